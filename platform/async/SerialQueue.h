@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+#include "platform/async/ThreadContext.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+namespace platform {
+
+// Work run one item at a time, in the order it was queued, on one worker thread of its own.
+// Destroying the queue runs the work already queued and then stops the thread, so an owner
+// that holds the queue as its last member may be destroyed with work still queued.
+// Every member may be called from any thread.
+class SerialQueue {
+public:
+    explicit SerialQueue(QString label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
+
+    const QString &label() const { return m_shared->label; }
+    // True on the queue's worker thread.
+    bool isCurrent() const;
+
+    // Queues work. An exception escaping it is logged and dropped.
+    void async(std::function<void()> work);
+
+    // Blocks until every item queued before the call has run. On the worker thread itself it
+    // returns at once (the caller is the item being run).
+    void flush();
+
+    // Runs work on the queue and blocks until it has run; returns its result or rethrows.
+    template<typename F>
+    auto sync(F &&work) -> std::invoke_result_t<F>
+    {
+        using R = std::invoke_result_t<F>;
+        if (isCurrent())
+            return work();
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::exception_ptr error;
+        std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+        async([&] {
+            try {
+                if constexpr (std::is_void_v<R>)
+                    work();
+                else
+                    result.emplace(work());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            finished = true;
+            done.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return finished; });
+        if (error)
+            std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<R>)
+            return std::move(*result);
+    }
+
+    // Runs work on the queue and resumes the awaiting coroutine on its own thread with the
+    // result (or the exception). Cancelling the token before the work has started skips it;
+    // cancelling at any time before the result is delivered resumes with CancellationError.
+    template<typename F>
+    QCoro::Task<std::invoke_result_t<F>> run(F work, CancelToken token = {})
+    {
+        using R = std::invoke_result_t<F>;
+        token.throwIfCancelled();
+        co_return co_await RunAwaiter<R>(this, std::function<R()>(std::move(work)), std::move(token));
+    }
+
+private:
+    template<typename R>
+    class RunAwaiter {
+        struct State {
+            std::function<R()> work;
+            std::coroutine_handle<> handle;
+            QPointer<QObject> context;
+            // 0 queued, 1 started by the worker, 2 skipped by cancellation
+            std::atomic<int> phase{0};
+            bool resumed = false;
+            bool cancelled = false;
+            std::exception_ptr error;
+            std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+            CancelToken::Registration registration;
+        };
+
+    public:
+        RunAwaiter(SerialQueue *queue, std::function<R()> work, CancelToken token)
+            : m_queue(queue), m_token(std::move(token)), m_state(std::make_shared<State>())
+        {
+            m_state->work = std::move(work);
+        }
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            auto state = m_state;
+            state->handle = handle;
+            state->context = currentThreadContext();
+            m_queue->async([state] {
+                int expected = 0;
+                if (!state->phase.compare_exchange_strong(expected, 1))
+                    return;
+                try {
+                    if constexpr (std::is_void_v<R>)
+                        state->work();
+                    else
+                        state->result.emplace(state->work());
+                } catch (...) {
+                    state->error = std::current_exception();
+                }
+                postTo(state->context.data(), [state] { resumeOnce(state, false); });
+            });
+            std::weak_ptr<State> weak = state;
+            state->registration = m_token.onCancel([weak] {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                int expected = 0;
+                s->phase.compare_exchange_strong(expected, 2);
+                postTo(s->context.data(), [s] { resumeOnce(s, true); });
+            });
+        }
+        R await_resume()
+        {
+            if (m_state->cancelled)
+                throw CancellationError();
+            if (m_state->error)
+                std::rethrow_exception(m_state->error);
+            if constexpr (!std::is_void_v<R>)
+                return std::move(*m_state->result);
+        }
+
+    private:
+        static void resumeOnce(const std::shared_ptr<State> &state, bool cancelled)
+        {
+            if (state->resumed)
+                return;
+            state->resumed = true;
+            state->cancelled = cancelled;
+            state->registration.reset();
+            state->handle.resume();
+        }
+
+        SerialQueue *m_queue;
+        CancelToken m_token;
+        std::shared_ptr<State> m_state;
+    };
+
+    // Held by the worker too, so that a queue destroyed by its own work stays sound.
+    struct Shared {
+        QString label;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> work;
+        bool stopping = false;
+    };
+    static void loop(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+} // namespace platform

@@ -1,0 +1,279 @@
+#include "platform/net/HttpExchange.h"
+
+#include "platform/async/ThreadContext.h"
+#include "platform/net/NetworkAccess.h"
+#include "platform/net/UrlError.h"
+
+#include <QBuffer>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+
+namespace platform {
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &[n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    for (const auto &[n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    QByteArray joined;
+    bool found = false;
+    for (const auto &[n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (found)
+            joined += ", ";
+        joined += v;
+        found = true;
+    }
+    return joined;
+}
+
+bool HttpResponse::hasHeader(const QByteArray &name) const
+{
+    for (const auto &[n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QList<QNetworkCookie> HttpResponse::setCookies() const
+{
+    QList<QNetworkCookie> cookies;
+    for (const auto &[n, v] : headers) {
+        if (n.compare("set-cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto &line : v.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                cookies += QNetworkCookie::parseCookies(line);
+        }
+    }
+    return cookies;
+}
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Waits for one reply to finish, watching the idle time-out and the cancel token.
+class ReplyAwaiter {
+public:
+    struct State {
+        QPointer<QNetworkReply> reply;
+        std::coroutine_handle<> handle;
+        QTimer *idleTimer = nullptr;
+        CancelToken::Registration registration;
+        bool resumed = false;
+        bool cancelled = false;
+        bool timedOut = false;
+    };
+
+    ReplyAwaiter(QNetworkReply *reply, const HttpRequest &request, CancelToken token)
+        : m_request(request), m_token(std::move(token)), m_state(std::make_shared<State>())
+    {
+        m_state->reply = reply;
+    }
+
+    bool await_ready() const noexcept { return !m_state->reply || m_state->reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto state = m_state;
+        state->handle = handle;
+        QNetworkReply *reply = state->reply;
+        state->idleTimer = new QTimer(reply);
+        state->idleTimer->setSingleShot(true);
+        state->idleTimer->setInterval(m_request.idleTimeout);
+        QObject::connect(state->idleTimer, &QTimer::timeout, reply, [state] {
+            if (state->resumed)
+                return;
+            state->timedOut = true;
+            state->reply->abort();
+        });
+        auto restart = [state](qint64, qint64) {
+            if (state->idleTimer)
+                state->idleTimer->start();
+        };
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, restart);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, restart);
+        if (m_request.onUploadProgress) {
+            QObject::connect(reply, &QNetworkReply::uploadProgress, reply, m_request.onUploadProgress);
+        }
+        if (m_request.onData) {
+            auto onData = m_request.onData;
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, onData] {
+                const QByteArray chunk = reply->readAll();
+                if (!chunk.isEmpty())
+                    onData(chunk);
+            });
+        }
+        QObject::connect(reply, &QNetworkReply::finished, reply, [state] { resume(state); });
+        state->idleTimer->start();
+        std::weak_ptr<State> weak = state;
+        QPointer<QObject> context(reply);
+        state->registration = m_token.onCancel([weak, context] {
+            postTo(context.data(), [weak] {
+                auto s = weak.lock();
+                if (!s || s->resumed || !s->reply)
+                    return;
+                s->cancelled = true;
+                s->reply->abort();
+            });
+        });
+    }
+
+    // Returns (cancelled, timedOut).
+    std::pair<bool, bool> await_resume() const { return {m_state->cancelled, m_state->timedOut}; }
+
+private:
+    static void resume(const std::shared_ptr<State> &state)
+    {
+        if (state->resumed)
+            return;
+        state->resumed = true;
+        if (state->idleTimer)
+            state->idleTimer->stop();
+        state->idleTimer = nullptr;
+        // The registration is dropped from the reply's own thread; a cancel callback posting
+        // in parallel finds `resumed` set.
+        state->registration.reset();
+        state->handle.resume();
+    }
+
+    const HttpRequest &m_request;
+    CancelToken m_token;
+    std::shared_ptr<State> m_state;
+};
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+qint64 headerBytes(const QNetworkRequest &request)
+{
+    qint64 bytes = 0;
+    for (const auto &name : request.rawHeaderList())
+        bytes += name.size() + request.rawHeader(name).size() + 4;
+    return bytes;
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest request, CancelToken token)
+{
+    token.throwIfCancelled();
+    QUrl url = request.url;
+    int redirectsLeft = request.maxRedirects;
+    for (;;) {
+        QNetworkRequest qrequest(url);
+        for (const auto &[name, value] : request.headers)
+            qrequest.setRawHeader(name, value);
+        qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        qrequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        const qint64 sentHeaderBytes = headerBytes(qrequest);
+        const QNetworkRequest wire = routedRequest(qrequest);
+
+        ReplyPtr reply;
+        if (request.bodyDevice) {
+            request.bodyDevice->seek(0);
+            reply.reset(manager.sendCustomRequest(wire, request.method, request.bodyDevice.get()));
+        } else if (!request.body.isEmpty() || request.method != "GET") {
+            reply.reset(manager.sendCustomRequest(wire, request.method, request.body));
+        } else {
+            reply.reset(manager.sendCustomRequest(wire, request.method));
+        }
+
+        const auto [cancelled, timedOut] = co_await ReplyAwaiter(reply.get(), request, token);
+        if (cancelled)
+            throw CancellationError();
+        if (timedOut)
+            throw NetworkError(UrlErrorCode::timedOut, QStringLiteral("no data for %1 ms").arg(request.idleTimeout.count()));
+
+        const auto error = reply->error();
+        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool httpAnswer = statusAttribute.isValid() && statusAttribute.toInt() > 0
+            && (error == QNetworkReply::NoError
+                || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
+        if (!httpAnswer) {
+            if (error == QNetworkReply::OperationCanceledError && token.isCancelled())
+                throw CancellationError();
+            const int code = error == QNetworkReply::NoError ? UrlErrorCode::badServerResponse : urlErrorCode(error);
+            throw NetworkError(code, reply->errorString());
+        }
+
+        HttpResponse response;
+        response.status = statusAttribute.toInt();
+        response.headers = reply->rawHeaderPairs();
+        response.url = url;
+        response.requestHeaderBytes = sentHeaderBytes;
+        if (request.onData) {
+            const QByteArray rest = reply->readAll();
+            if (!rest.isEmpty())
+                request.onData(rest);
+        } else {
+            response.body = reply->readAll();
+        }
+
+        if (request.redirects == RedirectMode::follow && isRedirect(response.status) && response.hasHeader("location")) {
+            if (redirectsLeft-- <= 0)
+                throw NetworkError(UrlErrorCode::httpTooManyRedirects, QStringLiteral("too many redirects"));
+            const QUrl next = url.resolved(QUrl::fromEncoded(response.header("location")));
+            if (!next.isValid() || (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
+                throw NetworkError(UrlErrorCode::redirectToNonExistentLocation, QStringLiteral("bad redirect target"));
+            if (next.host().compare(url.host(), Qt::CaseInsensitive) != 0 || next.port() != url.port()
+                || next.scheme() != url.scheme()) {
+                request.headers.removeIf([](const auto &header) {
+                    return header.first.compare("cookie", Qt::CaseInsensitive) == 0
+                        || header.first.compare("authorization", Qt::CaseInsensitive) == 0;
+                });
+            }
+            if (response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST")) {
+                request.method = "GET";
+                request.body.clear();
+                request.bodyDevice.reset();
+                request.headers.removeIf([](const auto &header) {
+                    return header.first.compare("content-type", Qt::CaseInsensitive) == 0
+                        || header.first.compare("content-length", Qt::CaseInsensitive) == 0;
+                });
+            }
+            url = next;
+            token.throwIfCancelled();
+            continue;
+        }
+        co_return response;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#include "ffcore/FFClock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST(FFClock, NeverGoesBackAndAgreesWithItself)
+{
+    const int64_t a = ffcore_monotonic_us();
+    const double as = ffcore_monotonic_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int64_t b = ffcore_monotonic_us();
+    const double bs = ffcore_monotonic_seconds();
+    EXPECT_GE(b - a, 5000);
+    EXPECT_GE(bs - as, 0.005);
+    EXPECT_NEAR(static_cast<double>(a) / 1e6, as, 0.01);
+}
