@@ -1,0 +1,251 @@
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/async/RunSync.h"
+#include "platform/async/SerialQueue.h"
+#include "platform/async/SharedTask.h"
+#include "platform/async/Sleep.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using platform::CancellationError;
+using platform::CancelToken;
+using platform::runSync;
+
+namespace {
+
+// Cancels the token from the event loop after the given time.
+void cancelLater(const CancelToken &token, std::chrono::milliseconds after)
+{
+    QTimer::singleShot(after, qApp, [token] { token.cancel(); });
+}
+
+} // namespace
+
+TEST(CancelToken, CallbacksRunOnceAndRegistrationsUnregister)
+{
+    CancelToken token;
+    int first = 0, second = 0;
+    auto keep = token.onCancel([&] { ++first; });
+    {
+        auto dropped = token.onCancel([&] { ++second; });
+    }
+    EXPECT_FALSE(token.isCancelled());
+    token.cancel();
+    token.cancel();
+    EXPECT_TRUE(token.isCancelled());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+
+    int late = 0;
+    auto immediate = token.onCancel([&] { ++late; });
+    EXPECT_EQ(late, 1) << "a callback registered on a cancelled token runs at once";
+    EXPECT_THROW(token.throwIfCancelled(), CancellationError);
+}
+
+TEST(CancelToken, ChildFollowsParentButNotTheOtherWay)
+{
+    CancelToken parent;
+    auto child = parent.child();
+    auto other = parent.child();
+    other.cancel();
+    EXPECT_FALSE(parent.isCancelled());
+    EXPECT_FALSE(child.isCancelled());
+    parent.cancel();
+    EXPECT_TRUE(child.isCancelled());
+}
+
+TEST(CancelToken, IsCancellationRecognisesRegisteredForms)
+{
+    struct OwnCancel : std::runtime_error {
+        OwnCancel() : std::runtime_error("own") {}
+    };
+    EXPECT_TRUE(platform::isCancellation(std::make_exception_ptr(CancellationError())));
+    EXPECT_FALSE(platform::isCancellation(std::make_exception_ptr(std::runtime_error("x"))));
+    EXPECT_FALSE(platform::isCancellation(std::exception_ptr()));
+    EXPECT_FALSE(platform::isCancellation(OwnCancel()));
+    platform::registerCancellationPredicate([](const std::exception &e) { return dynamic_cast<const OwnCancel *>(&e); });
+    EXPECT_TRUE(platform::isCancellation(OwnCancel()));
+}
+
+TEST(Sleep, ElapsesAndIsWokenByCancellation)
+{
+    runSync(platform::sleepFor(1ms));
+
+    CancelToken token;
+    cancelLater(token, 10ms);
+    // A sleep of an hour that cancellation must wake long before runSync's limit.
+    EXPECT_THROW(runSync(platform::sleepFor(1h, token), 3s), CancellationError);
+}
+
+TEST(Sleep, CancelledBeforeItStartsThrowsAtOnce)
+{
+    CancelToken token;
+    token.cancel();
+    bool resumedAfter = false;
+    auto task = [](CancelToken t, bool &flag) -> QCoro::Task<void> {
+        co_await platform::sleepFor(1h, t);
+        flag = true;
+    }(token, resumedAfter);
+    // The task finished synchronously with the error: nothing was scheduled.
+    EXPECT_TRUE(task.isReady());
+    EXPECT_THROW(runSync(std::move(task), 100ms), CancellationError);
+    EXPECT_FALSE(resumedAfter);
+}
+
+TEST(ManualClock, SleepersWakeWhenTimeIsAdvanced)
+{
+    platform::ManualClock clock;
+    const auto start = clock.now();
+    bool woke = false;
+    auto task = [](platform::ManualClock &c, bool &flag) -> QCoro::Task<void> {
+        co_await c.sleep(10.0);
+        flag = true;
+    }(clock, woke);
+    EXPECT_EQ(clock.pendingSleepers(), 1);
+    clock.advance(9.999);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(woke);
+    clock.advance(0.001);
+    runSync(std::move(task), 1s);
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(start.msecsTo(clock.now()), 10'000);
+    EXPECT_EQ(clock.sleepLog(), std::vector<double>({10.0}));
+}
+
+TEST(ManualClock, AutoAdvanceAndCancellation)
+{
+    platform::ManualClock clock;
+    clock.setAutoAdvance(true);
+    runSync(clock.sleep(30.0), 1s);
+    runSync(clock.sleep(-5.0), 1s);
+    EXPECT_EQ(clock.monotonic(), 30s);
+
+    platform::ManualClock manual;
+    CancelToken token;
+    auto task = manual.sleep(100.0, token);
+    token.cancel();
+    EXPECT_THROW(runSync(std::move(task), 1s), CancellationError);
+    EXPECT_EQ(manual.pendingSleepers(), 0);
+}
+
+TEST(SharedTask, RunsOnceForEveryAwaiter)
+{
+    int runs = 0;
+    platform::SharedTask<int> shared([](int &counter) -> QCoro::Task<int> {
+        ++counter;
+        co_await platform::sleepFor(5ms);
+        co_return 42;
+    }(runs));
+    auto awaiter = [](platform::SharedTask<int> s) -> QCoro::Task<int> { co_return co_await s; };
+    auto a = awaiter(shared);
+    auto b = awaiter(shared);
+    auto c = awaiter(shared);
+    EXPECT_EQ(runSync(std::move(a)), 42);
+    EXPECT_EQ(runSync(std::move(b)), 42);
+    EXPECT_EQ(runSync(std::move(c)), 42);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(shared.isFinished());
+    // A late awaiter gets the stored result without a new run.
+    EXPECT_EQ(runSync(awaiter(shared)), 42);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(SharedTask, EveryAwaiterGetsTheException)
+{
+    platform::SharedTask<void> shared([]() -> QCoro::Task<void> {
+        co_await platform::sleepFor(1ms);
+        throw std::runtime_error("boom");
+    }());
+    auto awaiter = [](platform::SharedTask<void> s) -> QCoro::Task<void> { co_await s; };
+    auto a = awaiter(shared);
+    auto b = awaiter(shared);
+    EXPECT_THROW(runSync(std::move(a)), std::runtime_error);
+    EXPECT_THROW(runSync(std::move(b)), std::runtime_error);
+}
+
+TEST(SerialQueue, KeepsOrderAndFlushIsABarrier)
+{
+    platform::SerialQueue queue(QStringLiteral("test.order"));
+    std::vector<int> seen;
+    for (int i = 0; i < 200; ++i)
+        queue.async([&seen, i] { seen.push_back(i); });
+    queue.flush();
+    ASSERT_EQ(seen.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_EQ(queue.sync([] { return 7; }), 7);
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("x"); }), std::runtime_error);
+    queue.async([] { throw std::runtime_error("dropped, not fatal"); });
+    EXPECT_EQ(queue.sync([&] { return queue.isCurrent(); }), true);
+}
+
+TEST(SerialQueue, OwnerDestroyedWithWorkQueuedRunsTheWorkFirst)
+{
+    std::atomic<int> ran{0};
+    {
+        platform::SerialQueue queue(QStringLiteral("test.destroy"));
+        queue.async([] { std::this_thread::sleep_for(20ms); });
+        for (int i = 0; i < 50; ++i)
+            queue.async([&ran] { ++ran; });
+    }
+    EXPECT_EQ(ran.load(), 50);
+
+    // A queue destroyed by its own work neither deadlocks nor crashes.
+    auto *self = new platform::SerialQueue(QStringLiteral("test.self"));
+    std::atomic<bool> done{false};
+    self->async([self, &done] {
+        delete self;
+        done = true;
+    });
+    for (int i = 0; i < 200 && !done; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(done.load());
+}
+
+TEST(SerialQueue, RunResumesOnTheCallersThreadAndHonoursCancellation)
+{
+    platform::SerialQueue queue(QStringLiteral("test.run"));
+    QThread *caller = QThread::currentThread();
+    auto task = [](platform::SerialQueue &q, QThread *expected) -> QCoro::Task<int> {
+        QThread *worker = nullptr;
+        int value = co_await q.run([&worker] {
+            worker = QThread::currentThread();
+            return 5;
+        });
+        EXPECT_NE(worker, expected);
+        EXPECT_EQ(QThread::currentThread(), expected);
+        co_return value;
+    }(queue, caller);
+    EXPECT_EQ(runSync(std::move(task)), 5);
+
+    // Cancelled while queued behind slow work: the work is skipped, the awaiter wakes.
+    CancelToken token;
+    std::atomic<bool> skippedRan{false};
+    queue.async([] { std::this_thread::sleep_for(50ms); });
+    auto cancelled = queue.run([&skippedRan] { skippedRan = true; }, token);
+    token.cancel();
+    EXPECT_THROW(runSync(std::move(cancelled)), CancellationError);
+    queue.flush();
+    EXPECT_FALSE(skippedRan.load());
+
+    auto failing = queue.run([]() -> int { throw std::logic_error("bad"); });
+    EXPECT_THROW(runSync(std::move(failing)), std::logic_error);
+}
+
+TEST(RunSync, RethrowsAndTimesOut)
+{
+    auto throwing = []() -> QCoro::Task<int> {
+        co_await platform::sleepFor(1ms);
+        throw std::runtime_error("from task");
+    };
+    EXPECT_THROW(runSync(throwing()), std::runtime_error);
+    EXPECT_THROW(runSync(platform::sleepFor(1h), 20ms), platform::RunSyncTimeout);
+}
