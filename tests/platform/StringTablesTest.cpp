@@ -1,0 +1,109 @@
+#include "platform/log/Logger.h"
+#include "platform/text/StringTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::StringTables;
+
+namespace {
+
+class StringTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        write("zh-Hant/Localizable.json", R"({"共%lld个文件": "共%lld個檔案", "下载": "下載"})");
+        write("en/Localizable.json", R"({"共%lld个文件": "%lld files", "下载": "Download", "空": ""})");
+        write("en/Errors.json", R"({"网络错误": "Network error"})");
+        write("en/Broken.json", R"({"下载": "truncated)");
+        write("en/List.json", R"(["下载"])");
+        write("en/Mixed.json", R"({"下载": 12, "上传": "Upload"})");
+    }
+    void write(const char *relativePath, const char *json)
+    {
+        const QString path = m_root.filePath(QString::fromUtf8(relativePath));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+    QString root() const { return m_root.path(); }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(StringTablesTest, LooksUpEachLanguageAndFallsBackToTheKey)
+{
+    struct Case {
+        const char *language;
+        const char *key;
+        const char *table;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {"en", "下载", "Localizable", "Download"},
+        {"zh-Hant", "下载", "Localizable", "下載"},
+        {"zh-Hans", "下载", "Localizable", "下载"},
+        {"en", "网络错误", "Errors", "Network error"},
+        {"en", "空", "Localizable", ""},
+        {"en", "未翻译", "Localizable", "未翻译"},      // missing key
+        {"en", "下载", "NoSuchTable", "下载"},          // missing table
+        {"en", "网络错误", "Localizable", "网络错误"},  // key of another table
+        {"fr", "下载", "Localizable", "下载"},          // missing language
+        {"../en", "下载", "Localizable", "下载"},       // not a language tag
+        {"en", "下载", "Broken", "下载"},               // not JSON
+        {"en", "下载", "List", "下载"},                 // not an object
+        {"en", "下载", "Mixed", "下载"},                // entry that is not a text
+        {"en", "上传", "Mixed", "Upload"},              // ...while the rest of that file is kept
+    };
+    for (const auto &c : cases) {
+        const auto tables = StringTables::load(root(), QString::fromUtf8(c.language));
+        EXPECT_EQ(tables.language(), QString::fromUtf8(c.language));
+        EXPECT_EQ(tables.lookup(QString::fromUtf8(c.key), QString::fromUtf8(c.table)), QString::fromUtf8(c.expected))
+            << c.language << " " << c.key << " " << c.table;
+    }
+}
+
+TEST_F(StringTablesTest, MalformedTablesAreLoggedNotFatal)
+{
+    platform::LogCapture log;
+    const auto tables = StringTables::load(root(), QStringLiteral("en"));
+    EXPECT_EQ(tables.lookup(QStringLiteral("下载")), QStringLiteral("Download"));
+    const QStringList messages = log.messages(QStringLiteral("i18n"));
+    EXPECT_EQ(messages.size(), 3) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Broken.json")));
+    EXPECT_TRUE(log.contains(QStringLiteral("List.json")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Mixed.json")));
+}
+
+TEST_F(StringTablesTest, FormatsTheLookedUpText)
+{
+    const auto english = StringTables::load(root(), QStringLiteral("en"));
+    const auto traditional = StringTables::load(root(), QStringLiteral("zh-Hant"));
+    const auto simplified = StringTables::load(root(), QStringLiteral("zh-Hans"));
+    const QString key = QStringLiteral("共%lld个文件");
+    EXPECT_EQ(platform::localizedFormat(english, key, qint64(3)), QStringLiteral("3 files"));
+    EXPECT_EQ(platform::localizedFormat(traditional, key, qint64(3)), QStringLiteral("共3個檔案"));
+    EXPECT_EQ(platform::localizedFormat(simplified, key, qint64(3)), QStringLiteral("共3个文件"));
+}
+
+TEST(StringTables, TheShippedTablesAreWellFormed)
+{
+    const QByteArray sourceRoot = qgetenv("QUORVEL_SOURCE_ROOT");
+    if (sourceRoot.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SOURCE_ROOT is not set";
+    platform::LogCapture log;
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        const QString folder = QString::fromUtf8(sourceRoot) + QStringLiteral("/resources/i18n/") + QString::fromUtf8(language);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Localizable.json"))) << language;
+        StringTables::load(QString::fromUtf8(sourceRoot) + QStringLiteral("/resources/i18n"), QString::fromUtf8(language));
+    }
+    EXPECT_TRUE(log.messages(QStringLiteral("i18n")).isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
+}
