@@ -1,0 +1,42 @@
+"""The control API under /__fake/, answered on any host before anything else and never
+logged: GET health, GET log, POST reset, POST script."""
+import json
+
+from aiohttp import web
+
+from . import scripting
+
+PREFIX = "/__fake/"
+
+
+def _error(status: int, reason: str) -> web.Response:
+    return web.json_response({"error": reason}, status=status)
+
+
+async def handle(service, request: web.Request) -> web.StreamResponse:
+    name = request.path[len(PREFIX):]
+    allowed = {"health": "GET", "log": "GET", "reset": "POST", "script": "POST"}.get(name)
+    if allowed is None:
+        return _error(404, f"no control endpoint {request.path}")
+    if request.method != allowed:
+        return _error(405, f"{request.path} takes {allowed}")
+
+    if name == "health":
+        return web.Response(text="ok")
+    if name == "log":
+        return web.json_response(service.log.entries())
+    if name == "reset":
+        service.reset()
+        return web.json_response({"reset": True})
+
+    raw = await request.read()
+    try:
+        payload = json.loads(raw.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as exc:
+        return _error(400, f"the script is not JSON: {exc}")
+    try:
+        entries = scripting.parse(payload)
+    except scripting.ScriptError as exc:
+        return _error(400, str(exc))
+    service.scripts.add(entries)
+    return web.json_response({"queued": len(entries)})

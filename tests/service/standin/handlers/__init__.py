@@ -1,0 +1,1 @@
+"""The service's own answers, one module per area (listed in standin.modules)."""

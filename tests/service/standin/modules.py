@@ -1,0 +1,6 @@
+"""The handler modules, imported at start-up in this order. Each registers its answers with
+standin.registry.route; adding a module is one line here."""
+
+MODULES = [
+    "standin.handlers.testing",
+]

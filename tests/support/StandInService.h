@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/net/NetworkAccess.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QProcess;
+class QTemporaryDir;
+
+namespace quorvel::test {
+
+// One raw answer queued with the stand-in service (POST /__fake/script). It answers the
+// requests matching method, path (without query) and, when given, host, `times` times; the
+// oldest matching entry answers first, before any handler of the service.
+struct ScriptedAnswer {
+    QByteArray method = "GET"; // or "*"
+    QString path{};            // starts with '/'; matched as sent or percent-decoded
+    QString host{};            // exact host name; empty for any host
+    int status = 200;
+    // Sent in this order; a name given twice goes out as two header fields.
+    QList<std::pair<QByteArray, QByteArray>> headers{};
+    QByteArray body{};
+    // JSON text sent as the body with Content-Type: application/json (unless headers name
+    // one); replaces `body`. Must be valid JSON.
+    std::optional<QByteArray> json{};
+    std::chrono::milliseconds delay{0};
+    // Closes the connection (reset) without any answer, after the delay.
+    bool drop = false;
+    // Sends the header and the first N body bytes (N < body size), then keeps the connection
+    // open without sending more until the client gives up.
+    std::optional<qint64> stallAfter{};
+    int times = 1;
+
+    bool operator==(const ScriptedAnswer &) const = default;
+};
+
+// A request the service has seen (GET /__fake/log).
+struct LoggedRequest {
+    qint64 id = 0;
+    QByteArray method;
+    QString host;  // from the Host header: lower case, without port
+    QString path;  // as sent (percent-encoded), without the query
+    QString query; // raw query string, without '?'
+    QList<std::pair<QByteArray, QByteArray>> headers; // as received, in order
+    QByteArray body;
+    bool completed = false; // the answer was written whole
+    bool scripted = false;  // a scripted answer took it
+
+    // The first value of the header field, case-insensitively; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+
+    bool operator==(const LoggedRequest &) const = default;
+};
+
+// The local stand-in of the cloud service (tests/service/standin.py), run once per test
+// binary. The control calls are synchronous over blocking sockets and never spin an event
+// loop, so tests may call them while their own coroutines are suspended. Use from the main
+// thread.
+class StandInService {
+public:
+    // Starts the service on first use and returns it. Throws std::runtime_error (with the
+    // service's stderr) when it cannot be started, then and on every later call.
+    static StandInService &shared();
+
+    ~StandInService();
+    StandInService(const StandInService &) = delete;
+    StandInService &operator=(const StandInService &) = delete;
+
+    int httpPort() const { return m_httpPort; }
+    int httpsPort() const { return m_httpsPort; }
+    QString caFile() const { return m_caFile; }
+
+    // Routes every remote host to the service (for platform::setServiceRoute).
+    platform::ServiceRoute route() const;
+    // Loopback URLs of the service; `path` starts with '/' and may carry a query.
+    QUrl httpUrl(const QString &path) const;
+    QUrl httpsUrl(const QString &path) const;
+    // Makes TLS connections trust the service's CA (once per process).
+    void trustCa();
+
+    // Clears the request log, the queued scripts and the handlers' state.
+    void reset();
+    void script(const ScriptedAnswer &answer);
+    // Every request seen since start or the last reset, in order.
+    std::vector<LoggedRequest> requests() const;
+
+private:
+    StandInService() = default;
+    void start();
+    void stop();
+    // One HTTP/1.1 exchange with the control API; returns the body of a 2xx answer and
+    // throws std::runtime_error otherwise.
+    QByteArray control(const QByteArray &method, const QByteArray &path, const QByteArray &body = {}) const;
+    static void stopShared();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QProcess> m_process;
+    int m_httpPort = 0;
+    int m_httpsPort = 0;
+    QString m_caFile;
+    bool m_caTrusted = false;
+};
+
+} // namespace quorvel::test
