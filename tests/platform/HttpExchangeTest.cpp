@@ -1,0 +1,167 @@
+// The program's HTTP exchange against the stand-in service: answers, cancellation, our own
+// time-out, redirects and the cookie jar that keeps nothing.
+#include "tests/support/StandInService.h"
+
+#include "platform/async/RunSync.h"
+#include "platform/net/HttpExchange.h"
+#include "platform/net/NetworkAccess.h"
+#include "platform/net/UrlError.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using platform::HttpRequest;
+using quorvel::test::ScriptedAnswer;
+using quorvel::test::StandInService;
+
+namespace {
+
+class HttpExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { service().reset(); }
+    static StandInService &service() { return StandInService::shared(); }
+
+    platform::HttpResponse send(HttpRequest request, platform::CancelToken token = {})
+    {
+        return platform::runSync(platform::exchange(*m_manager, std::move(request), token), 10s);
+    }
+
+    int failureCode(HttpRequest request, platform::CancelToken token = {})
+    {
+        try {
+            send(std::move(request), token);
+        } catch (const platform::NetworkError &error) {
+            return error.code();
+        }
+        return 0;
+    }
+
+    std::unique_ptr<QNetworkAccessManager> m_manager = platform::makeNetworkAccessManager();
+};
+
+} // namespace
+
+TEST_F(HttpExchangeTest, UnsuccessfulStatusesAreAnswersNotFailures)
+{
+    ScriptedAnswer answer;
+    answer.path = QStringLiteral("/boom");
+    answer.status = 500;
+    answer.body = "server broke";
+    answer.headers = {{"X-Trace-Id", "t-1"}};
+    service().script(answer);
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/boom"));
+    const auto response = send(request);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(response.body, "server broke");
+    EXPECT_EQ(response.header("x-trace-id"), "t-1");
+}
+
+TEST_F(HttpExchangeTest, CancelledBeforeTheStartSendsNothing)
+{
+    platform::CancelToken token;
+    token.cancel();
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/__test/echo"));
+    EXPECT_THROW(send(request, token), platform::CancellationError);
+    EXPECT_TRUE(service().requests().empty());
+}
+
+TEST_F(HttpExchangeTest, CancellationAbortsTheExchangeInFlight)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = 5s;
+    service().script(slow);
+    platform::CancelToken token;
+    QTimer::singleShot(100ms, qApp, [token] { token.cancel(); });
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/slow"));
+    EXPECT_THROW(send(request, token), platform::CancellationError);
+    const auto log = service().requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_FALSE(log[0].completed) << "the service never finished an answer";
+}
+
+TEST_F(HttpExchangeTest, IdleTimeOutIsATimeOutNotACancellation)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = 3s;
+    service().script(slow);
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/slow"));
+    request.idleTimeout = 200ms;
+    EXPECT_EQ(failureCode(request), platform::UrlErrorCode::timedOut);
+}
+
+TEST_F(HttpExchangeTest, TransportFailuresMapToUrlErrorCodes)
+{
+    // Qt sends a request once more when the connection dies before any answer: drop both.
+    ScriptedAnswer dropped;
+    dropped.path = QStringLiteral("/drop");
+    dropped.drop = true;
+    dropped.times = 2;
+    service().script(dropped);
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/drop"));
+    EXPECT_EQ(failureCode(request), platform::UrlErrorCode::networkConnectionLost);
+
+    HttpRequest refused;
+    refused.url = QUrl(QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_EQ(failureCode(refused), platform::UrlErrorCode::cannotConnectToHost);
+}
+
+TEST_F(HttpExchangeTest, RedirectsAreRefusedOrFollowedWithoutCredentialsAcrossHosts)
+{
+    const QString target = QStringLiteral("http://localhost:%1/__test/echo").arg(service().httpPort());
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/__test/redirect"));
+    request.url.setQuery(QStringLiteral("to=") + QString::fromLatin1(QUrl::toPercentEncoding(target)) + QStringLiteral("&status=302"));
+    request.headers = {{"Cookie", "SEID=secret"}, {"Authorization", "Bearer x"}, {"X-Keep", "1"}};
+
+    const auto refused = send(request);
+    EXPECT_EQ(refused.status, 302);
+    EXPECT_EQ(refused.header("location"), target.toUtf8());
+
+    request.redirects = platform::RedirectMode::follow;
+    const auto followed = send(request);
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.url, QUrl(target));
+    const auto log = service().requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].header("cookie"), "SEID=secret") << "same host as asked for";
+    EXPECT_EQ(log[2].host, QStringLiteral("localhost"));
+    EXPECT_FALSE(log[2].hasHeader("cookie")) << "the session must not follow to another host";
+    EXPECT_FALSE(log[2].hasHeader("authorization"));
+    EXPECT_EQ(log[2].header("x-keep"), "1");
+}
+
+TEST_F(HttpExchangeTest, TheCookieJarKeepsNothing)
+{
+    ScriptedAnswer setter;
+    setter.path = QStringLiteral("/set");
+    setter.headers = {{"Set-Cookie", "SEID=abc; Path=/"}};
+    service().script(setter);
+    HttpRequest first;
+    first.url = service().httpUrl(QStringLiteral("/set"));
+    EXPECT_EQ(send(first).setCookies().size(), 1);
+    HttpRequest second;
+    second.url = service().httpUrl(QStringLiteral("/__test/echo"));
+    send(second);
+    const auto log = service().requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_FALSE(log[1].hasHeader("cookie"));
+}
+
+TEST(ServiceRoute, ParsesTheEnvironmentForm)
+{
+    const auto route = platform::parseServiceRoute(QStringLiteral("http://127.0.0.1:8080,https://127.0.0.1:8443"));
+    ASSERT_TRUE(route.has_value());
+    EXPECT_EQ(*route, (platform::ServiceRoute{QStringLiteral("127.0.0.1"), 8080, 8443}));
+    EXPECT_FALSE(platform::parseServiceRoute(QStringLiteral("ftp://127.0.0.1:21")).has_value());
+    EXPECT_FALSE(platform::parseServiceRoute(QStringLiteral("http://127.0.0.1:1,https://10.0.0.1:2")).has_value());
+    EXPECT_FALSE(platform::parseServiceRoute(QStringLiteral("http://127.0.0.1")).has_value());
+}
