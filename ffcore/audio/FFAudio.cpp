@@ -1,0 +1,347 @@
+#include "ffcore/session/FFSessionPrivate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxOutChannels = 8;
+constexpr int kSyncDemuxLimit = 256;
+constexpr double kPrerollTolerance = 0.005;
+constexpr int kConvertSlack = 256;
+
+// The index-th audio stream, counting audio streams only; -1 when there is none.
+int audioStream(AVFormatContext *fmt, int index)
+{
+    if (index < 0)
+        return -1;
+    int seen = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        if (fmt->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        if (seen++ == index)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void copyTag(const AVStream *st, const char *key, char *buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return;
+    const AVDictionaryEntry *e = av_dict_get(st->metadata, key, nullptr, 0);
+    snprintf(buffer, static_cast<size_t>(length), "%s", e ? e->value : "");
+}
+
+double frameTime(FFSession *s, const AVFrame *frame)
+{
+    if (frame->best_effort_timestamp == AV_NOPTS_VALUE)
+        return NAN;
+    return static_cast<double>(frame->best_effort_timestamp) * av_q2d(s->audio_dec->pkt_timebase) - s->start_offset;
+}
+
+// Builds the resampler (format and layout only) from the first decoded frame.
+bool setUpResampler(FFSession *s, const AVFrame *frame)
+{
+    const int in = frame->ch_layout.nb_channels;
+    const int out = in <= 0 ? 2 : (in > kMaxOutChannels ? kMaxOutChannels : in);
+    AVChannelLayout outLayout{};
+    if (av_channel_layout_check(&frame->ch_layout) && frame->ch_layout.nb_channels == out)
+        av_channel_layout_copy(&outLayout, &frame->ch_layout);
+    else
+        av_channel_layout_default(&outLayout, out);
+    s->out_channels = out;
+    int r = swr_alloc_set_opts2(&s->swr, &outLayout, AV_SAMPLE_FMT_FLT, frame->sample_rate,
+                                const_cast<AVChannelLayout *>(&frame->ch_layout),
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (r >= 0)
+        r = swr_init(s->swr);
+    if (r < 0) {
+        swr_free(&s->swr);
+        ffcore_set_error_text(s, "swr init failed");
+        return false;
+    }
+    return true;
+}
+
+// Converts a decoded frame into the FIFO. False ends the read call (status -1).
+bool appendFrame(FFSession *s, AVFrame *frame)
+{
+    if (!s->swr && !setUpResampler(s, frame))
+        return false;
+    if (!s->audio_fifo) {
+        s->audio_fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLT, s->out_channels, 2 * (frame->sample_rate > 0 ? frame->sample_rate : 48000));
+        if (!s->audio_fifo)
+            return false;
+    }
+    uint8_t *buffer = nullptr;
+    const int capacity = frame->nb_samples + kConvertSlack;
+    if (av_samples_alloc(&buffer, nullptr, s->out_channels, capacity, AV_SAMPLE_FMT_FLT, 0) < 0)
+        return false;
+    const int n = swr_convert(s->swr, &buffer, capacity, const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+    if (n > 0) {
+        if (av_audio_fifo_size(s->audio_fifo) == 0) {
+            const double t = frameTime(s, frame);
+            if (!std::isnan(t))
+                s->fifo_pts = t;
+        }
+        if (av_audio_fifo_write(s->audio_fifo, reinterpret_cast<void **>(&buffer), n) < n) {
+            av_freep(&buffer);
+            return false;
+        }
+    }
+    av_freep(&buffer);
+    return n >= 0;
+}
+
+int deliver(FFSession *s, float *out, int n, double rate, double *time, int *status)
+{
+    const int held = s->audio_fifo ? av_audio_fifo_size(s->audio_fifo) : 0;
+    if (held > 0) {
+        const int k = held < n ? held : n;
+        void *planes[1] = {out};
+        const int got = av_audio_fifo_read(s->audio_fifo, planes, k);
+        if (got < 1)
+            return 0; /* status stays -1 */
+        if (time)
+            *time = s->fifo_pts;
+        if (rate > 0 && !std::isnan(s->fifo_pts))
+            s->fifo_pts += got / rate;
+        if (status)
+            *status = 0;
+        return got;
+    }
+    if (status)
+        *status = s->audio_eof_sent ? 1 : 0;
+    return 0;
+}
+
+void sendEndOfStream(FFSession *s)
+{
+    s->audio_eof_sent = 1;
+    avcodec_send_packet(s->audio_dec, nullptr);
+}
+
+// Feeds the next SACD DST frame to the decoder. 1 fed or ended, 0 failed (error set).
+int feedDstFrame(FFSession *s)
+{
+    const uint8_t *data = nullptr;
+    int size = 0;
+    int64_t counter = 0;
+    const int r = ffcore_sacd_next_dst_frame(s, &data, &size, &counter);
+    if (r < 0) {
+        ffcore_set_error(s, "SACD DST frame", r);
+        return 0;
+    }
+    if (r == 0) {
+        sendEndOfStream(s);
+        return 1;
+    }
+    AVPacket *pkt = av_packet_alloc();
+    if (!pkt || av_new_packet(pkt, size) < 0) {
+        av_packet_free(&pkt);
+        ffcore_set_error_text(s, "SACD DST packet allocation failed");
+        return 0;
+    }
+    memcpy(pkt->data, data, static_cast<size_t>(size));
+    pkt->stream_index = s->audio_index;
+    pkt->pts = pkt->dts = counter - 1;
+    const int sr = avcodec_send_packet(s->audio_dec, pkt);
+    av_packet_free(&pkt);
+    if (sr < 0 && sr != AVERROR(EAGAIN)) {
+        ffcore_set_error(s, "SACD DST send", sr);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+extern "C" int ffcore_audio_track_count(FFSession *s)
+{
+    if (!s)
+        return 0;
+    AVFormatContext *fmt = ffcore_lock_format(s);
+    int count = 0;
+    if (fmt) {
+        for (unsigned i = 0; i < fmt->nb_streams; ++i)
+            count += fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
+    }
+    ffcore_unlock_format(s);
+    return count;
+}
+
+extern "C" int ffcore_audio_track_info(FFSession *s, int index, char *layout, int layout_len, int *channels,
+                                       char *language, int language_len, char *title, int title_len)
+{
+    if (!s)
+        return -1;
+    AVFormatContext *fmt = ffcore_lock_format(s);
+    int result = -1;
+    const int si = fmt ? audioStream(fmt, index) : -1;
+    if (si >= 0) {
+        const AVStream *st = fmt->streams[si];
+        if (layout && layout_len > 0) {
+            if (av_channel_layout_describe(&st->codecpar->ch_layout, layout, static_cast<size_t>(layout_len)) < 0)
+                layout[0] = '\0';
+        }
+        if (channels)
+            *channels = st->codecpar->ch_layout.nb_channels;
+        copyTag(st, "language", language, language_len);
+        copyTag(st, "title", title, title_len);
+        result = 0;
+    }
+    ffcore_unlock_format(s);
+    return result;
+}
+
+extern "C" int ffcore_select_audio_track(FFSession *s, int index)
+{
+    if (!s)
+        return AVERROR(EINVAL);
+    ffcore_take_demux_lock(s);
+    const int si = s->fmt ? audioStream(s->fmt, index) : -1;
+    int result = 0;
+    if (si < 0) {
+        result = AVERROR(EINVAL);
+    } else if (si != s->audio_index) {
+        if (s->reader_running)
+            s->generation.fetch_add(1);
+        avcodec_free_context(&s->audio_dec);
+        swr_free(&s->swr);
+        if (s->audio_fifo) {
+            av_audio_fifo_free(s->audio_fifo);
+            s->audio_fifo = nullptr;
+        }
+        s->out_channels = 0;
+        {
+            std::lock_guard<std::mutex> guard(s->queue_lock);
+            while (AVPacket *pkt = packet_queue_pop(&s->audio_queue)) {
+                const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
+                s->queued_bytes = s->queued_bytes > size ? s->queued_bytes - size : 0;
+                av_packet_free(&pkt);
+            }
+            if (s->audio_index >= 0)
+                s->fmt->streams[s->audio_index]->discard = AVDISCARD_ALL;
+            s->fmt->streams[si]->discard = AVDISCARD_DEFAULT;
+            s->audio_index = si;
+            s->queue_cond.notify_all();
+        }
+        s->fifo_pts = NAN;
+        s->audio_eof_sent = 0;
+        const int r = ffcore_open_decoder(s, si, false, &s->audio_dec);
+        if (r < 0) {
+            s->audio_index = -1;
+            result = r;
+        }
+    }
+    ffcore_release_demux_lock(s);
+    return result;
+}
+
+extern "C" int ffcore_audio_sample_rate(FFSession *s)
+{
+    return s && s->audio_index >= 0 && s->audio_dec ? s->audio_dec->sample_rate : 0;
+}
+
+extern "C" int ffcore_audio_channels(FFSession *s)
+{
+    if (!s || s->audio_index < 0 || !s->audio_dec)
+        return 0;
+    if (s->swr)
+        return s->out_channels;
+    const int c = s->audio_dec->ch_layout.nb_channels;
+    if (c > kMaxOutChannels)
+        return kMaxOutChannels;
+    return c <= 0 ? 2 : c;
+}
+
+extern "C" int ffcore_read_audio(FFSession *s, float *out, int max_frames, double *time, int *status)
+{
+    if (status)
+        *status = -1;
+    if (!s || s->audio_index < 0 || !s->audio_dec || max_frames <= 0 || !out)
+        return 0;
+    if (!s->fmt) {
+        if (s->reader_running && status)
+            *status = 2;
+        return 0;
+    }
+    const double rate = s->audio_dec->sample_rate;
+    AVFrame *frame = s->audio_frame;
+    int demuxed = 0;
+    for (;;) {
+        if (s->audio_fifo && av_audio_fifo_size(s->audio_fifo) >= max_frames)
+            return deliver(s, out, max_frames, rate, time, status);
+        const int r = avcodec_receive_frame(s->audio_dec, frame);
+        if (r >= 0) {
+            const double start = frameTime(s, frame);
+            if (!std::isnan(s->audio_skip_until) && !std::isnan(start) && frame->sample_rate > 0) {
+                const double end = start + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+                if (end < s->audio_skip_until - kPrerollTolerance) {
+                    av_frame_unref(frame);
+                    continue;
+                }
+            }
+            s->audio_skip_until = NAN;
+            const bool ok = appendFrame(s, frame);
+            av_frame_unref(frame);
+            if (!ok)
+                return 0;
+            continue;
+        }
+        if (r == AVERROR(EAGAIN) && !s->audio_eof_sent) {
+            if (s->sacd_io.active && s->sacd_io.dst) {
+                if (!feedDstFrame(s))
+                    return 0;
+                continue;
+            }
+            AVPacket *pkt = ffcore_pop_packet(s, &s->audio_queue);
+            if (pkt) {
+                const int sr = avcodec_send_packet(s->audio_dec, pkt);
+                if (sr < 0 && sr != AVERROR(EAGAIN))
+                    ffcore_set_error(s, "a send(q)", sr);
+                av_packet_free(&pkt);
+                continue;
+            }
+            if (!s->reader_running) {
+                if (demuxed >= kSyncDemuxLimit)
+                    return deliver(s, out, max_frames, rate, time, status);
+                const int d = ffcore_demux_one(s, false);
+                if (d == AVERROR_EOF) {
+                    sendEndOfStream(s);
+                } else if (d < 0) {
+                    ffcore_set_error(s, "a read_frame", d);
+                    return 0;
+                } else if (d == 1) {
+                    demuxed++;
+                }
+                continue;
+            }
+            int eof, err;
+            {
+                std::lock_guard<std::mutex> guard(s->queue_lock);
+                eof = s->input_eof;
+                err = s->reader_error;
+            }
+            // An audio-only medium has no video consumer to report the reader's failure.
+            if (err < 0 && !eof) {
+                if (s->audio_fifo && av_audio_fifo_size(s->audio_fifo) > 0)
+                    return deliver(s, out, max_frames, rate, time, status);
+                ffcore_set_error(s, "a read(reader)", err);
+                return 0;
+            }
+            if (eof) {
+                sendEndOfStream(s);
+                continue;
+            }
+            return deliver(s, out, max_frames, rate, time, status);
+        }
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return deliver(s, out, max_frames, rate, time, status);
+        ffcore_set_error(s, "a receive", r);
+        return 0;
+    }
+}

@@ -1,0 +1,359 @@
+#include "ffcore/session/FFSessionPrivate.h"
+
+#include "ffcore/FFClock.h"
+#include "ffcore/mcio/FFMcio.h"
+#include "ffcore/video/FFHardware.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr const char *kDefaultUserAgent = "Mozilla/5.0";
+constexpr int64_t kDefaultProbeSize = 8388608;
+constexpr int64_t kDefaultAnalyzeDuration = 3000000;
+
+std::string beforeQuery(const char *url)
+{
+    const char *q = strchr(url, '?');
+    return q ? std::string(url, static_cast<size_t>(q - url)) : std::string(url);
+}
+
+bool endsWithNoCase(const std::string &text, const char *suffix)
+{
+    const size_t n = strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool isHttpUrl(const std::string &url)
+{
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+std::string orEmpty(const char *text)
+{
+    return text ? text : "";
+}
+
+AVFormatContext *newFormatContext(FFSession *s)
+{
+    AVFormatContext *fmt = avformat_alloc_context();
+    if (fmt) {
+        fmt->interrupt_callback.callback = ffcore_interrupt_cb;
+        fmt->interrupt_callback.opaque = s;
+    }
+    return fmt;
+}
+
+// The plain open: FFmpeg's own protocols (file, HTTP, HLS), or the cached reader under it.
+int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
+{
+    AVDictionary *opts = nullptr;
+    std::string userAgent = o ? orEmpty(o->user_agent) : "";
+    if (userAgent.empty())
+        userAgent = kDefaultUserAgent;
+    av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
+    std::string headers;
+    if (o) {
+        headers = ffcore_build_header_block(orEmpty(o->cookie), orEmpty(o->referer));
+        if (!headers.empty())
+            av_dict_set(&opts, "headers", headers.c_str(), 0);
+    }
+    av_dict_set(&opts, "reconnect", "1", 0);
+    av_dict_set(&opts, "reconnect_on_network_error", "1", 0);
+    const bool multiple = o && o->use_multiple_requests && !s->is_playlist;
+    if (multiple)
+        av_dict_set(&opts, "multiple_requests", "1", 0);
+    else
+        av_dict_set(&opts, "reconnect_streamed", "1", 0);
+    const int64_t probe = o && o->probesize > 0 ? o->probesize : kDefaultProbeSize;
+    const int64_t analyze = o && o->analyzeduration > 0 ? o->analyzeduration : kDefaultAnalyzeDuration;
+    av_dict_set_int(&opts, "probesize", probe, 0);
+    av_dict_set_int(&opts, "analyzeduration", analyze, 0);
+    if (o && o->rw_timeout > 0) {
+        av_dict_set_int(&opts, "rw_timeout", o->rw_timeout, 0);
+        av_dict_set(&opts, "reconnect_delay_max", "2", 0);
+    }
+    if (s->is_playlist) {
+        av_dict_set(&opts, "extension_picky", "0", 0);
+        av_dict_set(&opts, "allowed_extensions", "ALL", 0);
+    }
+
+    AVFormatContext *fmt = newFormatContext(s);
+    if (!fmt) {
+        av_dict_free(&opts);
+        return AVERROR(ENOMEM);
+    }
+    if (o && (o->threaded || o->cache_read_only) && !s->is_playlist && isHttpUrl(url)) {
+        if (!s->mcio) {
+            s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
+                                o->cache_path, 0, o->cache_budget, o->cache_read_only);
+            if (s->mcio)
+                mcio_set_bytes_counter(s->mcio, &s->bytes_read);
+        }
+        if (s->mcio) {
+            fmt->pb = mcio_reader(s->mcio);
+            fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+    }
+    AVDictionary *copy = nullptr;
+    av_dict_copy(&copy, opts, 0);
+    int r = avformat_open_input(&fmt, url, nullptr, &opts);
+    if (r < 0 && s->mcio) {
+        ffcore_diag("MCIO open failed (%d), fallback to single connection\n", r);
+        mcio_close(s->mcio);
+        s->mcio = nullptr;
+        fmt = newFormatContext(s);
+        if (!fmt) {
+            av_dict_free(&opts);
+            av_dict_free(&copy);
+            return AVERROR(ENOMEM);
+        }
+        r = avformat_open_input(&fmt, url, nullptr, &copy);
+    }
+    av_dict_free(&opts);
+    av_dict_free(&copy);
+    if (r < 0) {
+        ffcore_set_error(s, "avformat_open_input", r);
+        mcio_close(s->mcio);
+        s->mcio = nullptr;
+        return r;
+    }
+    s->fmt = fmt;
+    return 0;
+}
+
+// SACD, Blu-ray and DVD in the order the options ask for; a plain open when none matches
+// and the caller did not insist on a disc image.
+int discChain(FFSession *s, const char *url, const FFOpenOptions *o)
+{
+    if (o && (o->threaded || o->cache_read_only) && o->cache_path && *o->cache_path && isHttpUrl(url)) {
+        std::string headers = ffcore_build_header_block(orEmpty(o->cookie), orEmpty(o->referer));
+        std::string userAgent = orEmpty(o->user_agent);
+        if (userAgent.empty())
+            userAgent = kDefaultUserAgent;
+        s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
+                            o->cache_path, 2, o->cache_budget, o->cache_read_only);
+        if (s->mcio)
+            mcio_set_bytes_counter(s->mcio, &s->bytes_read);
+    }
+
+    int pending = AVERROR_INVALIDDATA;
+    int sacdFirst = 0;
+    const bool preferSacd = o && o->prefer_sacd;
+    if (preferSacd) {
+        sacdFirst = ffcore_sacd_open(s, url);
+        if (sacdFirst == 0)
+            return 0;
+        ffcore_diag("SACD first probe failed (%d), try BD\n", sacdFirst);
+        pending = sacdFirst;
+    }
+
+    const int bd = ffcore_open_bluray(s);
+    if (bd == 0)
+        return 0;
+    ffcore_close_bluray(s);
+    ffcore_diag("BD open failed (%d), try DVD\n", bd);
+    pending = bd;
+
+    const int dvd = ffcore_open_dvd(s);
+    if (dvd == 0)
+        return 0;
+    ffcore_close_dvd(s);
+    ffcore_diag("DVD open failed (%d), try SACD DSD\n", dvd);
+
+    if (!preferSacd) {
+        const int sacd = ffcore_sacd_open(s, url);
+        if (sacd == 0)
+            return 0;
+        if (s->last_error[0])
+            return sacd;
+    } else if (s->last_error[0]) {
+        return sacdFirst;
+    }
+
+    if (!o) {
+        ffcore_diag("not SACD, fallback to plain open\n");
+        return plainOpen(s, url, nullptr);
+    }
+    if (o->is_iso) {
+        ffcore_diag("not SACD, is_iso 明确 → 不落普通路径，报错交上层重试\n");
+        ffcore_set_error_text(s, "光盘镜像打开失败（网络/直链问题），请重试");
+        return pending;
+    }
+    ffcore_diag("not SACD, fallback to plain open\n");
+    return plainOpen(s, url, o);
+}
+
+int afterOpen(FFSession *s, const FFOpenOptions *o)
+{
+    AVFormatContext *fmt = s->fmt;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            fmt->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (!(s->sacd_io.active && s->sacd_io.dst)) {
+        const int r = avformat_find_stream_info(fmt, nullptr);
+        if (r < 0) {
+            ffcore_set_error(s, "find_stream_info", r);
+            ffcore_close(s);
+            return r;
+        }
+    }
+    ffcore_bluray_complete_languages(s);
+
+    s->start_offset = fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0
+                          ? static_cast<double>(fmt->start_time) / AV_TIME_BASE
+                          : 0;
+
+    int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int a = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (v >= 0 && a >= 0) {
+        const AVStream *st = fmt->streams[v];
+        if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->avg_frame_rate.num < 1)
+            v = -1;
+    } else if (v < 0 && a < 0) {
+        ffcore_set_error_text(s, "no audio/video stream");
+        ffcore_close(s);
+        return AVERROR_STREAM_NOT_FOUND;
+    }
+    s->video_index = v >= 0 ? v : -1;
+    s->audio_index = a >= 0 ? a : -1;
+
+    if (s->video_index >= 0) {
+        const int r = ffcore_open_decoder(s, s->video_index, true, &s->video_dec);
+        if (r < 0) {
+            ffcore_close(s);
+            return r;
+        }
+    }
+    if (s->audio_index >= 0) {
+        const int r = ffcore_open_decoder(s, s->audio_index, false, &s->audio_dec);
+        if (r < 0) {
+            ffcore_close(s);
+            return r;
+        }
+    }
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        if (static_cast<int>(i) != s->video_index && static_cast<int>(i) != s->audio_index)
+            fmt->streams[i]->discard = AVDISCARD_ALL;
+    }
+    s->video_eof_sent = 0;
+
+    if (o && o->start_at > 0.5) {
+        if (ffcore_seek_internal(s, o->start_at) == 0) {
+            s->video_skip_until = s->audio_skip_until = o->start_at;
+        } else {
+            ffcore_diag("open start_at=%.1f seek failed: %s\n", o->start_at, s->last_error);
+        }
+    }
+    if (o && o->threaded && !(s->sacd_io.active && s->sacd_io.dst))
+        ffcore_start_reader(s);
+    return 0;
+}
+
+} // namespace
+
+bool ffcore_is_playlist_url(const char *url)
+{
+    const std::string path = beforeQuery(url);
+    return path.size() >= 5 && endsWithNoCase(path, ".m3u8");
+}
+
+int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out)
+{
+    const AVStream *st = s->fmt->streams[stream_index];
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec) {
+        ffcore_set_error_text(s, "no decoder for stream %d", stream_index);
+        return -1;
+    }
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    if (!ctx)
+        return AVERROR(ENOMEM);
+    int r = avcodec_parameters_to_context(ctx, st->codecpar);
+    if (r < 0) {
+        avcodec_free_context(&ctx);
+        ffcore_set_error(s, "params_to_context", r);
+        return r;
+    }
+    ctx->pkt_timebase = st->time_base;
+    if (!is_video) {
+        if (st->codecpar->codec_id == AV_CODEC_ID_HDMV_PGS_SUBTITLE && s->video_dec) {
+            if (ctx->width <= 0)
+                ctx->width = s->video_dec->width;
+            if (ctx->height <= 0)
+                ctx->height = s->video_dec->height;
+        }
+    } else if (!s->software_only) {
+        const FFHwBackend *hw = ffcore_hw_backend();
+        AVBufferRef *device = nullptr;
+        if (hw->create_device(&device) >= 0 && device) {
+            av_buffer_unref(&s->hw_device);
+            s->hw_device = device;
+            if (hw->attach(ctx, device) < 0)
+                av_buffer_unref(&s->hw_device);
+        }
+    }
+    r = avcodec_open2(ctx, codec, nullptr);
+    if (r < 0) {
+        avcodec_free_context(&ctx);
+        ffcore_set_error(s, "avcodec_open2", r);
+        return r;
+    }
+    *out = ctx;
+    return 0;
+}
+
+extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o)
+{
+    if (!s || !url)
+        return AVERROR(EINVAL);
+    ffcore_close(s);
+    s->last_error[0] = '\0';
+    s->bytes_read.store(0);
+
+    // Header values go into HTTP requests verbatim; a line break would add headers of its own.
+    if (o && (!ffcore_header_value_ok(o->user_agent) || !ffcore_header_value_ok(o->cookie)
+              || !ffcore_header_value_ok(o->referer))) {
+        ffcore_set_error_text(s, "header value holds CR or LF");
+        return AVERROR(EINVAL);
+    }
+
+    {
+        std::lock_guard<std::mutex> guard(s->header_lock);
+        s->url = url;
+        if (o) {
+            s->user_agent = orEmpty(o->user_agent);
+            s->cookie = orEmpty(o->cookie);
+            s->cache_path = orEmpty(o->cache_path);
+            s->referer = orEmpty(o->referer);
+        }
+    }
+    if (o) {
+        s->cache_budget = o->cache_budget;
+        s->cache_read_only = o->cache_read_only;
+        if (o->force_software_decode)
+            s->software_only = 1;
+    } else {
+        s->cache_budget = 0;
+        s->cache_read_only = 0;
+    }
+    s->reopen_attempts = 0;
+    s->is_playlist = ffcore_is_playlist_url(url) ? 1 : 0;
+    s->seek_sample_count = 0;
+    s->demuxed_until = NAN;
+    s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
+    s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
+
+    const bool iso = endsWithNoCase(beforeQuery(url), ".iso");
+    int r;
+    if (iso || (o && o->is_iso))
+        r = discChain(s, url, o);
+    else
+        r = plainOpen(s, url, o);
+    if (r < 0)
+        return r;
+    return afterOpen(s, o);
+}

@@ -1,0 +1,394 @@
+#include "ffcore/session/FFSessionPrivate.h"
+
+#include "ffcore/FFClock.h"
+#include "ffcore/mcio/FFMcio.h"
+#include "ffcore/reader/FFReaderFaults.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxReopenAttempts = 3;
+constexpr double kPrematureMargin = 10.0;
+constexpr auto kRetryPause = std::chrono::milliseconds(2);
+
+std::atomic<int> g_packetAllocBudget{-1};
+
+AVPacket *readerPacketAlloc()
+{
+    int budget = g_packetAllocBudget.load();
+    while (budget >= 0) {
+        if (budget == 0)
+            return nullptr;
+        if (g_packetAllocBudget.compare_exchange_weak(budget, budget - 1))
+            break;
+    }
+    return av_packet_alloc();
+}
+
+void lowerQueued(FFSession *s, const AVPacket *pkt)
+{
+    const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
+    s->queued_bytes = s->queued_bytes > size ? s->queued_bytes - size : 0;
+}
+
+std::string copyRefreshed(const char *text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+// Asks the caller for a fresh address and rebuilds the input on it; true on success.
+bool refreshAndReopen(FFSession *s, const char *reason)
+{
+    const std::string fresh = copyRefreshed(s->refresh_cb(s->refresh_user, reason));
+    if (!fresh.empty() && ffcore_reopen(s, fresh.c_str()) == 0) {
+        s->reopen_attempts = 0;
+        return true;
+    }
+    s->reopen_attempts++;
+    return false;
+}
+
+void readerLoop(FFSession *s)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(s->queue_lock);
+            s->queue_cond.wait(lock, [s] {
+                if (s->stop.load())
+                    return true;
+                const bool full = s->queued_bytes >= kFFQueueCapBytes
+                                  && (!s->subtitles_active.load() || s->subtitle_lookahead_bytes >= kFFQueueCapBytes);
+                return !(s->input_eof || s->reader_error < 0 || full);
+            });
+        }
+        if (s->stop.load())
+            return;
+
+        AVPacket *pkt = readerPacketAlloc();
+        if (!pkt) {
+            // Consumers must not wait forever for packets that will never come: record the
+            // failure where they look, and wait for a seek to clear it like any read error.
+            std::lock_guard<std::mutex> guard(s->queue_lock);
+            s->reader_error = AVERROR(ENOMEM);
+            ffcore_diag("reader: packet allocation failed\n");
+            continue;
+        }
+
+        int r;
+        int32_t gen;
+        double duration = 0;
+        {
+            std::lock_guard<std::mutex> guard(s->demux_lock);
+            gen = s->generation.load();
+            if (s->abort.load())
+                r = AVERROR_EXIT;
+            else if (!s->fmt)
+                r = AVERROR(EIO);
+            else
+                r = av_read_frame(s->fmt, pkt);
+            if (s->fmt && s->fmt->duration > 0 && s->fmt->duration != AV_NOPTS_VALUE)
+                duration = static_cast<double>(s->fmt->duration) / AV_TIME_BASE;
+            else if (ffcore_bluray_duration(s) > 0)
+                duration = ffcore_bluray_duration(s);
+        }
+
+        if (r == AVERROR_EXIT || r == AVERROR(EAGAIN)) {
+            av_packet_free(&pkt);
+            std::this_thread::sleep_for(kRetryPause);
+            continue;
+        }
+        if (r == AVERROR_EOF) {
+            av_packet_free(&pkt);
+            double until;
+            {
+                std::lock_guard<std::mutex> guard(s->queue_lock);
+                until = s->demuxed_until;
+            }
+            const bool premature = duration > 0 && !std::isnan(until) && until < duration - kPrematureMargin;
+            if (premature && s->generation.load() == gen && s->refresh_cb && s->reopen_attempts < kMaxReopenAttempts) {
+                ffcore_diag_warning("premature EOF at %.1fs/%.1fs → reopen 重建 demuxer\n", until, duration);
+                refreshAndReopen(s, "premature_eof");
+                continue;
+            }
+            std::lock_guard<std::mutex> guard(s->queue_lock);
+            if (s->generation.load() == gen) {
+                s->input_eof = 1;
+                if (premature)
+                    ffcore_diag("premature EOF at %.1fs/%.1fs 刷新耗尽，置真 EOF\n", until, duration);
+            }
+            continue;
+        }
+        if (r < 0) {
+            av_packet_free(&pkt);
+            if (s->generation.load() != gen)
+                continue;
+            if (s->refresh_cb && s->reopen_attempts < kMaxReopenAttempts) {
+                if (refreshAndReopen(s, "read_error"))
+                    continue;
+            }
+            std::lock_guard<std::mutex> guard(s->queue_lock);
+            if (s->generation.load() == gen)
+                s->reader_error = r;
+            continue;
+        }
+
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        const double t = ffcore_packet_time(s, pkt);
+        if (s->generation.load() != gen) {
+            av_packet_free(&pkt);
+            continue;
+        }
+        FFPacketQueue *q = nullptr;
+        double *lastTs = nullptr;
+        int32_t *skipDup = nullptr;
+        bool media = false;
+        if (pkt->stream_index == s->video_index && s->video_dec) {
+            q = &s->video_queue, lastTs = &s->last_video_ts, skipDup = &s->skip_video_dup, media = true;
+        } else if (pkt->stream_index == s->audio_index && s->audio_dec) {
+            q = &s->audio_queue, lastTs = &s->last_audio_ts, skipDup = &s->skip_audio_dup, media = true;
+        } else if (pkt->stream_index == s->subtitle_index && s->subtitle_dec) {
+            q = &s->subtitle_queue, lastTs = &s->last_subtitle_ts, skipDup = &s->skip_subtitle_dup;
+        }
+        if (!q) {
+            if (s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes && pkt->size > 0)
+                s->subtitle_lookahead_bytes += static_cast<uint64_t>(pkt->size);
+            av_packet_free(&pkt);
+            continue;
+        }
+        if (*skipDup && !std::isnan(*lastTs) && !std::isnan(t) && t <= *lastTs) {
+            av_packet_free(&pkt);
+            continue;
+        }
+        const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
+        if (media && s->subtitles_active.load() && s->subtitle_lookahead_bytes < kFFQueueCapBytes)
+            s->subtitle_lookahead_bytes += size;
+        *skipDup = 0;
+        if (!std::isnan(t)) {
+            *lastTs = t;
+            if (std::isnan(s->demuxed_until) || s->demuxed_until < t)
+                s->demuxed_until = t;
+        }
+        if (packet_queue_push(q, pkt))
+            s->queued_bytes += size;
+    }
+}
+
+} // namespace
+
+void ffcore_reader_fail_packet_alloc_after(int successes)
+{
+    g_packetAllocBudget.store(successes);
+}
+
+double ffcore_packet_time(FFSession *s, const AVPacket *pkt)
+{
+    if (!s->fmt || pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(s->fmt->nb_streams))
+        return NAN;
+    const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    if (ts == AV_NOPTS_VALUE)
+        return NAN;
+    return static_cast<double>(ts) * av_q2d(s->fmt->streams[pkt->stream_index]->time_base);
+}
+
+AVPacket *ffcore_pop_packet(FFSession *s, FFPacketQueue *q)
+{
+    if (!s->reader_running)
+        return packet_queue_pop(q);
+    std::lock_guard<std::mutex> guard(s->queue_lock);
+    AVPacket *pkt = packet_queue_pop(q);
+    if (pkt) {
+        lowerQueued(s, pkt);
+        s->queue_cond.notify_all();
+    }
+    return pkt;
+}
+
+void ffcore_start_reader(FFSession *s)
+{
+    if (s->reader_running)
+        return;
+    s->stop.store(0);
+    s->abort.store(0);
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        s->input_eof = 0;
+        s->reader_error = 0;
+        s->queued_bytes = 0;
+        s->subtitle_lookahead_bytes = 0;
+    }
+    try {
+        s->reader_thread = std::thread(readerLoop, s);
+        s->reader_running = 1;
+    } catch (const std::system_error &) {
+        ffcore_diag("reader thread could not be started; demuxing on the caller's thread\n");
+    }
+}
+
+void ffcore_stop_reader(FFSession *s)
+{
+    if (!s->reader_running)
+        return;
+    s->stop.store(1);
+    s->abort.store(1);
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        s->queue_cond.notify_all();
+    }
+    s->reader_thread.join();
+    s->reader_running = 0;
+    s->stop.store(0);
+    s->abort.store(0);
+}
+
+int ffcore_demux_one(FFSession *s, bool for_video)
+{
+    AVPacket *pkt = av_packet_alloc();
+    if (!pkt)
+        return AVERROR(ENOMEM);
+    int r = av_read_frame(s->fmt, pkt);
+    if (r < 0) {
+        av_packet_free(&pkt);
+        return r == AVERROR_EXIT ? AVERROR_EOF : r;
+    }
+    if (s->is_playlist && pkt->size > 0)
+        s->bytes_read.fetch_add(pkt->size);
+    if (pkt->stream_index == s->video_index && s->video_dec) {
+        if (for_video) {
+            r = avcodec_send_packet(s->video_dec, pkt);
+            if (r < 0 && r != AVERROR(EAGAIN))
+                ffcore_set_error(s, "v send", r);
+            av_packet_free(&pkt);
+            return 0;
+        }
+        packet_queue_push(&s->video_queue, pkt);
+        return 1;
+    }
+    if (pkt->stream_index == s->audio_index && s->audio_dec) {
+        if (for_video) {
+            packet_queue_push(&s->audio_queue, pkt);
+            return 1;
+        }
+        r = avcodec_send_packet(s->audio_dec, pkt);
+        if (r < 0 && r != AVERROR(EAGAIN))
+            ffcore_set_error(s, "a send", r);
+        av_packet_free(&pkt);
+        return 0;
+    }
+    av_packet_free(&pkt);
+    return 1;
+}
+
+int ffcore_reopen(FFSession *s, const char *url)
+{
+    if (!s || !url || !*url)
+        return -1;
+
+    std::string userAgent, headers, cachePath;
+    {
+        std::lock_guard<std::mutex> guard(s->header_lock);
+        userAgent = s->user_agent.empty() ? "Mozilla/5.0" : s->user_agent;
+        headers = ffcore_build_header_block(s->cookie, s->referer);
+        cachePath = s->cache_path;
+    }
+
+    if (ffcore_bluray_active(s) || ffcore_dvd_active(s)) {
+        const int r = ffcore_disc_reopen(s, url);
+        if (r == 0) {
+            std::lock_guard<std::mutex> guard(s->header_lock);
+            s->url = url;
+        }
+        return r;
+    }
+
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
+    if (!headers.empty())
+        av_dict_set(&opts, "headers", headers.c_str(), 0);
+    av_dict_set(&opts, "reconnect", "1", 0);
+    av_dict_set(&opts, "reconnect_streamed", "1", 0);
+    av_dict_set(&opts, "reconnect_on_network_error", "1", 0);
+    av_dict_set(&opts, "probesize", "8388608", 0);
+    av_dict_set(&opts, "analyzeduration", "3000000", 0);
+    if (s->is_playlist) {
+        av_dict_set(&opts, "extension_picky", "0", 0);
+        av_dict_set(&opts, "allowed_extensions", "ALL", 0);
+    }
+
+    double resume;
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        resume = std::isnan(s->demuxed_until) ? 0 : s->demuxed_until;
+    }
+
+    std::unique_lock<std::mutex> demux(s->demux_lock);
+    avformat_close_input(&s->fmt);
+    mcio_close(s->mcio);
+    s->mcio = nullptr;
+
+    int r = 0;
+    AVFormatContext *fmt = avformat_alloc_context();
+    if (!fmt) {
+        av_dict_free(&opts);
+        return -1;
+    }
+    fmt->interrupt_callback.callback = ffcore_interrupt_cb;
+    fmt->interrupt_callback.opaque = s;
+    if (!s->is_playlist && !cachePath.empty()) {
+        s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
+                            cachePath.c_str(), 0, s->cache_budget, s->cache_read_only);
+        if (s->mcio) {
+            mcio_set_bytes_counter(s->mcio, &s->bytes_read);
+            fmt->pb = mcio_reader(s->mcio);
+            fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+    }
+    r = avformat_open_input(&fmt, url, nullptr, &opts);
+    av_dict_free(&opts);
+    if (r >= 0)
+        r = avformat_find_stream_info(fmt, nullptr);
+    if (r >= 0) {
+        const int n = static_cast<int>(fmt->nb_streams);
+        if (s->video_index >= n || s->audio_index >= n || s->subtitle_index >= n)
+            r = -1;
+    }
+    if (r >= 0) {
+        for (int i = 0; i < static_cast<int>(fmt->nb_streams); ++i) {
+            if (i != s->video_index && i != s->audio_index && i != s->subtitle_index)
+                fmt->streams[i]->discard = AVDISCARD_ALL;
+        }
+        if (s->video_dec)
+            s->video_dec->pkt_timebase = fmt->streams[s->video_index]->time_base;
+        if (s->audio_dec)
+            s->audio_dec->pkt_timebase = fmt->streams[s->audio_index]->time_base;
+        if (s->subtitle_dec)
+            s->subtitle_dec->pkt_timebase = fmt->streams[s->subtitle_index]->time_base;
+        s->start_offset = fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0
+                              ? static_cast<double>(fmt->start_time) / AV_TIME_BASE
+                              : 0;
+        const int64_t target = static_cast<int64_t>(resume * AV_TIME_BASE);
+        r = avformat_seek_file(fmt, -1, INT64_MIN, target, target, 0);
+        if (r < 0)
+            ffcore_diag_warning("reopen 回位 %.1fs 失败(%d) → 判本次重开失败\n", resume, r);
+    }
+    if (r < 0) {
+        avformat_close_input(&fmt);
+        mcio_close(s->mcio);
+        s->mcio = nullptr;
+        return r;
+    }
+    s->fmt = fmt;
+    s->generation.fetch_add(1);
+    demux.unlock();
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        s->input_eof = 0;
+        s->reader_error = 0;
+        s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 1;
+        s->queue_cond.notify_all();
+    }
+    std::lock_guard<std::mutex> guard(s->header_lock);
+    s->url = url;
+    return 0;
+}

@@ -1,0 +1,8 @@
+/* Fault injection for tests of the reader thread: after `successes` more packet
+ * allocations, the reader's allocations fail until the count is set to -1 again. */
+#ifndef FFCORE_READER_FFREADERFAULTS_H
+#define FFCORE_READER_FFREADERFAULTS_H
+
+void ffcore_reader_fail_packet_alloc_after(int successes);
+
+#endif

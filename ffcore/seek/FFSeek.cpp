@@ -1,0 +1,259 @@
+#include "ffcore/session/FFSessionPrivate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kAccurateAttempts = 4;
+constexpr int kAccuratePacketLimit = 256;
+constexpr double kBackOffSeconds = 4.0;
+constexpr double kAcceptWindow = 12.0;
+constexpr double kDiscAcceptWindow = 16.0;
+constexpr double kSampleMinSpan = 0.5;
+
+int seekSource(FFSession *s, double t)
+{
+    if (!s->fmt)
+        return AVERROR(EAGAIN);
+    if (s->sacd_io.active)
+        return ffcore_sacd_seek(s, t);
+    if (ffcore_bluray_active(s)) {
+        const int64_t pos = ffcore_bluray_seek_time(s, t);
+        if (pos < 0)
+            return AVERROR(EIO);
+        if (avio_seek(s->fmt->pb, pos, SEEK_SET) < 0)
+            return AVERROR(EIO);
+        avformat_flush(s->fmt);
+        return 0;
+    }
+    const int64_t start = s->fmt->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(0, s->fmt->start_time) : 0;
+    const double us = t * 1000000.0;
+    const int64_t ts = (us < 9.0e18 ? static_cast<int64_t>(us) : INT64_MAX / 2) + start;
+    return avformat_seek_file(s->fmt, -1, INT64_MIN, ts, ts, 0);
+}
+
+void setSkipUntil(FFSession *s, double t)
+{
+    s->video_skip_until = t;
+    s->audio_skip_until = t;
+}
+
+bool isDiscImage(FFSession *s)
+{
+    return ffcore_bluray_active(s) || ffcore_dvd_active(s);
+}
+
+// The landing of a byte seek: the time of the first video packet with a timestamp.
+bool landingTime(FFSession *s, double *t)
+{
+    AVPacket *pkt = av_packet_alloc();
+    if (!pkt)
+        return false;
+    const AVRational tb = s->fmt->streams[s->video_index]->time_base;
+    for (int i = 0; i < kAccuratePacketLimit; ++i) {
+        if (av_read_frame(s->fmt, pkt) < 0)
+            break;
+        const bool hit = pkt->stream_index == s->video_index && pkt->pts != AV_NOPTS_VALUE;
+        if (hit)
+            *t = static_cast<double>(pkt->pts) * av_q2d(tb);
+        av_packet_unref(pkt);
+        if (hit) {
+            av_packet_free(&pkt);
+            return true;
+        }
+    }
+    av_packet_free(&pkt);
+    return false;
+}
+
+double firstEstimate(FFSession *s, double x, double e, double duration, double size, double g)
+{
+    int lower = -1, upper = -1;
+    for (int i = 0; i < s->seek_sample_count; ++i) {
+        const double t = s->seek_sample_times[i];
+        if (t <= e && (lower < 0 || t > s->seek_sample_times[lower]))
+            lower = i;
+        if (t >= e && (upper < 0 || t < s->seek_sample_times[upper]))
+            upper = i;
+    }
+    if (lower >= 0 && upper >= 0 && s->seek_sample_times[upper] > s->seek_sample_times[lower] + kSampleMinSpan) {
+        const double lt = s->seek_sample_times[lower], ut = s->seek_sample_times[upper];
+        const double lo = static_cast<double>(s->seek_sample_offsets[lower]);
+        const double uo = static_cast<double>(s->seek_sample_offsets[upper]);
+        return lo + (uo - lo) * (e - lt) / (ut - lt);
+    }
+    if (lower >= 0)
+        return static_cast<double>(s->seek_sample_offsets[lower]) + (e - s->seek_sample_times[lower]) * g;
+    if (upper >= 0)
+        return static_cast<double>(s->seek_sample_offsets[upper]) - (s->seek_sample_times[upper] - e) * g;
+    return x / duration * size;
+}
+
+// The plain seek the byte seek falls back to when its own steps fail.
+int fallbackWithPositionRule(FFSession *s, double x, bool disc)
+{
+    const int r = ffcore_seek_internal(s, x);
+    if (r < 0)
+        return r;
+    if (!disc)
+        setSkipUntil(s, x);
+    return 0;
+}
+
+} // namespace
+
+void ffcore_flush_after_seek(FFSession *s)
+{
+    s->sent_without_frame = 0;
+    s->zero_dim_frames = 0;
+    if (s->video_dec)
+        avcodec_flush_buffers(s->video_dec);
+    if (s->audio_dec)
+        avcodec_flush_buffers(s->audio_dec);
+    if (s->subtitle_dec)
+        avcodec_flush_buffers(s->subtitle_dec);
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        packet_queue_flush(&s->video_queue);
+        packet_queue_flush(&s->audio_queue);
+        packet_queue_flush(&s->subtitle_queue);
+        s->input_eof = 0;
+        s->reader_error = 0;
+        s->queued_bytes = 0;
+        s->subtitle_lookahead_bytes = 0;
+        s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
+        s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
+        s->queue_cond.notify_all();
+    }
+    if (s->audio_fifo)
+        av_audio_fifo_reset(s->audio_fifo);
+    s->fifo_pts = NAN;
+    s->video_eof_sent = 0;
+    s->audio_eof_sent = 0;
+    setSkipUntil(s, NAN);
+}
+
+int ffcore_seek_internal(FFSession *s, double seconds)
+{
+    if (!s)
+        return AVERROR(EINVAL);
+    const double t = std::isnan(seconds) ? 0 : std::max(0.0, seconds);
+    int r;
+    if (!s->reader_running) {
+        r = seekSource(s, t);
+    } else {
+        ffcore_take_demux_lock(s);
+        s->generation.fetch_add(1);
+        r = seekSource(s, t);
+        ffcore_release_demux_lock(s);
+    }
+    if (r < 0) {
+        ffcore_set_error(s, "seek", r);
+        return r;
+    }
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        s->demuxed_until = t;
+    }
+    ffcore_flush_after_seek(s);
+    return 0;
+}
+
+extern "C" int ffcore_seek(FFSession *s, double seconds)
+{
+    if (!s)
+        return AVERROR(EINVAL);
+    const int r = ffcore_seek_internal(s, seconds);
+    if (r == 0)
+        setSkipUntil(s, seconds);
+    return r;
+}
+
+extern "C" int ffcore_seek_preroll(FFSession *s, double seek_seconds, double target_seconds)
+{
+    if (!s)
+        return AVERROR(EINVAL);
+    const int r = ffcore_seek_internal(s, seek_seconds);
+    if (r == 0)
+        setSkipUntil(s, std::max(seek_seconds, target_seconds));
+    return r;
+}
+
+extern "C" int ffcore_seek_accurate(FFSession *s, double seconds)
+{
+    if (!s || !s->fmt || s->video_index < 0)
+        return AVERROR(EINVAL);
+    if (s->reader_running)
+        return ffcore_seek_internal(s, seconds);
+
+    const char *name = s->fmt->iformat ? s->fmt->iformat->name : "";
+    const bool transport = strstr(name, "mpegts") || strcmp(name, "mpeg") == 0;
+    const int64_t size = s->fmt->pb ? avio_size(s->fmt->pb) : -1;
+    const double duration = s->fmt->duration > 0 && s->fmt->duration != AV_NOPTS_VALUE
+                                ? static_cast<double>(s->fmt->duration) / AV_TIME_BASE
+                                : 0;
+    if (!transport || size <= 0 || duration <= 1) {
+        const int r = ffcore_seek_internal(s, seconds);
+        if (r == 0)
+            setSkipUntil(s, seconds);
+        return r;
+    }
+
+    const bool disc = isDiscImage(s);
+    const double sz = static_cast<double>(size);
+    const double x = std::min(duration, std::max(0.0, std::isnan(seconds) ? 0 : seconds));
+    const double e = s->start_offset + x;
+    const double g = sz / duration;
+    const double b = disc ? 0 : kBackOffSeconds;
+    double h = firstEstimate(s, x, e, duration, sz, g) - g * b;
+
+    for (int i = 0; i < kAccurateAttempts; ++i) {
+        h = std::min(std::max(h, 0.0), sz - 1);
+        const int64_t offset = static_cast<int64_t>(h);
+        if (avio_seek(s->fmt->pb, offset, SEEK_SET) < 0)
+            return fallbackWithPositionRule(s, x, disc);
+        avformat_flush(s->fmt);
+        double t = 0;
+        if (!landingTime(s, &t))
+            return fallbackWithPositionRule(s, x, disc);
+        if (s->seek_sample_count < kFFSeekSampleCapacity) {
+            s->seek_sample_times[s->seek_sample_count] = t;
+            s->seek_sample_offsets[s->seek_sample_count] = offset;
+            s->seek_sample_count++;
+        }
+        const double d = e - t;
+        const bool accept = disc ? (i > 1 || std::fabs(d) < kDiscAcceptWindow) : (d >= 0 && d < kAcceptWindow);
+        if (accept) {
+            // The landing packet was read to learn its time; go back to where it starts.
+            if (avio_seek(s->fmt->pb, offset, SEEK_SET) < 0)
+                return fallbackWithPositionRule(s, x, disc);
+            avformat_flush(s->fmt);
+            {
+                std::lock_guard<std::mutex> guard(s->queue_lock);
+                s->demuxed_until = x;
+            }
+            ffcore_flush_after_seek(s);
+            if (!disc)
+                setSkipUntil(s, x);
+            return 0;
+        }
+        h = h + (d - b) * g;
+    }
+    const int r = ffcore_seek_internal(s, x);
+    if (r == 0)
+        setSkipUntil(s, x);
+    return r;
+}
+
+extern "C" double ffcore_get_position(FFSession *s)
+{
+    return s ? s->video_skip_until : NAN;
+}
+
+extern "C" void ffcore_set_position(FFSession *s, double seconds)
+{
+    if (s)
+        s->video_skip_until = seconds;
+}

@@ -1,0 +1,138 @@
+/* The session record and the internal operations the core's parts share. */
+#ifndef FFCORE_SESSION_FFSESSIONPRIVATE_H
+#define FFCORE_SESSION_FFSESSIONPRIVATE_H
+
+#include "ffcore/FFCore.h"
+#include "ffcore/FFmpeg.h"
+#include "ffcore/disc/FFDiscSources.h"
+#include "ffcore/reader/FFPacketQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct FFMcio;
+struct FFPixelBufferPool;
+struct ass_library;
+struct ass_renderer;
+struct ass_track;
+
+/* Bytes of queued packets beyond which the reader waits (also the subtitle look-ahead). */
+inline constexpr uint64_t kFFQueueCapBytes = 67108864;
+inline constexpr int kFFSeekSampleCapacity = 96;
+inline constexpr int kFFLastErrorSize = 256;
+
+struct FFSession {
+    AVFormatContext *fmt = nullptr;
+    int32_t video_index = -1, audio_index = -1;
+    AVCodecContext *video_dec = nullptr, *audio_dec = nullptr;
+    AVPacket *pkt = nullptr;
+    AVFrame *video_frame = nullptr;
+    AVBufferRef *hw_device = nullptr;
+    int32_t sent_without_frame = 0, zero_dim_frames = 0;
+    int32_t software_only = 0;
+    int32_t vt_error_retries = 0;
+    SwsContext *sws = nullptr;
+    struct ass_library *ass_library = nullptr;
+    struct ass_renderer *ass_renderer = nullptr;
+    struct ass_track *ass_track = nullptr;
+    int32_t ass_width = 0, ass_height = 0;
+    FFBlurayIO bluray_io;
+    FFDvdIO dvd_io;
+    FFSacdIO sacd_io;
+    FFPixelBufferPool *pixbuf_pool = nullptr;
+    int32_t pool_width = 0, pool_height = 0;
+    uint32_t pool_format = 0;
+    int32_t video_eof_sent = 0;
+    FFPacketQueue video_queue, audio_queue;
+    SwrContext *swr = nullptr;
+    AVAudioFifo *audio_fifo = nullptr;
+    int32_t out_channels = 0;
+    AVFrame *audio_frame = nullptr;
+    double fifo_pts = NAN;
+    int32_t audio_eof_sent = 0;
+    int32_t subtitle_index = -1;
+    AVCodecContext *subtitle_dec = nullptr;
+    FFPacketQueue subtitle_queue;
+    double video_skip_until = NAN, audio_skip_until = NAN;
+    int32_t last_frame_hw = 0;
+    std::thread reader_thread;
+    int32_t reader_running = 0;
+    std::mutex queue_lock, demux_lock;
+    std::condition_variable queue_cond;
+    std::atomic<int32_t> abort{0}, stop{0}, generation{0};
+    int32_t input_eof = 0, reader_error = 0;
+    uint64_t queued_bytes = 0, subtitle_lookahead_bytes = 0;
+    std::atomic<int32_t> subtitles_active{0};
+    std::atomic<int64_t> bytes_read{0};
+    int32_t is_playlist = 0;
+    double seek_sample_times[kFFSeekSampleCapacity] = {};
+    int64_t seek_sample_offsets[kFFSeekSampleCapacity] = {};
+    int32_t seek_sample_count = 0;
+    FFUrlRefreshCallback refresh_cb = nullptr;
+    void *refresh_user = nullptr;
+    FFMcio *mcio = nullptr;
+    /* The reader thread reopens with these while the caller may replace the cookie:
+     * url, user_agent, cookie and referer are read and written under header_lock. */
+    std::mutex header_lock;
+    std::string url, user_agent, cookie, referer, cache_path; /* empty: none */
+    int64_t cache_budget = 0;
+    int32_t cache_read_only = 0;
+    int32_t reopen_attempts = 0;
+    double demuxed_until = NAN;
+    double start_offset = 0;
+    double last_video_ts = NAN, last_audio_ts = NAN, last_subtitle_ts = NAN;
+    int32_t skip_video_dup = 0, skip_audio_dup = 0, skip_subtitle_dup = 0;
+    char last_error[kFFLastErrorSize] = {};
+};
+
+/* ---- errors ---- */
+/* "%s: %s (%d)" with FFmpeg's text for the code. */
+void ffcore_set_error(FFSession *s, const char *step, int code);
+void ffcore_set_error_text(FFSession *s, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* One "[ffcore-diag] " line on stderr; the format carries its own newline. */
+void ffcore_diag(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/* The same line through FFmpeg's log at warning level. */
+void ffcore_diag_warning(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+/* ---- session ---- */
+void ffcore_close(FFSession *s);
+int ffcore_interrupt_cb(void *opaque);
+/* The format context for a query: locks demux_lock while the reader runs. */
+AVFormatContext *ffcore_lock_format(FFSession *s);
+void ffcore_unlock_format(FFSession *s);
+/* Abort handshake: breaks a blocking read of the reader, then holds demux_lock. */
+void ffcore_take_demux_lock(FFSession *s);
+void ffcore_release_demux_lock(FFSession *s);
+bool ffcore_header_value_ok(const char *value);
+/* "Cookie: ...\r\nReferer: ...\r\n" in at most 8192 bytes; empty when both are empty. */
+std::string ffcore_build_header_block(const std::string &cookie, const std::string &referer);
+
+/* ---- open ---- */
+int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
+bool ffcore_is_playlist_url(const char *url);
+
+/* ---- reader ---- */
+void ffcore_start_reader(FFSession *s);
+void ffcore_stop_reader(FFSession *s);
+int ffcore_demux_one(FFSession *s, bool for_video);
+int ffcore_reopen(FFSession *s, const char *url);
+double ffcore_packet_time(FFSession *s, const AVPacket *pkt);
+/* Pops under queue_lock with the reader (lowering queued_bytes and waking the reader),
+ * plainly without it. */
+AVPacket *ffcore_pop_packet(FFSession *s, FFPacketQueue *q);
+
+/* ---- seek ---- */
+int ffcore_seek_internal(FFSession *s, double seconds);
+void ffcore_flush_after_seek(FFSession *s);
+
+/* ---- video ---- */
+int ffcore_fallback_to_software(FFSession *s);
+enum AVPixelFormat ffcore_get_format_hw(AVCodecContext *ctx, const enum AVPixelFormat *formats);
+
+/* ---- subtitles ---- */
+void ffcore_free_ass(FFSession *s);
+
+#endif

@@ -1,0 +1,184 @@
+#include "ffcore/video/FFPixelBufferPool.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kRowAlign = 64;
+
+struct BufferPriv {
+    std::atomic<int> refs{1};
+    FFPixelBufferPool *pool = nullptr;
+    size_t bytes = 0;
+};
+
+} // namespace
+
+struct FFPixelBufferPool {
+    uint32_t format;
+    int width, height;
+    std::atomic<int> refs{1}; // the owner's hold plus one per buffer handed out
+    std::mutex lock;
+    std::vector<FFPixelBuffer *> idle;
+    bool closed = false;
+};
+
+namespace {
+
+int alignUp(int v)
+{
+    return (v + kRowAlign - 1) / kRowAlign * kRowAlign;
+}
+
+void freeBuffer(FFPixelBuffer *b)
+{
+    free(b->planes[0]);
+    delete static_cast<BufferPriv *>(b->priv);
+    delete b;
+}
+
+void poolUnref(FFPixelBufferPool *pool)
+{
+    if (pool->refs.fetch_sub(1) != 1)
+        return;
+    for (FFPixelBuffer *b : pool->idle)
+        freeBuffer(b);
+    delete pool;
+}
+
+FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return nullptr;
+    auto *b = new (std::nothrow) FFPixelBuffer{};
+    auto *priv = new (std::nothrow) BufferPriv;
+    if (!b || !priv) {
+        delete b;
+        delete priv;
+        return nullptr;
+    }
+    b->format = format;
+    b->width = width;
+    b->height = height;
+    size_t size = 0;
+    if (format == FF_PIXFMT_BGRA) {
+        b->plane_count = 1;
+        b->strides[0] = alignUp(width * 4);
+        size = static_cast<size_t>(b->strides[0]) * height;
+    } else {
+        const int bytesPerSample = format == FF_PIXFMT_P010 ? 2 : 1;
+        const int chromaWidth = (width + 1) / 2;
+        b->plane_count = 2;
+        b->strides[0] = alignUp(width * bytesPerSample);
+        b->strides[1] = alignUp(chromaWidth * 2 * bytesPerSample);
+        size = static_cast<size_t>(b->strides[0]) * height
+             + static_cast<size_t>(b->strides[1]) * ((height + 1) / 2);
+    }
+    uint8_t *mem = static_cast<uint8_t *>(aligned_alloc(kRowAlign, (size + kRowAlign - 1) / kRowAlign * kRowAlign));
+    if (!mem) {
+        delete b;
+        delete priv;
+        return nullptr;
+    }
+    b->planes[0] = mem;
+    if (b->plane_count == 2)
+        b->planes[1] = mem + static_cast<size_t>(b->strides[0]) * height;
+    priv->bytes = size;
+    b->priv = priv;
+    return b;
+}
+
+} // namespace
+
+FFPixelBuffer *ffcore_pixbuf_create(uint32_t format, int width, int height)
+{
+    FFPixelBuffer *b = allocBuffer(format, width, height);
+    if (b)
+        memset(b->planes[0], 0, static_cast<BufferPriv *>(b->priv)->bytes);
+    return b;
+}
+
+FFPixelBuffer *ffcore_pixbuf_retain(FFPixelBuffer *buffer)
+{
+    if (buffer)
+        static_cast<BufferPriv *>(buffer->priv)->refs.fetch_add(1);
+    return buffer;
+}
+
+void ffcore_pixbuf_release(FFPixelBuffer *buffer)
+{
+    if (!buffer)
+        return;
+    auto *priv = static_cast<BufferPriv *>(buffer->priv);
+    if (priv->refs.fetch_sub(1) != 1)
+        return;
+    FFPixelBufferPool *pool = priv->pool;
+    if (!pool) {
+        freeBuffer(buffer);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(pool->lock);
+        if (!pool->closed && pool->idle.size() < kFFPoolKeep) {
+            buffer->primaries = buffer->transfer = buffer->matrix = 0;
+            priv->refs.store(1);
+            pool->idle.push_back(buffer);
+            buffer = nullptr;
+        }
+    }
+    if (buffer)
+        freeBuffer(buffer);
+    poolUnref(pool);
+}
+
+FFPixelBufferPool *ffcore_pool_create(uint32_t format, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto *pool = new (std::nothrow) FFPixelBufferPool;
+    if (!pool)
+        return nullptr;
+    pool->format = format;
+    pool->width = width;
+    pool->height = height;
+    return pool;
+}
+
+void ffcore_pool_release(FFPixelBufferPool *pool)
+{
+    if (!pool)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(pool->lock);
+        pool->closed = true;
+        for (FFPixelBuffer *b : pool->idle)
+            freeBuffer(b);
+        pool->idle.clear();
+    }
+    poolUnref(pool);
+}
+
+FFPixelBuffer *ffcore_pool_get(FFPixelBufferPool *pool)
+{
+    FFPixelBuffer *b = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(pool->lock);
+        if (!pool->idle.empty()) {
+            b = pool->idle.back();
+            pool->idle.pop_back();
+        }
+    }
+    if (!b) {
+        b = allocBuffer(pool->format, pool->width, pool->height);
+        if (!b)
+            return nullptr;
+        static_cast<BufferPriv *>(b->priv)->pool = pool;
+    }
+    pool->refs.fetch_add(1);
+    return b;
+}
