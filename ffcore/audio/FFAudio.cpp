@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,14 @@ bool setUpResampler(FFSession *s, const AVFrame *frame)
                                 const_cast<AVChannelLayout *>(&frame->ch_layout),
                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
+    // Channels without named positions cannot be downmixed by position: keep the first
+    // ones as they are rather than failing the whole track.
+    if (r >= 0 && frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && in > out) {
+        std::vector<double> matrix(static_cast<size_t>(out) * static_cast<size_t>(in), 0.0);
+        for (int c = 0; c < out; ++c)
+            matrix[static_cast<size_t>(c) * static_cast<size_t>(in) + static_cast<size_t>(c)] = 1.0;
+        r = swr_set_matrix(s->swr, matrix.data(), in);
+    }
     if (r >= 0)
         r = swr_init(s->swr);
     if (r < 0) {

@@ -267,6 +267,13 @@ int ffcore_fallback_to_software(FFSession *s)
     return r;
 }
 
+// Hardware stall guard: the 61st send in a row without a frame gives up on the device.
+static void countHardwareSend(FFSession *s)
+{
+    if (s->hw_device && !s->software_only && ++s->sent_without_frame > kHwStallSends)
+        ffcore_fallback_to_software(s);
+}
+
 extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, int *status, FFVideoColor *color)
 {
     if (status)
@@ -329,6 +336,9 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
                 } else if (d < 0) {
                     ffcore_set_error(s, "v read_frame", d);
                     return nullptr;
+                } else if (d == 0) {
+                    // A packet went straight to the decoder: the stall guard counts it too.
+                    countHardwareSend(s);
                 }
                 continue;
             }
@@ -355,10 +365,7 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             if (sr < 0 && sr != AVERROR(EAGAIN))
                 ffcore_set_error(s, "v send(q)", sr);
             av_packet_free(&pkt);
-            if (s->hw_device && !s->software_only) {
-                if (++s->sent_without_frame > kHwStallSends)
-                    ffcore_fallback_to_software(s);
-            }
+            countHardwareSend(s);
             continue;
         }
 

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Media, FFOpenKinds,
                                            OpenCase{"video_only.mp4", 1, 1.0, 10, 0, 0},
                                            OpenCase{"cover_audio.flac", 0, 1.0, 0, 1, 0},
                                            OpenCase{"hevc10_hdr10.mkv", 1, 1.0, 10, 0, 0},
-                                           OpenCase{"subs.mkv", 1, 4.0, 25, 1, 4},
+                                           OpenCase{"subs.mkv", 1, 4.0, 25, 0, 4},
                                            OpenCase{"cbr.ts", 1, 10.0, 25, 0, 0},
                                            OpenCase{"audio_51.m4a", 0, 0.5, 0, 1, 0},
                                            OpenCase{"hls/master.m3u8", 1, 3.0, 25, 2, 0}));

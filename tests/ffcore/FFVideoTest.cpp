@@ -1,0 +1,324 @@
+#include "FFTestSupport.h"
+
+#include "ffcore/video/FFHardware.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace fftest;
+
+namespace {
+
+Session openFile(const char *name, bool threaded = false)
+{
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = threaded ? 1 : 0;
+    EXPECT_EQ(ffcore_open(s.get(), mediaPath(name).c_str(), &o), 0) << ffcore_last_error(s.get());
+    return s;
+}
+
+} // namespace
+
+TEST(FFVideo, H264FramesAreNv12WithSdrColour)
+{
+    Session s = openFile("h264_aac.mp4");
+    FFVideoColor c;
+    double t = -1;
+    int status = -1;
+    Pixbuf f = nextFrame(s.get(), &t, &status, &c);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->format, FF_PIXFMT_NV12);
+    EXPECT_EQ(f->width, 160);
+    EXPECT_EQ(f->height, 90);
+    EXPECT_EQ(f->plane_count, 2);
+    EXPECT_EQ(f->primaries, FF_PRIMARIES_ITU_R_709_2);
+    EXPECT_EQ(f->transfer, FF_TRANSFER_ITU_R_709_2);
+    EXPECT_EQ(f->matrix, FF_MATRIX_ITU_R_709_2);
+    EXPECT_EQ(c.mode, 0);
+    EXPECT_EQ(c.trc, 1);
+    EXPECT_FLOAT_EQ(c.sig_scale, 1.0f);
+    EXPECT_FLOAT_EQ(c.l2_slope, 1.0f);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(ffcore_last_frame_is_hw(s.get()), 0);
+    // Luma of the test pattern is not flat: the conversion wrote real pixels.
+    int distinct = 0;
+    for (int x = 1; x < f->width; ++x)
+        distinct += f->planes[0][x] != f->planes[0][x - 1];
+    EXPECT_GT(distinct, 5);
+}
+
+TEST(FFVideo, DecodesEveryFrameThenEndsInBothModes)
+{
+    for (bool threaded : {false, true}) {
+        Session s = openFile("h264_aac.mp4", threaded);
+        int frames = 0, status = 0;
+        double t = 0, last = -1;
+        for (;;) {
+            Pixbuf f = nextFrame(s.get(), &t, &status);
+            if (status != 0)
+                break;
+            EXPECT_GT(t, last);
+            last = t;
+            ++frames;
+        }
+        EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+        EXPECT_EQ(frames, 100);
+        EXPECT_NEAR(last, 3.96, 0.001);
+    }
+}
+
+TEST(FFVideo, Hevc10Hdr10IsP010WithPeakFromMaxCll)
+{
+    Session s = openFile("hevc10_hdr10.mkv");
+    FFVideoColor c;
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status, &c);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    EXPECT_EQ(f->format, FF_PIXFMT_P010);
+    EXPECT_EQ(f->transfer, FF_TRANSFER_SMPTE_ST_2084_PQ);
+    EXPECT_EQ(f->primaries, FF_PRIMARIES_ITU_R_2020);
+    EXPECT_EQ(f->matrix, FF_MATRIX_ITU_R_2020);
+    EXPECT_EQ(c.mode, 1);
+    EXPECT_EQ(c.trc, 16);
+    EXPECT_NEAR(c.sig_scale, 1.000962f, 1e-5);
+    EXPECT_NEAR(c.src_peak_pq, 0.7518f, 5e-4); // MaxCLL 1000 cd/m²
+    // 10-bit samples sit in the high bits of each 16-bit word.
+    const auto *luma = reinterpret_cast<const uint16_t *>(f->planes[0]);
+    EXPECT_EQ(luma[10] & 0x3F, 0);
+    EXPECT_NE(luma[10], 0);
+}
+
+TEST(FFVideo, DolbyVisionProfile8HasCurvesAndLevel1Peak)
+{
+    Session s = openFile("dovi_p8.mkv");
+    FFVideoColor c;
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status, &c);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    EXPECT_EQ(c.mode, 2);
+    EXPECT_NEAR(c.sig_scale, 1.000962f, 1e-5);
+    ASSERT_EQ(c.curve[0].num_pivots, 3);
+    EXPECT_NEAR(c.curve[0].pivots[1], 512.0f / 1023.0f, 1e-6);
+    EXPECT_FLOAT_EQ(c.curve[0].lo, 0.0f);
+    EXPECT_FLOAT_EQ(c.curve[0].hi, 1.0f);
+    EXPECT_EQ(c.curve[0].method[0], 0);
+    EXPECT_NEAR(c.curve[0].poly[0][1], 1.0f, 1e-6);
+    EXPECT_NEAR(c.curve[0].poly[0][2], -0.25f, 1e-6);
+    EXPECT_EQ(c.curve[0].method[1], 1);
+    EXPECT_EQ(c.curve[0].mmr_order[1], 1);
+    EXPECT_NEAR(c.curve[0].mmr_const[1], 0.5f, 1e-6);
+    EXPECT_NEAR(c.curve[0].mmr_coef[1][0][6], 0.875f, 1e-6);
+    EXPECT_EQ(c.curve[1].num_pivots, 2);
+    EXPECT_NEAR(c.curve[1].poly[0][1], 1.0f, 1e-6);
+    EXPECT_NEAR(c.nonlinear[0], 1.0f, 1e-6);      // 8192 / 2^13
+    EXPECT_NEAR(c.nl_offset[0], 0.5f, 1e-6);      // 2^27 / 2^28
+    // lms2rgb = fixed × rgb_to_lms; row 0, column 0 from the fixture's matrix / 2^14.
+    const double col0[3] = {5845 / 16384.0, 2568 / 16384.0, 0.0};
+    EXPECT_NEAR(c.lms2rgb[0], 3.06441879 * col0[0] - 2.16597676 * col0[1], 1e-5);
+    // Level 1 overrides the colour metadata's source range.
+    EXPECT_NEAR(c.src_peak_pq, 3079.0f / 4095.0f, 1e-6);
+    EXPECT_NEAR(c.src_min_pq, 7.0f / 4095.0f, 1e-6);
+}
+
+TEST(FFVideo, PlainSeekAndPrerollLandOnTheirTargets)
+{
+    for (bool threaded : {false, true}) {
+        Session s = openFile("h264_aac.mp4", threaded);
+        double t;
+        int status;
+        ASSERT_EQ(ffcore_seek(s.get(), 2.5), 0);
+        EXPECT_DOUBLE_EQ(ffcore_get_position(s.get()), 2.5);
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(t, 2.52, 0.001); // the first frame at or after 2.49
+        EXPECT_TRUE(std::isnan(ffcore_get_position(s.get())));
+
+        // Seek to 1.0, deliver from 1.5.
+        ASSERT_EQ(ffcore_seek_preroll(s.get(), 1.0, 1.5), 0);
+        f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_GE(t, 1.49);
+        EXPECT_LT(t, 1.55);
+
+        // With the preroll turned off the landing keyframe comes out.
+        ASSERT_EQ(ffcore_seek_preroll(s.get(), 2.5, 3.5), 0);
+        ffcore_set_position(s.get(), NAN);
+        f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(t, 2.0, 0.001);
+
+        // A negative time seeks to the start and lets every frame pass.
+        ASSERT_EQ(ffcore_seek(s.get(), -3), 0);
+        EXPECT_DOUBLE_EQ(ffcore_get_position(s.get()), -3);
+        f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(t, 0);
+    }
+}
+
+TEST(FFVideo, AccurateSeekOnTransportStreamLandsBeforeTheTarget)
+{
+    Session s = openFile("cbr.ts");
+    ASSERT_EQ(ffcore_seek_accurate(s.get(), 7.0), 0) << ffcore_last_error(s.get());
+    EXPECT_DOUBLE_EQ(ffcore_get_position(s.get()), 7.0);
+    EXPECT_DOUBLE_EQ(ffcore_demuxed_until(s.get()), 7.0);
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    EXPECT_NEAR(t, 7.0, 0.02);
+    // A second accurate seek interpolates between learned samples and still lands.
+    ASSERT_EQ(ffcore_seek_accurate(s.get(), 4.0), 0);
+    f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(t, 4.0, 0.02);
+}
+
+TEST(FFVideo, AccurateSeekWithTheReaderOnlyRepositions)
+{
+    Session s = openFile("cbr.ts", true);
+    ASSERT_EQ(ffcore_seek_accurate(s.get(), 7.5), 0);
+    EXPECT_TRUE(std::isnan(ffcore_get_position(s.get())));
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0);
+    // No preroll: whatever keyframe the demuxer reached comes out, near the target.
+    EXPECT_GE(t, 6.0);
+    EXPECT_LE(t, 8.0);
+}
+
+TEST(FFVideo, AccurateSeekOnMp4IsAPlainSeek)
+{
+    Session s = openFile("h264_aac.mp4");
+    ASSERT_EQ(ffcore_seek_accurate(s.get(), 3.0), 0);
+    EXPECT_DOUBLE_EQ(ffcore_get_position(s.get()), 3.0);
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    EXPECT_NEAR(t, 3.0, 0.001);
+}
+
+// A hardware backend whose device "exists" but whose decoder misbehaves on demand; the
+// decoder itself stays a software one, so only the core's fallback logic is exercised.
+namespace fakehw {
+
+std::atomic<int> devicesMade{0};
+std::atomic<int> externalErrors{0};
+std::atomic<bool> swallowFrames{false};
+
+int createDevice(AVBufferRef **out)
+{
+    devicesMade++;
+    *out = av_buffer_allocz(16);
+    return *out ? 0 : AVERROR(ENOMEM);
+}
+
+int attach(AVCodecContext *, AVBufferRef *)
+{
+    return 0;
+}
+
+int receive(AVCodecContext *ctx, AVFrame *frame)
+{
+    if (externalErrors > 0) {
+        externalErrors--;
+        return AVERROR_EXTERNAL;
+    }
+    int r = avcodec_receive_frame(ctx, frame);
+    while (r >= 0 && swallowFrames) {
+        av_frame_unref(frame);
+        r = avcodec_receive_frame(ctx, frame);
+    }
+    return r;
+}
+
+const FFHwBackend kBackend = {"fake", AV_PIX_FMT_NONE, createDevice, attach, receive};
+
+struct Installed {
+    Installed()
+    {
+        devicesMade = 0;
+        externalErrors = 0;
+        swallowFrames = false;
+        ffcore_set_hw_backend(&kBackend);
+    }
+    ~Installed() { ffcore_set_hw_backend(nullptr); }
+};
+
+} // namespace fakehw
+
+TEST(FFVideoHardware, FourExternalErrorsFallBackToSoftwareForGood)
+{
+    fakehw::Installed hw;
+    Session s = openFile("h264_aac.mp4");
+    EXPECT_EQ(fakehw::devicesMade, 1);
+    fakehw::externalErrors = 4;
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+    EXPECT_EQ(fakehw::externalErrors, 0);
+    // Errors now would no longer be seen: the decoder is a plain software one.
+    fakehw::externalErrors = 10;
+    for (int i = 0; i < 5; ++i) {
+        f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+    }
+    EXPECT_EQ(fakehw::externalErrors, 10);
+    ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
+    f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(fakehw::externalErrors, 10);
+    // Opened again, the session stays software-only: no device is made.
+    fakehw::externalErrors = 0;
+    ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), nullptr), 0);
+    EXPECT_EQ(fakehw::devicesMade, 1);
+}
+
+TEST(FFVideoHardware, ThreeErrorsAreRetriedOnTheHardwarePath)
+{
+    fakehw::Installed hw;
+    Session s = openFile("h264_aac.mp4");
+    fakehw::externalErrors = 3;
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0);
+    fakehw::externalErrors = 1; // still the hardware path: the error is seen
+    f = nextFrame(s.get(), &t, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(fakehw::externalErrors, 0);
+}
+
+TEST(FFVideoHardware, StalledDecoderFallsBackAfterSixtySends)
+{
+    fakehw::Installed hw;
+    for (bool threaded : {false, true}) {
+        Session s = openFile("h264_aac.mp4", threaded);
+        fakehw::swallowFrames = true;
+        double t;
+        int status;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+        // Pictures resume at the first keyframe after the switch (every second here).
+        EXPECT_NEAR(t, 3.0, 0.001);
+        fakehw::swallowFrames = false;
+    }
+}
+
+TEST(FFVideoHardware, ForcedSoftwareNeverMakesADevice)
+{
+    fakehw::Installed hw;
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.force_software_decode = 1;
+    ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), 0);
+    EXPECT_EQ(fakehw::devicesMade, 0);
+}
