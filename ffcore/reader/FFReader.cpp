@@ -4,6 +4,7 @@
 #include "ffcore/mcio/FFMcio.h"
 #include "ffcore/reader/FFReaderFaults.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -316,10 +317,19 @@ int ffcore_reopen(FFSession *s, const char *url)
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);
     }
 
+    // Resume where the slowest chosen kind stopped: the highest queued time belongs to the
+    // kind that ran ahead, and resuming there would skip the other kind's packets in
+    // between. The duplicate-skip flags drop what comes again.
     double resume;
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
-        resume = std::isnan(s->demuxed_until) ? 0 : s->demuxed_until;
+        resume = s->demuxed_until;
+        if (s->video_dec && !std::isnan(s->last_video_ts))
+            resume = std::isnan(resume) ? s->last_video_ts : std::min(resume, s->last_video_ts);
+        if (s->audio_dec && !std::isnan(s->last_audio_ts))
+            resume = std::isnan(resume) ? s->last_audio_ts : std::min(resume, s->last_audio_ts);
+        if (std::isnan(resume))
+            resume = 0;
     }
 
     std::unique_lock<std::mutex> demux(s->demux_lock);

@@ -166,7 +166,7 @@ void LoopbackServer::serve(int fd)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(req);
-        const auto it = m_routes.find(req.path);
+        const auto it = m_routes.find(req.path.substr(0, req.path.find('?')));
         found = it != m_routes.end();
         if (found)
             route = it->second;

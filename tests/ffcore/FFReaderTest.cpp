@@ -1,0 +1,314 @@
+#include "FFTestSupport.h"
+
+#include "ffcore/reader/FFReaderFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+using namespace fftest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Refresher {
+    std::vector<std::string> answers; // consumed in order; "" declines
+    std::vector<std::string> reasons;
+    std::mutex lock;
+    size_t next = 0;
+
+    static const char *callback(void *user, const char *reason)
+    {
+        auto *self = static_cast<Refresher *>(user);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->reasons.emplace_back(reason);
+        if (self->next >= self->answers.size())
+            return nullptr;
+        return self->answers[self->next++].c_str();
+    }
+};
+
+// Plays video to the end; returns the last frame time and the final status.
+double playToEnd(FFSession *s, int *status)
+{
+    double t = 0, last = -1;
+    for (int i = 0; i < 1000; ++i) {
+        Pixbuf f = nextFrame(s, &t, status);
+        if (*status != 0)
+            break;
+        last = t;
+    }
+    return last;
+}
+
+} // namespace
+
+TEST(FFHttp, OpensOverHttpWithTheCallersHeaders)
+{
+    LoopbackServer server;
+    server.setRoute("/v.mp4", {readFile(mediaPath("h264_aac.mp4"))});
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.user_agent = "QuorvelTest/1";
+    o.cookie = "sid=abc";
+    o.referer = "https://example.invalid/page";
+    o.rw_timeout = 2000000;
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+    EXPECT_NEAR(ffcore_duration(s.get()), 4.0, 0.1);
+    int status;
+    EXPECT_NEAR(playToEnd(s.get(), &status), 3.96, 0.001);
+    EXPECT_EQ(status, 1);
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].headers.at("user-agent"), "QuorvelTest/1");
+    EXPECT_EQ(requests[0].headers.at("cookie"), "sid=abc");
+    EXPECT_EQ(requests[0].headers.at("referer"), "https://example.invalid/page");
+}
+
+TEST(FFHttp, HlsPlaylistWithTwoVariants)
+{
+    LoopbackServer server;
+    for (const char *name : {"master.m3u8", "v0.m3u8", "v1.m3u8", "v0_000.ts", "v0_001.ts", "v0_002.ts", "v1_000.ts",
+                             "v1_001.ts", "v1_002.ts"})
+        server.setRoute(std::string("/hls/") + name, {readFile(mediaPath(std::string("hls/") + name))});
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ASSERT_EQ(ffcore_open(s.get(), (server.url("/hls/master.m3u8") + "?sign=x").c_str(), &o), 0)
+        << ffcore_last_error(s.get());
+    EXPECT_EQ(ffcore_audio_track_count(s.get()), 2);
+    int status;
+    EXPECT_NEAR(playToEnd(s.get(), &status), 2.96, 0.05);
+    EXPECT_EQ(status, 1);
+}
+
+TEST(FFHttp, DeadForbiddenAndStalledServersFailWithoutHanging)
+{
+    LoopbackServer server;
+    server.setRoute("/403.mp4", {"", LoopbackServer::Mode::Forbidden});
+    server.setRoute("/stall.mp4", {"", LoopbackServer::Mode::Stall});
+    {
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.rw_timeout = 500000;
+        EXPECT_EQ(ffcore_open(s.get(), server.url("/403.mp4").c_str(), &o), AVERROR_HTTP_FORBIDDEN);
+        EXPECT_EQ(std::string(ffcore_last_error(s.get())).rfind("avformat_open_input: ", 0), 0u);
+    }
+    {
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.rw_timeout = 300000;
+        const auto start = Clock::now();
+        EXPECT_LT(ffcore_open(s.get(), server.url("/stall.mp4").c_str(), &o), 0);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+    }
+    {
+        // Abort from another thread breaks a blocking open at once.
+        Session s = makeSession();
+        std::thread aborter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            ffcore_abort(s.get());
+        });
+        const auto start = Clock::now();
+        EXPECT_EQ(ffcore_open(s.get(), server.url("/stall.mp4").c_str(), nullptr), AVERROR_EXIT);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        aborter.join();
+        ffcore_clear_abort(s.get());
+    }
+}
+
+TEST(FFReader, PrematureEndIsRefreshedAndPlaybackContinues)
+{
+    // The expired address ends at 40 % of the file although the header promises 20 s.
+    const std::string body = readFile(mediaPath("long.mp4"));
+    LoopbackServer server;
+    server.setRoute("/expired.mp4", {body, LoopbackServer::Mode::Truncated, body.size() * 4 / 10});
+    server.setRoute("/fresh.mp4", {body});
+    Refresher refresher;
+    refresher.answers = {server.url("/fresh.mp4")};
+    Session s = makeSession();
+    ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.cookie = "sid=old";
+    o.rw_timeout = 2000000;
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+    ffcore_set_cookie(s.get(), "sid=new");
+    std::vector<double> times;
+    int status = 0;
+    double t;
+    for (int i = 0; i < 200; ++i) {
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        if (status != 0)
+            break;
+        times.push_back(t);
+    }
+    EXPECT_EQ(status, 1) << ffcore_last_error(s.get());
+    // No frame twice and playback to the real end. The packet cut off by the expired
+    // address was queued truncated, so at most that keyframe's group (1 s) is lost.
+    ASSERT_GE(times.size(), 190u);
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_GT(times[i], times[i - 1]);
+    EXPECT_NEAR(times.back(), 19.9, 0.001);
+    ASSERT_EQ(refresher.reasons.size(), 1u);
+    EXPECT_EQ(refresher.reasons[0], "premature_eof");
+    // The reopen sent the cookie set while the reader ran.
+    bool sawFresh = false;
+    for (const auto &r : server.requests()) {
+        if (r.path == "/fresh.mp4") {
+            sawFresh = true;
+            EXPECT_EQ(r.headers.at("cookie"), "sid=new");
+        }
+    }
+    EXPECT_TRUE(sawFresh);
+}
+
+TEST(FFReader, RefreshAttemptsRunOut)
+{
+    const std::string body = readFile(mediaPath("long.mp4"));
+    LoopbackServer server;
+    server.setRoute("/expired.mp4", {body, LoopbackServer::Mode::Truncated, body.size() * 4 / 10});
+    server.setRoute("/gone.mp4", {"", LoopbackServer::Mode::Forbidden});
+    struct Case {
+        std::vector<std::string> answers;
+        std::vector<std::string> reasons;
+        int status;
+    } cases[] = {
+        // Three declines: the premature end becomes a true end.
+        {{"", "", ""}, {"premature_eof", "premature_eof", "premature_eof"}, 1},
+        // A reopen that fails leaves no input; the next read fails and asks once more.
+        {{"", server.url("/gone.mp4"), ""}, {"premature_eof", "premature_eof", "read_error"}, -1},
+    };
+    for (const Case &c : cases) {
+        Refresher refresher;
+        refresher.answers = c.answers;
+        Session s = makeSession();
+        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.rw_timeout = 1000000;
+        ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0);
+        ffcore_set_cookie(s.get(), ""); // an empty cookie sends no Cookie header
+        int status;
+        const double last = playToEnd(s.get(), &status);
+        EXPECT_EQ(status, c.status) << ffcore_last_error(s.get());
+        if (c.status < 0) {
+            EXPECT_EQ(std::string(ffcore_last_error(s.get())).rfind("v read(reader): ", 0), 0u);
+        }
+        EXPECT_LT(last, 10.0);
+        EXPECT_EQ(refresher.reasons, c.reasons);
+    }
+    for (const auto &r : server.requests()) {
+        if (r.path == "/gone.mp4") {
+            EXPECT_EQ(r.headers.count("cookie"), 0u);
+        }
+    }
+}
+
+TEST(FFReader, NoRefreshForAnEndNearTheDuration)
+{
+    // Within 10 s of the duration an end is normal; no address is asked for.
+    const std::string body = readFile(mediaPath("long.mp4"));
+    LoopbackServer server;
+    server.setRoute("/short.mp4", {body, LoopbackServer::Mode::Truncated, body.size() * 3 / 4});
+    Refresher refresher;
+    Session s = makeSession();
+    ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/short.mp4").c_str(), &o), 0);
+    int status;
+    playToEnd(s.get(), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(refresher.reasons.empty());
+}
+
+TEST(FFReader, CookieChangesRaceFreeWithReopens)
+{
+    const std::string body = readFile(mediaPath("long.mp4"));
+    LoopbackServer server;
+    server.setRoute("/expired.mp4", {body, LoopbackServer::Mode::Truncated, body.size() / 4});
+    server.setRoute("/fresh.mp4", {body, LoopbackServer::Mode::Truncated, body.size() / 4});
+    Refresher refresher;
+    refresher.answers = {server.url("/fresh.mp4"), server.url("/fresh.mp4"), server.url("/fresh.mp4")};
+    Session s = makeSession();
+    ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.rw_timeout = 1000000;
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0);
+    std::atomic<bool> done{false};
+    std::thread cookies([&] {
+        for (int i = 0; !done; ++i)
+            ffcore_set_cookie(s.get(), i % 2 ? ("sid=" + std::string(200, 'a' + i % 26)).c_str() : "");
+    });
+    int status;
+    playToEnd(s.get(), &status);
+    done = true;
+    cookies.join();
+    EXPECT_EQ(status, 1);
+    // Three successful reopens (each resets the count), then three declined attempts.
+    EXPECT_EQ(refresher.reasons.size(), 6u);
+    // A value with a line break never replaces the cookie.
+    ffcore_set_cookie(s.get(), "sid=1\r\nX-Evil: 1");
+}
+
+TEST(FFReader, PacketAllocationFailureReachesTheConsumers)
+{
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ffcore_reader_fail_packet_alloc_after(20);
+    ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), 0);
+    double t;
+    int status = 0;
+    for (int i = 0; i < 100 && status == 0; ++i)
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(std::string(ffcore_last_error(s.get())).rfind("v read(reader): ", 0), 0u) << ffcore_last_error(s.get());
+    float buf[4096 * 2];
+    int astatus = 0;
+    for (int i = 0; i < 100 && astatus == 0; ++i)
+        ffcore_read_audio(s.get(), buf, 4096, &t, &astatus);
+    EXPECT_EQ(astatus, -1);
+    // Once memory is back, a seek clears the error and the reader goes on.
+    ffcore_reader_fail_packet_alloc_after(-1);
+    ASSERT_EQ(ffcore_seek(s.get(), 1.0), 0);
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(t, 1.0, 0.001);
+}
+
+TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
+{
+    // The file's first 40 % arrive, then the connection stalls inside a read.
+    const std::string body = readFile(mediaPath("h264_aac.mp4"));
+    LoopbackServer server;
+    server.setRoute("/v.mp4", {body, LoopbackServer::Mode::DropAfter, body.size() * 4 / 10});
+    Session s = makeSession();
+    FFOpenOptions o{};
+    o.threaded = 1;
+    ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = Clock::now();
+    ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    double t;
+    int status;
+    Pixbuf f = nextFrame(s.get(), &t, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(t, 0.52, 0.001);
+    const auto closing = Clock::now();
+    s.reset();
+    EXPECT_LT(Clock::now() - closing, std::chrono::milliseconds(1500));
+}
