@@ -107,7 +107,8 @@ QCoro::Task<void> ManualClock::sleep(double seconds, CancelToken token)
         m_log.push_back(seconds);
         sleeper->deadline = m_elapsed + toNanos(seconds);
     }
-    co_await ManualSleepAwaiter(sleeper, [this, sleeper, token] {
+    // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
+    ManualSleepAwaiter awaiter(sleeper, [this, sleeper, token] {
         std::unique_lock lock(m_mutex);
         m_sleepers.push_back(sleeper);
         if (m_autoAdvance)
@@ -130,6 +131,7 @@ QCoro::Task<void> ManualClock::sleep(double seconds, CancelToken token)
         sleeper->registration = std::move(registration);
         wakeDue(lock);
     });
+    co_await awaiter;
 }
 
 void ManualClock::advance(double seconds)

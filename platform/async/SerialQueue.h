@@ -84,7 +84,9 @@ public:
     {
         using R = std::invoke_result_t<F>;
         token.throwIfCancelled();
-        co_return co_await RunAwaiter<R>(this, std::function<R()>(std::move(work)), std::move(token));
+        // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
+        RunAwaiter<R> awaiter(this, std::function<R()>(std::move(work)), std::move(token));
+        co_return co_await awaiter;
     }
 
 private:

@@ -88,7 +88,9 @@ QCoro::Task<void> sleepFor(std::chrono::nanoseconds duration, CancelToken token)
         remaining += milliseconds(1);
     do {
         auto round = std::min(remaining, kLongestTimerRound);
-        co_await TimerAwaiter(round, token);
+        // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
+        TimerAwaiter awaiter(round, token);
+        co_await awaiter;
         remaining -= round;
     } while (remaining > milliseconds::zero());
 }

@@ -214,7 +214,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
             reply.reset(manager.sendCustomRequest(wire, request.method));
         }
 
-        const auto [cancelled, timedOut] = co_await ReplyAwaiter(reply.get(), request, token);
+        // A named awaiter: GCC 12 may destroy temporaries of a co_await expression twice.
+        ReplyAwaiter awaiter(reply.get(), request, token);
+        const auto [cancelled, timedOut] = co_await awaiter;
         if (cancelled)
             throw CancellationError();
         if (timedOut)

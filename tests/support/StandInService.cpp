@@ -233,6 +233,12 @@ QUrl StandInService::httpsUrl(const QString &path) const
     return QUrl(QStringLiteral("https://127.0.0.1:") + QString::number(m_httpsPort) + path);
 }
 
+void StandInService::routeAllHosts()
+{
+    trustCa();
+    platform::setServiceRoute(route());
+}
+
 void StandInService::trustCa()
 {
     if (m_caTrusted)

@@ -87,6 +87,9 @@ public:
     QUrl httpsUrl(const QString &path) const;
     // Makes TLS connections trust the service's CA (once per process).
     void trustCa();
+    // Sends every remote host of the program to the service (and trusts its CA) for the rest
+    // of the test binary: the program's own service addresses then reach the stand-in.
+    void routeAllHosts();
 
     // Clears the request log, the queued scripts and the handlers' state.
     void reset();

@@ -70,7 +70,9 @@ TEST(KitDefaults, GlobalLoggersAreMadeOnceWithTheirCategories)
         {&KitLog::uploadEngine, "up-engine"},          {&KitLog::downloadStore, "download-store"},
         {&KitLog::uploadStore, "upload-store"},        {&KitLog::transferFailureLog, "transfer-failure-log"},
     };
-    for (const auto &[get, category] : loggers) {
+    for (const auto &entry : loggers) {
+        const Getter get = entry.first;
+        const char *category = entry.second;
         std::vector<const platform::Logger *> seen(8);
         std::vector<std::thread> threads;
         for (size_t i = 0; i < seen.size(); ++i)

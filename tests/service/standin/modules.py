@@ -3,4 +3,5 @@ standin.registry.route; adding a module is one line here."""
 
 MODULES = [
     "standin.handlers.testing",
+    "standin.handlers.verification",
 ]

@@ -1,0 +1,169 @@
+#include "CoreZarnKit/api/APIError.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "platform/async/CancelToken.h"
+
+namespace czk {
+
+namespace {
+
+const QString kRateLimitWord = QStringLiteral("频繁");
+const QString kTimeoutWord = QStringLiteral("超时");
+
+// Lets platform::isCancellation recognise APIError::cancelled, once per process.
+const bool kRegistered = [] {
+    platform::registerCancellationPredicate([](const std::exception &e) {
+        auto *error = dynamic_cast<const APIError *>(&e);
+        return error && error->isCancelled();
+    });
+    return true;
+}();
+
+std::string describe(APIError::Case kind, qint64 number, const QString &text)
+{
+    switch (kind) {
+    case APIError::Case::server:
+        return QStringLiteral("server(code: %1, message: %2)").arg(number).arg(text).toStdString();
+    case APIError::Case::http:
+        return QStringLiteral("http(status: %1)").arg(number).toStdString();
+    case APIError::Case::decoding:
+        return QStringLiteral("decoding(%1)").arg(text).toStdString();
+    case APIError::Case::network:
+        return QStringLiteral("network(%1)").arg(text).toStdString();
+    case APIError::Case::notLoggedIn:
+        return "notLoggedIn";
+    case APIError::Case::cancelled:
+        return "cancelled";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+APIError::APIError(Case kind, qint64 number, QString text)
+    : std::runtime_error(describe(kind, number, text)), m_case(kind), m_number(number), m_text(std::move(text))
+{
+    (void)kRegistered;
+}
+
+APIError APIError::server(qint64 code, const QString &message) { return APIError(Case::server, code, message); }
+APIError APIError::http(qint64 status) { return APIError(Case::http, status, {}); }
+APIError APIError::decoding(const QString &description) { return APIError(Case::decoding, 0, description); }
+APIError APIError::network(const QString &text) { return APIError(Case::network, 0, text); }
+APIError APIError::notLoggedIn() { return APIError(Case::notLoggedIn, 0, {}); }
+APIError APIError::cancelled() { return APIError(Case::cancelled, 0, {}); }
+
+std::optional<qint64> APIError::code() const
+{
+    switch (m_case) {
+    case Case::server:
+    case Case::http:
+        return m_number;
+    case Case::notLoggedIn:
+        return kNotLoggedInCode;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString APIError::userMessage() const
+{
+    switch (m_case) {
+    case Case::server:
+        if (!m_text.isEmpty())
+            return m_text;
+        return AppLanguageBundle::localizedFormat(QStringLiteral("操作失败（%lld）"), m_number);
+    case Case::http:
+        return AppLanguageBundle::localizedFormat(QStringLiteral("服务暂不可用（HTTP %lld）"), m_number);
+    case Case::decoding:
+        return AppLanguageBundle::localized(QStringLiteral("数据解析失败"));
+    case Case::network:
+        return AppLanguageBundle::localizedFormat(QStringLiteral("网络异常：%@"), m_text);
+    case Case::notLoggedIn:
+        return AppLanguageBundle::localized(QStringLiteral("登录已过期，请重新登录"));
+    case Case::cancelled:
+        return AppLanguageBundle::localized(QStringLiteral("已取消"));
+    }
+    return {};
+}
+
+bool APIError::isLoginExpired() const
+{
+    if (m_case == Case::notLoggedIn)
+        return true;
+    if (m_case != Case::server)
+        return false;
+    for (qint64 code : kLoginExpiredCodes) {
+        if (m_number == code)
+            return true;
+    }
+    return false;
+}
+
+bool APIError::isTransient() const
+{
+    switch (m_case) {
+    case Case::http:
+        return m_number == 405 || m_number == 408 || m_number == 429 || (m_number >= 500 && m_number <= 599);
+    case Case::network:
+        return true;
+    case Case::server:
+        return !isLoginExpired() && (m_text.contains(kRateLimitWord) || m_text.contains(kTimeoutWord));
+    default:
+        return false;
+    }
+}
+
+bool APIError::isRateLimited() const
+{
+    if (m_case == Case::server)
+        return m_text.contains(kRateLimitWord);
+    if (m_case == Case::http)
+        return m_number == 429 || m_number == 405;
+    return false;
+}
+
+QString APIError::category() const
+{
+    switch (m_case) {
+    case Case::server:
+        return m_text.contains(kTimeoutWord) ? QStringLiteral("timeout") : QStringLiteral("server");
+    case Case::http:
+        return QStringLiteral("http");
+    case Case::decoding:
+        return QStringLiteral("decoding");
+    case Case::network:
+        return QStringLiteral("network");
+    case Case::notLoggedIn:
+        return QStringLiteral("auth");
+    case Case::cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QString APIError::description() const
+{
+    return QString::fromStdString(what());
+}
+
+bool APIError::operator==(const APIError &other) const
+{
+    if (m_case != other.m_case)
+        return false;
+    switch (m_case) {
+    case Case::server:
+        return m_number == other.m_number && m_text == other.m_text;
+    case Case::http:
+        return m_number == other.m_number;
+    case Case::decoding:
+    case Case::network:
+        return m_text == other.m_text;
+    case Case::notLoggedIn:
+    case Case::cancelled:
+        return true;
+    }
+    return false;
+}
+
+} // namespace czk

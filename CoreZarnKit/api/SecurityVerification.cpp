@@ -1,0 +1,128 @@
+#include "CoreZarnKit/api/SecurityVerification.h"
+
+#include <cmath>
+#include <limits>
+
+namespace czk {
+
+namespace {
+
+// The integer value of a JSON number with its fraction dropped, or nothing when it has none.
+std::optional<qint64> truncatedNumber(const nlohmann::json &value)
+{
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<quint64>();
+        return v > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(v);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        if (!std::isfinite(d))
+            return std::nullopt;
+        if (d >= 9223372036854775808.0)
+            return std::numeric_limits<qint64>::max();
+        if (d < -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(d);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool SecurityVerificationDetector::isTruthy(const nlohmann::json *value)
+{
+    if (!value)
+        return true;
+    if (value->is_boolean())
+        return value->get<bool>();
+    if (value->is_number())
+        return truncatedNumber(*value).value_or(1) != 0;
+    if (value->is_string()) {
+        const auto &s = value->get_ref<const std::string &>();
+        return !(s.empty() || s == "0" || s == "false");
+    }
+    return true;
+}
+
+std::optional<qint64> SecurityVerificationDetector::integerValue(const nlohmann::json *value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_number() || value->is_boolean())
+        return truncatedNumber(*value);
+    if (value->is_string()) {
+        const auto &s = value->get_ref<const std::string &>();
+        size_t i = 0;
+        bool negative = false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            negative = s[i] == '-';
+            ++i;
+        }
+        if (i == s.size())
+            return std::nullopt;
+        // Accumulate as a negative number so that the 64-bit minimum fits.
+        qint64 acc = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9')
+                return std::nullopt;
+            const int digit = s[i] - '0';
+            if (acc < (std::numeric_limits<qint64>::min() + digit) / 10)
+                return std::nullopt;
+            acc = acc * 10 - digit;
+        }
+        if (negative)
+            return acc;
+        if (acc == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        return -acc;
+    }
+    return std::nullopt;
+}
+
+std::optional<SecurityVerificationChallenge> SecurityVerificationDetector::challenge(const QByteArray &body)
+{
+    if (body.size() > kMaxInspectedBytes)
+        return std::nullopt;
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(body.constBegin(), body.constEnd());
+    } catch (const nlohmann::json::exception &) {
+        return std::nullopt;
+    }
+    if (!object.is_object())
+        return std::nullopt;
+    auto find = [&](const char *key) -> const nlohmann::json * {
+        auto it = object.find(key);
+        return it == object.end() ? nullptr : &*it;
+    };
+    if (isTruthy(find("state")))
+        return std::nullopt;
+    if (integerValue(find("code")) != 911)
+        return std::nullopt;
+    SecurityVerificationChallenge challenge;
+    if (const auto *data = find("data"); data && data->is_object()) {
+        auto url = data->find("url");
+        if (url != data->end() && url->is_string())
+            challenge.serverVerifyURL = QString::fromStdString(url->get_ref<const std::string &>());
+    }
+    return challenge;
+}
+
+QCoro::Task<bool> SecurityVerificationGate::run(std::function<QCoro::Task<bool>()> operation)
+{
+    if (m_running.isValid()) {
+        auto joined = m_running;
+        co_return co_await joined;
+    }
+    m_running = platform::SharedTask<bool>(operation());
+    auto mine = m_running;
+    const bool result = co_await mine;
+    m_running = {};
+    co_return result;
+}
+
+} // namespace czk

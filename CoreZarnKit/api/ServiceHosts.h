@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace czk {
+
+// The host names of the service deployment the client talks to, in one table with the
+// production values as defaults. A deployment (or a test) replaces single entries through
+// the user default "serviceHosts" (a dictionary from the member names below to host names)
+// or the whole table with fromOverrides(). The connection to every host can additionally be
+// routed elsewhere (platform::ServiceRoute), which keeps these names on the wire.
+struct ServiceHosts {
+    // The service's own domain; hosts ending in ".<serviceDomain>" are its hosts.
+    QString serviceDomain = QStringLiteral("zarn.example");
+    // Where the intranet environment moves the service domain's hosts.
+    QString intranetDomain = QStringLiteral("zarn-intranet.example");
+    // Further domains of the service (content delivery among them), after serviceDomain.
+    QStringList extraDomains = {QStringLiteral("zarncdn.example"), QStringLiteral("zarnimg.example"),
+                                QStringLiteral("zarnapi.example")};
+
+    QString webAPI = QStringLiteral("webapi.zarn.example");
+    QString passport = QStringLiteral("passportapi.zarn.example");
+    QString message = QStringLiteral("msg.zarn.example");
+    QString life = QStringLiteral("life.zarn.example");
+    QString captcha = QStringLiteral("captcha.zarn.example");
+    QString cloudDownload = QStringLiteral("clouddownload.zarn.example");
+
+    bool operator==(const ServiceHosts &) const = default;
+
+    // The defaults with the entries of the map (member name → host) replaced; unknown names
+    // and non-text values are ignored.
+    static ServiceHosts fromOverrides(const QVariantMap &overrides);
+    // The table of the program: the defaults with the user default "serviceHosts" applied.
+    static ServiceHosts current();
+    // Replaces the program's table (start-up and tests).
+    static void setCurrent(const ServiceHosts &hosts);
+
+    // The four domains whose http redirects are upgraded: serviceDomain, then extraDomains.
+    QStringList serviceDomains() const;
+};
+
+} // namespace czk

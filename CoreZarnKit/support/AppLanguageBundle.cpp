@@ -1,0 +1,82 @@
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
+#include "platform/defaults/UserDefaults.h"
+#include "platform/text/StringTables.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace czk {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::optional<QString> override;
+    std::map<QString, std::shared_ptr<const platform::StringTables>> cache;
+    QString root = QStringLiteral(":/i18n");
+    platform::UserDefaults *defaults = nullptr;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QString languageLocked(State &s)
+{
+    if (s.override)
+        return *s.override;
+    platform::UserDefaults &defaults = s.defaults ? *s.defaults : platform::UserDefaults::standard();
+    if (auto stored = defaults.object(AppLanguageBundle::defaultsKey); stored.typeId() == QMetaType::QString)
+        return stored.toString();
+    return AppLanguageBundle::defaultLanguage;
+}
+
+} // namespace
+
+void AppLanguageBundle::setLanguage(const QString &code)
+{
+    auto &s = state();
+    std::lock_guard lock(s.mutex);
+    s.override = code;
+}
+
+QString AppLanguageBundle::currentLanguage()
+{
+    auto &s = state();
+    std::lock_guard lock(s.mutex);
+    return languageLocked(s);
+}
+
+std::shared_ptr<const platform::StringTables> AppLanguageBundle::currentBundle()
+{
+    auto &s = state();
+    std::lock_guard lock(s.mutex);
+    const QString code = languageLocked(s);
+    auto it = s.cache.find(code);
+    if (it != s.cache.end())
+        return it->second;
+    auto tables = std::make_shared<const platform::StringTables>(platform::StringTables::load(s.root, code));
+    s.cache.emplace(code, tables);
+    return tables;
+}
+
+QString AppLanguageBundle::localized(const QString &key)
+{
+    return currentBundle()->lookup(key);
+}
+
+void AppLanguageBundle::configure(const QString &tablesRoot, platform::UserDefaults *defaults)
+{
+    auto &s = state();
+    std::lock_guard lock(s.mutex);
+    s.root = tablesRoot;
+    s.defaults = defaults;
+    s.cache.clear();
+    s.override.reset();
+}
+
+} // namespace czk

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/text/Format.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+class StringTables;
+class UserDefaults;
+} // namespace platform
+
+namespace czk {
+
+// Which string tables the user texts of the kit and the screens are looked up in: the
+// interface language set by the localisation manager, else the one stored under
+// "appLanguage", else Simplified Chinese (the source language: its keys are the texts).
+// Tables are loaded once per language code and kept for the life of the process; a code
+// without tables answers every lookup with its key. Safe from any thread.
+class AppLanguageBundle {
+public:
+    static inline const QString defaultLanguage = QStringLiteral("zh-Hans");
+    static inline const QString defaultsKey = QStringLiteral("appLanguage");
+
+    static void setLanguage(const QString &code);
+    // The language code lookups use right now.
+    static QString currentLanguage();
+    // The tables of the current language.
+    static std::shared_ptr<const platform::StringTables> currentBundle();
+
+    // The text of a key in the current language (the key itself when it has no entry).
+    static QString localized(const QString &key);
+    template<typename... Args>
+    static QString localizedFormat(const QString &key, const Args &...args)
+    {
+        return platform::format(localized(key), args...);
+    }
+
+    // Where the tables live (":/i18n", the tables built into the program, unless changed)
+    // and which defaults hold "appLanguage" (the standard ones unless changed). For tests;
+    // changing either forgets the loaded tables and the language override.
+    static void configure(const QString &tablesRoot, platform::UserDefaults *defaults);
+};
+
+} // namespace czk

@@ -1,0 +1,60 @@
+#include "CoreZarnKit/api/APIError.h"
+#include "platform/async/CancelToken.h"
+
+#include <gtest/gtest.h>
+
+using czk::APIError;
+
+TEST(APIError, UserTextsInTheSourceLanguage)
+{
+    EXPECT_EQ(APIError::server(0, {}).userMessage(), QStringLiteral("操作失败（0）"));
+    EXPECT_EQ(APIError::server(3, QStringLiteral(" ")).userMessage(), QStringLiteral(" "));
+    EXPECT_EQ(APIError::http(404).userMessage(), QStringLiteral("服务暂不可用（HTTP 404）"));
+    EXPECT_EQ(APIError::network(QStringLiteral("网络连接超时，请稍后重试")).userMessage(),
+              QStringLiteral("网络异常：网络连接超时，请稍后重试"));
+    EXPECT_EQ(APIError::decoding(QStringLiteral("anything")).userMessage(), QStringLiteral("数据解析失败"));
+    EXPECT_EQ(APIError::notLoggedIn().userMessage(), QStringLiteral("登录已过期，请重新登录"));
+    EXPECT_EQ(APIError::cancelled().userMessage(), QStringLiteral("已取消"));
+}
+
+TEST(APIError, Classification)
+{
+    for (qint64 status : {405, 408, 429, 500, 599})
+        EXPECT_TRUE(APIError::http(status).isTransient()) << status;
+    for (qint64 status : {404, 499, 600})
+        EXPECT_FALSE(APIError::http(status).isTransient()) << status;
+
+    const APIError expired = APIError::server(40101037, QStringLiteral("请求过于频繁"));
+    EXPECT_TRUE(expired.isLoginExpired());
+    EXPECT_FALSE(expired.isTransient());
+    const APIError limited = APIError::server(1, QStringLiteral("请求过于频繁"));
+    EXPECT_TRUE(limited.isTransient());
+    EXPECT_TRUE(limited.isRateLimited());
+    EXPECT_EQ(limited.category(), QStringLiteral("server"));
+    const APIError timeout = APIError::server(1, QStringLiteral("处理超时"));
+    EXPECT_TRUE(timeout.isTransient());
+    EXPECT_FALSE(timeout.isRateLimited());
+    EXPECT_EQ(timeout.category(), QStringLiteral("timeout"));
+
+    const APIError notLoggedIn = APIError::notLoggedIn();
+    EXPECT_TRUE(notLoggedIn.isLoginExpired());
+    EXPECT_FALSE(notLoggedIn.isTransient());
+    EXPECT_TRUE(notLoggedIn.isBusinessFailure());
+    EXPECT_EQ(notLoggedIn.code(), 990009);
+    EXPECT_EQ(notLoggedIn.category(), QStringLiteral("auth"));
+    EXPECT_FALSE(APIError::cancelled().isLoginExpired());
+    EXPECT_FALSE(APIError::cancelled().isTransient());
+    EXPECT_FALSE(APIError::network(QString()).code().has_value());
+    EXPECT_TRUE(APIError::network(QString()).isTransient());
+    EXPECT_TRUE(APIError::http(405).isRateLimited());
+}
+
+TEST(APIError, EqualityAndCancellation)
+{
+    EXPECT_NE(APIError::server(1, "a"), APIError::server(1, "b"));
+    EXPECT_NE(APIError::server(1, "a"), APIError::server(2, "a"));
+    EXPECT_EQ(APIError::http(500), APIError::http(500));
+    EXPECT_NE(APIError::decoding("x"), APIError::network("x"));
+    EXPECT_TRUE(platform::isCancellation(std::make_exception_ptr(APIError::cancelled())));
+    EXPECT_FALSE(platform::isCancellation(std::make_exception_ptr(APIError::http(500))));
+}
