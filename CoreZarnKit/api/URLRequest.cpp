@@ -4,22 +4,12 @@ namespace czk {
 
 void URLRequest::setValue(const QByteArray &value, const QByteArray &field)
 {
-    for (auto &[name, v] : headers) {
-        if (name.compare(field, Qt::CaseInsensitive) == 0) {
-            v = value;
-            return;
-        }
-    }
-    headers.append({field, value});
+    platform::setHeader(headers, field, value);
 }
 
 std::optional<QByteArray> URLRequest::value(const QByteArray &field) const
 {
-    for (const auto &[name, v] : headers) {
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return std::nullopt;
+    return platform::headerValue(headers, field);
 }
 
 qint64 URLRequest::headerBytes() const

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+void setHeader(HeaderList &headers, const QByteArray &name, const QByteArray &value)
 {
     for (auto &[n, v] : headers) {
         if (n.compare(name, Qt::CaseInsensitive) == 0) {
@@ -24,13 +24,23 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
-QByteArray HttpRequest::header(const QByteArray &name) const
+std::optional<QByteArray> headerValue(const HeaderList &headers, const QByteArray &name)
 {
     for (const auto &[n, v] : headers) {
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return v;
     }
-    return {};
+    return std::nullopt;
+}
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    platform::setHeader(headers, name, value);
+}
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    return headerValue(headers, name).value_or(QByteArray());
 }
 
 QByteArray HttpResponse::header(const QByteArray &name) const

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QIODevice;
@@ -20,6 +21,11 @@ class QIODevice;
 namespace platform {
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// Sets a header field in place (names compare case-insensitively), else appends it.
+void setHeader(HeaderList &headers, const QByteArray &name, const QByteArray &value);
+// The first value of a field, or nothing.
+std::optional<QByteArray> headerValue(const HeaderList &headers, const QByteArray &name);
 
 enum class RedirectMode {
     // A redirect answer comes back as the answer itself.

@@ -23,15 +23,6 @@ using quorvel::test::ScriptedAnswer;
 using quorvel::test::StandInService;
 using namespace std::chrono_literals;
 
-// Sends every remote host to the service for the life of the guard.
-class RouteGuard {
-public:
-    explicit RouteGuard(const platform::ServiceRoute &route) { platform::setServiceRoute(route); }
-    ~RouteGuard() { platform::setServiceRoute(std::nullopt); }
-    RouteGuard(const RouteGuard &) = delete;
-    RouteGuard &operator=(const RouteGuard &) = delete;
-};
-
 class StandInServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { service().reset(); }
@@ -111,7 +102,7 @@ TEST_F(StandInServiceTest, ScriptedAnswerKeepsRepeatedSetCookieFieldsAndIsUsedUp
 TEST_F(StandInServiceTest, RoutedHostReachesServiceOverVerifiedTlsAndKeepsItsName)
 {
     service().trustCa();
-    RouteGuard guard(service().route());
+    quorvel::test::ServiceRouteGuard guard(service().route());
 
     HttpRequest request;
     request.url = QUrl(QStringLiteral("https://webapi.zarn.example/__test/echo?x=1&name=%E4%B8%AD"));
@@ -147,7 +138,7 @@ TEST_F(StandInServiceTest, RoutedHostReachesServiceOverVerifiedTlsAndKeepsItsNam
 TEST_F(StandInServiceTest, HostOutsideTheCertificateFailsTheTlsCheck)
 {
     service().trustCa();
-    RouteGuard guard(service().route());
+    quorvel::test::ServiceRouteGuard guard(service().route());
     try {
         get(QUrl(QStringLiteral("https://files.elsewhere.example/__test/echo")));
         FAIL() << "a host the certificate does not name was accepted";

@@ -114,4 +114,13 @@ private:
     bool m_caTrusted = false;
 };
 
+// Sends every remote host to the given route for the life of the guard.
+class ServiceRouteGuard {
+public:
+    explicit ServiceRouteGuard(const platform::ServiceRoute &route) { platform::setServiceRoute(route); }
+    ~ServiceRouteGuard() { platform::setServiceRoute(std::nullopt); }
+    ServiceRouteGuard(const ServiceRouteGuard &) = delete;
+    ServiceRouteGuard &operator=(const ServiceRouteGuard &) = delete;
+};
+
 } // namespace quorvel::test

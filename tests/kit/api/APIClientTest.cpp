@@ -342,6 +342,16 @@ TEST_F(APIClientTest, TypedRequestLogsDecodingAndBusinessFailures)
     }
 }
 
+TEST_F(APIClientTest, UntypedRequestReturnsTheBodyAsItIs)
+{
+    ScriptedAnswer image;
+    image.path = QStringLiteral("/avatar.png");
+    image.body = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    service().script(image);
+    EXPECT_EQ(platform::runSync(m_client->requestData(Endpoint::get(kWeb + QStringLiteral("/avatar.png"))), 10s), image.body);
+    EXPECT_TRUE(m_log.messages().filter(QStringLiteral("解码失败")).isEmpty());
+}
+
 TEST_F(APIClientTest, IntranetEnvironmentMovesServiceHostsOnly)
 {
     m_client->setIntranetEnvironment(true);

@@ -22,14 +22,6 @@ namespace {
 // zarnapi.example.
 const QStringList kDomains = czk::ServiceHosts().serviceDomains();
 
-class RouteGuard {
-public:
-    explicit RouteGuard(const platform::ServiceRoute &route) { platform::setServiceRoute(route); }
-    ~RouteGuard() { platform::setServiceRoute(std::nullopt); }
-    RouteGuard(const RouteGuard &) = delete;
-    RouteGuard &operator=(const RouteGuard &) = delete;
-};
-
 } // namespace
 
 TEST(InsecureRedirectUpgrade, ServiceHostsAreTheDomainsAndTheirSubDomains)
@@ -119,7 +111,7 @@ protected:
                                         .headers = {{"Location", location}}, .times = times});
     }
 
-    RouteGuard m_route{service().route()};
+    quorvel::test::ServiceRouteGuard m_route{service().route()};
 };
 
 TEST_F(RedirectLoaderTest, FollowsRedirectsUpgradingServiceHostsOverTls)

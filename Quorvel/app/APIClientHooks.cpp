@@ -1,0 +1,35 @@
+#include "Quorvel/app/APIClientHooks.h"
+
+#include "platform/notify/NotificationCenter.h"
+
+namespace quorvel {
+
+void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request)
+{
+    if (!request.url || request.httpMethod != "POST")
+        return;
+    const QString path = request.url->path();
+    static const QStringList kPaths = {QStringLiteral("/rb/clean"), QStringLiteral("/multimedia/relate_file"),
+                                       QStringLiteral("/multimedia/listen"), QStringLiteral("/multimedia/watch")};
+    if (kPaths.contains(path))
+        platform::NotificationCenter::defaultCenter().post(kSpaceUsageDidChange);
+}
+
+namespace {
+
+QCoro::Task<std::optional<QString>> presentVerification(SecurityVerificationPresenter *presenter, QUrl url)
+{
+    if (!presenter || presenter->isPresented())
+        co_return std::nullopt;
+    co_return co_await presenter->present(url);
+}
+
+} // namespace
+
+void installAPIClientHooks(czk::APIClient &client, SecurityVerificationPresenter *presenter)
+{
+    client.onRequestSucceeded = &postSpaceUsageChangeIfNeeded;
+    client.onSecurityVerificationRequired = [presenter](QUrl url) { return presentVerification(presenter, url); };
+}
+
+} // namespace quorvel

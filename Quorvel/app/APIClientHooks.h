@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CoreZarnKit/api/APIClient.h"
+
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quorvel {
+
+// The application's security verification panel, as the API client's verification flow
+// needs it: shows the captcha page and finishes with the page's result text, or nothing when
+// the user closes it. Runs on the main thread.
+class SecurityVerificationPresenter {
+public:
+    virtual ~SecurityVerificationPresenter() = default;
+    virtual bool isPresented() const = 0;
+    virtual QCoro::Task<std::optional<QString>> present(QUrl url) = 0;
+};
+
+// The name of the notification that makes the application refresh the drive's space usage.
+inline const QString kSpaceUsageDidChange = QStringLiteral("Quorvel.spaceUsageDidChange");
+
+// After an ordinary answer to one of the calls that change the space in use (emptying the
+// recycle bin, media-library relations), posts kSpaceUsageDidChange. Safe from any thread.
+void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request);
+
+// Installs the application's two handlers into the client: the space-usage notice above and
+// the verification handler that shows the captcha page in the presenter (nothing at once when
+// the panel is already up). The presenter must outlive the client's use of it.
+void installAPIClientHooks(czk::APIClient &client, SecurityVerificationPresenter *presenter);
+
+} // namespace quorvel
