@@ -211,3 +211,12 @@ TEST_F(StandInServiceTest, RejectedScriptThrowsWithTheServiceReason)
 }
 
 } // namespace
+
+TEST_F(StandInServiceTest, SignInHandsOutSessionCookiesOfTheDemoAccount)
+{
+    const auto cookies = service().signIn();
+    ASSERT_EQ(cookies.size(), 4u);
+    EXPECT_TRUE(cookies.at(QStringLiteral("UID")).startsWith(QString::number(StandInService::kDemoUserId) + QLatin1Char('_')));
+    EXPECT_FALSE(cookies.at(QStringLiteral("SEID")).isEmpty());
+    EXPECT_THROW(service().signIn(42), std::runtime_error);
+}

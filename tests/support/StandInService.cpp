@@ -253,6 +253,19 @@ void StandInService::reset()
     control("POST", "/__fake/reset");
 }
 
+std::map<QString, QString> StandInService::signIn(qint64 userId)
+{
+    nlohmann::json request = nlohmann::json::object();
+    if (userId != 0)
+        request["user_id"] = userId;
+    const QByteArray body = control("POST", "/__fake/session", QByteArray::fromStdString(request.dump()));
+    std::map<QString, QString> cookies;
+    const auto answer = nlohmann::json::parse(body.constBegin(), body.constEnd());
+    for (const auto &[name, value] : answer.at("cookies").items())
+        cookies[QString::fromStdString(name)] = QString::fromStdString(value.get<std::string>());
+    return cookies;
+}
+
 void StandInService::script(const ScriptedAnswer &answer)
 {
     nlohmann::json entry;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -93,6 +94,11 @@ public:
 
     // Clears the request log, the queued scripts and the handlers' state.
     void reset();
+    // Signs a user in on the service without a login flow (the demo account when the id is
+    // 0) and returns the session's cookies (UID, CID, SEID, KID).
+    std::map<QString, QString> signIn(qint64 userId = 0);
+    // The seeded demo account.
+    static constexpr qint64 kDemoUserId = 305419896;
     void script(const ScriptedAnswer &answer);
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;

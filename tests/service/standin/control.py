@@ -1,5 +1,7 @@
 """The control API under /__fake/, answered on any host before anything else and never
-logged: GET health, GET log, POST reset, POST script."""
+logged: GET health, GET log, POST reset, POST script, POST session (signs a user in without
+a login flow and answers the session cookies: {"user_id": N}, the demo account when left
+out)."""
 import json
 
 from aiohttp import web
@@ -15,7 +17,7 @@ def _error(status: int, reason: str) -> web.Response:
 
 async def handle(service, request: web.Request) -> web.StreamResponse:
     name = request.path[len(PREFIX):]
-    allowed = {"health": "GET", "log": "GET", "reset": "POST", "script": "POST"}.get(name)
+    allowed = {"health": "GET", "log": "GET", "reset": "POST", "script": "POST", "session": "POST"}.get(name)
     if allowed is None:
         return _error(404, f"no control endpoint {request.path}")
     if request.method != allowed:
@@ -33,7 +35,14 @@ async def handle(service, request: web.Request) -> web.StreamResponse:
     try:
         payload = json.loads(raw.decode("utf-8"))
     except (UnicodeDecodeError, ValueError) as exc:
-        return _error(400, f"the script is not JSON: {exc}")
+        return _error(400, f"the {name} request is not JSON: {exc}")
+    if name == "session":
+        from . import accounts
+
+        user_id = payload.get("user_id", accounts.DEMO_USER_ID) if isinstance(payload, dict) else None
+        if not isinstance(user_id, int) or accounts.account(user_id) is None:
+            return _error(400, f"no account {user_id!r}")
+        return web.json_response({"user_id": user_id, "cookies": accounts.issue_session(user_id)})
     try:
         entries = scripting.parse(payload)
     except scripting.ScriptError as exc:

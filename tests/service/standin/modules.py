@@ -2,6 +2,7 @@
 standin.registry.route; adding a module is one line here."""
 
 MODULES = [
+    "standin.accounts",
     "standin.handlers.testing",
     "standin.handlers.verification",
 ]
