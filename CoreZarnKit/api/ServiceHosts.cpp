@@ -28,6 +28,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("life", hosts.life);
     apply("captcha", hosts.captcha);
     apply("cloudDownload", hosts.cloudDownload);
+    apply("auxiliary", hosts.auxiliary);
+    apply("mainSite", hosts.mainSite);
     auto extra = overrides.find(QStringLiteral("extraDomains"));
     if (extra != overrides.end() && extra->canConvert<QStringList>())
         hosts.extraDomains = extra->toStringList();

@@ -26,6 +26,10 @@ struct ServiceHosts {
     QString life = QStringLiteral("life.zarn.example");
     QString captcha = QStringLiteral("captcha.zarn.example");
     QString cloudDownload = QStringLiteral("clouddownload.zarn.example");
+    // The auxiliary web host (folder play lengths, rename sessions).
+    QString auxiliary = QStringLiteral("aps.zarn.example");
+    // The main site, whose root path takes a few old-style calls (hidden mode).
+    QString mainSite = QStringLiteral("www.zarn.example");
 
     bool operator==(const ServiceHosts &) const = default;
 
