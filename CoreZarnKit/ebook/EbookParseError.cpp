@@ -1,0 +1,46 @@
+#include "CoreZarnKit/ebook/EbookParseError.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
+namespace czk {
+
+namespace {
+
+std::string describe(EbookParseError::Case kind, const QString &payload)
+{
+    switch (kind) {
+    case EbookParseError::Case::unsupportedFormat:
+        return QStringLiteral("unsupportedFormat(%1)").arg(payload).toStdString();
+    case EbookParseError::Case::corrupted:
+        return QStringLiteral("corrupted(%1)").arg(payload).toStdString();
+    case EbookParseError::Case::empty:
+        return "empty";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+EbookParseError::EbookParseError(Case kind, QString payload)
+    : std::runtime_error(describe(kind, payload)), m_case(kind), m_payload(std::move(payload))
+{
+}
+
+EbookParseError EbookParseError::unsupportedFormat(const QString &what) { return EbookParseError(Case::unsupportedFormat, what); }
+EbookParseError EbookParseError::corrupted(const QString &diagnostic) { return EbookParseError(Case::corrupted, diagnostic); }
+EbookParseError EbookParseError::empty() { return EbookParseError(Case::empty, {}); }
+
+QString EbookParseError::errorDescription() const
+{
+    switch (m_case) {
+    case Case::unsupportedFormat:
+        return AppLanguageBundle::localized(QStringLiteral("暂不支持此电子书格式"));
+    case Case::corrupted:
+        return AppLanguageBundle::localized(QStringLiteral("电子书文件解析失败"));
+    case Case::empty:
+        return AppLanguageBundle::localized(QStringLiteral("电子书内容为空"));
+    }
+    return {};
+}
+
+} // namespace czk

@@ -1,0 +1,192 @@
+#include "CoreZarnKit/ebook/EbookText.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+namespace czk::EbookText {
+
+namespace {
+
+icu::UnicodeString toIcu(QStringView text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+// Strict UTF-8: one pass over the bytes, refusing what RFC 3629 refuses.
+bool isWellFormedUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (int k = 2; k <= extra; ++k) {
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom)
+{
+    if (!isWellFormedUtf8(bytes))
+        return std::nullopt;
+    if (!keepBom && bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    return QString::fromUtf8(bytes);
+}
+
+QString decodeLatin1(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
+
+std::optional<QString> decode(const QByteArray &bytes, const char *charset)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), &ucnv_close);
+    if (U_FAILURE(status) || !converter)
+        return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    if (bytes.isEmpty())
+        return QString();
+    // Every charset here yields at most two UTF-16 units per input byte.
+    QString out;
+    out.resize(bytes.size() * 2 + 2);
+    const char *source = bytes.constData();
+    auto *target = reinterpret_cast<UChar *>(out.data());
+    ucnv_toUnicode(converter.get(), &target, target + out.size(), &source, source + bytes.size(), nullptr, true, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    out.resize(target - reinterpret_cast<UChar *>(out.data()));
+    return out;
+}
+
+QString nfc(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !normalizer)
+        return text.normalized(QString::NormalizationForm_C);
+    const icu::UnicodeString source = toIcu(text);
+    if (normalizer->isNormalized(source, status) && U_SUCCESS(status))
+        return text;
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString result = normalizer->normalize(source, status);
+    if (U_FAILURE(status))
+        return text.normalized(QString::NormalizationForm_C);
+    return fromIcu(result);
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !breaks)
+        return text.size();
+    const icu::UnicodeString unicode = toIcu(text);
+    breaks->setText(unicode);
+    qsizetype count = 0;
+    breaks->first();
+    while (breaks->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+qsizetype graphemePrefixLength(QStringView text, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !breaks)
+        return std::min(text.size(), count);
+    const icu::UnicodeString unicode = toIcu(text);
+    breaks->setText(unicode);
+    int32_t end = breaks->first();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int32_t next = breaks->next();
+        if (next == icu::BreakIterator::DONE)
+            return text.size();
+        end = next;
+    }
+    return end;
+}
+
+int naturalCompare(const QString &a, const QString &b)
+{
+    // A collator is not thread-safe for setters but is for compare(); one per locale name.
+    static std::mutex mutex;
+    static std::unique_ptr<icu::Collator> collator;
+    static QString collatorLocale;
+    std::lock_guard lock(mutex);
+    const QString locale = QLocale().name();
+    if (!collator || collatorLocale != locale) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale(locale.toUtf8().constData()), status));
+        if (U_FAILURE(status) || !made)
+            return QString::compare(a, b, Qt::CaseInsensitive);
+        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        // Secondary strength: accents matter, letter case does not.
+        made->setAttribute(UCOL_STRENGTH, UCOL_SECONDARY, status);
+        if (U_FAILURE(status))
+            return QString::compare(a, b, Qt::CaseInsensitive);
+        collator = std::move(made);
+        collatorLocale = locale;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = collator->compare(toIcu(a), toIcu(b), status);
+    if (U_FAILURE(status))
+        return QString::compare(a, b, Qt::CaseInsensitive);
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+} // namespace czk::EbookText

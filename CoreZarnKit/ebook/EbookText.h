@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace czk::EbookText {
+
+// The text services the book parsers share, over ICU. All are safe from any thread.
+
+// The bytes as UTF-8, or none when they are not well-formed UTF-8 (overlong forms, surrogates
+// and truncated sequences included). A leading byte-order mark is dropped unless keepBom.
+std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom = false);
+
+// The bytes as ISO Latin-1 (every byte is a character; never fails).
+QString decodeLatin1(const QByteArray &bytes);
+
+// The bytes in a legacy charset ("GB18030", "windows-1251", "windows-1252", "ISO-8859-1", ...),
+// converted with a stop-on-error callback: none when any byte sequence is invalid or
+// unmapped in that charset, or the charset is unknown.
+std::optional<QString> decode(const QByteArray &bytes, const char *charset);
+
+// The canonical composition (NFC) of a text: the one form under which names that differ only
+// in composed or decomposed letters compare equal.
+QString nfc(const QString &text);
+
+// The number of user-perceived characters (grapheme clusters).
+qsizetype graphemeCount(QStringView text);
+
+// The UTF-16 length of the first `count` user-perceived characters of the text.
+qsizetype graphemePrefixLength(QStringView text, qsizetype count);
+
+// Natural order as a file manager shows names: letters compared without regard to case in
+// the user's locale, runs of digits by their numeric value. Negative, zero or positive.
+int naturalCompare(const QString &a, const QString &b);
+
+} // namespace czk::EbookText

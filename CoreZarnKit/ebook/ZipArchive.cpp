@@ -1,0 +1,312 @@
+#include "CoreZarnKit/ebook/ZipArchive.h"
+
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/EbookText.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace czk {
+
+namespace {
+
+constexpr qint64 kEocdSize = 22;
+constexpr qint64 kMaxCommentLength = 65535;
+constexpr qint64 kZip64LocatorSize = 20;
+constexpr qint64 kZip64RecordMinSize = 56;
+constexpr qint64 kDirectoryRecordSize = 46;
+constexpr qint64 kLocalHeaderSize = 30;
+constexpr quint32 kSaturated32 = 0xFFFFFFFFu;
+constexpr quint16 kSaturated16 = 0xFFFFu;
+constexpr quint16 kZip64ExtraTag = 0x0001;
+// The first inflate buffer when the entry declares no size.
+constexpr qint64 kMinUndeclaredCapacity = 4096;
+constexpr qint64 kUndeclaredCapacityFactor = 8;
+// Output grows from this much, doubling as the stream yields more.
+constexpr qint64 kInitialInflateChunk = 64 * 1024;
+
+EbookParseError corrupted(const QString &message) { return EbookParseError::corrupted(message); }
+
+// Offsets are signed 64-bit; a sum that leaves the range lies beyond any data.
+bool addOffsets(qint64 a, qint64 b, qint64 &sum) { return !__builtin_add_overflow(a, b, &sum); }
+
+class Reader {
+public:
+    explicit Reader(const QByteArray &data)
+        : m_bytes(reinterpret_cast<const unsigned char *>(data.constData())), m_size(data.size())
+    {
+    }
+
+    qint64 size() const { return m_size; }
+
+    // Whether [offset, offset + length) lies inside the data.
+    bool contains(qint64 offset, qint64 length) const
+    {
+        qint64 end = 0;
+        return offset >= 0 && length >= 0 && addOffsets(offset, length, end) && end <= m_size;
+    }
+
+    // Little-endian reads; 0 for bytes not wholly inside the data.
+    quint64 read(qint64 offset, int width) const
+    {
+        if (!contains(offset, width))
+            return 0;
+        quint64 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = (value << 8) | m_bytes[offset + i];
+        return value;
+    }
+    quint16 u16(qint64 offset) const { return quint16(read(offset, 2)); }
+    quint32 u32(qint64 offset) const { return quint32(read(offset, 4)); }
+    quint64 u64(qint64 offset) const { return read(offset, 8); }
+
+    bool hasSignature(qint64 offset, quint32 signature) const { return contains(offset, 4) && u32(offset) == signature; }
+
+    const char *at(qint64 offset) const { return reinterpret_cast<const char *>(m_bytes + offset); }
+
+private:
+    const unsigned char *m_bytes;
+    qint64 m_size;
+};
+
+constexpr quint32 kEocdSignature = 0x06054b50;
+constexpr quint32 kZip64LocatorSignature = 0x07064b50;
+constexpr quint32 kZip64RecordSignature = 0x06064b50;
+constexpr quint32 kDirectorySignature = 0x02014b50;
+constexpr quint32 kLocalSignature = 0x04034b50;
+
+QString decodeName(const QByteArray &bytes)
+{
+    if (auto utf8 = EbookText::decodeUtf8(bytes, true))
+        return *utf8;
+    return EbookText::decodeLatin1(bytes);
+}
+
+const QString kInflateFailed = QStringLiteral("ZIP DEFLATE 解压失败");
+
+// Raw DEFLATE (RFC 1951, no zlib header). The output is cut at the declared size (or, for an
+// entry that declares none, at max(4 KiB, 8 x input)); a stream that yields nothing, is
+// damaged or ends early, or that needs more than the entry cap or the budget, fails.
+QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, ZipArchive::Budget *budget)
+{
+    if (inputLength == 0)
+        return {};
+    qint64 limit = expected;
+    if (limit <= 0) {
+        limit = inputLength > std::numeric_limits<qint64>::max() / kUndeclaredCapacityFactor
+            ? std::numeric_limits<qint64>::max()
+            : std::max(kMinUndeclaredCapacity, kUndeclaredCapacityFactor * inputLength);
+    }
+    qint64 hardCap = ZipArchive::kMaxEntryBytes;
+    if (budget)
+        hardCap = std::min(hardCap, budget->remaining());
+
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        throw corrupted(kInflateFailed);
+    struct End {
+        z_stream *s;
+        ~End() { inflateEnd(s); }
+    } end{&stream};
+
+    QByteArray out;
+    qint64 produced = 0;
+    qint64 consumed = 0;
+    bool finished = false;
+    while (!finished && produced < limit) {
+        if (produced == out.size()) {
+            // One byte past the cap is room enough to learn that the cap is too small.
+            const qint64 next = std::min({std::max(kInitialInflateChunk, produced * 2), limit, hardCap + 1});
+            if (next <= produced)
+                throw corrupted(kInflateFailed);
+            out.resize(qsizetype(next));
+        }
+        const qint64 room = std::min<qint64>(out.size() - produced, std::numeric_limits<uInt>::max());
+        const qint64 feed = std::min<qint64>(inputLength - consumed, std::numeric_limits<uInt>::max());
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input + consumed));
+        stream.avail_in = uInt(feed);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        stream.avail_out = uInt(room);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        consumed += feed - stream.avail_in;
+        produced += room - stream.avail_out;
+        if (result == Z_STREAM_END) {
+            finished = true;
+        } else if (result == Z_BUF_ERROR) {
+            // No progress possible: either the input ran out before the final block, or the
+            // output is full (handled by growing at the top of the loop).
+            if (stream.avail_out != 0)
+                throw corrupted(kInflateFailed);
+        } else if (result != Z_OK) {
+            throw corrupted(kInflateFailed);
+        } else if (stream.avail_out != 0 && consumed >= inputLength) {
+            throw corrupted(kInflateFailed);
+        }
+        if (produced > hardCap)
+            throw corrupted(kInflateFailed);
+    }
+    if (produced == 0)
+        throw corrupted(kInflateFailed);
+    if (budget && !budget->take(produced))
+        throw corrupted(kInflateFailed);
+    out.resize(qsizetype(produced));
+    out.squeeze();
+    return out;
+}
+
+} // namespace
+
+bool ZipArchive::Budget::take(qint64 bytes)
+{
+    if (bytes > m_remaining)
+        return false;
+    m_remaining -= bytes;
+    return true;
+}
+
+ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
+{
+    const Reader r(m_data);
+    const qint64 length = r.size();
+    if (length < kEocdSize)
+        throw corrupted(QStringLiteral("ZIP 数据过短"));
+
+    qint64 eocd = -1;
+    const qint64 lowest = std::max<qint64>(0, length - kEocdSize - kMaxCommentLength);
+    for (qint64 p = length - kEocdSize; p >= lowest; --p) {
+        if (r.u32(p) == kEocdSignature) {
+            eocd = p;
+            break;
+        }
+    }
+    if (eocd < 0)
+        throw corrupted(QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)"));
+
+    qint64 count = r.u16(eocd + 10);
+    qint64 offset = r.u32(eocd + 16);
+    if (count == kSaturated16 || offset == kSaturated32) {
+        const QString zip64Failed = QStringLiteral("ZIP 需要 Zip64 但无法解析");
+        const qint64 locator = eocd - kZip64LocatorSize;
+        if (locator < 0 || !r.hasSignature(locator, kZip64LocatorSignature))
+            throw corrupted(zip64Failed);
+        const quint64 recordRaw = r.u64(locator + 8);
+        if (recordRaw > quint64(std::numeric_limits<qint64>::max()))
+            throw corrupted(zip64Failed);
+        const qint64 record = qint64(recordRaw);
+        if (!r.contains(record, kZip64RecordMinSize) || r.u32(record) != kZip64RecordSignature)
+            throw corrupted(zip64Failed);
+        const quint64 count64 = r.u64(record + 32);
+        const quint64 offset64 = r.u64(record + 48);
+        if (count64 > quint64(std::numeric_limits<qint64>::max()) || offset64 > quint64(std::numeric_limits<qint64>::max()))
+            throw corrupted(zip64Failed);
+        count = qint64(count64);
+        offset = qint64(offset64);
+    }
+
+    const QString recordDamaged = QStringLiteral("ZIP 中央目录记录损坏");
+    qint64 h = offset;
+    for (qint64 i = 0; i < count; ++i) {
+        if (!r.contains(h, kDirectoryRecordSize) || r.u32(h) != kDirectorySignature)
+            throw corrupted(recordDamaged);
+        Entry entry;
+        entry.compressionMethod = r.u16(h + 10);
+        const quint32 compressed32 = r.u32(h + 20);
+        const quint32 uncompressed32 = r.u32(h + 24);
+        const qint64 n = r.u16(h + 28);
+        const qint64 m = r.u16(h + 30);
+        const qint64 k = r.u16(h + 32);
+        const quint32 local32 = r.u32(h + 42);
+        const qint64 nameStart = h + kDirectoryRecordSize;
+        if (!r.contains(nameStart, n))
+            throw corrupted(QStringLiteral("ZIP 文件名越界"));
+        entry.name = decodeName(QByteArray(r.at(nameStart), qsizetype(n)));
+
+        quint64 uncompressed = uncompressed32;
+        quint64 compressed = compressed32;
+        quint64 local = local32;
+        if (uncompressed32 == kSaturated32 || compressed32 == kSaturated32 || local32 == kSaturated32) {
+            const qint64 extraStart = nameStart + n;
+            const qint64 extraEnd = extraStart + m;
+            qint64 p = extraStart;
+            while (p + 4 <= extraEnd) {
+                const quint16 tag = r.u16(p);
+                const qint64 size = r.u16(p + 2);
+                if (tag != kZip64ExtraTag) {
+                    p += 4 + size;
+                    continue;
+                }
+                qint64 q = p + 4;
+                auto take = [&](quint32 value32, quint64 &target) {
+                    if (value32 != kSaturated32)
+                        return;
+                    if (q + 8 <= extraEnd)
+                        target = r.u64(q);
+                    q += 8;
+                };
+                take(uncompressed32, uncompressed);
+                take(compressed32, compressed);
+                take(local32, local);
+                break;
+            }
+        }
+        const auto limit = quint64(std::numeric_limits<qint64>::max());
+        if (uncompressed > limit || compressed > limit || local > limit)
+            throw corrupted(recordDamaged);
+        entry.uncompressedSize = qint64(uncompressed);
+        entry.compressedSize = qint64(compressed);
+        entry.localHeaderOffset = qint64(local);
+        m_entries.push_back(std::move(entry));
+        h = nameStart + n + m + k;
+    }
+
+    m_indexByName.reserve(qsizetype(m_entries.size()));
+    for (qsizetype i = 0; i < qsizetype(m_entries.size()); ++i)
+        m_indexByName.insert(EbookText::nfc(m_entries[size_t(i)].name), i);
+}
+
+QStringList ZipArchive::entryNames() const
+{
+    QStringList names;
+    names.reserve(qsizetype(m_entries.size()));
+    for (const Entry &entry : m_entries)
+        names.append(entry.name);
+    return names;
+}
+
+QByteArray ZipArchive::data(const QString &name, Budget *budget) const
+{
+    const auto found = m_indexByName.constFind(EbookText::nfc(name));
+    if (found == m_indexByName.constEnd())
+        throw corrupted(QStringLiteral("ZIP 缺少条目：") + name);
+    const Entry &entry = m_entries[size_t(found.value())];
+    const Reader r(m_data);
+
+    const qint64 header = entry.localHeaderOffset;
+    if (!r.contains(header, kLocalHeaderSize) || r.u32(header) != kLocalSignature)
+        throw corrupted(QStringLiteral("ZIP 本地文件头损坏：") + name);
+    const qint64 start = header + kLocalHeaderSize + r.u16(header + 26) + r.u16(header + 28);
+    if (!r.contains(start, entry.compressedSize))
+        throw corrupted(QStringLiteral("ZIP 数据越界：") + name);
+
+    switch (entry.compressionMethod) {
+    case 0:
+        return QByteArray(r.at(start), qsizetype(entry.compressedSize));
+    case 8:
+        return inflateRaw(r.at(start), entry.compressedSize, entry.uncompressedSize, budget);
+    default:
+        throw corrupted(QStringLiteral("ZIP 条目 ") + name + QStringLiteral(" 使用不支持的压缩方式 ")
+                        + QString::number(entry.compressionMethod));
+    }
+}
+
+QString ZipArchive::text(const QString &name, Budget *budget) const
+{
+    const QByteArray bytes = data(name, budget);
+    if (auto utf8 = EbookText::decodeUtf8(bytes))
+        return *utf8;
+    return EbookText::decodeLatin1(bytes);
+}
+
+} // namespace czk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace czk {
+
+// The engine's only reader of ZIP archives: the whole archive in memory, the central
+// directory read once, entries stored (method 0) or deflated (method 8) read by exact name.
+// Every failure is an EbookParseError::corrupted whose payload names the fault. Immutable
+// after construction and safe to read from several threads at once.
+//
+// Nothing an entry merely declares is allocated: inflated output grows with what the stream
+// actually yields, is cut at the declared size, and is capped per entry and, when the caller
+// passes one, by the budget of the whole book.
+class ZipArchive {
+public:
+    // What the reads of one book may still produce, in bytes. Shared by the reads that pass it;
+    // not thread-safe (one parse runs on one thread).
+    class Budget {
+    public:
+        explicit Budget(qint64 bytes) : m_remaining(bytes) {}
+        qint64 remaining() const { return m_remaining; }
+        // Takes `bytes` off the budget; false (and nothing taken) when that is more than is left.
+        bool take(qint64 bytes);
+
+    private:
+        qint64 m_remaining;
+    };
+
+    // The most one entry may inflate to, whatever it declares.
+    static constexpr qint64 kMaxEntryBytes = qint64(256) * 1024 * 1024;
+
+    // Reads the directory of the archive; throws EbookParseError::corrupted.
+    explicit ZipArchive(QByteArray data);
+
+    // The names of all entries in central-directory order, duplicates and folders included.
+    QStringList entryNames() const;
+    // The uncompressed bytes of the entry with exactly this name (canonically equivalent
+    // Unicode forms match; letter case matters). Throws EbookParseError::corrupted; the
+    // archive stays usable.
+    QByteArray data(const QString &name, Budget *budget = nullptr) const;
+    // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
+    QString text(const QString &name, Budget *budget = nullptr) const;
+
+private:
+    struct Entry {
+        QString name;
+        quint16 compressionMethod = 0;
+        qint64 compressedSize = 0;
+        qint64 uncompressedSize = 0;
+        qint64 localHeaderOffset = 0;
+    };
+
+    QByteArray m_data;
+    std::vector<Entry> m_entries;
+    // Keys are the NFC form of the names; a later duplicate replaces an earlier one.
+    QHash<QString, qsizetype> m_indexByName;
+};
+
+} // namespace czk

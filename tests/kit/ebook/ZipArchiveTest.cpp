@@ -1,0 +1,235 @@
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/ZipArchive.h"
+
+#include "EbookFixtures.h"
+#include "ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using czk::EbookParseError;
+using czk::ZipArchive;
+using namespace ebooktest;
+
+namespace {
+
+// The payload of the corrupted error that `action` throws, or a note when it throws none.
+QString failure(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EbookParseError &error) {
+        EXPECT_EQ(error.kind(), EbookParseError::Case::corrupted);
+        return error.payload();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QString openFailure(const QByteArray &bytes)
+{
+    return failure([&] { ZipArchive archive(bytes); });
+}
+
+QString readFailure(const ZipArchive &archive, const QString &name)
+{
+    return failure([&] { archive.data(name); });
+}
+
+QByteArray emptyEocd() { return le32(0x06054b50) + QByteArray(18, 0); }
+
+} // namespace
+
+TEST(ZipArchive, ReadsArchivesWrittenByZip)
+{
+    const ZipArchive plain(fixtureBytes(QStringLiteral("plain.zip")));
+    EXPECT_EQ(plain.entryNames(), (QStringList{QStringLiteral("mimetype"), QStringLiteral("folder/"), QStringLiteral("folder/text.txt")}));
+    EXPECT_EQ(plain.data(QStringLiteral("mimetype")), QByteArray("application/epub+zip"));
+    EXPECT_EQ(plain.data(QStringLiteral("folder/")), QByteArray());
+    const QString text = plain.text(QStringLiteral("folder/text.txt"));
+    EXPECT_EQ(text, QStringLiteral("第一行 line one\n").repeated(200));
+
+    // Written to a pipe: the local header holds no sizes, the central directory does.
+    const ZipArchive streamed(fixtureBytes(QStringLiteral("streamed.zip")));
+    EXPECT_EQ(streamed.entryNames(), QStringList{QStringLiteral("streamed.txt")});
+    EXPECT_TRUE(streamed.text(QStringLiteral("streamed.txt")).startsWith(QStringLiteral("streamed through a pipe")));
+}
+
+TEST(ZipArchive, StructuralDamageIsRefusedWithItsText)
+{
+    const QByteArray good = buildZip({stored("a.txt", "A")});
+    QByteArray badDirectory = good;
+    badDirectory[good.indexOf(QByteArray("PK\x01\x02", 4))] = 'X';
+    // A directory record whose name would run past the end of the data.
+    QByteArray longName = buildZip({stored("a.txt", "A")});
+    longName.replace(longName.indexOf(QByteArray("PK\x01\x02", 4)) + 28, 2, le16(0xFFF0));
+
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray(), QStringLiteral("ZIP 数据过短")},
+        {"21 bytes", emptyEocd().left(21), QStringLiteral("ZIP 数据过短")},
+        {"no end record", QByteArray(100, 'x'), QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)")},
+        {"end record too far from the end", emptyEocd() + QByteArray(65536, ' '), QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)")},
+        {"directory signature", badDirectory, QStringLiteral("ZIP 中央目录记录损坏")},
+        {"count beyond the records", buildZip({stored("a.txt", "A")}, {.countOverride = 2}), QStringLiteral("ZIP 中央目录记录损坏")},
+        {"name past the end", longName, QStringLiteral("ZIP 文件名越界")},
+        {"ZIP64 without locator", emptyEocd().replace(10, 2, le16(0xFFFF)), QStringLiteral("ZIP 需要 Zip64 但无法解析")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(openFailure(c.bytes), c.message) << c.what;
+
+    // A ZIP64 locator pointing past the data, and one at an offset above the signed range.
+    for (const quint64 recordOffset : {quint64(4096), quint64(0x8000000000000000ull)}) {
+        const QByteArray bytes = le32(0x07064b50) + le32(0) + le64(recordOffset) + le32(1) + emptyEocd().replace(16, 4, le32(0xFFFFFFFFu));
+        EXPECT_EQ(openFailure(bytes), QStringLiteral("ZIP 需要 Zip64 但无法解析")) << recordOffset;
+    }
+}
+
+TEST(ZipArchive, FindsTheEndRecordNearestTheEndWithinTheCommentWindow)
+{
+    EXPECT_TRUE(ZipArchive(emptyEocd()).entryNames().isEmpty());
+
+    const QByteArray maxComment = buildZip({stored("a.txt", "A")}, {.comment = QByteArray(65535, 'c')});
+    EXPECT_EQ(ZipArchive(maxComment).data(QStringLiteral("a.txt")), QByteArray("A"));
+
+    // An empty end record hidden in the comment of a real one: the later one counts.
+    const QByteArray withDecoy = buildZip({stored("a.txt", "A")}, {.comment = emptyEocd()});
+    EXPECT_TRUE(ZipArchive(withDecoy).entryNames().isEmpty()) << "the record in the comment is nearer the end";
+}
+
+TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
+{
+    const QByteArray nfd = QStringLiteral("Cafe\u0301.txt").toUtf8();
+    const QByteArray latin1("caf\xe9.txt");
+    const ZipArchive archive(buildZip({
+        stored("dup.txt", "first"),
+        stored(nfd, "decomposed"),
+        stored(latin1, "legacy"),
+        stored("dup.txt", "second"),
+    }));
+    EXPECT_EQ(archive.entryNames(), (QStringList{QStringLiteral("dup.txt"), QString::fromUtf8(nfd), QStringLiteral("caf\u00e9.txt"), QStringLiteral("dup.txt")}));
+    EXPECT_EQ(archive.data(QStringLiteral("dup.txt")), QByteArray("second"));
+    EXPECT_EQ(archive.data(QStringLiteral("Caf\u00e9.txt")), QByteArray("decomposed")) << "precomposed finds decomposed";
+    EXPECT_EQ(archive.data(QString::fromUtf8(nfd)), QByteArray("decomposed"));
+    EXPECT_EQ(archive.data(QStringLiteral("caf\u00e9.txt")), QByteArray("legacy")) << "a legacy name reads as Latin-1";
+    EXPECT_EQ(readFailure(archive, QStringLiteral("DUP.txt")), QStringLiteral("ZIP 缺少条目：DUP.txt"));
+
+    // The reverse: a precomposed stored name is found by its decomposed form.
+    const ZipArchive composed(buildZip({stored(QStringLiteral("Caf\u00e9").toUtf8(), "x")}));
+    EXPECT_EQ(composed.data(QStringLiteral("Cafe\u0301")), QByteArray("x"));
+}
+
+TEST(ZipArchive, Zip64RecordsAndExtraFields)
+{
+    ZipEntrySpec big = stored("big.bin", "0123456789");
+    big.compressedSize = 0xFFFFFFFFu;
+    big.uncompressedSize = 0xFFFFFFFFu;
+    big.localOffset = 0xFFFFFFFFu;
+    // Another tag first, then the ZIP64 field with the three values in their order.
+    big.centralExtra = le16(0x5455) + le16(1) + QByteArray(1, 'x') + le16(0x0001) + le16(24) + le64(10) + le64(10) + le64(0);
+    const ZipArchive archive(buildZip({big}, {.zip64 = true}));
+    EXPECT_EQ(archive.data(QStringLiteral("big.bin")), QByteArray("0123456789"));
+
+    // A saturated size without a ZIP64 field keeps 4,294,967,295 and runs past the data.
+    ZipEntrySpec saturated = stored("s.bin", "abc");
+    saturated.compressedSize = 0xFFFFFFFFu;
+    EXPECT_EQ(readFailure(ZipArchive(buildZip({saturated})), QStringLiteral("s.bin")), QStringLiteral("ZIP 数据越界：s.bin"));
+
+    // A ZIP64 entry value above the signed range is a damaged record.
+    ZipEntrySpec huge = stored("h.bin", "abc");
+    huge.localOffset = 0xFFFFFFFFu;
+    huge.centralExtra = le16(0x0001) + le16(8) + le64(0xFFFFFFFFFFFFFFF0ull);
+    EXPECT_EQ(openFailure(buildZip({huge})), QStringLiteral("ZIP 中央目录记录损坏"));
+}
+
+TEST(ZipArchive, LocalHeadersPlaceTheData)
+{
+    ZipEntrySpec odd = deflated("odd.txt", QByteArray("text ").repeated(50));
+    odd.localName = "a-much-longer-local-name.txt";
+    odd.localExtra = QByteArray(7, 'e');
+    ZipEntrySpec described = deflated("dd.txt", "descriptor");
+    described.localSizesZero = true;
+    ZipEntrySpec misplaced = stored("moved.txt", "m");
+    misplaced.localOffset = 1;
+    ZipEntrySpec outside = stored("out.txt", "abc");
+    outside.compressedSize = 400;
+    const ZipArchive archive(buildZip({odd, described, misplaced, outside}));
+    EXPECT_EQ(archive.data(QStringLiteral("odd.txt")), QByteArray("text ").repeated(50));
+    EXPECT_EQ(archive.data(QStringLiteral("dd.txt")), QByteArray("descriptor"));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("moved.txt")), QStringLiteral("ZIP 本地文件头损坏：moved.txt"));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("out.txt")), QStringLiteral("ZIP 数据越界：out.txt"));
+    EXPECT_EQ(archive.data(QStringLiteral("odd.txt")).size(), 250) << "a failed read leaves the archive usable";
+}
+
+TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
+{
+    const QByteArray content = QByteArray("abcdefgh").repeated(1000);
+
+    ZipEntrySpec emptyFile = deflated("empty-deflated", QByteArray());
+    ZipEntrySpec emptyStored = stored("empty-stored", QByteArray());
+    ZipEntrySpec emptyPayload8 = stored("empty-payload-8", QByteArray());
+    emptyPayload8.method = 8;
+    ZipEntrySpec shorter = deflated("shorter", content);
+    shorter.uncompressedSize = 1'000'000;
+    ZipEntrySpec longer = deflated("longer", content);
+    longer.uncompressedSize = 100;
+    ZipEntrySpec hugeDeclared = deflated("huge-declared", content);
+    hugeDeclared.uncompressedSize = 0xFFFFFFF0u;
+    ZipEntrySpec undeclared = deflated("undeclared", QByteArray(100'000, 'z'));
+    undeclared.uncompressedSize = 0;
+    ZipEntrySpec truncated = deflated("truncated", content);
+    truncated.payload.chop(truncated.payload.size() / 2);
+    ZipEntrySpec garbage = stored("garbage", QByteArray("\xff\xff\xff\xff\xff\xff", 6));
+    garbage.method = 8;
+
+    std::vector<ZipEntrySpec> entries = {emptyFile, emptyStored, emptyPayload8, shorter, longer, hugeDeclared, undeclared, truncated, garbage};
+    for (const quint16 method : {12, 14, 99}) {
+        ZipEntrySpec e = stored("m" + QByteArray::number(method), "x");
+        e.method = method;
+        entries.push_back(e);
+    }
+    const ZipArchive archive(buildZip(entries));
+
+    EXPECT_EQ(readFailure(archive, QStringLiteral("empty-deflated")), QStringLiteral("ZIP DEFLATE 解压失败")) << "a stream that yields nothing";
+    EXPECT_EQ(archive.data(QStringLiteral("empty-stored")), QByteArray());
+    EXPECT_EQ(archive.data(QStringLiteral("empty-payload-8")), QByteArray());
+    EXPECT_EQ(archive.data(QStringLiteral("shorter")), content) << "fewer bytes than declared are kept";
+    EXPECT_EQ(archive.data(QStringLiteral("longer")), content.left(100)) << "output stops at the declared size";
+    EXPECT_EQ(archive.data(QStringLiteral("huge-declared")), content) << "a declared size is never allocated up front";
+    EXPECT_EQ(archive.data(QStringLiteral("undeclared")), QByteArray(100'000, 'z').left(std::max<qsizetype>(4096, 8 * undeclared.payload.size())));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("truncated")), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(readFailure(archive, QStringLiteral("garbage")), QStringLiteral("ZIP DEFLATE 解压失败"));
+    for (const int method : {12, 14, 99}) {
+        const QString name = QStringLiteral("m%1").arg(method);
+        EXPECT_EQ(readFailure(archive, name), QStringLiteral("ZIP 条目 %1 使用不支持的压缩方式 %2").arg(name).arg(method));
+    }
+}
+
+TEST(ZipArchive, ABudgetCapsWhatTheReadsOfOneBookMayInflate)
+{
+    const QByteArray page(6000, 'p');
+    const ZipArchive archive(buildZip({deflated("1", page), deflated("2", page), stored("3", page)}));
+    ZipArchive::Budget budget(10'000);
+    EXPECT_EQ(archive.data(QStringLiteral("1"), &budget), page);
+    EXPECT_EQ(budget.remaining(), 4000);
+    EXPECT_EQ(readFailure(archive, QStringLiteral("2")), QStringLiteral("<no error>")) << "without a budget only the entry cap applies";
+    EXPECT_EQ(failure([&] { archive.data(QStringLiteral("2"), &budget); }), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(budget.remaining(), 4000) << "a refused read takes nothing";
+    EXPECT_EQ(archive.data(QStringLiteral("3"), &budget), page) << "stored bytes are no expansion";
+}
+
+TEST(ZipArchive, TextIsUtf8ElseLatin1)
+{
+    const ZipArchive archive(buildZip({
+        stored("bom.txt", "\xEF\xBB\xBFhello"),
+        stored("latin.txt", "gr\xFC\xDF"),
+        deflated("utf8.txt", QStringLiteral("中文").toUtf8()),
+    }));
+    EXPECT_EQ(archive.text(QStringLiteral("bom.txt")), QStringLiteral("hello")) << "a leading byte-order mark is dropped";
+    EXPECT_EQ(archive.text(QStringLiteral("latin.txt")), QStringLiteral("gr\u00fc\u00df"));
+    EXPECT_EQ(archive.text(QStringLiteral("utf8.txt")), QStringLiteral("中文"));
+}

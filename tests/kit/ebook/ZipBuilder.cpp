@@ -1,0 +1,91 @@
+#include "ZipBuilder.h"
+
+#include <zlib.h>
+
+namespace ebooktest {
+
+QByteArray le16(quint16 v)
+{
+    QByteArray b(2, 0);
+    b[0] = char(v & 0xFF);
+    b[1] = char(v >> 8);
+    return b;
+}
+
+QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
+QByteArray le64(quint64 v) { return le32(quint32(v & 0xFFFFFFFFu)) + le32(quint32(v >> 32)); }
+
+QByteArray deflateRaw(const QByteArray &bytes)
+{
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&s, uLong(bytes.size()))) + 16, 0);
+    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    s.avail_in = uInt(bytes.size());
+    s.next_out = reinterpret_cast<Bytef *>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+ZipEntrySpec stored(const QByteArray &name, const QByteArray &content)
+{
+    ZipEntrySpec e;
+    e.name = name;
+    e.payload = content;
+    e.realUncompressedSize = quint32(content.size());
+    return e;
+}
+
+ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content)
+{
+    ZipEntrySpec e;
+    e.name = name;
+    e.payload = deflateRaw(content);
+    e.method = 8;
+    e.realUncompressedSize = quint32(content.size());
+    return e;
+}
+
+QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &options)
+{
+    QByteArray out;
+    std::vector<quint32> offsets;
+    for (const ZipEntrySpec &e : entries) {
+        offsets.push_back(quint32(out.size()));
+        const QByteArray localName = e.localName.isNull() ? e.name : e.localName;
+        out += le32(0x04034b50) + le16(20) + le16(e.localSizesZero ? 8 : 0) + le16(e.method) + le32(0) + le32(0);
+        out += le32(e.localSizesZero ? 0 : quint32(e.payload.size()));
+        out += le32(e.localSizesZero ? 0 : e.realUncompressedSize);
+        out += le16(quint16(localName.size())) + le16(quint16(e.localExtra.size())) + localName + e.localExtra + e.payload;
+        if (e.localSizesZero)
+            out += le32(0x08074b50) + le32(0) + le32(quint32(e.payload.size())) + le32(e.realUncompressedSize);
+    }
+    const quint32 directoryOffset = quint32(out.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ZipEntrySpec &e = entries[i];
+        out += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(0);
+        out += le32(e.compressedSize.value_or(quint32(e.payload.size())));
+        out += le32(e.uncompressedSize.value_or(e.realUncompressedSize));
+        out += le16(quint16(e.name.size())) + le16(quint16(e.centralExtra.size())) + le16(0) + le16(0) + le16(0) + le32(0);
+        out += le32(e.localOffset.value_or(offsets[i]));
+        out += e.name + e.centralExtra;
+    }
+    const quint32 directorySize = quint32(out.size()) - directoryOffset;
+    const quint16 count = options.countOverride.value_or(quint16(entries.size()));
+    if (options.zip64) {
+        const quint64 recordOffset = quint64(out.size());
+        out += le32(0x06064b50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0);
+        out += le64(count) + le64(count) + le64(directorySize) + le64(directoryOffset);
+        out += le32(0x07064b50) + le32(0) + le64(recordOffset) + le32(1);
+        out += le32(0x06054b50) + le16(0) + le16(0) + le16(0xFFFF) + le16(0xFFFF) + le32(directorySize) + le32(0xFFFFFFFFu);
+    } else {
+        out += le32(0x06054b50) + le16(0) + le16(0) + le16(count) + le16(count) + le32(directorySize) + le32(directoryOffset);
+    }
+    out += le16(quint16(options.comment.size())) + options.comment;
+    return out;
+}
+
+} // namespace ebooktest

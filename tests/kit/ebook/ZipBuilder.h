@@ -1,0 +1,49 @@
+#pragma once
+
+// Writes ZIP archives byte by byte, so that tests can make the damaged, odd and hostile
+// archives that no archiver writes. Real archives made by zip come from the fixture script.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace ebooktest {
+
+// Raw DEFLATE (no zlib header) of the bytes.
+QByteArray deflateRaw(const QByteArray &bytes);
+
+struct ZipEntrySpec {
+    QByteArray name;                 // as stored (any bytes)
+    QByteArray payload;              // the stored bytes (already deflated for method 8)
+    quint16 method = 0;
+    std::optional<quint32> compressedSize;   // central values; default: the real sizes
+    std::optional<quint32> uncompressedSize;
+    std::optional<quint32> localOffset;      // default: where the local header is written
+    QByteArray centralExtra;
+    QByteArray localName;            // default: name
+    QByteArray localExtra;
+    bool localSizesZero = false;     // local header sizes 0, as with a data descriptor
+    quint32 realUncompressedSize = 0; // what the central record declares when not overridden
+};
+
+// A stored entry.
+ZipEntrySpec stored(const QByteArray &name, const QByteArray &content);
+// A deflated entry declaring the content's length.
+ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content);
+
+struct ZipOptions {
+    QByteArray comment;
+    bool zip64 = false;              // saturate the EOCD and write the ZIP64 record and locator
+    std::optional<quint16> countOverride;
+};
+
+QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &options = {});
+
+// The little-endian bytes of a value.
+QByteArray le16(quint16 value);
+QByteArray le32(quint32 value);
+QByteArray le64(quint64 value);
+
+} // namespace ebooktest
