@@ -179,6 +179,14 @@ int ffcore_subtitle_is_bitmap(FFSession *s, int index);
 int ffcore_select_subtitle(FFSession *s, int index);
 FFPixelBuffer *ffcore_read_subtitle(FFSession *s, FFSubtitleCue *cue, int *status);
 
+/* ---- Cached HTTP reader (read-only overlay sessions only) ------------------------- */
+
+/* 1 with the cached and total block counts of the overlay's bitmap; 0 for a session
+ * without a read-only cached reader. Either pointer may be NULL. */
+int ffcore_mcio_cache_stats(FFSession *s, int64_t *cached, int64_t *total);
+/* 1 when every block holding the media from t - before to t is in the cache file. */
+int ffcore_mcio_range_cached(FFSession *s, double t, double before);
+
 #ifdef __cplusplus
 }
 #endif

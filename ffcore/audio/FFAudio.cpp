@@ -1,4 +1,5 @@
 #include "ffcore/session/FFSessionPrivate.h"
+#include "ffcore/support/FFStreams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,29 +12,6 @@ constexpr int kMaxOutChannels = 8;
 constexpr int kSyncDemuxLimit = 256;
 constexpr double kPrerollTolerance = 0.005;
 constexpr int kConvertSlack = 256;
-
-// The index-th audio stream, counting audio streams only; -1 when there is none.
-int audioStream(AVFormatContext *fmt, int index)
-{
-    if (index < 0)
-        return -1;
-    int seen = 0;
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        if (fmt->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-            continue;
-        if (seen++ == index)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void copyTag(const AVStream *st, const char *key, char *buffer, int length)
-{
-    if (!buffer || length <= 0)
-        return;
-    const AVDictionaryEntry *e = av_dict_get(st->metadata, key, nullptr, 0);
-    snprintf(buffer, static_cast<size_t>(length), "%s", e ? e->value : "");
-}
 
 double frameTime(FFSession *s, const AVFrame *frame)
 {
@@ -173,11 +151,7 @@ extern "C" int ffcore_audio_track_count(FFSession *s)
     if (!s)
         return 0;
     AVFormatContext *fmt = ffcore_lock_format(s);
-    int count = 0;
-    if (fmt) {
-        for (unsigned i = 0; i < fmt->nb_streams; ++i)
-            count += fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
-    }
+    const int count = ffcore_stream_count(fmt, AVMEDIA_TYPE_AUDIO);
     ffcore_unlock_format(s);
     return count;
 }
@@ -189,7 +163,7 @@ extern "C" int ffcore_audio_track_info(FFSession *s, int index, char *layout, in
         return -1;
     AVFormatContext *fmt = ffcore_lock_format(s);
     int result = -1;
-    const int si = fmt ? audioStream(fmt, index) : -1;
+    const int si = fmt ? ffcore_nth_stream(fmt, AVMEDIA_TYPE_AUDIO, index) : -1;
     if (si >= 0) {
         const AVStream *st = fmt->streams[si];
         if (layout && layout_len > 0) {
@@ -198,8 +172,8 @@ extern "C" int ffcore_audio_track_info(FFSession *s, int index, char *layout, in
         }
         if (channels)
             *channels = st->codecpar->ch_layout.nb_channels;
-        copyTag(st, "language", language, language_len);
-        copyTag(st, "title", title, title_len);
+        ffcore_copy_stream_tag(st, "language", language, language_len);
+        ffcore_copy_stream_tag(st, "title", title, title_len);
         result = 0;
     }
     ffcore_unlock_format(s);
@@ -211,7 +185,7 @@ extern "C" int ffcore_select_audio_track(FFSession *s, int index)
     if (!s)
         return AVERROR(EINVAL);
     ffcore_take_demux_lock(s);
-    const int si = s->fmt ? audioStream(s->fmt, index) : -1;
+    const int si = s->fmt ? ffcore_nth_stream(s->fmt, AVMEDIA_TYPE_AUDIO, index) : -1;
     int result = 0;
     if (si < 0) {
         result = AVERROR(EINVAL);

@@ -1,4 +1,5 @@
 #include "ffcore/session/FFSessionPrivate.h"
+#include "ffcore/support/FFStreams.h"
 
 #include "ffcore/subtitle/FFSubtitleInflate.h"
 #include "ffcore/video/FFPixelBufferPool.h"
@@ -20,20 +21,6 @@ constexpr int kDefaultCanvasHeight = 1080;
 constexpr int kDecodeDiagCount = 8;
 
 std::atomic<int> g_decodeDiag{0};
-
-int subtitleStream(AVFormatContext *fmt, int index)
-{
-    if (index < 0)
-        return -1;
-    int seen = 0;
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        if (fmt->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
-            continue;
-        if (seen++ == index)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 void assLogSink(int, const char *, va_list, void *) {}
 
@@ -252,11 +239,7 @@ extern "C" int ffcore_subtitle_count(FFSession *s)
     if (!s)
         return 0;
     AVFormatContext *fmt = ffcore_lock_format(s);
-    int count = 0;
-    if (fmt) {
-        for (unsigned i = 0; i < fmt->nb_streams; ++i)
-            count += fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE ? 1 : 0;
-    }
+    const int count = ffcore_stream_count(fmt, AVMEDIA_TYPE_SUBTITLE);
     ffcore_unlock_format(s);
     return count;
 }
@@ -266,18 +249,18 @@ extern "C" int ffcore_subtitle_name(FFSession *s, int index, char *buffer, int l
     if (!s || !buffer || length <= 0)
         return -1;
     AVFormatContext *fmt = ffcore_lock_format(s);
-    const int si = fmt ? subtitleStream(fmt, index) : -1;
+    const int si = fmt ? ffcore_nth_stream(fmt, AVMEDIA_TYPE_SUBTITLE, index) : -1;
     int result = -1;
     if (si >= 0) {
-        const AVDictionaryEntry *title = av_dict_get(fmt->streams[si]->metadata, "title", nullptr, 0);
-        const AVDictionaryEntry *lang = av_dict_get(fmt->streams[si]->metadata, "language", nullptr, 0);
+        const char *title = ffcore_stream_tag(fmt->streams[si], "title");
+        const char *lang = ffcore_stream_tag(fmt->streams[si], "language");
         const size_t n = static_cast<size_t>(length);
         if (title && lang)
-            snprintf(buffer, n, "%s (%s)", title->value, lang->value);
+            snprintf(buffer, n, "%s (%s)", title, lang);
         else if (title)
-            snprintf(buffer, n, "%s", title->value);
+            snprintf(buffer, n, "%s", title);
         else if (lang)
-            snprintf(buffer, n, "字幕 %d (%s)", index + 1, lang->value);
+            snprintf(buffer, n, "字幕 %d (%s)", index + 1, lang);
         else
             snprintf(buffer, n, "字幕 %d", index + 1);
         result = 0;
@@ -291,7 +274,7 @@ extern "C" int ffcore_subtitle_is_bitmap(FFSession *s, int index)
     if (!s)
         return 0;
     AVFormatContext *fmt = ffcore_lock_format(s);
-    const int si = fmt ? subtitleStream(fmt, index) : -1;
+    const int si = fmt ? ffcore_nth_stream(fmt, AVMEDIA_TYPE_SUBTITLE, index) : -1;
     int result = 0;
     if (si >= 0) {
         const AVCodecID id = fmt->streams[si]->codecpar->codec_id;
@@ -313,7 +296,7 @@ extern "C" int ffcore_select_subtitle(FFSession *s, int index)
         ffcore_release_demux_lock(s);
         return AVERROR(EINVAL);
     }
-    const int target = index < 0 ? -1 : subtitleStream(s->fmt, index);
+    const int target = index < 0 ? -1 : ffcore_nth_stream(s->fmt, AVMEDIA_TYPE_SUBTITLE, index);
     if (index >= 0 && target < 0) {
         ffcore_release_demux_lock(s);
         return AVERROR(EINVAL);

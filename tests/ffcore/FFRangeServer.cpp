@@ -1,0 +1,292 @@
+#include "FFRangeServer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fftest {
+
+namespace {
+
+uint64_t word(uint64_t w)
+{
+    uint64_t v = w * 0x9E3779B97F4A7C15ULL;
+    return v ^ (v >> 29);
+}
+
+bool sendAll(int fd, const uint8_t *data, size_t size, const std::atomic<bool> &stop)
+{
+    while (size > 0) {
+        pollfd p{fd, POLLOUT, 0};
+        if (stop.load())
+            return false;
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool sendText(int fd, const std::string &text, const std::atomic<bool> &stop)
+{
+    return sendAll(fd, reinterpret_cast<const uint8_t *>(text.data()), text.size(), stop);
+}
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+uint8_t patternByte(int64_t offset)
+{
+    const uint64_t n = static_cast<uint64_t>(offset);
+    return static_cast<uint8_t>(word(n / 8) >> (8 * (n % 8)));
+}
+
+void fillPattern(int64_t offset, uint8_t *out, size_t length)
+{
+    size_t i = 0;
+    while (i < length && (offset + static_cast<int64_t>(i)) % 8 != 0) {
+        out[i] = patternByte(offset + static_cast<int64_t>(i));
+        ++i;
+    }
+    uint64_t w = static_cast<uint64_t>(offset + static_cast<int64_t>(i)) / 8;
+    for (; i + 8 <= length; i += 8, ++w) {
+        const uint64_t v = word(w);
+        memcpy(out + i, &v, 8); // little-endian, as patternByte reads it
+    }
+    for (; i < length; ++i)
+        out[i] = patternByte(offset + static_cast<int64_t>(i));
+}
+
+bool matchesPattern(int64_t offset, const uint8_t *data, size_t length)
+{
+    std::vector<uint8_t> expected(length);
+    fillPattern(offset, expected.data(), length);
+    return memcmp(expected.data(), data, length) == 0;
+}
+
+RangeServer::RangeServer()
+{
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    listen(m_listen, 64);
+    socklen_t len = sizeof addr;
+    getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+RangeServer::~RangeServer()
+{
+    m_stop = true;
+    m_acceptThread.join();
+    close(m_listen);
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        workers.swap(m_workers);
+    }
+    for (std::thread &t : workers)
+        t.join();
+}
+
+void RangeServer::addResource(const std::string &path, int64_t size)
+{
+    addResource(path, size, Faults{});
+}
+
+void RangeServer::addResource(const std::string &path, int64_t size, Faults faults)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_resources[path] = Resource{size, faults, 0};
+}
+
+void RangeServer::setSize(const std::string &path, int64_t size)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_resources[path].size = size;
+}
+
+void RangeServer::setFaults(const std::string &path, Faults faults)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_resources[path].faults = faults;
+}
+
+std::string RangeServer::url(const std::string &pathAndQuery) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery;
+}
+
+std::vector<RangeServer::Request> RangeServer::requests() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+void RangeServer::clearRequests()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.clear();
+}
+
+void RangeServer::acceptLoop()
+{
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const int fd = accept(m_listen, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_workers.emplace_back([this, fd] {
+            serve(fd);
+            close(fd);
+        });
+    }
+}
+
+void RangeServer::serve(int fd)
+{
+    std::string head;
+    char buf[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (m_stop)
+            return;
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return;
+        head.append(buf, static_cast<size_t>(n));
+    }
+    std::istringstream lines(head);
+    std::string line;
+    std::getline(lines, line);
+    Request req;
+    {
+        std::istringstream first(line);
+        std::string method;
+        first >> method >> req.path;
+    }
+    while (std::getline(lines, line) && line != "\r") {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+            value.pop_back();
+        req.headers[lower(line.substr(0, colon))] = value;
+    }
+    const auto range = req.headers.find("range");
+    if (range != req.headers.end() && range->second.rfind("bytes=", 0) == 0)
+        req.from = std::stoll(range->second.substr(6));
+
+    Resource res;
+    bool found = false;
+    int served = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_requests.push_back(req);
+        const auto it = m_resources.find(req.path.substr(0, req.path.find('?')));
+        if (it != m_resources.end()) {
+            found = true;
+            served = it->second.served++;
+            if (it->second.faults.refuseNext > 0) {
+                it->second.faults.refuseNext--;
+                return; // the connection closes without an answer
+            }
+            res = it->second;
+            if (it->second.faults.dropResponses > 0)
+                it->second.faults.dropResponses--;
+        }
+    }
+    if (!found || (res.faults.forbidAfterFirst && served > 0)) {
+        sendText(fd, std::string("HTTP/1.1 ") + (found ? "403 Forbidden" : "404 Not Found")
+                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", m_stop);
+        return;
+    }
+    const int64_t size = res.size;
+    const int64_t from = req.from >= 0 ? req.from : 0;
+    if (from >= size && size > 0) {
+        sendText(fd, "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)
+                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", m_stop);
+        return;
+    }
+    const int64_t length = size - from;
+    std::string answer = req.from >= 0 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+    answer += "Content-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+    answer += "Content-Length: " + std::to_string(length) + "\r\n";
+    if (req.from >= 0)
+        answer += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+    answer += "\r\n";
+    if (!sendText(fd, answer, m_stop))
+        return;
+
+    const int active = ++m_active;
+    int seen = m_maxActive.load();
+    while (active > seen && !m_maxActive.compare_exchange_weak(seen, active)) {
+    }
+    struct Leave {
+        std::atomic<int> &active;
+        ~Leave() { --active; }
+    } leave{m_active};
+
+    if (res.faults.stallBody) {
+        while (!m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                char c;
+                if (recv(fd, &c, 1, MSG_DONTWAIT) == 0)
+                    return; // the client went away
+            }
+        }
+        return;
+    }
+    int64_t limit = length;
+    if (res.faults.dropAfter >= 0 && res.faults.dropResponses != 0)
+        limit = std::min(limit, res.faults.dropAfter);
+    const int64_t step = res.faults.trickleBytes > 0 ? res.faults.trickleBytes : 1048576;
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(step, 1048576)));
+    int64_t sent = 0;
+    while (sent < limit && !m_stop) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), limit - sent));
+        fillPattern(from + sent, chunk.data(), n);
+        if (!sendAll(fd, chunk.data(), n, m_stop))
+            return;
+        sent += static_cast<int64_t>(n);
+        m_bodyBytes += static_cast<int64_t>(n);
+        if (res.faults.trickleBytes > 0)
+            std::this_thread::sleep_for(res.faults.trickleStep);
+    }
+    if (sent < length)
+        shutdown(fd, SHUT_RDWR); // a body that ends mid-way
+}
+
+} // namespace fftest

@@ -1,0 +1,80 @@
+// A loopback HTTP server for the cached reader: resources of any size whose bytes are
+// computed from their offsets (nothing is stored), Range requests, and faults on demand:
+// refused connections, 403 after the first request, a size that changes, stalls, bodies
+// that stop mid-block or trickle in. It records every request. Used by the tests and the
+// benchmark; no test framework inside.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fftest {
+
+// Byte n of every generated resource, for any n.
+uint8_t patternByte(int64_t offset);
+void fillPattern(int64_t offset, uint8_t *out, size_t length);
+bool matchesPattern(int64_t offset, const uint8_t *data, size_t length);
+
+class RangeServer {
+public:
+    struct Faults {
+        int refuseNext = 0;             // close the next n connections without an answer
+        bool forbidAfterFirst = false;  // 403 for every request after the first
+        bool stallBody = false;         // answer the headers, then send nothing
+        int64_t dropAfter = -1;         // close each response after this many body bytes
+        int dropResponses = 0;          // ... for this many responses (-1: all)
+        int64_t trickleBytes = 0;       // send the body in steps of this many bytes
+        std::chrono::microseconds trickleStep{0};
+    };
+    struct Request {
+        std::string path;
+        int64_t from = -1; // Range start, -1 without a Range header
+        std::map<std::string, std::string> headers;
+    };
+
+    RangeServer();
+    ~RangeServer();
+    RangeServer(const RangeServer &) = delete;
+    RangeServer &operator=(const RangeServer &) = delete;
+
+    void addResource(const std::string &path, int64_t size);
+    void addResource(const std::string &path, int64_t size, Faults faults);
+    void setSize(const std::string &path, int64_t size);
+    void setFaults(const std::string &path, Faults faults);
+    std::string url(const std::string &pathAndQuery) const;
+    std::vector<Request> requests() const;
+    void clearRequests();
+    int activeResponses() const { return m_active.load(); }
+    int maxActiveResponses() const { return m_maxActive.load(); }
+    int64_t bodyBytesSent() const { return m_bodyBytes.load(); }
+
+private:
+    struct Resource {
+        int64_t size = 0;
+        Faults faults;
+        int served = 0;
+    };
+    void acceptLoop();
+    void serve(int fd);
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptThread;
+    mutable std::mutex m_lock;
+    std::map<std::string, Resource> m_resources;
+    std::vector<Request> m_requests;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_active{0};
+    std::atomic<int> m_maxActive{0};
+    std::atomic<int64_t> m_bodyBytes{0};
+};
+
+} // namespace fftest
