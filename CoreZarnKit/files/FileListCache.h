@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CoreZarnKit/files/CachedFileList.h"
+#include "CoreZarnKit/files/FileListCacheKey.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class SerialQueue;
+}
+
+namespace czk {
+
+// The most recently listed pages of the signed-in user's folders, one per folder, sort field,
+// direction and folders-first flag, kept in memory and in one JSON file per user
+// ("fileListCache_<uid>.json" in the cache folder). At most kMaxPages pages stay after a
+// store; the least recently used goes first.
+//
+// Lives on the main thread and holds no lock. Saves snapshot the state and encode and write it
+// on the process's one cache queue ("quorvel.filelist.cache"), atomically; load reads the file
+// on that queue, so it sees every save queued before it. A missing, unreadable or undecodable
+// file is an empty cache, replaced by the next save. Without a bound user (memory-only) the
+// cache writes nothing.
+class FileListCache {
+public:
+    static constexpr int kMaxPages = 50;
+
+    // Creates the folder (with its parents); failures are ignored.
+    explicit FileListCache(QString directory);
+
+    // Binds the cache to a user's file and reads it; with no user, memory-only. Never writes.
+    void load(std::optional<qint64> userId);
+    // The page, made most recently used; never writes the file.
+    std::optional<CachedFileList> get(const FileListCacheKey &key);
+    // Stores the page as the most recently used, evicts down to kMaxPages, saves.
+    void put(const FileListCacheKey &key, CachedFileList page);
+    // Removes every page of the folder; saves when one was removed.
+    void invalidate(const QString &directoryId);
+    // Applies the mutation to the first item with that id in every page of the folder; saves
+    // when a page held it. Neither recency nor savedAt change.
+    void updateItem(const QString &directoryId, const QString &itemId, const std::function<void(FileItem &)> &mutation);
+    // Empties the cache and saves (an empty file for a bound user).
+    void clear();
+
+    const QString &directory() const { return m_directory; }
+    // The bound user's file, or nothing in the memory-only state.
+    const std::optional<QString> &filePath() const { return m_filePath; }
+    qsizetype pageCount() const { return m_entries.size(); }
+    // Key texts, least recently used first.
+    const QStringList &order() const { return m_order; }
+
+    // Blocks until every save queued so far has been written (tests and shutdown).
+    static void flushQueue();
+    // The name of a user's file.
+    static QString fileName(qint64 userId);
+
+private:
+    static platform::SerialQueue &queue();
+    void touch(const QString &keyText);
+    void evictIfNeeded();
+    void save() const;
+
+    QString m_directory;
+    std::optional<QString> m_filePath;
+    QHash<QString, CachedFileList> m_entries;
+    QStringList m_order;
+};
+
+} // namespace czk
