@@ -1,12 +1,12 @@
 /* Disc-image sources (Blu-ray, DVD, SACD) as the open sequence, the seeks, the audio path
  * and the reopen see them. Each source keeps its state in its own group inside the
- * session; the groups grow the members their readers need (sector cache, custom reader,
- * libbluray handle, segment list, SACD frame state).
- *
- * Until the disc readers exist every probe answers AVERROR_INVALIDDATA, so the disc chain
- * runs its fallbacks and an explicit disc image fails with the disc error text. */
+ * session: the byte reader of the image (its own connection, or the cached reader's
+ * stream, which the cached reader owns), the lock that guards every seek-and-read on it
+ * and its replacement, and a small sector cache with growing read-ahead. */
 #ifndef FFCORE_DISC_FFDISCSOURCES_H
 #define FFCORE_DISC_FFDISCSOURCES_H
+
+#include "ffcore/sacd/FFSacdReader.h"
 
 #include <cstdint>
 #include <mutex>
@@ -14,21 +14,48 @@
 struct AVIOContext;
 struct FFSession;
 
-/* What every disc source has: the byte reader of the image (its own connection or the
- * cached reader's stream) and the lock that guards each seek-and-read on it and its swap. */
+inline constexpr int kFFSectorSize = 2048;
+inline constexpr int kFFSectorSlots = 4;
+inline constexpr int kFFSectorSlotSize = 1048576;
+inline constexpr int kFFDvdMaxSegments = 9;
+
+struct FFSectorCache {
+    struct Slot {
+        uint8_t *buffer = nullptr; /* 1 MiB, allocated on first use */
+        int64_t start = 0;
+        int32_t length = 0;        /* 0: empty */
+        int64_t stamp = 0;
+    };
+    Slot slots[kFFSectorSlots];
+    int64_t clock = 0;
+    int64_t next_offset = 0;
+    int32_t readahead = 0;
+    int32_t hits = 0, misses = 0;
+    int64_t fetched = 0;
+    /* Frees the slot buffers and zeroes the bookkeeping and counters. */
+    void reset();
+};
+
 struct FFDiscIO {
     AVIOContext *byte_reader = nullptr;
     std::mutex lock;
+    FFSectorCache cache;
 };
 
 struct FFBlurayIO : FFDiscIO {
     AVIOContext *custom = nullptr;     /* the title stream handed to the demuxer */
     void *bluray = nullptr;            /* libbluray handle */
     void *title = nullptr;             /* the selected main title's information */
+    int32_t time_seekable = 0;         /* every clip has a usable entry-point map */
 };
 
 struct FFDvdIO : FFDiscIO {
     AVIOContext *custom = nullptr;
+    struct Segment {
+        int64_t start_sector = 0;
+        int64_t size = 0;
+    };
+    Segment segments[kFFDvdMaxSegments];
     int32_t segment_count = 0;
     int64_t total_size = 0;
     int64_t position = 0;
@@ -38,12 +65,33 @@ struct FFSacdIO : FFDiscIO {
     AVIOContext *custom = nullptr;
     int32_t active = 0;                /* the SACD source is in use */
     int32_t dst = 0;                   /* the area is DST-coded: frames are fed by the audio path */
-    int64_t frames_out = 0;
+    FFSacdReader reader;
 };
 
-/* Blu-ray step of the disc chain: byte source, title scan, main title, format context over
- * the title stream. 0 with the session's format context set, or a negative code after
- * releasing what it made. */
+/* ---- byte access (shared by the three sources) ---- */
+
+/* Copies `length` bytes of the image at `offset` through the group's sector cache. 0,
+ * AVERROR_EXIT or AVERROR(EIO). */
+int disc_read(FFSession *s, FFDiscIO *io, int64_t offset, uint8_t *dst, int length);
+/* One read from the byte reader, retried and reconnected: bytes (at least `minimum`),
+ * AVERROR_EXIT or AVERROR(EIO). */
+int disc_fetch(FFSession *s, FFDiscIO *io, int64_t offset, uint8_t *dst, int maximum, int minimum);
+/* Opens the image URL with the session's user agent, cookie and referer; offset -1: none. */
+int disc_source_open(FFSession *s, const char *url, int64_t offset, AVIOContext **out);
+/* The byte source of a source: the cached reader's stream when the session has one, else
+ * a connection of its own. 0 or a negative code. */
+int disc_attach_byte_reader(FFSession *s, FFDiscIO *io);
+/* Closes the group's byte reader unless the cached reader owns it, and empties its cache. */
+void disc_release_byte_reader(FFSession *s, FFDiscIO *io);
+/* A 256 KiB read-only custom reader with the callbacks, or NULL. */
+AVIOContext *disc_custom_reader(void *opaque, int (*read)(void *, uint8_t *, int),
+                                int64_t (*seek)(void *, int64_t, int));
+void disc_free_custom_reader(AVIOContext **reader);
+
+/* ---- open steps of the disc chain ---- */
+
+/* Blu-ray step: byte source, title scan, main title, format context over the title
+ * stream. 0 with the session's format context set, or a negative code. */
 int ffcore_open_bluray(FFSession *s);
 /* DVD step: the main title set's VOB files read through the "mpeg" demuxer. */
 int ffcore_open_dvd(FFSession *s);

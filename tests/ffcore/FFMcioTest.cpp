@@ -28,12 +28,6 @@ namespace {
 
 constexpr int64_t B = 4194304;
 
-// Waits of seconds inside the reader pass in milliseconds.
-struct FastWaits {
-    explicit FastWaits(double scale) { ffcore_set_wait_clock_scale(scale); }
-    ~FastWaits() { ffcore_set_wait_clock_scale(1); }
-};
-
 struct McioDeleter {
     void operator()(FFMcio *m) const { mcio_close(m); }
 };

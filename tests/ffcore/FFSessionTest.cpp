@@ -166,7 +166,9 @@ TEST(FFOpen, BadInputEndsInItsErrorTextAndKeepsItAfterClose)
 TEST(FFOpen, DiscImagesRunTheDiscChain)
 {
     // No disc reader recognises an MP4, so an ".ISO?query" URL without options falls back to
-    // the plain open, while an explicit disc image fails with the disc text.
+    // the plain open, while an explicit disc image fails with the disc text. (A missing file
+    // costs each disc source its five connection attempts: compressed here.)
+    FastWaits fast(100);
     const std::string dir = ::testing::TempDir();
     const std::string iso = dir + "/ffcore_movie.ISO";
     std::ofstream(iso, std::ios::binary) << readFile(mediaPath("h264_aac.mp4"));
@@ -180,7 +182,8 @@ TEST(FFOpen, DiscImagesRunTheDiscChain)
         Session s = makeSession();
         FFOpenOptions o{};
         o.is_iso = 1;
-        EXPECT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), AVERROR_INVALIDDATA);
+        // The Blu-ray step's code: libbluray finds no UDF volume.
+        EXPECT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), AVERROR(EIO));
         EXPECT_STREQ(ffcore_last_error(s.get()), "光盘镜像打开失败（网络/直链问题），请重试");
         EXPECT_EQ(ffcore_has_video(s.get()), 0);
     }

@@ -1,5 +1,7 @@
 #include "FFTestSupport.h"
 
+#include "ffcore/support/FFWaitClock.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +27,16 @@ std::string readFile(const std::string &path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+FastWaits::FastWaits(double scale)
+{
+    ffcore_set_wait_clock_scale(scale);
+}
+
+FastWaits::~FastWaits()
+{
+    ffcore_set_wait_clock_scale(1);
 }
 
 Pixbuf nextFrame(FFSession *s, double *time, int *status, FFVideoColor *color)

@@ -30,6 +30,14 @@ struct PixbufDeleter {
 };
 using Pixbuf = std::unique_ptr<FFPixelBuffer, PixbufDeleter>;
 
+// The core's retry pauses and watchdogs run `scale` times faster while this lives.
+struct FastWaits {
+    explicit FastWaits(double scale);
+    ~FastWaits();
+    FastWaits(const FastWaits &) = delete;
+    FastWaits &operator=(const FastWaits &) = delete;
+};
+
 // Reads frames until status 0 (or a non-waiting status); waits for the reader up to ~2 s.
 Pixbuf nextFrame(FFSession *s, double *time, int *status, FFVideoColor *color = nullptr);
 

@@ -1,0 +1,72 @@
+#include "ffcore/disc/FFDiscSources.h"
+#include "ffcore/mcio/FFMcio.h"
+#include "ffcore/session/FFSessionPrivate.h"
+#include "ffcore/support/FFWaitClock.h"
+
+namespace {
+
+constexpr int64_t kRebuildSpacingNs = 10000000000LL;
+constexpr int kRebuildWaitSlices = 30;
+constexpr int64_t kRebuildWaitSliceMs = 100;
+
+FFDiscIO *activeGroup(FFSession *s)
+{
+    if (ffcore_bluray_active(s))
+        return &s->bluray_io;
+    if (ffcore_dvd_active(s))
+        return &s->dvd_io;
+    return nullptr;
+}
+
+} // namespace
+
+int ffcore_disc_reopen(FFSession *s, const char *url)
+{
+    FFDiscIO *io = activeGroup(s);
+    if (!io || !url || !*url)
+        return -1;
+    if (!s->mcio) {
+        AVIOContext *fresh = nullptr;
+        const int r = disc_source_open(s, url, -1, &fresh);
+        if (r < 0 || !fresh)
+            return r < -1 ? r : -1;
+        AVIOContext *old;
+        {
+            std::lock_guard<std::mutex> guard(io->lock);
+            old = io->byte_reader;
+            io->byte_reader = fresh;
+        }
+        if (old)
+            avio_closep(&old);
+        return 0;
+    }
+
+    std::string userAgent, headers, cachePath;
+    {
+        std::lock_guard<std::mutex> guard(s->header_lock);
+        userAgent = s->user_agent.empty() ? "Mozilla/5.0" : s->user_agent;
+        headers = ffcore_build_header_block(s->cookie, s->referer);
+        cachePath = s->cache_path;
+    }
+    thread_local int64_t lastRebuild = 0;
+    if (lastRebuild != 0 && ffcore_wait_clock_ns() - lastRebuild < kRebuildSpacingNs) {
+        for (int i = 0; i < kRebuildWaitSlices && !s->abort.load() && !s->stop.load(); ++i)
+            ffcore_pause_ms(kRebuildWaitSliceMs);
+    }
+    lastRebuild = ffcore_wait_clock_ns();
+    FFMcio *fresh = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s, cachePath.c_str(), 2,
+                              s->cache_budget, s->cache_read_only);
+    if (!fresh)
+        return -1;
+    mcio_set_bytes_counter(fresh, &s->bytes_read);
+    FFMcio *old;
+    {
+        std::lock_guard<std::mutex> guard(io->lock);
+        old = s->mcio;
+        s->mcio = fresh;
+        io->byte_reader = mcio_reader(fresh);
+    }
+    mcio_close(old);
+    ffcore_diag("BD/DVD 换链：MCIO 已重建\n");
+    return 0;
+}
