@@ -101,6 +101,15 @@ protected:
         service().script(answer);
     }
 
+    void scriptBody(const QString &path, const QByteArray &body)
+    {
+        quorvel::test::ScriptedAnswer answer;
+        answer.method = "*";
+        answer.path = path;
+        answer.body = body;
+        service().script(answer);
+    }
+
     // The requests the service saw for a path, in order.
     std::vector<quorvel::test::LoggedRequest> requests(const QString &path) const
     {
@@ -119,9 +128,11 @@ protected:
     // The decoded value of a query or form item; nothing when absent.
     static std::optional<QString> item(const QUrlQuery &query, const QString &key)
     {
-        if (!query.hasQueryItem(key))
-            return std::nullopt;
-        return query.queryItemValue(key, QUrl::FullyDecoded);
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+            if (name == key)
+                return value;
+        }
+        return std::nullopt;
     }
 
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();

@@ -5,4 +5,5 @@ MODULES = [
     "standin.accounts",
     "standin.handlers.testing",
     "standin.handlers.verification",
+    "standin.handlers.files",
 ]
