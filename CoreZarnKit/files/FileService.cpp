@@ -202,6 +202,11 @@ FilePage searchPage(const QByteArray &body, qint64 requestedOffset, bool labelSe
 
 } // namespace
 
+FilePage FileService::decodeListingAnswer(const QByteArray &body, qint64 requestedOffset)
+{
+    return listingPage(body, requestedOffset);
+}
+
 QString FileService::webAPIURL(const QString &path) const
 {
     return QStringLiteral("https://") + m_client.hosts().webAPI + u'/' + path;

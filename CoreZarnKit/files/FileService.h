@@ -159,6 +159,10 @@ public:
     static std::optional<QByteArray> livePhotoVideoData(const QByteArray &package);
     QCoro::Task<PhotoExifInfo> photoExif(QString fileId, std::optional<QString> sha1);
 
+    // The page of a folder listing answer ("files"); throws APIError as listDirectory does.
+    // Runs on any thread.
+    static FilePage decodeListingAnswer(const QByteArray &body, qint64 requestedOffset);
+
     // The address of a path on the web-API host ("files" → https://<host>/files).
     QString webAPIURL(const QString &path) const;
 
