@@ -179,6 +179,31 @@ int ffcore_subtitle_is_bitmap(FFSession *s, int index);
 int ffcore_select_subtitle(FFSession *s, int index);
 FFPixelBuffer *ffcore_read_subtitle(FFSession *s, FFSubtitleCue *cue, int *status);
 
+/* ---- External subtitle renderers ---------------------------------------------------
+ * Independent of sessions; a handle is used from one thread at a time. A render returns a
+ * premultiplied BGRA picture of the canvas (the caller releases it) or NULL, and sets
+ * *changed (when not NULL): NULL with changed 1 means show nothing now, NULL with changed
+ * 0 means keep what is shown. The bytes given to a create call are copied. */
+
+typedef struct FFExternalASS FFExternalASS;
+typedef struct FFExternalPGS FFExternalPGS;
+typedef struct FFExternalVobSub FFExternalVobSub;
+
+/* NULL for missing or empty bytes, a size below 1, or a script without events. */
+FFExternalASS *ffcore_ass_create(const uint8_t *data, size_t size, int width, int height);
+FFPixelBuffer *ffcore_ass_render(FFExternalASS *h, int64_t time_ms, int *changed);
+void ffcore_ass_free(FFExternalASS *h);
+
+/* A ".sup" file; NULL without a complete display set. */
+FFExternalPGS *ffcore_pgs_create(const uint8_t *data, size_t size);
+FFPixelBuffer *ffcore_pgs_render(FFExternalPGS *h, int64_t time_ms, int *changed);
+void ffcore_pgs_free(FFExternalPGS *h);
+
+/* A ".sub" file with its ".idx" text (which may be NULL); NULL without a subpicture. */
+FFExternalVobSub *ffcore_vobsub_create(const uint8_t *sub, size_t sub_size, const char *idx, size_t idx_length);
+FFPixelBuffer *ffcore_vobsub_render(FFExternalVobSub *h, int64_t time_ms, int *changed);
+void ffcore_vobsub_free(FFExternalVobSub *h);
+
 /* ---- Cached HTTP reader (read-only overlay sessions only) ------------------------- */
 
 /* 1 with the cached and total block counts of the overlay's bitmap; 0 for a session

@@ -130,6 +130,7 @@ TEST(FFMcioBlocks, ConcurrentWritersNeverExposeHalfAMap)
     b.reset(20000 * B); // a 2.5 KB bitmap
     for (int64_t i = 0; i < b.block_count; i += 3)
         b.set(i);
+    ASSERT_TRUE(mcio_map_write_file(b, path)); // from here on the map always exists
     std::atomic<bool> done{false};
     std::vector<std::thread> writers;
     for (int w = 0; w < 2; ++w) {
@@ -143,13 +144,10 @@ TEST(FFMcioBlocks, ConcurrentWritersNeverExposeHalfAMap)
         while (!done.load()) {
             FFMcioBlocks r;
             r.reset(b.size);
-            if (mcio_map_read_file(r, path)) {
+            if (mcio_map_read_file(r, path) && r.bitmap == b.bitmap)
                 ++accepted;
-                if (r.bitmap != b.bitmap)
-                    ++refused;
-            } else if (access(path.c_str(), F_OK) == 0) {
+            else
                 ++refused;
-            }
         }
     });
     for (std::thread &t : writers)
