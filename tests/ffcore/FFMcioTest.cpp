@@ -6,6 +6,7 @@
 
 #include "ffcore/mcio/FFMcio.h"
 #include "ffcore/mcio/FFMcioBlocks.h"
+#include "ffcore/session/FFSessionPrivate.h"
 #include "ffcore/support/FFWaitClock.h"
 
 #include <gtest/gtest.h>
@@ -339,4 +340,51 @@ TEST(FFMcio, NoCacheWithoutPathOrSize)
     EXPECT_FALSE(openMcio(server.url("/empty.bin"), dir.file("b.cache")));
     server.addResource("/r.bin", B);
     EXPECT_FALSE(openMcio(server.url("/r.bin"), dir.file("nothing-here.cache"), 0, 0, 1)); // overlay needs the file
+}
+
+TEST(FFMcio, SessionsPlayThroughTheCacheAndOverlaysAnswerTheQueries)
+{
+    FastWaits fast(20);
+    LoopbackServer server;
+    server.setRoute("/v.mp4", {readFile(mediaPath("h264_aac.mp4"))});
+    TempDir dir;
+    const std::string cache = dir.file("v.cache");
+    {
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.threaded = 1;
+        o.cache_path = cache.c_str();
+        ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
+        ASSERT_TRUE(s->mcio);
+        EXPECT_EQ(ffcore_mcio_cache_stats(s.get(), nullptr, nullptr), 0); // a downloading handle answers nothing
+        EXPECT_EQ(ffcore_mcio_range_cached(s.get(), 1, 1), 0);
+        double t = 0;
+        int status = 0;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(ffcore_bytes_read(s.get()), 72807); // one block, counted once when stored
+    }
+    EXPECT_EQ(readFile(cache), readFile(mediaPath("h264_aac.mp4")));
+
+    Session overlay = makeSession();
+    FFOpenOptions o{};
+    o.cache_read_only = 1;
+    o.cache_path = cache.c_str();
+    ASSERT_EQ(ffcore_open(overlay.get(), server.url("/v.mp4").c_str(), &o), 0) << ffcore_last_error(overlay.get());
+    int64_t cached = -1, total = -1;
+    EXPECT_EQ(ffcore_mcio_cache_stats(overlay.get(), &cached, &total), 1);
+    EXPECT_EQ(cached, 1);
+    EXPECT_EQ(total, 1);
+    EXPECT_EQ(ffcore_mcio_range_cached(overlay.get(), 2.0, 1.0), 1);
+    // The map loses the block: the overlay learns of it only at its next reload, which comes
+    // at most once a second (on the compressed clock).
+    FFMcioBlocks empty;
+    empty.reset(72807);
+    ASSERT_TRUE(mcio_map_write_file(empty, cache + ".map"));
+    EXPECT_EQ(ffcore_mcio_range_cached(overlay.get(), 2.0, 1.0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // > 1 s of the wait clock
+    EXPECT_EQ(ffcore_mcio_range_cached(overlay.get(), 2.0, 1.0), 0);
+    EXPECT_EQ(ffcore_mcio_cache_stats(overlay.get(), &cached, &total), 1);
+    EXPECT_EQ(cached, 0);
+    EXPECT_EQ(ffcore_mcio_range_cached(nullptr, 2.0, 1.0), 0);
 }
