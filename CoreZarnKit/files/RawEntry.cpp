@@ -177,8 +177,9 @@ FileItem RawEntry::toFileItem(bool fromSearch) const
     item.isHidden = flag(hdf, false);
     if (fl)
         item.labels = *fl;
-    if (starTime && starTime->value > 0)
-        item.starTime = QDateTime::fromSecsSinceEpoch(std::min<qint64>(starTime->value, qint64(1) << 50), Qt::UTC);
+    // Seconds beyond 2^50 (some 35 million years) cannot be an instant; they read as none.
+    if (starTime && starTime->value > 0 && starTime->value <= (qint64(1) << 50))
+        item.starTime = QDateTime::fromSecsSinceEpoch(starTime->value, Qt::UTC);
     if (u && !u->isEmpty())
         item.thumbURL = strict::urlFromText(*u);
     item.playDuration = optionalInt(playLong);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using nlohmann::json;
 
 namespace {
@@ -49,6 +51,11 @@ TEST(FlexibleScalars, DoubleAndBool)
     EXPECT_EQ(czk::FlexibleDouble::decode(parse("\"2.5\"")).value, 2.5);
     EXPECT_EQ(czk::FlexibleDouble::decode(parse("\"x\"")).value, 0.0);
     EXPECT_EQ(czk::FlexibleDouble::decode(parse("true")).value, 0.0);
+    // texts read as strtod reads them, infinity and not-a-number included
+    EXPECT_EQ(czk::FlexibleDouble::decode(parse("\"0x1p4\"")).value, 16.0);
+    EXPECT_TRUE(std::isinf(czk::FlexibleDouble::decode(parse("\"-inf\"")).value));
+    EXPECT_TRUE(std::isnan(czk::FlexibleDouble::decode(parse("\"NaN\"")).value));
+    EXPECT_EQ(czk::FlexibleDouble::decode(parse("\" 2.5\"")).value, 0.0);
 
     const std::vector<std::pair<const char *, bool>> cases = {
         {"true", true}, {"0", false}, {"2", true}, {"-1", true}, {"\"1\"", true}, {"\"true\"", true},

@@ -72,6 +72,7 @@ TEST(RawEntry, TimesDependOnTheSourceAndReadTextOrNumbers)
     EXPECT_EQ(seconds(convert(R"({"fid":"1","to":1})").openTime), 1000);
     EXPECT_EQ(seconds(convert(R"({"fid":"1","star_time":"1700500000"})").starTime), 1'700'500'000'000);
     EXPECT_FALSE(convert(R"({"fid":"1","star_time":0})").starTime.has_value());
+    EXPECT_FALSE(convert(R"({"fid":"1","star_time":9223372036854775807})").starTime.has_value());
 }
 
 TEST(RawEntry, FlagsExtensionsStatesAndThumbnails)
