@@ -167,12 +167,6 @@ public:
     QString webAPIURL(const QString &path) const;
 
 private:
-    template<typename T>
-    QCoro::Task<APIEnvelope<T>> request(Endpoint endpoint)
-    {
-        co_return co_await m_client.request<T>(std::move(endpoint));
-    }
-
     APIClient &m_client;
 };
 
