@@ -57,6 +57,17 @@ int dsdFrameBytes(const FFSacdReader *r)
     return r->area.channels * kFFSacdDsdFrameBytesPerChannel;
 }
 
+// A malformed or unreadable sector ends the area: later calls must not resume inside data
+// that failed its checks.
+int fail(FFSacdReader *r, int code)
+{
+    r->end = 1;
+    r->frame_length = 0;
+    r->sector_loaded = 0;
+    r->packet_parsed = 0;
+    return code;
+}
+
 // Delivers the frame in progress at the end of the area, or reports that none is left.
 int finish(FFSacdReader *r)
 {
@@ -64,6 +75,7 @@ int finish(FFSacdReader *r)
         return 0;
     if (!r->area.dst() && r->frame_length != dsdFrameBytes(r)) {
         diag("SACD DSD final frame length invalid: got=%d expected=%d\n", r->frame_length, dsdFrameBytes(r));
+        r->frame_length = 0;
         return AVERROR_INVALIDDATA;
     }
     r->frames_out++;
@@ -242,18 +254,14 @@ int sacd_next_frame(FFSacdReader *r)
                 r->end = 1;
                 return finish(r);
             }
-            if (!r->read_sector || r->read_sector(r->ctx, r->next_sector, r->sector) != 0) {
-                r->end = 1;
-                return AVERROR(EIO);
-            }
+            if (!r->read_sector || r->read_sector(r->ctx, r->next_sector, r->sector) != 0)
+                return fail(r, AVERROR(EIO));
             r->next_sector++;
             r->packet_count = r->sector[0] >> 5;
             r->frame_info_count = (r->sector[0] >> 2) & 7;
             r->dst_coded = r->sector[0] & 1;
-            if (r->packet_count == 0) {
-                r->end = 1;
-                return AVERROR_INVALIDDATA;
-            }
+            if (r->packet_count == 0)
+                return fail(r, AVERROR_INVALIDDATA);
             r->header_length = 1 + 2 * r->packet_count + r->frame_info_count * (3 + r->dst_coded);
             r->packet_index = 0;
             r->frame_info_index = 0;
@@ -273,7 +281,7 @@ int sacd_next_frame(FFSacdReader *r)
                 offset += be16(r->sector + 1 + 2 * i) & 0x7FF;
             r->data_offset = offset;
             if (offset < 0 || offset + r->packet_length > kFFSacdSectorSize)
-                return AVERROR_INVALIDDATA;
+                return fail(r, AVERROR_INVALIDDATA);
         }
         const bool audio = r->packet_type == kAudioPacket;
         if (audio && r->frame_start && r->consumed == 0) {
@@ -281,7 +289,7 @@ int sacd_next_frame(FFSacdReader *r)
                 if (!dst && r->frame_length != dsdFrameBytes(r)) {
                     diag("SACD DSD frame length invalid at LSN %lld: got=%d expected=%d packets=%d\n",
                          static_cast<long long>(r->next_sector - 1), r->frame_length, dsdFrameBytes(r), r->packet_count);
-                    return AVERROR_INVALIDDATA;
+                    return fail(r, AVERROR_INVALIDDATA);
                 }
                 r->packet_parsed = 0; // this packet starts the next frame on the next call
                 r->frames_out++;
@@ -290,7 +298,7 @@ int sacd_next_frame(FFSacdReader *r)
             const int entrySize = 3 + r->dst_coded;
             const int entry = 1 + 2 * r->packet_count + entrySize * r->frame_info_index;
             if (entry + entrySize > kFFSacdSectorSize)
-                return AVERROR_INVALIDDATA;
+                return fail(r, AVERROR_INVALIDDATA);
             if (r->dst_coded)
                 r->dst_sectors_left = (r->sector[entry + 3] >> 1) & 31;
             r->frame_info_index++;
@@ -303,7 +311,7 @@ int sacd_next_frame(FFSacdReader *r)
             if (r->frame_length + n > limit) {
                 diag("SACD DSD packet exceeds frame at LSN %lld: current=%d packet=%d limit=%d type=%d start=%d\n",
                      static_cast<long long>(r->next_sector - 1), r->frame_length, n, limit, kAudioPacket, r->frame_start);
-                return AVERROR_INVALIDDATA;
+                return fail(r, AVERROR_INVALIDDATA);
             }
             memcpy(r->frame + r->frame_length, r->sector + r->data_offset + r->consumed, static_cast<size_t>(n));
             r->frame_length += n;

@@ -222,6 +222,11 @@ TEST(FFSacd, MalformedSectorsAreRefused)
         sectors.audio(10, 2045, true, 0, 1); // 7 header bytes + 2045 reach past the sector
         Reader reader(&sectors, area);
         EXPECT_EQ(sacd_next_frame(&reader.r), AVERROR_INVALIDDATA);
+        // The error ends the area: a later call must not copy the bad packet after all.
+        EXPECT_EQ(sacd_next_frame(&reader.r), 0);
+        uint8_t buf[256];
+        EXPECT_EQ(sacd_dsf_read(&reader.r, buf, sizeof buf), 92); // the header alone
+        EXPECT_EQ(sacd_dsf_read(&reader.r, buf, sizeof buf), AVERROR_EOF);
     }
     {
         Sectors sectors;
