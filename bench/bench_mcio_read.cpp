@@ -1,0 +1,145 @@
+// Sequential read of a 1 GiB resource through the playback core's cached HTTP reader from
+// a loopback server: cold (downloaded by the workers) beside curl on the same server, then
+// warm (served from the cache file) beside reading that file directly. Prints MB/s.
+// A cold read also writes the cache file, so curl is measured both discarding the body and
+// writing it to a new file in the same folder.
+//
+//   bench_mcio_read [size in MiB, default 1024] [folder for the cache files, default the
+//                   system's temporary folder]
+#include "FFRangeServer.h"
+
+#include "ffcore/mcio/FFMcio.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double mbPerSecond(int64_t bytes, Clock::duration elapsed)
+{
+    return static_cast<double>(bytes) / 1e6 / std::chrono::duration<double>(elapsed).count();
+}
+
+// Reads the whole stream in 1 MiB requests; the bytes read.
+int64_t drain(AVIOContext *io, bool verify)
+{
+    std::vector<uint8_t> buf(1 << 20);
+    int64_t total = 0;
+    for (;;) {
+        const int n = avio_read(io, buf.data(), static_cast<int>(buf.size()));
+        if (n <= 0)
+            break;
+        if (verify && !fftest::matchesPattern(total, buf.data(), static_cast<size_t>(n))) {
+            fprintf(stderr, "wrong bytes at %lld\n", static_cast<long long>(total));
+            exit(1);
+        }
+        total += n;
+    }
+    return total;
+}
+
+double mcioRead(const std::string &url, const std::string &cache, int64_t size, const char *label)
+{
+    FFMcio *m = mcio_open(url.c_str(), nullptr, nullptr, nullptr, cache.c_str(), 0, 0, 0);
+    if (!m) {
+        fprintf(stderr, "%s: no cached reader\n", label);
+        exit(1);
+    }
+    const auto start = Clock::now();
+    const int64_t got = drain(mcio_reader(m), false);
+    const auto elapsed = Clock::now() - start;
+    mcio_close(m);
+    if (got != size) {
+        fprintf(stderr, "%s: read %lld of %lld bytes\n", label, static_cast<long long>(got), static_cast<long long>(size));
+        exit(1);
+    }
+    const double rate = mbPerSecond(got, elapsed);
+    printf("%-34s %9.1f MB/s\n", label, rate);
+    return rate;
+}
+
+double curlRead(const std::string &url, const std::string &output, const char *label)
+{
+    const std::string command = "curl -s -o '" + output + "' -w '%{size_download} %{time_total}' '" + url + "'";
+    FILE *p = popen(command.c_str(), "r");
+    double bytes = 0, seconds = 0;
+    if (!p || fscanf(p, "%lf %lf", &bytes, &seconds) != 2 || seconds <= 0) {
+        fprintf(stderr, "curl failed\n");
+        exit(1);
+    }
+    pclose(p);
+    const double rate = bytes / 1e6 / seconds;
+    printf("%-34s %9.1f MB/s\n", label, rate);
+    return rate;
+}
+
+double fileRead(const std::string &path, int64_t size)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    std::vector<uint8_t> buf(1 << 20);
+    const auto start = Clock::now();
+    int64_t total = 0;
+    size_t n;
+    while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0)
+        total += static_cast<int64_t>(n);
+    const auto elapsed = Clock::now() - start;
+    if (f)
+        fclose(f);
+    if (total != size) {
+        fprintf(stderr, "file read %lld bytes\n", static_cast<long long>(total));
+        exit(1);
+    }
+    const double rate = mbPerSecond(total, elapsed);
+    printf("%-34s %9.1f MB/s\n", "plain read of the cache file", rate);
+    return rate;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int64_t size = (argc > 1 ? atoll(argv[1]) : 1024) * 1048576;
+    fftest::RangeServer server;
+    server.addResource("/r.bin", size);
+    const std::filesystem::path base = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
+    const std::string dir = (base / ("bench-mcio-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+
+    // The bytes are checked once, on a small run, so the timed runs measure only reading.
+    {
+        fftest::RangeServer small;
+        small.addResource("/s.bin", 48 << 20);
+        FFMcio *m = mcio_open(small.url("/s.bin").c_str(), nullptr, nullptr, nullptr, (dir + "/check").c_str(), 0, 0, 0);
+        if (!m || drain(mcio_reader(m), true) != (48 << 20)) {
+            fprintf(stderr, "check read failed\n");
+            return 1;
+        }
+        mcio_close(m);
+    }
+
+    printf("resource: %lld MiB over loopback HTTP; cache in %s\n", static_cast<long long>(size >> 20), dir.c_str());
+    const double curlNull = curlRead(server.url("/r.bin"), "/dev/null", "curl to /dev/null");
+    const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out", "curl to a new file");
+    std::filesystem::remove(dir + "/curl.out");
+    const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers (default)");
+    const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers (uc=5)");
+    const double warm = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm, from the cache file");
+    const double plain = fileRead(dir + "/a.cache", size);
+    printf("cold / curl to a file: %.2f (2 workers), %.2f (4 workers); cold / curl to /dev/null: %.2f\n", cold2 / curl,
+           cold4 / curl, std::max(cold2, cold4) / curlNull);
+    printf("warm / plain file: %.2f\n", warm / plain);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
