@@ -97,12 +97,16 @@ TEST(FFAudio, FixedBlocksCarryTheTimeOfTheirFirstSample)
         EXPECT_NEAR(times[0], 0, 0.03);
         EXPECT_NEAR(times[1] - times[0], 4096.0 / 48000.0, 1e-9);
         EXPECT_NEAR(total / 48000.0, 4.0, 0.05);
-        EXPECT_EQ(lastBlock, 4096); // this file happens to end on a block boundary
+        // With the reader thread a call may also return a short block when the queue is
+        // momentarily empty, so the block sizes are exact only without it.
+        if (!threaded)
+            EXPECT_EQ(lastBlock, 4096); // this file happens to end on a block boundary
         // With another block size the last block is partial; the end then comes with 0 frames.
         ASSERT_EQ(ffcore_seek(s.get(), 0), 0);
         const int again = drainAudio(s.get(), 5000, 2, nullptr, &lastBlock);
         EXPECT_EQ(again, total);
-        EXPECT_EQ(lastBlock, total % 5000);
+        if (!threaded)
+            EXPECT_EQ(lastBlock, total % 5000);
     }
 }
 
