@@ -28,6 +28,7 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("life", hosts.life);
     apply("captcha", hosts.captcha);
     apply("cloudDownload", hosts.cloudDownload);
+    apply("qrcode", hosts.qrcode);
     apply("auxiliary", hosts.auxiliary);
     apply("mainSite", hosts.mainSite);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

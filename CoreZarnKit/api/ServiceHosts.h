@@ -26,6 +26,8 @@ struct ServiceHosts {
     QString life = QStringLiteral("life.zarn.example");
     QString captcha = QStringLiteral("captcha.zarn.example");
     QString cloudDownload = QStringLiteral("clouddownload.zarn.example");
+    // QR-code login and the authorisation of web logins.
+    QString qrcode = QStringLiteral("qrcodeapi.zarn.example");
     // The auxiliary web host (folder play lengths, rename sessions).
     QString auxiliary = QStringLiteral("aps.zarn.example");
     // The main site, whose root path takes a few old-style calls (hidden mode).

@@ -9,3 +9,6 @@ CAPTCHA = "captcha.zarn.example"
 CLOUD_DOWNLOAD = "clouddownload.zarn.example"
 AUXILIARY = "aps.zarn.example"
 MAIN_SITE = "www.zarn.example"
+QRCODE = "qrcodeapi.zarn.example"
+# The push socket host that the message host hands out (not in the client's table).
+PUSH = "push.zarn.example"

@@ -6,4 +6,10 @@ MODULES = [
     "standin.handlers.testing",
     "standin.handlers.verification",
     "standin.handlers.files",
+    "standin.handlers.passport",
+    "standin.handlers.thirdparty",
+    "standin.handlers.qrcode",
+    "standin.handlers.userinfo",
+    "standin.handlers.sessioncheck",
+    "standin.handlers.push",
 ]

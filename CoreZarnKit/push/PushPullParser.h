@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CoreZarnKit/push/PushPullData.h"
+#include "CoreZarnKit/push/PushPurchaseQREvent.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace czk {
+
+// Reads the answers of pulls on the push channel. Pure functions.
+struct PushPullParser {
+    // The event type that wraps another event in its "data".
+    static constexpr qint64 kWrapperType = 599999;
+    // A change of the user's profile (and the carrier of purchase QR events).
+    static constexpr qint64 kProfileChangedType = 138;
+    // A request to recheck the login.
+    static constexpr qint64 kRecheckLoginType = 149;
+
+    // Nothing unless the text is a JSON object whose "data" object holds "max_id" or "list".
+    static std::optional<PushPullData> parse(const QString &body);
+    // The purchase QR event in one event object's "data" (an object, or text holding one).
+    static std::optional<PushPurchaseQREvent> purchaseQREvent(const nlohmann::json &event);
+};
+
+} // namespace czk

@@ -1,0 +1,131 @@
+#include "tests/kit/auth/AccountServiceFixture.h"
+
+#include "platform/net/HttpExchange.h"
+#include "platform/net/NetworkAccess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUrl>
+
+namespace quorvel::test {
+
+void AccountServiceTest::SetUp()
+{
+    service().reset();
+    service().routeAllHosts();
+    czk::APIClient::resetSessionCookieSummary();
+    m_throttleClock->setAutoAdvance(true);
+    m_info.deviceId = kDeviceId;
+    m_info.deviceName = kDeviceName;
+    auto clock = m_throttleClock;
+    auto throttle = std::make_shared<czk::RequestThrottle>(
+        2.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
+        [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+    m_store = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
+    m_client = std::make_unique<czk::APIClient>(m_store, m_info, throttle, czk::ServiceHosts());
+    m_controlNetwork = platform::makeNetworkAccessManager();
+}
+
+nlohmann::json AccountServiceTest::control(const QByteArray &method, const QString &host, const QString &path,
+                                           const nlohmann::json &body)
+{
+    platform::HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://") + host + path);
+    request.method = method;
+    if (!body.is_null()) {
+        request.body = QByteArray::fromStdString(body.dump());
+        request.setHeader("Content-Type", "application/json");
+    }
+    const auto response = platform::runSync(platform::exchange(*m_controlNetwork, request), std::chrono::seconds(10));
+    if (response.status != 200)
+        throw std::runtime_error("stand-in control " + path.toStdString() + " answered "
+                                 + std::to_string(response.status) + ": " + response.body.toStdString());
+    return nlohmann::json::parse(response.body.constBegin(), response.body.constEnd());
+}
+
+void AccountServiceTest::script(const QString &host, const QString &path, const QByteArray &json, int times)
+{
+    ScriptedAnswer answer;
+    answer.method = "*";
+    answer.host = host;
+    answer.path = path;
+    answer.json = json;
+    answer.times = times;
+    service().script(answer);
+}
+
+czk::Session AccountServiceTest::signIn(qint64 userId)
+{
+    czk::Session session{service().signIn(userId), userId};
+    m_store->setSession(session);
+    return session;
+}
+
+nlohmann::json AccountServiceTest::smsOutbox()
+{
+    return control("GET", kPassport, QStringLiteral("/__test/passport/sms"));
+}
+
+QString AccountServiceTest::lastSmsCode(const QString &tpl)
+{
+    const auto outbox = smsOutbox();
+    for (auto it = outbox.rbegin(); it != outbox.rend(); ++it) {
+        if ((*it)["tpl"] == tpl.toStdString())
+            return QString::fromStdString((*it)["code"].get<std::string>());
+    }
+    ADD_FAILURE() << "no SMS of template " << tpl.toStdString();
+    return {};
+}
+
+std::vector<LoggedRequest> AccountServiceTest::requestsTo(const QString &pathSuffix) const
+{
+    std::vector<LoggedRequest> found;
+    for (auto &request : service().requests()) {
+        if (request.path.endsWith(pathSuffix))
+            found.push_back(std::move(request));
+    }
+    return found;
+}
+
+namespace {
+QMap<QString, QString> decodePairs(const QByteArray &text)
+{
+    QMap<QString, QString> items;
+    for (const QByteArray &pair : text.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = eq < 0 ? pair : pair.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        items.insert(QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value));
+    }
+    return items;
+}
+} // namespace
+
+QMap<QString, QString> AccountServiceTest::form(const LoggedRequest &request)
+{
+    return decodePairs(request.body);
+}
+
+QMap<QString, QString> AccountServiceTest::query(const LoggedRequest &request)
+{
+    return decodePairs(request.query.toUtf8());
+}
+
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace quorvel::test
