@@ -96,8 +96,7 @@ bool APIClient::isOwnHost(const QString &host) const
         if (inDomain(d))
             return true;
     }
-    for (const auto &explicitHost : {m_hosts.webAPI, m_hosts.passport, m_hosts.message, m_hosts.life, m_hosts.captcha,
-                                     m_hosts.cloudDownload}) {
+    for (const auto &explicitHost : m_hosts.hostNames()) {
         if (h == explicitHost.toLower())
             return true;
     }

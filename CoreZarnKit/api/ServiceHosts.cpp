@@ -10,6 +10,19 @@ namespace czk {
 namespace {
 std::mutex g_mutex;
 std::optional<ServiceHosts> g_current;
+
+// Every single host of the table with its override name; a new host field joins this list.
+struct HostField {
+    const char *name;
+    QString ServiceHosts::*member;
+};
+constexpr HostField kHostFields[] = {
+    {"webAPI", &ServiceHosts::webAPI},       {"passport", &ServiceHosts::passport},
+    {"message", &ServiceHosts::message},     {"life", &ServiceHosts::life},
+    {"captcha", &ServiceHosts::captcha},     {"cloudDownload", &ServiceHosts::cloudDownload},
+    {"qrcode", &ServiceHosts::qrcode},       {"auxiliary", &ServiceHosts::auxiliary},
+    {"mainSite", &ServiceHosts::mainSite},
+};
 } // namespace
 
 ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
@@ -22,15 +35,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     };
     apply("serviceDomain", hosts.serviceDomain);
     apply("intranetDomain", hosts.intranetDomain);
-    apply("webAPI", hosts.webAPI);
-    apply("passport", hosts.passport);
-    apply("message", hosts.message);
-    apply("life", hosts.life);
-    apply("captcha", hosts.captcha);
-    apply("cloudDownload", hosts.cloudDownload);
-    apply("qrcode", hosts.qrcode);
-    apply("auxiliary", hosts.auxiliary);
-    apply("mainSite", hosts.mainSite);
+    for (const auto &field : kHostFields)
+        apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));
     if (extra != overrides.end() && extra->canConvert<QStringList>())
         hosts.extraDomains = extra->toStringList();
@@ -59,6 +65,14 @@ QStringList ServiceHosts::serviceDomains() const
     for (const auto &d : extraDomains)
         domains << d.toLower();
     return domains;
+}
+
+QStringList ServiceHosts::hostNames() const
+{
+    QStringList names;
+    for (const auto &field : kHostFields)
+        names << this->*field.member;
+    return names;
 }
 
 } // namespace czk

@@ -20,6 +20,7 @@ struct ServiceHosts {
     QStringList extraDomains = {QStringLiteral("zarncdn.example"), QStringLiteral("zarnimg.example"),
                                 QStringLiteral("zarnapi.example")};
 
+    // Single hosts; each is listed in kHostFields (ServiceHosts.cpp) for overrides and hostNames().
     QString webAPI = QStringLiteral("webapi.zarn.example");
     QString passport = QStringLiteral("passportapi.zarn.example");
     QString message = QStringLiteral("msg.zarn.example");
@@ -45,6 +46,8 @@ struct ServiceHosts {
 
     // The four domains whose http redirects are upgraded: serviceDomain, then extraDomains.
     QStringList serviceDomains() const;
+    // Every single host of the table (web API, passport, message, ...), as configured.
+    QStringList hostNames() const;
 };
 
 } // namespace czk

@@ -1,7 +1,6 @@
 #include "CoreZarnKit/ebook/EbookText.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
@@ -124,6 +123,26 @@ QString nfc(const QString &text)
     return fromIcu(result);
 }
 
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype length = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            length += 1;
+        } else if (u < 0x800) {
+            length += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    return length;
+}
+
 qsizetype graphemeCount(QStringView text)
 {
     if (text.isEmpty())
@@ -159,6 +178,55 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
         end = next;
     }
     return end;
+}
+
+struct GraphemeWalker::Impl {
+    std::unique_ptr<icu::BreakIterator> breaks;
+    icu::UnicodeString text;
+};
+
+GraphemeWalker::GraphemeWalker() : m_impl(std::make_unique<Impl>())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    m_impl->breaks.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        m_impl->breaks.reset();
+}
+
+GraphemeWalker::~GraphemeWalker() = default;
+
+QList<qsizetype> GraphemeWalker::boundaries(QStringView text)
+{
+    QList<qsizetype> result;
+    if (!m_impl->breaks) {
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            result.append(i);
+        return result;
+    }
+    m_impl->text = toIcu(text);
+    m_impl->breaks->setText(m_impl->text);
+    result.reserve(text.size() + 1);
+    for (int32_t at = m_impl->breaks->first(); at != icu::BreakIterator::DONE; at = m_impl->breaks->next())
+        result.append(at);
+    if (result.isEmpty())
+        result.append(0);
+    return result;
+}
+
+bool GraphemeWalker::hasAtMost(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return true;
+    if (!m_impl->breaks)
+        return false;
+    m_impl->text = toIcu(text);
+    m_impl->breaks->setText(m_impl->text);
+    m_impl->breaks->first();
+    for (qsizetype count = 0; count <= limit; ++count) {
+        if (m_impl->breaks->next() == icu::BreakIterator::DONE)
+            return true;
+    }
+    return false;
 }
 
 int naturalCompare(const QString &a, const QString &b)

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
+#include <memory>
 #include <optional>
 
 namespace czk::EbookText {
@@ -25,11 +28,34 @@ std::optional<QString> decode(const QByteArray &bytes, const char *charset);
 // in composed or decomposed letters compare equal.
 QString nfc(const QString &text);
 
+// The length of the text's UTF-8 form in bytes (a lone surrogate counts as the 3 bytes of
+// the replacement character it becomes), without making that form.
+qsizetype utf8Length(QStringView text);
+
 // The number of user-perceived characters (grapheme clusters).
 qsizetype graphemeCount(QStringView text);
 
 // The UTF-16 length of the first `count` user-perceived characters of the text.
 qsizetype graphemePrefixLength(QStringView text, qsizetype count);
+
+// Walks the user-perceived characters of texts with one reusable ICU iterator (creating one is
+// costly). Not thread-safe; one per parse.
+class GraphemeWalker {
+public:
+    GraphemeWalker();
+    ~GraphemeWalker();
+    GraphemeWalker(const GraphemeWalker &) = delete;
+    GraphemeWalker &operator=(const GraphemeWalker &) = delete;
+
+    // The UTF-16 offsets at which the characters of `text` begin, then text.size().
+    QList<qsizetype> boundaries(QStringView text);
+    // Whether `text` has at most `limit` characters (looks at no more than limit + 1).
+    bool hasAtMost(QStringView text, qsizetype limit);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Natural order as a file manager shows names: letters compared without regard to case in
 // the user's locale, runs of digits by their numeric value. Negative, zero or positive.

@@ -144,8 +144,11 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
         } else if (stream.avail_out != 0 && consumed >= inputLength) {
             throw corrupted(kInflateFailed);
         }
-        if (produced > hardCap)
+        if (produced > hardCap) {
+            if (budget && produced > budget->remaining())
+                budget->take(produced); // refused: records that the budget ran out
             throw corrupted(kInflateFailed);
+        }
     }
     if (produced == 0)
         throw corrupted(kInflateFailed);
@@ -160,8 +163,10 @@ QByteArray inflateRaw(const char *input, qint64 inputLength, qint64 expected, Zi
 
 bool ZipArchive::Budget::take(qint64 bytes)
 {
-    if (bytes > m_remaining)
+    if (bytes > m_remaining) {
+        m_exhausted = true;
         return false;
+    }
     m_remaining -= bytes;
     return true;
 }

@@ -28,9 +28,12 @@ public:
         qint64 remaining() const { return m_remaining; }
         // Takes `bytes` off the budget; false (and nothing taken) when that is more than is left.
         bool take(qint64 bytes);
+        // Whether a read was refused for want of budget: the book is larger than it may be.
+        bool exhausted() const { return m_exhausted; }
 
     private:
         qint64 m_remaining;
+        bool m_exhausted = false;
     };
 
     // The most one entry may inflate to, whatever it declares.

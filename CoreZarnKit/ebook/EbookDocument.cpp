@@ -1,0 +1,61 @@
+#include "CoreZarnKit/ebook/EbookDocument.h"
+
+#include "CoreZarnKit/ebook/EbookText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace czk {
+
+QString EbookDocument::normalizedResourcePath(const QString &path)
+{
+    QString key = path;
+    if (const qsizetype q = key.indexOf(QLatin1Char('?')); q >= 0)
+        key.truncate(q);
+    if (const qsizetype h = key.indexOf(QLatin1Char('#')); h >= 0)
+        key.truncate(h);
+    while (key.startsWith(QStringLiteral("./")))
+        key.remove(0, 2);
+    return key.toLower();
+}
+
+std::optional<QByteArray> EbookDocument::resourceData(const QString &path) const
+{
+    const QString key = normalizedResourcePath(path);
+    if (const auto found = resources.constFind(key); found != resources.constEnd())
+        return found.value();
+    const QStringList pieces = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString last = pieces.isEmpty() ? key : pieces.last();
+    if (const auto found = resources.constFind(last); found != resources.constEnd())
+        return found.value();
+    return std::nullopt;
+}
+
+namespace {
+
+void fill(QList<TocNode> &nodes, const std::vector<qint64> &starts, double total)
+{
+    for (TocNode &node : nodes) {
+        if (!node.progress && node.chapterIndex >= 0 && node.chapterIndex < qint64(starts.size()))
+            node.progress = std::clamp(double(starts[size_t(node.chapterIndex)]) / total, 0.0, 1.0);
+        fill(node.children, starts, total);
+    }
+}
+
+} // namespace
+
+void EbookDocument::fillTocProgress()
+{
+    std::vector<qint64> starts;
+    starts.reserve(size_t(chapters.size()));
+    qint64 total = 0;
+    for (const EbookChapter &chapter : chapters) {
+        starts.push_back(total);
+        total += EbookText::utf8Length(chapter.body);
+    }
+    if (total <= 0)
+        return;
+    fill(toc, starts, double(total));
+}
+
+} // namespace czk

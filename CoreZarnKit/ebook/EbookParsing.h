@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CoreZarnKit/ebook/EbookDocument.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace czk {
+
+// A parser of one reflowable format. Parsers are stateless; a new one serves each call.
+class EbookParsing {
+public:
+    virtual ~EbookParsing() = default;
+
+    // Parses the complete local copy at `path`; `fileName` is the cloud file's display name
+    // with its extension, the source of the fallback title. Runs wholly on the caller's
+    // thread. Throws EbookParseError.
+    virtual EbookDocument parse(const QString &path, const QString &fileName) const = 0;
+
+    // How many bytes the ZIP entries of one book may inflate to in all: enough for any real
+    // book of the size, bounded for one that only claims to be large.
+    static qint64 expansionBudget(qint64 fileSize)
+    {
+        constexpr qint64 kFloor = qint64(512) * 1024 * 1024;
+        return std::max(kFloor, 2 * fileSize);
+    }
+};
+
+} // namespace czk

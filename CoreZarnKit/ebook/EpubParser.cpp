@@ -1,0 +1,534 @@
+#include "CoreZarnKit/ebook/EpubParser.h"
+
+#include "CoreZarnKit/ebook/BookFile.h"
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/EbookText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace czk {
+
+namespace {
+
+const QString kUntitled = QStringLiteral("未命名");
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString lastComponent(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString withoutExtension(const QString &name)
+{
+    const QString last = lastComponent(name);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? last : last.left(dot);
+}
+
+QString extensionOf(const QString &name)
+{
+    const QString last = lastComponent(name);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : last.mid(dot + 1);
+}
+
+bool isResourceExtension(const QString &lowerExtension)
+{
+    static const QStringList kExtensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+                                            QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("svg")};
+    return kExtensions.contains(lowerExtension);
+}
+
+// Optional parts (chapters, contents, cover, images) that cannot be read are passed over; a
+// read that the book's budget refused fails the whole book, which is larger than it may be.
+std::optional<QByteArray> optionalData(const ZipArchive &archive, const QString &name, ZipArchive::Budget *budget)
+{
+    try {
+        return archive.data(name, budget);
+    } catch (const EbookParseError &) {
+        if (budget && budget->exhausted())
+            throw;
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> optionalText(const ZipArchive &archive, const QString &name, ZipArchive::Budget *budget)
+{
+    try {
+        return archive.text(name, budget);
+    } catch (const EbookParseError &) {
+        if (budget && budget->exhausted())
+            throw;
+        return std::nullopt;
+    }
+}
+
+QList<TocNode> readNavList(const XmlDocument &doc, const XmlNode &list, qint64 level, const QString &base, const QString &opf,
+                           const QHash<QString, qint64> &map, const QHash<QString, qint64> &names)
+{
+    QList<TocNode> nodes;
+    for (const XmlNode &li : doc.nodes(QStringLiteral("./*[local-name()='li']"), list)) {
+        QString title;
+        std::optional<QString> link;
+        if (const XmlNode a = doc.first(QStringLiteral("./*[local-name()='a']"), li); a.isElement()) {
+            title = a.stringValue().trimmed();
+            link = a.attribute(QStringLiteral("href"));
+        } else if (const XmlNode span = doc.first(QStringLiteral("./*[local-name()='span']"), li); span.isElement()) {
+            title = span.stringValue().trimmed();
+        }
+        if (title.isEmpty())
+            title = kUntitled;
+        QList<TocNode> children;
+        if (const XmlNode ol = doc.first(QStringLiteral("./*[local-name()='ol']"), li); ol.isElement())
+            children = readNavList(doc, ol, level + 1, base, opf, map, names);
+        nodes.append(TocNode(TocNode::makeId(), title, EpubParser::chapterIndex(link, base, opf, map, names), level, children));
+    }
+    return nodes;
+}
+
+QList<TocNode> readNavPoints(const XmlDocument &doc, const XmlNode &parent, qint64 level, const QString &base, const QString &opf,
+                             const QHash<QString, qint64> &map, const QHash<QString, qint64> &names)
+{
+    QList<TocNode> nodes;
+    for (const XmlNode &point : doc.nodes(QStringLiteral("./*[local-name()='navPoint']"), parent)) {
+        if (!point.isElement())
+            continue;
+        const XmlNode label = doc.first(QStringLiteral("./*[local-name()='navLabel']/*[local-name()='text']"), point);
+        QString title = label.isNull() ? QString() : label.stringValue().trimmed();
+        if (title.isEmpty())
+            title = kUntitled;
+        std::optional<QString> link;
+        for (const XmlNode &content : doc.nodes(QStringLiteral("./*[local-name()='content']"), point)) {
+            if (content.isElement()) {
+                link = content.attribute(QStringLiteral("src"));
+                break;
+            }
+        }
+        const QList<TocNode> children = readNavPoints(doc, point, level + 1, base, opf, map, names);
+        nodes.append(TocNode(TocNode::makeId(), title, EpubParser::chapterIndex(link, base, opf, map, names), level, children));
+    }
+    return nodes;
+}
+
+} // namespace
+
+QString EpubParser::normalizePath(const QString &path)
+{
+    QStringList kept;
+    for (const QString &piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (piece == u".")
+            continue;
+        if (piece == u"..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(piece);
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+QString EpubParser::resolve(const QString &href, const QString &folder)
+{
+    if (href.startsWith(QLatin1Char('/')))
+        return normalizePath(href.mid(1));
+    if (!folder.isEmpty())
+        return normalizePath(folder + QLatin1Char('/') + href);
+    return normalizePath(href);
+}
+
+std::optional<QString> EpubParser::percentDecoded(const QString &text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(utf8.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '%') {
+            bytes.append(utf8[i]);
+            continue;
+        }
+        if (i + 2 >= utf8.size())
+            return std::nullopt;
+        const int high = hex(utf8[i + 1]);
+        const int low = hex(utf8[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.append(char(high * 16 + low));
+        i += 2;
+    }
+    return EbookText::decodeUtf8(bytes, true);
+}
+
+QString EpubParser::rootfilePath(const ZipArchive &archive, ZipArchive::Budget *budget)
+{
+    const QString containerPath = QStringLiteral("META-INF/container.xml");
+    if (!archive.entryNames().contains(containerPath))
+        throw EbookParseError::corrupted(QStringLiteral("EPUB 缺少 META-INF/container.xml"));
+    const QString text = archive.text(containerPath, budget);
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(text);
+    if (!doc)
+        throw EbookParseError::corrupted(QStringLiteral("container.xml 不是合法 XML"));
+    for (const XmlNode &rootfile : doc->nodes(QStringLiteral("//*[local-name()='rootfile']"))) {
+        if (!rootfile.isElement())
+            continue;
+        const QString fullPath = rootfile.attribute(QStringLiteral("full-path")).value_or(QString());
+        if (!fullPath.isEmpty())
+            return normalizePath(fullPath);
+    }
+    throw EbookParseError::corrupted(QStringLiteral("container.xml 未找到 rootfile full-path"));
+}
+
+EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
+{
+    Package package;
+    auto firstText = [&](const QString &query) -> std::optional<QString> {
+        const XmlNode node = opf.first(query);
+        if (node.isNull())
+            return std::nullopt;
+        const QString text = node.stringValue().trimmed();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    package.title = firstText(QStringLiteral("//*[local-name()='metadata']//*[local-name()='title']"));
+    package.author = firstText(QStringLiteral("//*[local-name()='metadata']//*[local-name()='creator']"));
+
+    QList<ManifestItem> inOrder;
+    bool coverImageProperty = false;
+    for (const XmlNode &item : opf.nodes(QStringLiteral("//*[local-name()='manifest']/*[local-name()='item']"))) {
+        if (!item.isElement())
+            continue;
+        const QString id = item.attribute(QStringLiteral("id")).value_or(QString());
+        const QString rawHref = item.attribute(QStringLiteral("href")).value_or(QString());
+        if (id.isEmpty() || rawHref.isEmpty())
+            continue;
+        const QString href = normalizePath(percentDecoded(rawHref).value_or(rawHref));
+        const ManifestItem entry{id, href, item.attribute(QStringLiteral("media-type")).value_or(QString())};
+        package.manifest.insert(id, entry);
+        inOrder.append(entry);
+        const QStringList properties = item.attribute(QStringLiteral("properties")).value_or(QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (properties.contains(QStringLiteral("nav")))
+            package.navHref = href;
+        if (properties.contains(QStringLiteral("cover-image"))) {
+            package.coverHref = href;
+            coverImageProperty = true;
+        }
+    }
+
+    if (!coverImageProperty) {
+        std::optional<QString> coverId;
+        for (const XmlNode &meta : opf.nodes(QStringLiteral("//*[local-name()='metadata']/*[local-name()='meta']"))) {
+            if (meta.isElement() && meta.attribute(QStringLiteral("name")) == QStringLiteral("cover"))
+                coverId = meta.attribute(QStringLiteral("content"));
+        }
+        if (coverId && package.manifest.contains(*coverId)) {
+            package.coverHref = package.manifest.value(*coverId).href;
+        } else {
+            for (const ManifestItem &item : inOrder) {
+                if (item.mediaType.toLower().startsWith(QStringLiteral("image/")) && item.id.toLower().contains(QStringLiteral("cover"))) {
+                    package.coverHref = item.href;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (const XmlNode spine = opf.first(QStringLiteral("//*[local-name()='spine']")); spine.isElement()) {
+        package.ncxId = spine.attribute(QStringLiteral("toc"));
+        for (const XmlNode &itemref : opf.nodes(QStringLiteral(".//*[local-name()='itemref']"), spine)) {
+            const QString idref = itemref.attribute(QStringLiteral("idref")).value_or(QString());
+            if (itemref.isElement() && !idref.isEmpty())
+                package.spine.append(idref);
+        }
+    }
+    if (package.spine.isEmpty())
+        throw EbookParseError::corrupted(QStringLiteral("OPF spine 为空"));
+    return package;
+}
+
+EpubParser::Body EpubParser::extractBody(const QString &html)
+{
+    const qsizetype open = html.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
+    if (open < 0)
+        return {html, 0};
+    const qsizetype close = html.indexOf(QLatin1Char('>'), open);
+    if (close < 0)
+        return {html, 0};
+    const qsizetype start = close + 1;
+    const qint64 offset = EbookText::utf8Length(QStringView(html).left(start));
+    const qsizetype end = html.lastIndexOf(QStringLiteral("</body>"), -1, Qt::CaseInsensitive);
+    if (end >= start)
+        return {html.mid(start, end - start), offset};
+    return {html.mid(start), offset};
+}
+
+std::optional<QString> EpubParser::firstElementText(const QString &html, const QString &tag)
+{
+    const qsizetype open = html.indexOf(QLatin1Char('<') + tag, 0, Qt::CaseInsensitive);
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype close = html.indexOf(QLatin1Char('>'), open);
+    if (close < 0)
+        return std::nullopt;
+    const qsizetype end = html.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), close + 1, Qt::CaseInsensitive);
+    if (end < 0)
+        return std::nullopt;
+    return stripTags(html.mid(close + 1, end - close - 1)).trimmed();
+}
+
+QString EpubParser::stripTags(const QString &html)
+{
+    QString text;
+    text.reserve(html.size());
+    bool inTag = false;
+    for (const QChar c : html) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return text.trimmed();
+}
+
+QString EpubParser::chapterTitle(const QString &html, qint64 number, const QString &path)
+{
+    for (const char *tag : {"h1", "h2", "h3", "h4", "h5", "h6", "title"}) {
+        const auto text = firstElementText(html, QString::fromLatin1(tag));
+        if (text && !text->isEmpty())
+            return *text;
+    }
+    const QString fromPath = withoutExtension(path);
+    if (!fromPath.isEmpty())
+        return fromPath;
+    return QStringLiteral("第 %1 章").arg(number);
+}
+
+QHash<QString, qint64> EpubParser::byFileName(const QHash<QString, qint64> &hrefToIndex)
+{
+    QHash<QString, qint64> names;
+    for (auto it = hrefToIndex.constBegin(); it != hrefToIndex.constEnd(); ++it) {
+        const QString name = lastComponent(it.key());
+        const auto found = names.constFind(name);
+        if (found == names.constEnd() || it.value() < found.value())
+            names.insert(name, it.value());
+    }
+    return names;
+}
+
+qint64 EpubParser::chapterIndex(const std::optional<QString> &href, const QString &baseDirectory, const QString &opfDirectory,
+                                const QHash<QString, qint64> &hrefToIndex)
+{
+    return chapterIndex(href, baseDirectory, opfDirectory, hrefToIndex, byFileName(hrefToIndex));
+}
+
+qint64 EpubParser::chapterIndex(const std::optional<QString> &href, const QString &baseDirectory, const QString &opfDirectory,
+                                const QHash<QString, qint64> &hrefToIndex, const QHash<QString, qint64> &byFileName)
+{
+    if (!href || href->isEmpty())
+        return -1;
+    QString link = *href;
+    if (const qsizetype hash = link.indexOf(QLatin1Char('#')); hash >= 0)
+        link.truncate(hash);
+    if (link.isEmpty())
+        return -1;
+    link = percentDecoded(link).value_or(link);
+    if (hrefToIndex.isEmpty())
+        return -1;
+
+    QString a;
+    if (link.startsWith(QLatin1Char('/')))
+        a = normalizePath(link.mid(1));
+    else if (!baseDirectory.isEmpty())
+        a = normalizePath(baseDirectory + QLatin1Char('/') + link);
+    else
+        a = normalizePath(link);
+    if (const auto found = hrefToIndex.constFind(a); found != hrefToIndex.constEnd())
+        return found.value();
+
+    const QString prefix = opfDirectory + QLatin1Char('/');
+    const QString b = !opfDirectory.isEmpty() && a.startsWith(prefix) ? a.mid(prefix.size()) : a;
+    if (const auto found = hrefToIndex.constFind(b); found != hrefToIndex.constEnd())
+        return found.value();
+
+    if (const auto found = hrefToIndex.constFind(normalizePath(link)); found != hrefToIndex.constEnd())
+        return found.value();
+
+    // Last resort: the same file name in any folder; the earliest chapter wins.
+    return byFileName.value(lastComponent(a), -1);
+}
+
+QList<TocNode> EpubParser::navToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,
+                                  const QHash<QString, qint64> &hrefToIndex)
+{
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(text);
+    if (!doc)
+        return {};
+    XmlNode chosen;
+    XmlNode fallback;
+    for (const XmlNode &nav : doc->nodes(QStringLiteral("//*[local-name()='nav']"))) {
+        if (!nav.isElement())
+            continue;
+        std::optional<QString> type;
+        for (const XmlNode::Attribute &attribute : nav.attributes()) {
+            if (attribute.localName == u"type") {
+                type = attribute.value;
+                break;
+            }
+        }
+        if (type == QStringLiteral("toc")) {
+            chosen = nav;
+            break;
+        }
+        if (fallback.isNull())
+            fallback = nav;
+    }
+    if (chosen.isNull())
+        chosen = fallback;
+    if (chosen.isNull())
+        return {};
+    const XmlNode list = doc->first(QStringLiteral("./*[local-name()='ol']"), chosen);
+    if (!list.isElement())
+        return {};
+    return readNavList(*doc, list, 0, baseDirectory, opfDirectory, hrefToIndex, byFileName(hrefToIndex));
+}
+
+QList<TocNode> EpubParser::ncxToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,
+                                  const QHash<QString, qint64> &hrefToIndex)
+{
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(text);
+    if (!doc)
+        return {};
+    XmlNode navMap;
+    for (const XmlNode &node : doc->nodes(QStringLiteral("//*[local-name()='navMap']"))) {
+        if (node.isElement()) {
+            navMap = node;
+            break;
+        }
+    }
+    if (navMap.isNull())
+        return {};
+    return readNavPoints(*doc, navMap, 0, baseDirectory, opfDirectory, hrefToIndex, byFileName(hrefToIndex));
+}
+
+QList<TocNode> EpubParser::buildToc(const ZipArchive &archive, const Package &package, const QString &opfDirectory,
+                                    const QHash<QString, qint64> &hrefToIndex, const QList<EbookChapter> &chapters,
+                                    ZipArchive::Budget *budget)
+{
+    QList<TocNode> toc;
+    if (package.navHref) {
+        const QString path = resolve(*package.navHref, opfDirectory);
+        if (const auto text = optionalText(archive, path, budget))
+            toc = navToc(*text, folderOf(path), opfDirectory, hrefToIndex);
+    }
+    if (toc.isEmpty() && package.ncxId && package.manifest.contains(*package.ncxId)) {
+        const QString path = resolve(package.manifest.value(*package.ncxId).href, opfDirectory);
+        if (const auto text = optionalText(archive, path, budget))
+            toc = ncxToc(*text, folderOf(path), opfDirectory, hrefToIndex);
+    }
+    if (toc.isEmpty()) {
+        for (qsizetype i = 0; i < chapters.size(); ++i)
+            toc.append(TocNode(TocNode::makeId(), chapters[i].title, i, 0));
+    }
+    return toc;
+}
+
+EbookDocument EpubParser::parse(const QString &path, const QString &fileName) const
+{
+    // Mapped: the archive lives only for this parse, and every part kept is copied out.
+    const BookFile file(path);
+    if (!file.isOpen())
+        throw EbookParseError::corrupted(QStringLiteral("无法读取 EPUB 文件：") + file.errorString());
+    ZipArchive::Budget budget(m_expansionBudget.value_or(expansionBudget(file.bytes().size())));
+    const ZipArchive archive(file.bytes());
+    const QString rootfile = rootfilePath(archive, &budget);
+    const QString opfDirectory = folderOf(rootfile);
+    const QString opfText = archive.text(rootfile, &budget);
+    const std::unique_ptr<XmlDocument> opf = XmlDocument::fromText(opfText);
+    if (!opf)
+        throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
+    const Package package = parsePackage(*opf);
+
+    QList<EbookChapter> chapters;
+    QHash<QString, qint64> hrefToIndex;
+    for (const QString &idref : package.spine) {
+        const auto item = package.manifest.constFind(idref);
+        if (item == package.manifest.constEnd())
+            continue;
+        const QString mediaType = item->mediaType.toLower();
+        if (!mediaType.contains(QStringLiteral("xhtml")) && !mediaType.contains(QStringLiteral("html")))
+            continue;
+        const QString fullPath = resolve(item->href, opfDirectory);
+        const auto data = optionalData(archive, fullPath, &budget);
+        if (!data)
+            continue;
+        const QString html = EbookText::decodeUtf8(*data).value_or(EbookText::decodeLatin1(*data));
+        const Body body = extractBody(html);
+        const qint64 n = chapters.size();
+        const QString title = chapterTitle(html, n + 1, fullPath);
+        hrefToIndex.insert(item->href, n);
+        hrefToIndex.insert(fullPath, n);
+        if (!opfDirectory.isEmpty()) {
+            const QString prefix = opfDirectory + QLatin1Char('/');
+            hrefToIndex.insert(fullPath.startsWith(prefix) ? fullPath.mid(prefix.size()) : fullPath, n);
+        }
+        chapters.append(EbookChapter(idref, title, body.markup, true, LocatorScope::spine(idref), body.offset));
+    }
+    if (chapters.isEmpty())
+        throw EbookParseError::empty();
+
+    QList<TocNode> toc = buildToc(archive, package, opfDirectory, hrefToIndex, chapters, &budget);
+
+    std::optional<QByteArray> cover;
+    if (package.coverHref)
+        cover = optionalData(archive, resolve(*package.coverHref, opfDirectory), &budget);
+
+    QString title = package.title.value_or(QString());
+    if (title.isEmpty())
+        title = withoutExtension(fileName);
+    if (title.isEmpty())
+        title = withoutExtension(QFileInfo(path).fileName());
+
+    QHash<QString, QByteArray> resources;
+    for (const QString &name : archive.entryNames()) {
+        if (!isResourceExtension(extensionOf(name).toLower()))
+            continue;
+        const auto data = optionalData(archive, name, &budget);
+        if (!data || data->isEmpty())
+            continue;
+        resources.insert(EbookDocument::normalizedResourcePath(name), *data);
+        const QString shortKey = lastComponent(name).toLower();
+        if (!resources.contains(shortKey))
+            resources.insert(shortKey, *data);
+    }
+
+    EbookDocument document;
+    document.metadata = EbookMetadata(title, package.author, cover, EbookFormat::epub);
+    document.chapters = std::move(chapters);
+    document.toc = std::move(toc);
+    document.resources = std::move(resources);
+    return document;
+}
+
+} // namespace czk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CoreZarnKit/ebook/SourceOffsetMap.h"
+
+#include <QList>
+#include <QString>
+
+namespace czk {
+
+// A style over a stretch of display text.
+struct StyleSpan {
+    struct Kind {
+        enum class Case { heading, bold, italic, underline, strike, monospace, listItem, blockquote };
+        Case value = Case::bold;
+        // 1...6 for headings, 0 otherwise.
+        qint64 level = 0;
+
+        static Kind heading(qint64 level) { return {Case::heading, level}; }
+        bool operator==(const Kind &) const = default;
+    };
+    struct Range {
+        qint64 lowerBound = 0;
+        qint64 upperBound = 0;
+        bool operator==(const Range &) const = default;
+    };
+
+    Kind kind;
+    // Half-open, in rendered offsets.
+    Range renderedRange;
+
+    bool operator==(const StyleSpan &) const = default;
+};
+
+// An image standing in the display text as one U+FFFC.
+struct InlineImageRef {
+    qint64 renderedIndex = 0;
+    // As written in the markup, or "mobi:recindex:" and a record number.
+    QString src;
+    QString alt;
+
+    bool operator==(const InlineImageRef &) const = default;
+};
+
+// The display text of a chapter with its offset map, style spans (in the order they were
+// closed) and inline images (in text order).
+struct ExtractedText {
+    QString text;
+    SourceOffsetMap map;
+    QList<StyleSpan> styles;
+    QList<InlineImageRef> images;
+
+    static ExtractedText empty() { return {}; }
+};
+
+} // namespace czk

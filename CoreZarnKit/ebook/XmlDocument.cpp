@@ -1,0 +1,166 @@
+#include "CoreZarnKit/ebook/XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
+
+#include <limits>
+#include <mutex>
+
+namespace czk {
+
+namespace {
+
+// Books are outside input: a document must be well formed (no recovery), its DTD is neither
+// loaded nor used to substitute entities, and nothing is fetched from the network.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+void silentStructured(void *, xmlErrorPtr) {}
+void silentGeneric(void *, const char *, ...) {}
+
+// libxml2's error handlers are per thread; parse failures are answered, not printed.
+void prepareThread()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    xmlSetStructuredErrorFunc(nullptr, &silentStructured);
+    xmlSetGenericErrorFunc(nullptr, &silentGeneric);
+}
+
+QString fromXml(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+} // namespace
+
+bool XmlNode::isElement() const { return m_node && m_node->type == XML_ELEMENT_NODE; }
+bool XmlNode::isText() const { return m_node && (m_node->type == XML_TEXT_NODE || m_node->type == XML_CDATA_SECTION_NODE); }
+
+QString XmlNode::localName() const
+{
+    if (!m_node || !(m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE))
+        return {};
+    return fromXml(m_node->name);
+}
+
+QString XmlNode::name() const
+{
+    if (!m_node || !(m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE))
+        return {};
+    const QString local = fromXml(m_node->name);
+    if (m_node->ns && m_node->ns->prefix)
+        return fromXml(m_node->ns->prefix) + QLatin1Char(':') + local;
+    return local;
+}
+
+QString XmlNode::stringValue() const
+{
+    if (!m_node)
+        return {};
+    xmlChar *content = xmlNodeGetContent(m_node);
+    const QString value = fromXml(content);
+    xmlFree(content);
+    return value;
+}
+
+std::optional<QString> XmlNode::attribute(const QString &name) const
+{
+    if (!isElement())
+        return std::nullopt;
+    for (xmlAttr *attr = m_node->properties; attr; attr = attr->next) {
+        QString qualified = fromXml(attr->name);
+        if (attr->ns && attr->ns->prefix)
+            qualified = fromXml(attr->ns->prefix) + QLatin1Char(':') + qualified;
+        if (qualified == name)
+            return XmlNode(reinterpret_cast<xmlNode *>(attr)).stringValue();
+    }
+    return std::nullopt;
+}
+
+QList<XmlNode::Attribute> XmlNode::attributes() const
+{
+    QList<Attribute> result;
+    if (!isElement())
+        return result;
+    for (xmlAttr *attr = m_node->properties; attr; attr = attr->next)
+        result.append({fromXml(attr->name), XmlNode(reinterpret_cast<xmlNode *>(attr)).stringValue()});
+    return result;
+}
+
+QList<XmlNode> XmlNode::children() const
+{
+    QList<XmlNode> result;
+    if (!m_node || m_node->type == XML_ATTRIBUTE_NODE)
+        return result;
+    for (xmlNode *child = m_node->children; child; child = child->next)
+        result.append(XmlNode(child));
+    return result;
+}
+
+QList<XmlNode> XmlNode::childElements(const QString &name) const
+{
+    QList<XmlNode> result;
+    for (const XmlNode &child : children()) {
+        if (child.isElement() && child.localName() == name)
+            result.append(child);
+    }
+    return result;
+}
+
+XmlDocument::~XmlDocument()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::read(const QByteArray &bytes, bool forceUtf8)
+{
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
+        return nullptr;
+    prepareThread();
+    const int options = kParseOptions | (forceUtf8 ? XML_PARSE_IGNORE_ENC : 0);
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, forceUtf8 ? "UTF-8" : nullptr, options);
+    if (!doc)
+        return nullptr;
+    if (!xmlDocGetRootElement(doc)) {
+        xmlFreeDoc(doc);
+        return nullptr;
+    }
+    return std::unique_ptr<XmlDocument>(new XmlDocument(doc));
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::fromBytes(const QByteArray &bytes) { return read(bytes, false); }
+
+std::unique_ptr<XmlDocument> XmlDocument::fromText(const QString &text) { return read(text.toUtf8(), true); }
+
+XmlNode XmlDocument::root() const { return XmlNode(xmlDocGetRootElement(m_doc)); }
+
+QList<XmlNode> XmlDocument::nodes(const QString &xpath, XmlNode context) const
+{
+    QList<XmlNode> result;
+    prepareThread();
+    xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
+    if (!ctx)
+        return result;
+    ctx->node = context.isNull() ? reinterpret_cast<xmlNodePtr>(m_doc) : context.raw();
+    const QByteArray expression = xpath.toUtf8();
+    xmlXPathObjectPtr object = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(expression.constData()), ctx);
+    if (object && object->type == XPATH_NODESET && object->nodesetval) {
+        for (int i = 0; i < object->nodesetval->nodeNr; ++i)
+            result.append(XmlNode(object->nodesetval->nodeTab[i]));
+    }
+    if (object)
+        xmlXPathFreeObject(object);
+    xmlXPathFreeContext(ctx);
+    return result;
+}
+
+XmlNode XmlDocument::first(const QString &xpath, XmlNode context) const
+{
+    const QList<XmlNode> found = nodes(xpath, context);
+    return found.isEmpty() ? XmlNode() : found.first();
+}
+
+} // namespace czk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace czk {
+
+class XmlDocument;
+
+// A node of an XmlDocument; valid while its document lives.
+class XmlNode {
+public:
+    XmlNode() = default;
+
+    bool isNull() const { return m_node == nullptr; }
+    bool isElement() const;
+    bool isText() const;
+    // The local name (the qualified name when there is no local name); empty for text.
+    QString localName() const;
+    // The qualified name as written (prefix:local).
+    QString name() const;
+    // The text of all descendants, as XPath's string().
+    QString stringValue() const;
+    // The value of the attribute whose qualified name is exactly `name`.
+    std::optional<QString> attribute(const QString &name) const;
+    struct Attribute {
+        QString localName;
+        QString value;
+    };
+    // Every attribute, in document order.
+    QList<Attribute> attributes() const;
+    // Child nodes of every kind, in document order.
+    QList<XmlNode> children() const;
+    // Element children whose local name is `name`.
+    QList<XmlNode> childElements(const QString &name) const;
+
+    _xmlNode *raw() const { return m_node; }
+
+private:
+    friend class XmlDocument;
+    explicit XmlNode(_xmlNode *node) : m_node(node) {}
+    _xmlNode *m_node = nullptr;
+};
+
+// A well-formed XML document read with libxml2, queried with XPath. Never recovers from
+// errors, never substitutes entities from a DTD or loads one, never touches the network.
+class XmlDocument {
+public:
+    ~XmlDocument();
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // Bytes in the encoding they declare (UTF-8 without a declaration). None when they are
+    // not a well-formed document.
+    static std::unique_ptr<XmlDocument> fromBytes(const QByteArray &bytes);
+    // Text already decoded: parsed as UTF-8 whatever its declaration says.
+    static std::unique_ptr<XmlDocument> fromText(const QString &text);
+
+    XmlNode root() const;
+    // The nodes an XPath expression selects from `context` (the document when null), in
+    // document order; a query that does not evaluate selects nothing.
+    QList<XmlNode> nodes(const QString &xpath, XmlNode context = {}) const;
+    // The first selected node, or a null node.
+    XmlNode first(const QString &xpath, XmlNode context = {}) const;
+
+private:
+    explicit XmlDocument(_xmlDoc *doc) : m_doc(doc) {}
+    static std::unique_ptr<XmlDocument> read(const QByteArray &bytes, bool forceUtf8);
+    _xmlDoc *m_doc;
+};
+
+} // namespace czk
