@@ -1,0 +1,113 @@
+// Comic books: which entries are pages and in what order, the title, failures, and the
+// page cache of the image book.
+#include "CoreZarnKit/ebook/CbzParser.h"
+#include "CoreZarnKit/ebook/EbookParseError.h"
+
+#include "EbookFixtures.h"
+#include "ZipBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace czk;
+using ebooktest::fixturePath;
+
+namespace {
+
+class CbzParserTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("local-copy.cbz"))
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    std::optional<EbookParseError> failure(const QString &path)
+    {
+        try {
+            CbzParser().parse(path, nullptr, QStringLiteral("x.cbz"));
+        } catch (const EbookParseError &error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(CbzParserTest, PagesAreTheImagesInNaturalOrder)
+{
+    bool released = false;
+    auto lease = std::make_shared<PreviewAssetLease>(QUrl::fromLocalFile(fixturePath(QStringLiteral("comic.cbz"))), [&] { released = true; });
+    std::shared_ptr<EbookImageBook> book = CbzParser().parse(fixturePath(QStringLiteral("comic.cbz")), lease, QStringLiteral("漫画 第1卷.cbz"));
+    // A folder named __MACOSX is no reason to drop a page; punctuation sorts before letters.
+    EXPECT_EQ(book->names(), (QStringList{QStringLiteral("__MACOSX/b/page.jpg"), QStringLiteral("b/1.png"), QStringLiteral("b/2.JPG"), QStringLiteral("b/10.jpg")}));
+    EXPECT_EQ(book->pageCount(), 4);
+    EXPECT_EQ(book->title(), QStringLiteral("漫画 第1卷"));
+    EXPECT_TRUE(book->pageData(1)->startsWith("\x89PNG"));
+
+    // The book holds the lease for its whole life.
+    lease.reset();
+    EXPECT_FALSE(released);
+    book.reset();
+    EXPECT_TRUE(released);
+
+    EXPECT_EQ(CbzParser().parse(write(ebooktest::buildZip({ebooktest::stored("a.png", "p")}), QStringLiteral("本地.cbz")), nullptr, QString())->title(),
+              QStringLiteral("本地")) << "no display name: the local file's name";
+
+    // Natural order: digit runs by value, letters without regard to case; ties keep archive order.
+    const QByteArray mixed = ebooktest::buildZip({ebooktest::stored("Page10.png", "x"), ebooktest::stored("page9.png", "x"),
+                                                  ebooktest::stored("PAGE9.png", "x"), ebooktest::stored("page1.png", "x")});
+    EXPECT_EQ(CbzParser().parse(write(mixed), nullptr, QStringLiteral("m.cbz"))->names(),
+              (QStringList{QStringLiteral("page1.png"), QStringLiteral("page9.png"), QStringLiteral("PAGE9.png"), QStringLiteral("Page10.png")}));
+}
+
+TEST_F(CbzParserTest, BooksWithoutPagesOrWithoutArchive)
+{
+    auto empty = failure(write(ebooktest::buildZip({ebooktest::stored("notes.txt", "x"), ebooktest::stored("dir/", "")})));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->kind(), EbookParseError::Case::empty);
+
+    auto notZip = failure(write("no archive here at all, none"));
+    ASSERT_TRUE(notZip);
+    EXPECT_EQ(notZip->payload(), QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)"));
+
+    auto unreadable = failure(m_dir.filePath(QStringLiteral("missing.cbz")));
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->kind(), EbookParseError::Case::corrupted);
+    EXPECT_TRUE(unreadable->payload().startsWith(QStringLiteral("无法读取文件：")));
+}
+
+TEST_F(CbzParserTest, ThePageCacheKeepsTheFiveLoadedLastFirstInFirstOut)
+{
+    std::vector<ebooktest::ZipEntrySpec> pages;
+    for (int i = 0; i < 7; ++i)
+        pages.push_back(ebooktest::stored(QByteArray::number(i) + ".png", "page" + QByteArray::number(i)));
+    pages.push_back(ebooktest::stored("7.png", ""));
+    ebooktest::ZipEntrySpec damaged = ebooktest::stored("8.png", "zz");
+    damaged.method = 12;
+    pages.push_back(damaged);
+    const QString path = write(ebooktest::buildZip(pages));
+    std::shared_ptr<EbookImageBook> book = CbzParser().parse(path, nullptr, QStringLiteral("c.cbz"));
+    ASSERT_EQ(book->pageCount(), 9);
+    EXPECT_EQ(book->pageData(-1), std::nullopt);
+    EXPECT_EQ(book->pageData(9), std::nullopt);
+    EXPECT_EQ(book->pageData(7), std::nullopt) << "an empty entry";
+    EXPECT_EQ(book->pageData(8), std::nullopt) << "a damaged entry, every time";
+    EXPECT_EQ(book->pageData(8), std::nullopt);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(book->pageData(i), "page" + QByteArray::number(i));
+    EXPECT_EQ(book->pageData(0), QByteArray("page0")) << "a hit";
+    EXPECT_EQ(book->pageData(5), QByteArray("page5"));
+
+    // Page 0 was loaded first and goes first, although it was read again since.
+    EXPECT_EQ(book->recentPages(), (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(book->pageData(0), QByteArray("page0")) << "read again from the archive";
+    EXPECT_EQ(book->recentPages(), (QList<qint64>{2, 3, 4, 5, 0}));
+}

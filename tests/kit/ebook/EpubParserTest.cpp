@@ -1,0 +1,278 @@
+// EPUB books made by pandoc and by hand: package, chapters and their offsets, contents from
+// the navigation document, else the NCX, else the spine; cover, images and failures.
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/EpubParser.h"
+#include "CoreZarnKit/ebook/ZipArchive.h"
+
+#include "EbookFixtures.h"
+#include "ZipBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace czk;
+using ebooktest::fixtureBytes;
+using ebooktest::fixturePath;
+
+namespace {
+
+struct Entry {
+    QString title;
+    qint64 chapterIndex;
+    qint64 level;
+};
+
+// The contents flattened in reading order.
+std::vector<Entry> flatten(const QList<TocNode> &nodes)
+{
+    std::vector<Entry> out;
+    for (const TocNode &node : nodes) {
+        out.push_back({node.title, node.chapterIndex, node.level});
+        for (const Entry &child : flatten(node.children))
+            out.push_back(child);
+    }
+    return out;
+}
+
+void expectToc(const QList<TocNode> &toc, const std::vector<Entry> &expected)
+{
+    const std::vector<Entry> actual = flatten(toc);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].title, expected[i].title) << i;
+        EXPECT_EQ(actual[i].chapterIndex, expected[i].chapterIndex) << i;
+        EXPECT_EQ(actual[i].level, expected[i].level) << i;
+    }
+}
+
+// Every chapter body sits in its file at its offset.
+void expectBodiesAtTheirOffsets(const QString &fixture, const QString &opfFolder, const EbookDocument &document, const QStringList &hrefs)
+{
+    const ZipArchive archive(fixtureBytes(fixture));
+    for (qsizetype i = 0; i < hrefs.size(); ++i) {
+        const QByteArray file = archive.data(opfFolder + hrefs[i]);
+        const EbookChapter &chapter = document.chapters[i];
+        EXPECT_EQ(file.mid(chapter.sourceBaseOffset, chapter.body.toUtf8().size()), chapter.body.toUtf8()) << hrefs[i].toStdString();
+    }
+}
+
+const char kContainer[] = R"(<?xml version="1.0"?><container xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile full-path="content.opf"/></rootfiles></container>)";
+
+QByteArray opf(const char *manifest, const char *spine, const char *metadata = "")
+{
+    return QByteArray(R"(<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/">)")
+        + metadata + "</metadata><manifest>" + manifest + "</manifest><spine>" + spine + "</spine></package>";
+}
+
+const char kChapterItem[] = R"(<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>)";
+
+class EpubParserTest : public ::testing::Test {
+protected:
+    EbookDocument parse(const std::vector<ebooktest::ZipEntrySpec> &entries, const EpubParser &parser = EpubParser())
+    {
+        return parser.parse(write(ebooktest::buildZip(entries)), QStringLiteral("Hand Made.epub"));
+    }
+    QString failure(const QByteArray &bytes, const EpubParser &parser = EpubParser())
+    {
+        try {
+            parser.parse(write(bytes), QStringLiteral("x.epub"));
+        } catch (const EbookParseError &error) {
+            return error.kind() == EbookParseError::Case::empty ? QStringLiteral("<empty>") : error.payload();
+        }
+        return QStringLiteral("<no error>");
+    }
+    QString write(const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("book.epub")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(EpubParserTest, Epub3FromPandocTakesItsContentsFromTheNavigationDocument)
+{
+    const EbookDocument document = EpubParser().parse(fixturePath(QStringLiteral("pandoc3.epub")), QStringLiteral("pandoc3.epub"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("测试之书"));
+    EXPECT_EQ(document.metadata.author, QStringLiteral("作者甲"));
+    EXPECT_EQ(document.metadata.format, EbookFormat::epub);
+    const ZipArchive archive(fixtureBytes(QStringLiteral("pandoc3.epub")));
+    EXPECT_EQ(document.metadata.coverImageData, archive.data(QStringLiteral("EPUB/media/cover.png"))) << "the cover-image item";
+
+    QStringList ids;
+    for (const EbookChapter &chapter : document.chapters) {
+        ids.append(chapter.id);
+        EXPECT_TRUE(chapter.isHTML);
+        EXPECT_EQ(chapter.scope, LocatorScope::spine(chapter.id));
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("cover_xhtml"), QStringLiteral("title_page_xhtml"), QStringLiteral("ch001_xhtml"), QStringLiteral("ch002_xhtml")}));
+    EXPECT_EQ(document.chapters[2].title, QStringLiteral("第一章 开始"));
+    EXPECT_TRUE(document.chapters[2].body.contains(QStringLiteral("<img src=\"../media/file0.png\"")));
+    expectBodiesAtTheirOffsets(QStringLiteral("pandoc3.epub"), QStringLiteral("EPUB/"), document,
+                               {QStringLiteral("text/cover.xhtml"), QStringLiteral("text/title_page.xhtml"), QStringLiteral("text/ch001.xhtml"),
+                                QStringLiteral("text/ch002.xhtml")});
+
+    expectToc(document.toc, {{QStringLiteral("第一章 开始"), 2, 0}, {QStringLiteral("第一节"), 2, 1}, {QStringLiteral("第二章 继续"), 3, 0}});
+    EXPECT_EQ(document.toc[0].id.size(), 36);
+    EXPECT_NE(document.toc[0].id, document.toc[1].id);
+
+    EXPECT_EQ(document.resourceData(QStringLiteral("../media/file0.png")), archive.data(QStringLiteral("EPUB/media/file0.png")));
+    EXPECT_TRUE(document.resources.contains(QStringLiteral("epub/media/file0.png")));
+    EXPECT_TRUE(document.resources.contains(QStringLiteral("cover.png")));
+}
+
+TEST_F(EpubParserTest, Epub2FromPandocTakesItsContentsFromTheNcx)
+{
+    const EbookDocument document = EpubParser().parse(fixturePath(QStringLiteral("pandoc2.epub")), QStringLiteral("pandoc2.epub"));
+    expectToc(document.toc, {{QStringLiteral("测试之书"), 1, 0}, {QStringLiteral("第一章 开始"), 2, 0}, {QStringLiteral("第一节"), 2, 1}, {QStringLiteral("第二章 继续"), 3, 0}});
+    EXPECT_TRUE(document.metadata.coverImageData) << "the meta cover names the image item";
+}
+
+TEST_F(EpubParserTest, ANavigationDocumentThatDoesNotParseFallsBackToTheNcx)
+{
+    const EbookDocument document = EpubParser().parse(fixturePath(QStringLiteral("navfails.epub")), QStringLiteral("navfails.epub"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Nav Fails"));
+    expectToc(document.toc, {{QStringLiteral("NCX One"), 0, 0}, {QStringLiteral("NCX One Part"), 0, 1}, {QStringLiteral("NCX Two"), 1, 0}});
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("Chapter One"));
+}
+
+TEST_F(EpubParserTest, AnNcxInItsOwnFolderResolvesItsLinks)
+{
+    const EbookDocument document = EpubParser().parse(fixturePath(QStringLiteral("ncxonly.epub")), QStringLiteral("ncxonly.epub"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("只有 NCX"));
+    EXPECT_EQ(document.metadata.author, QStringLiteral("某人"));
+    expectToc(document.toc, {{QStringLiteral("目录甲"), 0, 0}, {QStringLiteral("目录乙"), 1, 0}, {QStringLiteral("未命名"), -1, 0}});
+    EXPECT_EQ(document.metadata.coverImageData, std::nullopt);
+}
+
+TEST_F(EpubParserTest, WithoutContentsTheChaptersMakeThem)
+{
+    const EbookDocument document = EpubParser().parse(fixturePath(QStringLiteral("nocontents.epub")), QStringLiteral("无目录.epub"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("无目录")) << "no title in the package: the file name";
+    QStringList titles;
+    for (const EbookChapter &chapter : document.chapters)
+        titles.append(chapter.title);
+    // Missing file and image skipped; the non-linear item kept; the h1 beats an earlier h2;
+    // the decomposed file name is found by its precomposed, percent-encoded href.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("One"), QStringLiteral("Real & title"), QStringLiteral("Café")}));
+    EXPECT_EQ(document.chapters[1].sourceBaseOffset, 0) << "no body tag: the whole file";
+    EXPECT_EQ(document.chapters[1].body, QStringLiteral("<h2>Second</h2><h1>Real &amp; <i>title</i></h1><p>No body tag.</p>"));
+    expectBodiesAtTheirOffsets(QStringLiteral("nocontents.epub"), QString(), document, {QStringLiteral("Text/one.xhtml")});
+    EXPECT_TRUE(document.chapters[0].body.startsWith(QStringLiteral("<h1>One</h1>"))) << "a body tag in capitals with attributes";
+    expectToc(document.toc, {{QStringLiteral("One"), 0, 0}, {QStringLiteral("Real & title"), 1, 0}, {QStringLiteral("Café"), 2, 0}});
+
+    ASSERT_TRUE(document.metadata.coverImageData) << "an image item whose id holds \"cover\"";
+    EXPECT_TRUE(document.metadata.coverImageData->startsWith("\x89PNG"));
+    EXPECT_EQ(document.resources.value(QStringLiteral("images/cover.jpg")), *document.metadata.coverImageData);
+    EXPECT_EQ(document.resources.value(QStringLiteral("cover.jpg")), *document.metadata.coverImageData);
+}
+
+TEST_F(EpubParserTest, PathsLinksAndTitles)
+{
+    EXPECT_EQ(EpubParser::normalizePath(QStringLiteral("/a/./b/../c//d/")), QStringLiteral("a/c/d"));
+    EXPECT_EQ(EpubParser::normalizePath(QStringLiteral("../../x")), QStringLiteral("x"));
+    EXPECT_EQ(EpubParser::resolve(QStringLiteral("/Text/a.xhtml"), QStringLiteral("OEBPS")), QStringLiteral("Text/a.xhtml"));
+    EXPECT_EQ(EpubParser::resolve(QStringLiteral("../Text/a.xhtml"), QStringLiteral("OEBPS/nav")), QStringLiteral("OEBPS/Text/a.xhtml"));
+    EXPECT_EQ(EpubParser::percentDecoded(QStringLiteral("Chapter%201.xhtml")), QStringLiteral("Chapter 1.xhtml"));
+    EXPECT_EQ(EpubParser::percentDecoded(QStringLiteral("100%.xhtml")), std::nullopt);
+
+    const QHash<QString, qint64> map = {{QStringLiteral("Text/Chapter 1.xhtml"), 0}, {QStringLiteral("OEBPS/Text/Chapter 1.xhtml"), 0},
+                                        {QStringLiteral("Text/b.xhtml"), 1}, {QStringLiteral("OEBPS/Text/b.xhtml"), 1},
+                                        {QStringLiteral("Other/b.xhtml"), 2}};
+    const QString opfDir = QStringLiteral("OEBPS");
+    struct Case {
+        std::optional<QString> href;
+        QString base;
+        qint64 index;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Text/Chapter%201.xhtml#f"), QStringLiteral("OEBPS"), 0},
+        {QStringLiteral("../Text/b.xhtml"), QStringLiteral("OEBPS/nav"), 1},
+        {QStringLiteral("/OEBPS/Text/b.xhtml"), QStringLiteral("OEBPS/nav"), 1},
+        {QStringLiteral("#only"), QStringLiteral("OEBPS"), -1},
+        {QString(), QStringLiteral("OEBPS"), -1},
+        {std::nullopt, QStringLiteral("OEBPS"), -1},
+        {QStringLiteral("elsewhere/b.xhtml"), QStringLiteral("OEBPS"), 1},
+        {QStringLiteral("missing.xhtml"), QStringLiteral("OEBPS"), -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EpubParser::chapterIndex(c.href, c.base, opfDir, map), c.index) << c.href.value_or(QStringLiteral("<none>")).toStdString();
+
+    EXPECT_EQ(EpubParser::chapterTitle(QStringLiteral("<h2>B</h2><H1 class=x>A &amp;lt; <b>b</b></H1>"), 1, QStringLiteral("x.xhtml")), QStringLiteral("A < b"));
+    EXPECT_EQ(EpubParser::chapterTitle(QStringLiteral("<p>none</p>"), 7, QStringLiteral("dir/")), QStringLiteral("第 7 章"));
+    const EpubParser::Body body = EpubParser::extractBody(QStringLiteral("<html><BODY a=\"1\">中<p>x</p></body></HTML>"));
+    EXPECT_EQ(body.markup, QStringLiteral("中<p>x</p>"));
+    EXPECT_EQ(body.offset, 18);
+}
+
+TEST_F(EpubParserTest, NavigationDocumentChoices)
+{
+    const QHash<QString, qint64> map = {{QStringLiteral("a.xhtml"), 0}, {QStringLiteral("b.xhtml"), 1}};
+    const QString landmarksFirst = QStringLiteral(
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><body>"
+        "<nav epub:type=\"landmarks\"><ol><li><a href=\"b.xhtml\">Landmark</a></li></ol></nav>"
+        "<nav epub:type=\"toc\"><ol><li><a href=\"a.xhtml\">A\n   one</a><ol><li><span>Only a span</span></li><li><p><a href=\"b.xhtml\">wrapped</a></p></li></ol></li></ol></nav>"
+        "</body></html>");
+    expectToc(EpubParser::navToc(landmarksFirst, QString(), QString(), map),
+              {{QStringLiteral("A one"), 0, 0}, {QStringLiteral("Only a span"), -1, 1}, {QStringLiteral("未命名"), -1, 1}});
+    const QString tocAndMore = QStringLiteral("<html><body><nav type=\"toc other\"><ol><li><a href=\"b.xhtml\">B</a></li></ol></nav></body></html>");
+    expectToc(EpubParser::navToc(tocAndMore, QString(), QString(), map), {{QStringLiteral("B"), 1, 0}});
+    EXPECT_TRUE(EpubParser::navToc(QStringLiteral("<html><body><nav epub:type=\"toc\"><p/></nav></body></html>"), QString(), QString(), map).isEmpty());
+    EXPECT_TRUE(EpubParser::navToc(QStringLiteral("<html><body><nav>"), QString(), QString(), map).isEmpty()) << "not well formed";
+}
+
+TEST_F(EpubParserTest, DamagedAndHostileBooksFailWithTheirTexts)
+{
+    using ebooktest::deflated;
+    using ebooktest::stored;
+    const QByteArray chapter = "<html><body><p>x</p></body></html>";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString payload;
+    };
+    const std::vector<Case> cases = {
+        {"not a ZIP", "plain text, no archive at all", QStringLiteral("ZIP 找不到中央目录结束记录(EOCD)")},
+        {"no container", ebooktest::buildZip({stored("content.opf", "x")}), QStringLiteral("EPUB 缺少 META-INF/container.xml")},
+        {"container in other letter case", ebooktest::buildZip({stored("meta-inf/container.xml", kContainer)}), QStringLiteral("EPUB 缺少 META-INF/container.xml")},
+        {"container not XML", ebooktest::buildZip({stored("META-INF/container.xml", "<container>")}), QStringLiteral("container.xml 不是合法 XML")},
+        {"no full-path", ebooktest::buildZip({stored("META-INF/container.xml", "<container><rootfile full-path=\"\"/></container>")}),
+         QStringLiteral("container.xml 未找到 rootfile full-path")},
+        {"package missing", ebooktest::buildZip({stored("META-INF/container.xml", kContainer)}), QStringLiteral("ZIP 缺少条目：content.opf")},
+        {"package not XML", ebooktest::buildZip({stored("META-INF/container.xml", kContainer), stored("content.opf", "<package>")}),
+         QStringLiteral("OPF 不是合法 XML：content.opf")},
+        {"empty spine", ebooktest::buildZip({stored("META-INF/container.xml", kContainer), stored("content.opf", opf(kChapterItem, "<itemref idref=\"\"/>"))}),
+         QStringLiteral("OPF spine 为空")},
+        {"only images in the spine",
+         ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
+                              stored("content.opf", opf(R"(<item id="i" href="i.png" media-type="image/png"/>)", R"(<itemref idref="i"/>)")),
+                              stored("i.png", "png")}),
+         QStringLiteral("<empty>")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(failure(c.bytes), c.payload) << c.what;
+
+    // A chapter that expands beyond the book's budget fails the book; within it, it reads.
+    const QByteArray bomb = "<html><body><p>" + QByteArray(20'000, 'a') + "</p></body></html>";
+    const QByteArray bombBook = ebooktest::buildZip({stored("META-INF/container.xml", kContainer),
+                                                     stored("content.opf", opf(kChapterItem, R"(<itemref idref="c"/>)")), deflated("c.xhtml", bomb)});
+    EXPECT_EQ(failure(bombBook, EpubParser(10'000)), QStringLiteral("ZIP DEFLATE 解压失败"));
+    EXPECT_EQ(failure(bombBook, EpubParser(30'000)), QStringLiteral("<no error>"));
+}
+
+TEST_F(EpubParserTest, DecodedTextIsParsedAsUtf8WhateverItDeclares)
+{
+    using ebooktest::stored;
+    // GBK bytes under a GBK declaration: not UTF-8, so read as Latin-1 and parsed as such.
+    const QByteArray package = "<?xml version=\"1.0\" encoding=\"GBK\"?>" + opf(kChapterItem, R"(<itemref idref="c"/>)", "<dc:title>\xB2\xE2</dc:title>").mid(21);
+    const EbookDocument document = parse({stored("META-INF/container.xml", kContainer), stored("content.opf", package),
+                                          stored("c.xhtml", "<html><body><p>\xB2\xE2</p></body></html>")});
+    EXPECT_EQ(document.metadata.title, QStringLiteral("\u00B2\u00E2"));
+    EXPECT_EQ(document.chapters[0].body, QStringLiteral("<p>\u00B2\u00E2</p>"));
+}

@@ -1,0 +1,162 @@
+// FictionBook books: description, cover, nested sections, HTML rendering, FBZ and failures.
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/Fb2Parser.h"
+
+#include "EbookFixtures.h"
+#include "ZipBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace czk;
+using ebooktest::fixturePath;
+
+namespace {
+
+class Fb2ParserTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray &bytes, const QString &name)
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    EbookDocument parse(const QByteArray &bytes, const QString &fileName = QStringLiteral("Novel.fb2"))
+    {
+        return Fb2Parser().parse(write(bytes, QStringLiteral("book.") + fileName.section(QLatin1Char('.'), -1)), fileName);
+    }
+    // The payload of the error a parse fails with.
+    QString failure(const QByteArray &bytes, const QString &name = QStringLiteral("x.fb2"))
+    {
+        try {
+            Fb2Parser().parse(write(bytes, name), name);
+        } catch (const EbookParseError &error) {
+            return error.kind() == EbookParseError::Case::empty ? QStringLiteral("<empty>") : error.payload();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray book(const char *body, const char *description = "")
+{
+    return QByteArray("<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>") + description
+        + "</title-info></description>" + body + "</FictionBook>";
+}
+
+} // namespace
+
+TEST_F(Fb2ParserTest, Windows1251BookWithCoverAndNestedSections)
+{
+    const EbookDocument document = Fb2Parser().parse(fixturePath(QStringLiteral("cp1251.fb2")), QStringLiteral("cp1251.fb2"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Война и мир"));
+    EXPECT_EQ(document.metadata.author, QStringLiteral("Лев Толстой"));
+    EXPECT_EQ(document.metadata.format, EbookFormat::fb2);
+    ASSERT_TRUE(document.metadata.coverImageData);
+    EXPECT_TRUE(document.metadata.coverImageData->startsWith("\x89PNG")) << "base64 with line breaks decodes";
+    EXPECT_TRUE(document.resources.isEmpty());
+
+    ASSERT_EQ(document.chapters.size(), 3);
+    const QStringList ids = {QStringLiteral("fb2-0"), QStringLiteral("fb2-1"), QStringLiteral("fb2-2")};
+    const QStringList titles = {QStringLiteral("Часть первая Начало"), QStringLiteral("第 2 节"), QStringLiteral("第 3 节")};
+    const QStringList bodies = {
+        QStringLiteral("<p>Текст a &lt; b &amp; c <em>курсив</em>.</p><p>Цитата один</p><p>Цитата два</p><p>Автор</p>"),
+        QStringLiteral("<p>Вложенный текст</p><h3>Стих</h3><p>Строка</p>"),
+        QStringLiteral("<p>Второй раздел</p>"),
+    };
+    qint64 offset = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const EbookChapter &chapter = document.chapters[i];
+        EXPECT_EQ(chapter.id, ids[i]);
+        EXPECT_EQ(chapter.title, titles[i]);
+        EXPECT_EQ(chapter.body, bodies[i]);
+        EXPECT_TRUE(chapter.isHTML);
+        EXPECT_EQ(chapter.scope, LocatorScope::whole());
+        EXPECT_EQ(chapter.sourceBaseOffset, offset);
+        offset += chapter.body.toUtf8().size();
+    }
+    ASSERT_EQ(document.toc.size(), 2);
+    EXPECT_EQ(document.toc[0].chapterIndex, 0);
+    ASSERT_EQ(document.toc[0].children.size(), 1);
+    EXPECT_EQ(document.toc[0].children[0].chapterIndex, 1);
+    EXPECT_EQ(document.toc[0].children[0].level, 1);
+    EXPECT_EQ(document.toc[1].chapterIndex, 2);
+    EXPECT_EQ(document.toc[1].level, 0);
+    EXPECT_EQ(document.toc[0].progress, std::nullopt);
+
+    // The same book in UTF-8 packed as FBZ.
+    const EbookDocument packed = Fb2Parser().parse(fixturePath(QStringLiteral("book.fbz")), QStringLiteral("book.fbz"));
+    EXPECT_EQ(packed.metadata, document.metadata);
+    EXPECT_EQ(packed.chapters, document.chapters);
+}
+
+TEST_F(Fb2ParserTest, BookWrittenByPandoc)
+{
+    const EbookDocument document = Fb2Parser().parse(fixturePath(QStringLiteral("pandoc.fb2")), QStringLiteral("pandoc.fb2"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("测试之书"));
+    EXPECT_EQ(document.metadata.author, QStringLiteral("作者甲")) << "the nickname when no names are given";
+    ASSERT_EQ(document.chapters.size(), 3);
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("第一章 开始"));
+    EXPECT_EQ(document.chapters[1].title, QStringLiteral("第一节"));
+    EXPECT_EQ(document.chapters[2].title, QStringLiteral("第二章 继续"));
+    EXPECT_FALSE(document.chapters[0].body.contains(QStringLiteral("小节的文字"))) << "a sub-section is its own chapter";
+    EXPECT_TRUE(document.chapters[1].body.contains(QStringLiteral("小节的文字 &amp; more.")));
+    EXPECT_EQ(document.toc.size(), 2);
+}
+
+TEST_F(Fb2ParserTest, TitlesAndBodies)
+{
+    const EbookDocument untitled = parse(book("<body><section><p>a</p></section><section><p>b</p><section><p>c</p></section></section></body>"));
+    EXPECT_EQ(untitled.metadata.title, QStringLiteral("Novel"));
+    ASSERT_EQ(untitled.chapters.size(), 3);
+    EXPECT_EQ(untitled.chapters[0].title, QStringLiteral("Novel")) << "the first top-level section takes the book title";
+    EXPECT_EQ(untitled.chapters[1].title, QStringLiteral("第 2 节"));
+    EXPECT_EQ(untitled.chapters[2].title, QStringLiteral("第 3 节"));
+
+    const EbookDocument nameless = parse(book("<body><section><p>a</p></section></body>"), QString());
+    EXPECT_EQ(nameless.metadata.title, QStringLiteral("未命名"));
+    EXPECT_EQ(nameless.chapters[0].title, QStringLiteral("第 1 节")) << "未命名 is never a section title";
+
+    // The notes body comes first; the main body has no sections.
+    const EbookDocument flat = parse(book("<body name=\"notes\"><section><p>note</p></section></body>"
+                                          "<body><title><p>T</p></title><epigraph><p>e</p></epigraph><p>x</p><empty-line/><subtitle>s</subtitle></body>",
+                                          "<book-title> Real </book-title>"));
+    ASSERT_EQ(flat.chapters.size(), 1);
+    EXPECT_EQ(flat.chapters[0].id, QStringLiteral("fb2-0"));
+    EXPECT_EQ(flat.chapters[0].title, QStringLiteral("Real"));
+    EXPECT_EQ(flat.chapters[0].body, QStringLiteral("<p>x</p><br/><h3>s</h3>"));
+    ASSERT_EQ(flat.toc.size(), 1);
+    EXPECT_EQ(flat.toc[0].title, QStringLiteral("Real"));
+}
+
+TEST_F(Fb2ParserTest, DamagedBooksFailWithTheirTexts)
+{
+    const QByteArray notFb2 = ebooktest::buildZip({ebooktest::stored("a.txt", "x")});
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString name;
+        QString payload;
+    };
+    const std::vector<Case> cases = {
+        {"not XML", "just text", QStringLiteral("x.fb2"), QStringLiteral("FB2 XML 无法解码或不是合法 XML")},
+        {"three bytes with P and K", "PK\x03", QStringLiteral("x.fb2"), QStringLiteral("FB2 XML 无法解码或不是合法 XML")},
+        {"another root", "<html/>", QStringLiteral("x.fb2"), QStringLiteral("不是合法的 FictionBook 文档（缺 FictionBook 根）")},
+        {"no body", book(""), QStringLiteral("x.fb2"), QStringLiteral("FB2 缺少正文 <body>")},
+        {"nothing to show", book("<body><title><p>T</p></title><epigraph><p>e</p></epigraph></body>"), QStringLiteral("x.fb2"), QStringLiteral("<empty>")},
+        {"a ZIP without .fb2", notFb2, QStringLiteral("x.fb2"), QStringLiteral("FBZ 包内未找到 .fb2 文件")},
+        {"fbz that is plain XML", book("<body><p>x</p></body>"), QStringLiteral("x.fbz"), QStringLiteral("<no error>")},
+        {"entities from a DTD are not expanded",
+         "<?xml version=\"1.0\"?><!DOCTYPE FictionBook [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+         "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]><FictionBook><body><p>&i;</p></body></FictionBook>",
+         QStringLiteral("x.fb2"), QStringLiteral("FB2 XML 无法解码或不是合法 XML")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(failure(c.bytes, c.name), c.payload) << c.what;
+}
