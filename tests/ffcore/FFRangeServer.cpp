@@ -1,14 +1,11 @@
 #include "FFRangeServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace fftest {
 
@@ -44,13 +41,6 @@ bool sendText(int fd, const std::string &text, const std::atomic<bool> &stop)
     return sendAll(fd, reinterpret_cast<const uint8_t *>(text.data()), text.size(), stop);
 }
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 } // namespace
 
 uint8_t patternByte(int64_t offset)
@@ -83,33 +73,8 @@ bool matchesPattern(int64_t offset, const uint8_t *data, size_t length)
 }
 
 RangeServer::RangeServer()
+    : m_listener([this](int fd, const std::atomic<bool> &stop) { serve(fd, stop); })
 {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    listen(m_listen, 64);
-    socklen_t len = sizeof addr;
-    getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { acceptLoop(); });
-}
-
-RangeServer::~RangeServer()
-{
-    m_stop = true;
-    m_acceptThread.join();
-    close(m_listen);
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        workers.swap(m_workers);
-    }
-    for (std::thread &t : workers)
-        t.join();
 }
 
 void RangeServer::addResource(const std::string &path, int64_t size)
@@ -137,7 +102,7 @@ void RangeServer::setFaults(const std::string &path, Faults faults)
 
 std::string RangeServer::url(const std::string &pathAndQuery) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery;
+    return m_listener.url(pathAndQuery);
 }
 
 std::vector<RangeServer::Request> RangeServer::requests() const
@@ -152,58 +117,11 @@ void RangeServer::clearRequests()
     m_requests.clear();
 }
 
-void RangeServer::acceptLoop()
+void RangeServer::serve(int fd, const std::atomic<bool> &stop)
 {
-    while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        const int fd = accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_workers.emplace_back([this, fd] {
-            serve(fd);
-            close(fd);
-        });
-    }
-}
-
-void RangeServer::serve(int fd)
-{
-    std::string head;
-    char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (m_stop)
-            return;
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            return;
-        head.append(buf, static_cast<size_t>(n));
-    }
-    std::istringstream lines(head);
-    std::string line;
-    std::getline(lines, line);
     Request req;
-    {
-        std::istringstream first(line);
-        std::string method;
-        first >> method >> req.path;
-    }
-    while (std::getline(lines, line) && line != "\r") {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string value = line.substr(colon + 1);
-        while (!value.empty() && value.front() == ' ')
-            value.erase(0, 1);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
-            value.pop_back();
-        req.headers[lower(line.substr(0, colon))] = value;
-    }
+    if (!readRequestHead(fd, stop, req))
+        return;
     const auto range = req.headers.find("range");
     if (range != req.headers.end() && range->second.rfind("bytes=", 0) == 0)
         req.from = std::stoll(range->second.substr(6));
@@ -229,14 +147,14 @@ void RangeServer::serve(int fd)
     }
     if (!found || (res.faults.forbidAfterFirst && served > 0)) {
         sendText(fd, std::string("HTTP/1.1 ") + (found ? "403 Forbidden" : "404 Not Found")
-                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", m_stop);
+                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
         return;
     }
     const int64_t size = res.size;
     const int64_t from = req.from >= 0 ? req.from : 0;
     if (from >= size && size > 0) {
         sendText(fd, "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)
-                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", m_stop);
+                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
         return;
     }
     const int64_t length = size - from;
@@ -246,7 +164,7 @@ void RangeServer::serve(int fd)
     if (req.from >= 0)
         answer += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
     answer += "\r\n";
-    if (!sendText(fd, answer, m_stop))
+    if (!sendText(fd, answer, stop))
         return;
 
     const int active = ++m_active;
@@ -259,7 +177,7 @@ void RangeServer::serve(int fd)
     } leave{m_active};
 
     if (res.faults.stallBody) {
-        while (!m_stop) {
+        while (!stop) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 20) > 0) {
                 char c;
@@ -275,10 +193,10 @@ void RangeServer::serve(int fd)
     const int64_t step = res.faults.trickleBytes > 0 ? res.faults.trickleBytes : 1048576;
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(step, 1048576)));
     int64_t sent = 0;
-    while (sent < limit && !m_stop) {
+    while (sent < limit && !stop) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), limit - sent));
         fillPattern(from + sent, chunk.data(), n);
-        if (!sendAll(fd, chunk.data(), n, m_stop))
+        if (!sendAll(fd, chunk.data(), n, stop))
             return;
         sent += static_cast<int64_t>(n);
         m_bodyBytes += static_cast<int64_t>(n);

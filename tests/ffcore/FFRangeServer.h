@@ -5,14 +5,14 @@
 // benchmark; no test framework inside.
 #pragma once
 
+#include "FFLoopbackListener.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fftest {
@@ -33,14 +33,11 @@ public:
         int64_t trickleBytes = 0;       // send the body in steps of this many bytes
         std::chrono::microseconds trickleStep{0};
     };
-    struct Request {
-        std::string path;
+    struct Request : HttpRequestHead {
         int64_t from = -1; // Range start, -1 without a Range header
-        std::map<std::string, std::string> headers;
     };
 
     RangeServer();
-    ~RangeServer();
     RangeServer(const RangeServer &) = delete;
     RangeServer &operator=(const RangeServer &) = delete;
 
@@ -61,20 +58,15 @@ private:
         Faults faults;
         int served = 0;
     };
-    void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, const std::atomic<bool> &stop);
 
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_acceptThread;
     mutable std::mutex m_lock;
     std::map<std::string, Resource> m_resources;
     std::vector<Request> m_requests;
-    std::vector<std::thread> m_workers;
     std::atomic<int> m_active{0};
     std::atomic<int> m_maxActive{0};
     std::atomic<int64_t> m_bodyBytes{0};
+    LoopbackListener m_listener; // last: its threads end before the state above goes
 };
 
 } // namespace fftest

@@ -2,16 +2,12 @@
 
 #include "ffcore/support/FFWaitClock.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace fftest {
 
@@ -64,44 +60,11 @@ bool sendAll(int fd, const char *data, size_t size)
     return true;
 }
 
-std::string lower(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 } // namespace
 
 LoopbackServer::LoopbackServer()
+    : m_listener([this](int fd, const std::atomic<bool> &stop) { serve(fd, stop); })
 {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    listen(m_listen, 64);
-    socklen_t len = sizeof addr;
-    getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { acceptLoop(); });
-}
-
-LoopbackServer::~LoopbackServer()
-{
-    m_stop = true;
-    m_acceptThread.join();
-    close(m_listen);
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        workers.swap(m_workers);
-    }
-    for (std::thread &t : workers)
-        t.join();
 }
 
 void LoopbackServer::setRoute(const std::string &path, Route route)
@@ -112,7 +75,7 @@ void LoopbackServer::setRoute(const std::string &path, Route route)
 
 std::string LoopbackServer::url(const std::string &path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return m_listener.url(path);
 }
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const
@@ -121,58 +84,11 @@ std::vector<LoopbackServer::Request> LoopbackServer::requests() const
     return m_requests;
 }
 
-void LoopbackServer::acceptLoop()
+void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
 {
-    while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        const int fd = accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            continue;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_workers.emplace_back([this, fd] {
-            serve(fd);
-            close(fd);
-        });
-    }
-}
-
-void LoopbackServer::serve(int fd)
-{
-    std::string head;
-    char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        if (m_stop)
-            return;
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            return;
-        head.append(buf, static_cast<size_t>(n));
-    }
-    std::istringstream lines(head);
-    std::string line;
-    std::getline(lines, line);
     Request req;
-    {
-        std::istringstream first(line);
-        std::string method;
-        first >> method >> req.path;
-    }
-    while (std::getline(lines, line) && line != "\r") {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' '))
-            value.erase(0, 1);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
-            value.pop_back();
-        req.headers[lower(line.substr(0, colon))] = value;
-    }
+    if (!readRequestHead(fd, stop, req))
+        return;
     Route route;
     bool found;
     {
@@ -190,7 +106,7 @@ void LoopbackServer::serve(int fd)
         return;
     }
     if (route.mode == Mode::Stall) {
-        while (!m_stop)
+        while (!stop)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }

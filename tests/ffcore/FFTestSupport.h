@@ -4,6 +4,8 @@
 
 #include "ffcore/FFCore.h"
 
+#include "FFLoopbackListener.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -56,30 +58,21 @@ public:
         size_t limit = 0;
         std::string contentType = "application/octet-stream";
     };
-    struct Request {
-        std::string path;
-        std::map<std::string, std::string> headers; // lower-case names
-    };
+    using Request = HttpRequestHead;
 
     LoopbackServer();
-    ~LoopbackServer();
 
     void setRoute(const std::string &path, Route route);
     std::string url(const std::string &path) const;
     std::vector<Request> requests() const;
 
 private:
-    void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, const std::atomic<bool> &stop);
 
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_acceptThread;
     mutable std::mutex m_lock;
     std::map<std::string, Route> m_routes;
     std::vector<Request> m_requests;
-    std::vector<std::thread> m_workers;
+    LoopbackListener m_listener; // last: its threads end before the state above goes
 };
 
 } // namespace fftest

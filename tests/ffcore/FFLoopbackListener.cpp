@@ -1,0 +1,113 @@
+#include "FFLoopbackListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fftest {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+bool readRequestHead(int fd, const std::atomic<bool> &stop, HttpRequestHead &head)
+{
+    std::string text;
+    char buf[4096];
+    while (text.find("\r\n\r\n") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (stop)
+            return false;
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    {
+        std::istringstream first(line);
+        std::string method;
+        first >> method >> head.path;
+    }
+    while (std::getline(lines, line) && line != "\r") {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.erase(0, 1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
+            value.pop_back();
+        head.headers[lower(line.substr(0, colon))] = value;
+    }
+    return true;
+}
+
+LoopbackListener::LoopbackListener(Handler handler)
+    : m_handler(std::move(handler))
+{
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    listen(m_listen, 64);
+    socklen_t len = sizeof addr;
+    getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackListener::~LoopbackListener()
+{
+    m_stop = true;
+    m_acceptThread.join();
+    close(m_listen);
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        workers.swap(m_workers);
+    }
+    for (std::thread &t : workers)
+        t.join();
+}
+
+std::string LoopbackListener::url(const std::string &pathAndQuery) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery;
+}
+
+void LoopbackListener::acceptLoop()
+{
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const int fd = accept(m_listen, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_workers.emplace_back([this, fd] {
+            m_handler(fd, m_stop);
+            close(fd);
+        });
+    }
+}
+
+} // namespace fftest

@@ -1,0 +1,53 @@
+// The socket side that the loopback HTTP servers of the playback-core tests and benchmark
+// share: a listener on 127.0.0.1 with a port of the system's choosing, one thread for each
+// connection, and the request head read into a path and headers. What a server answers is
+// its own; no test framework inside.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fftest {
+
+struct HttpRequestHead {
+    std::string path;                           // with its query
+    std::map<std::string, std::string> headers; // lower-case names
+};
+
+// Reads up to the blank line that ends the head. False when the peer closed first or
+// `stop` was set while waiting.
+bool readRequestHead(int fd, const std::atomic<bool> &stop, HttpRequestHead &head);
+
+class LoopbackListener {
+public:
+    // Runs on the connection's own thread; the listener closes `fd` afterwards. `stop` is
+    // set once the listener is being destroyed: a handler that waits must watch it.
+    using Handler = std::function<void(int fd, const std::atomic<bool> &stop)>;
+
+    explicit LoopbackListener(Handler handler);
+    // Stops accepting and joins every connection's thread, so the owner's state outlives
+    // its handlers as long as the listener is the owner's last member.
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener &) = delete;
+    LoopbackListener &operator=(const LoopbackListener &) = delete;
+
+    std::string url(const std::string &pathAndQuery) const;
+
+private:
+    void acceptLoop();
+
+    Handler m_handler;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptThread;
+    std::mutex m_lock;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace fftest
