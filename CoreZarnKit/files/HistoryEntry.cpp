@@ -26,9 +26,29 @@ bool isOne(const std::optional<FlexibleInt> &value)
     return value && value->value == 1;
 }
 
+// The shared members, read before an entry's own ones. Only the text members can fail,
+// so the first of those that is of another JSON type names the error.
+void decodeShared(HistoryFileFields &e, const nlohmann::json &v)
+{
+    e.id = lenient<FlexibleID>(v, "id");
+    e.fileId = lenient<FlexibleID>(v, "file_id");
+    e.parentId = lenient<FlexibleID>(v, "parent_id");
+    e.fileName = strict::optionalString(v, "file_name");
+    e.fileCategory = lenient<FlexibleInt>(v, "file_category");
+    e.fileSize = lenient<FlexibleInt>(v, "file_size");
+    e.sha1 = strict::optionalString(v, "sha1");
+    e.pickCode = strict::optionalString(v, "pick_code");
+    e.createTime = lenient<FlexibleInt>(v, "create_time");
+    e.updateTime = lenient<FlexibleInt>(v, "update_time");
+    e.isv = lenient<FlexibleInt>(v, "isv");
+    e.ico = strict::optionalString(v, "ico");
+    e.thumb = strict::optionalString(v, "thumb");
+    e.playLong = lenient<FlexibleInt>(v, "play_long");
+    e.vdi = lenient<FlexibleInt>(v, "vdi");
+}
+
 // The fields history and received entries fill alike.
-template<typename Entry>
-FileItem commonItem(const Entry &e)
+FileItem commonItem(const HistoryFileFields &e)
 {
     FileItem item;
     const bool isFolder = e.fileCategory && e.fileCategory->value == 0;
@@ -64,22 +84,8 @@ HistoryEntry HistoryEntry::decode(const nlohmann::json &v)
 {
     strict::requireObject(v, "history entry");
     HistoryEntry e;
-    e.id = lenient<FlexibleID>(v, "id");
-    e.fileId = lenient<FlexibleID>(v, "file_id");
-    e.parentId = lenient<FlexibleID>(v, "parent_id");
-    e.fileName = strict::optionalString(v, "file_name");
-    e.fileCategory = lenient<FlexibleInt>(v, "file_category");
-    e.fileSize = lenient<FlexibleInt>(v, "file_size");
-    e.sha1 = strict::optionalString(v, "sha1");
-    e.pickCode = strict::optionalString(v, "pick_code");
+    decodeShared(e, v);
     e.isMark = lenient<FlexibleInt>(v, "is_mark");
-    e.createTime = lenient<FlexibleInt>(v, "create_time");
-    e.updateTime = lenient<FlexibleInt>(v, "update_time");
-    e.isv = lenient<FlexibleInt>(v, "isv");
-    e.ico = strict::optionalString(v, "ico");
-    e.thumb = strict::optionalString(v, "thumb");
-    e.playLong = lenient<FlexibleInt>(v, "play_long");
-    e.vdi = lenient<FlexibleInt>(v, "vdi");
     e.currentTime = lenient<FlexibleInt>(v, "current_time");
     return e;
 }
@@ -96,23 +102,9 @@ ReceiveEntry ReceiveEntry::decode(const nlohmann::json &v)
 {
     strict::requireObject(v, "received entry");
     ReceiveEntry e;
-    e.id = lenient<FlexibleID>(v, "id");
-    e.fileId = lenient<FlexibleID>(v, "file_id");
-    e.parentId = lenient<FlexibleID>(v, "parent_id");
-    e.fileName = strict::optionalString(v, "file_name");
-    e.fileCategory = lenient<FlexibleInt>(v, "file_category");
-    e.fileSize = lenient<FlexibleInt>(v, "file_size");
-    e.sha1 = strict::optionalString(v, "sha1");
-    e.pickCode = strict::optionalString(v, "pick_code");
+    decodeShared(e, v);
     e.ism = lenient<FlexibleInt>(v, "ism");
     e.isp = lenient<FlexibleInt>(v, "isp");
-    e.createTime = lenient<FlexibleInt>(v, "create_time");
-    e.updateTime = lenient<FlexibleInt>(v, "update_time");
-    e.isv = lenient<FlexibleInt>(v, "isv");
-    e.ico = strict::optionalString(v, "ico");
-    e.thumb = strict::optionalString(v, "thumb");
-    e.playLong = lenient<FlexibleInt>(v, "play_long");
-    e.vdi = lenient<FlexibleInt>(v, "vdi");
     e.shareState = lenient<FlexibleInt>(v, "share_state");
     e.shareStateText = strict::optionalString(v, "share_state_text");
     e.parentName = strict::optionalString(v, "parent_name");
