@@ -6,40 +6,24 @@
 
 namespace czk {
 
-namespace {
-
-const nlohmann::json *member(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-QString stringOrEmpty(const nlohmann::json &object, const char *key)
-{
-    const auto *value = member(object, key);
-    return value && value->is_string() ? strict::toQString(*value) : QString();
-}
-
-} // namespace
-
 DuplicateFile DuplicateFile::decode(const nlohmann::json &value)
 {
     strict::requireObject(value, "duplicate");
     DuplicateFile copy;
-    if (const auto *fid = member(value, "fid"))
+    if (const auto *fid = findMember(value, "fid"))
         copy.id = FlexibleString::decode(*fid).value;
-    copy.sha1 = stringOrEmpty(value, "sha1");
-    copy.pickCode = stringOrEmpty(value, "pc");
-    copy.name = stringOrEmpty(value, "fn");
-    copy.icon = stringOrEmpty(value, "ico");
-    if (const auto *te = member(value, "te"))
+    copy.sha1 = lenientString(value, "sha1").value_or(QString());
+    copy.pickCode = lenientString(value, "pc").value_or(QString());
+    copy.name = lenientString(value, "fn").value_or(QString());
+    copy.icon = lenientString(value, "ico").value_or(QString());
+    if (const auto *te = findMember(value, "te"))
         copy.uploadTime = dateFromUnixSecondsText(FlexibleString::decode(*te).value);
-    if (const auto *fs = member(value, "fs"))
+    if (const auto *fs = findMember(value, "fs"))
         copy.size = parseNumericText(FlexibleString::decode(*fs).value).value_or(0);
-    if (const auto *c = member(value, "c"))
+    if (const auto *c = findMember(value, "c"))
         copy.status = FlexibleInt::decode(*c).value;
     // "paths": the holding folder, its two members read strictly among themselves.
-    if (const auto *paths = member(value, "paths"); paths && paths->is_object()) {
+    if (const auto *paths = findMember(value, "paths"); paths && paths->is_object()) {
         try {
             std::optional<QString> parentId;
             if (const auto *fid = strict::optionalMember(*paths, "file_id"))

@@ -26,12 +26,6 @@ std::optional<QString> lenientText(const nlohmann::json &object, const char *key
     return value ? std::optional<QString>(FlexibleString::decode(*value).value) : std::nullopt;
 }
 
-std::optional<QString> lenientString(const nlohmann::json &object, const char *key)
-{
-    const auto *value = member(object, key);
-    return value && value->is_string() ? std::optional<QString>(strict::toQString(*value)) : std::nullopt;
-}
-
 // A string, else an integer number written in decimal, else nothing.
 std::optional<QString> stringOrInteger(const nlohmann::json &object, const char *key)
 {
@@ -43,20 +37,6 @@ std::optional<QString> stringOrInteger(const nlohmann::json &object, const char 
     if (auto whole = jsonWholeNumber(*value))
         return QString::number(*whole);
     return std::nullopt;
-}
-
-std::optional<QList<RawEntry>> rawEntries(const nlohmann::json &object)
-{
-    const auto *data = strict::optionalMember(object, "data");
-    if (!data)
-        return std::nullopt;
-    if (!data->is_array())
-        throw JsonDecodingError("member \"data\" is not an array");
-    QList<RawEntry> entries;
-    entries.reserve(static_cast<qsizetype>(data->size()));
-    for (const auto &element : *data)
-        entries.append(RawEntry::decode(element));
-    return entries;
 }
 
 } // namespace
@@ -165,7 +145,7 @@ SearchResponse SearchResponse::decode(const nlohmann::json &v, bool labelSearch)
     }
     r.count = optionalInteger(v, "count");
     r.offset = optionalInteger(v, "offset");
-    r.data = rawEntries(v);
+    r.data = optionalArray<RawEntry>(v, "data");
     return r;
 }
 
@@ -181,14 +161,7 @@ void from_json(const nlohmann::json &value, ShortcutListData &out)
 {
     strict::requireObject(value, "payload");
     out.list.reset();
-    if (const auto *list = strict::optionalMember(value, "list")) {
-        if (!list->is_array())
-            throw JsonDecodingError("member \"list\" is not an array");
-        QList<ShortcutEntry> entries;
-        for (const auto &element : *list)
-            entries.append(ShortcutEntry::decode(element));
-        out.list = std::move(entries);
-    }
+    out.list = strict::optionalArray<ShortcutEntry>(value, "list");
 }
 
 void from_json(const nlohmann::json &value, LabelListData &out)

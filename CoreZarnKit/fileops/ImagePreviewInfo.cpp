@@ -1,5 +1,6 @@
 #include "CoreZarnKit/fileops/ImagePreviewInfo.h"
 
+#include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/StrictJson.h"
 
 namespace czk {
@@ -8,18 +9,8 @@ namespace {
 
 std::optional<QUrl> urlMember(const nlohmann::json &object, const char *key)
 {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return std::nullopt;
-    return strict::urlFromText(strict::toQString(*it));
-}
-
-std::optional<QString> textMember(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return std::nullopt;
-    return strict::toQString(*it);
+    const auto text = lenientString(object, key);
+    return text ? strict::urlFromText(*text) : std::nullopt;
 }
 
 // The size a candidate's last path component names, or nothing.
@@ -56,9 +47,9 @@ ImagePreviewInfo ImagePreviewInfo::decode(const nlohmann::json &value)
     }
     info.originURL = urlMember(value, "origin_url");
     info.sourceURL = urlMember(value, "source_url");
-    info.fileName = textMember(value, "file_name");
-    info.fileSha1 = textMember(value, "file_sha1");
-    info.pickCode = textMember(value, "pick_code");
+    info.fileName = lenientString(value, "file_name");
+    info.fileSha1 = lenientString(value, "file_sha1");
+    info.pickCode = lenientString(value, "pick_code");
     return info;
 }
 

@@ -7,22 +7,6 @@
 
 namespace czk {
 
-namespace {
-
-const nlohmann::json *member(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-QString stringOrEmpty(const nlohmann::json &object, const char *key)
-{
-    const auto *value = member(object, key);
-    return value && value->is_string() ? strict::toQString(*value) : QString();
-}
-
-} // namespace
-
 QString MoveConflict::toRaw(Kind kind)
 {
     switch (kind) {
@@ -57,14 +41,14 @@ MoveConflict MoveConflict::decode(const nlohmann::json &value)
 {
     strict::requireObject(value, "move conflict");
     MoveConflict conflict;
-    if (const auto *fid = member(value, "source_fid"))
+    if (const auto *fid = findMember(value, "source_fid"))
         conflict.sourceFid = FlexibleString::decode(*fid).value;
-    conflict.sourceName = stringOrEmpty(value, "source_name");
+    conflict.sourceName = lenientString(value, "source_name").value_or(QString());
     // A folder is type 0; a null or unreadable type reads as 0 too, only a missing one not.
-    if (const auto *type = member(value, "source_type"))
+    if (const auto *type = findMember(value, "source_type"))
         conflict.sourceIsFolder = FlexibleInt::decode(*type).value == 0;
-    conflict.targetName = stringOrEmpty(value, "target_name");
-    conflict.kind = kindFromRaw(stringOrEmpty(value, "conflict_type")).value_or(Kind::fileFile);
+    conflict.targetName = lenientString(value, "target_name").value_or(QString());
+    conflict.kind = kindFromRaw(lenientString(value, "conflict_type").value_or(QString())).value_or(Kind::fileFile);
     return conflict;
 }
 
@@ -72,11 +56,11 @@ MoveConflictCheck MoveConflictCheck::decode(const nlohmann::json &value)
 {
     strict::requireObject(value, "move conflict check");
     MoveConflictCheck check;
-    if (const auto *has = member(value, "has_conflict"); has && has->is_boolean())
+    if (const auto *has = findMember(value, "has_conflict"); has && has->is_boolean())
         check.hasConflict = has->get<bool>();
-    if (const auto *total = member(value, "move_total"))
+    if (const auto *total = findMember(value, "move_total"))
         check.moveTotal = FlexibleInt::decode(*total).value;
-    if (const auto *list = member(value, "conflict_list"); list && list->is_array()) {
+    if (const auto *list = findMember(value, "conflict_list"); list && list->is_array()) {
         QList<MoveConflict> conflicts;
         bool readable = true;
         for (const auto &element : *list) {

@@ -68,23 +68,8 @@ struct ListResponse {
         r.errNo = optionalInteger(v, "errNo");
         r.count = optionalInteger(v, "count");
         r.offset = optionalInteger(v, "offset");
-        if (const auto *path = optionalMember(v, "path")) {
-            if (!path->is_array())
-                throw JsonDecodingError("member \"path\" is not an array");
-            QList<RawPathNode> steps;
-            for (const auto &step : *path)
-                steps.append(RawPathNode::decode(step));
-            r.path = std::move(steps);
-        }
-        if (const auto *data = optionalMember(v, "data")) {
-            if (!data->is_array())
-                throw JsonDecodingError("member \"data\" is not an array");
-            QList<RawEntry> entries;
-            entries.reserve(static_cast<qsizetype>(data->size()));
-            for (const auto &entry : *data)
-                entries.append(RawEntry::decode(entry));
-            r.data = std::move(entries);
-        }
+        r.path = optionalArray<RawPathNode>(v, "path");
+        r.data = optionalArray<RawEntry>(v, "data");
         r.order = optionalString(v, "order");
         r.cid = decodeOptionalMember<FlexibleID>(v, "cid");
         r.useCache = optionalInteger(v, "use_cache");
@@ -151,13 +136,8 @@ FilePage historyPage(const QByteArray &body, qint64 requestedOffset)
             requireObject(*data, "data");
             if (auto t = decodeOptionalMember<FlexibleInt>(*data, "total"))
                 total = t->value;
-            if (const auto *list = optionalMember(*data, "list")) {
-                if (!list->is_array())
-                    throw JsonDecodingError("member \"list\" is not an array");
-                QList<Entry> entries;
-                for (const auto &element : *list)
-                    entries.append(Entry::decode(element));
-                for (const auto &entry : entries)
+            if (const auto entries = optionalArray<Entry>(*data, "list")) {
+                for (const auto &entry : *entries)
                     items.append(entry.toFileItem());
             }
         }

@@ -137,6 +137,20 @@ FlexibleBool FlexibleBool::decode(const nlohmann::json &json)
     return {false};
 }
 
+const nlohmann::json *findMember(const nlohmann::json &object, const char *key)
+{
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<QString> lenientString(const nlohmann::json &object, const char *key)
+{
+    const auto *value = findMember(object, key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return QString::fromStdString(value->get_ref<const std::string &>());
+}
+
 void from_json(const nlohmann::json &json, FlexibleInt &out) { out = FlexibleInt::decode(json); }
 void from_json(const nlohmann::json &json, FlexibleString &out) { out = FlexibleString::decode(json); }
 void from_json(const nlohmann::json &json, FlexibleID &out) { out = FlexibleID::decode(json); }

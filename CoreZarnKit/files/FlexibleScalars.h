@@ -69,4 +69,11 @@ std::optional<Wrapper> decodeOptionalMember(const nlohmann::json &object, const 
     return Wrapper::decode(*it);
 }
 
+// A member's value as it stands, null included; nothing when it is missing or `object` is
+// not an object.
+const nlohmann::json *findMember(const nlohmann::json &object, const char *key);
+
+// A member's text when it is a string; nothing for any other value, null, or a missing member.
+std::optional<QString> lenientString(const nlohmann::json &object, const char *key);
+
 } // namespace czk

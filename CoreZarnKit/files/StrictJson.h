@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -44,6 +45,24 @@ std::optional<qint64> optionalInteger(const nlohmann::json &object, const char *
 std::optional<double> optionalNumber(const nlohmann::json &object, const char *key);
 // The member's value when present and not null (any type), else nothing.
 const nlohmann::json *optionalMember(const nlohmann::json &object, const char *key);
+
+// An array member whose elements each decode with Record::decode(element); nothing when
+// missing or null. Throws JsonDecodingError when the member is not an array, and lets an
+// element's own decoding error through.
+template<typename Record>
+std::optional<QList<Record>> optionalArray(const nlohmann::json &object, const char *key)
+{
+    const auto *value = optionalMember(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array())
+        throw JsonDecodingError(std::string("member \"") + key + "\" is not an array");
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(value->size()));
+    for (const auto &element : *value)
+        records.append(Record::decode(element));
+    return records;
+}
 
 // Required forms: a missing member or null throws as well.
 QString requiredString(const nlohmann::json &object, const char *key);
