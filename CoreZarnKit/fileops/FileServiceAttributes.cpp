@@ -8,22 +8,17 @@ namespace czk {
 
 namespace {
 using Form = QMap<QString, QString>;
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 } // namespace
 
 QCoro::Task<void> FileService::setStarred(QStringList ids, bool star)
 {
-    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("star"), flag(star)}};
+    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("star"), formFlag(star)}};
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("files/star")), {}, form));
 }
 
 QCoro::Task<void> FileService::setTop(QStringList ids, bool top)
 {
-    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("top"), flag(top)}};
+    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("top"), formFlag(top)}};
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("files/top")), {}, form));
 }
 
@@ -53,7 +48,7 @@ QCoro::Task<QString> FileService::fetchDescription(QString fileId)
 
 QCoro::Task<void> FileService::setShowPlayLength(QString fileId, bool show)
 {
-    const Form form{{QStringLiteral("fid"), fileId}, {QStringLiteral("show_play_long"), flag(show)}};
+    const Form form{{QStringLiteral("fid"), fileId}, {QStringLiteral("show_play_long"), formFlag(show)}};
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("files/edit")), {}, form));
 }
 
@@ -65,7 +60,7 @@ QCoro::Task<void> FileService::setCover(QString fileId, QString coverFileId)
 
 QCoro::Task<FileService::CoverDisplayResult> FileService::setCoverDisplay(QStringList ids, bool show)
 {
-    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("show"), flag(show)}};
+    const Form form{{QStringLiteral("file_id"), ids.join(u',')}, {QStringLiteral("show"), formFlag(show)}};
     const auto envelope =
         co_await m_client.request<answers::CoverData>(Endpoint::post(webAPIURL(QStringLiteral("files/cover")), {}, form));
     envelope.ensureSuccess();

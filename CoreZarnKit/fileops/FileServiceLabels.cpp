@@ -7,11 +7,6 @@ namespace czk {
 
 namespace {
 using Form = QMap<QString, QString>;
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 } // namespace
 
 QCoro::Task<QList<FileLabel>> FileService::listLabels(bool countFiles)
@@ -21,7 +16,7 @@ QCoro::Task<QList<FileLabel>> FileService::listLabels(bool countFiles)
         {QStringLiteral("limit"), QStringLiteral("999")},
         {QStringLiteral("sort"), QStringLiteral("update_time")},
         {QStringLiteral("order"), QStringLiteral("desc")},
-        {QStringLiteral("count_file"), flag(countFiles)},
+        {QStringLiteral("count_file"), formFlag(countFiles)},
     };
     const auto envelope =
         co_await m_client.request<answers::LabelListData>(Endpoint::get(webAPIURL(QStringLiteral("label/list")), query));
@@ -90,7 +85,7 @@ QCoro::Task<void> FileService::setShortcut(QString fileId, bool add)
 
 QCoro::Task<void> FileService::setHidden(QStringList ids, bool hidden)
 {
-    Form form{{QStringLiteral("hidden"), flag(hidden)}};
+    Form form{{QStringLiteral("hidden"), formFlag(hidden)}};
     addIndexedIds(form, ids);
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("files/hiddenfiles")), {}, form));
 }

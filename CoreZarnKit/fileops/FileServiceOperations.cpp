@@ -42,7 +42,7 @@ QCoro::Task<void> FileService::rename(QString fileId, QString newName)
 
 QCoro::Task<void> FileService::deleteFiles(QStringList ids, QString parentId, bool ignoreWarn)
 {
-    Form form{{QStringLiteral("pid"), parentId}, {QStringLiteral("ignore_warn"), ignoreWarn ? QStringLiteral("1") : QStringLiteral("0")}};
+    Form form{{QStringLiteral("pid"), parentId}, {QStringLiteral("ignore_warn"), formFlag(ignoreWarn)}};
     addIndexedIds(form, ids);
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("rb/delete")), {}, form));
 }

@@ -16,11 +16,6 @@ namespace {
 
 using Form = QMap<QString, QString>;
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 [[noreturn]] void throwBusinessFailure(qint64 code, const QString &message)
 {
     if (code == APIError::kNotLoggedInCode)
@@ -198,6 +193,11 @@ void addIndexedIds(QMap<QString, QString> &form, const QStringList &ids)
         form.insert(QStringLiteral("fid[%1]").arg(i), ids[i]);
 }
 
+QString formFlag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 QCoro::Task<void> FileService::perform(Endpoint endpoint)
 {
     const auto envelope = co_await m_client.request<EmptyData>(std::move(endpoint));
@@ -217,12 +217,12 @@ QCoro::Task<FilePage> FileService::listDirectory(QString id, qint64 offset, qint
         {QStringLiteral("custom_order"), useServerSort ? QStringLiteral("0") : QStringLiteral("1")},
         {QStringLiteral("natsort"), QStringLiteral("1")},
         {QStringLiteral("format"), QStringLiteral("json")},
-        {QStringLiteral("record_open_time"), flag(recordOpenTime)},
+        {QStringLiteral("record_open_time"), formFlag(recordOpenTime)},
         {QStringLiteral("last_utime"), QString::number(lastUtime)},
     };
     if (!useServerSort) {
         query.insert(QStringLiteral("o"), FileSort::toRaw(sort.field));
-        query.insert(QStringLiteral("asc"), flag(sort.ascending));
+        query.insert(QStringLiteral("asc"), formFlag(sort.ascending));
         query.insert(QStringLiteral("fc_mix"), foldersFirst ? QStringLiteral("0") : QStringLiteral("1"));
     }
     if (!suffix.isEmpty())
@@ -284,7 +284,7 @@ QCoro::Task<void> FileService::setServerSort(QString directoryId, FileSort sort,
     const Form form{
         {QStringLiteral("file_id"), directoryId},
         {QStringLiteral("user_order"), FileSort::toRaw(sort.field)},
-        {QStringLiteral("user_asc"), flag(sort.ascending)},
+        {QStringLiteral("user_asc"), formFlag(sort.ascending)},
         {QStringLiteral("fc_mix"), foldersFirst ? QStringLiteral("0") : QStringLiteral("1")},
         {QStringLiteral("format"), QStringLiteral("json")},
     };

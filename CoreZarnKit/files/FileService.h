@@ -172,5 +172,7 @@ private:
 
 // Indexed id items of a form: "fid[0]", "fid[1]", … in the order given.
 void addIndexedIds(QMap<QString, QString> &form, const QStringList &ids);
+// A flag of the service's forms and queries: "1" or "0".
+QString formFlag(bool on);
 
 } // namespace czk
