@@ -1,13 +1,21 @@
-/* Painting decoded bitmap subtitles onto a cleared BGRA canvas, premultiplied: each pixel
- * of a rectangle inside the canvas takes its palette colour (ARGB) when that colour is
- * not fully transparent, replacing what was there. */
+/* Painting subtitles onto a cleared BGRA canvas, premultiplied; whatever falls outside
+ * the canvas is left out. */
 #ifndef FFCORE_EXTERNAL_FFSUBTITLEPAINT_H
 #define FFCORE_EXTERNAL_FFSUBTITLEPAINT_H
 
 #include "ffcore/FFCore.h"
 #include "ffcore/FFmpeg.h"
 
-/* A canvas of the size with every bitmap rectangle painted, or NULL. */
+struct ass_image;
+
+/* A canvas of the size with every bitmap rectangle painted, or NULL: each pixel of a
+ * rectangle takes its palette colour (ARGB) when that colour is not fully transparent,
+ * replacing what was there. */
 FFPixelBuffer *ffcore_paint_bitmap_subtitle(const AVSubtitle &sub, int width, int height);
+
+/* A canvas of the size with libass's images painted in order, or NULL (also for an empty
+ * size): each image's coverage, scaled by its colour's opacity, lays its colour over what
+ * is beneath. */
+FFPixelBuffer *ffcore_paint_ass_images(const struct ass_image *images, int width, int height);
 
 #endif

@@ -1,6 +1,7 @@
 #include "ffcore/session/FFSessionPrivate.h"
 #include "ffcore/support/FFStreams.h"
 
+#include "ffcore/external/FFSubtitlePaint.h"
 #include "ffcore/subtitle/FFSubtitleInflate.h"
 #include "ffcore/video/FFPixelBufferPool.h"
 
@@ -81,43 +82,6 @@ bool ensureAss(FFSession *s)
     return true;
 }
 
-FFPixelBuffer *assImagesToBuffer(ASS_Image *images, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    FFPixelBuffer *b = ffcore_pixbuf_create(FF_PIXFMT_BGRA, width, height);
-    if (!b)
-        return nullptr;
-    for (ASS_Image *img = images; img; img = img->next) {
-        const unsigned transparency = img->color & 0xFF;
-        if (img->w <= 0 || img->h <= 0 || !img->bitmap || transparency == 255)
-            continue;
-        const unsigned r = (img->color >> 24) & 0xFF, g = (img->color >> 16) & 0xFF, bl = (img->color >> 8) & 0xFF;
-        for (int row = 0; row < img->h; ++row) {
-            const int y = img->dst_y + row;
-            if (y < 0 || y >= height)
-                continue;
-            uint8_t *line = b->planes[0] + static_cast<size_t>(y) * b->strides[0];
-            for (int col = 0; col < img->w; ++col) {
-                const int x = img->dst_x + col;
-                if (x < 0 || x >= width)
-                    continue;
-                const unsigned v = img->bitmap[row * img->stride + col];
-                const unsigned cover = v * (255 - transparency);
-                if (v == 0 || cover < 255)
-                    continue;
-                const unsigned a = cover / 255;
-                uint8_t *px = line + x * 4;
-                px[0] = static_cast<uint8_t>(px[0] * (255 - a) / 255 + bl * a / 255);
-                px[1] = static_cast<uint8_t>(px[1] * (255 - a) / 255 + g * a / 255);
-                px[2] = static_cast<uint8_t>(px[2] * (255 - a) / 255 + r * a / 255);
-                px[3] = static_cast<uint8_t>(px[3] * (255 - a) / 255 + a);
-            }
-        }
-    }
-    return b;
-}
-
 // libass path: true when it produced the cue's answer (a picture or an empty image cue).
 bool renderWithAss(FFSession *s, const AVSubtitle &sub, FFSubtitleCue *cue, FFPixelBuffer **result)
 {
@@ -141,7 +105,7 @@ bool renderWithAss(FFSession *s, const AVSubtitle &sub, FFSubtitleCue *cue, FFPi
     ASS_Image *images = ass_render_frame(s->ass_renderer, s->ass_track, startMs, &changed);
     if (images || durMs < 1) {
         cue->is_image = 1;
-        *result = images ? assImagesToBuffer(images, s->ass_width, s->ass_height) : nullptr;
+        *result = images ? ffcore_paint_ass_images(images, s->ass_width, s->ass_height) : nullptr;
         return true;
     }
     return false;
