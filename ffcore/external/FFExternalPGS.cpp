@@ -1,5 +1,6 @@
 #include "ffcore/FFCore.h"
 #include "ffcore/FFmpeg.h"
+#include "ffcore/external/FFCueTimeline.h"
 #include "ffcore/external/FFSubtitlePaint.h"
 
 #include <cstring>
@@ -123,16 +124,7 @@ extern "C" FFPixelBuffer *ffcore_pgs_render(FFExternalPGS *h, int64_t time_ms, i
         *changed = 0;
     if (!h || h->sets.empty())
         return nullptr;
-    int lo = 0, hi = static_cast<int>(h->sets.size()) - 1, index = -1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (h->sets[static_cast<size_t>(mid)].time_ms <= time_ms) {
-            index = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
+    const int index = ffcore_cue_at(h->sets, time_ms);
     if (index == h->last_shown)
         return nullptr;
     h->last_shown = index;

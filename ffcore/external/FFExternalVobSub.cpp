@@ -1,5 +1,6 @@
 #include "ffcore/FFCore.h"
 #include "ffcore/FFmpeg.h"
+#include "ffcore/external/FFCueTimeline.h"
 #include "ffcore/external/FFSubtitlePaint.h"
 
 #include <algorithm>
@@ -373,16 +374,7 @@ extern "C" FFPixelBuffer *ffcore_vobsub_render(FFExternalVobSub *h, int64_t time
         *changed = 0;
     if (!h)
         return nullptr;
-    int lo = 0, hi = static_cast<int>(h->packets.size()) - 1, b = -1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (h->packets[static_cast<size_t>(mid)].time_ms <= time_ms) {
-            b = mid;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
+    const int b = ffcore_cue_at(h->packets, time_ms);
     if (b >= 0 && decodePacket(h, b)) {
         const int64_t t = h->packets[static_cast<size_t>(b)].time_ms;
         const int64_t start = t + h->subtitle.start_display_time;
