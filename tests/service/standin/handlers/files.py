@@ -10,6 +10,7 @@ Answers follow the service's habits that the client must cope with: identifiers 
 numbers, sizes and times as numbers or digit strings, "errNo" in the listing and search
 answers, "errno" in the others, "code" in the history lists.
 """
+import functools
 import hashlib
 import json
 import os
@@ -106,6 +107,10 @@ def _sha_of(node_id: int) -> str:
     return hashlib.sha1(str(node_id).encode()).hexdigest().upper()
 
 
+def _pick_code_of(node_id: int) -> str:
+    return "pc" + str(node_id)[-8:]
+
+
 def _load_seed(seed_dir: Optional[str]) -> None:
     _seed_nodes.clear()
     _seed_labels.clear()
@@ -138,7 +143,7 @@ def _load_seed(seed_dir: Optional[str]) -> None:
                         labels=[int(x) for x in attrs.get("labels", "").split(",") if x], desc=attrs.get("desc", ""))
             if not node.is_folder:
                 node.sha = _sha_of(node_id)
-                node.pick_code = "pc" + str(node_id)[-8:]
+                node.pick_code = _pick_code_of(node_id)
                 if "same" in attrs:
                     same_sha[node_id] = int(attrs["same"])
             _seed_nodes.append(node)
@@ -150,7 +155,7 @@ def _load_seed(seed_dir: Optional[str]) -> None:
                     fid = first + n - 1
                     _seed_nodes.append(Node(id=fid, parent=node_id, name=pattern.replace("{n}", str(n)), is_folder=False,
                                             size=n * 10, ptime=ptime + n, utime=ptime + n, sha=_sha_of(fid),
-                                            pick_code="pc" + str(fid)[-8:]))
+                                            pick_code=_pick_code_of(fid)))
     by_id = {n.id: n for n in _seed_nodes}
     for node_id, other in same_sha.items():
         by_id[node_id].sha = by_id[other].sha
@@ -231,8 +236,13 @@ def _touch(drive: Drive, cid: int) -> None:
     drive.folder_utime[cid] = max(drive.folder_utime.get(cid, 0) + 1, _now())
 
 
-def _user_or_none(request):
-    return accounts.current_user(request)
+def _add_file(drive: Drive, parent: int, name: str, size: int = 0) -> Node:
+    """A new file of the drive, uploaded now."""
+    node = Node(id=drive.new_id(), parent=parent, name=name, is_folder=False, size=size, ptime=_now(), utime=_now())
+    node.sha = _sha_of(node.id)
+    node.pick_code = _pick_code_of(node.id)
+    drive.nodes[node.id] = node
+    return node
 
 
 def _not_logged_in(style: str = "errno") -> web.Response:
@@ -244,6 +254,20 @@ def _not_logged_in(style: str = "errno") -> web.Response:
         body["code"] = 990009
         body["message"] = body.get("error", "")
     return web.json_response(body)
+
+
+def _signed_in(style: str = "errno"):
+    """Hands the handler the drive of the request's account; without a session the call
+    answers as _not_logged_in(style) does."""
+    def wrap(handler):
+        @functools.wraps(handler)
+        async def with_drive(request: web.Request) -> web.StreamResponse:
+            user = accounts.current_user(request)
+            if user is None:
+                return _not_logged_in(style)
+            return await handler(request, _drive(user.user_id))
+        return with_drive
+    return wrap
 
 
 def _ok(data=None, **extra) -> web.Response:
@@ -360,11 +384,8 @@ def _size_text(size: int) -> str:
 
 
 @route(hosts.WEBAPI, "GET", "/files")
-async def list_files(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in("errNo")
-    drive = _drive(user.user_id)
+@_signed_in("errNo")
+async def list_files(request: web.Request, drive: Drive) -> web.StreamResponse:
     q = request.query
     try:
         cid = int(q.get("cid", "0"))
@@ -415,15 +436,12 @@ async def list_files(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/order")
-async def set_order(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def set_order(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     order = form.get("user_order", "")
     if order not in ("file_name", "file_size", "user_ptime", "user_utime", "user_otime", "star_time"):
         return _fail(990001, "排序参数错误")
-    drive = _drive(user.user_id)
     drive.folder_sorts[int(form.get("file_id", "0"))] = (order, form.get("user_asc") == "1", int(form.get("fc_mix", "0")))
     return _ok([])
 
@@ -432,11 +450,8 @@ async def set_order(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/files/search")
-async def search(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in("errNo")
-    drive = _drive(user.user_id)
+@_signed_in("errNo")
+async def search(request: web.Request, drive: Drive) -> web.StreamResponse:
     q = request.query
     offset = int(q.get("offset", "0"))
     limit = int(q.get("limit", "20"))
@@ -463,11 +478,8 @@ async def search(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/history/list")
-async def upload_history(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in("code")
-    drive = _drive(user.user_id)
+@_signed_in("code")
+async def upload_history(request: web.Request, drive: Drive) -> web.StreamResponse:
     q = request.query
     offset, limit = int(q.get("offset", "0")), int(q.get("limit", "20"))
     if limit > 100:
@@ -488,11 +500,8 @@ async def upload_history(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/history/receive_list")
-async def receive_list(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in("code")
-    drive = _drive(user.user_id)
+@_signed_in("code")
+async def receive_list(request: web.Request, drive: Drive) -> web.StreamResponse:
     q = request.query
     offset, limit = int(q.get("offset", "0")), int(q.get("limit", "20"))
     items = [e for e in drive.received if str(e["id"]) not in drive.deleted_history]
@@ -500,24 +509,19 @@ async def receive_list(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/history/delete")
-async def delete_history(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def delete_history(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = [x for x in form.get("id", "").split(",") if x]
     if not ids:
         return _fail(990001, "参数错误")
-    _drive(user.user_id).deleted_history.update(ids)
+    drive.deleted_history.update(ids)
     return _ok([])
 
 
 @route(hosts.WEBAPI, "POST", "/files/blank_document")
-async def blank_document(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def blank_document(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     kind = form.get("type")
     pid = int(form.get("pid", "0"))
@@ -525,10 +529,7 @@ async def blank_document(request: web.Request) -> web.StreamResponse:
         return web.json_response({"state": False, "message": "不支持的文档类型"})
     if pid != 0 and pid not in drive.nodes:
         return web.json_response({"state": False, "error": "目录不存在"})
-    node = Node(id=drive.new_id(), parent=pid, name=form.get("file_name", ""), is_folder=False, ptime=_now(), utime=_now())
-    node.sha = _sha_of(node.id)
-    node.pick_code = "pc" + str(node.id)[-8:]
-    drive.nodes[node.id] = node
+    node = _add_file(drive, pid, form.get("file_name", ""))
     _touch(drive, pid)
     return web.json_response({"state": True, "data": {"file_id": node.id, "pick_code": node.pick_code, "file_name": node.name}})
 
@@ -537,11 +538,8 @@ async def blank_document(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/add")
-async def add_folder(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def add_folder(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     pid = int(form.get("pid", "0"))
     name = form.get("cname", "")
@@ -566,12 +564,13 @@ def _find_file(drive: Drive, fid: str) -> Optional[Node]:
         return None
 
 
+def _by_pick_code(drive: Drive, pick_code: str) -> Optional[Node]:
+    return next((n for n in drive.nodes.values() if n.pick_code and n.pick_code == pick_code), None)
+
+
 @route(hosts.WEBAPI, "POST", "/files/edit")
-async def edit_file(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def edit_file(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     node = _find_file(drive, form.get("fid", ""))
     if node is None:
@@ -622,11 +621,8 @@ def _conflicts(drive: Drive, ids: List[int], target: int) -> List[dict]:
 
 
 @route(hosts.WEBAPI, "POST", "/files/move_check_conflict")
-async def move_check_conflict(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def move_check_conflict(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = _id_list(form.get("move_fids", ""))
     target = int(form.get("pid", "0"))
@@ -674,11 +670,8 @@ def _move_into(drive: Drive, node: Node, target: int, action: Optional[str]) -> 
 
 
 @route(hosts.WEBAPI, "POST", "/files/move")
-async def move(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def move(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = _indexed_ids(form)
     target = int(form.get("pid", "0"))
@@ -707,11 +700,8 @@ async def move(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/files/move_progress")
-async def move_progress(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def move_progress(request: web.Request, drive: Drive) -> web.StreamResponse:
     steps = drive.moves.get(request.query.get("move_proid", ""))
     if steps is None:
         return web.json_response({"state": False, "error": "任务不存在"})
@@ -727,7 +717,7 @@ def _copy_tree(drive: Drive, node: Node, target: int) -> None:
     if any(n.name == copy.name for n in _children(drive, target, True)):
         copy.name = _free_name(drive, target, copy.name)
     if not copy.is_folder:
-        copy.pick_code = "pc" + str(copy.id)[-8:]
+        copy.pick_code = _pick_code_of(copy.id)
     drive.nodes[copy.id] = copy
     if node.is_folder:
         for child in _children(drive, node.id, True):
@@ -735,11 +725,8 @@ def _copy_tree(drive: Drive, node: Node, target: int) -> None:
 
 
 @route(hosts.WEBAPI, "POST", "/files/copy")
-async def copy(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def copy(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = _indexed_ids(form)
     target = int(form.get("pid", "0"))
@@ -755,11 +742,8 @@ async def copy(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/rb/delete")
-async def delete(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def delete(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = [fid for fid in _indexed_ids(form) if fid in drive.nodes]
     if not ids:
@@ -788,47 +772,39 @@ def _set_flag(drive: Drive, ids: List[int], apply) -> Optional[web.Response]:
 
 
 @route(hosts.WEBAPI, "POST", "/files/star")
-async def star(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def star(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     on = form.get("star") == "1"
-    failure = _set_flag(_drive(user.user_id), _id_list(form.get("file_id", "")),
+    failure = _set_flag(drive, _id_list(form.get("file_id", "")),
                         lambda n: setattr(n, "star_time", _now() if on else 0))
     return failure or _ok([])
 
 
 @route(hosts.WEBAPI, "POST", "/files/top")
-async def top(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def top(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     on = form.get("top") == "1"
-    failure = _set_flag(_drive(user.user_id), _id_list(form.get("file_id", "")), lambda n: setattr(n, "top", on))
+    failure = _set_flag(drive, _id_list(form.get("file_id", "")), lambda n: setattr(n, "top", on))
     return failure or _ok([])
 
 
 @route(hosts.WEBAPI, "POST", "/files/score")
-async def score(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def score(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     value = int(form.get("score", "-1"))
     if not 0 <= value <= 5:
         return _fail(990001, "评分只能是 0 到 5")
-    failure = _set_flag(_drive(user.user_id), _id_list(form.get("file_id", "")), lambda n: setattr(n, "score", value))
+    failure = _set_flag(drive, _id_list(form.get("file_id", "")), lambda n: setattr(n, "score", value))
     return failure or _ok([])
 
 
 @route(hosts.WEBAPI, "GET", "/files/desc")
-async def describe(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    node = _find_file(_drive(user.user_id), request.query.get("file_id", ""))
+@_signed_in()
+async def describe(request: web.Request, drive: Drive) -> web.StreamResponse:
+    node = _find_file(drive, request.query.get("file_id", ""))
     if node is None:
         return web.json_response({"state": False, "error": "文件不存在"})
     return web.json_response({"state": True, "desc": node.desc})
@@ -845,11 +821,8 @@ def _media_counts(drive: Drive, folder_ids: List[int]):
 
 
 @route(hosts.WEBAPI, "POST", "/files/cover")
-async def cover_display(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def cover_display(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = _id_list(form.get("file_id", ""))
     failure = _set_flag(drive, ids, lambda n: setattr(n, "show_cover", form.get("show") == "1"))
@@ -861,7 +834,7 @@ async def cover_display(request: web.Request) -> web.StreamResponse:
 
 @route(hosts.AUXILIARY, "POST", "/getFolderPlaylong")
 async def folder_play_lengths(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
+    user = accounts.current_user(request)
     if user is None:
         return _not_logged_in()
     drive = _drive(user.user_id)
@@ -876,11 +849,8 @@ async def folder_play_lengths(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/category/get")
-async def properties(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def properties(request: web.Request, drive: Drive) -> web.StreamResponse:
     q = request.query
     key = q.get("cid") or q.get("fid") or ""
     node = _find_file(drive, key)
@@ -912,11 +882,8 @@ async def properties(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/files/get_repeat_sha")
-async def duplicates(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def duplicates(request: web.Request, drive: Drive) -> web.StreamResponse:
     node = _find_file(drive, request.query.get("file_id", ""))
     if node is None or node.is_folder:
         return _fail(20018, "文件不存在或已删除")
@@ -935,11 +902,8 @@ async def duplicates(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/label/list")
-async def list_labels(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def list_labels(request: web.Request, drive: Drive) -> web.StreamResponse:
     count = request.query.get("count_file") == "1"
     labels = []
     for label in sorted(drive.labels.values(), key=lambda l: -l["create_time"]):
@@ -951,11 +915,8 @@ async def list_labels(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/label/add")
-async def add_label(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def add_label(request: web.Request, drive: Drive) -> web.StreamResponse:
     name = (await _form(request)).get("name", "")
     if not name.strip():
         return _fail(21001, "标签名称不能为空")
@@ -968,11 +929,8 @@ async def add_label(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/label/edit")
-async def edit_label(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def edit_label(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     label = drive.labels.get(int(form.get("id", "0") or 0))
     if label is None:
@@ -985,11 +943,8 @@ async def edit_label(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/label/delete")
-async def delete_labels(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def delete_labels(request: web.Request, drive: Drive) -> web.StreamResponse:
     ids = _id_list((await _form(request)).get("id", ""))
     if not ids:
         return _fail(990001, "参数错误")
@@ -1002,11 +957,8 @@ async def delete_labels(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/batch_label")
-async def batch_label(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def batch_label(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     action = form.get("action")
     labels = _id_list(form.get("file_label", ""))
@@ -1029,21 +981,15 @@ async def batch_label(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/category/shortcut")
-async def list_shortcuts(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def list_shortcuts(request: web.Request, drive: Drive) -> web.StreamResponse:
     entries = [{"file_id": str(fid), "file_name": drive.nodes[fid].name} for fid in drive.shortcuts if fid in drive.nodes]
     return _ok({"list": entries, "total": len(entries)})
 
 
 @route(hosts.WEBAPI, "POST", "/category/shortcut")
-async def set_shortcut(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def set_shortcut(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     node = _find_file(drive, form.get("file_id", ""))
     if node is None or not node.is_folder:
@@ -1063,29 +1009,25 @@ async def set_shortcut(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/hiddenfiles")
-async def hide(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
+@_signed_in()
+async def hide(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     on = form.get("hidden") == "1"
-    failure = _set_flag(_drive(user.user_id), _indexed_ids(form), lambda n: setattr(n, "hidden", on))
+    failure = _set_flag(drive, _indexed_ids(form), lambda n: setattr(n, "hidden", on))
     return failure or _ok([])
 
 
 @route(hosts.WEBAPI, "GET", "/user/setting")
-async def user_setting(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    return _ok({"show": str(_drive(user.user_id).hidden_mode)})
+@_signed_in()
+async def user_setting(request: web.Request, drive: Drive) -> web.StreamResponse:
+    return _ok({"show": str(drive.hidden_mode)})
 
 
 @route(hosts.MAIN_SITE, "POST", "/")
 async def main_site(request: web.Request) -> web.StreamResponse:
     if request.query.get("ct") != "hiddenfiles" or request.query.get("ac") != "switching":
         return web.Response(status=404, text="not found")
-    user = _user_or_none(request)
+    user = accounts.current_user(request)
     if user is None:
         return _not_logged_in()
     drive = _drive(user.user_id)
@@ -1107,11 +1049,8 @@ async def main_site(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/export_dir")
-async def export_start(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def export_start(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     ids = _id_list(form.get("file_ids", ""))
     target = form.get("target", "")
@@ -1136,11 +1075,8 @@ def _tree_text(drive: Drive, node: Node, depth: int, limit: Optional[int]) -> Li
 
 
 @route(hosts.WEBAPI, "GET", "/files/export_dir")
-async def export_status(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def export_status(request: web.Request, drive: Drive) -> web.StreamResponse:
     try:
         export = drive.exports.get(int(request.query.get("export_id", "")))
     except ValueError:
@@ -1155,23 +1091,16 @@ async def export_status(request: web.Request) -> web.StreamResponse:
         for fid in export["ids"]:
             if fid in drive.nodes:
                 lines += _tree_text(drive, drive.nodes[fid], 0, export["layers"])
-        node = Node(id=drive.new_id(), parent=export["target"], name=f"目录树_{export['ids'][0]}.txt",
-                    is_folder=False, size=len("\n".join(lines).encode()), ptime=_now(), utime=_now())
-        node.pick_code = "pc" + str(node.id)[-8:]
-        node.sha = _sha_of(node.id)
-        drive.nodes[node.id] = node
+        node = _add_file(drive, export["target"], f"目录树_{export['ids'][0]}.txt", len("\n".join(lines).encode()))
         export["result"] = {"file_id": node.id, "file_name": node.name, "pick_code": node.pick_code}
     return _ok(export["result"])
 
 
 @route(hosts.WEBAPI, "POST", "/files/doc_behavior")
-async def doc_behavior(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    drive = _drive(user.user_id)
+@_signed_in()
+async def doc_behavior(request: web.Request, drive: Drive) -> web.StreamResponse:
     pick_code = (await _form(request)).get("pickcode", "")
-    node = next((n for n in drive.nodes.values() if n.pick_code and n.pick_code == pick_code), None)
+    node = _by_pick_code(drive, pick_code)
     if node is None:
         return _fail(20018, "文件不存在")
     node.otime = _now()
@@ -1181,16 +1110,10 @@ async def doc_behavior(request: web.Request) -> web.StreamResponse:
 # ---- images
 
 
-def _by_pick_code(drive: Drive, pick_code: str) -> Optional[Node]:
-    return next((n for n in drive.nodes.values() if n.pick_code and n.pick_code == pick_code), None)
-
-
 @route(hosts.WEBAPI, "GET", "/files/image")
-async def image(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    node = _by_pick_code(_drive(user.user_id), request.query.get("pick_code", ""))
+@_signed_in()
+async def image(request: web.Request, drive: Drive) -> web.StreamResponse:
+    node = _by_pick_code(drive, request.query.get("pick_code", ""))
     if node is None or _ext(node.name).lower() not in IMAGE_EXTS:
         return web.json_response({"state": False, "error": "图片不存在"})
     base = f"https://thumb.zarnimg.example/{node.pick_code}"
@@ -1205,11 +1128,9 @@ async def image(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "GET", "/photo/photoexif")
-async def photo_exif(request: web.Request) -> web.StreamResponse:
-    user = _user_or_none(request)
-    if user is None:
-        return _not_logged_in()
-    node = _find_file(_drive(user.user_id), request.query.get("file_id", ""))
+@_signed_in()
+async def photo_exif(request: web.Request, drive: Drive) -> web.StreamResponse:
+    node = _find_file(drive, request.query.get("file_id", ""))
     if node is None or _ext(node.name).lower() not in IMAGE_EXTS:
         return _fail(20018, "文件不存在")
     if "file_sha1" in request.query and request.query["file_sha1"] != node.sha:
