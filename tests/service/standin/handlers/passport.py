@@ -15,6 +15,7 @@ Test controls (passport host, JSON bodies):
 """
 import base64
 import binascii
+import functools
 import hashlib
 import json
 import re
@@ -108,7 +109,17 @@ def _reset(settings):
 # ---- shared by the passport's handler modules ----
 
 def passport_route(method: str, path: str):
-    return route(hosts.PASSPORT, method, PREFIX + path)
+    """Registers a passport call under the client prefix. A request whose address names
+    another client is refused before the handler runs (client_refusal)."""
+    def register(handler):
+        @functools.wraps(handler)
+        async def for_the_client(request: web.Request) -> web.StreamResponse:
+            refusal = client_refusal(request)
+            if refusal:
+                return refusal
+            return await handler(request)
+        return route(hosts.PASSPORT, method, PREFIX + path)(for_the_client)
+    return register
 
 
 def ok(data=None) -> web.Response:
@@ -202,9 +213,6 @@ def bind_answer(account: accounts.Account) -> web.Response:
 
 @passport_route("GET", "login/getKey")
 async def get_key(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     return ok({"key": KEY_FORMS[_state["key_form"]]()})
 
 
@@ -218,9 +226,6 @@ def _decrypt_password(cipher_text: str) -> Optional[str]:
 
 @passport_route("POST", "login/login")
 async def login(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = device_refusal(form)
     if refusal:
@@ -245,9 +250,6 @@ async def login(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "code/sms/login")
 async def two_step_code(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     if form.get("tpl") != "login_from_two_step" or form.get("cv21") != "2" or "ali_captcha" not in form:
         return fail(CODE_BAD_PARAMS, "参数错误")
@@ -263,9 +265,6 @@ async def two_step_code(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "code/sms/mobile")
 async def mobile_code(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     tpl = form.get("tpl", "")
     mobile = form.get("mobile", "")
@@ -283,9 +282,6 @@ async def mobile_code(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "login/vip")
 async def two_step_login(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = device_refusal(form)
     if refusal:
@@ -305,9 +301,6 @@ async def two_step_login(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "login/sms")
 async def sms_login(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = device_refusal(form)
     if refusal:
@@ -323,9 +316,6 @@ async def sms_login(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "register/index")
 async def register(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = device_refusal(form)
     if refusal:
@@ -358,9 +348,6 @@ COUNTRIES_ALL = COUNTRIES_CY + [
 
 @passport_route("GET", "check/countries")
 async def countries(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     if not request.query.get("lang"):
         return fail(CODE_BAD_PARAMS, "参数错误")
     return ok({"cy": COUNTRIES_CY, "all": COUNTRIES_ALL})
@@ -368,9 +355,6 @@ async def countries(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "check/account")
 async def check_account(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     account = accounts.find_account(form.get("account", ""))
     country = form.get("country")
@@ -381,9 +365,6 @@ async def check_account(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "user/bind_mobile")
 async def bind_mobile(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     mobile = form.get("mobile", "")
     token = form.get("token")
@@ -407,9 +388,6 @@ async def bind_mobile(request: web.Request) -> web.StreamResponse:
 
 @passport_route("POST", "login/renewal")
 async def renewal(request: web.Request) -> web.StreamResponse:
-    refusal = client_refusal(request)
-    if refusal:
-        return refusal
     if accounts.current_user(request) is None:
         return accounts.not_logged_in()
     return ok()

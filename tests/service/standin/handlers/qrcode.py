@@ -69,9 +69,6 @@ async def status(request: web.Request) -> web.StreamResponse:
 
 @passport.passport_route("POST", "login/qrcode")
 async def qrcode_login(request: web.Request) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = passport.device_refusal(form, with_version=False)
     if refusal:

@@ -27,9 +27,6 @@ def _reset(settings):
 
 @passport.passport_route("GET", "check/sso")
 async def check_sso(request: web.Request) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal:
-        return refusal
     if not request.query.get("device_id"):
         return web.json_response({"state": 1, "code": passport.CODE_BAD_PARAMS, "message": "参数错误"})
     user = accounts.current_user(request)

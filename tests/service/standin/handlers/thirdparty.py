@@ -66,9 +66,6 @@ async def authorize_page(request: web.Request) -> web.StreamResponse:
 
 
 async def _login(request: web.Request, provider: str) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     refusal = passport.device_refusal(form)
     if refusal:
@@ -112,9 +109,6 @@ for _path, _provider in PATHS.items():
 
 @passport.passport_route("POST", "open/rebind")
 async def rebind(request: web.Request) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal:
-        return refusal
     form = await request.post()
     pending = _pending_rebind.pop("rebind", None)
     if pending is None:

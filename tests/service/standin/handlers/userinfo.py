@@ -30,9 +30,6 @@ def size_format(size: int) -> str:
 
 @passport.passport_route("GET", "user/base_info")
 async def base_info(request: web.Request) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal:
-        return refusal
     user = accounts.current_user(request)
     if user is None:
         return accounts.not_logged_in()
