@@ -43,15 +43,21 @@ async def hang(request: web.BaseRequest) -> None:
     raise ClientGone()
 
 
+def reset(request: web.BaseRequest) -> None:
+    """Resets the connection (RST, no HTTP answer); the caller goes on."""
+    transport = request.transport
+    if transport is None:
+        return
+    sock = transport.get_extra_info("socket")
+    if sock is not None:
+        try:
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        except OSError:
+            pass
+    transport.abort()
+
+
 def drop(request: web.BaseRequest) -> None:
     """Resets the connection (RST, no HTTP answer) and ends the handler with ClientGone."""
-    transport = request.transport
-    if transport is not None:
-        sock = transport.get_extra_info("socket")
-        if sock is not None:
-            try:
-                sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-            except OSError:
-                pass
-        transport.abort()
+    reset(request)
     raise ClientGone()

@@ -27,13 +27,11 @@ import asyncio
 import base64
 import json
 import secrets
-import socket
-import struct
 from typing import Dict, List
 
 from aiohttp import WSMsgType, web
 
-from standin import accounts, hosts
+from standin import accounts, hosts, wire
 from standin.handlers import passport
 from standin.registry import on_reset, route
 
@@ -62,7 +60,7 @@ _hold = {"on": False, "pending": []}
 @on_reset
 def _reset(settings):
     for ws, request in list(_open.values()):
-        _abort(request)
+        wire.reset(request)
     _push_sessions.clear()
     _events.clear()
     _next_event_id[0] = FIRST_EVENT_ID
@@ -74,19 +72,6 @@ def _reset(settings):
 
 def _compact(value) -> str:
     return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
-
-
-def _abort(request: web.BaseRequest) -> None:
-    transport = request.transport
-    if transport is None:
-        return
-    sock = transport.get_extra_info("socket")
-    if sock is not None:
-        try:
-            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        except OSError:
-            pass
-    transport.abort()
 
 
 @route(hosts.MESSAGE, "GET", "/")
@@ -214,7 +199,7 @@ async def drop_sockets(request: web.Request) -> web.StreamResponse:
     dropped = 0
     for cid, (ws, req) in list(_open.items()):
         if _connections[cid - 1]["user_id"] == user_id:
-            _abort(req)
+            wire.reset(req)
             dropped += 1
     return web.json_response({"dropped": dropped})
 
