@@ -3,6 +3,7 @@
 #include "CoreZarnKit/ebook/EbookFormat.h"
 #include "CoreZarnKit/ebook/EpubParser.h"
 #include "CoreZarnKit/ebook/Fb2Parser.h"
+#include "CoreZarnKit/ebook/MobiParser.h"
 #include "CoreZarnKit/ebook/TxtParser.h"
 
 namespace czk {
@@ -18,8 +19,7 @@ std::unique_ptr<EbookParsing> EbookParserFactory::parser(const QString &fileExte
     case EbookFormat::fb2: return std::make_unique<Fb2Parser>();
     case EbookFormat::mobi:
     case EbookFormat::azw3:
-        // The MOBI/KF8 parser joins here.
-        return nullptr;
+        return std::make_unique<MobiParser>();
     case EbookFormat::cbz:
         return nullptr;
     }

@@ -13,9 +13,8 @@ class EbookParserFactory {
 public:
     EbookParserFactory() = delete;
 
-    // EPUB, TXT and FB2/FBZ parsers; none for comic books ("cbz": the caller opens those as
-    // image books), for MOBI/AZW/AZW3 until their parser is built in, and for any unknown
-    // extension.
+    // EPUB, TXT, FB2/FBZ and MOBI/AZW/AZW3 parsers; none for comic books ("cbz": the caller
+    // opens those as image books) and for any unknown extension.
     static std::unique_ptr<EbookParsing> parser(const QString &fileExtension);
 };
 
