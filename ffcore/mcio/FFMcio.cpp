@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <condition_variable>
 #include <fcntl.h>
@@ -114,17 +113,6 @@ void addBytes(FFMcio *m, int64_t n)
         counter->fetch_add(n);
 }
 
-void logInfo(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void logInfo(const char *format, ...)
-{
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    av_log(nullptr, AV_LOG_INFO, "[ffcore-diag] %s", line);
-}
-
 // The caller holds m->lock.
 void writeMap(FFMcio *m)
 {
@@ -204,9 +192,9 @@ void punchAndReclaim(FFMcio *m)
     };
     const int64_t freed = mcio_reclaim(m->b, st.st_size, io);
     if (freed > 0)
-        logInfo("MCIO 预算回收：打洞 %lld 块（%lldMB），实占 %lldMB / 预算 %lldMB\n", static_cast<long long>(freed),
-                static_cast<long long>(freed * 4), static_cast<long long>(m->b.cached_blocks * 4),
-                static_cast<long long>(m->b.budget / 1048576));
+        ffcore_diag_info("MCIO 预算回收：打洞 %lld 块（%lldMB），实占 %lldMB / 预算 %lldMB\n", static_cast<long long>(freed),
+                         static_cast<long long>(freed * 4), static_cast<long long>(m->b.cached_blocks * 4),
+                         static_cast<long long>(m->b.budget / 1048576));
 }
 
 bool pwriteAll(int fd, const uint8_t *data, int64_t length, int64_t offset)

@@ -19,6 +19,14 @@ void copyText(char *dst, int len, const char *text)
         snprintf(dst, static_cast<size_t>(len), "%s", text ? text : "");
 }
 
+void diagThroughLog(int level, const char *format, va_list args) __attribute__((format(printf, 2, 0)));
+void diagThroughLog(int level, const char *format, va_list args)
+{
+    char line[1024];
+    vsnprintf(line, sizeof line, format, args);
+    av_log(nullptr, level, "[ffcore-diag] %s", line);
+}
+
 } // namespace
 
 void ffcore_set_error(FFSession *s, const char *step, int code)
@@ -48,12 +56,18 @@ void ffcore_diag(const char *format, ...)
 
 void ffcore_diag_warning(const char *format, ...)
 {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    diagThroughLog(AV_LOG_WARNING, format, args);
     va_end(args);
-    av_log(nullptr, AV_LOG_WARNING, "[ffcore-diag] %s", line);
+}
+
+void ffcore_diag_info(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    diagThroughLog(AV_LOG_INFO, format, args);
+    va_end(args);
 }
 
 bool ffcore_header_value_ok(const char *value)

@@ -96,6 +96,8 @@ void ffcore_set_error_text(FFSession *s, const char *format, ...) __attribute__(
 void ffcore_diag(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* The same line through FFmpeg's log at warning level. */
 void ffcore_diag_warning(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/* The same line through FFmpeg's log at info level. */
+void ffcore_diag_info(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /* ---- session ---- */
 void ffcore_close(FFSession *s);
