@@ -239,3 +239,23 @@ void disc_free_custom_reader(AVIOContext **reader)
     av_freep(&(*reader)->buffer);
     avio_context_free(reader);
 }
+
+int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, const char *probesize,
+                      const char *analyzeduration)
+{
+    AVFormatContext *fmt = avformat_alloc_context();
+    if (!fmt)
+        return AVERROR(ENOMEM);
+    fmt->interrupt_callback = {ffcore_interrupt_cb, s};
+    fmt->pb = reader;
+    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "probesize", probesize, 0);
+    av_dict_set(&opts, "analyzeduration", analyzeduration, 0);
+    const int r = avformat_open_input(&fmt, nullptr, format ? av_find_input_format(format) : nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0)
+        return r;
+    s->fmt = fmt;
+    return 0;
+}

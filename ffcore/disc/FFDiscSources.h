@@ -87,6 +87,11 @@ void disc_release_byte_reader(FFSession *s, FFDiscIO *io);
 AVIOContext *disc_custom_reader(void *opaque, int (*read)(void *, uint8_t *, int),
                                 int64_t (*seek)(void *, int64_t, int));
 void disc_free_custom_reader(AVIOContext **reader);
+/* The demuxer of a source over its custom reader, which stays the source's to free: the
+ * named input format (NULL: probed) with the probe size and analysis time given as
+ * FFmpeg option texts. 0 with the session's format context set, or a negative code. */
+int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, const char *probesize,
+                      const char *analyzeduration);
 
 /* ---- open steps of the disc chain ---- */
 

@@ -118,21 +118,7 @@ int ffcore_open_dvd(FFSession *s)
     d.custom = disc_custom_reader(s, dvdRead, dvdSeek);
     if (!d.custom)
         return AVERROR(ENOMEM);
-    AVFormatContext *fmt = avformat_alloc_context();
-    if (!fmt)
-        return AVERROR(ENOMEM);
-    fmt->interrupt_callback = {ffcore_interrupt_cb, s};
-    fmt->pb = d.custom;
-    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "probesize", "8388608", 0);
-    av_dict_set(&opts, "analyzeduration", "3000000", 0);
-    r = avformat_open_input(&fmt, nullptr, av_find_input_format("mpeg"), &opts);
-    av_dict_free(&opts);
-    if (r < 0)
-        return r;
-    s->fmt = fmt;
-    return 0;
+    return disc_open_demuxer(s, d.custom, "mpeg", "8388608", "3000000");
 }
 
 void ffcore_close_dvd(FFSession *s)

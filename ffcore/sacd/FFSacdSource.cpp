@@ -94,20 +94,9 @@ int ffcore_sacd_open(FFSession *s, const char *)
     if (!io.custom || !io.custom->buffer)
         return giveUp(s, AVERROR(ENOMEM));
     io.custom->seekable = 0;
-    AVFormatContext *fmt = avformat_alloc_context();
-    if (!fmt)
-        return giveUp(s, AVERROR(ENOMEM));
-    fmt->interrupt_callback = {ffcore_interrupt_cb, s};
-    fmt->pb = io.custom;
-    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "probesize", "262144", 0);
-    av_dict_set(&opts, "analyzeduration", "1000000", 0);
-    r = avformat_open_input(&fmt, nullptr, av_find_input_format("dsf"), &opts);
-    av_dict_free(&opts);
+    r = disc_open_demuxer(s, io.custom, "dsf", "262144", "1000000");
     if (r < 0)
         return giveUp(s, r);
-    s->fmt = fmt;
     ffcore_diag("SACD DSD open: area=%d channels=%d frames=%" PRIu64 " lsn=%lld..%lld\n", a.area, a.channels,
                 static_cast<uint64_t>(a.total_frames), static_cast<long long>(a.track_start),
                 static_cast<long long>(a.track_end));
