@@ -87,12 +87,7 @@ struct APIEnvelope {
     }
 
 private:
-    APIError failure() const
-    {
-        if (code == APIError::kNotLoggedInCode)
-            return APIError::notLoggedIn();
-        return APIError::server(code, message);
-    }
+    APIError failure() const { return APIError::businessFailure(code, message); }
 };
 
 } // namespace czk

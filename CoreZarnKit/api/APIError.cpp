@@ -53,6 +53,11 @@ APIError APIError::network(const QString &text) { return APIError(Case::network,
 APIError APIError::notLoggedIn() { return APIError(Case::notLoggedIn, 0, {}); }
 APIError APIError::cancelled() { return APIError(Case::cancelled, 0, {}); }
 
+APIError APIError::businessFailure(qint64 code, const QString &message)
+{
+    return code == kNotLoggedInCode ? notLoggedIn() : server(code, message);
+}
+
 std::optional<qint64> APIError::code() const
 {
     switch (m_case) {

@@ -28,6 +28,9 @@ public:
     static APIError network(const QString &text);
     static APIError notLoggedIn();
     static APIError cancelled();
+    // What a business failure the service reported becomes: notLoggedIn for code 990009,
+    // otherwise server with the code and message.
+    static APIError businessFailure(qint64 code, const QString &message);
 
     Case kind() const { return m_case; }
     // server: its code; http: its status; notLoggedIn: 990009; otherwise none.

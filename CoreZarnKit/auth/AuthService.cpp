@@ -25,13 +25,6 @@ const QString kMissingSession = QStringLiteral("登录响应缺少 cookie 或 us
 const QString kMissingTwoStep = QStringLiteral("两步验证响应缺少 user_id 或 mobile");
 const QString kOtherAccount = QStringLiteral("该账号与当前登录账号不一致");
 
-APIError businessFailure(qint64 code, const QString &message)
-{
-    if (code == APIError::kNotLoggedInCode)
-        return APIError::notLoggedIn();
-    return APIError::server(code, message);
-}
-
 void insertIfGiven(QMap<QString, QString> &form, const QString &name, const std::optional<QString> &value)
 {
     if (value)
@@ -120,7 +113,7 @@ Session AuthService::storeSession(const APIEnvelope<LoginPayload> &envelope)
             return store(*envelope.data);
         throw APIError::decoding(kMissingSession);
     }
-    throw businessFailure(envelope.code, envelope.message);
+    throw APIError::businessFailure(envelope.code, envelope.message);
 }
 
 QCoro::Task<QString> AuthService::fetchPublicKey(platform::CancelToken token)
@@ -190,7 +183,7 @@ QCoro::Task<void> AuthService::verifyPassword(QString account, QString password,
             co_return;
         throw APIError::server(-1, AppLanguageBundle::localized(kOtherAccount));
     }
-    throw businessFailure(envelope.code, envelope.message);
+    throw APIError::businessFailure(envelope.code, envelope.message);
 }
 
 QCoro::Task<void> AuthService::sendPlain(QString path, QMap<QString, QString> form, platform::CancelToken token)
@@ -354,7 +347,7 @@ QCoro::Task<ThirdPartyOutcome> AuthService::thirdPartyLogin(ThirdPartyProvider p
     case kThirdPartyAlreadyBoundCode:
         co_return ThirdPartyOutcome{ThirdPartyOutcome::AlreadyBound{}};
     default:
-        throw businessFailure(envelope.code, envelope.message);
+        throw APIError::businessFailure(envelope.code, envelope.message);
     }
 }
 

@@ -28,10 +28,8 @@ QCoro::Task<QString> FileService::createFolder(QString parentId, QString name)
         }
         throw APIError::decoding(QStringLiteral("新建文件夹未返回 cid"));
     }
-    const qint64 code = answer.errnoCode.value_or(0);
-    if (code == APIError::kNotLoggedInCode)
-        throw APIError::notLoggedIn();
-    throw APIError::server(code, answer.error ? *answer.error : AppLanguageBundle::localized(QStringLiteral("新建文件夹失败")));
+    throw APIError::businessFailure(answer.errnoCode.value_or(0),
+                                    answer.error ? *answer.error : AppLanguageBundle::localized(QStringLiteral("新建文件夹失败")));
 }
 
 QCoro::Task<void> FileService::rename(QString fileId, QString newName)

@@ -18,9 +18,7 @@ using Form = QMap<QString, QString>;
 
 [[noreturn]] void throwBusinessFailure(qint64 code, const QString &message)
 {
-    if (code == APIError::kNotLoggedInCode)
-        throw APIError::notLoggedIn();
-    throw APIError::server(code, message);
+    throw APIError::businessFailure(code, message);
 }
 
 // A body that did not decode as the call's own answer: read it once more as the generic

@@ -778,7 +778,7 @@ async def star(request: web.Request, drive: Drive) -> web.StreamResponse:
     on = form.get("star") == "1"
     failure = _set_flag(drive, _id_list(form.get("file_id", "")),
                         lambda n: setattr(n, "star_time", _now() if on else 0))
-    return failure or _ok([])
+    return failure if failure is not None else _ok([])
 
 
 @route(hosts.WEBAPI, "POST", "/files/top")
@@ -787,7 +787,7 @@ async def top(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     on = form.get("top") == "1"
     failure = _set_flag(drive, _id_list(form.get("file_id", "")), lambda n: setattr(n, "top", on))
-    return failure or _ok([])
+    return failure if failure is not None else _ok([])
 
 
 @route(hosts.WEBAPI, "POST", "/files/score")
@@ -798,7 +798,7 @@ async def score(request: web.Request, drive: Drive) -> web.StreamResponse:
     if not 0 <= value <= 5:
         return _fail(990001, "评分只能是 0 到 5")
     failure = _set_flag(drive, _id_list(form.get("file_id", "")), lambda n: setattr(n, "score", value))
-    return failure or _ok([])
+    return failure if failure is not None else _ok([])
 
 
 @route(hosts.WEBAPI, "GET", "/files/desc")
@@ -826,7 +826,7 @@ async def cover_display(request: web.Request, drive: Drive) -> web.StreamRespons
     form = await _form(request)
     ids = _id_list(form.get("file_id", ""))
     failure = _set_flag(drive, ids, lambda n: setattr(n, "show_cover", form.get("show") == "1"))
-    if failure:
+    if failure is not None:
         return failure
     video, audio = _media_counts(drive, ids)
     return _ok({"affected_count": len(ids), "video_count": str(video), "audio_count": audio})
@@ -974,7 +974,7 @@ async def batch_label(request: web.Request, drive: Drive) -> web.StreamResponse:
             node.labels = [l for l in node.labels if l not in labels]
 
     failure = _set_flag(drive, _id_list(form.get("file_ids", "")), apply)
-    return failure or _ok([])
+    return failure if failure is not None else _ok([])
 
 
 # ---- shortcuts
@@ -1014,7 +1014,7 @@ async def hide(request: web.Request, drive: Drive) -> web.StreamResponse:
     form = await _form(request)
     on = form.get("hidden") == "1"
     failure = _set_flag(drive, _indexed_ids(form), lambda n: setattr(n, "hidden", on))
-    return failure or _ok([])
+    return failure if failure is not None else _ok([])
 
 
 @route(hosts.WEBAPI, "GET", "/user/setting")

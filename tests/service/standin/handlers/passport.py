@@ -115,7 +115,7 @@ def passport_route(method: str, path: str):
         @functools.wraps(handler)
         async def for_the_client(request: web.Request) -> web.StreamResponse:
             refusal = client_refusal(request)
-            if refusal:
+            if refusal is not None:
                 return refusal
             return await handler(request)
         return route(hosts.PASSPORT, method, PREFIX + path)(for_the_client)
@@ -228,7 +228,7 @@ def _decrypt_password(cipher_text: str) -> Optional[str]:
 async def login(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     refusal = device_refusal(form)
-    if refusal:
+    if refusal is not None:
         return refusal
     if form.get("cipher_ver") != "2" or not form.get("account") or not form.get("time", "").isdigit():
         return fail(CODE_BAD_PARAMS, "参数错误")
@@ -284,7 +284,7 @@ async def mobile_code(request: web.Request) -> web.StreamResponse:
 async def two_step_login(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     refusal = device_refusal(form)
-    if refusal:
+    if refusal is not None:
         return refusal
     if form.get("is_ologin") not in (None, "1") or not form.get("country"):
         return fail(CODE_BAD_PARAMS, "参数错误")
@@ -303,7 +303,7 @@ async def two_step_login(request: web.Request) -> web.StreamResponse:
 async def sms_login(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     refusal = device_refusal(form)
-    if refusal:
+    if refusal is not None:
         return refusal
     mobile = form.get("account", "")
     if not form.get("country") or not take_sms_code("login_from_sms", form.get("sms_code", ""), mobile=mobile):
@@ -318,7 +318,7 @@ async def sms_login(request: web.Request) -> web.StreamResponse:
 async def register(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     refusal = device_refusal(form)
-    if refusal:
+    if refusal is not None:
         return refusal
     mobile = form.get("account", "")
     if (form.get("reg_canal") != "8" or form.get("passwd_level") != "0" or form.get("app") != CLIENT_TYPE

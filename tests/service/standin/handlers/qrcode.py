@@ -46,7 +46,7 @@ def _sign(uid: str, issued: int) -> str:
 @route(hosts.QRCODE, "GET", API_PREFIX + "token")
 async def token(request: web.Request) -> web.StreamResponse:
     refusal = passport.client_refusal(request)
-    if refusal:
+    if refusal is not None:
         return refusal
     if not request.query.get("device_id") or not request.query.get("device_name"):
         return passport.fail(passport.CODE_BAD_PARAMS, "参数错误")
@@ -71,7 +71,7 @@ async def status(request: web.Request) -> web.StreamResponse:
 async def qrcode_login(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     refusal = passport.device_refusal(form, with_version=False)
-    if refusal:
+    if refusal is not None:
         return refusal
     entry = _tokens.get(form.get("account", ""))
     if entry is None or entry["used"]:
@@ -91,7 +91,7 @@ async def qrcode_login(request: web.Request) -> web.StreamResponse:
 
 async def _web_action(request: web.Request, action: str) -> web.StreamResponse:
     refusal = passport.client_refusal(request)
-    if refusal:
+    if refusal is not None:
         return refusal
     form = await request.post()
     if form.get("scanfrom") != request["params"]["client_type"]:

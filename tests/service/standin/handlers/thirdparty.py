@@ -68,7 +68,7 @@ async def authorize_page(request: web.Request) -> web.StreamResponse:
 async def _login(request: web.Request, provider: str) -> web.StreamResponse:
     form = await request.post()
     refusal = passport.device_refusal(form)
-    if refusal:
+    if refusal is not None:
         return refusal
     found = _codes.get(form.get(PROVIDERS[provider], ""))
     if found is None or found[0] != provider:
