@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/ebook/MobiParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -10,6 +11,11 @@ namespace czk {
 namespace {
 
 constexpr qint64 kPrimaryMinimum = 56;
+// A search through a book's indexes may read its records this many times over, and at least
+// the floor. Every record visit costs its bytes plus the overhead, so that empty records count.
+constexpr qint64 kIndexReadFactor = 4;
+constexpr qint64 kIndexReadFloor = qint64(1) * 1024 * 1024;
+constexpr qint64 kRecordVisitCost = 64;
 constexpr qint64 kDataRecordMinimum = 32;
 
 bool beginsWith(QByteArrayView bytes, const char *magic)
@@ -158,7 +164,12 @@ QList<MobiIndex::Entry> MobiIndex::parseEntries(QByteArrayView record, qint64 id
     return entries;
 }
 
-std::optional<QList<MobiIndex::Entry>> MobiIndex::read(const MobiRecordTable &records, qint64 start)
+MobiIndex::ReadBudget MobiIndex::ReadBudget::forBook(const MobiRecordTable &records)
+{
+    return {std::max(kIndexReadFloor, kIndexReadFactor * (qint64(records.bytes.size()) + kRecordVisitCost * records.count))};
+}
+
+std::optional<QList<MobiIndex::Entry>> MobiIndex::read(const MobiRecordTable &records, qint64 start, ReadBudget *budget)
 {
     const auto primary = records.view(start);
     if (!primary || primary->size() < kPrimaryMinimum || !beginsWith(*primary, "INDX"))
@@ -177,6 +188,11 @@ std::optional<QList<MobiIndex::Entry>> MobiIndex::read(const MobiRecordTable &re
         if (index >= records.count)
             break;
         const auto data = records.view(index);
+        if (budget) {
+            if (budget->exhausted())
+                break;
+            budget->bytesLeft -= kRecordVisitCost + (data ? data->size() : 0);
+        }
         if (!data || data->size() < kDataRecordMinimum || !beginsWith(*data, "INDX"))
             continue;
         const auto idxt = MobiParser::readUInt32BE(*data, 20);
@@ -190,9 +206,9 @@ std::optional<QList<MobiIndex::Entry>> MobiIndex::read(const MobiRecordTable &re
     return entries;
 }
 
-std::optional<std::pair<QList<MobiIndex::Entry>, MobiIndex::Strings>> MobiIndex::readWithCNCX(const MobiRecordTable &records, qint64 start)
+std::optional<std::pair<QList<MobiIndex::Entry>, MobiIndex::Strings>> MobiIndex::readWithCNCX(const MobiRecordTable &records, qint64 start, ReadBudget *budget)
 {
-    auto entries = read(records, start);
+    auto entries = read(records, start, budget);
     if (!entries)
         return std::nullopt;
     Strings strings;
@@ -206,6 +222,11 @@ std::optional<std::pair<QList<MobiIndex::Entry>, MobiIndex::Strings>> MobiIndex:
         if (index >= records.count)
             break;
         const auto cncx = records.view(index);
+        if (budget) {
+            if (budget->exhausted())
+                break;
+            budget->bytesLeft -= kRecordVisitCost + (cncx ? cncx->size() : 0);
+        }
         if (!cncx)
             continue;
         qint64 q = 0;

@@ -52,11 +52,23 @@ public:
     // CNCX strings keyed by (CNCX record number within the index) * 65536 + byte offset.
     using Strings = QHash<qint64, QString>;
 
+    // The bytes of data and CNCX records that a search through a book's indexes may read.
+    // Every record can claim any later records as its own, so reading each record as an index
+    // could read the book over and over; a real book's indexes share no records, and reading
+    // them all reads less than the book once.
+    struct ReadBudget {
+        qint64 bytesLeft = 0;
+        static ReadBudget forBook(const MobiRecordTable &records);
+        bool exhausted() const { return bytesLeft <= 0; }
+    };
+
     // The entries of all data records of the index whose primary record is `start`; none when
-    // the primary record is unusable or no entry could be read.
-    static std::optional<QList<Entry>> read(const MobiRecordTable &records, qint64 start);
+    // the primary record is unusable or no entry could be read. With a budget, reading stops
+    // (keeping what it has) once the budget is spent.
+    static std::optional<QList<Entry>> read(const MobiRecordTable &records, qint64 start, ReadBudget *budget = nullptr);
     // The same with the index's CNCX strings (empty when it has none).
-    static std::optional<std::pair<QList<Entry>, Strings>> readWithCNCX(const MobiRecordTable &records, qint64 start);
+    static std::optional<std::pair<QList<Entry>, Strings>> readWithCNCX(const MobiRecordTable &records, qint64 start,
+                                                                        ReadBudget *budget = nullptr);
 
     static std::optional<Tagx> parseTagx(QByteArrayView record, qint64 at);
     static QList<Entry> parseEntries(QByteArrayView record, qint64 idxtOffset, qint64 count, qint64 controlByteCount,

@@ -16,8 +16,8 @@ namespace czk {
 
 namespace {
 
-// HUFF/CDIC text may run this far beyond the length its header declares (what a writer's
-// rounding could add); the rest of a longer expansion is dropped.
+// HUFF/CDIC text may run this far past the length its header declares; the rest of a longer
+// expansion is dropped.
 constexpr qint64 kHuffOutputSlack = qint64(64) * 1024;
 // The phrase expansions of one dictionary may hold at least this much, else the text's cap.
 constexpr qint64 kHuffExpansionFloor = qint64(4) * 1024 * 1024;
@@ -423,11 +423,12 @@ std::optional<MobiParser::Kf8Indexes> MobiParser::kf8Indexes(const MobiRecordTab
 {
     std::optional<QList<MobiIndex::Entry>> skeletons;
     std::optional<QList<MobiIndex::Entry>> fragments;
-    for (qint64 i = 0; i < records.count && !(skeletons && fragments); ++i) {
+    MobiIndex::ReadBudget budget = MobiIndex::ReadBudget::forBook(records);
+    for (qint64 i = 0; i < records.count && !(skeletons && fragments) && !budget.exhausted(); ++i) {
         const auto bytes = records.view(i);
         if (!bytes || !beginsWith(*bytes, "INDX"))
             continue;
-        const auto entries = MobiIndex::read(records, i);
+        const auto entries = MobiIndex::read(records, i, &budget);
         if (!entries || entries->isEmpty())
             continue;
         const MobiIndex::Entry &first = entries->first();
@@ -521,11 +522,12 @@ QList<EbookChapter> MobiParser::chapters(const QList<Part> &parts, quint32 encod
 std::optional<std::pair<QList<MobiIndex::Entry>, MobiIndex::Strings>> MobiParser::ncxIndex(const MobiRecordTable &records)
 {
     std::optional<std::pair<QList<MobiIndex::Entry>, MobiIndex::Strings>> best;
-    for (qint64 i = 0; i < records.count; ++i) {
+    MobiIndex::ReadBudget budget = MobiIndex::ReadBudget::forBook(records);
+    for (qint64 i = 0; i < records.count && !budget.exhausted(); ++i) {
         const auto bytes = records.view(i);
         if (!bytes || !beginsWith(*bytes, "INDX"))
             continue;
-        auto candidate = MobiIndex::readWithCNCX(records, i);
+        auto candidate = MobiIndex::readWithCNCX(records, i, &budget);
         if (!candidate || candidate->first.isEmpty() || candidate->second.isEmpty())
             continue;
         const MobiIndex::Entry &first = candidate->first.first();
@@ -686,15 +688,17 @@ QStringList MobiParser::splitAtPageBreaks(const QString &body)
 
 QStringList MobiParser::splitAtDivIDs(const QString &body)
 {
-    static const QRegularExpression kDivWithId(QStringLiteral(R"(<div[^>]*\sid\s*=\s*["'][^"']+["'][^>]*>)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return splitAtMatches(body, kDivWithId, true);
+    // Built per call: one expression object is not to be shared between the threads that
+    // parse books at the same time.
+    const QRegularExpression divWithId(QStringLiteral(R"(<div[^>]*\sid\s*=\s*["'][^"']+["'][^>]*>)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return splitAtMatches(body, divWithId, true);
 }
 
 QStringList MobiParser::splitAtHeadings(const QString &body)
 {
-    static const QRegularExpression kHeading(QStringLiteral("<h[123][^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    return splitAtMatches(body, kHeading, false);
+    const QRegularExpression heading(QStringLiteral("<h[123][^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    return splitAtMatches(body, heading, false);
 }
 
 QList<qint64> MobiParser::sourceOffsets(const QStringList &pieces, const QString &body, qint64 base)

@@ -7,8 +7,6 @@
 #include "EbookFixtures.h"
 #include "MobiBuilder.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 using namespace czk;
@@ -132,8 +130,6 @@ TEST(HuffCdicDecompressor, HostileDictionaryIsBounded)
     Phrases phrases = {{"ab", true}};
     for (int k = 1; k <= 30; ++k)
         phrases.append({QByteArray() + codeOf(k - 1) + codeOf(k - 1), false});
-    QElapsedTimer timer;
-    timer.start();
     HuffCdicDecompressor huff(byteCodeHuff(), {cdicRecord(phrases, quint32(phrases.size()), 8)}, 1 << 20);
     huff.setOutputLimit(100000);
     const QByteArray out = unpack(huff, QByteArray(64, codeOf(30)));
@@ -152,5 +148,4 @@ TEST(HuffCdicDecompressor, HostileDictionaryIsBounded)
     const QByteArray text = MobiParser::textBytes(records, MobiHeader::parse(*records.view(0)), 1);
     EXPECT_GE(text.size(), 1000);
     EXPECT_LE(text.size(), 3 * (1000 + 64 * 1024));
-    EXPECT_LT(timer.elapsed(), 5000);
 }

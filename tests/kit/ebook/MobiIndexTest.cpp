@@ -93,6 +93,20 @@ TEST(MobiIndex, EntriesEndAtTheOffsetTable)
     EXPECT_EQ(damaged->at(0).name, QStringLiteral("b"));
 }
 
+TEST(MobiIndex, ReadingStopsWhenTheBudgetIsSpent)
+{
+    const QList<TagxRow> rows = {{1, 1, 0x01, 0}};
+    const MobiRecordTable records = bookWith(indexRecords(rows, 1, {{{"a", bytes({0x01, 0x81})}}, {{"b", bytes({0x01, 0x82})}}}));
+    MobiIndex::ReadBudget budget{1};
+    const auto partial = MobiIndex::read(records, 1, &budget);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->size(), 1) << "the first data record only";
+    EXPECT_TRUE(budget.exhausted());
+    MobiIndex::ReadBudget book = MobiIndex::ReadBudget::forBook(records);
+    EXPECT_EQ(MobiIndex::read(records, 1, &book)->size(), 2);
+    EXPECT_FALSE(book.exhausted());
+}
+
 TEST(MobiIndex, CncxStrings)
 {
     const QList<TagxRow> rows = {{1, 1, 0x01, 0}, {3, 1, 0x02, 0}};
