@@ -19,6 +19,10 @@ namespace {
 // HUFF/CDIC text may run this far past the length its header declares; the rest of a longer
 // expansion is dropped.
 constexpr qint64 kHuffOutputSlack = qint64(64) * 1024;
+// PalmDOC turns no input byte into more than five bytes of output (a two-byte copy of ten), so
+// records that do not overlap join to at most this factor of the file. A record table may make
+// every record run to the end of the file; joining stops there.
+constexpr qint64 kTextExpansionFactor = 5;
 // The phrase expansions of one dictionary may hold at least this much, else the text's cap.
 constexpr qint64 kHuffExpansionFloor = qint64(4) * 1024 * 1024;
 // Images are looked for among this many records from the first image record.
@@ -311,8 +315,9 @@ QByteArray MobiParser::textBytes(const MobiRecordTable &records, const MobiHeade
     if (header.compression == kCompressionHuffCdic)
         huff = locateHuffCdic(records, firstRecord + header.textRecordCount, std::min(std::max(outputCap, kHuffExpansionFloor), bookBudget));
 
+    const qint64 joinedCap = huff ? outputCap : kTextExpansionFactor * qint64(records.bytes.size());
     QByteArray result;
-    for (qint64 j = 0; j < header.textRecordCount; ++j) {
+    for (qint64 j = 0; j < header.textRecordCount && result.size() < joinedCap; ++j) {
         const auto record = records.view(firstRecord + j);
         if (!record)
             continue;

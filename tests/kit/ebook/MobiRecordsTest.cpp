@@ -122,6 +122,24 @@ TEST(MobiRecords, JoiningTextRecords)
     EXPECT_EQ(MobiParser::textBytes(behind, MobiHeader::parse(*behind.view(0)), 1), QByteArray("x"));
 }
 
+TEST(MobiRecords, RecordsThatAllRunToTheEndOfTheFileJoinToABoundedText)
+{
+    // Each text record's offset lies before the one of the record before it, so each runs to
+    // the end of the file: two thousand copies of most of the file, unless joining stops.
+    Record0 record;
+    record.textRecordCount = 2000;
+    QList<QByteArray> records = {record.bytes(), QByteArray(20000, 'x')};
+    for (int i = 0; i < 1999; ++i)
+        records.append("y");
+    const QByteArray file = palmDb(records);
+    MobiRecordTable table = MobiParser::readRecordTable(file);
+    for (qint64 i = 1; i <= 2000; ++i)
+        table.offsets[i] = table.offsets[1] + (2000 - i);
+    const QByteArray text = MobiParser::textBytes(table, MobiHeader::parse(*table.view(0)), 1);
+    EXPECT_GE(text.size(), 5 * file.size());
+    EXPECT_LE(text.size(), 6 * file.size());
+}
+
 TEST(MobiRecords, CalibreBooksJoinToWholeText)
 {
     // Chinese text straddles the ends of the PalmDOC records: with the trailing entries and the
