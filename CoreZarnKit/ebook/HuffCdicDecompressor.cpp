@@ -21,7 +21,7 @@ bool hasMagic(QByteArrayView bytes, const char *magic) { return bytes.size() >= 
 } // namespace
 
 HuffCdicDecompressor::HuffCdicDecompressor(QByteArrayView huff, const QList<QByteArray> &cdics, qint64 expansionBudget)
-    : m_expansionLeft(expansionBudget)
+    : m_cdics(cdics), m_expansionLeft(expansionBudget)
 {
     if (huff.size() < 24 || !hasMagic(huff, "HUFF"))
         throw fault("HUFF 记录非法");
@@ -55,8 +55,8 @@ HuffCdicDecompressor::HuffCdicDecompressor(QByteArrayView huff, const QList<QByt
     }
 
     qint64 total = 0;
-    for (qsizetype i = 0; i < cdics.size(); ++i) {
-        const QByteArray &cdic = cdics[i];
+    for (qsizetype i = 0; i < m_cdics.size(); ++i) {
+        const QByteArray &cdic = m_cdics[i];
         if (cdic.size() < 16 || !hasMagic(cdic, "CDIC"))
             throw EbookParseError::unsupportedFormat(QStringLiteral("HUFF/CDIC 压缩：CDIC[%1] 记录非法").arg(i));
         const auto phrases = MobiParser::readUInt32BE(cdic, 8);
@@ -77,7 +77,8 @@ HuffCdicDecompressor::HuffCdicDecompressor(QByteArrayView huff, const QList<QByt
             const qint64 length = word & 0x7FFF;
             if (cdic.size() < offset + 18 + length)
                 throw fault("短语数据越界");
-            m_dictionary.push_back(Phrase{cdic.mid(offset + 18, length), (word & 0x8000) == 0});
+            // Phrases point into their record: a table may name the same long phrase many times.
+            m_dictionary.push_back(Phrase{QByteArray::fromRawData(cdic.constData() + offset + 18, length), (word & 0x8000) == 0});
         }
     }
     m_expanding.assign(m_dictionary.size(), false);

@@ -24,7 +24,9 @@ public:
     static constexpr qint64 kUnbounded = std::numeric_limits<qint64>::max();
 
     // Throws EbookParseError::unsupportedFormat with the fault when a table does not fit its
-    // record. `expansionBudget` bounds the bytes of all expanded phrases together.
+    // record. `expansionBudget` bounds the bytes of all expanded phrases together. Plain
+    // phrases stay in the CDIC records' bytes: the records (which may be views of a mapped
+    // file) must outlive the decompressor.
     HuffCdicDecompressor(QByteArrayView huff, const QList<QByteArray> &cdics, qint64 expansionBudget = kUnbounded);
 
     // Appends the text that `input` (one text record without its trailing entries) codes to
@@ -49,6 +51,7 @@ private:
 
     void unpackInto(QByteArrayView input, int depth, QByteArray &into, qint64 limit);
 
+    QList<QByteArray> m_cdics;
     std::array<quint32, 256> m_dict1{};
     std::array<quint32, 33> m_mincode{};
     std::array<quint32, 33> m_maxcode{};

@@ -282,8 +282,12 @@ std::unique_ptr<HuffCdicDecompressor> MobiParser::locateHuffCdic(const MobiRecor
     const auto notFound = [] { return EbookParseError::unsupportedFormat(QStringLiteral("HUFF/CDIC 压缩：未找到 HUFF/CDIC 记录")); };
     if (from < 0 || from >= records.count)
         throw notFound();
+    // The dictionary's records are views of the book's bytes, which outlive the decompressor
+    // (it serves one joined text). Records that do not overlap hold no more than the file; a
+    // table whose records all run to its end is not read further than that.
     std::optional<QByteArray> huff;
     QList<QByteArray> cdics;
+    qint64 cdicBytes = 0;
     for (qint64 i = from; i < records.count; ++i) {
         const auto bytes = records.view(i);
         if (!bytes)
@@ -293,7 +297,10 @@ std::unique_ptr<HuffCdicDecompressor> MobiParser::locateHuffCdic(const MobiRecor
         if (beginsWith(*bytes, "HUFF")) {
             huff = bytes->toByteArray();
         } else if (beginsWith(*bytes, "CDIC")) {
-            cdics.append(bytes->toByteArray());
+            cdicBytes += bytes->size();
+            if (cdicBytes > records.bytes.size())
+                break;
+            cdics.append(QByteArray::fromRawData(bytes->data(), bytes->size()));
         } else if (huff) {
             break;
         }
@@ -375,6 +382,8 @@ QHash<QString, QByteArray> MobiParser::imageResources(const MobiRecordTable &rec
     const qint64 first = header.firstImageIndex;
     if (first < 1 || first >= records.count)
         return resources;
+    // Images are copied out of the file; records that do not overlap hold no more than it.
+    qint64 kept = 0;
     qint64 n = 1;
     for (qint64 i = first; i < records.count && i < first + kMaxImageRecords; ++i, ++n) {
         const auto bytes = records.view(i);
@@ -385,6 +394,9 @@ QHash<QString, QByteArray> MobiParser::imageResources(const MobiRecordTable &rec
                            head.startsWith(QByteArrayView("GIF", 3));
         if (!image)
             continue;
+        kept += bytes->size();
+        if (kept > records.bytes.size())
+            break;
         const QByteArray data = bytes->toByteArray();
         resources.insert(QStringLiteral("kindle:embed:") + base32(n), data);
         resources.insert(QStringLiteral("mobi:recindex:") + QString::number(n), data);

@@ -81,7 +81,8 @@ public:
     static QByteArray stripTrailingEntries(QByteArrayView record, quint16 flags);
     // PalmDOC LZ77; never fails (a copy from before the output's start produces nothing).
     static QByteArray palmDocDecompress(QByteArrayView record);
-    // The HUFF record and its CDIC records from record `from` on. Throws
+    // The HUFF record and its CDIC records from record `from` on; the decompressor reads the
+    // CDIC records in place, so `records` must outlive it. Throws
     // EbookParseError::unsupportedFormat when they are missing or malformed.
     static std::unique_ptr<HuffCdicDecompressor> locateHuffCdic(const MobiRecordTable &records, qint64 from,
                                                                  qint64 expansionBudget = HuffCdicDecompressor::kUnbounded);

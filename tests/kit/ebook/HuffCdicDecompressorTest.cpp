@@ -124,6 +124,20 @@ TEST(HuffCdicDecompressor, DecompressionStops)
     EXPECT_EQ(unpack(unusable, QByteArray() + codeOf(0) + codeOf(1) + codeOf(0)), QByteArray("x"));
 }
 
+TEST(HuffCdicDecompressor, PhrasesNamedManyTimesAreNotCopied)
+{
+    // Every offset of the table names the same long plain phrase: the dictionary points into
+    // the record instead of holding a copy per name (32,000 names of 30,000 bytes).
+    const qsizetype names = 32000;
+    QByteArray cdic = "CDIC" + be32(16) + be32(quint32(names)) + be32(15);
+    for (qsizetype j = 0; j < names; ++j)
+        cdic += be16(quint32(2 * names));
+    cdic += be16(0x8000 | 30000) + QByteArray(30000, 'z');
+    HuffCdicDecompressor huff(byteCodeHuff(), {cdic});
+    EXPECT_EQ(huff.phraseCount(), names);
+    EXPECT_EQ(unpack(huff, QByteArray(2, codeOf(255))), QByteArray(60000, 'z'));
+}
+
 TEST(HuffCdicDecompressor, HostileDictionaryIsBounded)
 {
     // Phrase k (k >= 1) is coded as phrase k - 1 twice: phrase 30 would expand to 2^31 bytes.

@@ -422,6 +422,25 @@ TEST(MobiParser, Base32KeysAndImageRecords)
         EXPECT_TRUE(MobiParser::imageResources(other, MobiHeader::parse(*other.view(0))).isEmpty()) << first;
     }
 
+    // Image records that all run to the end of the file are kept no further than its size.
+    record.firstImage = 2;
+    QList<QByteArray> overlapping = {record.bytes(), "text"};
+    for (int i = 0; i < 100; ++i)
+        overlapping.append(kPng + QByteArray(1000, 'p'));
+    const QByteArray overlappingFile = palmDb(overlapping);
+    MobiRecordTable overlappingTable = MobiParser::readRecordTable(overlappingFile);
+    // The records in reverse order: each one's offset lies before the one of the record
+    // before it, so each runs to the end of the file.
+    const QList<qint64> original = overlappingTable.offsets;
+    for (qint64 i = 2; i < overlappingTable.count; ++i)
+        overlappingTable.offsets[i] = original[overlappingTable.count + 1 - i];
+    qsizetype keptBytes = 0;
+    const QHash<QString, QByteArray> kept = MobiParser::imageResources(overlappingTable, MobiHeader::parse(*overlappingTable.view(0)));
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        keptBytes += it.key().startsWith(QStringLiteral("mobi:")) ? it.value().size() : 0;
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_LE(keptBytes, overlappingFile.size());
+
     // Only 512 records from the first image record are looked at.
     record.firstImage = 1;
     QList<QByteArray> many = {record.bytes()};
