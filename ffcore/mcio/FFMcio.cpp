@@ -58,7 +58,11 @@ struct FFMcio {
     std::atomic<int> workers_started{0};
     std::atomic<int> stop{0};
     std::atomic<int> hard_fail{0};
-    std::atomic<std::atomic<int64_t> *> bytes_counter{nullptr};
+    /* The session's counter arrives after the workers have started: what they store
+     * before it does waits in `uncounted`. */
+    std::mutex counter_lock;
+    std::atomic<int64_t> *bytes_counter = nullptr;
+    int64_t uncounted = 0;
     /* Every byte that reaches a worker, finished block or not: what the stall watchdog
      * watches, so that a slow but live download is not declared dead. */
     std::atomic<int64_t> arrived{0};
@@ -90,7 +94,7 @@ bool stopping(FFMcio *m)
 // A pause that closing or a hard failure cuts short. The caller holds the lock in `lk`.
 void pauseLocked(FFMcio *m, std::unique_lock<std::mutex> &lk, int64_t ms)
 {
-    m->cond.wait_for(lk, ffcore_wait_real(ms), [m] { return stopping(m); });
+    ffcore_pause_on(m->cond, lk, ms, [m] { return stopping(m); });
 }
 
 void pauseFor(FFMcio *m, int64_t ms)
@@ -109,8 +113,11 @@ void closeConn(FFMcioConn &c)
 
 void addBytes(FFMcio *m, int64_t n)
 {
-    if (std::atomic<int64_t> *counter = m->bytes_counter.load())
-        counter->fetch_add(n);
+    std::lock_guard<std::mutex> guard(m->counter_lock);
+    if (m->bytes_counter)
+        m->bytes_counter->fetch_add(n);
+    else
+        m->uncounted += n;
 }
 
 // The caller holds m->lock.
@@ -409,7 +416,9 @@ int readCallback(void *opaque, uint8_t *buf, int n)
         m->cond.notify_all();
         if (m->hard_fail.load())
             return result(AVERROR(EIO));
-        if (interruptCallback(m))
+        // A hard failure that a worker declares right after the check above is no
+        // interruption: the next turn reports it as the failure it is.
+        if (m->stop.load() || (m->session && ffcore_interrupt_cb(m->session)))
             return result(AVERROR_EXIT);
         const int64_t now = ffcore_wait_clock_ns();
         const int64_t arrived = m->arrived.load();
@@ -427,7 +436,7 @@ int readCallback(void *opaque, uint8_t *buf, int n)
             m->cond.notify_all();
             return result(AVERROR(EIO));
         }
-        m->cond.wait_for(lk, ffcore_wait_real(kReaderWaitSliceMs));
+        ffcore_watch_slice(m->cond, lk, kReaderWaitSliceMs);
     }
     return gathered > 0 ? gathered : AVERROR_EOF;
 }
@@ -627,8 +636,14 @@ AVIOContext *mcio_reader(FFMcio *m)
 
 void mcio_set_bytes_counter(FFMcio *m, std::atomic<int64_t> *counter)
 {
-    if (m)
-        m->bytes_counter.store(counter);
+    if (!m)
+        return;
+    std::lock_guard<std::mutex> guard(m->counter_lock);
+    m->bytes_counter = counter;
+    if (counter) {
+        counter->fetch_add(m->uncounted);
+        m->uncounted = 0;
+    }
 }
 
 int mcio_is_read_only(FFMcio *m)
@@ -644,6 +659,11 @@ int64_t mcio_size(FFMcio *m)
 int mcio_worker_total(FFMcio *m)
 {
     return m ? m->worker_count : 0;
+}
+
+int64_t mcio_arrived_bytes(FFMcio *m)
+{
+    return m ? m->arrived.load() : 0;
 }
 
 void mcio_stats(FFMcio *m, int64_t *cached, int64_t *total)

@@ -23,12 +23,16 @@ FFMcio *mcio_open(const char *url, const char *user_agent, const char *headers, 
 void mcio_close(FFMcio *mcio);
 /* The seekable byte stream of the whole resource; owned by the handle. */
 AVIOContext *mcio_reader(FFMcio *mcio);
-/* The session's byte counter, to which the handle adds what it downloads. */
+/* The session's byte counter, to which the handle adds what it downloads, including what
+ * its workers stored before the counter was set. */
 void mcio_set_bytes_counter(FFMcio *mcio, std::atomic<int64_t> *counter);
 
 int mcio_is_read_only(FFMcio *mcio);
 int64_t mcio_size(FFMcio *mcio);
 int mcio_worker_total(FFMcio *mcio);
+/* Every body byte that has reached a worker so far, finished block or not: the progress
+ * that the stall watchdog watches. */
+int64_t mcio_arrived_bytes(FFMcio *mcio);
 /* Under the handle's lock: block count and set bits of the in-memory bitmap. */
 void mcio_stats(FFMcio *mcio, int64_t *cached, int64_t *total);
 /* Re-reads the map (at most once a second) and answers whether every block holding bytes

@@ -1,20 +1,24 @@
 #include "ffcore/support/FFWaitClock.h"
 
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <chrono>
+#include <set>
 #include <time.h>
 
 namespace {
 
-struct Scale {
-    double factor = 1;
-    int64_t baseReal = 0;
-    int64_t baseVirtual = 0;
-};
+// How often a pause on another condition looks at a virtual clock (which can only be
+// watched, since its moves notify a condition of its own).
+constexpr auto kVirtualPoll = std::chrono::microseconds(500);
 
 std::mutex g_lock;
-Scale g_scale;
+std::condition_variable g_moved; // the virtual clock moved or the mode changed
+bool g_virtual = false;
+int64_t g_virtualNs = 0;
+// Real mode reads the monotonic clock plus this, so that leaving virtual time never goes back.
+int64_t g_offsetNs = 0;
+// The ends of the pauses now in progress, in every mode: a pause that began in real time
+// still counts once a test turns the clock virtual.
+std::multiset<int64_t> g_pauseEnds;
 
 int64_t realNs()
 {
@@ -23,43 +27,133 @@ int64_t realNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-Scale current()
+// The caller holds g_lock.
+int64_t nowLocked()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_scale;
+    return g_virtual ? g_virtualNs : realNs() + g_offsetNs;
 }
 
-int64_t virtualNs(const Scale &s, int64_t real)
+int64_t msToNs(int64_t ms)
 {
-    return s.baseVirtual + static_cast<int64_t>(static_cast<double>(real - s.baseReal) * s.factor);
+    return ms * 1000000;
 }
+
+// Keeps a pause's end in g_pauseEnds while the pause lasts.
+class PauseEnd {
+public:
+    explicit PauseEnd(int64_t ms)
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        m_end = nowLocked() + msToNs(ms);
+        m_entry = g_pauseEnds.insert(m_end);
+    }
+    ~PauseEnd()
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_pauseEnds.erase(m_entry);
+    }
+    PauseEnd(const PauseEnd &) = delete;
+    PauseEnd &operator=(const PauseEnd &) = delete;
+
+    int64_t end() const { return m_end; }
+
+private:
+    int64_t m_end = 0;
+    std::multiset<int64_t>::iterator m_entry;
+};
 
 } // namespace
 
 int64_t ffcore_wait_clock_ns(void)
 {
-    return virtualNs(current(), realNs());
-}
-
-std::chrono::microseconds ffcore_wait_real(int64_t ms)
-{
-    const double us = static_cast<double>(ms) * 1000.0 / current().factor;
-    return std::chrono::microseconds(us < 1 ? 1 : static_cast<int64_t>(us));
+    std::lock_guard<std::mutex> guard(g_lock);
+    return nowLocked();
 }
 
 void ffcore_pause_ms(int64_t ms)
 {
-    if (ms > 0)
-        std::this_thread::sleep_for(ffcore_wait_real(ms));
+    if (ms <= 0)
+        return;
+    const PauseEnd pause(ms);
+    std::unique_lock<std::mutex> lk(g_lock);
+    for (;;) {
+        const int64_t left = pause.end() - nowLocked();
+        if (left <= 0)
+            return;
+        if (g_virtual)
+            g_moved.wait(lk);
+        else
+            g_moved.wait_for(lk, std::chrono::nanoseconds(left));
+    }
 }
 
-void ffcore_set_wait_clock_scale(double scale)
+bool ffcore_pause_on(std::condition_variable &cond, std::unique_lock<std::mutex> &lock, int64_t ms,
+                     const std::function<bool()> &done)
 {
-    if (!(scale > 0))
-        scale = 1;
-    const int64_t now = realNs();
+    const PauseEnd pause(ms);
+    for (;;) {
+        if (done())
+            return true;
+        int64_t left;
+        bool isVirtual;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            left = pause.end() - nowLocked();
+            isVirtual = g_virtual;
+        }
+        if (left <= 0)
+            return false;
+        if (isVirtual)
+            cond.wait_for(lock, kVirtualPoll);
+        else
+            cond.wait_for(lock, std::chrono::nanoseconds(left));
+    }
+}
+
+void ffcore_watch_slice(std::condition_variable &cond, std::unique_lock<std::mutex> &lock, int64_t ms)
+{
+    bool isVirtual;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        isVirtual = g_virtual;
+    }
+    if (isVirtual)
+        cond.wait_for(lock, kVirtualPoll);
+    else
+        cond.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0));
+}
+
+void ffcore_wait_clock_set_virtual(int on)
+{
     std::lock_guard<std::mutex> guard(g_lock);
-    g_scale.baseVirtual = virtualNs(g_scale, now);
-    g_scale.baseReal = now;
-    g_scale.factor = scale;
+    if ((on != 0) == g_virtual)
+        return;
+    const int64_t now = nowLocked();
+    g_virtual = on != 0;
+    if (g_virtual)
+        g_virtualNs = now;
+    else
+        g_offsetNs = now - realNs();
+    g_moved.notify_all();
+}
+
+void ffcore_wait_clock_advance_to(int64_t ns)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_virtual || ns <= g_virtualNs)
+        return;
+    g_virtualNs = ns;
+    g_moved.notify_all();
+}
+
+int64_t ffcore_wait_clock_next_pause_end(void)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_pauseEnds.empty() ? -1 : *g_pauseEnds.begin();
+}
+
+int ffcore_wait_clock_pause_count(void)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return static_cast<int>(g_pauseEnds.size());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -121,7 +122,8 @@ TEST(FFAudio, PrerollSeekDropsWholeFramesBeforeTheTarget)
         std::vector<float> buf(1024 * 2);
         double t = NAN;
         int status = -1, n = 0;
-        for (int i = 0; i < 2000 && n == 0; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (n == 0 && std::chrono::steady_clock::now() < giveUp) {
             n = ffcore_read_audio(s.get(), buf.data(), 1024, &t, &status);
             if (n == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -6,6 +6,7 @@
 
 TEST(FFClock, NeverGoesBackAndAgreesWithItself)
 {
+    const double before = ffcore_monotonic_seconds();
     const int64_t a = ffcore_monotonic_us();
     const double as = ffcore_monotonic_seconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -13,5 +14,8 @@ TEST(FFClock, NeverGoesBackAndAgreesWithItself)
     const double bs = ffcore_monotonic_seconds();
     EXPECT_GE(b - a, 5000);
     EXPECT_GE(bs - as, 0.005);
-    EXPECT_NEAR(static_cast<double>(a) / 1e6, as, 0.01);
+    // One clock: the microseconds fall between two readings of the seconds around them
+    // (a preemption between the readings widens the bracket, never breaks it).
+    EXPECT_GE(static_cast<double>(a) / 1e6, before - 1e-6);
+    EXPECT_LE(static_cast<double>(a) / 1e6, as);
 }

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -172,10 +171,10 @@ TEST(FFDisc, SectorCacheReadsAheadAndHits)
     EXPECT_EQ(io.cache.hits, 2);
     ASSERT_EQ(disc_read(session, &io, 32768, sector, 2048), 0);
     EXPECT_EQ(io.cache.hits, 3);
-    // Past the image's end nothing can come, and no time is spent retrying.
-    const auto start = std::chrono::steady_clock::now();
+    // Past the image's end nothing can come, and no round reopens the source to retry.
+    AVIOContext *const reader = io.byte_reader;
     EXPECT_EQ(disc_read(session, &io, 612352 - 1024, sector, 2048), AVERROR(EIO));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(io.byte_reader, reader);
     disc_release_byte_reader(session, &io);
     EXPECT_EQ(io.cache.fetched, 0);
 }
@@ -252,6 +251,7 @@ TEST(FFDisc, BlurayMainTitleOpensWithChaptersAndLanguages)
 
 TEST(FFDisc, DiscImageOverHttpReadsThroughTheCache)
 {
+    VirtualWaits clock;
     LoopbackServer server;
     server.setRoute("/movie.iso", {readFile(discPath("dvd.iso"))});
     TempDir dir;
@@ -282,11 +282,11 @@ TEST(FFDisc, BrokenImagesFailWithTheDiscText)
                           Case{"badroot.iso", badRoot}}) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir.file(c.name), std::ios::binary) << c.bytes;
+        VirtualWaits clock;
         Session s = makeSession();
         const FFOpenOptions o = discOptions();
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_LT(ffcore_open(s.get(), dir.file(c.name).c_str(), &o), 0);
         EXPECT_STREQ(ffcore_last_error(s.get()), "光盘镜像打开失败（网络/直链问题），请重试");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(clock.elapsedMs(), 0) << "the open paused to retry";
     }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -78,16 +79,25 @@ int64_t bodyRequestsFrom(const RangeServer &server, int64_t from)
 
 TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
 {
-    FastWaits fast(20);
+    VirtualWaits clock(VirtualWaits::Held);
     RangeServer server;
     server.addResource("/r.bin", B + 1);
     TempDir dir;
     const std::string cache = dir.file("r.cache");
     {
+        std::atomic<int64_t> counted{0};
         Mcio m = openMcio(server.url("/r.bin"), cache);
         ASSERT_TRUE(m);
         EXPECT_EQ(mcio_worker_total(m.get()), 2);
         EXPECT_EQ(avio_size(mcio_reader(m.get())), B + 1);
+        // The workers are still in their staggering pauses: the one that starts first
+        // finds the reader at the last block, a single byte, and fetches it from its own
+        // offset (the other one fetches the block behind).
+        ASSERT_EQ(avio_seek(mcio_reader(m.get()), B, SEEK_SET), B);
+        clock.move();
+        const std::vector<uint8_t> last = readAt(m.get(), B, 1);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_TRUE(matchesPattern(B, last.data(), 1));
         const std::vector<uint8_t> all = readAt(m.get(), 0, B + 1);
         ASSERT_EQ(all.size(), static_cast<size_t>(B + 1));
         EXPECT_TRUE(matchesPattern(0, all.data(), all.size()));
@@ -96,9 +106,11 @@ TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
         uint8_t byte;
         EXPECT_EQ(avio_read(mcio_reader(m.get()), &byte, 1), AVERROR_EOF);
         EXPECT_LT(avio_seek(mcio_reader(m.get()), B + 2, SEEK_SET), 0);
+        // What the workers stored before a session's counter came still counts, once.
+        mcio_set_bytes_counter(m.get(), &counted);
+        EXPECT_EQ(counted.load(), B + 1);
     }
-    // The last block is one byte, fetched from its own offset.
-    EXPECT_GE(bodyRequestsFrom(server, B), 1);
+    EXPECT_EQ(bodyRequestsFrom(server, B), 1);
     for (const auto &r : server.requests())
         EXPECT_EQ(r.headers.at("user-agent"), "QuorvelTest/1");
     const std::vector<uint8_t> map = fileBytes(cache + ".map");
@@ -123,7 +135,7 @@ TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
 
 TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
 {
-    FastWaits fast(20);
+    VirtualWaits clock;
     RangeServer server;
     server.addResource("/r.bin", 3 * B);
     TempDir dir;
@@ -152,7 +164,7 @@ TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
 
 TEST(FFMcio, ReadOnlyOverlayReadsWithoutWriting)
 {
-    FastWaits fast(20);
+    VirtualWaits clock;
     RangeServer server;
     server.addResource("/r.bin", 3 * B);
     TempDir dir;
@@ -210,7 +222,7 @@ TEST(FFMcio, ReadOnlyOverlayReadsWithoutWriting)
 
 TEST(FFMcio, AnotherHandleOnTheCacheIsNotTruncatedUnderIt)
 {
-    FastWaits fast(20);
+    VirtualWaits clock;
     RangeServer server;
     server.addResource("/r.bin", 2 * B);
     TempDir dir;
@@ -236,7 +248,7 @@ TEST(FFMcio, AnotherHandleOnTheCacheIsNotTruncatedUnderIt)
 
 TEST(FFMcio, WorkerCountFollowsTheAddressAndTheCap)
 {
-    FastWaits fast(50);
+    VirtualWaits clock;
     RangeServer server;
     RangeServer::Faults slow;
     slow.trickleBytes = 65536;
@@ -258,11 +270,11 @@ TEST(FFMcio, WorkerCountFollowsTheAddressAndTheCap)
 
 TEST(FFMcio, BodiesThatStopMidBlockAreFetchedAgain)
 {
-    FastWaits fast(50);
+    VirtualWaits clock;
     RangeServer server;
     RangeServer::Faults drop;
+    drop.spareFirst = 1; // the size probe
     drop.dropAfter = 1500000;
-    drop.dropResponses = 3;
     server.addResource("/r.bin", 2 * B, drop);
     TempDir dir;
     Mcio m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
@@ -270,7 +282,11 @@ TEST(FFMcio, BodiesThatStopMidBlockAreFetchedAgain)
     const std::vector<uint8_t> all = readAt(m.get(), 0, 2 * B);
     ASSERT_EQ(all.size(), static_cast<size_t>(2 * B));
     EXPECT_TRUE(matchesPattern(0, all.data(), all.size()));
-    EXPECT_GE(server.requests().size(), 5u);
+    // Block 0 can only come from offset 0, whose first body stopped mid-block: besides the
+    // size probe, at least two requests from there. (Block 1 may come again from its own
+    // offset or as the continuation of block 0's second body.)
+    EXPECT_GE(bodyRequestsFrom(server, 0), 3);
+    EXPECT_GE(server.requests().size(), 4u);
 }
 
 TEST(FFMcio, ServerFaultsEndInAHardFailure)
@@ -278,56 +294,73 @@ TEST(FFMcio, ServerFaultsEndInAHardFailure)
     struct Case {
         const char *name;
         RangeServer::Faults faults;
-        bool changeSize;
+        bool stall; // ends in the stall watchdog, not in failed connections
     };
+    // Every fault spares the first request: the size probe of the open.
     RangeServer::Faults forbidden;
-    forbidden.forbidAfterFirst = true;
+    forbidden.spareFirst = 1;
+    forbidden.forbidden = true;
     RangeServer::Faults refusing;
+    refusing.spareFirst = 1;
     refusing.refuseNext = 1000;
+    RangeServer::Faults resized;
+    resized.spareFirst = 1;
+    resized.changedSize = 3 * B + 1;
     RangeServer::Faults stalled;
+    stalled.spareFirst = 1;
     stalled.stallBody = true;
     for (const Case &c : {Case{"403 after the first request", forbidden, false}, Case{"refused connections", refusing, false},
-                          Case{"size changed", RangeServer::Faults{}, true}, Case{"stalled body", stalled, false}}) {
+                          Case{"size changed", resized, false}, Case{"stalled body", stalled, true}}) {
         SCOPED_TRACE(c.name);
-        FastWaits fast(200);
+        VirtualWaits clock;
+        if (c.stall)
+            clock.runFree(50); // nothing pauses while the body stalls
+        else
+            clock.awaitPausing(2); // both workers, between their connection attempts
         RangeServer server;
-        server.addResource("/r.bin", 3 * B);
+        server.addResource("/r.bin", 3 * B, c.faults);
         TempDir dir;
         Mcio m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
         ASSERT_TRUE(m);
-        if (c.changeSize)
-            server.setSize("/r.bin", 3 * B + 1);
-        else if (c.faults.refuseNext)
-            server.setFaults("/r.bin", c.faults);
-        else if (c.faults.stallBody)
-            server.setFaults("/r.bin", c.faults);
-        else
-            server.setFaults("/r.bin", c.faults); // the probe was the first request
-        const auto start = std::chrono::steady_clock::now();
+        const int64_t start = clock.elapsedMs();
         int error = 0;
         const std::vector<uint8_t> got = readAt(m.get(), 0, 100, &error);
         EXPECT_TRUE(got.empty());
         EXPECT_EQ(error, AVERROR(EIO));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        // Failed connections end the download within the workers' retry pauses, before a
+        // young handle's stall threshold (15 s) could; only the stalled body waits for it.
+        if (c.stall)
+            EXPECT_GT(clock.elapsedMs() - start, 15000);
+        else
+            EXPECT_LT(clock.elapsedMs() - start, 15000);
     }
 }
 
 // Bytes arriving slower than a block per watchdog period are progress, not a stall.
 TEST(FFMcio, ATrickleIsNotAStall)
 {
-    FastWaits fast(100); // the 15 s threshold of a young handle lasts 150 ms
+    Mcio m; // outlives the clock, whose gate watches it
+    VirtualWaits clock;
     RangeServer server;
     RangeServer::Faults slow;
     slow.trickleBytes = 65536;
-    slow.trickleStep = std::chrono::milliseconds(5); // a block takes 64 steps: ~32 s of wait clock
+    // A block takes 64 steps: 32 s of wait clock, longer than a handle stays young (20 s)
+    // and far longer than the stall thresholds (15 s young, 5 s after).
+    slow.tricklePause = [] { ffcore_pause_ms(500); };
     server.addResource("/r.bin", B, slow);
     TempDir dir;
-    Mcio m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
+    m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
     ASSERT_TRUE(m);
+    // The clock moves on to the server's next step only once the last one has reached a
+    // worker (give or take a second): a worker that the machine leaves unscheduled holds
+    // time back instead of looking stalled.
+    clock.gate([raw = m.get()] { return mcio_arrived_bytes(raw); }, 1000);
+    const int64_t start = clock.elapsedMs();
     int error = 0;
     const std::vector<uint8_t> got = readAt(m.get(), 0, 4096, &error);
     ASSERT_EQ(got.size(), 4096u) << "read failed with " << error;
     EXPECT_TRUE(matchesPattern(0, got.data(), got.size()));
+    EXPECT_GT(clock.elapsedMs() - start, 25000);
 }
 
 TEST(FFMcio, NoCacheWithoutPathOrSize)
@@ -344,7 +377,7 @@ TEST(FFMcio, NoCacheWithoutPathOrSize)
 
 TEST(FFMcio, SessionsPlayThroughTheCacheAndOverlaysAnswerTheQueries)
 {
-    FastWaits fast(20);
+    VirtualWaits clock;
     LoopbackServer server;
     server.setRoute("/v.mp4", {readFile(mediaPath("h264_aac.mp4"))});
     TempDir dir;
@@ -382,7 +415,7 @@ TEST(FFMcio, SessionsPlayThroughTheCacheAndOverlaysAnswerTheQueries)
     empty.reset(72807);
     ASSERT_TRUE(mcio_map_write_file(empty, cache + ".map"));
     EXPECT_EQ(ffcore_mcio_range_cached(overlay.get(), 2.0, 1.0), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // > 1 s of the wait clock
+    clock.advance(1001);
     EXPECT_EQ(ffcore_mcio_range_cached(overlay.get(), 2.0, 1.0), 0);
     EXPECT_EQ(ffcore_mcio_cache_stats(overlay.get(), &cached, &total), 1);
     EXPECT_EQ(cached, 0);

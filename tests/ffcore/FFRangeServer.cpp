@@ -85,19 +85,7 @@ void RangeServer::addResource(const std::string &path, int64_t size)
 void RangeServer::addResource(const std::string &path, int64_t size, Faults faults)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_resources[path] = Resource{size, faults, 0};
-}
-
-void RangeServer::setSize(const std::string &path, int64_t size)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_resources[path].size = size;
-}
-
-void RangeServer::setFaults(const std::string &path, Faults faults)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_resources[path].faults = faults;
+    m_resources[path] = Resource{size, std::move(faults), 0, {}};
 }
 
 std::string RangeServer::url(const std::string &pathAndQuery) const
@@ -128,29 +116,32 @@ void RangeServer::serve(int fd, const std::atomic<bool> &stop)
 
     Resource res;
     bool found = false;
-    int served = 0;
+    bool drop = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(req);
         const auto it = m_resources.find(req.path.substr(0, req.path.find('?')));
         if (it != m_resources.end()) {
             found = true;
-            served = it->second.served++;
-            if (it->second.faults.refuseNext > 0) {
-                it->second.faults.refuseNext--;
+            Faults &faults = it->second.faults;
+            const bool spared = it->second.served++ < faults.spareFirst;
+            if (!spared && faults.refuseNext > 0) {
+                faults.refuseNext--;
                 return; // the connection closes without an answer
             }
             res = it->second;
-            if (it->second.faults.dropResponses > 0)
-                it->second.faults.dropResponses--;
+            if (spared)
+                res.faults = Faults{};
+            else if (faults.dropAfter >= 0)
+                drop = it->second.dropped.insert(req.from >= 0 ? req.from : 0).second;
         }
     }
-    if (!found || (res.faults.forbidAfterFirst && served > 0)) {
+    if (!found || res.faults.forbidden) {
         sendText(fd, std::string("HTTP/1.1 ") + (found ? "403 Forbidden" : "404 Not Found")
                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
         return;
     }
-    const int64_t size = res.size;
+    const int64_t size = res.faults.changedSize >= 0 ? res.faults.changedSize : res.size;
     const int64_t from = req.from >= 0 ? req.from : 0;
     if (from >= size && size > 0) {
         sendText(fd, "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)
@@ -188,7 +179,7 @@ void RangeServer::serve(int fd, const std::atomic<bool> &stop)
         return;
     }
     int64_t limit = length;
-    if (res.faults.dropAfter >= 0 && res.faults.dropResponses != 0)
+    if (drop)
         limit = std::min(limit, res.faults.dropAfter);
     const int64_t step = res.faults.trickleBytes > 0 ? res.faults.trickleBytes : 1048576;
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(step, 1048576)));
@@ -200,7 +191,9 @@ void RangeServer::serve(int fd, const std::atomic<bool> &stop)
             return;
         sent += static_cast<int64_t>(n);
         m_bodyBytes += static_cast<int64_t>(n);
-        if (res.faults.trickleBytes > 0)
+        if (res.faults.trickleBytes > 0 && res.faults.tricklePause)
+            res.faults.tricklePause();
+        else if (res.faults.trickleBytes > 0)
             std::this_thread::sleep_for(res.faults.trickleStep);
     }
     if (sent < length)

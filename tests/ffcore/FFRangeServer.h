@@ -1,8 +1,9 @@
 // A loopback HTTP server for the cached reader: resources of any size whose bytes are
 // computed from their offsets (nothing is stored), Range requests, and faults on demand:
-// refused connections, 403 after the first request, a size that changes, stalls, bodies
-// that stop mid-block or trickle in. It records every request. Used by the tests and the
-// benchmark; no test framework inside.
+// refused connections, 403, a size that changes, stalls, bodies that stop mid-block or
+// trickle in. Faults belong to the resource from the start and can spare its first
+// requests (a client's size probe), so that no test has to race a client to set them.
+// It records every request. Used by the tests and the benchmark; no test framework inside.
 #pragma once
 
 #include "FFLoopbackListener.h"
@@ -10,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,13 +28,15 @@ bool matchesPattern(int64_t offset, const uint8_t *data, size_t length);
 class RangeServer {
 public:
     struct Faults {
+        int spareFirst = 0;             // the first n requests see none of these faults
         int refuseNext = 0;             // close the next n connections without an answer
-        bool forbidAfterFirst = false;  // 403 for every request after the first
+        bool forbidden = false;         // 403
+        int64_t changedSize = -1;       // the size announced instead of the resource's
         bool stallBody = false;         // answer the headers, then send nothing
-        int64_t dropAfter = -1;         // close each response after this many body bytes
-        int dropResponses = 0;          // ... for this many responses (-1: all)
+        int64_t dropAfter = -1;         // close the first response from each offset after this many body bytes
         int64_t trickleBytes = 0;       // send the body in steps of this many bytes
         std::chrono::microseconds trickleStep{0};
+        std::function<void()> tricklePause; // between steps in place of sleeping trickleStep
     };
     struct Request : HttpRequestHead {
         int64_t from = -1; // Range start, -1 without a Range header
@@ -43,8 +48,6 @@ public:
 
     void addResource(const std::string &path, int64_t size);
     void addResource(const std::string &path, int64_t size, Faults faults);
-    void setSize(const std::string &path, int64_t size);
-    void setFaults(const std::string &path, Faults faults);
     std::string url(const std::string &pathAndQuery) const;
     std::vector<Request> requests() const;
     void clearRequests();
@@ -57,6 +60,7 @@ private:
         int64_t size = 0;
         Faults faults;
         int served = 0;
+        std::set<int64_t> dropped; // offsets whose first response was cut
     };
     void serve(int fd, const std::atomic<bool> &stop);
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,13 +26,23 @@ struct Refresher {
     std::vector<std::string> answers; // consumed in order; "" declines
     std::vector<std::string> reasons;
     std::mutex lock;
+    std::condition_variable released;
+    bool held = false; // answers wait for release() (at most 5 s)
     size_t next = 0;
+
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        held = false;
+        released.notify_all();
+    }
 
     static const char *callback(void *user, const char *reason)
     {
         auto *self = static_cast<Refresher *>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
+        std::unique_lock<std::mutex> guard(self->lock);
         self->reasons.emplace_back(reason);
+        self->released.wait_for(guard, std::chrono::seconds(5), [self] { return !self->held; });
         if (self->next >= self->answers.size())
             return nullptr;
         return self->answers[self->next++].c_str();
@@ -113,16 +125,29 @@ TEST(FFHttp, DeadForbiddenAndStalledServersFailWithoutHanging)
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
     }
     {
-        // Abort from another thread breaks a blocking open at once.
+        // Abort from another thread breaks a blocking open at once: it comes once the
+        // server holds the open's request unanswered.
+        const auto stallRequests = [&server] {
+            size_t n = 0;
+            for (const auto &r : server.requests())
+                n += r.path == "/stall.mp4" ? 1 : 0;
+            return n;
+        };
+        const size_t before = stallRequests();
         Session s = makeSession();
+        std::atomic<Clock::time_point> abortedAt{Clock::time_point::max()};
         std::thread aborter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const auto giveUp = Clock::now() + std::chrono::seconds(5);
+            while (stallRequests() == before && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            abortedAt = Clock::now();
             ffcore_abort(s.get());
         });
-        const auto start = Clock::now();
         EXPECT_EQ(ffcore_open(s.get(), server.url("/stall.mp4").c_str(), nullptr), AVERROR_EXIT);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+        const auto returnedAt = Clock::now();
         aborter.join();
+        EXPECT_GT(stallRequests(), before);
+        EXPECT_LT(returnedAt - abortedAt.load(), std::chrono::seconds(2));
         ffcore_clear_abort(s.get());
     }
 }
@@ -136,6 +161,9 @@ TEST(FFReader, PrematureEndIsRefreshedAndPlaybackContinues)
     server.setRoute("/fresh.mp4", {body});
     Refresher refresher;
     refresher.answers = {server.url("/fresh.mp4")};
+    // The reader may reach the early end before the cookie below is set: its request for a
+    // fresh address waits until then.
+    refresher.held = true;
     Session s = makeSession();
     ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
     FFOpenOptions o{};
@@ -144,6 +172,7 @@ TEST(FFReader, PrematureEndIsRefreshedAndPlaybackContinues)
     o.rw_timeout = 2000000;
     ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0) << ffcore_last_error(s.get());
     ffcore_set_cookie(s.get(), "sid=new");
+    refresher.release();
     std::vector<double> times;
     int status = 0;
     double t;
@@ -299,7 +328,19 @@ TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
     FFOpenOptions o{};
     o.threaded = 1;
     ASSERT_EQ(ffcore_open(s.get(), server.url("/v.mp4").c_str(), &o), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The reader is blocked once it asks for the bytes past the cut again.
+    const std::string resume = "bytes=" + std::to_string(body.size() * 4 / 10) + "-";
+    const auto reconnected = [&] {
+        for (const auto &r : server.requests()) {
+            const auto range = r.headers.find("range");
+            if (range != r.headers.end() && range->second == resume)
+                return true;
+        }
+        return false;
+    };
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(5); !reconnected() && Clock::now() < giveUp;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(reconnected());
     const auto start = Clock::now();
     ASSERT_EQ(ffcore_seek(s.get(), 0.5), 0);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -261,7 +262,8 @@ TEST(FFSacd, DsdAreaPlaysThroughTheSyntheticDsfStream)
     std::vector<float> out(4096 * 2);
     int64_t total = 0;
     int status = 0;
-    for (int i = 0; i < 500 && status != 1 && status != -1; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (status != 1 && status != -1 && std::chrono::steady_clock::now() < giveUp) {
         double t = 0;
         const int n = ffcore_read_audio(s.get(), out.data(), 4096, &t, &status);
         total += n;

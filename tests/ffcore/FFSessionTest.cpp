@@ -1,3 +1,4 @@
+#include "FFTempDir.h"
 #include "FFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,8 @@ TEST(FFOpen, ContainerChaptersWithTitles)
 
 TEST(FFOpen, BadInputEndsInItsErrorTextAndKeepsItAfterClose)
 {
-    const std::string dir = ::testing::TempDir();
+    const TempDir tmp; // private: other runs of these tests may share the machine
+    const std::string dir = tmp.path();
     const std::string whole = readFile(mediaPath("h264_aac.mp4"));
     const std::string garbage = dir + "/ffcore_garbage.mp4";
     std::ofstream(garbage, std::ios::binary) << std::string(4096, '\x5a');
@@ -167,9 +169,10 @@ TEST(FFOpen, DiscImagesRunTheDiscChain)
 {
     // No disc reader recognises an MP4, so an ".ISO?query" URL without options falls back to
     // the plain open, while an explicit disc image fails with the disc text. (A missing file
-    // costs each disc source its five connection attempts: compressed here.)
-    FastWaits fast(100);
-    const std::string dir = ::testing::TempDir();
+    // costs each disc source its five connection attempts: on a virtual clock here.)
+    VirtualWaits clock;
+    const TempDir tmp; // private: other runs of these tests may share the machine
+    const std::string dir = tmp.path();
     const std::string iso = dir + "/ffcore_movie.ISO";
     std::ofstream(iso, std::ios::binary) << readFile(mediaPath("h264_aac.mp4"));
     {

@@ -1,3 +1,4 @@
+#include "FFTempDir.h"
 #include "FFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,8 @@ TEST(FFSubtitle, NothingWithoutTheReaderAndNothingWhenOff)
 // are stored; this file is muxed here with such packets next to the fixture's video.
 TEST(FFSubtitle, ZlibCompressedPacketsAreInflated)
 {
-    const std::string out = ::testing::TempDir() + "/ffcore_zlib_subs.mkv";
+    const TempDir tmp;
+    const std::string out = tmp.file("ffcore_zlib_subs.mkv");
     AVFormatContext *in = nullptr;
     ASSERT_EQ(avformat_open_input(&in, mediaPath("video_only.mp4").c_str(), nullptr, nullptr), 0);
     ASSERT_GE(avformat_find_stream_info(in, nullptr), 0);

@@ -2,6 +2,7 @@
 
 #include "ffcore/support/FFWaitClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -25,25 +26,111 @@ std::string readFile(const std::string &path)
     return out.str();
 }
 
-FastWaits::FastWaits(double scale)
+VirtualWaits::VirtualWaits(Start start)
+    : m_moving(start == Moving)
 {
-    ffcore_set_wait_clock_scale(scale);
+    ffcore_wait_clock_set_virtual(1);
+    m_startNs = ffcore_wait_clock_ns();
+    m_thread = std::thread([this] { drive(); });
 }
 
-FastWaits::~FastWaits()
+VirtualWaits::~VirtualWaits()
 {
-    ffcore_set_wait_clock_scale(1);
+    m_stop = true;
+    m_thread.join();
+    ffcore_wait_clock_set_virtual(0);
+}
+
+void VirtualWaits::move()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_moving = true;
+}
+
+void VirtualWaits::runFree(int64_t stepMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_freeStepNs = stepMs * 1000000;
+}
+
+void VirtualWaits::awaitPausing(int threads)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_quorum = threads;
+}
+
+void VirtualWaits::gate(std::function<int64_t()> progress, int64_t aheadMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_progress = std::move(progress);
+    m_aheadNs = aheadMs * 1000000;
+}
+
+void VirtualWaits::advance(int64_t ms)
+{
+    ffcore_wait_clock_advance_to(ffcore_wait_clock_ns() + ms * 1000000);
+}
+
+int64_t VirtualWaits::elapsedMs() const
+{
+    return (ffcore_wait_clock_ns() - m_startNs) / 1000000;
+}
+
+void VirtualWaits::drive()
+{
+    constexpr auto kTurn = std::chrono::microseconds(200);
+    constexpr auto kGateGivesWay = std::chrono::seconds(5);
+    int64_t seen = 0;
+    int64_t seenAt = -1;
+    auto seenSince = std::chrono::steady_clock::now();
+    while (!m_stop) {
+        std::this_thread::sleep_for(kTurn);
+        bool moving;
+        int quorum;
+        int64_t freeStep, ahead;
+        std::function<int64_t()> progress;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            moving = m_moving;
+            quorum = m_quorum;
+            freeStep = m_freeStepNs;
+            ahead = m_aheadNs;
+            progress = m_progress;
+        }
+        if (!moving)
+            continue;
+        const int64_t now = ffcore_wait_clock_ns();
+        int64_t target = now;
+        if (ffcore_wait_clock_pause_count() >= quorum)
+            target = std::max(target, ffcore_wait_clock_next_pause_end());
+        if (freeStep > 0)
+            target = std::max(target, now + freeStep);
+        if (progress) {
+            const int64_t p = progress();
+            if (seenAt < 0 || p != seen) {
+                seen = p;
+                seenAt = now;
+                seenSince = std::chrono::steady_clock::now();
+            }
+            if (std::chrono::steady_clock::now() - seenSince < kGateGivesWay)
+                target = std::min(target, seenAt + ahead);
+        }
+        if (target > now)
+            ffcore_wait_clock_advance_to(target);
+    }
 }
 
 Pixbuf nextFrame(FFSession *s, double *time, int *status, FFVideoColor *color)
 {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
         FFPixelBuffer *b = ffcore_read_video_frame(s, time, status, color);
         if (*status != 2)
             return Pixbuf(b);
+        if (std::chrono::steady_clock::now() > deadline)
+            return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return nullptr;
 }
 
 namespace {

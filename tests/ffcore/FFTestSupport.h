@@ -32,15 +32,54 @@ struct PixbufDeleter {
 };
 using Pixbuf = std::unique_ptr<FFPixelBuffer, PixbufDeleter>;
 
-// The core's retry pauses and watchdogs run `scale` times faster while this lives.
-struct FastWaits {
-    explicit FastWaits(double scale);
-    ~FastWaits();
-    FastWaits(const FastWaits &) = delete;
-    FastWaits &operator=(const FastWaits &) = delete;
+// While this lives the core's wait clock is virtual, and a thread of this driver moves it:
+// straight to the end of the earliest pause in progress (a retry, stagger or error pause of
+// seconds ends at once in real terms), but never merely because real time passes. So a
+// stall watchdog cannot mistake a thread that the machine did not schedule for a download
+// that stopped, however loaded the machine is. Destroy it after whatever pauses on it.
+class VirtualWaits {
+public:
+    enum Start { Moving, Held };
+    explicit VirtualWaits(Start start = Moving);
+    ~VirtualWaits();
+    VirtualWaits(const VirtualWaits &) = delete;
+    VirtualWaits &operator=(const VirtualWaits &) = delete;
+
+    // A held driver starts moving the clock.
+    void move();
+    // Also moves the clock `stepMs` at each turn of the driver (about every 0.2 ms) while
+    // nothing pauses: for a watchdog that must see a wait come to nothing.
+    void runFree(int64_t stepMs);
+    // Moves the clock to a pause's end only while at least `threads` pauses are in
+    // progress: when every worker of a download must be pausing, the time its connection
+    // attempts take in between is none, and the timeline is the same on any machine.
+    void awaitPausing(int threads);
+    // Keeps the clock from getting more than `aheadMs` past the reading at which the
+    // driver last saw `progress()` change; a progress that the machine has not yet
+    // scheduled then holds time back. Unless `progress` stays unchanged for 5 s of real
+    // time: the clock then runs again, so that a fault ends in a failure, not a hang.
+    // `progress` runs on the driver's thread until the driver ends.
+    void gate(std::function<int64_t()> progress, int64_t aheadMs);
+    // Moves the clock by hand.
+    void advance(int64_t ms);
+    // Milliseconds of the wait clock since the driver began.
+    int64_t elapsedMs() const;
+
+private:
+    void drive();
+
+    std::mutex m_lock;
+    bool m_moving = true;
+    int64_t m_freeStepNs = 0;
+    int m_quorum = 0;
+    std::function<int64_t()> m_progress;
+    int64_t m_aheadNs = 0;
+    int64_t m_startNs = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
-// Reads frames until status 0 (or a non-waiting status); waits for the reader up to ~2 s.
+// Reads frames until status 0 (or a non-waiting status); waits for the reader up to 5 s.
 Pixbuf nextFrame(FFSession *s, double *time, int *status, FFVideoColor *color = nullptr);
 
 class LoopbackServer {
