@@ -1,15 +1,10 @@
 #include "CoreZarnKit/api/DeviceIdentity.h"
 
+#include "CoreZarnKit/support/Graphemes.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QSysInfo>
 #include <QUuid>
-
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <memory>
 
 namespace czk {
 
@@ -26,25 +21,6 @@ bool isWellFormedDeviceID(const QString &text)
             return false;
     }
     return true;
-}
-
-// The UTF-16 length of the first `count` grapheme clusters of text.
-qsizetype graphemePrefixLength(const QString &text, qsizetype count)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !breaks)
-        return std::min(text.size(), count);
-    const icu::UnicodeString unicode(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-    breaks->setText(unicode);
-    int32_t end = breaks->first();
-    for (qsizetype i = 0; i < count; ++i) {
-        const int32_t next = breaks->next();
-        if (next == icu::BreakIterator::DONE)
-            return text.size();
-        end = next;
-    }
-    return end;
 }
 
 } // namespace

@@ -143,43 +143,6 @@ qsizetype utf8Length(QStringView text)
     return length;
 }
 
-qsizetype graphemeCount(QStringView text)
-{
-    if (text.isEmpty())
-        return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !breaks)
-        return text.size();
-    const icu::UnicodeString unicode = toIcu(text);
-    breaks->setText(unicode);
-    qsizetype count = 0;
-    breaks->first();
-    while (breaks->next() != icu::BreakIterator::DONE)
-        ++count;
-    return count;
-}
-
-qsizetype graphemePrefixLength(QStringView text, qsizetype count)
-{
-    if (count <= 0)
-        return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !breaks)
-        return std::min(text.size(), count);
-    const icu::UnicodeString unicode = toIcu(text);
-    breaks->setText(unicode);
-    int32_t end = breaks->first();
-    for (qsizetype i = 0; i < count; ++i) {
-        const int32_t next = breaks->next();
-        if (next == icu::BreakIterator::DONE)
-            return text.size();
-        end = next;
-    }
-    return end;
-}
-
 struct GraphemeWalker::Impl {
     std::unique_ptr<icu::BreakIterator> breaks;
     icu::UnicodeString text;

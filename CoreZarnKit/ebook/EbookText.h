@@ -32,12 +32,6 @@ QString nfc(const QString &text);
 // the replacement character it becomes), without making that form.
 qsizetype utf8Length(QStringView text);
 
-// The number of user-perceived characters (grapheme clusters).
-qsizetype graphemeCount(QStringView text);
-
-// The UTF-16 length of the first `count` user-perceived characters of the text.
-qsizetype graphemePrefixLength(QStringView text, qsizetype count);
-
 // Walks the user-perceived characters of texts with one reusable ICU iterator (creating one is
 // costly). Not thread-safe; one per parse.
 class GraphemeWalker {
