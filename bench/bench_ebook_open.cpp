@@ -4,6 +4,7 @@
 // bench/bench_ebook_open (needs Debian's unzip and libxml2-utils for the reference).
 #include "CoreZarnKit/ebook/EpubParser.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
+#include "ZipBuilder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QString>
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <vector>
@@ -22,51 +22,6 @@ namespace {
 constexpr int kChapters = 120;
 constexpr int kImages = 66;
 constexpr int kImageBytes = 300 * 1024;
-
-QByteArray le16(quint16 v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); }
-QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
-
-QByteArray deflateRaw(const QByteArray &bytes)
-{
-    z_stream s{};
-    deflateInit2(&s, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&s, uLong(bytes.size()))), 0);
-    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    s.avail_in = uInt(bytes.size());
-    s.next_out = reinterpret_cast<Bytef *>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
-
-// A ZIP as archivers write it: local headers, data, central directory, end record.
-class ZipWriter {
-public:
-    void add(const QByteArray &name, const QByteArray &content, bool compress)
-    {
-        const QByteArray payload = compress ? deflateRaw(content) : content;
-        const quint16 method = compress ? 8 : 0;
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
-        const quint32 offset = quint32(m_data.size());
-        const QByteArray sizes = le32(crc) + le32(quint32(payload.size())) + le32(quint32(content.size()));
-        m_data += le32(0x04034b50) + le16(20) + le16(0) + le16(method) + le32(0) + sizes + le16(quint16(name.size())) + le16(0) + name + payload;
-        m_directory += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(method) + le32(0) + sizes
-            + le16(quint16(name.size())) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + name;
-        ++m_count;
-    }
-    QByteArray finish() const
-    {
-        return m_data + m_directory + le32(0x06054b50) + le16(0) + le16(0) + le16(m_count) + le16(m_count)
-            + le32(quint32(m_directory.size())) + le32(quint32(m_data.size())) + le16(0);
-    }
-
-private:
-    QByteArray m_data;
-    QByteArray m_directory;
-    quint16 m_count = 0;
-};
 
 QByteArray chapter(int n)
 {
@@ -84,11 +39,10 @@ const QString &bookPath()
 {
     static const QString path = [] {
         const QString file = QDir::temp().filePath(QStringLiteral("quorvel-bench-20mb.epub"));
-        ZipWriter zip;
-        zip.add("mimetype", "application/epub+zip", false);
-        zip.add("META-INF/container.xml",
-                R"(<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>)",
-                true);
+        std::vector<ebooktest::ZipEntrySpec> zip;
+        zip.push_back(ebooktest::stored("mimetype", "application/epub+zip"));
+        zip.push_back(ebooktest::deflated("META-INF/container.xml",
+                R"(<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>)"));
         QByteArray manifest = R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)";
         QByteArray spine;
         QByteArray nav;
@@ -97,7 +51,7 @@ const QString &bookPath()
             manifest += "<item id=\"" + id + "\" href=\"text/" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
             spine += "<itemref idref=\"" + id + "\"/>";
             nav += "<li><a href=\"text/" + id + ".xhtml\">第" + QByteArray::number(n) + "章</a></li>";
-            zip.add("OEBPS/text/" + id + ".xhtml", chapter(n), true);
+            zip.push_back(ebooktest::deflated("OEBPS/text/" + id + ".xhtml", chapter(n)));
         }
         QRandomGenerator random(42);
         for (int i = 1; i <= kImages; ++i) {
@@ -105,19 +59,17 @@ const QString &bookPath()
             random.fillRange(reinterpret_cast<quint32 *>(image.data()), kImageBytes / 4);
             const QByteArray name = "i" + QByteArray::number(i).rightJustified(3, '0') + ".jpg";
             manifest += "<item id=\"img" + QByteArray::number(i) + "\" href=\"images/" + name + "\" media-type=\"image/jpeg\"/>";
-            zip.add("OEBPS/images/" + name, image, false);
+            zip.push_back(ebooktest::stored("OEBPS/images/" + name, image));
         }
-        zip.add("OEBPS/content.opf",
+        zip.push_back(ebooktest::deflated("OEBPS/content.opf",
                 R"(<?xml version="1.0" encoding="UTF-8"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0"><metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>测量之书</dc:title><dc:creator>某人</dc:creator></metadata><manifest>)"
-                    + manifest + "</manifest><spine>" + spine + "</spine></package>",
-                true);
-        zip.add("OEBPS/nav.xhtml",
+                    + manifest + "</manifest><spine>" + spine + "</spine></package>"));
+        zip.push_back(ebooktest::deflated("OEBPS/nav.xhtml",
                 R"(<?xml version="1.0" encoding="UTF-8"?><html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><body><nav epub:type="toc"><ol>)"
-                    + nav + "</ol></nav></body></html>",
-                true);
+                    + nav + "</ol></nav></body></html>"));
         QFile out(file);
         if (out.open(QIODevice::WriteOnly))
-            out.write(zip.finish());
+            out.write(ebooktest::buildZip(zip));
         return file;
     }();
     return path;

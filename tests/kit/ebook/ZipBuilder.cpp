@@ -15,6 +15,15 @@ QByteArray le16(quint16 v)
 QByteArray le32(quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); }
 QByteArray le64(quint64 v) { return le32(quint32(v & 0xFFFFFFFFu)) + le32(quint32(v >> 32)); }
 
+namespace {
+
+quint32 crcOf(const QByteArray &content)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
+}
+
+} // namespace
+
 QByteArray deflateRaw(const QByteArray &bytes)
 {
     z_stream s{};
@@ -36,6 +45,7 @@ ZipEntrySpec stored(const QByteArray &name, const QByteArray &content)
     e.name = name;
     e.payload = content;
     e.realUncompressedSize = quint32(content.size());
+    e.crc = crcOf(content);
     return e;
 }
 
@@ -46,6 +56,7 @@ ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content)
     e.payload = deflateRaw(content);
     e.method = 8;
     e.realUncompressedSize = quint32(content.size());
+    e.crc = crcOf(content);
     return e;
 }
 
@@ -56,17 +67,17 @@ QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &
     for (const ZipEntrySpec &e : entries) {
         offsets.push_back(quint32(out.size()));
         const QByteArray localName = e.localName.isNull() ? e.name : e.localName;
-        out += le32(0x04034b50) + le16(20) + le16(e.localSizesZero ? 8 : 0) + le16(e.method) + le32(0) + le32(0);
+        out += le32(0x04034b50) + le16(20) + le16(e.localSizesZero ? 8 : 0) + le16(e.method) + le32(0) + le32(e.localSizesZero ? 0 : e.crc);
         out += le32(e.localSizesZero ? 0 : quint32(e.payload.size()));
         out += le32(e.localSizesZero ? 0 : e.realUncompressedSize);
         out += le16(quint16(localName.size())) + le16(quint16(e.localExtra.size())) + localName + e.localExtra + e.payload;
         if (e.localSizesZero)
-            out += le32(0x08074b50) + le32(0) + le32(quint32(e.payload.size())) + le32(e.realUncompressedSize);
+            out += le32(0x08074b50) + le32(e.crc) + le32(quint32(e.payload.size())) + le32(e.realUncompressedSize);
     }
     const quint32 directoryOffset = quint32(out.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const ZipEntrySpec &e = entries[i];
-        out += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(0);
+        out += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(e.crc);
         out += le32(e.compressedSize.value_or(quint32(e.payload.size())));
         out += le32(e.uncompressedSize.value_or(e.realUncompressedSize));
         out += le16(quint16(e.name.size())) + le16(quint16(e.centralExtra.size())) + le16(0) + le16(0) + le16(0) + le32(0);

@@ -26,6 +26,7 @@ struct ZipEntrySpec {
     QByteArray localExtra;
     bool localSizesZero = false;     // local header sizes 0, as with a data descriptor
     quint32 realUncompressedSize = 0; // what the central record declares when not overridden
+    quint32 crc = 0;                 // CRC-32 of the content, as archivers write it
 };
 
 // A stored entry.
