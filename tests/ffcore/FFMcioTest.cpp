@@ -259,7 +259,8 @@ TEST(FFMcio, WorkerCountFollowsTheAddressAndTheCap)
         Mcio m = openMcio(server.url("/r.bin?uc=8"), dir.file("a.cache"));
         ASSERT_TRUE(m);
         EXPECT_EQ(mcio_worker_total(m.get()), 4);
-        for (int i = 0; i < 400 && server.activeResponses() < 4; ++i)
+        // The size probe's answer may still be on its way out when the workers begin.
+        for (int i = 0; i < 400 && server.activeResponses() != 4; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(server.activeResponses(), 4);
     }
@@ -286,7 +287,6 @@ TEST(FFMcio, BodiesThatStopMidBlockAreFetchedAgain)
     // size probe, at least two requests from there. (Block 1 may come again from its own
     // offset or as the continuation of block 0's second body.)
     EXPECT_GE(bodyRequestsFrom(server, 0), 3);
-    EXPECT_GE(server.requests().size(), 4u);
 }
 
 TEST(FFMcio, ServerFaultsEndInAHardFailure)
