@@ -130,15 +130,10 @@ private:
 
 qint64 cappedChapter(qint64 part, qint64 chapterCount) { return chapterCount <= 0 ? 0 : std::min(part, chapterCount - 1); }
 
-// Pieces between the starts of the matches; `leadMerges` joins non-blank text before the
-// first match to the first piece instead of keeping it as a piece of its own.
-QStringList splitAtMatches(const QString &body, const QRegularExpression &expression, bool leadMerges)
+// Pieces between the given match starts; `leadMerges` joins non-blank text before the first
+// match to the first piece instead of keeping it as a piece of its own.
+QStringList splitAtStarts(const QString &body, const QList<qsizetype> &starts, bool leadMerges)
 {
-    if (!expression.isValid())
-        return {body};
-    QList<qsizetype> starts;
-    for (auto it = expression.globalMatch(body); it.hasNext();)
-        starts.append(it.next().capturedStart());
     if (starts.size() <= 1)
         return {body};
     QStringList pieces;
@@ -161,6 +156,69 @@ QStringList splitAtMatches(const QString &body, const QRegularExpression &expres
             kept.append(piece);
     }
     return kept;
+}
+
+// The white space of \s in a regular expression without Unicode properties.
+bool isExpressionSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool isLetter(QChar c, char16_t lower) { return c.unicode() == lower || c.unicode() == lower - (u'a' - u'A'); }
+
+// Where the expression <div[^>]*\sid\s*=\s*["'][^"']+["'][^>]*> matches, case-insensitive,
+// one match after the other: the start of every `div` start tag with a non-empty quoted id.
+// Found in one pass instead of by the expression, whose backtracking takes time quadratic in
+// the text on a body of many `div` tags whose ids never close (minutes for a few megabytes).
+// A tag matches when a candidate " id = '" lies before its first ">", a character that is no
+// quote follows the opening quote, and a quote and then a ">" follow somewhere; the match ends
+// at the first ">" behind the first quote after the opening one, as the greedy expression's
+// last usable candidate makes it.
+QList<qsizetype> divWithIdStarts(QStringView body)
+{
+    const qsizetype n = body.size();
+    // A candidate's closing quote must lie before the text's last ">".
+    const qsizetype lastClose = body.lastIndexOf(u'>');
+    qsizetype lastQuoteBeforeClose = -1;
+    for (qsizetype k = lastClose - 1; k >= 0 && lastQuoteBeforeClose < 0; --k) {
+        if (isQuote(body[k].unicode()))
+            lastQuoteBeforeClose = k;
+    }
+    QList<qsizetype> starts;
+    qsizetype i = 0;
+    while (i + 4 <= n) {
+        if (body[i] != u'<' || !isLetter(body[i + 1], u'd') || !isLetter(body[i + 2], u'i') || !isLetter(body[i + 3], u'v')) {
+            ++i;
+            continue;
+        }
+        qsizetype tagClose = body.indexOf(u'>', i + 4);
+        if (tagClose < 0)
+            tagClose = n;
+        qsizetype opening = -1;
+        for (qsizetype c = i + 4; c < tagClose; ++c) {
+            if (!isExpressionSpace(body[c].unicode()) || c + 2 >= n || !isLetter(body[c + 1], u'i') || !isLetter(body[c + 2], u'd'))
+                continue;
+            qsizetype p = c + 3;
+            while (p < n && isExpressionSpace(body[p].unicode()))
+                ++p;
+            if (p >= n || body[p] != u'=')
+                continue;
+            ++p;
+            while (p < n && isExpressionSpace(body[p].unicode()))
+                ++p;
+            if (p + 1 >= n || !isQuote(body[p].unicode()) || isQuote(body[p + 1].unicode()) || lastQuoteBeforeClose < p + 1)
+                continue;
+            opening = p;
+        }
+        // No usable id before this tag's ">": no tag starting before that ">" has one either.
+        if (opening < 0) {
+            i = tagClose;
+            continue;
+        }
+        qsizetype closingQuote = opening + 2;
+        while (!isQuote(body[closingQuote].unicode()))
+            ++closingQuote;
+        starts.append(i);
+        i = body.indexOf(u'>', closingQuote + 1) + 1;
+    }
+    return starts;
 }
 
 } // namespace
@@ -686,12 +744,16 @@ QStringList MobiParser::splitAtPageBreaks(const QString &body)
     static const QString kPageBreak = QStringLiteral("<mbp:pagebreak");
     QStringList pieces;
     qsizetype cursor = 0;
+    // Once no ">" follows a page break, none follows a later one: searching again for each of
+    // them would take time quadratic in the text.
+    bool closeLeft = true;
     for (;;) {
         const qsizetype match = body.indexOf(kPageBreak, cursor, Qt::CaseInsensitive);
         if (match < 0)
             break;
         pieces.append(body.mid(cursor, match - cursor));
-        const qsizetype close = body.indexOf(QLatin1Char('>'), match);
+        const qsizetype close = closeLeft ? body.indexOf(QLatin1Char('>'), match) : -1;
+        closeLeft = close >= 0;
         cursor = close >= 0 ? close + 1 : match + kPageBreak.size();
     }
     pieces.append(body.mid(cursor));
@@ -705,17 +767,20 @@ QStringList MobiParser::splitAtPageBreaks(const QString &body)
 
 QStringList MobiParser::splitAtDivIDs(const QString &body)
 {
-    // Built per call: one expression object is not to be shared between the threads that
-    // parse books at the same time.
-    const QRegularExpression divWithId(QStringLiteral(R"(<div[^>]*\sid\s*=\s*["'][^"']+["'][^>]*>)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return splitAtMatches(body, divWithId, true);
+    return splitAtStarts(body, divWithIdStarts(body), true);
 }
 
 QStringList MobiParser::splitAtHeadings(const QString &body)
 {
+    // Built per call: one expression object is not to be shared between the threads that
+    // parse books at the same time.
     const QRegularExpression heading(QStringLiteral("<h[123][^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    return splitAtMatches(body, heading, false);
+    if (!heading.isValid())
+        return {body};
+    QList<qsizetype> starts;
+    for (auto it = heading.globalMatch(body); it.hasNext();)
+        starts.append(it.next().capturedStart());
+    return splitAtStarts(body, starts, false);
 }
 
 QList<qint64> MobiParser::sourceOffsets(const QStringList &pieces, const QString &body, qint64 base)

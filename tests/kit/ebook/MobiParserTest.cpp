@@ -10,6 +10,7 @@
 #include "MobiBuilder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -392,6 +393,63 @@ TEST(MobiParser, ChapterSplitting)
     EXPECT_EQ(chapters[0].sourceBaseOffset, 22);
     EXPECT_EQ(chapters[1].sourceBaseOffset, 22 + 6 + 16);
     EXPECT_EQ(chapters[1].body, QStringLiteral("后记</body>x"));
+}
+
+TEST(MobiParser, DivIdSplitCutsWhereItsExpressionMatches)
+{
+    // The split looks for its div tags in one pass; the expression that defines them, applied
+    // to the same bodies, says where the pieces must begin.
+    const QRegularExpression expression(QStringLiteral(R"(<div[^>]*\sid\s*=\s*["'][^"']+["'][^>]*>)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto expected = [&](const QString &body) {
+        QList<qsizetype> starts;
+        for (auto it = expression.globalMatch(body); it.hasNext();)
+            starts.append(it.next().capturedStart());
+        if (starts.size() <= 1)
+            return QStringList{body};
+        QStringList pieces;
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            pieces.append(body.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : body.size()) - starts[i]));
+        if (!body.left(starts.first()).trimmed().isEmpty())
+            pieces.first().prepend(body.left(starts.first()));
+        pieces.removeIf([](const QString &piece) { return piece.trimmed().isEmpty(); });
+        return pieces;
+    };
+    const QStringList bodies = {
+        QStringLiteral("<div id='a'>1</div><DIV\tID = \"b\" class=x>2</div>"),
+        QStringLiteral("<div id=\"\">no</div><div id=\"a\">1</div><div x id='b'>2</div>"),   // an empty id is none
+        QStringLiteral("<div id='a>still the id'>1<div id='b'>2"),                           // a ">" inside the quotes
+        QStringLiteral("<div class='c'>x<div  id='a' id=\"b\" >1</div><div\nid='c'>2"),     // two ids in one tag
+        QStringLiteral("<div\u00A0id='a'>x<div id='b'>1<div id='c'>2"),                    // a no-break space is not a blank
+        QStringLiteral("<div\fid='a'>1<div\vid='b'>2<div\rid = 'c'>3"),                    // form feed, vertical tab and return are
+        QStringLiteral("<divid='a'>1<div id='b>2<div id='c'"),                               // no closing ">" behind
+        QStringLiteral("<div id='a'>1<div id='b' <div id='c'>2"),
+        QStringLiteral("<div id='a'>1<div id=\"\"><div id='b'>2<div id='c'>3"),
+        QStringLiteral("<div id='a' id='b><div id=\"x\">'>1<div id='c'>2"),              // the last id of a tag counts
+    };
+    // Text before the first cut joins the first piece and hides where that cut lies; behind a
+    // tag of its own at the start every cut shows.
+    const QString opening = QStringLiteral("<div id='s'>");
+    for (const QString &body : bodies) {
+        EXPECT_EQ(MobiParser::splitAtDivIDs(body), expected(body)) << body.toStdString();
+        EXPECT_EQ(MobiParser::splitAtDivIDs(opening + body), expected(opening + body)) << body.toStdString();
+    }
+    std::mt19937 random(17);
+    const QStringList tokens = {QStringLiteral("<div"), QStringLiteral("<DiV"), QStringLiteral(" id"), QStringLiteral("\tID"),
+                                QStringLiteral("="),    QStringLiteral("\""),   QStringLiteral("'"),   QStringLiteral(">"),
+                                QStringLiteral(" "),    QStringLiteral("x"),    QStringLiteral("<"),   QStringLiteral("<div id='v'>")};
+    for (int round = 0; round < 20000; ++round) {
+        QString body;
+        for (int k = int(random() % 24); k > 0; --k)
+            body += tokens[qsizetype(random() % quint32(tokens.size()))];
+        ASSERT_EQ(MobiParser::splitAtDivIDs(opening + body), expected(opening + body)) << body.toStdString();
+    }
+
+    // Bodies on which searching anew at every tag takes minutes: many div tags whose ids never
+    // close, and page breaks without a ">" behind them.
+    const QString unclosedIds = QStringLiteral("<div id=\"\" ").repeated(100000) + QStringLiteral(" id=\"").repeated(100000);
+    EXPECT_EQ(MobiParser::splitAtDivIDs(unclosedIds), QStringList{unclosedIds});
+    EXPECT_EQ(MobiParser::splitAtPageBreaks(QStringLiteral("x<mbp:pagebreak").repeated(300000)).size(), 300000);
 }
 
 TEST(MobiParser, Base32KeysAndImageRecords)
