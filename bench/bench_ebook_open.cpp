@@ -39,7 +39,7 @@ const QString &bookPath()
 {
     static const QString path = [] {
         const QString file = QDir::temp().filePath(QStringLiteral("quorvel-bench-20mb.epub"));
-        std::vector<ebooktest::ZipEntrySpec> zip;
+        std::vector<ebooktest::ZipEntryLayout> zip;
         zip.push_back(ebooktest::stored("mimetype", "application/epub+zip"));
         zip.push_back(ebooktest::deflated("META-INF/container.xml",
                 R"(<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles><rootfile full-path="OEBPS/content.opf" media-type="application/oebps-package+xml"/></rootfiles></container>)"));

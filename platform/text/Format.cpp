@@ -200,35 +200,35 @@ QString formatString(const QString &format, const QList<FormatArg> &args)
         }
         if (!arg)
             continue;
-        QByteArray spec = "%";
+        QByteArray printfPattern = "%";
         if (leftAlign)
-            spec += '-';
+            printfPattern += '-';
         if (zeroPad && !leftAlign)
-            spec += '0';
+            printfPattern += '0';
         if (plus)
-            spec += '+';
+            printfPattern += '+';
         if (space)
-            spec += ' ';
+            printfPattern += ' ';
         if (alternate)
-            spec += '#';
+            printfPattern += '#';
         if (width > 0)
-            spec += QByteArray::number(width);
+            printfPattern += QByteArray::number(width);
         if (precision >= 0)
-            spec += '.' + QByteArray::number(precision);
+            printfPattern += '.' + QByteArray::number(precision);
         switch (conversion.unicode()) {
         case 'd':
         case 'i':
         case 'D':
-            piece = QString::asprintf((spec + "lld").constData(), static_cast<long long>(asSigned(*arg)));
+            piece = QString::asprintf((printfPattern + "lld").constData(), static_cast<long long>(asSigned(*arg)));
             break;
         case 'u':
         case 'U':
-            piece = QString::asprintf((spec + "llu").constData(), static_cast<unsigned long long>(asUnsigned(*arg)));
+            piece = QString::asprintf((printfPattern + "llu").constData(), static_cast<unsigned long long>(asUnsigned(*arg)));
             break;
         case 'x':
         case 'X':
         case 'o':
-            piece = QString::asprintf((spec + "ll" + char(conversion.unicode())).constData(),
+            piece = QString::asprintf((printfPattern + "ll" + char(conversion.unicode())).constData(),
                                       static_cast<unsigned long long>(asUnsigned(*arg)));
             break;
         case 'f':
@@ -239,7 +239,7 @@ QString formatString(const QString &format, const QList<FormatArg> &args)
         case 'G':
         case 'a':
         case 'A':
-            piece = QString::asprintf((spec + char(conversion.unicode())).constData(), asDouble(*arg));
+            piece = QString::asprintf((printfPattern + char(conversion.unicode())).constData(), asDouble(*arg));
             break;
         default:
             // unknown conversion: keep the text as written

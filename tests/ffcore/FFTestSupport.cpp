@@ -203,11 +203,11 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
     bool ranged = false;
     const auto range = req.headers.find("range");
     if (range != req.headers.end() && range->second.rfind("bytes=", 0) == 0) {
-        const std::string spec = range->second.substr(6);
-        const size_t dash = spec.find('-');
-        from = std::stoull(spec.substr(0, dash));
-        if (dash + 1 < spec.size())
-            to = std::min<size_t>(std::stoull(spec.substr(dash + 1)), size - 1);
+        const std::string rangeText = range->second.substr(6);
+        const size_t dash = rangeText.find('-');
+        from = std::stoull(rangeText.substr(0, dash));
+        if (dash + 1 < rangeText.size())
+            to = std::min<size_t>(std::stoull(rangeText.substr(dash + 1)), size - 1);
         ranged = true;
         if (from >= size) {
             const std::string answer = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)

@@ -85,11 +85,11 @@ TEST_F(CbzParserTest, BooksWithoutPagesOrWithoutArchive)
 
 TEST_F(CbzParserTest, ThePageCacheKeepsTheFiveLoadedLastFirstInFirstOut)
 {
-    std::vector<ebooktest::ZipEntrySpec> pages;
+    std::vector<ebooktest::ZipEntryLayout> pages;
     for (int i = 0; i < 7; ++i)
         pages.push_back(ebooktest::stored(QByteArray::number(i) + ".png", "page" + QByteArray::number(i)));
     pages.push_back(ebooktest::stored("7.png", ""));
-    ebooktest::ZipEntrySpec damaged = ebooktest::stored("8.png", "zz");
+    ebooktest::ZipEntryLayout damaged = ebooktest::stored("8.png", "zz");
     damaged.method = 12;
     pages.push_back(damaged);
     const QString path = write(ebooktest::buildZip(pages));

@@ -70,7 +70,7 @@ const char kChapterItem[] = R"(<item id="c" href="c.xhtml" media-type="applicati
 
 class EpubParserTest : public ::testing::Test {
 protected:
-    EbookDocument parse(const std::vector<ebooktest::ZipEntrySpec> &entries, const EpubParser &parser = EpubParser())
+    EbookDocument parse(const std::vector<ebooktest::ZipEntryLayout> &entries, const EpubParser &parser = EpubParser())
     {
         return parser.parse(write(ebooktest::buildZip(entries)), QStringLiteral("Hand Made.epub"));
     }

@@ -125,7 +125,7 @@ TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
 
 TEST(ZipArchive, Zip64RecordsAndExtraFields)
 {
-    ZipEntrySpec big = stored("big.bin", "0123456789");
+    ZipEntryLayout big = stored("big.bin", "0123456789");
     big.compressedSize = 0xFFFFFFFFu;
     big.uncompressedSize = 0xFFFFFFFFu;
     big.localOffset = 0xFFFFFFFFu;
@@ -135,12 +135,12 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields)
     EXPECT_EQ(archive.data(QStringLiteral("big.bin")), QByteArray("0123456789"));
 
     // A saturated size without a ZIP64 field keeps 4,294,967,295 and runs past the data.
-    ZipEntrySpec saturated = stored("s.bin", "abc");
+    ZipEntryLayout saturated = stored("s.bin", "abc");
     saturated.compressedSize = 0xFFFFFFFFu;
     EXPECT_EQ(readFailure(ZipArchive(buildZip({saturated})), QStringLiteral("s.bin")), QStringLiteral("ZIP 数据越界：s.bin"));
 
     // A ZIP64 entry value above the signed range is a damaged record.
-    ZipEntrySpec huge = stored("h.bin", "abc");
+    ZipEntryLayout huge = stored("h.bin", "abc");
     huge.localOffset = 0xFFFFFFFFu;
     huge.centralExtra = le16(0x0001) + le16(8) + le64(0xFFFFFFFFFFFFFFF0ull);
     EXPECT_EQ(openFailure(buildZip({huge})), QStringLiteral("ZIP 中央目录记录损坏"));
@@ -148,14 +148,14 @@ TEST(ZipArchive, Zip64RecordsAndExtraFields)
 
 TEST(ZipArchive, LocalHeadersPlaceTheData)
 {
-    ZipEntrySpec odd = deflated("odd.txt", QByteArray("text ").repeated(50));
+    ZipEntryLayout odd = deflated("odd.txt", QByteArray("text ").repeated(50));
     odd.localName = "a-much-longer-local-name.txt";
     odd.localExtra = QByteArray(7, 'e');
-    ZipEntrySpec described = deflated("dd.txt", "descriptor");
+    ZipEntryLayout described = deflated("dd.txt", "descriptor");
     described.localSizesZero = true;
-    ZipEntrySpec misplaced = stored("moved.txt", "m");
+    ZipEntryLayout misplaced = stored("moved.txt", "m");
     misplaced.localOffset = 1;
-    ZipEntrySpec outside = stored("out.txt", "abc");
+    ZipEntryLayout outside = stored("out.txt", "abc");
     outside.compressedSize = 400;
     const ZipArchive archive(buildZip({odd, described, misplaced, outside}));
     EXPECT_EQ(archive.data(QStringLiteral("odd.txt")), QByteArray("text ").repeated(50));
@@ -169,26 +169,26 @@ TEST(ZipArchive, InflationFollowsTheDeclaredSizeAndRefusesWhatItCannotRead)
 {
     const QByteArray content = QByteArray("abcdefgh").repeated(1000);
 
-    ZipEntrySpec emptyFile = deflated("empty-deflated", QByteArray());
-    ZipEntrySpec emptyStored = stored("empty-stored", QByteArray());
-    ZipEntrySpec emptyPayload8 = stored("empty-payload-8", QByteArray());
+    ZipEntryLayout emptyFile = deflated("empty-deflated", QByteArray());
+    ZipEntryLayout emptyStored = stored("empty-stored", QByteArray());
+    ZipEntryLayout emptyPayload8 = stored("empty-payload-8", QByteArray());
     emptyPayload8.method = 8;
-    ZipEntrySpec shorter = deflated("shorter", content);
+    ZipEntryLayout shorter = deflated("shorter", content);
     shorter.uncompressedSize = 1'000'000;
-    ZipEntrySpec longer = deflated("longer", content);
+    ZipEntryLayout longer = deflated("longer", content);
     longer.uncompressedSize = 100;
-    ZipEntrySpec hugeDeclared = deflated("huge-declared", content);
+    ZipEntryLayout hugeDeclared = deflated("huge-declared", content);
     hugeDeclared.uncompressedSize = 0xFFFFFFF0u;
-    ZipEntrySpec undeclared = deflated("undeclared", QByteArray(100'000, 'z'));
+    ZipEntryLayout undeclared = deflated("undeclared", QByteArray(100'000, 'z'));
     undeclared.uncompressedSize = 0;
-    ZipEntrySpec truncated = deflated("truncated", content);
+    ZipEntryLayout truncated = deflated("truncated", content);
     truncated.payload.chop(truncated.payload.size() / 2);
-    ZipEntrySpec garbage = stored("garbage", QByteArray("\xff\xff\xff\xff\xff\xff", 6));
+    ZipEntryLayout garbage = stored("garbage", QByteArray("\xff\xff\xff\xff\xff\xff", 6));
     garbage.method = 8;
 
-    std::vector<ZipEntrySpec> entries = {emptyFile, emptyStored, emptyPayload8, shorter, longer, hugeDeclared, undeclared, truncated, garbage};
+    std::vector<ZipEntryLayout> entries = {emptyFile, emptyStored, emptyPayload8, shorter, longer, hugeDeclared, undeclared, truncated, garbage};
     for (const quint16 method : {12, 14, 99}) {
-        ZipEntrySpec e = stored("m" + QByteArray::number(method), "x");
+        ZipEntryLayout e = stored("m" + QByteArray::number(method), "x");
         e.method = method;
         entries.push_back(e);
     }

@@ -39,9 +39,9 @@ QByteArray deflateRaw(const QByteArray &bytes)
     return out;
 }
 
-ZipEntrySpec stored(const QByteArray &name, const QByteArray &content)
+ZipEntryLayout stored(const QByteArray &name, const QByteArray &content)
 {
-    ZipEntrySpec e;
+    ZipEntryLayout e;
     e.name = name;
     e.payload = content;
     e.realUncompressedSize = quint32(content.size());
@@ -49,9 +49,9 @@ ZipEntrySpec stored(const QByteArray &name, const QByteArray &content)
     return e;
 }
 
-ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content)
+ZipEntryLayout deflated(const QByteArray &name, const QByteArray &content)
 {
-    ZipEntrySpec e;
+    ZipEntryLayout e;
     e.name = name;
     e.payload = deflateRaw(content);
     e.method = 8;
@@ -60,11 +60,11 @@ ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content)
     return e;
 }
 
-QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &options)
+QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions &options)
 {
     QByteArray out;
     std::vector<quint32> offsets;
-    for (const ZipEntrySpec &e : entries) {
+    for (const ZipEntryLayout &e : entries) {
         offsets.push_back(quint32(out.size()));
         const QByteArray localName = e.localName.isNull() ? e.name : e.localName;
         out += le32(0x04034b50) + le16(20) + le16(e.localSizesZero ? 8 : 0) + le16(e.method) + le32(0) + le32(e.localSizesZero ? 0 : e.crc);
@@ -76,7 +76,7 @@ QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &
     }
     const quint32 directoryOffset = quint32(out.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntrySpec &e = entries[i];
+        const ZipEntryLayout &e = entries[i];
         out += le32(0x02014b50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(e.crc);
         out += le32(e.compressedSize.value_or(quint32(e.payload.size())));
         out += le32(e.uncompressedSize.value_or(e.realUncompressedSize));

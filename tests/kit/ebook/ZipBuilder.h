@@ -14,7 +14,7 @@ namespace ebooktest {
 // Raw DEFLATE (no zlib header) of the bytes.
 QByteArray deflateRaw(const QByteArray &bytes);
 
-struct ZipEntrySpec {
+struct ZipEntryLayout {
     QByteArray name;                 // as stored (any bytes)
     QByteArray payload;              // the stored bytes (already deflated for method 8)
     quint16 method = 0;
@@ -30,9 +30,9 @@ struct ZipEntrySpec {
 };
 
 // A stored entry.
-ZipEntrySpec stored(const QByteArray &name, const QByteArray &content);
+ZipEntryLayout stored(const QByteArray &name, const QByteArray &content);
 // A deflated entry declaring the content's length.
-ZipEntrySpec deflated(const QByteArray &name, const QByteArray &content);
+ZipEntryLayout deflated(const QByteArray &name, const QByteArray &content);
 
 struct ZipOptions {
     QByteArray comment;
@@ -40,7 +40,7 @@ struct ZipOptions {
     std::optional<quint16> countOverride;
 };
 
-QByteArray buildZip(const std::vector<ZipEntrySpec> &entries, const ZipOptions &options = {});
+QByteArray buildZip(const std::vector<ZipEntryLayout> &entries, const ZipOptions &options = {});
 
 // The little-endian bytes of a value.
 QByteArray le16(quint16 value);
