@@ -3,7 +3,6 @@
 
 #include "ffcore/external/FFSubtitlePaint.h"
 #include "ffcore/subtitle/FFSubtitleInflate.h"
-#include "ffcore/video/FFPixelBufferPool.h"
 
 extern "C" {
 #include <ass/ass.h>
@@ -139,6 +138,7 @@ bool collectText(const AVSubtitle &sub, FFSubtitleCue *cue)
     return true;
 }
 
+// Bitmap cues are painted on the decoder's canvas, or the video's when it names none.
 FFPixelBuffer *paintBitmaps(FFSession *s, const AVSubtitle &sub)
 {
     int w = s->subtitle_dec->width, h = s->subtitle_dec->height;
@@ -148,38 +148,7 @@ FFPixelBuffer *paintBitmaps(FFSession *s, const AVSubtitle &sub)
         w = vw;
     if (h <= 0)
         h = vh;
-    FFPixelBuffer *b = ffcore_pixbuf_create(FF_PIXFMT_BGRA, w, h);
-    if (!b)
-        return nullptr;
-    for (unsigned i = 0; i < sub.num_rects; ++i) {
-        const AVSubtitleRect *rect = sub.rects[i];
-        if (rect->type != SUBTITLE_BITMAP || !rect->data[0] || !rect->data[1] || rect->h <= 0)
-            continue;
-        const auto *palette = reinterpret_cast<const uint32_t *>(rect->data[1]);
-        for (int row = 0; row < rect->h; ++row) {
-            const int y = rect->y + row;
-            if (y < 0 || y >= h)
-                continue;
-            for (int col = 0; col < rect->w; ++col) {
-                const int x = rect->x + col;
-                if (x < 0 || x >= w)
-                    continue;
-                const uint8_t index = rect->data[0][row * rect->linesize[0] + col];
-                if (index >= rect->nb_colors && rect->nb_colors > 0)
-                    continue;
-                const uint32_t argb = palette[index];
-                const unsigned a = argb >> 24;
-                if (a == 0)
-                    continue;
-                uint8_t *px = b->planes[0] + static_cast<size_t>(y) * b->strides[0] + x * 4;
-                px[0] = static_cast<uint8_t>((argb & 0xFF) * a / 255);
-                px[1] = static_cast<uint8_t>(((argb >> 8) & 0xFF) * a / 255);
-                px[2] = static_cast<uint8_t>(((argb >> 16) & 0xFF) * a / 255);
-                px[3] = static_cast<uint8_t>(a);
-            }
-        }
-    }
-    return b;
+    return ffcore_paint_bitmap_subtitle(sub, w, h);
 }
 
 } // namespace
