@@ -201,11 +201,7 @@ extern "C" int ffcore_select_audio_track(FFSession *s, int index)
         s->out_channels = 0;
         {
             std::lock_guard<std::mutex> guard(s->queue_lock);
-            while (AVPacket *pkt = packet_queue_pop(&s->audio_queue)) {
-                const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
-                s->queued_bytes = s->queued_bytes > size ? s->queued_bytes - size : 0;
-                av_packet_free(&pkt);
-            }
+            ffcore_drop_queued(s, &s->audio_queue);
             if (s->audio_index >= 0)
                 s->fmt->streams[s->audio_index]->discard = AVDISCARD_ALL;
             s->fmt->streams[si]->discard = AVDISCARD_DEFAULT;

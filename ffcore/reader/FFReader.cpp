@@ -206,6 +206,14 @@ AVPacket *ffcore_pop_packet(FFSession *s, FFPacketQueue *q)
     return pkt;
 }
 
+void ffcore_drop_queued(FFSession *s, FFPacketQueue *q)
+{
+    while (AVPacket *pkt = packet_queue_pop(q)) {
+        lowerQueued(s, pkt);
+        av_packet_free(&pkt);
+    }
+}
+
 void ffcore_start_reader(FFSession *s)
 {
     if (s->reader_running)

@@ -125,6 +125,9 @@ double ffcore_packet_time(FFSession *s, const AVPacket *pkt);
 /* Pops under queue_lock with the reader (lowering queued_bytes and waking the reader),
  * plainly without it. */
 AVPacket *ffcore_pop_packet(FFSession *s, FFPacketQueue *q);
+/* Frees every packet of the queue and lowers queued_bytes by them; the caller holds
+ * queue_lock. */
+void ffcore_drop_queued(FFSession *s, FFPacketQueue *q);
 
 /* ---- seek ---- */
 int ffcore_seek_internal(FFSession *s, double seconds);

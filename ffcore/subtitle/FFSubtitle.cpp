@@ -244,11 +244,7 @@ extern "C" int ffcore_select_subtitle(FFSession *s, int index)
     avcodec_free_context(&s->subtitle_dec);
     {
         std::lock_guard<std::mutex> guard(s->queue_lock);
-        while (AVPacket *pkt = packet_queue_pop(&s->subtitle_queue)) {
-            const uint64_t size = pkt->size > 0 ? static_cast<uint64_t>(pkt->size) : 0;
-            s->queued_bytes = s->queued_bytes > size ? s->queued_bytes - size : 0;
-            av_packet_free(&pkt);
-        }
+        ffcore_drop_queued(s, &s->subtitle_queue);
         s->subtitle_lookahead_bytes = 0;
         if (s->subtitle_index >= 0)
             s->fmt->streams[s->subtitle_index]->discard = AVDISCARD_ALL;
