@@ -1,18 +1,12 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
-#include "ffcore/FFClock.h"
 #include "ffcore/mcio/FFMcio.h"
 #include "ffcore/video/FFHardware.h"
 
-#include <cmath>
 #include <cstring>
 #include <strings.h>
 
 namespace {
-
-constexpr const char *kDefaultUserAgent = "Mozilla/5.0";
-constexpr int64_t kDefaultProbeSize = 8388608;
-constexpr int64_t kDefaultAnalyzeDuration = 3000000;
 
 std::string beforeQuery(const char *url)
 {
@@ -36,23 +30,17 @@ std::string orEmpty(const char *text)
     return text ? text : "";
 }
 
-AVFormatContext *newFormatContext(FFSession *s)
+std::string userAgentOf(const FFOpenOptions *o)
 {
-    AVFormatContext *fmt = avformat_alloc_context();
-    if (fmt) {
-        fmt->interrupt_callback.callback = ffcore_interrupt_cb;
-        fmt->interrupt_callback.opaque = s;
-    }
-    return fmt;
+    const std::string userAgent = o ? orEmpty(o->user_agent) : "";
+    return userAgent.empty() ? kFFDefaultUserAgent : userAgent;
 }
 
 // The plain open: FFmpeg's own protocols (file, HTTP, HLS), or the cached reader under it.
 int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
 {
     AVDictionary *opts = nullptr;
-    std::string userAgent = o ? orEmpty(o->user_agent) : "";
-    if (userAgent.empty())
-        userAgent = kDefaultUserAgent;
+    const std::string userAgent = userAgentOf(o);
     av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
     std::string headers;
     if (o) {
@@ -67,8 +55,8 @@ int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
         av_dict_set(&opts, "multiple_requests", "1", 0);
     else
         av_dict_set(&opts, "reconnect_streamed", "1", 0);
-    const int64_t probe = o && o->probesize > 0 ? o->probesize : kDefaultProbeSize;
-    const int64_t analyze = o && o->analyzeduration > 0 ? o->analyzeduration : kDefaultAnalyzeDuration;
+    const int64_t probe = o && o->probesize > 0 ? o->probesize : kFFDefaultProbeSize;
+    const int64_t analyze = o && o->analyzeduration > 0 ? o->analyzeduration : kFFDefaultAnalyzeDuration;
     av_dict_set_int(&opts, "probesize", probe, 0);
     av_dict_set_int(&opts, "analyzeduration", analyze, 0);
     if (o && o->rw_timeout > 0) {
@@ -80,7 +68,7 @@ int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);
     }
 
-    AVFormatContext *fmt = newFormatContext(s);
+    AVFormatContext *fmt = ffcore_new_format_context(s);
     if (!fmt) {
         av_dict_free(&opts);
         return AVERROR(ENOMEM);
@@ -104,7 +92,7 @@ int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
         ffcore_diag("MCIO open failed (%d), fallback to single connection\n", r);
         mcio_close(s->mcio);
         s->mcio = nullptr;
-        fmt = newFormatContext(s);
+        fmt = ffcore_new_format_context(s);
         if (!fmt) {
             av_dict_free(&opts);
             av_dict_free(&copy);
@@ -129,10 +117,8 @@ int plainOpen(FFSession *s, const char *url, const FFOpenOptions *o)
 int discChain(FFSession *s, const char *url, const FFOpenOptions *o)
 {
     if (o && (o->threaded || o->cache_read_only) && o->cache_path && *o->cache_path && isHttpUrl(url)) {
-        std::string headers = ffcore_build_header_block(orEmpty(o->cookie), orEmpty(o->referer));
-        std::string userAgent = orEmpty(o->user_agent);
-        if (userAgent.empty())
-            userAgent = kDefaultUserAgent;
+        const std::string headers = ffcore_build_header_block(orEmpty(o->cookie), orEmpty(o->referer));
+        const std::string userAgent = userAgentOf(o);
         s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
                             o->cache_path, 2, o->cache_budget, o->cache_read_only);
         if (s->mcio)
@@ -173,11 +159,7 @@ int discChain(FFSession *s, const char *url, const FFOpenOptions *o)
         return sacdFirst;
     }
 
-    if (!o) {
-        ffcore_diag("not SACD, fallback to plain open\n");
-        return plainOpen(s, url, nullptr);
-    }
-    if (o->is_iso) {
+    if (o && o->is_iso) {
         ffcore_diag("not SACD, is_iso 明确 → 不落普通路径，报错交上层重试\n");
         ffcore_set_error_text(s, "光盘镜像打开失败（网络/直链问题），请重试");
         return pending;
@@ -203,9 +185,7 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
     }
     ffcore_bluray_complete_languages(s);
 
-    s->start_offset = fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0
-                          ? static_cast<double>(fmt->start_time) / AV_TIME_BASE
-                          : 0;
+    s->start_offset = ffcore_start_offset(fmt);
 
     int v = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int a = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -257,8 +237,23 @@ int afterOpen(FFSession *s, const FFOpenOptions *o)
 
 bool ffcore_is_playlist_url(const char *url)
 {
-    const std::string path = beforeQuery(url);
-    return path.size() >= 5 && endsWithNoCase(path, ".m3u8");
+    return endsWithNoCase(beforeQuery(url), ".m3u8");
+}
+
+AVFormatContext *ffcore_new_format_context(FFSession *s)
+{
+    AVFormatContext *fmt = avformat_alloc_context();
+    if (fmt) {
+        fmt->interrupt_callback.callback = ffcore_interrupt_cb;
+        fmt->interrupt_callback.opaque = s;
+    }
+    return fmt;
+}
+
+double ffcore_start_offset(const AVFormatContext *fmt)
+{
+    return fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0 ? static_cast<double>(fmt->start_time) / AV_TIME_BASE
+                                                                    : 0;
 }
 
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out)
@@ -340,12 +335,8 @@ extern "C" int ffcore_open(FFSession *s, const char *url, const FFOpenOptions *o
         s->cache_budget = 0;
         s->cache_read_only = 0;
     }
-    s->reopen_attempts = 0;
     s->is_playlist = ffcore_is_playlist_url(url) ? 1 : 0;
     s->seek_sample_count = 0;
-    s->demuxed_until = NAN;
-    s->last_video_ts = s->last_audio_ts = s->last_subtitle_ts = NAN;
-    s->skip_video_dup = s->skip_audio_dup = s->skip_subtitle_dup = 0;
 
     const bool iso = endsWithNoCase(beforeQuery(url), ".iso");
     int r;

@@ -1,6 +1,5 @@
 #include "ffcore/session/FFSessionPrivate.h"
 
-#include "ffcore/FFClock.h"
 #include "ffcore/mcio/FFMcio.h"
 #include "ffcore/reader/FFReaderFaults.h"
 
@@ -297,7 +296,7 @@ int ffcore_reopen(FFSession *s, const char *url)
     std::string userAgent, headers, cachePath;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? "Mozilla/5.0" : s->user_agent;
+        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
         headers = ffcore_build_header_block(s->cookie, s->referer);
         cachePath = s->cache_path;
     }
@@ -318,8 +317,8 @@ int ffcore_reopen(FFSession *s, const char *url)
     av_dict_set(&opts, "reconnect", "1", 0);
     av_dict_set(&opts, "reconnect_streamed", "1", 0);
     av_dict_set(&opts, "reconnect_on_network_error", "1", 0);
-    av_dict_set(&opts, "probesize", "8388608", 0);
-    av_dict_set(&opts, "analyzeduration", "3000000", 0);
+    av_dict_set_int(&opts, "probesize", kFFDefaultProbeSize, 0);
+    av_dict_set_int(&opts, "analyzeduration", kFFDefaultAnalyzeDuration, 0);
     if (s->is_playlist) {
         av_dict_set(&opts, "extension_picky", "0", 0);
         av_dict_set(&opts, "allowed_extensions", "ALL", 0);
@@ -346,13 +345,11 @@ int ffcore_reopen(FFSession *s, const char *url)
     s->mcio = nullptr;
 
     int r = 0;
-    AVFormatContext *fmt = avformat_alloc_context();
+    AVFormatContext *fmt = ffcore_new_format_context(s);
     if (!fmt) {
         av_dict_free(&opts);
         return -1;
     }
-    fmt->interrupt_callback.callback = ffcore_interrupt_cb;
-    fmt->interrupt_callback.opaque = s;
     if (!s->is_playlist && !cachePath.empty()) {
         s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
                             cachePath.c_str(), 0, s->cache_budget, s->cache_read_only);
@@ -382,9 +379,7 @@ int ffcore_reopen(FFSession *s, const char *url)
             s->audio_dec->pkt_timebase = fmt->streams[s->audio_index]->time_base;
         if (s->subtitle_dec)
             s->subtitle_dec->pkt_timebase = fmt->streams[s->subtitle_index]->time_base;
-        s->start_offset = fmt->start_time != AV_NOPTS_VALUE && fmt->start_time > 0
-                              ? static_cast<double>(fmt->start_time) / AV_TIME_BASE
-                              : 0;
+        s->start_offset = ffcore_start_offset(fmt);
         const int64_t target = static_cast<int64_t>(resume * AV_TIME_BASE);
         r = avformat_seek_file(fmt, -1, INT64_MIN, target, target, 0);
         if (r < 0)

@@ -23,6 +23,10 @@ struct ass_track;
 inline constexpr uint64_t kFFQueueCapBytes = 67108864;
 inline constexpr int kFFSeekSampleCapacity = 96;
 inline constexpr int kFFLastErrorSize = 256;
+/* What an open of an address uses when the caller gives nothing of its own. */
+inline constexpr const char *kFFDefaultUserAgent = "Mozilla/5.0";
+inline constexpr int64_t kFFDefaultProbeSize = 8388608;
+inline constexpr int64_t kFFDefaultAnalyzeDuration = 3000000;
 
 struct FFSession {
     AVFormatContext *fmt = nullptr;
@@ -115,6 +119,12 @@ std::string ffcore_build_header_block(const std::string &cookie, const std::stri
 /* ---- open ---- */
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
 bool ffcore_is_playlist_url(const char *url);
+/* A format context whose blocking calls end on the session's abort or stop; NULL when
+ * out of memory. */
+AVFormatContext *ffcore_new_format_context(FFSession *s);
+/* The container's start time in seconds, which every reported time is taken from; 0 when
+ * unknown or not positive. */
+double ffcore_start_offset(const AVFormatContext *fmt);
 
 /* ---- reader ---- */
 void ffcore_start_reader(FFSession *s);
