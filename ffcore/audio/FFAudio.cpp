@@ -20,11 +20,17 @@ double frameTime(FFSession *s, const AVFrame *frame)
     return static_cast<double>(frame->best_effort_timestamp) * av_q2d(s->audio_dec->pkt_timebase) - s->start_offset;
 }
 
+// The channels delivered for a track of `in` channels: stereo when unknown, at most eight.
+int outChannelsFor(int in)
+{
+    return in <= 0 ? 2 : (in > kMaxOutChannels ? kMaxOutChannels : in);
+}
+
 // Builds the resampler (format and layout only) from the first decoded frame.
 bool setUpResampler(FFSession *s, const AVFrame *frame)
 {
     const int in = frame->ch_layout.nb_channels;
-    const int out = in <= 0 ? 2 : (in > kMaxOutChannels ? kMaxOutChannels : in);
+    const int out = outChannelsFor(in);
     AVChannelLayout outLayout{};
     if (av_channel_layout_check(&frame->ch_layout) && frame->ch_layout.nb_channels == out)
         av_channel_layout_copy(&outLayout, &frame->ch_layout);
@@ -229,12 +235,7 @@ extern "C" int ffcore_audio_channels(FFSession *s)
 {
     if (!s || s->audio_index < 0 || !s->audio_dec)
         return 0;
-    if (s->swr)
-        return s->out_channels;
-    const int c = s->audio_dec->ch_layout.nb_channels;
-    if (c > kMaxOutChannels)
-        return kMaxOutChannels;
-    return c <= 0 ? 2 : c;
+    return s->swr ? s->out_channels : outChannelsFor(s->audio_dec->ch_layout.nb_channels);
 }
 
 extern "C" int ffcore_read_audio(FFSession *s, float *out, int max_frames, double *time, int *status)
