@@ -40,6 +40,16 @@ void setSkipUntil(FFSession *s, double t)
     s->audio_skip_until = t;
 }
 
+// After the source moved to `t`: nothing demuxed or decoded before survives.
+void restartAt(FFSession *s, double t)
+{
+    {
+        std::lock_guard<std::mutex> guard(s->queue_lock);
+        s->demuxed_until = t;
+    }
+    ffcore_flush_after_seek(s);
+}
+
 bool isDiscImage(FFSession *s)
 {
     return ffcore_bluray_active(s) || ffcore_dvd_active(s);
@@ -153,11 +163,7 @@ int ffcore_seek_internal(FFSession *s, double seconds)
         ffcore_set_error(s, "seek", r);
         return r;
     }
-    {
-        std::lock_guard<std::mutex> guard(s->queue_lock);
-        s->demuxed_until = t;
-    }
-    ffcore_flush_after_seek(s);
+    restartAt(s, t);
     return 0;
 }
 
@@ -194,12 +200,8 @@ extern "C" int ffcore_seek_accurate(FFSession *s, double seconds)
     const double duration = s->fmt->duration > 0 && s->fmt->duration != AV_NOPTS_VALUE
                                 ? static_cast<double>(s->fmt->duration) / AV_TIME_BASE
                                 : 0;
-    if (!transport || size <= 0 || duration <= 1) {
-        const int r = ffcore_seek_internal(s, seconds);
-        if (r == 0)
-            setSkipUntil(s, seconds);
-        return r;
-    }
+    if (!transport || size <= 0 || duration <= 1)
+        return ffcore_seek(s, seconds);
 
     const bool disc = isDiscImage(s);
     const double sz = static_cast<double>(size);
@@ -230,11 +232,7 @@ extern "C" int ffcore_seek_accurate(FFSession *s, double seconds)
             if (avio_seek(s->fmt->pb, offset, SEEK_SET) < 0)
                 return fallbackWithPositionRule(s, x, disc);
             avformat_flush(s->fmt);
-            {
-                std::lock_guard<std::mutex> guard(s->queue_lock);
-                s->demuxed_until = x;
-            }
-            ffcore_flush_after_seek(s);
+            restartAt(s, x);
             if (!disc)
                 setSkipUntil(s, x);
             return 0;
