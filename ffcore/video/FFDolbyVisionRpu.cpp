@@ -77,12 +77,12 @@ std::vector<uint8_t> unescape(const uint8_t *data, size_t size)
     return out;
 }
 
-// A fixed-point coefficient: integer part (signed or unsigned Exp-Golomb) and a fraction.
-void skipCoef(BitReader &r, int coefType, int denom, bool isSigned)
+// A fixed-point coefficient: integer part and a fraction. A signed integer part takes as
+// many bits as an unsigned one (both are Exp-Golomb), so one skip serves both.
+void skipCoef(BitReader &r, int coefType, int denom)
 {
     if (coefType == 0) {
         r.ue();
-        (void)isSigned;
         r.skip(static_cast<size_t>(denom));
     } else {
         r.skip(32);
@@ -198,15 +198,15 @@ bool ffcore_parse_dovi_ext_blocks(const uint8_t *data, size_t size, FFDoviExtBlo
                     if (orderMinus1 == 0 && r.u(1))
                         return false; /* linear interpolation: undocumented */
                     for (uint64_t k = 0; k <= orderMinus1 + 1; ++k)
-                        skipCoef(r, coefType, denom, true);
+                        skipCoef(r, coefType, denom);
                 } else if (method == 1) {
                     const uint64_t orderMinus1 = r.u(2);
                     if (orderMinus1 > 2)
                         return false;
-                    skipCoef(r, coefType, denom, true);
+                    skipCoef(r, coefType, denom);
                     for (uint64_t j = 0; j <= orderMinus1; ++j) {
                         for (int k = 0; k < 7; ++k)
-                            skipCoef(r, coefType, denom, true);
+                            skipCoef(r, coefType, denom);
                     }
                 } else {
                     return false;
@@ -216,10 +216,10 @@ bool ffcore_parse_dovi_ext_blocks(const uint8_t *data, size_t size, FFDoviExtBlo
         if (useNlq) {
             for (int c = 0; c < 3; ++c) {
                 r.skip(static_cast<size_t>(elDepth));
-                skipCoef(r, coefType, denom, false);
+                skipCoef(r, coefType, denom);
                 if (nlqMethod == 0) {
-                    skipCoef(r, coefType, denom, false);
-                    skipCoef(r, coefType, denom, false);
+                    skipCoef(r, coefType, denom);
+                    skipCoef(r, coefType, denom);
                 }
             }
         }
