@@ -49,6 +49,17 @@ struct Refresher {
     }
 };
 
+// Opens the address with the reader thread and a one-second network timeout, the
+// refresher answering the reader's requests for a fresh address.
+int openRefreshed(FFSession *s, const std::string &url, Refresher &refresher)
+{
+    ffcore_set_url_refresh_callback(s, Refresher::callback, &refresher);
+    FFOpenOptions o{};
+    o.threaded = 1;
+    o.rw_timeout = 1000000;
+    return ffcore_open(s, url.c_str(), &o);
+}
+
 // Plays video to the end; returns the last frame time and the final status.
 double playToEnd(FFSession *s, int *status)
 {
@@ -222,11 +233,7 @@ TEST(FFReader, RefreshAttemptsRunOut)
         Refresher refresher;
         refresher.answers = c.answers;
         Session s = makeSession();
-        ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
-        FFOpenOptions o{};
-        o.threaded = 1;
-        o.rw_timeout = 1000000;
-        ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0);
+        ASSERT_EQ(openRefreshed(s.get(), server.url("/expired.mp4"), refresher), 0);
         ffcore_set_cookie(s.get(), ""); // an empty cookie sends no Cookie header
         int status;
         const double last = playToEnd(s.get(), &status);
@@ -271,11 +278,7 @@ TEST(FFReader, CookieChangesRaceFreeWithReopens)
     Refresher refresher;
     refresher.answers = {server.url("/fresh.mp4"), server.url("/fresh.mp4"), server.url("/fresh.mp4")};
     Session s = makeSession();
-    ffcore_set_url_refresh_callback(s.get(), Refresher::callback, &refresher);
-    FFOpenOptions o{};
-    o.threaded = 1;
-    o.rw_timeout = 1000000;
-    ASSERT_EQ(ffcore_open(s.get(), server.url("/expired.mp4").c_str(), &o), 0);
+    ASSERT_EQ(openRefreshed(s.get(), server.url("/expired.mp4"), refresher), 0);
     std::atomic<bool> done{false};
     std::thread cookies([&] {
         for (int i = 0; !done; ++i)
