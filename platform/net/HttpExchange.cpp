@@ -60,11 +60,7 @@ QByteArray HttpResponse::header(const QByteArray &name) const
 
 bool HttpResponse::hasHeader(const QByteArray &name) const
 {
-    for (const auto &[n, v] : headers) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return headerValue(headers, name).has_value();
 }
 
 QList<QNetworkCookie> HttpResponse::setCookies() const

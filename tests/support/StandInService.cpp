@@ -1,5 +1,7 @@
 #include "tests/support/StandInService.h"
 
+#include "platform/net/HttpExchange.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -76,20 +78,12 @@ private:
 
 QByteArray LoggedRequest::header(const QByteArray &name) const
 {
-    for (const auto &[n, v] : headers) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return {};
+    return platform::headerValue(headers, name).value_or(QByteArray());
 }
 
 bool LoggedRequest::hasHeader(const QByteArray &name) const
 {
-    for (const auto &[n, v] : headers) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return platform::headerValue(headers, name).has_value();
 }
 
 StandInService &StandInService::shared()
@@ -262,7 +256,7 @@ std::map<QString, QString> StandInService::signIn(qint64 userId)
     std::map<QString, QString> cookies;
     const auto answer = nlohmann::json::parse(body.constBegin(), body.constEnd());
     for (const auto &[name, value] : answer.at("cookies").items())
-        cookies[QString::fromStdString(name)] = QString::fromStdString(value.get<std::string>());
+        cookies[QString::fromStdString(name)] = toQString(value);
     return cookies;
 }
 
@@ -275,16 +269,13 @@ void StandInService::script(const ScriptedAnswer &answer)
         entry["host"] = answer.host.toStdString();
     entry["status"] = answer.status;
     auto headers = nlohmann::json::array();
-    bool hasContentType = false;
-    for (const auto &[name, value] : answer.headers) {
+    for (const auto &[name, value] : answer.headers)
         headers.push_back({name.toStdString(), value.toStdString()});
-        hasContentType = hasContentType || name.compare("content-type", Qt::CaseInsensitive) == 0;
-    }
     // JSON goes out as the exact text given, so that tests control its spelling.
     if (answer.json) {
         if (!nlohmann::json::accept(answer.json->toStdString()))
             throw std::invalid_argument("ScriptedAnswer::json is not valid JSON: " + answer.json->left(200).toStdString());
-        if (!hasContentType)
+        if (!platform::headerValue(answer.headers, "content-type"))
             headers.push_back({"Content-Type", "application/json"});
         entry["body_b64"] = answer.json->toBase64().toStdString();
     } else {
