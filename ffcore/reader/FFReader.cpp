@@ -90,8 +90,8 @@ void readerLoop(FFSession *s)
                 r = av_read_frame(s->fmt, pkt);
             if (s->fmt && s->fmt->duration > 0 && s->fmt->duration != AV_NOPTS_VALUE)
                 duration = static_cast<double>(s->fmt->duration) / AV_TIME_BASE;
-            else if (ffcore_bluray_duration(s) > 0)
-                duration = ffcore_bluray_duration(s);
+            else
+                duration = ffcore_bluray_duration(s); // 0 when unknown
         }
 
         if (r == AVERROR_EXIT || r == AVERROR(EAGAIN)) {
