@@ -1,7 +1,12 @@
 #include "ffcore/FFCore.h"
 #include "ffcore/FFmpeg.h"
 #include "ffcore/external/FFCueTimeline.h"
+#include "ffcore/external/FFSubtitleDecode.h"
 #include "ffcore/external/FFSubtitlePaint.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
 
 #include <cstring>
 #include <new>
@@ -18,16 +23,6 @@ struct DisplaySet {
     int64_t offset = 0, length = 0, time_ms = 0;
     int32_t epoch_start = 0;
 };
-
-uint32_t be32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-uint16_t be16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 } // namespace
 
@@ -48,14 +43,7 @@ namespace {
 bool decodeSet(FFExternalPGS *h, int index, AVSubtitle *sub)
 {
     const DisplaySet &set = h->sets[static_cast<size_t>(index)];
-    h->packet->data = h->data.data() + set.offset;
-    h->packet->size = static_cast<int>(set.length);
-    h->packet->pts = set.time_ms * 90;
-    int got = 0;
-    const int r = avcodec_decode_subtitle2(h->decoder, sub, &got, h->packet);
-    h->packet->data = nullptr;
-    h->packet->size = 0;
-    return r >= 0 && got;
+    return ffcore_decode_held_subtitle(h->decoder, h->packet, h->data.data() + set.offset, set.length, set.time_ms, sub);
 }
 
 } // namespace
@@ -72,9 +60,9 @@ extern "C" FFExternalPGS *ffcore_pgs_create(const uint8_t *data, size_t size)
     bool inSet = false;
     DisplaySet current;
     while (off + kSegmentHeader <= size && data[off] == 'P' && data[off + 1] == 'G') {
-        const uint32_t pts = be32(data + off + 2);
+        const uint32_t pts = AV_RB32(data + off + 2);
         const uint8_t type = data[off + 10];
-        const size_t length = be16(data + off + 11);
+        const size_t length = AV_RB16(data + off + 11);
         if (off + kSegmentHeader + length > size)
             break;
         const uint8_t *payload = data + off + kSegmentHeader;
@@ -92,8 +80,8 @@ extern "C" FFExternalPGS *ffcore_pgs_create(const uint8_t *data, size_t size)
             if (length > 7 && (payload[7] & 0x80))
                 current.epoch_start = 1;
             if (length > 3 && h->width == 0) {
-                h->width = be16(payload);
-                h->height = be16(payload + 2);
+                h->width = AV_RB16(payload);
+                h->height = AV_RB16(payload + 2);
             }
         } else if (type == kEndOfDisplaySet) {
             current.length = static_cast<int64_t>(h->data.size()) - current.offset;
@@ -162,11 +150,6 @@ extern "C" void ffcore_pgs_free(FFExternalPGS *h)
 {
     if (!h)
         return;
-    if (h->packet) {
-        h->packet->data = nullptr;
-        h->packet->size = 0;
-        av_packet_free(&h->packet);
-    }
-    avcodec_free_context(&h->decoder);
+    ffcore_free_held_subtitle_decoder(&h->decoder, &h->packet);
     delete h;
 }

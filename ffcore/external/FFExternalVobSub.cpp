@@ -1,6 +1,7 @@
 #include "ffcore/FFCore.h"
 #include "ffcore/FFmpeg.h"
 #include "ffcore/external/FFCueTimeline.h"
+#include "ffcore/external/FFSubtitleDecode.h"
 #include "ffcore/external/FFSubtitlePaint.h"
 
 #include <algorithm>
@@ -243,15 +244,8 @@ bool decodePacket(FFExternalVobSub *h, int i)
     h->last_decoded = i;
     avcodec_flush_buffers(h->decoder);
     const Packet &p = h->packets[static_cast<size_t>(i)];
-    h->packet->data = h->data.data() + p.offset;
-    h->packet->size = static_cast<int>(p.length);
-    h->packet->pts = p.time_ms * 90;
-    int got = 0;
     AVSubtitle sub{};
-    const int r = avcodec_decode_subtitle2(h->decoder, &sub, &got, h->packet);
-    h->packet->data = nullptr;
-    h->packet->size = 0;
-    if (r >= 0 && got) {
+    if (ffcore_decode_held_subtitle(h->decoder, h->packet, h->data.data() + p.offset, p.length, p.time_ms, &sub)) {
         if (sub.num_rects > 0) {
             h->subtitle = sub;
             h->decoded = 1;
@@ -409,11 +403,6 @@ extern "C" void ffcore_vobsub_free(FFExternalVobSub *h)
     if (!h)
         return;
     dropHeld(h);
-    if (h->packet) {
-        h->packet->data = nullptr;
-        h->packet->size = 0;
-        av_packet_free(&h->packet);
-    }
-    avcodec_free_context(&h->decoder);
+    ffcore_free_held_subtitle_decoder(&h->decoder, &h->packet);
     delete h;
 }
