@@ -153,7 +153,7 @@ int ffcore_open_bluray(FFSession *s)
     io.custom = disc_custom_reader(s, titleRead, titleSeek);
     if (!io.custom)
         return AVERROR(ENOMEM);
-    return disc_open_demuxer(s, io.custom, nullptr, "8388608", "3000000");
+    return disc_open_demuxer(s, io.custom, nullptr, kFFDefaultProbeSize, kFFDefaultAnalyzeDuration);
 }
 
 void ffcore_close_bluray(FFSession *s)

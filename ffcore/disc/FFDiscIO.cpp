@@ -15,16 +15,10 @@ constexpr int kFetchRounds = 3;
 constexpr int kOpenAttempts = 5;
 constexpr int64_t kFirstRetryPauseMs = 300;
 constexpr int64_t kRetryPauseCeilingMs = 2000;
-constexpr int kCustomReaderSize = 262144;
 
 bool isMcioReader(FFSession *s, AVIOContext *reader)
 {
     return reader && s->mcio && reader == mcio_reader(s->mcio);
-}
-
-bool stopping(FFSession *s)
-{
-    return s->abort.load() || s->stop.load();
 }
 
 } // namespace
@@ -48,13 +42,13 @@ int disc_source_open(FFSession *s, const char *url, int64_t offset, AVIOContext 
     std::string userAgent, headers;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? "Mozilla/5.0" : s->user_agent;
+        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
         headers = ffcore_build_header_block(s->cookie, s->referer);
     }
     AVIOInterruptCB cb{ffcore_interrupt_cb, s};
     int64_t wait = kFirstRetryPauseMs;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        if (stopping(s))
+        if (ffcore_interrupt_cb(s))
             return AVERROR_EXIT;
         AVDictionary *opts = nullptr;
         av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
@@ -109,7 +103,7 @@ int disc_fetch(FFSession *s, FFDiscIO *io, int64_t offset, uint8_t *dst, int max
                 s->bytes_read.fetch_add(got);
             return got;
         }
-        if (stopping(s))
+        if (ffcore_interrupt_cb(s))
             return AVERROR_EXIT;
         if (isMcioReader(s, reader))
             continue; // the cached reader retries on its own
@@ -119,16 +113,8 @@ int disc_fetch(FFSession *s, FFDiscIO *io, int64_t offset, uint8_t *dst, int max
             url = s->url;
         }
         AVIOContext *fresh = nullptr;
-        if (disc_source_open(s, url.c_str(), offset, &fresh) == 0 && fresh) {
-            AVIOContext *old;
-            {
-                std::lock_guard<std::mutex> guard(io->lock);
-                old = io->byte_reader;
-                io->byte_reader = fresh;
-            }
-            if (old && !isMcioReader(s, old))
-                avio_closep(&old);
-        }
+        if (disc_source_open(s, url.c_str(), offset, &fresh) == 0 && fresh)
+            disc_replace_byte_reader(s, io, fresh);
     }
     return AVERROR(EIO);
 }
@@ -212,6 +198,18 @@ int disc_attach_byte_reader(FFSession *s, FFDiscIO *io)
     return 0;
 }
 
+void disc_replace_byte_reader(FFSession *s, FFDiscIO *io, AVIOContext *fresh)
+{
+    AVIOContext *old;
+    {
+        std::lock_guard<std::mutex> guard(io->lock);
+        old = io->byte_reader;
+        io->byte_reader = fresh;
+    }
+    if (old && !isMcioReader(s, old))
+        avio_closep(&old);
+}
+
 void disc_release_byte_reader(FFSession *s, FFDiscIO *io)
 {
     std::lock_guard<std::mutex> guard(io->lock);
@@ -221,12 +219,13 @@ void disc_release_byte_reader(FFSession *s, FFDiscIO *io)
     io->cache.reset();
 }
 
-AVIOContext *disc_custom_reader(void *opaque, int (*read)(void *, uint8_t *, int), int64_t (*seek)(void *, int64_t, int))
+AVIOContext *disc_custom_reader(void *opaque, int (*read)(void *, uint8_t *, int), int64_t (*seek)(void *, int64_t, int),
+                                int buffer_size)
 {
-    auto *buffer = static_cast<unsigned char *>(av_malloc(kCustomReaderSize));
+    auto *buffer = static_cast<unsigned char *>(av_malloc(static_cast<size_t>(buffer_size)));
     if (!buffer)
         return nullptr;
-    AVIOContext *reader = avio_alloc_context(buffer, kCustomReaderSize, 0, opaque, read, nullptr, seek);
+    AVIOContext *reader = avio_alloc_context(buffer, buffer_size, 0, opaque, read, nullptr, seek);
     if (!reader)
         av_free(buffer);
     return reader;
@@ -240,18 +239,16 @@ void disc_free_custom_reader(AVIOContext **reader)
     avio_context_free(reader);
 }
 
-int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, const char *probesize,
-                      const char *analyzeduration)
+int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, int64_t probesize, int64_t analyzeduration)
 {
-    AVFormatContext *fmt = avformat_alloc_context();
+    AVFormatContext *fmt = ffcore_new_format_context(s);
     if (!fmt)
         return AVERROR(ENOMEM);
-    fmt->interrupt_callback = {ffcore_interrupt_cb, s};
     fmt->pb = reader;
     fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "probesize", probesize, 0);
-    av_dict_set(&opts, "analyzeduration", analyzeduration, 0);
+    av_dict_set_int(&opts, "probesize", probesize, 0);
+    av_dict_set_int(&opts, "analyzeduration", analyzeduration, 0);
     const int r = avformat_open_input(&fmt, nullptr, format ? av_find_input_format(format) : nullptr, &opts);
     av_dict_free(&opts);
     if (r < 0)

@@ -30,27 +30,20 @@ int ffcore_disc_reopen(FFSession *s, const char *url)
         const int r = disc_source_open(s, url, -1, &fresh);
         if (r < 0 || !fresh)
             return r < -1 ? r : -1;
-        AVIOContext *old;
-        {
-            std::lock_guard<std::mutex> guard(io->lock);
-            old = io->byte_reader;
-            io->byte_reader = fresh;
-        }
-        if (old)
-            avio_closep(&old);
+        disc_replace_byte_reader(s, io, fresh);
         return 0;
     }
 
     std::string userAgent, headers, cachePath;
     {
         std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? "Mozilla/5.0" : s->user_agent;
+        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
         headers = ffcore_build_header_block(s->cookie, s->referer);
         cachePath = s->cache_path;
     }
     thread_local int64_t lastRebuild = 0;
     if (lastRebuild != 0 && ffcore_wait_clock_ns() - lastRebuild < kRebuildSpacingNs) {
-        for (int i = 0; i < kRebuildWaitSlices && !s->abort.load() && !s->stop.load(); ++i)
+        for (int i = 0; i < kRebuildWaitSlices && !ffcore_interrupt_cb(s); ++i)
             ffcore_pause_ms(kRebuildWaitSliceMs);
     }
     lastRebuild = ffcore_wait_clock_ns();

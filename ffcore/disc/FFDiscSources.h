@@ -18,6 +18,7 @@ inline constexpr int kFFSectorSize = 2048;
 inline constexpr int kFFSectorSlots = 4;
 inline constexpr int kFFSectorSlotSize = 1048576;
 inline constexpr int kFFDvdMaxSegments = 9;
+inline constexpr int kFFDiscReaderBufferSize = 262144;
 
 struct FFSectorCache {
     struct Slot {
@@ -38,19 +39,18 @@ struct FFSectorCache {
 
 struct FFDiscIO {
     AVIOContext *byte_reader = nullptr;
+    AVIOContext *custom = nullptr;     /* the stream handed to the demuxer */
     std::mutex lock;
     FFSectorCache cache;
 };
 
 struct FFBlurayIO : FFDiscIO {
-    AVIOContext *custom = nullptr;     /* the title stream handed to the demuxer */
     void *bluray = nullptr;            /* libbluray handle */
     void *title = nullptr;             /* the selected main title's information */
     int32_t time_seekable = 0;         /* every clip has a usable entry-point map */
 };
 
 struct FFDvdIO : FFDiscIO {
-    AVIOContext *custom = nullptr;
     struct Segment {
         int64_t start_sector = 0;
         int64_t size = 0;
@@ -62,7 +62,6 @@ struct FFDvdIO : FFDiscIO {
 };
 
 struct FFSacdIO : FFDiscIO {
-    AVIOContext *custom = nullptr;
     int32_t active = 0;                /* the SACD source is in use */
     int32_t dst = 0;                   /* the area is DST-coded: frames are fed by the audio path */
     FFSacdReader reader;
@@ -81,17 +80,19 @@ int disc_source_open(FFSession *s, const char *url, int64_t offset, AVIOContext 
 /* The byte source of a source: the cached reader's stream when the session has one, else
  * a connection of its own. 0 or a negative code. */
 int disc_attach_byte_reader(FFSession *s, FFDiscIO *io);
+/* Puts a connection of the source's own in place of the group's byte reader, closing the
+ * old one unless the cached reader owns it. */
+void disc_replace_byte_reader(FFSession *s, FFDiscIO *io, AVIOContext *fresh);
 /* Closes the group's byte reader unless the cached reader owns it, and empties its cache. */
 void disc_release_byte_reader(FFSession *s, FFDiscIO *io);
-/* A 256 KiB read-only custom reader with the callbacks, or NULL. */
+/* A read-only custom reader with the callbacks and a buffer of the size, or NULL. */
 AVIOContext *disc_custom_reader(void *opaque, int (*read)(void *, uint8_t *, int),
-                                int64_t (*seek)(void *, int64_t, int));
+                                int64_t (*seek)(void *, int64_t, int), int buffer_size = kFFDiscReaderBufferSize);
 void disc_free_custom_reader(AVIOContext **reader);
 /* The demuxer of a source over its custom reader, which stays the source's to free: the
- * named input format (NULL: probed) with the probe size and analysis time given as
- * FFmpeg option texts. 0 with the session's format context set, or a negative code. */
-int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, const char *probesize,
-                      const char *analyzeduration);
+ * named input format (NULL: probed) with the probe size (bytes) and analysis time
+ * (microseconds). 0 with the session's format context set, or a negative code. */
+int disc_open_demuxer(FFSession *s, AVIOContext *reader, const char *format, int64_t probesize, int64_t analyzeduration);
 
 /* ---- open steps of the disc chain ---- */
 

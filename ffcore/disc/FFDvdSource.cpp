@@ -118,7 +118,7 @@ int ffcore_open_dvd(FFSession *s)
     d.custom = disc_custom_reader(s, dvdRead, dvdSeek);
     if (!d.custom)
         return AVERROR(ENOMEM);
-    return disc_open_demuxer(s, d.custom, "mpeg", "8388608", "3000000");
+    return disc_open_demuxer(s, d.custom, "mpeg", kFFDefaultProbeSize, kFFDefaultAnalyzeDuration);
 }
 
 void ffcore_close_dvd(FFSession *s)

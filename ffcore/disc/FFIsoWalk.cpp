@@ -1,5 +1,9 @@
 #include "ffcore/disc/FFIsoWalk.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <cctype>
 #include <cstring>
 
@@ -7,12 +11,6 @@ namespace {
 
 constexpr int kSector = 2048;
 constexpr int kFixedRecord = 33;
-
-uint32_t le32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
-           | static_cast<uint32_t>(p[3]) << 24;
-}
 
 bool sameNoCase(const char *a, const char *b, int n)
 {
@@ -45,8 +43,8 @@ int iso_walk_dir(FFIsoSectorReader read, void *read_ctx, int64_t start_sector, i
             if (length >= kFixedRecord && kFixedRecord + nameLength <= length) {
                 const uint8_t *r = sector + off;
                 const int isDirectory = (r[25] & 0x02) ? 1 : 0;
-                if (visit(visit_ctx, reinterpret_cast<const char *>(r + kFixedRecord), nameLength, isDirectory, le32(r + 2),
-                          le32(r + 10)))
+                if (visit(visit_ctx, reinterpret_cast<const char *>(r + kFixedRecord), nameLength, isDirectory, AV_RL32(r + 2),
+                          AV_RL32(r + 10)))
                     return 0;
             }
             off += length;
@@ -109,7 +107,7 @@ bool iso_root_directory(const uint8_t pvd[2048], int64_t *start_sector, int64_t 
     const uint8_t *root = pvd + 156;
     if (root[0] < kFixedRecord)
         return false;
-    *start_sector = le32(root + 2);
-    *size = le32(root + 10);
+    *start_sector = AV_RL32(root + 2);
+    *size = AV_RL32(root + 10);
     return true;
 }

@@ -1,10 +1,12 @@
 #include "ffcore/sacd/FFSacdReader.h"
 
-#include "ffcore/FFmpeg.h"
+#include "ffcore/session/FFSessionPrivate.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -12,44 +14,12 @@ namespace {
 constexpr int kAudioPacket = 2;
 constexpr int kMaxRefillFrames = 1024;
 
-uint32_t be32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-uint16_t be16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
-void put32(uint8_t *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void put64(uint8_t *p, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 uint8_t reverseBits(uint8_t b)
 {
     b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
     b = static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
     return b;
-}
-
-void diag(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void diag(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    fputs("[ffcore-diag] ", stderr);
-    vfprintf(stderr, format, args);
-    va_end(args);
 }
 
 int dsdFrameBytes(const FFSacdReader *r)
@@ -74,7 +44,7 @@ int finish(FFSacdReader *r)
     if (r->frame_length <= 0)
         return 0;
     if (!r->area.dst() && r->frame_length != dsdFrameBytes(r)) {
-        diag("SACD DSD final frame length invalid: got=%d expected=%d\n", r->frame_length, dsdFrameBytes(r));
+        ffcore_diag("SACD DSD final frame length invalid: got=%d expected=%d\n", r->frame_length, dsdFrameBytes(r));
         r->frame_length = 0;
         return AVERROR_INVALIDDATA;
     }
@@ -130,8 +100,8 @@ int sacd_master_toc(const uint8_t sector[2048], int64_t *area_sector, int *area)
 {
     if (memcmp(sector, "SACDMTOC", 8) != 0)
         return kFFSacdTocInvalid;
-    const uint32_t twoCh = be32(sector + 64), multiCh = be32(sector + 72);
-    const uint16_t twoChLength = be16(sector + 84), multiChLength = be16(sector + 86);
+    const uint32_t twoCh = AV_RB32(sector + 64), multiCh = AV_RB32(sector + 72);
+    const uint16_t twoChLength = AV_RB16(sector + 84), multiChLength = AV_RB16(sector + 86);
     const bool useTwo = twoCh != 0;
     const uint32_t toc = useTwo ? twoCh : multiCh;
     const uint16_t length = useTwo ? twoChLength : multiChLength;
@@ -151,8 +121,8 @@ int sacd_area_toc(const uint8_t sector[2048], int area, FFSacdArea *out)
     a.frame_format = sector[21] & 0x0F;
     a.channels = sector[32];
     a.total_frames = (static_cast<int64_t>(sector[64]) * 60 + sector[65]) * 75 + sector[66];
-    a.track_start = be32(sector + 72);
-    a.track_end = be32(sector + 76);
+    a.track_start = AV_RB32(sector + 72);
+    a.track_end = AV_RB32(sector + 76);
     if (a.frame_format == 1 || a.frame_format > 3) {
         *out = a;
         return kFFSacdTocUnknownFormat;
@@ -178,22 +148,22 @@ void sacd_dsf_header(const FFSacdArea &area, uint8_t out[92])
     const int64_t d = sacd_dsf_data_bytes(area);
     memset(out, 0, kFFSacdDsfHeaderSize);
     memcpy(out, "DSD ", 4);
-    put64(out + 4, 28);
-    put64(out + 12, static_cast<uint64_t>(d + kFFSacdDsfHeaderSize));
-    put64(out + 20, 0);
+    AV_WL64(out + 4, 28);
+    AV_WL64(out + 12, static_cast<uint64_t>(d + kFFSacdDsfHeaderSize));
+    AV_WL64(out + 20, 0);
     memcpy(out + 28, "fmt ", 4);
-    put64(out + 32, 52);
-    put32(out + 40, 1);
-    put32(out + 44, 0);
-    put32(out + 48, area.channels == 1 ? 1 : area.channels == 2 ? 2 : 7);
-    put32(out + 52, static_cast<uint32_t>(area.channels));
-    put32(out + 56, 2822400);
-    put32(out + 60, 1);
-    put64(out + 64, static_cast<uint64_t>(area.total_frames) * 37632);
-    put32(out + 72, kFFSacdDsfBlock);
-    put32(out + 76, 0);
+    AV_WL64(out + 32, 52);
+    AV_WL32(out + 40, 1);
+    AV_WL32(out + 44, 0);
+    AV_WL32(out + 48, area.channels == 1 ? 1 : area.channels == 2 ? 2 : 7);
+    AV_WL32(out + 52, static_cast<uint32_t>(area.channels));
+    AV_WL32(out + 56, 2822400);
+    AV_WL32(out + 60, 1);
+    AV_WL64(out + 64, static_cast<uint64_t>(area.total_frames) * 37632);
+    AV_WL32(out + 72, kFFSacdDsfBlock);
+    AV_WL32(out + 76, 0);
     memcpy(out + 80, "data", 4);
-    put64(out + 84, static_cast<uint64_t>(d + 12));
+    AV_WL64(out + 84, static_cast<uint64_t>(d + 12));
 }
 
 bool sacd_reader_init(FFSacdReader *r, const FFSacdArea &area)
@@ -270,7 +240,7 @@ int sacd_next_frame(FFSacdReader *r)
             r->sector_loaded = 1;
         }
         if (!r->packet_parsed) {
-            const uint16_t entry = be16(r->sector + 1 + 2 * r->packet_index);
+            const uint16_t entry = AV_RB16(r->sector + 1 + 2 * r->packet_index);
             r->frame_start = entry >> 15;
             r->packet_type = (entry >> 11) & 7;
             r->packet_length = entry & 0x7FF;
@@ -278,7 +248,7 @@ int sacd_next_frame(FFSacdReader *r)
             r->packet_parsed = 1;
             int offset = r->header_length;
             for (int i = 0; i < r->packet_index; ++i)
-                offset += be16(r->sector + 1 + 2 * i) & 0x7FF;
+                offset += AV_RB16(r->sector + 1 + 2 * i) & 0x7FF;
             r->data_offset = offset;
             if (offset < 0 || offset + r->packet_length > kFFSacdSectorSize)
                 return fail(r, AVERROR_INVALIDDATA);
@@ -287,8 +257,9 @@ int sacd_next_frame(FFSacdReader *r)
         if (audio && r->frame_start && r->consumed == 0) {
             if (r->frame_length > 0) {
                 if (!dst && r->frame_length != dsdFrameBytes(r)) {
-                    diag("SACD DSD frame length invalid at LSN %lld: got=%d expected=%d packets=%d\n",
-                         static_cast<long long>(r->next_sector - 1), r->frame_length, dsdFrameBytes(r), r->packet_count);
+                    ffcore_diag("SACD DSD frame length invalid at LSN %lld: got=%d expected=%d packets=%d\n",
+                                static_cast<long long>(r->next_sector - 1), r->frame_length, dsdFrameBytes(r),
+                                r->packet_count);
                     return fail(r, AVERROR_INVALIDDATA);
                 }
                 r->packet_parsed = 0; // this packet starts the next frame on the next call
@@ -309,8 +280,9 @@ int sacd_next_frame(FFSacdReader *r)
             const int n = r->packet_length - r->consumed;
             const int limit = dst ? kFFSacdMaxDstFrame : dsdFrameBytes(r);
             if (r->frame_length + n > limit) {
-                diag("SACD DSD packet exceeds frame at LSN %lld: current=%d packet=%d limit=%d type=%d start=%d\n",
-                     static_cast<long long>(r->next_sector - 1), r->frame_length, n, limit, kAudioPacket, r->frame_start);
+                ffcore_diag("SACD DSD packet exceeds frame at LSN %lld: current=%d packet=%d limit=%d type=%d start=%d\n",
+                            static_cast<long long>(r->next_sector - 1), r->frame_length, n, limit, kAudioPacket,
+                            r->frame_start);
                 return fail(r, AVERROR_INVALIDDATA);
             }
             memcpy(r->frame + r->frame_length, r->sector + r->data_offset + r->consumed, static_cast<size_t>(n));
@@ -350,9 +322,9 @@ int sacd_dsf_read(FFSacdReader *r, uint8_t *buf, int n)
         }
         const int f = refill(r);
         if (f < 0) {
-            diag("SACD synthetic stream read failed: r=%d done=%d lsn=%lld frame=%d pending=%d emitted=%llu\n", f, done,
-                 static_cast<long long>(r->next_sector), r->frame_length, r->staged,
-                 static_cast<unsigned long long>(r->frames_out));
+            ffcore_diag("SACD synthetic stream read failed: r=%d done=%d lsn=%lld frame=%d pending=%d emitted=%llu\n", f,
+                        done, static_cast<long long>(r->next_sector), r->frame_length, r->staged,
+                        static_cast<unsigned long long>(r->frames_out));
             return done > 0 ? done : f;
         }
         if (f == 0)

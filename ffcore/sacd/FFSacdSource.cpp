@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int kDsfReaderSize = 65536;
+constexpr int64_t kDsfProbeSize = 262144;
+constexpr int64_t kDsfAnalyzeDuration = 1000000;
 constexpr int kDstSampleRate = 352800;
 
 int readSacdSector(void *ctx, int64_t sector, uint8_t *dst)
@@ -68,13 +70,12 @@ int ffcore_sacd_open(FFSession *s, const char *)
     io.active = 1;
 
     if (io.dst) {
-        AVFormatContext *fmt = avformat_alloc_context();
+        AVFormatContext *fmt = ffcore_new_format_context(s);
         AVStream *st = fmt ? avformat_new_stream(fmt, nullptr) : nullptr;
         if (!st) {
             avformat_free_context(fmt);
             return giveUp(s, AVERROR(ENOMEM));
         }
-        fmt->interrupt_callback = {ffcore_interrupt_cb, s};
         st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
         st->codecpar->codec_id = AV_CODEC_ID_DST;
         st->codecpar->sample_rate = kDstSampleRate;
@@ -89,12 +90,11 @@ int ffcore_sacd_open(FFSession *s, const char *)
         return 0;
     }
 
-    io.custom = avio_alloc_context(static_cast<unsigned char *>(av_malloc(kDsfReaderSize)), kDsfReaderSize, 0, s, dsfRead,
-                                   nullptr, dsfSeek);
-    if (!io.custom || !io.custom->buffer)
+    io.custom = disc_custom_reader(s, dsfRead, dsfSeek, kDsfReaderSize);
+    if (!io.custom)
         return giveUp(s, AVERROR(ENOMEM));
     io.custom->seekable = 0;
-    r = disc_open_demuxer(s, io.custom, "dsf", "262144", "1000000");
+    r = disc_open_demuxer(s, io.custom, "dsf", kDsfProbeSize, kDsfAnalyzeDuration);
     if (r < 0)
         return giveUp(s, r);
     ffcore_diag("SACD DSD open: area=%d channels=%d frames=%" PRIu64 " lsn=%lld..%lld\n", a.area, a.channels,
@@ -106,10 +106,7 @@ int ffcore_sacd_open(FFSession *s, const char *)
 void ffcore_close_sacd(FFSession *s)
 {
     FFSacdIO &io = s->sacd_io;
-    if (io.custom) {
-        av_freep(&io.custom->buffer);
-        avio_context_free(&io.custom);
-    }
+    disc_free_custom_reader(&io.custom);
     disc_release_byte_reader(s, &io);
     sacd_reader_free(&io.reader);
     io.active = 0;
