@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char *kDefaultUserAgent = "Mozilla/5.0";
 constexpr const char *kConnectionTimeoutUs = "15000000";
 constexpr int kConnectAttempts = 5;
 constexpr int64_t kFirstRetryPauseMs = 300;
@@ -45,7 +44,7 @@ struct FFMcioConn {
 
 struct FFMcio {
     std::string url;
-    std::string user_agent; /* empty: "Mozilla/5.0" is sent */
+    std::string user_agent; /* empty: kFFDefaultUserAgent is sent */
     std::string headers;    /* empty: none */
     FFMcioBlocks b;
     int fd = -1;
@@ -78,17 +77,29 @@ struct FFMcio {
 
 namespace {
 
+bool stopping(FFMcio *m)
+{
+    return m->stop.load() || m->hard_fail.load();
+}
+
 int interruptCallback(void *opaque)
 {
     auto *m = static_cast<FFMcio *>(opaque);
-    if (m->stop.load() || m->hard_fail.load())
+    if (stopping(m))
         return 1;
     return m->session && ffcore_interrupt_cb(m->session) ? 1 : 0;
 }
 
-bool stopping(FFMcio *m)
+// What every request of the handle sends: its user agent and headers, and a time-out for
+// a server that accepts and never answers.
+AVDictionary *requestOptions(const FFMcio *m)
 {
-    return m->stop.load() || m->hard_fail.load();
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "user_agent", m->user_agent.empty() ? kFFDefaultUserAgent : m->user_agent.c_str(), 0);
+    if (!m->headers.empty())
+        av_dict_set(&opts, "headers", m->headers.c_str(), 0);
+    av_dict_set(&opts, "rw_timeout", kConnectionTimeoutUs, 0);
+    return opts;
 }
 
 // A pause that closing or a hard failure cuts short. The caller holds the lock in `lk`.
@@ -140,12 +151,8 @@ int connectAt(FFMcio *m, FFMcioConn &c, int64_t offset)
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (interruptCallback(m))
             return AVERROR_EXIT;
-        AVDictionary *opts = nullptr;
-        av_dict_set(&opts, "user_agent", m->user_agent.empty() ? kDefaultUserAgent : m->user_agent.c_str(), 0);
-        if (!m->headers.empty())
-            av_dict_set(&opts, "headers", m->headers.c_str(), 0);
+        AVDictionary *opts = requestOptions(m);
         av_dict_set_int(&opts, "offset", offset, 0);
-        av_dict_set(&opts, "rw_timeout", kConnectionTimeoutUs, 0);
         AVIOContext *io = nullptr;
         const int r = avio_open2(&io, m->url.c_str(), AVIO_FLAG_READ, &m->interrupt, &opts);
         av_dict_free(&opts);
@@ -472,12 +479,7 @@ int64_t seekCallback(void *opaque, int64_t offset, int whence)
 
 int64_t probeSize(FFMcio *m, FFSession *session)
 {
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "user_agent", m->user_agent.empty() ? kDefaultUserAgent : m->user_agent.c_str(), 0);
-    if (!m->headers.empty())
-        av_dict_set(&opts, "headers", m->headers.c_str(), 0);
-    // A server that accepts and never answers must not hold the open forever.
-    av_dict_set(&opts, "rw_timeout", kConnectionTimeoutUs, 0);
+    AVDictionary *opts = requestOptions(m);
     AVIOInterruptCB cb{};
     if (session) {
         cb.callback = ffcore_interrupt_cb;

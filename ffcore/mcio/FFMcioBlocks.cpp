@@ -1,5 +1,9 @@
 #include "ffcore/mcio/FFMcioBlocks.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -264,11 +268,8 @@ int64_t mcio_reclaim(FFMcioBlocks &b, int64_t file_length, const FFMcioReclaimIo
 std::vector<uint8_t> mcio_map_encode(const FFMcioBlocks &b)
 {
     std::vector<uint8_t> out(kMcioMapHeaderSize + b.bitmapBytes());
-    for (int i = 0; i < 4; ++i)
-        out[static_cast<size_t>(i)] = static_cast<uint8_t>(kMcioMapMagic >> (8 * i));
-    const uint64_t size = static_cast<uint64_t>(b.size);
-    for (int i = 0; i < 8; ++i)
-        out[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(size >> (8 * i));
+    AV_WL32(out.data(), kMcioMapMagic);
+    AV_WL64(out.data() + 4, static_cast<uint64_t>(b.size));
     std::copy(b.bitmap.begin(), b.bitmap.end(), out.begin() + kMcioMapHeaderSize);
     return out;
 }
@@ -277,12 +278,8 @@ bool mcio_map_decode(FFMcioBlocks &b, const uint8_t *data, size_t length)
 {
     if (!data || length < static_cast<size_t>(kMcioMapHeaderSize))
         return false;
-    uint32_t magic = 0;
-    uint64_t size = 0;
-    for (int i = 0; i < 4; ++i)
-        magic |= static_cast<uint32_t>(data[i]) << (8 * i);
-    for (int i = 0; i < 8; ++i)
-        size |= static_cast<uint64_t>(data[4 + i]) << (8 * i);
+    const uint32_t magic = AV_RL32(data);
+    const uint64_t size = AV_RL64(data + 4);
     if (magic != kMcioMapMagic || static_cast<int64_t>(size) != b.size)
         return false;
     const size_t bytes = b.bitmapBytes();
