@@ -21,11 +21,6 @@ using namespace fftest;
 
 namespace {
 
-std::string discPath(const std::string &name)
-{
-    return mediaPath("../disc/" + name);
-}
-
 FFOpenOptions discOptions(bool threaded = true)
 {
     FFOpenOptions o{};

@@ -12,7 +12,7 @@ namespace {
 
 std::string subtitlePath(const std::string &name)
 {
-    return mediaPath("../subtitles/" + name);
+    return fixturePath("subtitles", name);
 }
 
 const uint8_t *bytes(const std::string &s)

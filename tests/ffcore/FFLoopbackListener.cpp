@@ -1,6 +1,7 @@
 #include "FFLoopbackListener.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
@@ -55,6 +56,46 @@ bool readRequestHead(int fd, const std::atomic<bool> &stop, HttpRequestHead &hea
         head.headers[lower(line.substr(0, colon))] = value;
     }
     return true;
+}
+
+bool sendAll(int fd, const void *data, size_t size, const std::atomic<bool> &stop)
+{
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    while (size > 0) {
+        pollfd p{fd, POLLOUT, 0};
+        if (stop.load())
+            return false;
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool sendText(int fd, const std::string &text, const std::atomic<bool> &stop)
+{
+    return sendAll(fd, text.data(), text.size(), stop);
+}
+
+bool sendEmptyAnswer(int fd, const std::string &status, const std::string &headers, const std::atomic<bool> &stop)
+{
+    return sendText(fd, "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: 0\r\nConnection: close\r\n\r\n", stop);
+}
+
+std::string bodyAnswerHead(bool ranged, int64_t from, int64_t to, int64_t size, const std::string &contentType)
+{
+    std::string head = ranged ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+    head += "Content-Type: " + contentType + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
+    head += "Content-Length: " + std::to_string(to - from + 1) + "\r\n";
+    if (ranged)
+        head += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" + std::to_string(size) + "\r\n";
+    return head + "\r\n";
 }
 
 LoopbackListener::LoopbackListener(Handler handler)

@@ -1,10 +1,12 @@
 // The socket side that the loopback HTTP servers of the playback-core tests and benchmark
 // share: a listener on 127.0.0.1 with a port of the system's choosing, one thread for each
-// connection, and the request head read into a path and headers. What a server answers is
-// its own; no test framework inside.
+// connection, the request head read into a path and headers, and the writing of answers.
+// What a server answers is its own; no test framework inside.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -22,6 +24,16 @@ struct HttpRequestHead {
 // Reads up to the blank line that ends the head. False when the peer closed first or
 // `stop` was set while waiting.
 bool readRequestHead(int fd, const std::atomic<bool> &stop, HttpRequestHead &head);
+
+// Writes all of `data`. False when the peer went away or `stop` was set first.
+bool sendAll(int fd, const void *data, size_t size, const std::atomic<bool> &stop);
+bool sendText(int fd, const std::string &text, const std::atomic<bool> &stop);
+// An answer without a body, after which the connection closes; `headers` are further
+// lines, each ending in "\r\n".
+bool sendEmptyAnswer(int fd, const std::string &status, const std::string &headers, const std::atomic<bool> &stop);
+// The head of an answer that carries bytes [from, to] of a resource of `size` bytes and
+// then closes: "206 Partial Content" with its Content-Range when `ranged`, else "200 OK".
+std::string bodyAnswerHead(bool ranged, int64_t from, int64_t to, int64_t size, const std::string &contentType);
 
 class LoopbackListener {
 public:

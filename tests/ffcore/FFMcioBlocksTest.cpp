@@ -1,6 +1,7 @@
 // The cached reader's block rules on their own: block counts, the block map file, which
 // block a worker takes, and what a budget frees.
 #include "FFTempDir.h"
+#include "FFTestSupport.h"
 
 #include "ffcore/mcio/FFMcioBlocks.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 #include <thread>
@@ -22,12 +22,6 @@ namespace {
 constexpr int64_t kMiB = 1048576;
 constexpr int64_t kGiB = 1024 * kMiB;
 constexpr int64_t B = kMcioBlockSize;
-
-std::vector<uint8_t> readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 } // namespace
 
@@ -72,7 +66,7 @@ TEST(FFMcioBlocks, MapFileLayoutByteForByte)
     b.set(8);
     b.set(10);
     ASSERT_TRUE(mcio_map_write_file(b, dir.file("c.map")));
-    const std::vector<uint8_t> bytes = readAll(dir.file("c.map"));
+    const std::vector<uint8_t> bytes = readBytes(dir.file("c.map"));
     const int64_t size = 10 * B + 5;
     std::vector<uint8_t> expected = {'M', 'V', 'C', '3'};
     for (int i = 0; i < 8; ++i)

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -59,12 +58,6 @@ std::vector<uint8_t> readAt(FFMcio *m, int64_t offset, int64_t length, int *erro
     }
     out.resize(static_cast<size_t>(got));
     return out;
-}
-
-std::vector<uint8_t> fileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 int64_t bodyRequestsFrom(const RangeServer &server, int64_t from)
@@ -113,7 +106,7 @@ TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
     EXPECT_EQ(bodyRequestsFrom(server, B), 1);
     for (const auto &r : server.requests())
         EXPECT_EQ(r.headers.at("user-agent"), "QuorvelTest/1");
-    const std::vector<uint8_t> map = fileBytes(cache + ".map");
+    const std::vector<uint8_t> map = readBytes(cache + ".map");
     ASSERT_EQ(map.size(), 13u);
     EXPECT_EQ(std::string(map.begin(), map.begin() + 4), "MVC3");
     int64_t size = 0;
@@ -179,7 +172,7 @@ TEST(FFMcio, ReadOnlyOverlayReadsWithoutWriting)
     one.reset(3 * B);
     one.set(0);
     ASSERT_TRUE(mcio_map_write_file(one, cache + ".map"));
-    const std::vector<uint8_t> mapBefore = fileBytes(cache + ".map");
+    const std::vector<uint8_t> mapBefore = readBytes(cache + ".map");
     struct stat before {};
     stat(cache.c_str(), &before);
 
@@ -201,7 +194,7 @@ TEST(FFMcio, ReadOnlyOverlayReadsWithoutWriting)
         EXPECT_EQ(cached, 1);
         EXPECT_EQ(total, 3);
     }
-    EXPECT_EQ(fileBytes(cache + ".map"), mapBefore);
+    EXPECT_EQ(readBytes(cache + ".map"), mapBefore);
     struct stat after {};
     stat(cache.c_str(), &after);
     EXPECT_EQ(after.st_size, before.st_size);

@@ -1,7 +1,6 @@
 #include "FFRangeServer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,30 +14,6 @@ uint64_t word(uint64_t w)
 {
     uint64_t v = w * 0x9E3779B97F4A7C15ULL;
     return v ^ (v >> 29);
-}
-
-bool sendAll(int fd, const uint8_t *data, size_t size, const std::atomic<bool> &stop)
-{
-    while (size > 0) {
-        pollfd p{fd, POLLOUT, 0};
-        if (stop.load())
-            return false;
-        if (poll(&p, 1, 20) <= 0)
-            continue;
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool sendText(int fd, const std::string &text, const std::atomic<bool> &stop)
-{
-    return sendAll(fd, reinterpret_cast<const uint8_t *>(text.data()), text.size(), stop);
 }
 
 } // namespace
@@ -137,25 +112,17 @@ void RangeServer::serve(int fd, const std::atomic<bool> &stop)
         }
     }
     if (!found || res.faults.forbidden) {
-        sendText(fd, std::string("HTTP/1.1 ") + (found ? "403 Forbidden" : "404 Not Found")
-                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
+        sendEmptyAnswer(fd, found ? "403 Forbidden" : "404 Not Found", "", stop);
         return;
     }
     const int64_t size = res.faults.changedSize >= 0 ? res.faults.changedSize : res.size;
     const int64_t from = req.from >= 0 ? req.from : 0;
     if (from >= size && size > 0) {
-        sendText(fd, "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)
-                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
+        sendEmptyAnswer(fd, "416 Range Not Satisfiable", "Content-Range: bytes */" + std::to_string(size) + "\r\n", stop);
         return;
     }
     const int64_t length = size - from;
-    std::string answer = req.from >= 0 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-    answer += "Content-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
-    answer += "Content-Length: " + std::to_string(length) + "\r\n";
-    if (req.from >= 0)
-        answer += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
-    answer += "\r\n";
-    if (!sendText(fd, answer, stop))
+    if (!sendText(fd, bodyAnswerHead(req.from >= 0, from, size - 1, size, "application/octet-stream"), stop))
         return;
 
     const int active = ++m_active;

@@ -19,11 +19,6 @@ using namespace fftest;
 
 namespace {
 
-std::string discPath(const std::string &name)
-{
-    return mediaPath("../disc/" + name);
-}
-
 void put32be(uint8_t *p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)

@@ -5,17 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/socket.h>
 
 namespace fftest {
 
-std::string mediaPath(const std::string &name)
+std::string fixturePath(const std::string &folder, const std::string &name)
 {
     const char *root = getenv("QUORVEL_SOURCE_ROOT");
-    return std::string(root ? root : QUORVEL_SOURCE_ROOT_FALLBACK) + "/tests/fixtures/media/" + name;
+    return std::string(root ? root : QUORVEL_SOURCE_ROOT_FALLBACK) + "/tests/fixtures/" + folder + "/" + name;
 }
 
 std::string readFile(const std::string &path)
@@ -24,6 +22,12 @@ std::string readFile(const std::string &path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::vector<uint8_t> readBytes(const std::string &path)
+{
+    const std::string text = readFile(path);
+    return {text.begin(), text.end()};
 }
 
 VirtualWaits::VirtualWaits(Start start)
@@ -133,22 +137,6 @@ Pixbuf nextFrame(FFSession *s, double *time, int *status, FFVideoColor *color)
     }
 }
 
-namespace {
-
-bool sendAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 LoopbackServer::LoopbackServer()
     : m_listener([this](int fd, const std::atomic<bool> &stop) { serve(fd, stop); })
 {
@@ -187,9 +175,7 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
             route = it->second;
     }
     if (!found || route.mode == Mode::Forbidden) {
-        const std::string status = found ? "403 Forbidden" : "404 Not Found";
-        const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        sendAll(fd, answer.data(), answer.size());
+        sendEmptyAnswer(fd, found ? "403 Forbidden" : "404 Not Found", "", stop);
         return;
     }
     if (route.mode == Mode::Stall) {
@@ -210,25 +196,19 @@ void LoopbackServer::serve(int fd, const std::atomic<bool> &stop)
             to = std::min<size_t>(std::stoull(rangeText.substr(dash + 1)), size - 1);
         ranged = true;
         if (from >= size) {
-            const std::string answer = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size)
-                                       + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            sendAll(fd, answer.data(), answer.size());
+            sendEmptyAnswer(fd, "416 Range Not Satisfiable", "Content-Range: bytes */" + std::to_string(size) + "\r\n", stop);
             return;
         }
     }
     const size_t length = to - from + 1;
-    std::string answer = ranged ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-    answer += "Content-Type: " + route.contentType + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
-    answer += "Content-Length: " + std::to_string(length) + "\r\n";
-    if (ranged)
-        answer += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" + std::to_string(size) + "\r\n";
-    answer += "\r\n";
-    if (!sendAll(fd, answer.data(), answer.size()))
+    const std::string head = bodyAnswerHead(ranged, static_cast<int64_t>(from), static_cast<int64_t>(to),
+                                            static_cast<int64_t>(size), route.contentType);
+    if (!sendText(fd, head, stop))
         return;
     size_t sendLength = length;
     if (route.mode == Mode::DropAfter)
         sendLength = from >= route.limit ? 0 : std::min(length, route.limit - from);
-    sendAll(fd, body.data() + from, sendLength);
+    sendAll(fd, body.data() + from, sendLength, stop);
 }
 
 } // namespace fftest

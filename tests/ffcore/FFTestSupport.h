@@ -18,8 +18,12 @@
 
 namespace fftest {
 
-std::string mediaPath(const std::string &name);
+// A file of tests/fixtures/<folder> in the source tree.
+std::string fixturePath(const std::string &folder, const std::string &name);
+inline std::string mediaPath(const std::string &name) { return fixturePath("media", name); }
+inline std::string discPath(const std::string &name) { return fixturePath("disc", name); }
 std::string readFile(const std::string &path);
+std::vector<uint8_t> readBytes(const std::string &path);
 
 struct SessionDeleter {
     void operator()(FFSession *s) const { ffcore_destroy(s); }
