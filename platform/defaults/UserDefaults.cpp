@@ -1,5 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "platform/numeric/SaturatingCast.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -261,17 +263,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-qint64 truncatedToInteger(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2233720368547758e18)
-        return std::numeric_limits<qint64>::max();
-    if (d <= -9.2233720368547758e18)
-        return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(d);
-}
-
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
@@ -406,7 +397,7 @@ qint64 UserDefaults::integer(const QString &key) const
     case QMetaType::LongLong:
         return value.toLongLong();
     case QMetaType::Double:
-        return truncatedToInteger(value.toDouble());
+        return saturatingToInt64(value.toDouble());
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         bool ok = false;
@@ -414,7 +405,7 @@ qint64 UserDefaults::integer(const QString &key) const
         if (ok)
             return n;
         const double d = text.toDouble(&ok);
-        return ok ? truncatedToInteger(d) : 0;
+        return ok ? saturatingToInt64(d) : 0;
     }
     default:
         return 0;

@@ -1,9 +1,8 @@
 #include "platform/text/Format.h"
 
-#include <QLocale>
+#include "platform/numeric/SaturatingCast.h"
 
-#include <cmath>
-#include <limits>
+#include <QLocale>
 
 namespace platform {
 
@@ -15,15 +14,8 @@ qint64 asSigned(const FormatArg &arg)
         return *v;
     if (auto v = std::get_if<quint64>(&arg))
         return static_cast<qint64>(*v);
-    if (auto v = std::get_if<double>(&arg)) {
-        if (std::isnan(*v))
-            return 0;
-        if (*v >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (*v <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return static_cast<qint64>(*v);
-    }
+    if (auto v = std::get_if<double>(&arg))
+        return saturatingToInt64(*v);
     bool ok = false;
     const auto text = std::get<QString>(arg).trimmed();
     qint64 value = text.toLongLong(&ok);
