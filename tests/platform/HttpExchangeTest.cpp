@@ -1,10 +1,7 @@
 // The program's HTTP exchange against the stand-in service: answers, cancellation, our own
 // time-out, redirects and the cookie jar that keeps nothing.
-#include "tests/support/StandInService.h"
+#include "tests/support/StandInExchangeTest.h"
 
-#include "platform/async/RunSync.h"
-#include "platform/net/HttpExchange.h"
-#include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
 #include <QTimer>
@@ -18,16 +15,8 @@ using quorvel::test::StandInService;
 
 namespace {
 
-class HttpExchangeTest : public ::testing::Test {
+class HttpExchangeTest : public quorvel::test::StandInExchangeTest {
 protected:
-    void SetUp() override { service().reset(); }
-    static StandInService &service() { return StandInService::shared(); }
-
-    platform::HttpResponse send(HttpRequest request, platform::CancelToken token = {})
-    {
-        return platform::runSync(platform::exchange(*m_manager, std::move(request), token), 10s);
-    }
-
     int failureCode(HttpRequest request, platform::CancelToken token = {})
     {
         try {
@@ -37,8 +26,6 @@ protected:
         }
         return 0;
     }
-
-    std::unique_ptr<QNetworkAccessManager> m_manager = platform::makeNetworkAccessManager();
 };
 
 } // namespace

@@ -1,9 +1,6 @@
 // The stand-in service and its fixture together, seen through the program's own HTTP layer.
-#include "tests/support/StandInService.h"
+#include "tests/support/StandInExchangeTest.h"
 
-#include "platform/async/RunSync.h"
-#include "platform/net/HttpExchange.h"
-#include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
 #include <QFile>
@@ -23,25 +20,14 @@ using quorvel::test::ScriptedAnswer;
 using quorvel::test::StandInService;
 using namespace std::chrono_literals;
 
-class StandInServiceTest : public ::testing::Test {
+class StandInServiceTest : public quorvel::test::StandInExchangeTest {
 protected:
-    void SetUp() override { service().reset(); }
-
-    static StandInService &service() { return StandInService::shared(); }
-
-    HttpResponse send(HttpRequest request)
-    {
-        return platform::runSync(platform::exchange(*m_manager, std::move(request)), 10s);
-    }
-
     HttpResponse get(const QUrl &url)
     {
         HttpRequest request;
         request.url = url;
         return send(std::move(request));
     }
-
-    std::unique_ptr<QNetworkAccessManager> m_manager = platform::makeNetworkAccessManager();
 };
 
 TEST_F(StandInServiceTest, StartsOnceAndAnswersHealthWithoutLoggingControlCalls)
