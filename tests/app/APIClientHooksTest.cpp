@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using quorvel::test::ScriptedAnswer;
 using quorvel::test::StandInService;
 
 namespace {
