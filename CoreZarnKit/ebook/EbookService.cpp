@@ -3,45 +3,14 @@
 #include "CoreZarnKit/ebook/CbzParser.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookParserFactory.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/KitDefaults.h"
-
-#include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <qcoro/qcorofuture.h>
-
-#include <exception>
-#include <variant>
 
 namespace czk {
 
 namespace {
 
 constexpr double kDownloadTimeoutSeconds = 60;
-
-// Runs `work` on the shared thread pool and resumes the awaiting coroutine on its own thread
-// with the result or the exception.
-template<typename T>
-QCoro::Task<T> onPool(std::function<T()> work)
-{
-    using Outcome = std::variant<T, std::exception_ptr>;
-    auto promise = std::make_shared<QPromise<Outcome>>();
-    QFuture<Outcome> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(Outcome(std::in_place_index<0>, work()));
-        } catch (...) {
-            promise->addResult(Outcome(std::in_place_index<1>, std::current_exception()));
-        }
-        promise->finish();
-    });
-    Outcome outcome = co_await future;
-    if (auto *error = std::get_if<std::exception_ptr>(&outcome))
-        std::rethrow_exception(*error);
-    co_return std::get<T>(std::move(outcome));
-}
 
 } // namespace
 
@@ -86,13 +55,13 @@ QCoro::Task<EbookService::Loaded> EbookService::loadContent(PreviewAssetRequest 
         // The book keeps the lease. The worker only borrows it, so that a failed parse leaves
         // this task's reference as the last one.
         std::weak_ptr<PreviewAssetLease> borrowed = lease;
-        std::shared_ptr<EbookImageBook> book = co_await onPool<std::shared_ptr<EbookImageBook>>(
+        std::shared_ptr<EbookImageBook> book = co_await runOnThreadPool(
             [path, borrowed, fileName] { return CbzParser().parse(path, borrowed.lock(), fileName); });
         co_return Loaded{EbookContent::images(std::move(book)), std::move(lease)};
     }
     EbookDocument document;
     try {
-        document = co_await onPool<EbookDocument>([parser, path, fileName] {
+        document = co_await runOnThreadPool([parser, path, fileName] {
             EbookDocument parsed = parser->parse(path, fileName);
             parsed.fillTocProgress();
             return parsed;
