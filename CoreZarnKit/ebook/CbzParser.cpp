@@ -1,5 +1,6 @@
 #include "CoreZarnKit/ebook/CbzParser.h"
 
+#include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/ZipArchive.h"
@@ -9,27 +10,6 @@
 #include <algorithm>
 
 namespace czk {
-
-namespace {
-
-QString lastComponent(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-// The part after the last "." of the last component (empty without one).
-QString pathExtension(const QString &path)
-{
-    const QString last = lastComponent(path);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : last.mid(dot + 1);
-}
-
-QString withoutExtension(const QString &path)
-{
-    const QString last = lastComponent(path);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? last : last.left(dot);
-}
-
-} // namespace
 
 bool CbzParser::isPageExtension(const QString &lowerExtension)
 {
@@ -55,10 +35,10 @@ std::shared_ptr<EbookImageBook> CbzParser::parse(const QString &path, std::share
     for (const QString &name : archive.entryNames()) {
         if (name.endsWith(QLatin1Char('/')))
             continue;
-        const QString last = lastComponent(name);
+        const QString last = BookPath::lastComponent(name);
         if (last.startsWith(QLatin1Char('.')) || last.startsWith(QStringLiteral("__MACOSX")))
             continue;
-        if (!isPageExtension(pathExtension(name).toLower()))
+        if (!isPageExtension(BookPath::extension(name).toLower()))
             continue;
         names.append(name);
     }
@@ -66,9 +46,9 @@ std::shared_ptr<EbookImageBook> CbzParser::parse(const QString &path, std::share
     if (names.isEmpty())
         throw EbookParseError::empty();
 
-    QString title = withoutExtension(fileName);
+    QString title = BookPath::withoutExtension(fileName);
     if (title.isEmpty())
-        title = withoutExtension(path);
+        title = BookPath::withoutExtension(path);
     return std::make_shared<EbookImageBook>(title, names, std::move(archive), std::move(lease));
 }
 

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/ebook/EpubParser.h"
 
 #include "CoreZarnKit/ebook/BookFile.h"
+#include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 
@@ -19,22 +20,6 @@ QString folderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash);
-}
-
-QString lastComponent(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QString withoutExtension(const QString &name)
-{
-    const QString last = lastComponent(name);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? last : last.left(dot);
-}
-
-QString extensionOf(const QString &name)
-{
-    const QString last = lastComponent(name);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : last.mid(dot + 1);
 }
 
 bool isResourceExtension(const QString &lowerExtension)
@@ -319,7 +304,7 @@ QString EpubParser::chapterTitle(const QString &html, qint64 number, const QStri
         if (text && !text->isEmpty())
             return *text;
     }
-    const QString fromPath = withoutExtension(path);
+    const QString fromPath = BookPath::withoutExtension(path);
     if (!fromPath.isEmpty())
         return fromPath;
     return QStringLiteral("第 %1 章").arg(number);
@@ -329,7 +314,7 @@ QHash<QString, qint64> EpubParser::byFileName(const QHash<QString, qint64> &href
 {
     QHash<QString, qint64> names;
     for (auto it = hrefToIndex.constBegin(); it != hrefToIndex.constEnd(); ++it) {
-        const QString name = lastComponent(it.key());
+        const QString name = BookPath::lastComponent(it.key());
         const auto found = names.constFind(name);
         if (found == names.constEnd() || it.value() < found.value())
             names.insert(name, it.value());
@@ -376,7 +361,7 @@ qint64 EpubParser::chapterIndex(const std::optional<QString> &href, const QStrin
         return found.value();
 
     // Last resort: the same file name in any folder; the earliest chapter wins.
-    return byFileName.value(lastComponent(a), -1);
+    return byFileName.value(BookPath::lastComponent(a), -1);
 }
 
 QList<TocNode> EpubParser::navToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,
@@ -506,19 +491,19 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
 
     QString title = package.title.value_or(QString());
     if (title.isEmpty())
-        title = withoutExtension(fileName);
+        title = BookPath::withoutExtension(fileName);
     if (title.isEmpty())
-        title = withoutExtension(QFileInfo(path).fileName());
+        title = BookPath::withoutExtension(QFileInfo(path).fileName());
 
     QHash<QString, QByteArray> resources;
     for (const QString &name : archive.entryNames()) {
-        if (!isResourceExtension(extensionOf(name).toLower()))
+        if (!isResourceExtension(BookPath::extension(name).toLower()))
             continue;
         const auto data = optionalData(archive, name, &budget);
         if (!data || data->isEmpty())
             continue;
         resources.insert(EbookDocument::normalizedResourcePath(name), *data);
-        const QString shortKey = lastComponent(name).toLower();
+        const QString shortKey = BookPath::lastComponent(name).toLower();
         if (!resources.contains(shortKey))
             resources.insert(shortKey, *data);
     }

@@ -1,5 +1,6 @@
 #include "CoreZarnKit/ebook/Fb2Parser.h"
 
+#include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 #include "CoreZarnKit/ebook/ZipArchive.h"
@@ -14,13 +15,6 @@ namespace czk {
 namespace {
 
 const QString kUntitled = QStringLiteral("未命名");
-
-QString withoutExtension(const QString &name)
-{
-    const QString last = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? last : last.left(dot);
-}
 
 QString escapeText(QString text)
 {
@@ -327,7 +321,7 @@ EbookDocument Fb2Parser::parse(const QString &path, const QString &fileName) con
 
     QString title = bookTitle(*doc);
     if (title == kUntitled) {
-        const QString fromName = withoutExtension(fileName);
+        const QString fromName = BookPath::withoutExtension(fileName);
         if (!fromName.isEmpty())
             title = fromName;
     }

@@ -1,5 +1,6 @@
 #include "CoreZarnKit/ebook/TxtParser.h"
 
+#include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
 
@@ -20,13 +21,6 @@ constexpr qsizetype kPartCharacters = 3000;
 constexpr qsizetype kPartHalf = 1500;
 const char16_t kHeadingPattern[] =
     u"^\\s*(第\\s*[0-9一二三四五六七八九十百千零两]+\\s*[章节回卷篇集部]|序章|楔子|前言|后记|尾声)";
-
-QString withoutExtension(const QString &name)
-{
-    const QString last = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? last : last.left(dot);
-}
 
 // Blanks and tabs: the space separators and U+0009.
 bool isBlankOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
@@ -198,9 +192,9 @@ EbookDocument TxtParser::parse(const QString &path, const QString &fileName) con
         throw EbookParseError::corrupted(QStringLiteral("无法读取文本文件：") + file.errorString());
 
     const QString text = decodeText(bytes);
-    QString bookTitle = withoutExtension(fileName);
+    QString bookTitle = BookPath::withoutExtension(fileName);
     if (bookTitle.isEmpty())
-        bookTitle = withoutExtension(QFileInfo(path).fileName());
+        bookTitle = BookPath::withoutExtension(QFileInfo(path).fileName());
     if (isBlank(text))
         throw EbookParseError::empty();
 
