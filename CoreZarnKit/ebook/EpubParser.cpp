@@ -342,13 +342,7 @@ qint64 EpubParser::chapterIndex(const std::optional<QString> &href, const QStrin
     if (hrefToIndex.isEmpty())
         return -1;
 
-    QString a;
-    if (link.startsWith(QLatin1Char('/')))
-        a = normalizePath(link.mid(1));
-    else if (!baseDirectory.isEmpty())
-        a = normalizePath(baseDirectory + QLatin1Char('/') + link);
-    else
-        a = normalizePath(link);
+    const QString a = resolve(link, baseDirectory);
     if (const auto found = hrefToIndex.constFind(a); found != hrefToIndex.constEnd())
         return found.value();
 
@@ -462,13 +456,13 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
         if (item == package.manifest.constEnd())
             continue;
         const QString mediaType = item->mediaType.toLower();
-        if (!mediaType.contains(QStringLiteral("xhtml")) && !mediaType.contains(QStringLiteral("html")))
+        if (!mediaType.contains(QStringLiteral("html")))
             continue;
         const QString fullPath = resolve(item->href, opfDirectory);
-        const auto data = optionalData(archive, fullPath, &budget);
-        if (!data)
+        const auto text = optionalText(archive, fullPath, &budget);
+        if (!text)
             continue;
-        const QString html = EbookText::decodeUtf8(*data).value_or(EbookText::decodeLatin1(*data));
+        const QString &html = *text;
         const Body body = extractBody(html);
         const qint64 n = chapters.size();
         const QString title = chapterTitle(html, n + 1, fullPath);
