@@ -810,12 +810,8 @@ QList<qint64> MobiParser::sourceOffsets(const QStringList &pieces, const QString
 
 QString MobiParser::pieceTitle(const QString &piece, qint64 number)
 {
-    for (const char *tag : {"h1", "h2", "h3", "h4", "h5", "h6", "title"}) {
-        const auto text = EpubParser::firstElementText(piece, QString::fromLatin1(tag));
-        if (text && !text->isEmpty())
-            return *text;
-    }
-    return QStringLiteral("第 %1 章").arg(number);
+    // Without a path, an EPUB chapter's title falls back to its number as a piece's does.
+    return EpubParser::chapterTitle(piece, number, QString());
 }
 
 QList<EbookChapter> MobiParser::splitChapters(const std::optional<QString> &text, bool isKF8)
@@ -899,8 +895,9 @@ EbookDocument MobiParser::parseBook(const QByteArray &bytes, const QString &path
                 mergeUntargetedChapters(chapters, toc);
             }
         }
-        if (chapters.isEmpty())
-            chapters = splitChapters(textOrNone(header, 1), true);
+        // A book that cannot be assembled is split as a text: the one already joined.
+        if (chapters.isEmpty() && joined)
+            chapters = splitChapters(MobiHeader::decodeText(*joined, header.textEncoding), true);
     } else {
         if (header.kf8BoundaryRecord && *header.kf8BoundaryRecord > 0 && *header.kf8BoundaryRecord < records.count) {
             if (auto combined = combinedFileChapters(records, *header.kf8BoundaryRecord))
