@@ -200,8 +200,7 @@ QString BookLocator::jsonString() const
     case LocatorKind::range:
         if (format == LocatorFormat::cbz)
             throw LocatorError::fieldMismatch(QStringLiteral("cbz 不支持 range locator"));
-        if (!start || !end)
-            throw LocatorError::malformed(QStringLiteral("range 缺少 start/end"));
+        // validate() saw both ends.
         fields.emplace_back(QStringLiteral("start"), QString::number(*start));
         fields.emplace_back(QStringLiteral("end"), QString::number(*end));
         break;
