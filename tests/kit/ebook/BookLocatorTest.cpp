@@ -1,5 +1,6 @@
 // Locator JSON: written byte for byte, read back strictly, validation limits.
 #include "CoreZarnKit/ebook/BookLocator.h"
+#include "EbookFixtures.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,15 +12,7 @@ using namespace czk;
 
 namespace {
 
-std::optional<LocatorError> failure(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const LocatorError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
+std::optional<LocatorError> failure(const std::function<void()> &action) { return ebooktest::thrownError<LocatorError>(action); }
 
 std::optional<LocatorError> readFailure(const char *json)
 {

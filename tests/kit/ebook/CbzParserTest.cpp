@@ -16,26 +16,13 @@ using ebooktest::fixturePath;
 
 namespace {
 
-class CbzParserTest : public ::testing::Test {
+class CbzParserTest : public ebooktest::BookFileTest {
 protected:
-    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("local-copy.cbz"))
-    {
-        QFile file(m_dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("local-copy.cbz")) { return BookFileTest::write(bytes, name); }
     std::optional<EbookParseError> failure(const QString &path)
     {
-        try {
-            CbzParser().parse(path, nullptr, QStringLiteral("x.cbz"));
-        } catch (const EbookParseError &error) {
-            return error;
-        }
-        return std::nullopt;
+        return ebooktest::thrownError<EbookParseError>([&] { CbzParser().parse(path, nullptr, QStringLiteral("x.cbz")); });
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "CoreZarnKit/ebook/EbookParseError.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace ebooktest {
 
@@ -22,5 +30,42 @@ inline QByteArray fixtureBytes(const QString &name)
         return {};
     return file.readAll();
 }
+
+// The error of type Error that `action` throws; none when it throws none.
+template<typename Error>
+std::optional<Error> thrownError(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Error &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// What a parse that fails shows in a table of cases: the error's payload, "<empty>" for an
+// empty book, "<no error>" when `parse` throws none.
+inline QString failureText(const std::function<void()> &parse)
+{
+    const auto error = thrownError<czk::EbookParseError>(parse);
+    if (!error)
+        return QStringLiteral("<no error>");
+    return error->kind() == czk::EbookParseError::Case::empty ? QStringLiteral("<empty>") : error->payload();
+}
+
+// A test that writes the books it parses into a folder of its own.
+class BookFileTest : public ::testing::Test {
+protected:
+    // The path of the bytes written as the file `name` in the folder.
+    QString write(const QByteArray &bytes, const QString &name)
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+};
 
 } // namespace ebooktest

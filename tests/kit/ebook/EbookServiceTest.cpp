@@ -101,12 +101,7 @@ protected:
     template<typename Error>
     std::optional<Error> loadFailure(const QString &pickCode, const QString &ext, qint64 maxBytes = EbookService::kReaderMaxBytes)
     {
-        try {
-            load(pickCode, ext, maxBytes);
-        } catch (const Error &error) {
-            return error;
-        }
-        return std::nullopt;
+        return ebooktest::thrownError<Error>([&] { load(pickCode, ext, maxBytes); });
     }
 
     QTemporaryDir m_dir;

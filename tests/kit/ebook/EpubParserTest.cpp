@@ -68,7 +68,7 @@ QByteArray opf(const char *manifest, const char *spine, const char *metadata = "
 
 const char kChapterItem[] = R"(<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>)";
 
-class EpubParserTest : public ::testing::Test {
+class EpubParserTest : public ebooktest::BookFileTest {
 protected:
     EbookDocument parse(const std::vector<ebooktest::ZipEntryLayout> &entries, const EpubParser &parser = EpubParser())
     {
@@ -76,22 +76,9 @@ protected:
     }
     QString failure(const QByteArray &bytes, const EpubParser &parser = EpubParser())
     {
-        try {
-            parser.parse(write(bytes), QStringLiteral("x.epub"));
-        } catch (const EbookParseError &error) {
-            return error.kind() == EbookParseError::Case::empty ? QStringLiteral("<empty>") : error.payload();
-        }
-        return QStringLiteral("<no error>");
+        return ebooktest::failureText([&] { parser.parse(write(bytes), QStringLiteral("x.epub")); });
     }
-    QString write(const QByteArray &bytes)
-    {
-        QFile file(m_dir.filePath(QStringLiteral("book.epub")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    QTemporaryDir m_dir;
+    QString write(const QByteArray &bytes) { return BookFileTest::write(bytes, QStringLiteral("book.epub")); }
 };
 
 } // namespace

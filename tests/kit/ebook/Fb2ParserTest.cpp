@@ -15,15 +15,8 @@ using ebooktest::fixturePath;
 
 namespace {
 
-class Fb2ParserTest : public ::testing::Test {
+class Fb2ParserTest : public ebooktest::BookFileTest {
 protected:
-    QString write(const QByteArray &bytes, const QString &name)
-    {
-        QFile file(m_dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
     EbookDocument parse(const QByteArray &bytes, const QString &fileName = QStringLiteral("Novel.fb2"))
     {
         return Fb2Parser().parse(write(bytes, QStringLiteral("book.") + fileName.section(QLatin1Char('.'), -1)), fileName);
@@ -31,15 +24,8 @@ protected:
     // The payload of the error a parse fails with.
     QString failure(const QByteArray &bytes, const QString &name = QStringLiteral("x.fb2"))
     {
-        try {
-            Fb2Parser().parse(write(bytes, name), name);
-        } catch (const EbookParseError &error) {
-            return error.kind() == EbookParseError::Case::empty ? QStringLiteral("<empty>") : error.payload();
-        }
-        return QStringLiteral("<no error>");
+        return ebooktest::failureText([&] { Fb2Parser().parse(write(bytes, name), name); });
     }
-
-    QTemporaryDir m_dir;
 };
 
 QByteArray book(const char *body, const char *description = "")

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/MobiHeader.h"
 #include "CoreZarnKit/ebook/MobiParser.h"
+#include "EbookFixtures.h"
 #include "MobiBuilder.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ namespace {
 
 std::optional<EbookParseError> headerError(const QByteArray &record0)
 {
-    try {
-        MobiHeader::parse(record0);
-    } catch (const EbookParseError &error) {
-        return error;
-    }
-    return std::nullopt;
+    return ebooktest::thrownError<EbookParseError>([&] { MobiHeader::parse(record0); });
 }
 
 } // namespace

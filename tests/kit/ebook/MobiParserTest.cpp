@@ -27,12 +27,7 @@ const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + "jpeg image";
 
 std::optional<EbookParseError> parseError(const QByteArray &file, const QString &path = QStringLiteral("/tmp/book.mobi"))
 {
-    try {
-        MobiParser::parseBook(file, path, QStringLiteral("book.mobi"));
-    } catch (const EbookParseError &error) {
-        return error;
-    }
-    return std::nullopt;
+    return ebooktest::thrownError<EbookParseError>([&] { MobiParser::parseBook(file, path, QStringLiteral("book.mobi")); });
 }
 
 EbookDocument parseFixture(const QString &name)

@@ -14,11 +14,8 @@ namespace {
 
 EbookParseError parseErrorOf(const std::function<void()> &run)
 {
-    try {
-        run();
-    } catch (const EbookParseError &error) {
-        return error;
-    }
+    if (auto error = ebooktest::thrownError<EbookParseError>(run))
+        return *error;
     ADD_FAILURE() << "no error";
     return EbookParseError::empty();
 }

@@ -37,19 +37,13 @@ void expectChapters(const EbookDocument &document, const std::vector<Expected> &
     }
 }
 
-class TxtParserTest : public ::testing::Test {
+class TxtParserTest : public ebooktest::BookFileTest {
 protected:
     // Parses the bytes as a file named `name`.
     EbookDocument parseBytes(const QByteArray &bytes, const QString &fileName = QStringLiteral("书.txt"))
     {
-        QFile file(m_dir.filePath(QStringLiteral("book.txt")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        return TxtParser().parse(file.fileName(), fileName);
+        return TxtParser().parse(write(bytes, QStringLiteral("book.txt")), fileName);
     }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace
