@@ -4,6 +4,7 @@
 #include "CoreZarnKit/fileops/DocumentPreviewService.h"
 #include "CoreZarnKit/fileops/FileOperationPolling.h"
 #include "CoreZarnKit/files/StrictJson.h"
+#include "tests/kit/ebook/ZipBuilder.h"
 
 #include <QCryptographicHash>
 
@@ -38,44 +39,10 @@ protected:
 // A ZIP archive of stored entries, as a live-photo package arrives.
 QByteArray storedZip(const std::vector<std::pair<QByteArray, QByteArray>> &entries)
 {
-    auto crc32 = [](const QByteArray &data) {
-        quint32 crc = 0xFFFFFFFFu;
-        for (unsigned char byte : data) {
-            crc ^= byte;
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
-    auto le16 = [](QByteArray &out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto le32 = [&](QByteArray &out, quint32 v) {
-        le16(out, quint16(v & 0xFFFF));
-        le16(out, quint16(v >> 16));
-    };
-    QByteArray archive, directory;
-    for (const auto &[name, data] : entries) {
-        const quint32 offset = quint32(archive.size());
-        const quint32 crc = crc32(data);
-        archive.append("PK\x03\x04", 4);
-        le16(archive, 20), le16(archive, 0), le16(archive, 0), le16(archive, 0), le16(archive, 0);
-        le32(archive, crc), le32(archive, quint32(data.size())), le32(archive, quint32(data.size()));
-        le16(archive, quint16(name.size())), le16(archive, 0);
-        archive.append(name).append(data);
-        directory.append("PK\x01\x02", 4);
-        le16(directory, 20), le16(directory, 20), le16(directory, 0), le16(directory, 0), le16(directory, 0),
-            le16(directory, 0);
-        le32(directory, crc), le32(directory, quint32(data.size())), le32(directory, quint32(data.size()));
-        le16(directory, quint16(name.size())), le16(directory, 0), le16(directory, 0), le16(directory, 0),
-            le16(directory, 0);
-        le32(directory, 0), le32(directory, offset);
-        directory.append(name);
-    }
-    const quint32 directoryOffset = quint32(archive.size());
-    archive.append(directory);
-    archive.append("PK\x05\x06", 4);
-    le16(archive, 0), le16(archive, 0), le16(archive, quint16(entries.size())), le16(archive, quint16(entries.size()));
-    le32(archive, quint32(directory.size())), le32(archive, directoryOffset), le16(archive, 0);
-    return archive;
+    std::vector<ebooktest::ZipEntryLayout> layouts;
+    for (const auto &[name, data] : entries)
+        layouts.push_back(ebooktest::stored(name, data));
+    return ebooktest::buildZip(layouts);
 }
 
 } // namespace
