@@ -16,11 +16,6 @@ namespace {
 
 using Form = QMap<QString, QString>;
 
-[[noreturn]] void throwBusinessFailure(qint64 code, const QString &message)
-{
-    throw APIError::businessFailure(code, message);
-}
-
 // A body that did not decode as the call's own answer: read it once more as the generic
 // envelope, which may still show a business failure; otherwise the first error stands.
 [[noreturn]] void failUndecodableListAnswer(const QByteArray &body, const QString &firstError)
@@ -31,7 +26,7 @@ using Form = QMap<QString, QString>;
     } catch (const EnvelopeDecodingError &) {
     }
     if (envelope && !envelope->state)
-        throwBusinessFailure(envelope->code, envelope->message);
+        throw APIError::businessFailure(envelope->code, envelope->message);
     throw APIError::decoding(firstError);
 }
 
@@ -73,16 +68,46 @@ struct ListResponse {
     }
 };
 
+// The query of "files", for a folder's listing and for the star-time lookup alike.
+QMap<QString, QString> listingQuery(const QString &id, qint64 offset, qint64 limit, const FileSort &sort,
+                                    FileTypeFilter typeFilter, const QString &suffix, bool starredOnly,
+                                    bool foldersFirst, bool recordOpenTime, qint64 lastUtime, bool useServerSort)
+{
+    QMap<QString, QString> query{
+        {QStringLiteral("aid"), QStringLiteral("1")},
+        {QStringLiteral("cid"), id},
+        {QStringLiteral("offset"), QString::number(offset)},
+        {QStringLiteral("limit"), QString::number(limit)},
+        {QStringLiteral("custom_order"), useServerSort ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("natsort"), QStringLiteral("1")},
+        {QStringLiteral("format"), QStringLiteral("json")},
+        {QStringLiteral("record_open_time"), formFlag(recordOpenTime)},
+        {QStringLiteral("last_utime"), QString::number(lastUtime)},
+    };
+    if (!useServerSort) {
+        query.insert(QStringLiteral("o"), FileSort::toRaw(sort.field));
+        query.insert(QStringLiteral("asc"), formFlag(sort.ascending));
+        query.insert(QStringLiteral("fc_mix"), foldersFirst ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+    if (!suffix.isEmpty())
+        query.insert(QStringLiteral("suffix"), suffix);
+    else if (typeFilter != FileTypeFilter::all)
+        query.insert(QStringLiteral("type"), QString::number(toRaw(typeFilter)));
+    if (starredOnly)
+        query.insert(QStringLiteral("star"), QStringLiteral("1"));
+    return query;
+}
+
 FilePage listingPage(const QByteArray &body, qint64 requestedOffset)
 {
     ListResponse answer;
     try {
-        answer = ListResponse::decode(nlohmann::json::parse(body.constData(), body.constData() + body.size()));
+        answer = ListResponse::decode(strict::parseBody(body));
     } catch (const std::exception &e) {
         failUndecodableListAnswer(body, QString::fromUtf8(e.what()));
     }
     if (!answer.state)
-        throwBusinessFailure(answer.errNo.value_or(0), answer.error.value_or(QString()));
+        throw APIError::businessFailure(answer.errNo.value_or(0), answer.error.value_or(QString()));
 
     FilePage page;
     if (answer.data) {
@@ -120,7 +145,7 @@ FilePage historyPage(const QByteArray &body, qint64 requestedOffset)
     QList<FileItem> items;
     try {
         using namespace strict;
-        const auto v = nlohmann::json::parse(body.constData(), body.constData() + body.size());
+        const auto v = parseBody(body);
         requireObject(v, "answer");
         state = requiredBool(v, "state");
         code = optionalInteger(v, "code");
@@ -138,7 +163,7 @@ FilePage historyPage(const QByteArray &body, qint64 requestedOffset)
         failUndecodableListAnswer(body, QString::fromUtf8(e.what()));
     }
     if (!state)
-        throwBusinessFailure(code.value_or(0), message.value_or(QString()));
+        throw APIError::businessFailure(code.value_or(0), message.value_or(QString()));
     FilePage page;
     page.items = std::move(items);
     page.totalCount = total.value_or(0);
@@ -150,15 +175,14 @@ FilePage searchPage(const QByteArray &body, qint64 requestedOffset, bool labelSe
 {
     answers::SearchResponse answer;
     try {
-        answer = answers::SearchResponse::decode(nlohmann::json::parse(body.constData(), body.constData() + body.size()),
-                                                 labelSearch);
+        answer = answers::SearchResponse::decode(strict::parseBody(body), labelSearch);
     } catch (const std::exception &e) {
         throw APIError::decoding(QString::fromUtf8(e.what()));
     }
     if (!answer.state) {
         const qint64 code = labelSearch ? answer.errNo.value_or(0)
                                         : answer.errCode.value_or(answer.errNo.value_or(answer.errnoCode.value_or(0)));
-        throwBusinessFailure(code, answer.error.value_or(QString()));
+        throw APIError::businessFailure(code, answer.error.value_or(QString()));
     }
     FilePage page;
     if (answer.data) {
@@ -207,29 +231,8 @@ QCoro::Task<FilePage> FileService::listDirectory(QString id, qint64 offset, qint
                                                  bool foldersFirst, bool recordOpenTime, qint64 lastUtime,
                                                  bool useServerSort)
 {
-    QMap<QString, QString> query{
-        {QStringLiteral("aid"), QStringLiteral("1")},
-        {QStringLiteral("cid"), id},
-        {QStringLiteral("offset"), QString::number(offset)},
-        {QStringLiteral("limit"), QString::number(limit)},
-        {QStringLiteral("custom_order"), useServerSort ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("natsort"), QStringLiteral("1")},
-        {QStringLiteral("format"), QStringLiteral("json")},
-        {QStringLiteral("record_open_time"), formFlag(recordOpenTime)},
-        {QStringLiteral("last_utime"), QString::number(lastUtime)},
-    };
-    if (!useServerSort) {
-        query.insert(QStringLiteral("o"), FileSort::toRaw(sort.field));
-        query.insert(QStringLiteral("asc"), formFlag(sort.ascending));
-        query.insert(QStringLiteral("fc_mix"), foldersFirst ? QStringLiteral("0") : QStringLiteral("1"));
-    }
-    if (!suffix.isEmpty())
-        query.insert(QStringLiteral("suffix"), suffix);
-    else if (typeFilter != FileTypeFilter::all)
-        query.insert(QStringLiteral("type"), QString::number(toRaw(typeFilter)));
-    if (starredOnly)
-        query.insert(QStringLiteral("star"), QStringLiteral("1"));
-
+    const auto query = listingQuery(id, offset, limit, sort, typeFilter, suffix, starredOnly, foldersFirst,
+                                    recordOpenTime, lastUtime, useServerSort);
     const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query));
     const QByteArray body = response.body;
     co_return co_await runOnThreadPool([body, offset] { return listingPage(body, offset); });
@@ -244,21 +247,10 @@ QCoro::Task<QHash<QString, QDateTime>> FileService::fetchStarTimes(QSet<QString>
     qint64 offset = 0;
     for (;;) {
         token.throwIfCancelled();
-        const QMap<QString, QString> query{
-            {QStringLiteral("aid"), QStringLiteral("1")},
-            {QStringLiteral("cid"), QStringLiteral("0")},
-            {QStringLiteral("offset"), QString::number(offset)},
-            {QStringLiteral("limit"), QString::number(kStarTimePageSize)},
-            {QStringLiteral("custom_order"), QStringLiteral("1")},
-            {QStringLiteral("natsort"), QStringLiteral("1")},
-            {QStringLiteral("format"), QStringLiteral("json")},
-            {QStringLiteral("record_open_time"), QStringLiteral("0")},
-            {QStringLiteral("last_utime"), QStringLiteral("0")},
-            {QStringLiteral("o"), QStringLiteral("star_time")},
-            {QStringLiteral("asc"), QStringLiteral("0")},
-            {QStringLiteral("fc_mix"), QStringLiteral("1")},
-            {QStringLiteral("star"), QStringLiteral("1")},
-        };
+        // The whole drive's starred files, newest star first, folders among files.
+        const auto query = listingQuery(QStringLiteral("0"), offset, kStarTimePageSize,
+                                        FileSort{FileSort::Field::starTime, false}, FileTypeFilter::all, QString(),
+                                        true, false, false, 0, false);
         const auto response =
             co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("files")), query), true, true, true, token);
         const QByteArray body = response.body;
@@ -345,7 +337,7 @@ QCoro::Task<FileService::BlankDocument> FileService::createBlankDocument(QString
     std::optional<QString> message, error, fileId, pickCode, fileName;
     try {
         using namespace strict;
-        const auto v = nlohmann::json::parse(body.constData(), body.constData() + body.size());
+        const auto v = parseBody(body);
         requireObject(v, "answer");
         state = requiredBool(v, "state");
         message = optionalString(v, "message");
