@@ -13,12 +13,9 @@ std::optional<Wrapper> lenient(const nlohmann::json &object, const char *key)
     return decodeOptionalMember<Wrapper>(object, key);
 }
 
-// Unix seconds of at least 1 as an instant.
 std::optional<QDateTime> historyDate(const std::optional<FlexibleInt> &seconds)
 {
-    if (!seconds || seconds->value < 1 || seconds->value > (qint64(1) << 50))
-        return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(seconds->value, Qt::UTC);
+    return seconds ? positiveUnixSeconds(seconds->value) : std::nullopt;
 }
 
 bool isOne(const std::optional<FlexibleInt> &value)

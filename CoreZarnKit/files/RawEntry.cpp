@@ -95,6 +95,13 @@ std::optional<QDateTime> unixTimeReading(const std::optional<FlexibleID> &member
     return strict::dateFromUnixSeconds(*seconds);
 }
 
+std::optional<QDateTime> positiveUnixSeconds(qint64 seconds)
+{
+    if (seconds < 1 || seconds > (qint64(1) << 50))
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
 QString fileNameExtension(const QString &name)
 {
     qsizetype end = name.size();
@@ -177,9 +184,8 @@ FileItem RawEntry::toFileItem(bool fromSearch) const
     item.isHidden = flag(hdf, false);
     if (fl)
         item.labels = *fl;
-    // Seconds beyond 2^50 (some 35 million years) cannot be an instant; they read as none.
-    if (starTime && starTime->value > 0 && starTime->value <= (qint64(1) << 50))
-        item.starTime = QDateTime::fromSecsSinceEpoch(starTime->value, Qt::UTC);
+    if (starTime)
+        item.starTime = positiveUnixSeconds(starTime->value);
     if (u && !u->isEmpty())
         item.thumbURL = strict::urlFromText(*u);
     item.playDuration = optionalInt(playLong);

@@ -75,4 +75,8 @@ QString fileNameExtension(const QString &name);
 // as one floating-point number (no leading blank); nothing otherwise.
 std::optional<QDateTime> unixTimeReading(const std::optional<FlexibleID> &member);
 
+// The instant of whole Unix seconds from 1 to 2^50; nothing outside that range (seconds
+// beyond 2^50, some 35 million years, cannot be an instant).
+std::optional<QDateTime> positiveUnixSeconds(qint64 seconds);
+
 } // namespace czk
