@@ -1,24 +1,11 @@
 #include "CoreZarnKit/files/MarqueeSelection.h"
 
+#include "CoreZarnKit/files/FlexibleScalars.h"
+
 #include <cmath>
 #include <optional>
 
 namespace czk::MarqueeSelection {
-
-namespace {
-
-// floor(value) as an integer, or nothing when it is not finite or beyond the 64-bit range.
-std::optional<qint64> floorToInt(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double floored = std::floor(value);
-    if (floored < -9223372036854775808.0 || floored >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(floored);
-}
-
-} // namespace
 
 QRectF rect(QPointF from, QPointF to)
 {
@@ -33,8 +20,9 @@ MarqueeListResult listResult(const QStringList &ids, const QSet<QString> &base, 
     const double maxY = std::max(r.top(), r.bottom());
     if (ids.isEmpty() || !(rowHeight > 0) || !(maxY > 0))
         return result;
-    const auto first = floorToInt(minY / rowHeight);
-    const auto last = floorToInt((maxY - 0.01) / rowHeight);
+    // Row indices; nothing when not finite or beyond the 64-bit range.
+    const auto first = truncatedToInt64(std::floor(minY / rowHeight));
+    const auto last = truncatedToInt64(std::floor((maxY - 0.01) / rowHeight));
     if (!first || !last)
         return result;
     const qint64 lower = std::max<qint64>(*first, 0);
