@@ -24,16 +24,9 @@ FileLabel FileLabel::decode(const nlohmann::json &value)
 {
     strict::requireObject(value, "label");
     FileLabel label;
-    auto member = [&](const char *key) -> const nlohmann::json * {
-        auto it = value.find(key);
-        return it == value.end() || it->is_null() ? nullptr : &*it;
-    };
-    if (const auto *id = member("id")) {
-        if (id->is_string())
-            label.id = strict::toQString(*id);
-        else if (auto whole = jsonWholeNumber(*id))
-            label.id = QString::number(*whole);
-    }
+    auto member = [&](const char *key) { return strict::optionalMember(value, key); };
+    if (const auto *id = member("id"))
+        label.id = FlexibleID::decode(*id).value;
     if (const auto *name = member("name"); name && name->is_string())
         label.name = strict::toQString(*name);
     if (const auto *color = member("color"); color && color->is_string())

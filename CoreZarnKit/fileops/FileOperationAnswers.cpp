@@ -193,13 +193,7 @@ void from_json(const nlohmann::json &value, ShowData &out)
 void from_json(const nlohmann::json &value, ExportStartData &out)
 {
     strict::requireObject(value, "payload");
-    out.exportId.clear();
-    if (const auto *id = member(value, "export_id")) {
-        if (auto whole = jsonWholeNumber(*id))
-            out.exportId = QString::number(*whole);
-        else if (id->is_string())
-            out.exportId = strict::toQString(*id);
-    }
+    out.exportId = stringOrInteger(value, "export_id").value_or(QString());
 }
 
 void from_json(const nlohmann::json &value, ExportStatusData &out)
