@@ -34,6 +34,15 @@ struct PreviewAssetCache::Book {
     std::mutex mutex;
     std::unordered_map<QString, Entry> entries;
     quint64 clock = 0;
+
+    // Bytes of every entry; the caller holds the mutex.
+    qint64 totalBytes() const
+    {
+        qint64 total = 0;
+        for (const auto &entry : entries)
+            total += entry.second.size;
+        return total;
+    }
 };
 
 std::shared_ptr<PreviewAssetCache> PreviewAssetCache::shared()
@@ -63,10 +72,7 @@ PreviewAssetCache::~PreviewAssetCache() = default;
 qint64 PreviewAssetCache::totalBytes() const
 {
     std::lock_guard lock(m_book->mutex);
-    qint64 total = 0;
-    for (const auto &entry : m_book->entries)
-        total += entry.second.size;
-    return total;
+    return m_book->totalBytes();
 }
 
 QString PreviewAssetCache::fileNameFor(const PreviewAssetRequest &request) const
@@ -219,9 +225,7 @@ QCoro::Task<void> PreviewAssetCache::download(QString name, SourceStep source, P
 void PreviewAssetCache::evictToCapacity()
 {
     std::lock_guard lock(m_book->mutex);
-    qint64 total = 0;
-    for (const auto &entry : m_book->entries)
-        total += entry.second.size;
+    qint64 total = m_book->totalBytes();
     while (total > m_capacity) {
         auto oldest = m_book->entries.end();
         for (auto it = m_book->entries.begin(); it != m_book->entries.end(); ++it) {
