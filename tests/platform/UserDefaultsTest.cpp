@@ -172,7 +172,7 @@ TEST_F(UserDefaultsTest, RemovingAndInvalidValuesDeleteTheKey)
     EXPECT_EQ(open()->storedKeys(), QStringList{QStringLiteral("c")});
 }
 
-TEST_F(UserDefaultsTest, TypedGettersConvertLikeFoundation)
+TEST_F(UserDefaultsTest, TypedGettersConvertBetweenKinds)
 {
     struct Case {
         const char *key;
