@@ -348,15 +348,13 @@ QCoro::Task<FileService::BlankDocument> FileService::createBlankDocument(QString
                 fileId = id->value;
             pickCode = optionalString(*data, "pick_code");
             fileName = optionalString(*data, "file_name");
-            if (!fileId)
-                fileId = QString();
         }
     } catch (const std::exception &e) {
         failUndecodableListAnswer(body, QString::fromUtf8(e.what()));
     }
-    // fileId is set (possibly empty) exactly when "data" was present.
-    if (state && fileId && pickCode && !pickCode->isEmpty())
-        co_return BlankDocument{*fileId, *pickCode, fileName.value_or(name)};
+    // A pick code comes only with "data"; the id may be missing from it.
+    if (state && pickCode && !pickCode->isEmpty())
+        co_return BlankDocument{fileId.value_or(QString()), *pickCode, fileName.value_or(name)};
     throw APIError::server(0, message ? *message
                               : error ? *error
                                       : AppLanguageBundle::localized(QStringLiteral("新建文档失败")));
