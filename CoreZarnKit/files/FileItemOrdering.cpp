@@ -117,7 +117,6 @@ QList<FileItem> sortFileItems(QList<FileItem> items, bool foldersFirst, const Fi
     std::vector<qsizetype> order(static_cast<size_t>(items.size()));
     std::iota(order.begin(), order.end(), 0);
 
-    const bool isDateField = sort.field != FileSort::Field::name && sort.field != FileSort::Field::size;
     auto comesFirst = [&](qsizetype ia, qsizetype ib) {
         const FileItem &a = items[ia];
         const FileItem &b = items[ib];
@@ -128,7 +127,7 @@ QList<FileItem> sortFileItems(QList<FileItem> items, bool foldersFirst, const Fi
             byField = keys[ia] < keys[ib] ? -1 : keys[ib] < keys[ia] ? 1 : 0;
         } else if (sort.field == FileSort::Field::size) {
             byField = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
-        } else if (isDateField) {
+        } else {
             const auto da = sortedDate(a, sort.field);
             const auto db = sortedDate(b, sort.field);
             if (da.has_value() != db.has_value())
