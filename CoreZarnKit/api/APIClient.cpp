@@ -1,6 +1,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
 
@@ -17,7 +18,6 @@ const QString kRateLimitWord = QStringLiteral("频繁");
 constexpr qsizetype kBodySnippetBytes = 400;
 const char *const kSourceHeaderNames[] = {"server", "via", "eagleid", "x-request-id", "request-id", "x-trace-id",
                                          "x-eagleeye-traceid", "date", "content-length"};
-const QString kLanguageCookieName = QStringLiteral("zarn_lang");
 
 std::atomic<bool> g_didLogSessionCookies{false};
 
@@ -68,7 +68,7 @@ std::optional<APIClient::LanguageCookie> APIClient::languageCookieFromRaw(const 
 
 APIClient::APIClient(std::shared_ptr<SessionStore> sessionStore, ClientInfo clientInfo,
                      std::shared_ptr<RequestThrottle> throttle, ServiceHosts hosts)
-    : m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("api")), m_sessionStore(std::move(sessionStore)),
+    : m_log(KitLog::make(KitLog::kAPICategory)), m_sessionStore(std::move(sessionStore)),
       m_clientInfo(std::move(clientInfo)), m_hosts(std::move(hosts)), m_network(platform::makeNetworkAccessManager()),
       m_throttle(std::move(throttle))
 {
@@ -83,19 +83,11 @@ void APIClient::resetSessionCookieSummary()
 
 bool APIClient::isOwnHost(const QString &host) const
 {
+    if (ServiceHosts::isInDomains(host, m_hosts.serviceDomains() << m_hosts.intranetDomain))
+        return true;
     const QString h = host.toLower();
     if (h.isEmpty())
         return false;
-    auto inDomain = [&](const QString &domain) {
-        const QString d = domain.toLower();
-        return !d.isEmpty() && (h == d || h.endsWith(QLatin1Char('.') + d));
-    };
-    QStringList domains = m_hosts.serviceDomains();
-    domains << m_hosts.intranetDomain;
-    for (const auto &d : domains) {
-        if (inDomain(d))
-            return true;
-    }
     for (const auto &explicitHost : m_hosts.hostNames()) {
         if (h == explicitHost.toLower())
             return true;
@@ -127,21 +119,20 @@ QUrl APIClient::intranetDirectLink(const QUrl &url) const
     return result;
 }
 
-QString APIClient::sessionCookieText() const
+std::optional<Session> APIClient::sessionWithLanguage() const
 {
     auto session = m_sessionStore->session();
-    if (!session)
-        return {};
-    Session copy = *session;
-    copy.cookies[kLanguageCookieName] = toRaw(languageCookie());
-    return SessionStore::cookieHeader(copy);
+    if (session)
+        session->cookies[SessionStore::kLanguageCookieName] = toRaw(languageCookie());
+    return session;
 }
 
 QString APIClient::cookieHeader() const
 {
-    QString header = sessionCookieText();
+    const auto session = sessionWithLanguage();
+    QString header = session ? SessionStore::cookieHeader(*session) : QString();
     if (header.isEmpty())
-        header = kLanguageCookieName + QLatin1Char('=') + toRaw(languageCookie());
+        header = SessionStore::kLanguageCookieName + QLatin1Char('=') + toRaw(languageCookie());
     if (grayEnvironment())
         header += QStringLiteral("; PLANKTORUS=1");
     return header;
@@ -149,13 +140,12 @@ QString APIClient::cookieHeader() const
 
 void APIClient::logSessionSummaryOnce() const
 {
-    auto session = m_sessionStore->session();
+    const auto session = sessionWithLanguage();
     if (!session)
         return;
     if (g_didLogSessionCookies.exchange(true))
         return;
-    Session copy = *session;
-    copy.cookies[kLanguageCookieName] = toRaw(languageCookie());
+    const Session &copy = *session;
     QString domain = QStringLiteral("?");
     if (auto uid = copy.cookies.find(QStringLiteral("UID")); uid != copy.cookies.end()) {
         const QStringList pieces = uid->second.split(QLatin1Char('_'), Qt::SkipEmptyParts);
@@ -172,13 +162,19 @@ void APIClient::logSessionSummaryOnce() const
                four.join(QLatin1Char(',')), qint64(copy.cookies.size()), qint64(text.toUtf8().size()));
 }
 
-URLRequest APIClient::makeRequest(const Endpoint &endpoint) const
+QUrl APIClient::sentURL(const Endpoint &endpoint) const
 {
     QUrl url = endpoint.makeURL();
     if (intranetEnvironment()) {
         if (auto moved = intranetURL(url))
             url = *moved;
     }
+    return url;
+}
+
+URLRequest APIClient::makeRequest(const Endpoint &endpoint) const
+{
+    const QUrl url = sentURL(endpoint);
     URLRequest request;
     request.url = url;
     request.timeoutInterval = requestTimeout();
@@ -202,12 +198,7 @@ URLRequest APIClient::makeRequest(const Endpoint &endpoint) const
 QString APIClient::logKey(const Endpoint &endpoint) const
 {
     try {
-        QUrl url = endpoint.makeURL();
-        if (intranetEnvironment()) {
-            if (auto moved = intranetURL(url))
-                url = *moved;
-        }
-        return hostAndPath(url);
+        return hostAndPath(sentURL(endpoint));
     } catch (const APIError &) {
         return endpoint.urlString;
     }

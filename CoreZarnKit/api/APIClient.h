@@ -128,7 +128,11 @@ public:
 private:
     void logBusinessFailure(const QString &key, qint64 code, const QString &message) const;
     void logSessionSummaryOnce() const;
-    QString sessionCookieText() const;
+    // The address of the endpoint as it is sent (moved to the intranet when that is on); throws
+    // as Endpoint::makeURL does.
+    QUrl sentURL(const Endpoint &endpoint) const;
+    // The stored session with the client's language cookie set, or nothing while signed out.
+    std::optional<Session> sessionWithLanguage() const;
 
     platform::Logger m_log;
     std::shared_ptr<SessionStore> m_sessionStore;

@@ -61,7 +61,7 @@ QString ClientInfo::messageURL(const QString &path) const
 
 QString ClientInfo::messageURL(const QString &path, const ServiceHosts &hosts) const
 {
-    return address(hosts.message, "api", *this, path);
+    return apiURL(hosts.message, path);
 }
 
 QString ClientInfo::lifeURL(const QString &path) const
@@ -71,7 +71,12 @@ QString ClientInfo::lifeURL(const QString &path) const
 
 QString ClientInfo::lifeURL(const QString &path, const ServiceHosts &hosts) const
 {
-    return address(hosts.life, "api", *this, path);
+    return apiURL(hosts.life, path);
+}
+
+QString ClientInfo::apiURL(const QString &host, const QString &path) const
+{
+    return address(host, "api", *this, path);
 }
 
 QString ClientInfo::userAgent() const

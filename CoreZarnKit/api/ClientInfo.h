@@ -40,6 +40,8 @@ struct ClientInfo {
     QString messageURL(const QString &path, const ServiceHosts &hosts) const;
     QString lifeURL(const QString &path) const;
     QString lifeURL(const QString &path, const ServiceHosts &hosts) const;
+    // The same "/api/1.0/" form on any host (the QR host's calls among them).
+    QString apiURL(const QString &host, const QString &path) const;
 
     // "Mozilla/5.0; Mac OS X/" + systemVersion() + "; Quorvel/" + clientVersion; the system
     // version is read anew on every call.

@@ -113,11 +113,8 @@ QUrl Endpoint::makeURL() const
 
     // Pairs of the address's own query, decoded ("+" stays a plus), then ours.
     std::vector<std::pair<QString, std::optional<QString>>> pairs;
-    if (url.hasQuery()) {
-        const QString existing = url.query(QUrl::FullyEncoded);
+    if (const QString existing = url.query(QUrl::FullyEncoded); !existing.isEmpty()) {
         for (const auto &piece : existing.split(QLatin1Char('&'))) {
-            if (existing.isEmpty())
-                break;
             const qsizetype eq = piece.indexOf(QLatin1Char('='));
             if (eq < 0)
                 pairs.emplace_back(QUrl::fromPercentEncoding(piece.toUtf8()), std::nullopt);

@@ -1,5 +1,8 @@
 #include "CoreZarnKit/api/SecurityVerification.h"
 
+#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/DecimalText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -54,32 +57,8 @@ std::optional<qint64> SecurityVerificationDetector::integerValue(const nlohmann:
         return std::nullopt;
     if (value->is_number() || value->is_boolean())
         return truncatedNumber(*value);
-    if (value->is_string()) {
-        const auto &s = value->get_ref<const std::string &>();
-        size_t i = 0;
-        bool negative = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            negative = s[i] == '-';
-            ++i;
-        }
-        if (i == s.size())
-            return std::nullopt;
-        // Accumulate as a negative number so that the 64-bit minimum fits.
-        qint64 acc = 0;
-        for (; i < s.size(); ++i) {
-            if (s[i] < '0' || s[i] > '9')
-                return std::nullopt;
-            const int digit = s[i] - '0';
-            if (acc < (std::numeric_limits<qint64>::min() + digit) / 10)
-                return std::nullopt;
-            acc = acc * 10 - digit;
-        }
-        if (negative)
-            return acc;
-        if (acc == std::numeric_limits<qint64>::min())
-            return std::nullopt;
-        return -acc;
-    }
+    if (value->is_string())
+        return signedDecimal(QString::fromStdString(value->get_ref<const std::string &>()));
     return std::nullopt;
 }
 
@@ -95,16 +74,12 @@ std::optional<SecurityVerificationChallenge> SecurityVerificationDetector::chall
     }
     if (!object.is_object())
         return std::nullopt;
-    auto find = [&](const char *key) -> const nlohmann::json * {
-        auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    };
-    if (isTruthy(find("state")))
+    if (isTruthy(findMember(object, "state")))
         return std::nullopt;
-    if (integerValue(find("code")) != 911)
+    if (integerValue(findMember(object, "code")) != 911)
         return std::nullopt;
     SecurityVerificationChallenge challenge;
-    if (const auto *data = find("data"); data && data->is_object()) {
+    if (const auto *data = findMember(object, "data"); data && data->is_object()) {
         auto url = data->find("url");
         if (url != data->end() && url->is_string())
             challenge.serverVerifyURL = QString::fromStdString(url->get_ref<const std::string &>());

@@ -75,4 +75,17 @@ QStringList ServiceHosts::hostNames() const
     return names;
 }
 
+bool ServiceHosts::isInDomains(const QString &host, const QStringList &domains)
+{
+    const QString h = host.toLower();
+    if (h.isEmpty())
+        return false;
+    for (const QString &domain : domains) {
+        const QString d = domain.toLower();
+        if (!d.isEmpty() && (h == d || h.endsWith(QLatin1Char('.') + d)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace czk

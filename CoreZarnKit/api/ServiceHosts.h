@@ -48,6 +48,11 @@ struct ServiceHosts {
     QStringList serviceDomains() const;
     // Every single host of the table (web API, passport, message, ...), as configured.
     QStringList hostNames() const;
+
+    // Whether the host is one of the domains or lies below one ("cdn.zarn.example" for
+    // "zarn.example", never "evilzarn.example"), without regard to case. An empty host or
+    // domain matches nothing.
+    static bool isInDomains(const QString &host, const QStringList &domains);
 };
 
 } // namespace czk

@@ -8,7 +8,6 @@
 namespace czk {
 
 namespace {
-const QString kLanguageCookie = QStringLiteral("zarn_lang");
 const QString kLeading[] = {QStringLiteral("UID"), QStringLiteral("CID"), QStringLiteral("SEID"), QStringLiteral("KID")};
 } // namespace
 
@@ -126,7 +125,8 @@ QString SessionStore::cookieText(const Session &session, bool skipLegacy)
     }
     std::vector<std::pair<QString, QString>> rest;
     for (const auto &[name, value] : session.cookies) {
-        if (std::find(std::begin(kLeading), std::end(kLeading), name) != std::end(kLeading) || name == kLanguageCookie)
+        if (std::find(std::begin(kLeading), std::end(kLeading), name) != std::end(kLeading)
+            || name == kLanguageCookieName)
             continue;
         if (skipLegacy && isLegacyDownloadCookieName(name))
             continue;
@@ -134,8 +134,9 @@ QString SessionStore::cookieText(const Session &session, bool skipLegacy)
     }
     std::sort(rest.begin(), rest.end(), [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
     pairs.insert(pairs.end(), rest.begin(), rest.end());
-    auto language = session.cookies.find(kLanguageCookie);
-    pairs.emplace_back(kLanguageCookie, language != session.cookies.end() ? language->second : QStringLiteral("zh"));
+    auto language = session.cookies.find(kLanguageCookieName);
+    pairs.emplace_back(kLanguageCookieName,
+                       language != session.cookies.end() ? language->second : QStringLiteral("zh"));
     QString text;
     for (const auto &[name, value] : pairs) {
         if (!text.isEmpty())

@@ -19,6 +19,9 @@ namespace czk {
 // login). Every operation is one step under one lock; safe from any thread.
 class SessionStore {
 public:
+    // The language cookie the client sets itself; the Cookie text always ends with it.
+    static inline const QString kLanguageCookieName = QStringLiteral("zarn_lang");
+
     explicit SessionStore(std::unique_ptr<SessionStorage> storage);
 
     std::optional<Session> session();

@@ -31,16 +31,7 @@ bool InsecureRedirectUpgrade::isServiceHost(const std::optional<QString> &host)
 
 bool InsecureRedirectUpgrade::isServiceHost(const std::optional<QString> &host, const QStringList &domains)
 {
-    if (!host)
-        return false;
-    const QString lower = host->toLower();
-    if (lower.isEmpty())
-        return false;
-    for (const QString &domain : domains) {
-        if (lower == domain || lower.endsWith(QLatin1Char('.') + domain))
-            return true;
-    }
-    return false;
+    return host && ServiceHosts::isInDomains(*host, domains);
 }
 
 QUrl InsecureRedirectUpgrade::upgradedURL(const QUrl &url)
