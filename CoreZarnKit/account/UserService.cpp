@@ -1,5 +1,6 @@
 #include "CoreZarnKit/account/UserService.h"
 
+#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <QTimeZone>
@@ -8,26 +9,13 @@ namespace czk {
 
 namespace {
 
-// A member that may be missing or null; a present one must decode as T.
-template<typename T>
-std::optional<T> optionalMember(const nlohmann::json &object, const char *key)
+// A record member that may be missing or null; a present one must decode as Record.
+template<typename Record>
+std::optional<Record> optionalRecord(const nlohmann::json &object, const char *key)
 {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    return it->template get<T>();
-}
-
-template<typename Wrapper>
-std::optional<Wrapper> optionalFlexible(const nlohmann::json &object, const char *key)
-{
-    return decodeOptionalMember<Wrapper>(object, key);
-}
-
-void requireObject(const nlohmann::json &json)
-{
-    if (!json.is_object())
-        throw nlohmann::json::type_error::create(302, "type must be object", &json);
+    if (const auto *value = strict::optionalMember(object, key))
+        return value->get<Record>();
+    return std::nullopt;
 }
 
 // An address the user's avatar may be loaded from; nothing for an empty or malformed text.
@@ -43,31 +31,25 @@ std::optional<QUrl> avatarAddress(const QString &text)
 
 void from_json(const nlohmann::json &json, UserService::Face &out)
 {
-    requireObject(json);
-    out.face_s = optionalMember<QString>(json, "face_s");
-    out.face_m = optionalMember<QString>(json, "face_m");
+    out.face_s = strict::optionalString(json, "face_s");
+    out.face_m = strict::optionalString(json, "face_m");
 }
 
 void from_json(const nlohmann::json &json, UserService::VIPInfo &out)
 {
-    requireObject(json);
-    out.expire_date = optionalMember<QString>(json, "expire_date");
-    out.is_forever = optionalFlexible<FlexibleInt>(json, "is_forever");
+    out.expire_date = strict::optionalString(json, "expire_date");
+    out.is_forever = decodeOptionalMember<FlexibleInt>(json, "is_forever");
 }
 
 void from_json(const nlohmann::json &json, UserService::BaseInfo &out)
 {
-    const auto &userId = json.at("user_id");
-    auto number = jsonWholeNumber(userId);
-    if (!number)
-        throw nlohmann::json::type_error::create(302, "user_id is not an integer", &userId);
-    out.user_id = *number;
+    out.user_id = strict::requiredInteger(json, "user_id");
     out.user_name = json.at("user_name").get<QString>();
-    out.face = optionalMember<UserService::Face>(json, "face");
-    out.vip = optionalMember<QString>(json, "vip");
-    out.mark3 = optionalFlexible<FlexibleInt>(json, "mark3");
-    out.expire = optionalFlexible<FlexibleInt>(json, "expire");
-    out.vip_info = optionalMember<UserService::VIPInfo>(json, "vip_info");
+    out.face = optionalRecord<UserService::Face>(json, "face");
+    out.vip = strict::optionalString(json, "vip");
+    out.mark3 = decodeOptionalMember<FlexibleInt>(json, "mark3");
+    out.expire = decodeOptionalMember<FlexibleInt>(json, "expire");
+    out.vip_info = optionalRecord<UserService::VIPInfo>(json, "vip_info");
 }
 
 void from_json(const nlohmann::json &json, UserService::SizeEntry &out)

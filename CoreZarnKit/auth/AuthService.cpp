@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/auth/PasswordCipher.h"
 #include "CoreZarnKit/auth/RSAKeyData.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QSysInfo>
@@ -20,7 +20,6 @@ const QString kNetwork = QStringLiteral("5");
 const QString kSMSCipherVersion = QStringLiteral("2");
 const QString kRegistrationChannel = QStringLiteral("8");
 
-const QString kMissingData = QStringLiteral("响应缺少 data 字段");
 const QString kMissingSession = QStringLiteral("登录响应缺少 cookie 或 user_id");
 const QString kMissingTwoStep = QStringLiteral("两步验证响应缺少 user_id 或 mobile");
 const QString kOtherAccount = QStringLiteral("该账号与当前登录账号不一致");
@@ -29,6 +28,18 @@ void insertIfGiven(QMap<QString, QString> &form, const QString &name, const std:
 {
     if (value)
         form.insert(name, *value);
+}
+
+// The form that asks for an SMS code of the template to go to the mobile number.
+QMap<QString, QString> mobileCodeForm(const QString &tpl, const QString &mobile, const QString &country,
+                                      const std::optional<QString> &captcha)
+{
+    QMap<QString, QString> form{{QStringLiteral("mobile"), mobile},
+                                {QStringLiteral("country"), country},
+                                {QStringLiteral("tpl"), tpl},
+                                {QStringLiteral("cv21"), kSMSCipherVersion}};
+    insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
+    return form;
 }
 
 QString loginPath(ThirdPartyProvider provider)
@@ -48,13 +59,7 @@ QString loginPath(ThirdPartyProvider provider)
 
 void from_json(const nlohmann::json &json, AuthService::CheckData &out)
 {
-    out.user_id.reset();
-    auto it = json.find("user_id");
-    if (it == json.end() || it->is_null())
-        return;
-    out.user_id = jsonWholeNumber(*it);
-    if (!out.user_id)
-        throw nlohmann::json::type_error::create(302, "user_id is not an integer", &*it);
+    out.user_id = strict::optionalInteger(json, "user_id");
 }
 
 AuthService::AuthService(APIClient &client, std::shared_ptr<platform::Clock> clock)
@@ -82,7 +87,11 @@ QString AuthService::osParameter(const QString &productVersion)
 
 QMap<QString, QString> AuthService::deviceParameters() const
 {
-    const ClientInfo &info = m_client.clientInfo();
+    return deviceParameters(m_client.clientInfo());
+}
+
+QMap<QString, QString> AuthService::deviceParameters(const ClientInfo &info)
+{
     return {
         {QStringLiteral("device"), info.deviceName},
         {QStringLiteral("device_id"), info.deviceId},
@@ -99,21 +108,35 @@ void AuthService::clearSession()
 
 Session AuthService::store(const LoginPayload &payload)
 {
+    return store(payload, m_client.sessionStore());
+}
+
+Session AuthService::store(const LoginPayload &payload, SessionStore &sessions)
+{
     Session session{*payload.cookie, *payload.userId};
-    m_client.sessionStore().setSession(session);
+    sessions.setSession(session);
     return session;
 }
 
 Session AuthService::storeSession(const APIEnvelope<LoginPayload> &envelope)
 {
-    if (envelope.state) {
-        if (!envelope.data)
-            throw APIError::decoding(kMissingData);
-        if (envelope.data->hasUsableSession())
-            return store(*envelope.data);
+    const LoginPayload payload = envelope.unwrap();
+    if (!payload.hasUsableSession())
         throw APIError::decoding(kMissingSession);
-    }
-    throw APIError::businessFailure(envelope.code, envelope.message);
+    return store(payload);
+}
+
+std::optional<LoginOutcome> AuthService::settledLogin(const APIEnvelope<LoginPayload> &envelope,
+                                                      SessionStore &sessions)
+{
+    // A usable session decides, whatever the state says.
+    if (envelope.data && envelope.data->hasUsableSession())
+        return LoginOutcome{LoginOutcome::Success{store(*envelope.data, sessions)}};
+    if (envelope.code == APIError::kNotLoggedInCode)
+        throw APIError::notLoggedIn();
+    if (envelope.code == kBindMobileCode)
+        return LoginOutcome{LoginOutcome::NeedsBindMobile{envelope.data ? envelope.data->token : std::nullopt}};
+    return std::nullopt;
 }
 
 QCoro::Task<QString> AuthService::fetchPublicKey(platform::CancelToken token)
@@ -145,13 +168,8 @@ QCoro::Task<LoginOutcome> AuthService::loginWithPassword(QString account, QStrin
     Endpoint endpoint =
         co_await passwordLoginEndpoint(std::move(account), std::move(password), std::move(captcha), token);
     const auto envelope = co_await m_client.request<LoginPayload>(std::move(endpoint), token);
-    // A usable session decides, whatever the state says.
-    if (envelope.data && envelope.data->hasUsableSession())
-        co_return LoginOutcome{LoginOutcome::Success{store(*envelope.data)}};
-    if (envelope.code == APIError::kNotLoggedInCode)
-        throw APIError::notLoggedIn();
-    if (envelope.code == kBindMobileCode)
-        co_return LoginOutcome{LoginOutcome::NeedsBindMobile{envelope.data ? envelope.data->token : std::nullopt}};
+    if (auto outcome = settledLogin(envelope, m_client.sessionStore()))
+        co_return std::move(*outcome);
     if (envelope.code == kTwoStepCode) {
         if (envelope.data && envelope.data->userId.value_or(0) > 0) {
             if (auto mobile = envelope.data->twoStepMobile())
@@ -210,13 +228,20 @@ QCoro::Task<void> AuthService::sendTwoStepCode(qint64 userId, QString captcha, p
                        token);
 }
 
-QCoro::Task<Session> AuthService::loginWithTwoStepCode(QString account, QString code, QString country, bool isOLogin,
-                                                       platform::CancelToken token)
+QMap<QString, QString> AuthService::codeLoginForm(const QString &account, const QString &code,
+                                                 const QString &country) const
 {
     QMap<QString, QString> form = deviceParameters();
     form.insert(QStringLiteral("account"), account);
     form.insert(QStringLiteral("sms_code"), code);
     form.insert(QStringLiteral("country"), country);
+    return form;
+}
+
+QCoro::Task<Session> AuthService::loginWithTwoStepCode(QString account, QString code, QString country, bool isOLogin,
+                                                       platform::CancelToken token)
+{
+    QMap<QString, QString> form = codeLoginForm(account, code, country);
     if (isOLogin)
         form.insert(QStringLiteral("is_ologin"), QStringLiteral("1"));
     co_return co_await sendCodeLogin(QStringLiteral("login/vip"), std::move(form), token);
@@ -225,22 +250,15 @@ QCoro::Task<Session> AuthService::loginWithTwoStepCode(QString account, QString 
 QCoro::Task<void> AuthService::sendLoginCode(QString mobile, QString country, std::optional<QString> captcha,
                                              platform::CancelToken token)
 {
-    QMap<QString, QString> form{{QStringLiteral("mobile"), mobile},
-                                {QStringLiteral("country"), country},
-                                {QStringLiteral("tpl"), QStringLiteral("login_from_sms")},
-                                {QStringLiteral("cv21"), kSMSCipherVersion},
-                                {QStringLiteral("validate_exist"), QStringLiteral("0")}};
-    insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
+    QMap<QString, QString> form = mobileCodeForm(QStringLiteral("login_from_sms"), mobile, country, captcha);
+    form.insert(QStringLiteral("validate_exist"), QStringLiteral("0"));
     co_await sendPlain(QStringLiteral("code/sms/mobile"), std::move(form), token);
 }
 
 QCoro::Task<Session> AuthService::loginWithSMSCode(QString account, QString code, QString country,
                                                    std::optional<QString> captcha, platform::CancelToken token)
 {
-    QMap<QString, QString> form = deviceParameters();
-    form.insert(QStringLiteral("account"), account);
-    form.insert(QStringLiteral("sms_code"), code);
-    form.insert(QStringLiteral("country"), country);
+    QMap<QString, QString> form = codeLoginForm(account, code, country);
     insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
     co_return co_await sendCodeLogin(QStringLiteral("login/sms"), std::move(form), token);
 }
@@ -248,21 +266,14 @@ QCoro::Task<Session> AuthService::loginWithSMSCode(QString account, QString code
 QCoro::Task<void> AuthService::sendRegisterCode(QString mobile, QString country, std::optional<QString> captcha,
                                                 platform::CancelToken token)
 {
-    QMap<QString, QString> form{{QStringLiteral("mobile"), mobile},
-                                {QStringLiteral("country"), country},
-                                {QStringLiteral("tpl"), QStringLiteral("register_mobile")},
-                                {QStringLiteral("cv21"), kSMSCipherVersion}};
-    insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
-    co_await sendPlain(QStringLiteral("code/sms/mobile"), std::move(form), token);
+    co_await sendPlain(QStringLiteral("code/sms/mobile"),
+                       mobileCodeForm(QStringLiteral("register_mobile"), mobile, country, captcha), token);
 }
 
 QCoro::Task<Session> AuthService::registerAccount(QString account, QString code, QString password, QString country,
                                                   platform::CancelToken token)
 {
-    QMap<QString, QString> form = deviceParameters();
-    form.insert(QStringLiteral("account"), account);
-    form.insert(QStringLiteral("country"), country);
-    form.insert(QStringLiteral("sms_code"), code);
+    QMap<QString, QString> form = codeLoginForm(account, code, country);
     form.insert(QStringLiteral("reg_canal"), kRegistrationChannel);
     form.insert(QStringLiteral("passwd"), PasswordCipher::sha1Hex(password));
     form.insert(QStringLiteral("passwd_level"), QStringLiteral("0"));
@@ -290,12 +301,8 @@ QCoro::Task<bool> AuthService::accountExists(QString account, QString country, p
 QCoro::Task<void> AuthService::sendBindMobileCode(QString mobile, QString country, std::optional<QString> captcha,
                                                   platform::CancelToken token)
 {
-    QMap<QString, QString> form{{QStringLiteral("mobile"), mobile},
-                                {QStringLiteral("country"), country},
-                                {QStringLiteral("tpl"), QStringLiteral("bind_mobile")},
-                                {QStringLiteral("cv21"), kSMSCipherVersion}};
-    insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
-    co_await sendPlain(QStringLiteral("code/sms/mobile"), std::move(form), token);
+    co_await sendPlain(QStringLiteral("code/sms/mobile"),
+                       mobileCodeForm(QStringLiteral("bind_mobile"), mobile, country, captcha), token);
 }
 
 QCoro::Task<void> AuthService::bindMobile(QString mobile, QString country, QString code,
@@ -355,12 +362,8 @@ QCoro::Task<void> AuthService::sendThirdPartyBindSMSCode(ThirdPartyProvider prov
                                                          QString countryCode, std::optional<QString> captcha,
                                                          platform::CancelToken token)
 {
-    QMap<QString, QString> form{{QStringLiteral("mobile"), mobile},
-                                {QStringLiteral("country"), countryCode},
-                                {QStringLiteral("tpl"), bindSMSTemplate(provider)},
-                                {QStringLiteral("cv21"), kSMSCipherVersion}};
-    insertIfGiven(form, QStringLiteral("ali_captcha"), captcha);
-    co_await sendPlain(QStringLiteral("code/sms/mobile"), std::move(form), token);
+    co_await sendPlain(QStringLiteral("code/sms/mobile"),
+                       mobileCodeForm(bindSMSTemplate(provider), mobile, countryCode, captcha), token);
 }
 
 QCoro::Task<Session> AuthService::rebindThirdParty(bool rebind, platform::CancelToken token)

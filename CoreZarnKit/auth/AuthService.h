@@ -54,6 +54,12 @@ public:
     Session storeSession(const APIEnvelope<LoginPayload> &envelope);
     // "device", "device_id", "network", "os", "version": the start of every login form.
     QMap<QString, QString> deviceParameters() const;
+    static QMap<QString, QString> deviceParameters(const ClientInfo &info);
+    // What a password or QR-code login answer comes to before any two-step check: Success when
+    // it carries a usable session (stored in `sessions`, whatever the state says), NeedsBindMobile
+    // for the binding code, nothing for any other code; throws APIError::notLoggedIn for 990009.
+    static std::optional<LoginOutcome> settledLogin(const APIEnvelope<LoginPayload> &envelope,
+                                                    SessionStore &sessions);
     // "macOS " and the system's version with all three numbers ("macOS 12.0.0").
     static QString osParameter();
     static QString osParameter(const QString &productVersion);
@@ -106,7 +112,10 @@ private:
                                                 platform::CancelToken token);
     QCoro::Task<void> sendPlain(QString path, QMap<QString, QString> form, platform::CancelToken token);
     QCoro::Task<Session> sendCodeLogin(QString path, QMap<QString, QString> form, platform::CancelToken token);
+    // The device parameters with the account, its SMS code and its country.
+    QMap<QString, QString> codeLoginForm(const QString &account, const QString &code, const QString &country) const;
     Session store(const LoginPayload &payload);
+    static Session store(const LoginPayload &payload, SessionStore &sessions);
 
     APIClient &m_client;
     std::shared_ptr<platform::Clock> m_clock;

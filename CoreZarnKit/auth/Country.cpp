@@ -1,6 +1,7 @@
 #include "CoreZarnKit/auth/Country.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <QHash>
@@ -8,26 +9,6 @@
 namespace czk {
 
 namespace {
-
-// A calling code sent as text: an optional sign and decimal digits within the 64-bit range.
-qint64 codeFromText(const QString &text)
-{
-    QStringView digits(text);
-    bool negative = false;
-    if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))) {
-        negative = digits.front() == QLatin1Char('-');
-        digits = digits.mid(1);
-    }
-    if (digits.isEmpty())
-        return 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    }
-    bool ok = false;
-    const qint64 value = (negative ? QLatin1String("-") + digits.toString() : digits.toString()).toLongLong(&ok);
-    return ok ? value : 0;
-}
 
 QString textOr(const nlohmann::json &object, const char *key, const QString &fallback)
 {
@@ -53,12 +34,9 @@ void from_json(const nlohmann::json &json, Country &out)
     out.name = json.at("name").get<QString>();
     const auto &code = json.at("code");
     if (code.is_number()) {
-        auto whole = jsonWholeNumber(code);
-        if (!whole)
-            throw nlohmann::json::type_error::create(302, "code is not an integer", &code);
-        out.code = *whole;
+        out.code = strict::requiredInteger(json, "code");
     } else {
-        out.code = codeFromText(code.get<QString>());
+        out.code = signedDecimal(code.get<QString>()).value_or(0);
     }
     out.ios2 = textOr(json, "ios2", QString());
     out.country = textOr(json, "country", QString());

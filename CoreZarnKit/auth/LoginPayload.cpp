@@ -1,37 +1,11 @@
 #include "CoreZarnKit/auth/LoginPayload.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 namespace czk {
 
 namespace {
-
-const nlohmann::json *presentMember(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-std::optional<QString> optionalText(const nlohmann::json &object, const char *key)
-{
-    if (const auto *value = presentMember(object, key))
-        return value->get<QString>();
-    return std::nullopt;
-}
-
-std::optional<qint64> optionalInteger(const nlohmann::json &object, const char *key)
-{
-    const auto *value = presentMember(object, key);
-    if (!value)
-        return std::nullopt;
-    auto number = jsonWholeNumber(*value);
-    if (!number)
-        throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", value);
-    return number;
-}
 
 std::optional<QString> trimmedNonEmpty(const std::optional<QString> &text)
 {
@@ -50,7 +24,7 @@ void from_json(const nlohmann::json &json, LoginPayload &out)
     if (!json.is_object())
         throw nlohmann::json::type_error::create(302, "login data is not an object", &json);
     out = LoginPayload{};
-    if (const auto *cookies = presentMember(json, "cookie")) {
+    if (const auto *cookies = strict::optionalMember(json, "cookie")) {
         if (!cookies->is_object())
             throw nlohmann::json::type_error::create(302, "cookie is not an object", cookies);
         std::map<QString, QString> map;
@@ -58,12 +32,12 @@ void from_json(const nlohmann::json &json, LoginPayload &out)
             map[QString::fromStdString(it.key())] = it.value().get<QString>();
         out.cookie = std::move(map);
     }
-    out.userId = optionalInteger(json, "user_id");
-    out.userName = optionalText(json, "user_name");
-    out.mobile = optionalText(json, "mobile");
-    out.safeMobile = optionalText(json, "safe_mobile");
-    out.bindMobile = optionalInteger(json, "bind_mobile");
-    out.token = optionalText(json, "token");
+    out.userId = strict::optionalInteger(json, "user_id");
+    out.userName = strict::optionalString(json, "user_name");
+    out.mobile = strict::optionalString(json, "mobile");
+    out.safeMobile = strict::optionalString(json, "safe_mobile");
+    out.bindMobile = strict::optionalInteger(json, "bind_mobile");
+    out.token = strict::optionalString(json, "token");
 }
 
 std::optional<QString> LoginPayload::twoStepMobile() const

@@ -40,11 +40,7 @@ std::optional<QString> validUtf8(const QByteArray &bytes)
 
 QString sha1Hex(const QByteArray &digest)
 {
-    QString text;
-    text.reserve(digest.size() * 2);
-    for (char byte : digest)
-        text += QString::asprintf("%02x", unsigned(quint8(byte)));
-    return text;
+    return QString::fromLatin1(digest.toHex());
 }
 
 QString PasswordCipher::sha1Hex(const QString &text)

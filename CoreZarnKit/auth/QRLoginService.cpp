@@ -1,50 +1,28 @@
 #include "CoreZarnKit/auth/QRLoginService.h"
 
 #include "CoreZarnKit/auth/AuthService.h"
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 namespace czk {
 
-namespace {
-
-constexpr qint64 kBindMobileCode = 40101030;
-
-qint64 requiredInteger(const nlohmann::json &json, const char *key)
-{
-    const auto &value = json.at(key);
-    auto number = jsonWholeNumber(value);
-    if (!number)
-        throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", &value);
-    return *number;
-}
-
-} // namespace
-
 void from_json(const nlohmann::json &json, QRLoginService::TokenData &out)
 {
     out.uid = json.at("uid").get<QString>();
-    out.time = requiredInteger(json, "time");
+    out.time = strict::requiredInteger(json, "time");
     out.sign = json.at("sign").get<QString>();
-    out.qrcode.reset();
-    if (auto it = json.find("qrcode"); it != json.end() && !it->is_null())
-        out.qrcode = it->get<QString>();
+    out.qrcode = strict::optionalString(json, "qrcode");
 }
 
 void from_json(const nlohmann::json &json, QRLoginService::StatusData &out)
 {
-    out = QRLoginService::StatusData{};
-    if (auto it = json.find("status"); it != json.end() && !it->is_null())
-        out.status = requiredInteger(json, "status");
-    if (auto it = json.find("msg"); it != json.end() && !it->is_null())
-        out.msg = it->get<QString>();
+    out.status = strict::optionalInteger(json, "status");
+    out.msg = strict::optionalString(json, "msg");
 }
 
 QString QRLoginService::apiURL(const QString &path) const
 {
-    const ClientInfo &info = m_client.clientInfo();
-    return QStringLiteral("https://") + m_client.hosts().qrcode + QStringLiteral("/api/1.0/") + info.clientType
-           + QLatin1Char('/') + info.clientVersion + QLatin1Char('/') + path;
+    return m_client.clientInfo().apiURL(m_client.hosts().qrcode, path);
 }
 
 QRStatus QRLoginService::statusFromWire(std::optional<qint64> status)
@@ -95,22 +73,14 @@ QCoro::Task<QRStatus> QRLoginService::status(QRToken qrToken, platform::CancelTo
 QCoro::Task<LoginOutcome> QRLoginService::login(QRToken qrToken, platform::CancelToken token)
 {
     const ClientInfo &info = m_client.clientInfo();
-    const QMap<QString, QString> form{{QStringLiteral("account"), qrToken.uid},
-                                      {QStringLiteral("device"), info.deviceName},
-                                      {QStringLiteral("device_id"), info.deviceId},
-                                      {QStringLiteral("network"), QStringLiteral("5")},
-                                      {QStringLiteral("os"), AuthService::osParameter()}};
+    // The password login's device parameters without their version.
+    QMap<QString, QString> form = AuthService::deviceParameters(info);
+    form.remove(QStringLiteral("version"));
+    form.insert(QStringLiteral("account"), qrToken.uid);
     const auto envelope = co_await m_client.request<LoginPayload>(
-        Endpoint::post(info.passportURL(QStringLiteral("login/qrcode"), m_client.hosts()), {}, form), token);
-    if (envelope.data && envelope.data->hasUsableSession()) {
-        Session session{*envelope.data->cookie, *envelope.data->userId};
-        m_client.sessionStore().setSession(session);
-        co_return LoginOutcome{LoginOutcome::Success{std::move(session)}};
-    }
-    if (envelope.code == APIError::kNotLoggedInCode)
-        throw APIError::notLoggedIn();
-    if (envelope.code == kBindMobileCode)
-        co_return LoginOutcome{LoginOutcome::NeedsBindMobile{envelope.data ? envelope.data->token : std::nullopt}};
+        Endpoint::post(info.passportURL(QStringLiteral("login/qrcode"), m_client.hosts()), {}, std::move(form)), token);
+    if (auto outcome = AuthService::settledLogin(envelope, m_client.sessionStore()))
+        co_return std::move(*outcome);
     throw APIError::server(envelope.code, envelope.message);
 }
 

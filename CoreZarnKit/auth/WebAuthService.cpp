@@ -4,14 +4,12 @@ namespace czk {
 
 QString WebAuthService::actionURL(const QString &action) const
 {
-    const ClientInfo &info = m_client.clientInfo();
-    return QStringLiteral("https://") + m_client.hosts().qrcode + QStringLiteral("/api/1.0/") + info.clientType
-           + QLatin1Char('/') + info.clientVersion + QLatin1Char('/') + action;
+    return m_client.clientInfo().apiURL(m_client.hosts().qrcode, action);
 }
 
 QCoro::Task<void> WebAuthService::send(QString action, QString uid, platform::CancelToken token)
 {
-    const auto envelope = co_await m_client.request<IgnoredData>(
+    const auto envelope = co_await m_client.request<EmptyData>(
         Endpoint::post(actionURL(action), {},
                        QMap<QString, QString>{{QStringLiteral("uid"), uid},
                                               {QStringLiteral("scanfrom"), m_client.clientInfo().clientType}}),

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <qcoro/qcorotask.h>
 
 namespace czk {
@@ -16,11 +14,6 @@ namespace czk {
 // dropped (cancel). Holds no state; every call fails with APIError.
 class WebAuthService {
 public:
-    // The payload of all three answers: decodes from any JSON value and reads nothing.
-    struct IgnoredData {
-        bool operator==(const IgnoredData &) const = default;
-    };
-
     explicit WebAuthService(APIClient &client) : m_client(client) {}
 
     QCoro::Task<void> prompt(QString uid, platform::CancelToken token = {});
@@ -34,7 +27,5 @@ public:
 private:
     APIClient &m_client;
 };
-
-inline void from_json(const nlohmann::json &, WebAuthService::IgnoredData &) {}
 
 } // namespace czk

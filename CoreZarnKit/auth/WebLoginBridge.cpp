@@ -1,6 +1,7 @@
 #include "CoreZarnKit/auth/WebLoginBridge.h"
 
 #include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 #include <QStringDecoder>
@@ -39,24 +40,6 @@ QString trimmedBlanks(const QString &text)
     while (end > start && isBlank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-// A declared body length: an optional sign and ASCII digits within the signed 64-bit range;
-// anything else counts as 0.
-qint64 declaredLength(const QString &text)
-{
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')))
-        i = 1;
-    if (i == text.size())
-        return 0;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        if (text[j] < QLatin1Char('0') || text[j] > QLatin1Char('9'))
-            return 0;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? value : 0;
 }
 
 bool isControl(QChar c)
@@ -171,7 +154,7 @@ WebLoginBridge::ParseOutcome WebLoginBridge::parseRequest(const QByteArray &byte
 
     qint64 length = 0;
     if (auto it = headers.find(QStringLiteral("content-length")); it != headers.end())
-        length = declaredLength(it->second);
+        length = signedDecimal(it->second).value_or(0); // anything unreadable declares nothing
     if (length < 0 || length > kMaxBodyBytes)
         return failure(ParseError::badRequest, origin);
 
@@ -255,15 +238,7 @@ bool WebLoginBridge::isAllowedOrigin(const std::optional<QString> &origin, const
     const QUrl url(*origin, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https"))
         return false;
-    const QString host = url.host().toLower();
-    if (host.isEmpty())
-        return false;
-    for (const QString &domain : allowedDomains(hosts)) {
-        const QString d = domain.toLower();
-        if (!d.isEmpty() && (host == d || host.endsWith(QLatin1Char('.') + d)))
-            return true;
-    }
-    return false;
+    return ServiceHosts::isInDomains(url.host(), allowedDomains(hosts));
 }
 
 bool WebLoginBridge::isPlainIdentifier(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 
 #include <QByteArray>
 #include <QString>
@@ -95,8 +96,8 @@ struct WebLoginBridge {
             bool operator==(const User &) const = default;
         };
 
-        QString app = QStringLiteral("quorvel");
-        QString platform = QStringLiteral("Mac");
+        QString app = WebLoginBridgeDefaults::kApp;
+        QString platform = WebLoginBridgeDefaults::kPlatform;
         QString version;
         bool loggedIn = true;
         User user;

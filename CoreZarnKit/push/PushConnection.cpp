@@ -1,7 +1,6 @@
 #include "CoreZarnKit/push/PushConnection.h"
 
 #include "CoreZarnKit/push/PushPullParser.h"
-#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QNetworkRequest>
@@ -11,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
-
 namespace czk {
 
 namespace {
@@ -20,22 +17,6 @@ namespace {
 // A socket that was closed with a close frame is deleted once the server has answered it, or
 // after this long at the latest.
 constexpr int kClosingSocketGraceMs = 5000;
-
-std::optional<qint64> integerMember(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<quint64>();
-        if (value > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(value);
-    }
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    return std::nullopt;
-}
 
 bool isHostLabel(QStringView label)
 {
@@ -357,7 +338,7 @@ void PushConnection::handleText(const QString &text)
     const auto frame = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (!frame.is_object())
         return;
-    const auto type = integerMember(frame, "type");
+    const auto type = PushPullParser::integerMember(frame, "type");
     if (type == kDataFrameType) {
         auto body = frame.find("body");
         if (body == frame.end() || !body->is_string())
@@ -370,7 +351,7 @@ void PushConnection::handleText(const QString &text)
         const auto state = nlohmann::json::parse(body->get_ref<const std::string &>(), nullptr, false);
         if (!state.is_object())
             return;
-        if (integerMember(state, "state") == 0) {
+        if (PushPullParser::integerMember(state, "state") == 0) {
             m_log.info(QStringLiteral("WS 登录检查 state=0，触发复核"));
             notify(onShouldRecheckLogin);
         } else if (!m_didInitMaxId) {

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/push/PushPurchaseQREvent.h"
 #include "CoreZarnKit/push/PushService.h"
 #include "CoreZarnKit/push/WebSocketHost.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
@@ -38,17 +39,17 @@ public:
     using CookieHeaderProvider = std::function<std::optional<QString>()>;
 
     static constexpr double kHeartbeatInterval = 10;
-    static constexpr double kFirstReconnectDelay = 2;
+    static constexpr double kFirstReconnectDelay = PushConnectionDefaults{}.reconnectDelay;
     static constexpr double kMaxReconnectDelay = 60;
     // How long a socket may take to open before it counts as failed.
     static constexpr double kOpenTimeout = 60;
     // Sent as "sequence_id" in the socket's address.
-    static constexpr qint64 kSequenceId = 1001;
+    static constexpr qint64 kSequenceId = PushConnectionDefaults{}.sequenceId;
     static constexpr qint64 kPullCommand = 16781314;
     // The pull type of the service's message channel, the same in every pull.
     static constexpr qint64 kPullType = 1;
     // The number of the last pull before any was sent; the first pull carries the next one.
-    static constexpr qint64 kInitialPullSequenceId = 3000;
+    static constexpr qint64 kInitialPullSequenceId = PushConnectionDefaults{}.pullSequenceId;
     static constexpr qint64 kDataFrameType = 511;
     static constexpr qint64 kEventsWaitingFrameType = 116;
 

@@ -8,8 +8,14 @@ namespace czk {
 
 namespace {
 
-// A JSON integer token (not a number with a fraction or an exponent).
-std::optional<qint64> integerMember(const nlohmann::json &object, const char *key)
+QString textOf(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+std::optional<qint64> PushPullParser::integerMember(const nlohmann::json &object, const char *key)
 {
     if (!object.is_object())
         return std::nullopt;
@@ -25,13 +31,6 @@ std::optional<qint64> integerMember(const nlohmann::json &object, const char *ke
     }
     return std::nullopt;
 }
-
-QString textOf(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 std::optional<PushPurchaseQREvent> PushPullParser::purchaseQREvent(const nlohmann::json &event)
 {

@@ -24,6 +24,9 @@ struct PushPullParser {
     static std::optional<PushPullData> parse(const QString &body);
     // The purchase QR event in one event object's "data" (an object, or text holding one).
     static std::optional<PushPurchaseQREvent> purchaseQREvent(const nlohmann::json &event);
+    // A member that is a JSON integer token (not a number with a fraction or an exponent)
+    // within the signed 64-bit range; nothing for anything else or when `object` is no object.
+    static std::optional<qint64> integerMember(const nlohmann::json &object, const char *key);
 };
 
 } // namespace czk

@@ -1,6 +1,6 @@
 #include "CoreZarnKit/push/PushService.h"
 
-#include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
 namespace czk {
@@ -12,35 +12,22 @@ namespace {
 constexpr qint64 kNoSessionCode = 990001;
 constexpr qint64 kIgnoredCode = 99;
 
-std::optional<qint64> optionalInteger(const nlohmann::json &json, const char *key)
-{
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return std::nullopt;
-    auto number = jsonWholeNumber(*it);
-    if (!number)
-        throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", &*it);
-    return number;
-}
-
 } // namespace
 
 void from_json(const nlohmann::json &json, PushService::DataZarn &out)
 {
     out.server = json.at("server").get<QString>();
     out.session_id = json.at("session_id").get<QString>();
-    out.user_id = optionalInteger(json, "user_id");
+    out.user_id = strict::optionalInteger(json, "user_id");
 }
 
 void from_json(const nlohmann::json &json, PushService::Response &out)
 {
     if (!json.is_object())
         throw nlohmann::json::type_error::create(302, "the answer is not an object", &json);
-    out.state = optionalInteger(json, "state");
-    out.code = optionalInteger(json, "code");
-    out.message.reset();
-    if (auto it = json.find("message"); it != json.end() && !it->is_null())
-        out.message = it->get<QString>();
+    out.state = strict::optionalInteger(json, "state");
+    out.code = strict::optionalInteger(json, "code");
+    out.message = strict::optionalString(json, "message");
 }
 
 QCoro::Task<WebSocketHost> PushService::fetchWebSocketHost(platform::CancelToken token)
