@@ -1,5 +1,7 @@
 // The API client end to end over real HTTP(S) against the stand-in service, reached under
 // the production host names.
+#include "tests/kit/api/APIErrorPrinter.h"
+#include "tests/kit/api/VirtualTimeThrottle.h"
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -19,14 +21,6 @@ using czk::Endpoint;
 using quorvel::test::ScriptedAnswer;
 using quorvel::test::StandInService;
 
-namespace czk {
-// Readable failures.
-inline void PrintTo(const APIError &error, std::ostream *out)
-{
-    *out << error.what();
-}
-} // namespace czk
-
 namespace {
 
 const QString kWeb = QStringLiteral("https://webapi.zarn.example");
@@ -43,10 +37,7 @@ protected:
         czk::ClientInfo info;
         info.deviceId = kDeviceId;
         info.deviceName = QStringLiteral("test-host");
-        auto clock = m_clock;
-        m_throttle = std::make_shared<czk::RequestThrottle>(
-            2.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
-            [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+        m_throttle = quorvel::test::virtualTimeThrottle(m_clock);
         m_store = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
         m_client = std::make_unique<APIClient>(m_store, info, m_throttle);
         m_client->onRequestSucceeded = [this](const czk::URLRequest &request) { m_succeeded.push_back(request); };

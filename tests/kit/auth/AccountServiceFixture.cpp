@@ -1,5 +1,7 @@
 #include "tests/kit/auth/AccountServiceFixture.h"
 
+#include "tests/kit/api/VirtualTimeThrottle.h"
+
 #include "platform/net/HttpExchange.h"
 #include "platform/net/NetworkAccess.h"
 
@@ -18,10 +20,7 @@ void AccountServiceTest::SetUp()
     m_throttleClock->setAutoAdvance(true);
     m_info.deviceId = kDeviceId;
     m_info.deviceName = kDeviceName;
-    auto clock = m_throttleClock;
-    auto throttle = std::make_shared<czk::RequestThrottle>(
-        2.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
-        [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+    auto throttle = virtualTimeThrottle(m_throttleClock);
     m_store = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
     m_client = std::make_unique<czk::APIClient>(m_store, m_info, throttle, czk::ServiceHosts());
     m_controlNetwork = platform::makeNetworkAccessManager();

@@ -3,6 +3,7 @@
 // A test fixture for the account and push services: an API client over an in-memory session
 // store and a throttle on virtual time, talking to the stand-in service under the production
 // host names, plus the stand-in's test controls.
+#include "tests/kit/api/APIErrorPrinter.h"
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -22,13 +23,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace czk {
-inline void PrintTo(const APIError &error, std::ostream *out)
-{
-    *out << error.description().toStdString();
-}
-} // namespace czk
 
 namespace quorvel::test {
 
