@@ -108,9 +108,9 @@ def _reset(settings):
 
 # ---- shared by the passport's handler modules ----
 
-def passport_route(method: str, path: str):
-    """Registers a passport call under the client prefix. A request whose address names
-    another client is refused before the handler runs (client_refusal)."""
+def client_route(host: str, method: str, path: str):
+    """Registers a call whose path names the client ({client_type}/{client_version}). A request
+    whose address names another client is refused before the handler runs (client_refusal)."""
     def register(handler):
         @functools.wraps(handler)
         async def for_the_client(request: web.Request) -> web.StreamResponse:
@@ -118,8 +118,13 @@ def passport_route(method: str, path: str):
             if refusal is not None:
                 return refusal
             return await handler(request)
-        return route(hosts.PASSPORT, method, PREFIX + path)(for_the_client)
+        return route(host, method, path)(for_the_client)
     return register
+
+
+def passport_route(method: str, path: str):
+    """Registers a passport call under the client prefix (client_route)."""
+    return client_route(hosts.PASSPORT, method, PREFIX + path)
 
 
 def ok(data=None) -> web.Response:
@@ -151,6 +156,21 @@ def device_refusal(form, with_version: bool = True) -> Optional[web.Response]:
     if with_version and not form.get("version"):
         return fail(CODE_BAD_PARAMS, "版本参数错误")
     return None
+
+
+def login_form(with_version: bool = True):
+    """Reads the form of a login call and refuses the call when its device parameters are
+    missing or malformed (device_refusal); the handler gets the form after the request."""
+    def wrap(handler):
+        @functools.wraps(handler)
+        async def checked(request: web.Request, *args) -> web.StreamResponse:
+            form = await request.post()
+            refusal = device_refusal(form, with_version)
+            if refusal is not None:
+                return refusal
+            return await handler(request, form, *args)
+        return checked
+    return wrap
 
 
 def masked(mobile: str) -> str:
@@ -225,11 +245,8 @@ def _decrypt_password(cipher_text: str) -> Optional[str]:
 
 
 @passport_route("POST", "login/login")
-async def login(request: web.Request) -> web.StreamResponse:
-    form = await request.post()
-    refusal = device_refusal(form)
-    if refusal is not None:
-        return refusal
+@login_form()
+async def login(request: web.Request, form) -> web.StreamResponse:
     if form.get("cipher_ver") != "2" or not form.get("account") or not form.get("time", "").isdigit():
         return fail(CODE_BAD_PARAMS, "参数错误")
     plain = _decrypt_password(form.get("passwd", ""))
@@ -281,11 +298,8 @@ async def mobile_code(request: web.Request) -> web.StreamResponse:
 # ---- logins with a code, registration ----
 
 @passport_route("POST", "login/vip")
-async def two_step_login(request: web.Request) -> web.StreamResponse:
-    form = await request.post()
-    refusal = device_refusal(form)
-    if refusal is not None:
-        return refusal
+@login_form()
+async def two_step_login(request: web.Request, form) -> web.StreamResponse:
     if form.get("is_ologin") not in (None, "1") or not form.get("country"):
         return fail(CODE_BAD_PARAMS, "参数错误")
     try:
@@ -300,11 +314,8 @@ async def two_step_login(request: web.Request) -> web.StreamResponse:
 
 
 @passport_route("POST", "login/sms")
-async def sms_login(request: web.Request) -> web.StreamResponse:
-    form = await request.post()
-    refusal = device_refusal(form)
-    if refusal is not None:
-        return refusal
+@login_form()
+async def sms_login(request: web.Request, form) -> web.StreamResponse:
     mobile = form.get("account", "")
     if not form.get("country") or not take_sms_code("login_from_sms", form.get("sms_code", ""), mobile=mobile):
         return fail(CODE_BAD_SMS_CODE, "验证码错误")
@@ -315,11 +326,8 @@ async def sms_login(request: web.Request) -> web.StreamResponse:
 
 
 @passport_route("POST", "register/index")
-async def register(request: web.Request) -> web.StreamResponse:
-    form = await request.post()
-    refusal = device_refusal(form)
-    if refusal is not None:
-        return refusal
+@login_form()
+async def register(request: web.Request, form) -> web.StreamResponse:
     mobile = form.get("account", "")
     if (form.get("reg_canal") != "8" or form.get("passwd_level") != "0" or form.get("app") != CLIENT_TYPE
             or not form.get("country") or re.fullmatch(r"[0-9a-f]{40}", form.get("passwd", "")) is None):

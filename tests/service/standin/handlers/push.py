@@ -159,7 +159,8 @@ async def push_socket(request: web.Request) -> web.StreamResponse:
 
 
 def _open_sockets(user_id: int):
-    return [ws for cid, (ws, _) in list(_open.items()) if _connections[cid - 1]["user_id"] == user_id]
+    """The user's open sockets, each with its request."""
+    return [(ws, req) for cid, (ws, req) in list(_open.items()) if _connections[cid - 1]["user_id"] == user_id]
 
 
 @route(hosts.PUSH, "POST", "/__test/push/events")
@@ -172,7 +173,7 @@ async def add_events(request: web.Request) -> web.StreamResponse:
         _next_event_id[0] += 1
     sent = 0
     if payload.get("notify", True):
-        for ws in _open_sockets(user_id):
+        for ws, _ in _open_sockets(user_id):
             await ws.send_str(_compact({"type": 116}))
             sent += 1
     return web.json_response({"max_id": _next_event_id[0] - 1, "notified": sent})
@@ -183,7 +184,7 @@ async def send_frame(request: web.Request) -> web.StreamResponse:
     payload = await request.json()
     user_id = int(payload.get("user_id", accounts.DEMO_USER_ID))
     sent = 0
-    for ws in _open_sockets(user_id):
+    for ws, _ in _open_sockets(user_id):
         if "binary_b64" in payload:
             await ws.send_bytes(base64.b64decode(payload["binary_b64"]))
         else:
@@ -196,12 +197,10 @@ async def send_frame(request: web.Request) -> web.StreamResponse:
 async def drop_sockets(request: web.Request) -> web.StreamResponse:
     payload = await request.json()
     user_id = int(payload.get("user_id", accounts.DEMO_USER_ID))
-    dropped = 0
-    for cid, (ws, req) in list(_open.items()):
-        if _connections[cid - 1]["user_id"] == user_id:
-            wire.reset(req)
-            dropped += 1
-    return web.json_response({"dropped": dropped})
+    sockets = _open_sockets(user_id)
+    for _, req in sockets:
+        wire.reset(req)
+    return web.json_response({"dropped": len(sockets)})
 
 
 @route(hosts.PUSH, "POST", "/__test/push/hold")

@@ -43,11 +43,8 @@ def _sign(uid: str, issued: int) -> str:
     return hashlib.sha1(f"{_SECRET}:{uid}:{issued}".encode()).hexdigest()
 
 
-@route(hosts.QRCODE, "GET", API_PREFIX + "token")
+@passport.client_route(hosts.QRCODE, "GET", API_PREFIX + "token")
 async def token(request: web.Request) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal is not None:
-        return refusal
     if not request.query.get("device_id") or not request.query.get("device_name"):
         return passport.fail(passport.CODE_BAD_PARAMS, "参数错误")
     uid = secrets.token_hex(10)
@@ -68,11 +65,8 @@ async def status(request: web.Request) -> web.StreamResponse:
 
 
 @passport.passport_route("POST", "login/qrcode")
-async def qrcode_login(request: web.Request) -> web.StreamResponse:
-    form = await request.post()
-    refusal = passport.device_refusal(form, with_version=False)
-    if refusal is not None:
-        return refusal
+@passport.login_form(with_version=False)
+async def qrcode_login(request: web.Request, form) -> web.StreamResponse:
     entry = _tokens.get(form.get("account", ""))
     if entry is None or entry["used"]:
         return passport.fail(CODE_BAD_TOKEN, "二维码无效")
@@ -90,9 +84,6 @@ async def qrcode_login(request: web.Request) -> web.StreamResponse:
 # ---- web login authorised by the desktop client ----
 
 async def _web_action(request: web.Request, action: str) -> web.StreamResponse:
-    refusal = passport.client_refusal(request)
-    if refusal is not None:
-        return refusal
     form = await request.post()
     if form.get("scanfrom") != request["params"]["client_type"]:
         return passport.fail(passport.CODE_BAD_PARAMS, "参数错误")
@@ -122,7 +113,7 @@ def _action_handler(action: str):
 
 
 for _action in ("prompt", "slogin", "cancel"):
-    route(hosts.QRCODE, "POST", API_PREFIX + _action)(_action_handler(_action))
+    passport.client_route(hosts.QRCODE, "POST", API_PREFIX + _action)(_action_handler(_action))
 
 
 # ---- test controls ----

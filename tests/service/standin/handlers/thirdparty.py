@@ -65,11 +65,8 @@ async def authorize_page(request: web.Request) -> web.StreamResponse:
     return web.Response(status=302, headers={"Location": target})
 
 
-async def _login(request: web.Request, provider: str) -> web.StreamResponse:
-    form = await request.post()
-    refusal = passport.device_refusal(form)
-    if refusal is not None:
-        return refusal
+@passport.login_form()
+async def _login(request: web.Request, form, provider: str) -> web.StreamResponse:
     found = _codes.get(form.get(PROVIDERS[provider], ""))
     if found is None or found[0] != provider:
         return passport.fail(CODE_BAD_AUTH_CODE, "授权已失效，请重新授权")
