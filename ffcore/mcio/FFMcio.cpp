@@ -235,9 +235,7 @@ void workerMain(FFMcio *m)
     FFMcioConn conn;
 
     std::unique_lock<std::mutex> lk(m->lock);
-    while (!m->stop.load()) {
-        if (m->hard_fail.load())
-            break;
+    while (!stopping(m)) {
         const int64_t block = mcio_choose_block(m->b, conn.io ? conn.offset : -1);
         if (block < 0) {
             m->cond.wait(lk);
@@ -477,16 +475,11 @@ int64_t seekCallback(void *opaque, int64_t offset, int whence)
     return target;
 }
 
-int64_t probeSize(FFMcio *m, FFSession *session)
+int64_t probeSize(FFMcio *m)
 {
     AVDictionary *opts = requestOptions(m);
-    AVIOInterruptCB cb{};
-    if (session) {
-        cb.callback = ffcore_interrupt_cb;
-        cb.opaque = session;
-    }
     AVIOContext *io = nullptr;
-    const int r = avio_open2(&io, m->url.c_str(), AVIO_FLAG_READ, session ? &cb : nullptr, &opts);
+    const int r = avio_open2(&io, m->url.c_str(), AVIO_FLAG_READ, &m->interrupt, &opts);
     av_dict_free(&opts);
     if (r < 0)
         return -1;
@@ -541,7 +534,7 @@ FFMcio *mcio_open(const char *url, const char *user_agent, const char *headers, 
     m->interrupt.opaque = m;
     m->session = session;
 
-    const int64_t size = probeSize(m, session);
+    const int64_t size = probeSize(m);
     if (size <= 0) {
         freeHandle(m);
         return nullptr;
