@@ -3,6 +3,7 @@
 // The file service against the stand-in service, signed in as the demo account, whose drive
 // is seeded from tests/service/seed/files/demo.tree.
 #include "tests/support/StandInService.h"
+#include "tests/kit/api/APIErrorPrinter.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/files/FileService.h"
@@ -17,12 +18,6 @@
 #include <memory>
 #include <optional>
 
-namespace czk {
-inline void PrintTo(const APIError &error, std::ostream *out)
-{
-    *out << error.what();
-}
-} // namespace czk
 
 namespace filetest {
 
