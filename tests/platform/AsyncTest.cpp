@@ -247,5 +247,10 @@ TEST(RunSync, RethrowsAndTimesOut)
         throw std::runtime_error("from task");
     };
     EXPECT_THROW(runSync(throwing()), std::runtime_error);
-    EXPECT_THROW(runSync(platform::sleepFor(1h), 20ms), platform::RunSyncTimeout);
+    // The abandoned sleep is cancelled afterwards (its wake-up is posted to this thread), so
+    // that its coroutine ends and frees itself.
+    const platform::CancelToken token;
+    EXPECT_THROW(runSync(platform::sleepFor(1h, token), 20ms), platform::RunSyncTimeout);
+    token.cancel();
+    QCoreApplication::processEvents();
 }
