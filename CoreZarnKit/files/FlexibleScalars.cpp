@@ -1,5 +1,7 @@
 #include "CoreZarnKit/files/FlexibleScalars.h"
 
+#include "CoreZarnKit/support/JsonQt.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -145,10 +147,7 @@ const nlohmann::json *findMember(const nlohmann::json &object, const char *key)
 
 std::optional<QString> lenientString(const nlohmann::json &object, const char *key)
 {
-    const auto *value = findMember(object, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return QString::fromStdString(value->get_ref<const std::string &>());
+    return jsonString(object, key);
 }
 
 void from_json(const nlohmann::json &json, FlexibleInt &out) { out = FlexibleInt::decode(json); }
