@@ -39,21 +39,16 @@ void FFSectorCache::reset()
 int disc_source_open(FFSession *s, const char *url, int64_t offset, AVIOContext **out)
 {
     *out = nullptr;
-    std::string userAgent, headers;
-    {
-        std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
-        headers = ffcore_build_header_block(s->cookie, s->referer);
-    }
+    const FFRequestSnapshot request = ffcore_request_snapshot(s);
     AVIOInterruptCB cb{ffcore_interrupt_cb, s};
     int64_t wait = kFirstRetryPauseMs;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         if (ffcore_interrupt_cb(s))
             return AVERROR_EXIT;
         AVDictionary *opts = nullptr;
-        av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
-        if (!headers.empty())
-            av_dict_set(&opts, "headers", headers.c_str(), 0);
+        av_dict_set(&opts, "user_agent", request.user_agent.c_str(), 0);
+        if (!request.headers.empty())
+            av_dict_set(&opts, "headers", request.headers.c_str(), 0);
         if (offset > 0)
             av_dict_set_int(&opts, "offset", offset, 0);
         AVIOContext *io = nullptr;

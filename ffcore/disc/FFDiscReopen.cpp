@@ -34,20 +34,15 @@ int ffcore_disc_reopen(FFSession *s, const char *url)
         return 0;
     }
 
-    std::string userAgent, headers, cachePath;
-    {
-        std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
-        headers = ffcore_build_header_block(s->cookie, s->referer);
-        cachePath = s->cache_path;
-    }
+    const FFRequestSnapshot request = ffcore_request_snapshot(s);
     thread_local int64_t lastRebuild = 0;
     if (lastRebuild != 0 && ffcore_wait_clock_ns() - lastRebuild < kRebuildSpacingNs) {
         for (int i = 0; i < kRebuildWaitSlices && !ffcore_interrupt_cb(s); ++i)
             ffcore_pause_ms(kRebuildWaitSliceMs);
     }
     lastRebuild = ffcore_wait_clock_ns();
-    FFMcio *fresh = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s, cachePath.c_str(), 2,
+    FFMcio *fresh = mcio_open(url, request.user_agent.c_str(), request.headers.empty() ? nullptr : request.headers.c_str(), s,
+                              request.cache_path.c_str(), 2,
                               s->cache_budget, s->cache_read_only);
     if (!fresh)
         return -1;

@@ -293,14 +293,6 @@ int ffcore_reopen(FFSession *s, const char *url)
     if (!s || !url || !*url)
         return -1;
 
-    std::string userAgent, headers, cachePath;
-    {
-        std::lock_guard<std::mutex> guard(s->header_lock);
-        userAgent = s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent;
-        headers = ffcore_build_header_block(s->cookie, s->referer);
-        cachePath = s->cache_path;
-    }
-
     if (ffcore_bluray_active(s) || ffcore_dvd_active(s)) {
         const int r = ffcore_disc_reopen(s, url);
         if (r == 0) {
@@ -310,10 +302,11 @@ int ffcore_reopen(FFSession *s, const char *url)
         return r;
     }
 
+    const FFRequestSnapshot request = ffcore_request_snapshot(s);
     AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "user_agent", userAgent.c_str(), 0);
-    if (!headers.empty())
-        av_dict_set(&opts, "headers", headers.c_str(), 0);
+    av_dict_set(&opts, "user_agent", request.user_agent.c_str(), 0);
+    if (!request.headers.empty())
+        av_dict_set(&opts, "headers", request.headers.c_str(), 0);
     av_dict_set(&opts, "reconnect", "1", 0);
     av_dict_set(&opts, "reconnect_streamed", "1", 0);
     av_dict_set(&opts, "reconnect_on_network_error", "1", 0);
@@ -350,9 +343,9 @@ int ffcore_reopen(FFSession *s, const char *url)
         av_dict_free(&opts);
         return -1;
     }
-    if (!s->is_playlist && !cachePath.empty()) {
-        s->mcio = mcio_open(url, userAgent.c_str(), headers.empty() ? nullptr : headers.c_str(), s,
-                            cachePath.c_str(), 0, s->cache_budget, s->cache_read_only);
+    if (!s->is_playlist && !request.cache_path.empty()) {
+        s->mcio = mcio_open(url, request.user_agent.c_str(), request.headers.empty() ? nullptr : request.headers.c_str(), s,
+                            request.cache_path.c_str(), 0, s->cache_budget, s->cache_read_only);
         if (s->mcio) {
             mcio_set_bytes_counter(s->mcio, &s->bytes_read);
             fmt->pb = mcio_reader(s->mcio);

@@ -90,6 +90,13 @@ std::string ffcore_build_header_block(const std::string &cookie, const std::stri
     return block;
 }
 
+FFRequestSnapshot ffcore_request_snapshot(FFSession *s)
+{
+    std::lock_guard<std::mutex> guard(s->header_lock);
+    return {s->user_agent.empty() ? kFFDefaultUserAgent : s->user_agent, ffcore_build_header_block(s->cookie, s->referer),
+            s->cache_path};
+}
+
 int ffcore_interrupt_cb(void *opaque)
 {
     auto *s = static_cast<FFSession *>(opaque);

@@ -115,6 +115,14 @@ void ffcore_release_demux_lock(FFSession *s);
 bool ffcore_header_value_ok(const char *value);
 /* "Cookie: ...\r\nReferer: ...\r\n" in at most 8192 bytes; empty when both are empty. */
 std::string ffcore_build_header_block(const std::string &cookie, const std::string &referer);
+/* What a fresh connection of the session sends, taken together under header_lock: the user
+ * agent (the default when none is set), the header block, and the cache path. */
+struct FFRequestSnapshot {
+    std::string user_agent;
+    std::string headers;
+    std::string cache_path;
+};
+FFRequestSnapshot ffcore_request_snapshot(FFSession *s);
 
 /* ---- open ---- */
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
