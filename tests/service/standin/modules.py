@@ -6,6 +6,7 @@ MODULES = [
     "standin.handlers.testing",
     "standin.handlers.verification",
     "standin.handlers.files",
+    "standin.handlers.folderfill",
     "standin.handlers.passport",
     "standin.handlers.thirdparty",
     "standin.handlers.qrcode",
