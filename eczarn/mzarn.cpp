@@ -106,12 +106,32 @@ bool unbase64(const uint8_t *text, size_t length, std::string &bytes)
     return true;
 }
 
+// The key's length when the arguments are usable, else 0.
+size_t checkedKeyLength(const uint8_t *input, uint32_t length, const uint8_t *output, const uint32_t *outputLength,
+                        const uint8_t *key)
+{
+    if ((!input && length) || !output || !outputLength || !key)
+        return 0;
+    return keyLength(key);
+}
+
+// Copies the result into the caller's buffer when it fits.
+int32_t deliver(const std::string &bytes, uint8_t *output, uint32_t *outputLength)
+{
+    const auto size = static_cast<uint32_t>(bytes.size());
+    if (size > *outputLength) {
+        *outputLength = size;
+        return MZARN_E_BUFFER;
+    }
+    std::memcpy(output, bytes.data(), bytes.size());
+    *outputLength = size;
+    return MZARN_OK;
+}
+
 int32_t encode(uint8_t variant, const uint8_t *input, uint32_t length, uint8_t *output, uint32_t *outputLength,
                const uint8_t *key)
 {
-    if ((!input && length) || !output || !outputLength || !key)
-        return MZARN_E_ARGUMENT;
-    const size_t keySize = keyLength(key);
+    const size_t keySize = checkedKeyLength(input, length, output, outputLength, key);
     if (keySize == 0)
         return MZARN_E_ARGUMENT;
     std::string raw;
@@ -127,22 +147,13 @@ int32_t encode(uint8_t variant, const uint8_t *input, uint32_t length, uint8_t *
         raw.push_back(static_cast<char>(static_cast<uint8_t>(check >> (8 * i)) ^ stream.next()));
     for (uint32_t i = 0; i < length; ++i)
         raw.push_back(static_cast<char>(input[i] ^ stream.next()));
-    const std::string text = base64(raw);
-    if (text.size() > *outputLength) {
-        *outputLength = static_cast<uint32_t>(text.size());
-        return MZARN_E_BUFFER;
-    }
-    std::memcpy(output, text.data(), text.size());
-    *outputLength = static_cast<uint32_t>(text.size());
-    return MZARN_OK;
+    return deliver(base64(raw), output, outputLength);
 }
 
 int32_t decode(uint8_t variant, const uint8_t *input, uint32_t length, uint8_t *output, uint32_t *outputLength,
                const uint8_t *key)
 {
-    if ((!input && length) || !output || !outputLength || !key)
-        return MZARN_E_ARGUMENT;
-    const size_t keySize = keyLength(key);
+    const size_t keySize = checkedKeyLength(input, length, output, outputLength, key);
     if (keySize == 0)
         return MZARN_E_ARGUMENT;
     std::string raw;
@@ -162,16 +173,11 @@ int32_t decode(uint8_t variant, const uint8_t *input, uint32_t length, uint8_t *
         check |= static_cast<uint32_t>(bytes[bodyStart + i] ^ stream.next()) << (8 * i);
     if (check != fnv1a32(key, keySize))
         return MZARN_E_FORMAT;
-    const size_t dataStart = bodyStart + kCheckSize;
-    const size_t dataSize = raw.size() - dataStart;
-    if (dataSize > *outputLength) {
-        *outputLength = static_cast<uint32_t>(dataSize);
-        return MZARN_E_BUFFER;
-    }
-    for (size_t i = 0; i < dataSize; ++i)
-        output[i] = bytes[dataStart + i] ^ stream.next();
-    *outputLength = static_cast<uint32_t>(dataSize);
-    return MZARN_OK;
+    std::string data;
+    data.reserve(raw.size() - bodyStart - kCheckSize);
+    for (size_t i = bodyStart + kCheckSize; i < raw.size(); ++i)
+        data.push_back(static_cast<char>(bytes[i] ^ stream.next()));
+    return deliver(data, output, outputLength);
 }
 
 } // namespace
