@@ -334,7 +334,7 @@ QCoro::Task<DownloadInfo> DownloadService::downloadInfo(const QString &pickCode)
     return downloadInfo(pickCode, platform::CancelToken());
 }
 
-QCoro::Task<DownloadInfo> DownloadService::downloadInfo(const QString &pickCode, platform::CancelToken token)
+QCoro::Task<DownloadInfo> DownloadService::downloadInfo(QString pickCode, platform::CancelToken token)
 {
     const AddressAnswer answer = co_await requestDownloadInfos(QStringList{pickCode}, token);
     if (auto found = answer.addresses.find(pickCode); found != answer.addresses.end())

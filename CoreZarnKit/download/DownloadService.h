@@ -49,7 +49,6 @@ public:
         std::map<QString, APIError> failures;
     };
 
-    static constexpr qint64 kInitialBatchSize = 15;
     static constexpr qint64 kMinPinnedBatchSize = 1;
     static constexpr qint64 kMaxPinnedBatchSize = 50;
     // Batch-size reductions within one downloadInfos call.
@@ -64,7 +63,7 @@ public:
     QCoro::Task<BatchResult> downloadInfos(QStringList pickCodes, platform::CancelToken token = {});
     // The address of one pick code (used as given), or its error.
     QCoro::Task<DownloadInfo> downloadInfo(const QString &pickCode) override;
-    QCoro::Task<DownloadInfo> downloadInfo(const QString &pickCode, platform::CancelToken token);
+    QCoro::Task<DownloadInfo> downloadInfo(QString pickCode, platform::CancelToken token);
 
     // A value pins the batch size to it (clamped to 1...50); nothing unpins it at its size.
     void pinBatchSize(std::optional<qint64> size);
@@ -107,7 +106,8 @@ private:
     std::shared_ptr<MZarnCodec> m_mzarn;
     std::shared_ptr<ECZarnCodec> m_eczarn;
     mutable std::mutex m_lock;
-    qint64 m_currentBatchSize = kInitialBatchSize;
+    // From DownloadAddressingDefaults: 15, not pinned.
+    qint64 m_currentBatchSize = 0;
     bool m_batchSizePinned = false;
 };
 
