@@ -13,4 +13,6 @@ MODULES = [
     "standin.handlers.userinfo",
     "standin.handlers.sessioncheck",
     "standin.handlers.push",
+    "standin.handlers.downlisting",
+    "standin.handlers.downloadurl",
 ]
