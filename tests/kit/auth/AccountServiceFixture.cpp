@@ -5,9 +5,6 @@
 #include "platform/net/HttpExchange.h"
 #include "platform/net/NetworkAccess.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QUrl>
 
 namespace quorvel::test {
@@ -111,20 +108,6 @@ QMap<QString, QString> AccountServiceTest::form(const LoggedRequest &request)
 QMap<QString, QString> AccountServiceTest::query(const LoggedRequest &request)
 {
     return decodePairs(request.query.toUtf8());
-}
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 } // namespace quorvel::test
