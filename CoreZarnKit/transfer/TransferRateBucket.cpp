@@ -1,6 +1,9 @@
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
 
+#include "platform/numeric/SaturatingCast.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace czk {
 
@@ -23,6 +26,14 @@ double TransferRateBucket::reserve(qint64 bytes, const QDateTime &now)
     if (tokens >= 0)
         return 0;
     return -tokens / limit;
+}
+
+std::optional<QDateTime> TransferRateBucket::consume(qint64 bytes, const QDateTime &now)
+{
+    const double wait = reserve(bytes, now);
+    if (wait < kMinimumWait)
+        return std::nullopt;
+    return now.addMSecs(platform::saturatingToInt64(std::round(wait * 1000.0)));
 }
 
 } // namespace czk

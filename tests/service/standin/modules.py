@@ -13,4 +13,5 @@ MODULES = [
     "standin.handlers.sessioncheck",
     "standin.handlers.push",
     "standin.handlers.extract",
+    "standin.handlers.downlisting",
 ]
