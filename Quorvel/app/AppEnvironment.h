@@ -6,6 +6,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/api/Session.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/net/NetworkPathSource.h"
 #include "CoreZarnKit/transfer/TransferLaunchResumer.h"
 #include "Quorvel/app/FilesClipboardContent.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
@@ -41,7 +42,6 @@ class AuthService;
 class DownloadEngine;
 class FileListCache;
 class FolderUploadCoordinator;
-class NetworkPathSource;
 class NetworkReachabilityMonitor;
 class PushConnection;
 class PushService;
