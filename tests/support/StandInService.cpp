@@ -318,7 +318,14 @@ std::vector<LoggedRequest> StandInService::requests() const
     return result;
 }
 
-QByteArray StandInService::control(const QByteArray &method, const QByteArray &path, const QByteArray &body) const
+QByteArray StandInService::testControl(const QByteArray &method, const QString &host, const QString &path,
+                                       const QByteArray &json) const
+{
+    return control(method, path.toUtf8(), json, host.toUtf8());
+}
+
+QByteArray StandInService::control(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                                   const QByteArray &host) const
 {
     Socket socket;
     if (socket.fd() < 0)
@@ -337,7 +344,8 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
     if (rc < 0)
         throwSystem("connect");
 
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_httpPort)
+    const QByteArray hostName = host.isEmpty() ? QByteArray("127.0.0.1") : host;
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + hostName + ':' + QByteArray::number(m_httpPort)
         + "\r\nConnection: close\r\n";
     if (!body.isEmpty() || method != "GET")
         request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";

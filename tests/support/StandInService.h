@@ -102,6 +102,11 @@ public:
     void script(const ScriptedAnswer &answer);
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
+    // A test control of a handler module: the JSON body to the path on the named host, over
+    // plain HTTP (it shows in the request log like any request); returns the body of a 2xx
+    // answer and throws std::runtime_error otherwise.
+    QByteArray testControl(const QByteArray &method, const QString &host, const QString &path,
+                           const QByteArray &json = "{}") const;
 
 private:
     StandInService() = default;
@@ -109,7 +114,8 @@ private:
     void stop();
     // One HTTP/1.1 exchange with the control API; returns the body of a 2xx answer and
     // throws std::runtime_error otherwise.
-    QByteArray control(const QByteArray &method, const QByteArray &path, const QByteArray &body = {}) const;
+    QByteArray control(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
+                       const QByteArray &host = {}) const;
     static void stopShared();
 
     std::unique_ptr<QTemporaryDir> m_folder;
