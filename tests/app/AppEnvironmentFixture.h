@@ -52,7 +52,9 @@ public:
     QCoro::Task<std::optional<QString>> chooseFolder(FolderChoice choice) override
     {
         questions.push_back(choice);
-        co_return answer;
+        // A copy: QCoro 0.8 moves from a non-const lvalue handed to co_return.
+        std::optional<QString> reply = answer;
+        co_return reply;
     }
 };
 
