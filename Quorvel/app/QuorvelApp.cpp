@@ -36,6 +36,8 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     m_defaults.registerDefaults(czk::TransferPreferences::registerDefaults());
     m_defaults.registerDefaults(applicationDefaults());
 
+    if (m_localization)
+        connect(m_localization, &LocalizationManager::languageChanged, this, &QuorvelApp::languageChanged);
     connect(&m_defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == kOnboardingKey)
             emit rootScreenChanged();

@@ -30,6 +30,12 @@ void AppEnvironmentTest::TearDown()
 
 AppEnvironment &AppEnvironmentTest::makeEnvironment(bool releaseBuild)
 {
+    m_env = std::make_unique<AppEnvironment>(environmentDependencies(releaseBuild));
+    return *m_env;
+}
+
+AppEnvironment::Dependencies AppEnvironmentTest::environmentDependencies(bool releaseBuild)
+{
     AppEnvironment::Dependencies dependencies;
     dependencies.keychain = m_keychain;
     dependencies.defaults = m_defaults.get();
@@ -46,8 +52,7 @@ AppEnvironment &AppEnvironmentTest::makeEnvironment(bool releaseBuild)
     dependencies.networkPathSource = std::move(pathSource);
     dependencies.folderChooser = m_chooser;
     dependencies.workspace = m_workspace;
-    m_env = std::make_unique<AppEnvironment>(std::move(dependencies));
-    return *m_env;
+    return dependencies;
 }
 
 czk::Session AppEnvironmentTest::storeSession(qint64 userId, const QString &languageCookie)

@@ -89,6 +89,8 @@ protected:
 
     // Makes the environment (once per test, unless `reset` first).
     AppEnvironment &makeEnvironment(bool releaseBuild = false);
+    // The doubles above, for an environment made elsewhere (by the application object).
+    AppEnvironment::Dependencies environmentDependencies(bool releaseBuild = false);
     AppEnvironment &env() { return *m_env; }
 
     // A session the stand-in knows, stored in the keychain as the program stores it.
