@@ -8,8 +8,7 @@ namespace czk {
 
 // The token bucket behind a transfer speed limit. A plain value: its owner serialises access
 // (the download engine on the main thread, the upload throttle under its lock).
-// An engine that sets a new limit makes a fresh bucket (no tokens, last refill now), so a
-// new limit starts empty.
+//
 struct TransferRateBucket {
     // Bytes per second; below 1 means no limit.
     qint64 limitBytesPerSec = 0;
@@ -23,17 +22,14 @@ struct TransferRateBucket {
     // A new bucket: limit 0, no tokens, last refill at `now`.
     static TransferRateBucket make(QDateTime now = QDateTime::currentDateTimeUtc());
 
-    // Charges `bytes` just moved at `now` and returns how many seconds the caller holds the
-    // transfer back (0: go on at once). While the limit is below 1 nothing is charged and the
-    // answer is always 0. Otherwise tokens refill at the limit's rate, at most one second's
-    // worth is kept, and an overdraft is waited off at the limit's rate.
-    double reserve(qint64 bytes, const QDateTime &now);
+    // Deficits shorter than this are carried in the tokens instead of holding transfers back.
+    static constexpr double kMinimumHold = 0.015;
 
-    // Waits shorter than this are not imposed; the debt stays and later refills pay it.
-    static constexpr double kMinimumWait = 0.015;
-    // Charges `bytes` just moved at `now` as reserve() does and answers until when the caller
-    // holds the transfer back, or nothing to go on at once. A caller that waits does not call
-    // again for the same bytes.
+    // Charges `bytes` just moved at `now` and answers when the transfers may go on again, or
+    // nothing when they need not wait. While the limit is below 1 nothing changes and the
+    // answer is nothing. Otherwise tokens refill at the limit's rate since the last refill (a
+    // clock that went back refills nothing), at most one second's worth is kept, and the bytes
+    // are taken; an overdraft of kMinimumHold seconds or more is waited off at the limit's rate.
     std::optional<QDateTime> consume(qint64 bytes, const QDateTime &now);
 };
 

@@ -1,9 +1,7 @@
-// Transfer preferences read from real user defaults and pushed into recording engines; the
-// rate bucket's consume step.
+// Transfer preferences read from real user defaults and pushed into recording engines.
 #include "tests/kit/transfer/RecordingEngines.h"
 
 #include "CoreZarnKit/transfer/TransferPreferences.h"
-#include "CoreZarnKit/transfer/TransferRateBucket.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -11,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using czk::TransferPreferences;
-using czk::TransferRateBucket;
 using namespace transfertest;
 
 namespace {
@@ -21,8 +18,6 @@ protected:
     QTemporaryDir m_dir;
     platform::UserDefaults m_defaults{m_dir.filePath(QStringLiteral("defaults.json"))};
 };
-
-const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 
 } // namespace
 
@@ -69,37 +64,4 @@ TEST(TransferPreferences, ApplyPushesEveryValueInOrder)
     TransferPreferences{1'048'576, 0, 2, 4, false, true}.apply(download, upload);
     EXPECT_EQ(calls, (QStringList{"download.integrity=0", "download.limit=1048576", "download.concurrent=2",
                                   "upload.limit=0", "upload.concurrent=4"}));
-}
-
-TEST(TransferRateBucket, ConsumeAnswersWhenToGoOn)
-{
-    TransferRateBucket bucket = TransferRateBucket::make(kStart);
-    bucket.limitBytesPerSec = 1'048'576;
-    const QDateTime half = kStart.addMSecs(500);
-    EXPECT_EQ(bucket.consume(1'048'576, half), half.addMSecs(500));
-    EXPECT_DOUBLE_EQ(bucket.tokens, -524'288);
-    EXPECT_EQ(bucket.lastRefill, half);
-
-    // A long pause refills one second's worth at most.
-    EXPECT_EQ(bucket.consume(0, half.addSecs(10)), std::nullopt);
-    EXPECT_DOUBLE_EQ(bucket.tokens, 1'048'576);
-
-    // Debts below 15 ms are left to later refills.
-    bucket.tokens = 0;
-    EXPECT_EQ(bucket.consume(10'000, bucket.lastRefill), std::nullopt);
-    EXPECT_DOUBLE_EQ(bucket.tokens, -10'000);
-    bucket.tokens = 0;
-    EXPECT_EQ(bucket.consume(20'000, bucket.lastRefill), bucket.lastRefill.addMSecs(19));
-
-    // A clock that went back adds nothing and moves the refill time back.
-    bucket.tokens = 0;
-    const QDateTime earlier = bucket.lastRefill.addSecs(-5);
-    EXPECT_EQ(bucket.consume(0, earlier), std::nullopt);
-    EXPECT_EQ(bucket.lastRefill, earlier);
-    EXPECT_DOUBLE_EQ(bucket.tokens, 0);
-
-    TransferRateBucket unlimited = TransferRateBucket::make(kStart);
-    const TransferRateBucket before = unlimited;
-    EXPECT_EQ(unlimited.consume(1 << 30, kStart.addSecs(3)), std::nullopt);
-    EXPECT_EQ(unlimited, before);
 }

@@ -14,4 +14,5 @@ MODULES = [
     "standin.handlers.push",
     "standin.handlers.extract",
     "standin.handlers.downlisting",
+    "standin.handlers.downloadurl",
 ]
