@@ -12,6 +12,8 @@
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "CoreZarnKit/auth/WebAuthService.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/net/NetworkInformationPathSource.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
@@ -181,9 +183,11 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
                                                                    version, std::nullopt, std::nullopt,
                                                                    kFailureLogMaxBytes, kFailureLogRolledFiles);
     m_transferFailureLogEnabled = defaults.boolValue(kTransferFailureLogEnabledKey);
-    // 24 to 26: the cipher wrapper and both engines. The download address service and its
-    // cipher wrapper join the engine with the download engine's own work.
-    m_ecZarn = std::make_unique<czk::RealECZarn>();
+    // 24 to 26: both cipher wrappers, the download address service and both engines. The
+    // download engine takes the address service with its own work.
+    m_ecZarn = std::make_shared<czk::RealECZarn>();
+    m_mZarn = std::make_shared<czk::RealMZarn>(true);
+    m_downloadService = std::make_unique<czk::DownloadService>(*m_apiClient, m_mZarn, m_ecZarn);
     m_downloadEngine = std::make_unique<czk::DownloadEngine>(
         storeDirectory, m_transferFailureLogEnabled ? m_failureLogger.get() : nullptr);
     m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, *m_ecZarn);

@@ -40,6 +40,7 @@ class UserDefaults;
 namespace czk {
 class AuthService;
 class DownloadEngine;
+class DownloadService;
 class FileListCache;
 class FolderUploadCoordinator;
 class NetworkReachabilityMonitor;
@@ -47,6 +48,7 @@ class PushConnection;
 class PushService;
 class QRLoginService;
 class RealECZarn;
+class RealMZarn;
 class SavedLoginStore;
 class SessionStore;
 class TransferFailureLogger;
@@ -164,6 +166,7 @@ public:
     czk::QRLoginService &qrLoginService() const { return *m_qrLoginService; }
     czk::WebAuthService &webAuthService() const { return *m_webAuthService; }
     czk::PushService &pushService() const { return *m_pushService; }
+    czk::DownloadService &downloadService() const { return *m_downloadService; }
     czk::DownloadEngine &downloadEngine() const { return *m_downloadEngine; }
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
@@ -373,7 +376,9 @@ private:
     std::unique_ptr<czk::PushService> m_pushService;
     std::unique_ptr<czk::FileListCache> m_fileListCache;
     std::unique_ptr<czk::TransferFailureLogger> m_failureLogger;
-    std::unique_ptr<czk::RealECZarn> m_ecZarn;
+    std::shared_ptr<czk::RealECZarn> m_ecZarn;
+    std::shared_ptr<czk::RealMZarn> m_mZarn;
+    std::unique_ptr<czk::DownloadService> m_downloadService;
     std::unique_ptr<czk::DownloadEngine> m_downloadEngine;
     std::unique_ptr<czk::UploadService> m_uploadService;
     std::unique_ptr<czk::UploadEngine> m_uploadEngine;
