@@ -41,6 +41,18 @@ qsizetype DownloadEngine::indexOf(const QString &id) const
     return -1;
 }
 
+bool DownloadEngine::hasActiveTask(const QString &id) const
+{
+    const qsizetype index = indexOf(id);
+    return index >= 0 && isActive(m_tasks[index].status);
+}
+
+void DownloadEngine::insertAtFront(const DownloadTaskState &task)
+{
+    m_tasks.removeIf([&](const DownloadTaskState &t) { return t.id == task.id; });
+    m_tasks.prepend(task);
+}
+
 std::optional<DownloadTaskState> DownloadEngine::task(const QString &id) const
 {
     const qsizetype index = indexOf(id);
@@ -70,8 +82,7 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
                              std::optional<QString> groupName, std::optional<QString> relativePath,
                              std::optional<QString> expectedSHA1)
 {
-    const qsizetype existing = indexOf(id);
-    if (existing >= 0 && isActive(m_tasks[existing].status))
+    if (hasActiveTask(id))
         return;
     DownloadTaskState task;
     task.id = id;
@@ -85,8 +96,7 @@ void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 
     task.relativePath = std::move(relativePath);
     task.expectedSHA1 = std::move(expectedSHA1);
     removePartialFile(task.destinationPath);
-    m_tasks.removeIf([&](const DownloadTaskState &t) { return t.id == id; });
-    m_tasks.prepend(task);
+    insertAtFront(task);
 }
 
 void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, std::optional<QString> groupId,
@@ -138,8 +148,7 @@ void DownloadEngine::addFolderPlaceholder(const QString &groupId, const QString 
 {
     m_sealedGroups.remove(groupId);
     const QString id = placeholderId(groupId);
-    const qsizetype existing = indexOf(id);
-    if (existing >= 0 && isActive(m_tasks[existing].status))
+    if (hasActiveTask(id))
         return;
     DownloadTaskState placeholder;
     placeholder.id = id;
@@ -149,8 +158,7 @@ void DownloadEngine::addFolderPlaceholder(const QString &groupId, const QString 
     placeholder.addedAt = QDateTime::currentDateTimeUtc();
     placeholder.groupId = groupId;
     placeholder.groupName = name;
-    m_tasks.removeIf([&](const DownloadTaskState &t) { return t.id == id; });
-    m_tasks.prepend(placeholder);
+    insertAtFront(placeholder);
 }
 
 void DownloadEngine::sealGroup(const QString &groupId)

@@ -76,6 +76,10 @@ public:
 private:
     static bool isActive(DownloadTaskState::Status status);
     qsizetype indexOf(const QString &id) const;
+    // A task of that id is preparing, waiting, running or paused: an adder leaves it alone.
+    bool hasActiveTask(const QString &id) const;
+    // Puts the task first, in place of any task of its id.
+    void insertAtFront(const DownloadTaskState &task);
     static void removePartialFile(const QString &destinationPath);
 
     QString m_storeDirectory;

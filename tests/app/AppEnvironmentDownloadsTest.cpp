@@ -190,7 +190,7 @@ TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
 
     const auto listings = requestsTo(QStringLiteral("/files/downfiles"));
     ASSERT_EQ(listings.size(), 1u);
-    EXPECT_EQ(pairs(listings[0].query.toUtf8()).value(QStringLiteral("per_page")), QStringLiteral("5000"));
+    EXPECT_EQ(listings[0].queryItems().value(QStringLiteral("per_page")), QStringLiteral("5000"));
 }
 
 TEST_F(DownloadsTest, AnEmptyFolderCompletesItsPlaceholderAndCreatesItsFolder)
@@ -215,7 +215,7 @@ TEST_F(DownloadsTest, WithoutPickCodeTheFolderIsWalkedDirectoryByDirectory)
     EXPECT_TRUE(QFileInfo(m_downloads + QStringLiteral("/文档/项目 Project")).isDir());
     const auto walk = requestsTo(QStringLiteral("/files"));
     ASSERT_FALSE(walk.empty());
-    const auto query = pairs(walk[0].query.toUtf8());
+    const auto query = walk[0].queryItems();
     EXPECT_EQ(query.value(QStringLiteral("cid")), kDocuments);
     EXPECT_EQ(query.value(QStringLiteral("limit")), QStringLiteral("100"));
     EXPECT_EQ(query.value(QStringLiteral("o")), QStringLiteral("user_utime"));

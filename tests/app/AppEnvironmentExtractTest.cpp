@@ -75,13 +75,13 @@ TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
 
     const auto adds = requestsTo(QStringLiteral("/files/add_extract_file"));
     ASSERT_EQ(adds.size(), 2u);
-    EXPECT_EQ(pairs(adds[0].body), (QMap<QString, QString>{{"pick_code", "pcarch01"},
+    EXPECT_EQ(adds[0].formItems(), (QMap<QString, QString>{{"pick_code", "pcarch01"},
                                                            {"to_pid", kArchiveFolder},
                                                            {"paths", "根目录"},
                                                            {"extract_file[0]", "a.txt"},
                                                            {"extract_file[1]", "b.jpg"},
                                                            {"extract_dir[0]", "照片"}}));
-    EXPECT_EQ(pairs(requestsTo(QStringLiteral("/files/extract_info"))[0].query.toUtf8()).value("page_count"),
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/extract_info"))[0].queryItems().value("page_count"),
               QStringLiteral("100"));
 
     advance(2);
@@ -128,7 +128,7 @@ TEST_F(ExtractTest, OnlyTheFirst500PagesOfTheTopLevelAreExtracted)
     env().startBackgroundExtract(archive(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }, std::chrono::seconds(20)));
     EXPECT_EQ(requestsTo(QStringLiteral("/files/extract_info")).size(), 500u);
-    const auto form = pairs(requestsTo(QStringLiteral("/files/add_extract_file"))[0].body);
+    const auto form = requestsTo(QStringLiteral("/files/add_extract_file"))[0].formItems();
     EXPECT_TRUE(form.contains(QStringLiteral("extract_file[499]")));
     EXPECT_FALSE(form.contains(QStringLiteral("extract_file[500]")));
     EXPECT_EQ(m_completedFolders.size(), 1) << "no error is reported";
@@ -154,7 +154,7 @@ TEST_F(ExtractTest, CancellingAsksTheServiceOnlyOnceAnExtractionRuns)
     const QString id = *env().backgroundExtractId();
     env().cancelBackgroundExtract();
     ASSERT_TRUE(waitUntil([&] { return calls(QStringLiteral("/files/cancel_extract_task"), "POST") == 1; }));
-    EXPECT_EQ(pairs(requestsTo(QStringLiteral("/files/cancel_extract_task"))[0].body),
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/cancel_extract_task"))[0].formItems(),
               (QMap<QString, QString>{{"extract_id", id}}));
     advance(2);
     settle();

@@ -96,25 +96,7 @@ void AppEnvironmentTest::advance(double seconds)
 
 std::vector<LoggedRequest> AppEnvironmentTest::requestsTo(const QString &pathSuffix) const
 {
-    std::vector<LoggedRequest> found;
-    for (auto &request : service().requests()) {
-        if (request.path.endsWith(pathSuffix))
-            found.push_back(std::move(request));
-    }
-    return found;
-}
-
-QMap<QString, QString> AppEnvironmentTest::pairs(const QByteArray &text)
-{
-    QMap<QString, QString> items;
-    for (const QByteArray &pair : text.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        items.insert(QUrl::fromPercentEncoding(eq < 0 ? pair : pair.left(eq)),
-                     QUrl::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1)));
-    }
-    return items;
+    return service().requestsTo(pathSuffix);
 }
 
 void AppEnvironmentTest::script(const QString &path, const QByteArray &json, int times, int status)

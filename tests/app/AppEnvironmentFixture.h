@@ -112,7 +112,6 @@ protected:
 
     // Requests the service saw whose path ends with the suffix.
     std::vector<LoggedRequest> requestsTo(const QString &pathSuffix) const;
-    static QMap<QString, QString> pairs(const QByteArray &text);
     void script(const QString &path, const QByteArray &json, int times = 1, int status = 200);
 
     QTemporaryDir m_folder;

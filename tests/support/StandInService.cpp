@@ -86,6 +86,42 @@ bool LoggedRequest::hasHeader(const QByteArray &name) const
     return platform::headerValue(headers, name).has_value();
 }
 
+namespace {
+QMap<QString, QString> decodePairs(const QByteArray &text)
+{
+    QMap<QString, QString> items;
+    for (const QByteArray &pair : text.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = eq < 0 ? pair : pair.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        items.insert(QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value));
+    }
+    return items;
+}
+} // namespace
+
+QMap<QString, QString> LoggedRequest::formItems() const
+{
+    return decodePairs(body);
+}
+
+QMap<QString, QString> LoggedRequest::queryItems() const
+{
+    return decodePairs(query.toUtf8());
+}
+
+std::vector<LoggedRequest> StandInService::requestsTo(const QString &pathSuffix) const
+{
+    std::vector<LoggedRequest> found;
+    for (auto &request : requests()) {
+        if (request.path.endsWith(pathSuffix))
+            found.push_back(std::move(request));
+    }
+    return found;
+}
+
 StandInService &StandInService::shared()
 {
     std::lock_guard lock(g_mutex);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -59,6 +60,9 @@ struct LoggedRequest {
     // The first value of the header field, case-insensitively; empty when absent.
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
+    // The body read as form pairs, and the query's pairs, percent-decoded (a later name wins).
+    QMap<QString, QString> formItems() const;
+    QMap<QString, QString> queryItems() const;
 
     bool operator==(const LoggedRequest &) const = default;
 };
@@ -102,6 +106,8 @@ public:
     void script(const ScriptedAnswer &answer);
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
+    // Those of them whose path ends with the suffix.
+    std::vector<LoggedRequest> requestsTo(const QString &pathSuffix) const;
     // A test control of a handler module: the JSON body to the path on the named host, over
     // plain HTTP (it shows in the request log like any request); returns the body of a 2xx
     // answer and throws std::runtime_error otherwise.

@@ -76,38 +76,17 @@ QString AccountServiceTest::lastSmsCode(const QString &tpl)
 
 std::vector<LoggedRequest> AccountServiceTest::requestsTo(const QString &pathSuffix) const
 {
-    std::vector<LoggedRequest> found;
-    for (auto &request : service().requests()) {
-        if (request.path.endsWith(pathSuffix))
-            found.push_back(std::move(request));
-    }
-    return found;
+    return service().requestsTo(pathSuffix);
 }
-
-namespace {
-QMap<QString, QString> decodePairs(const QByteArray &text)
-{
-    QMap<QString, QString> items;
-    for (const QByteArray &pair : text.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const QByteArray name = eq < 0 ? pair : pair.left(eq);
-        const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        items.insert(QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value));
-    }
-    return items;
-}
-} // namespace
 
 QMap<QString, QString> AccountServiceTest::form(const LoggedRequest &request)
 {
-    return decodePairs(request.body);
+    return request.formItems();
 }
 
 QMap<QString, QString> AccountServiceTest::query(const LoggedRequest &request)
 {
-    return decodePairs(request.query.toUtf8());
+    return request.queryItems();
 }
 
 } // namespace quorvel::test
