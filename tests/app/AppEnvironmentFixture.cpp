@@ -101,13 +101,7 @@ std::vector<LoggedRequest> AppEnvironmentTest::requestsTo(const QString &pathSuf
 
 void AppEnvironmentTest::script(const QString &path, const QByteArray &json, int times, int status)
 {
-    ScriptedAnswer answer;
-    answer.method = "*";
-    answer.path = path;
-    answer.json = json;
-    answer.times = times;
-    answer.status = status;
-    service().script(answer);
+    service().scriptJson(path, json, times, status);
 }
 
 } // namespace quorvel::test

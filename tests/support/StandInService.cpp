@@ -112,6 +112,19 @@ QMap<QString, QString> LoggedRequest::queryItems() const
     return decodePairs(query.toUtf8());
 }
 
+void StandInService::scriptJson(const QString &path, const QByteArray &json, int times, int status,
+                                const QString &host)
+{
+    ScriptedAnswer answer;
+    answer.method = "*";
+    answer.host = host;
+    answer.path = path;
+    answer.json = json;
+    answer.times = times;
+    answer.status = status;
+    script(answer);
+}
+
 std::vector<LoggedRequest> StandInService::requestsTo(const QString &pathSuffix) const
 {
     std::vector<LoggedRequest> found;

@@ -104,6 +104,9 @@ public:
     // The seeded demo account.
     static constexpr qint64 kDemoUserId = 305419896;
     void script(const ScriptedAnswer &answer);
+    // Queues a JSON answer for the path, any method, on any host (or the one named).
+    void scriptJson(const QString &path, const QByteArray &json, int times = 1, int status = 200,
+                    const QString &host = {});
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
     // Those of them whose path ends with the suffix.

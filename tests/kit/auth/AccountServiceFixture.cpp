@@ -42,13 +42,7 @@ nlohmann::json AccountServiceTest::control(const QByteArray &method, const QStri
 
 void AccountServiceTest::script(const QString &host, const QString &path, const QByteArray &json, int times)
 {
-    ScriptedAnswer answer;
-    answer.method = "*";
-    answer.host = host;
-    answer.path = path;
-    answer.json = json;
-    answer.times = times;
-    service().script(answer);
+    service().scriptJson(path, json, times, 200, host);
 }
 
 czk::Session AccountServiceTest::signIn(qint64 userId)
