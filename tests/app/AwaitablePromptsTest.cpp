@@ -1,13 +1,16 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/FolderChoicePrompt.h"
+#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/chrome/AppLogs.h"
 #include "Quorvel/files/UploadFilterPatterns.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -117,6 +120,15 @@ TEST(MembershipGuideConfig, TheUploadPromptsAreMadeOnceWithTheSharedText)
     EXPECT_EQ(MembershipGuideConfig::uploadOver5GB().id, over5.id);
     EXPECT_EQ(MembershipGuideConfig::uploadOver15GB().title, QStringLiteral("单文件大于15GB不能上传"));
     EXPECT_NE(MembershipGuideConfig::insufficientSpace(false).id, MembershipGuideConfig::insufficientSpace(false).id);
+}
+
+TEST(PasteboardChangeCounter, CountsEveryChangeOfTheClipboard)
+{
+    auto &counter = PasteboardChangeCounter::general();
+    const qint64 before = counter.changeCount();
+    QGuiApplication::clipboard()->setText(QStringLiteral("one"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("two"));
+    EXPECT_TRUE(test::waitUntil([&] { return counter.changeCount() == before + 2; }));
 }
 
 } // namespace
