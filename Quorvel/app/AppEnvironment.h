@@ -178,6 +178,8 @@ public:
     TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
     TransferFlyCenter &transferFly() const { return *m_transferFly; }
     SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
+    // The folder question of downloads (in the program a FolderChoicePrompt the screens show).
+    const std::shared_ptr<FolderChooser> &folderChooser() const { return m_folderChooser; }
     FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
     czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
