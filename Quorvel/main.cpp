@@ -1,4 +1,5 @@
 #include "Quorvel/app/Application.h"
+#include "Quorvel/app/QuorvelApp.h"
 
 #include <QApplication>
 
@@ -7,6 +8,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationDomain(QStringLiteral("zarn.com"));
+    // The start-up work (migrations, registered defaults) runs before anything reads the user
+    // defaults; the root view's logic makes the environment when it first needs it.
+    quorvel::QuorvelApp quorvelApp(quorvel::QuorvelApp::Dependencies::standard());
     quorvel::Application application;
     if (!application.start())
         return 1;

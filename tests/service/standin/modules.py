@@ -13,6 +13,7 @@ MODULES = [
     "standin.handlers.userinfo",
     "standin.handlers.sessioncheck",
     "standin.handlers.push",
+    "standin.handlers.extract",
     "standin.handlers.downlisting",
     "standin.handlers.downloadurl",
 ]
