@@ -2,15 +2,14 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/upload/LocalFileReader.h"
 #include "platform/crypto/Sha1.h"
 
-#include <QFile>
+#include <QList>
+#include <QStringView>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <system_error>
-#include <unistd.h>
 
 namespace czk::FileSHA1 {
 
@@ -18,44 +17,6 @@ namespace {
 
 // The most the range digest reads at once.
 constexpr qint64 kRangeReadSize = 1'048'576;
-
-[[noreturn]] void throwFileError(const char *what, const QString &path)
-{
-    const int error = errno;
-    throw std::system_error(error, std::generic_category(), std::string(what) + " " + path.toStdString());
-}
-
-// A read-only descriptor, closed on every way out; an error while closing is ignored.
-class ReadHandle {
-public:
-    explicit ReadHandle(const QString &path) : m_path(path)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
-            throwFileError("open", path);
-    }
-    ~ReadHandle() { ::close(m_fd); }
-    ReadHandle(const ReadHandle &) = delete;
-    ReadHandle &operator=(const ReadHandle &) = delete;
-
-    int fd() const { return m_fd; }
-
-    // Up to `length` bytes at the current position (0 at the end of the file).
-    qint64 read(char *buffer, qint64 length)
-    {
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, size_t(length));
-            if (n >= 0)
-                return n;
-            if (errno != EINTR)
-                throwFileError("read", m_path);
-        }
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -66,8 +27,8 @@ QString digestText(const QByteArray &digest)
 
 QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken &token)
 {
-    ReadHandle handle(path);
-    ::posix_fadvise(handle.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    LocalFileReader handle(path);
+    ::posix_fadvise(handle.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     platform::Sha1 sha;
     token.throwIfCancelled();
     const qint64 size = std::max<qint64>(chunkSize, 1);
@@ -96,9 +57,8 @@ QString hash(const QString &path, const QString &range)
     if (!start || !end || *end < *start)
         throw APIError::decoding(QStringLiteral("非法的 sign_check 区间：") + range);
 
-    ReadHandle handle(path);
-    if (::lseek(handle.fd(), off_t(*start), SEEK_SET) < 0)
-        throwFileError("seek", path);
+    LocalFileReader handle(path);
+    handle.seek(*start);
     platform::Sha1 sha;
     // Both ends are at least 0, so the count fits an unsigned 64-bit number.
     quint64 remaining = quint64(*end - *start) + 1;

@@ -117,9 +117,13 @@ public:
         state->idleTimer = new QTimer(reply);
         state->idleTimer->setSingleShot(true);
         state->idleTimer->setInterval(m_request.idleTimeout);
-        QObject::connect(state->idleTimer, &QTimer::timeout, reply, [state] {
+        QObject::connect(state->idleTimer, &QTimer::timeout, reply, [state, isHeld = m_request.isHeld] {
             if (state->resumed)
                 return;
+            if (isHeld && isHeld()) {
+                state->idleTimer->start();
+                return;
+            }
             state->timedOut = true;
             state->reply->abort();
         });

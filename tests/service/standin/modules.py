@@ -12,4 +12,6 @@ MODULES = [
     "standin.handlers.userinfo",
     "standin.handlers.sessioncheck",
     "standin.handlers.push",
+    "standin.handlers.upload",
+    "standin.handlers.objectstore",
 ]
