@@ -189,7 +189,10 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
         };
         if (onBytesSent) {
             auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
-            request.onUploadProgress = [delegate, weak](qint64 sent, qint64) {
+            request.onUploadProgress = [delegate, weak](qint64 sent, qint64 total) {
+                // The HTTP client closes a finished upload with a report of 0 of 0: nothing sent.
+                if (total == 0)
+                    return;
                 if (auto task = weak.lock())
                     delegate->bytesSent(sent, task);
             };

@@ -11,7 +11,8 @@ the range digest is wrong), else status 1 with bucket, object and callback. "pat
 topupload 1 creates the folders below the target.
 
 Test controls (upload host):
-  POST /__test/upload/settings {"sts_lifetime", "endpoint", "second_check", "app_key"}
+  POST /__test/upload/settings {"sts_lifetime", "endpoint", "second_check", "app_key", "object_key"}
+       ("object_key": the key every later status-1 answer hands out, so tests can script its PUT)
   POST /__test/upload/credentials {"expire": true} | {"revoke": true}   all issued so far
   POST /__test/upload/content {"body_b64"}           the service holds this content -> {"sha1"}
   GET  /__test/upload/files                          files the uploads created, oldest first
@@ -89,7 +90,8 @@ def _reset(settings):
         shutil.rmtree(state.folder, ignore_errors=True)
     state.__init__()
     state.folder = tempfile.mkdtemp(prefix="quorvel-standin-upload-")
-    state.settings = {"sts_lifetime": DEFAULT_STS_LIFETIME, "endpoint": None, "second_check": None, "app_key": ""}
+    state.settings = {"sts_lifetime": DEFAULT_STS_LIFETIME, "endpoint": None, "second_check": None, "app_key": "",
+                      "object_key": None}
 
 
 def new_path(prefix: str) -> str:
@@ -228,7 +230,7 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
         return {"status": 2, "statuscode": 0, "statusmsg": "", "pickcode": node.pick_code, "fileid": node.id,
                 "target": answer_target}
 
-    object_key = f"{user_id}/{secrets.token_hex(16)}"
+    object_key = state.settings["object_key"] or f"{user_id}/{secrets.token_hex(16)}"
     reserved = drive.new_id()
     pick_code = files._pick_code_of(reserved)
     callback = json.dumps({"callbackUrl": CALLBACK_URL, "callbackBody": "bucket=${bucket}&object=${object}"
