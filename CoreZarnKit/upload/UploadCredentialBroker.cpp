@@ -6,14 +6,8 @@ namespace czk {
 
 namespace {
 
-// Values from the maps are returned as copies: QCoro moves from an lvalue given to co_return.
-
-QCoro::Task<QString> runKeyFetch(UploadCredentialBroker::UserKeyFetch fetch)
-{
-    co_return co_await fetch();
-}
-
-QCoro::Task<OSSCredentials> runCredentialsFetch(UploadCredentialBroker::CredentialsFetch fetch)
+template<typename T>
+QCoro::Task<T> runFetch(std::function<QCoro::Task<T>()> fetch)
 {
     co_return co_await fetch();
 }
@@ -54,33 +48,12 @@ QCoro::Task<QString> UploadCredentialBroker::userKeyIn(std::shared_ptr<State> st
     const QDateTime now = state->clock->now();
     if (auto cached = state->userKeys.find(userId);
         cached != state->userKeys.end() && cached->second.fetchedAt.msecsTo(now) < kUserKeyLifetime * 1000)
-        co_return QString(cached->second.key);
+        co_return QString(cached->second.key); // a copy, see stsCredentialsIn
 
-    auto request = state->userKeyRequests.find(userId);
-    if (request == state->userKeyRequests.end()) {
-        request = state->userKeyRequests
-                      .emplace(userId, UserKeyRequest{QUuid::createUuid(),
-                                                      platform::SharedTask<QString>(runKeyFetch(std::move(fetch)))})
-                      .first;
-    }
-    const QUuid id = request->second.id;
-    const platform::SharedTask<QString> task = request->second.task;
-    auto isCurrent = [&] {
-        auto it = state->userKeyRequests.find(userId);
-        return it != state->userKeyRequests.end() && it->second.id == id;
-    };
-    try {
-        QString key = co_await task;
-        if (isCurrent()) {
-            state->userKeys[userId] = UserKeyEntry{key, state->clock->now()};
-            state->userKeyRequests.erase(userId);
-        }
-        co_return key;
-    } catch (...) {
-        if (isCurrent())
-            state->userKeyRequests.erase(userId);
-        throw;
-    }
+    co_return co_await sharedFetch<QString>(state, &State::userKeyRequests, userId, std::move(fetch),
+                                            [state, userId](const QString &key) {
+                                                state->userKeys[userId] = UserKeyEntry{key, state->clock->now()};
+                                            });
 }
 
 QCoro::Task<OSSCredentials> UploadCredentialBroker::stsCredentials(qint64 userId, bool forceRefresh,
@@ -99,8 +72,9 @@ QCoro::Task<OSSCredentials> UploadCredentialBroker::stsCredentialsIn(std::shared
     auto cached = state->stsCredentials.find(userId);
     const bool usable =
         cached != state->stsCredentials.end() && cached->second.expiresAt > now.addSecs(kCredentialsMargin);
+    // Values from the maps are returned as copies: QCoro moves from an lvalue given to co_return.
     if (replacing) {
-            if (usable && !sameCredentials(cached->second.credentials, *replacing))
+        if (usable && !sameCredentials(cached->second.credentials, *replacing))
             co_return OSSCredentials(cached->second.credentials);
         if (cached != state->stsCredentials.end() && sameCredentials(cached->second.credentials, *replacing))
             state->stsCredentials.erase(cached);
@@ -110,31 +84,44 @@ QCoro::Task<OSSCredentials> UploadCredentialBroker::stsCredentialsIn(std::shared
         co_return OSSCredentials(cached->second.credentials);
     }
 
-    auto request = state->stsRequests.find(userId);
-    if (request == state->stsRequests.end()) {
-        request = state->stsRequests
-                      .emplace(userId, CredentialsRequest{QUuid::createUuid(), platform::SharedTask<OSSCredentials>(
-                                                                                   runCredentialsFetch(std::move(fetch)))})
-                      .first;
-    }
-    const QUuid id = request->second.id;
-    const platform::SharedTask<OSSCredentials> task = request->second.task;
-    auto isCurrent = [&] {
-        auto it = state->stsRequests.find(userId);
-        return it != state->stsRequests.end() && it->second.id == id;
-    };
-    try {
-        OSSCredentials credentials = co_await task;
-        if (isCurrent()) {
+    co_return co_await sharedFetch<OSSCredentials>(
+        state, &State::stsRequests, userId, std::move(fetch), [state, userId](const OSSCredentials &credentials) {
             const auto expiresAt = parseExpiration(credentials.expiration);
             if (expiresAt && *expiresAt > state->clock->now().addSecs(kCredentialsMargin))
                 state->stsCredentials[userId] = CredentialsEntry{credentials, *expiresAt};
-            state->stsRequests.erase(userId);
-        }
-        co_return credentials;
+        });
+}
+
+template<typename T>
+QCoro::Task<T> UploadCredentialBroker::sharedFetch(std::shared_ptr<State> state,
+                                                   std::map<qint64, FetchRequest<T>> State::*requests, qint64 userId,
+                                                   std::function<QCoro::Task<T>()> fetch,
+                                                   std::function<void(const T &)> store)
+{
+    auto &map = (*state).*requests;
+    auto request = map.find(userId);
+    if (request == map.end()) {
+        platform::SharedTask<T> started(runFetch(std::move(fetch)));
+        request = map.emplace(userId, FetchRequest<T>{QUuid::createUuid(), std::move(started)}).first;
+    }
+    const QUuid id = request->second.id;
+    const platform::SharedTask<T> task = request->second.task;
+    // The maps may have changed while the fetch ran: only the caller whose request is still
+    // the recorded one does the bookkeeping.
+    auto takeCurrent = [&] {
+        auto it = map.find(userId);
+        if (it == map.end() || it->second.id != id)
+            return false;
+        map.erase(it);
+        return true;
+    };
+    try {
+        T value = co_await task;
+        if (takeCurrent())
+            store(value);
+        co_return value;
     } catch (...) {
-        if (isCurrent())
-            state->stsRequests.erase(userId);
+        takeCurrent();
         throw;
     }
 }

@@ -45,21 +45,22 @@ public:
     static std::optional<QDateTime> parseExpiration(const QString &text);
 
 private:
+    // A fetch in flight, shared by every caller for one user; the id tells a later request
+    // for the same user from this one.
+    template<typename T>
+    struct FetchRequest {
+        QUuid id;
+        platform::SharedTask<T> task;
+    };
+    using UserKeyRequest = FetchRequest<QString>;
+    using STSRequest = FetchRequest<OSSCredentials>;
     struct UserKeyEntry {
         QString key;
         QDateTime fetchedAt;
     };
-    struct UserKeyRequest {
-        QUuid id;
-        platform::SharedTask<QString> task;
-    };
     struct CredentialsEntry {
         OSSCredentials credentials;
         QDateTime expiresAt;
-    };
-    struct CredentialsRequest {
-        QUuid id;
-        platform::SharedTask<OSSCredentials> task;
     };
     // Shared with the running operations, so that an operation that resumes after the broker
     // is gone still finds its maps.
@@ -68,13 +69,20 @@ private:
         std::map<qint64, UserKeyEntry> userKeys;
         std::map<qint64, UserKeyRequest> userKeyRequests;
         std::map<qint64, CredentialsEntry> stsCredentials;
-        std::map<qint64, CredentialsRequest> stsRequests;
+        std::map<qint64, STSRequest> stsRequests;
     };
 
     static QCoro::Task<QString> userKeyIn(std::shared_ptr<State> state, qint64 userId, UserKeyFetch fetch);
     static QCoro::Task<OSSCredentials> stsCredentialsIn(std::shared_ptr<State> state, qint64 userId, bool forceRefresh,
                                                         std::optional<OSSCredentials> replacing,
                                                         CredentialsFetch fetch);
+    // Joins the user's fetch in `requests` or starts one, and waits for it. The caller that
+    // finds its own request still recorded when the fetch ends removes it, after `store` has
+    // kept a success.
+    template<typename T>
+    static QCoro::Task<T> sharedFetch(std::shared_ptr<State> state, std::map<qint64, FetchRequest<T>> State::*requests,
+                                      qint64 userId, std::function<QCoro::Task<T>()> fetch,
+                                      std::function<void(const T &)> store);
 
     std::shared_ptr<State> m_state;
 };

@@ -1,7 +1,12 @@
 #include "tests/kit/upload/UploadServiceFixture.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
+#include "platform/defaults/UserDefaults.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -340,4 +345,47 @@ TEST(UploadServiceRules, DirectoryIdOfTargets)
     EXPECT_EQ(UploadService::directoryId(QStringLiteral("/")), std::nullopt);
     EXPECT_EQ(UploadService::directoryId(QString()), std::nullopt);
     EXPECT_EQ(UploadService::directoryId(std::nullopt), std::nullopt);
+}
+
+TEST(UploadServiceRules, FixedTextsFollowTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), &defaults);
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    auto evaluated = [](const char *answer) {
+        try {
+            czk::UploadService::evaluateInitResponse(czk::UploadService::InitResponse::decode(answer));
+        } catch (const APIError &error) {
+            return error.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(evaluated(R"({"status":8})"), QStringLiteral("The second check failed; the file may be damaged."));
+    EXPECT_EQ(evaluated(R"({"status":3})"), QStringLiteral("The upload could not be started (status=3)."));
+    try {
+        czk::OSSUploader::parseCallbackResult(R"({"state":false})");
+    } catch (const APIError &error) {
+        EXPECT_EQ(error.text(), QStringLiteral("The upload callback failed."));
+    }
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
+}
+
+TEST(UploadServiceRules, CredentialErrors)
+{
+    struct Case {
+        APIError error;
+        bool expected;
+    };
+    const Case cases[] = {
+        {APIError::server(403, QStringLiteral("OSS 上传失败：x（InvalidAccessKeyId）")), true},
+        {APIError::server(403, QStringLiteral("The security token you provided has expired.（SecurityTokenExpired）")), true},
+        {APIError::server(403, QStringLiteral("AccessDenied")), true},
+        {APIError::server(403, QStringLiteral("bad signature（SignatureDoesNotMatch）")), false},
+        {APIError::server(401, QStringLiteral("InvalidAccessKeyId")), false},
+        {APIError::http(403), false},
+        {APIError::decoding(QStringLiteral("SecurityToken")), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(czk::UploadEngine::isCredentialError(c.error), c.expected) << c.error.what();
 }

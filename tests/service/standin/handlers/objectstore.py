@@ -187,10 +187,10 @@ def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha
                                        "pick_code": node.pick_code, "sha1": sha1}})
 
 
-def _split_host(request: web.Request) -> Tuple[str, str]:
-    host = request.host.split(":")[0].lower()
-    bucket, _, endpoint = host.partition(".")
-    return bucket, endpoint
+def _addressed(request: web.Request) -> Tuple[str, str, Dict[str, Optional[str]]]:
+    """The bucket (the host's first label), the object key and the query of a request."""
+    bucket = request.host.split(":")[0].lower().partition(".")[0]
+    return bucket, request["params"]["key"], dict(_query_pairs(request))
 
 
 def _upload(upload_id: Optional[str], bucket: str, key: str) -> MultipartUpload:
@@ -203,9 +203,7 @@ def _upload(upload_id: Optional[str], bucket: str, key: str) -> MultipartUpload:
 
 @route(STORAGE_HOSTS, "PUT", "/{key:path}", stream=True)
 async def put(request: web.Request) -> web.StreamResponse:
-    bucket, _endpoint = _split_host(request)
-    key = request["params"]["key"]
-    query = dict(_query_pairs(request))
+    bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
         if "partNumber" in query:
@@ -231,9 +229,7 @@ async def put(request: web.Request) -> web.StreamResponse:
 
 @route(STORAGE_HOSTS, "POST", "/{key:path}")
 async def post(request: web.Request) -> web.StreamResponse:
-    bucket, _endpoint = _split_host(request)
-    key = request["params"]["key"]
-    query = dict(_query_pairs(request))
+    bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
         if "uploads" in query:
@@ -279,9 +275,7 @@ async def post(request: web.Request) -> web.StreamResponse:
 
 @route(STORAGE_HOSTS, "GET", "/{key:path}")
 async def list_parts(request: web.Request) -> web.StreamResponse:
-    bucket, _endpoint = _split_host(request)
-    key = request["params"]["key"]
-    query = dict(_query_pairs(request))
+    bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
         found = _upload(query.get("uploadId"), bucket, key)
