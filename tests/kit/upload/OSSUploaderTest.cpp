@@ -17,7 +17,6 @@ using quorvel::test::UploadServiceTest;
 namespace {
 
 const QString kRegion = QStringLiteral("oss-cn-shenzhen");
-const QString kStorageSuffix = QStringLiteral(".objectstore.example");
 
 OSSUploader::PartList parts(std::initializer_list<std::pair<qint64, const char *>> list)
 {
@@ -42,15 +41,6 @@ protected:
         const auto result = run(m_upload->initUpload(path, QStringLiteral("上传.bin"), QStringLiteral("0"), std::nullopt, 0, {}, {}));
         EXPECT_NE(result.first.needUpload(), nullptr);
         return {path, result.first.needUpload() ? *result.first.needUpload() : czk::InitUploadResult::NeedUpload{}};
-    }
-    std::vector<LoggedRequest> storageRequests() const
-    {
-        std::vector<LoggedRequest> found;
-        for (auto &request : service().requests()) {
-            if (request.host.endsWith(kStorageSuffix))
-                found.push_back(std::move(request));
-        }
-        return found;
     }
     void scriptStorage(const QByteArray &method, const QString &object, int status, const QByteArray &body,
                        QList<std::pair<QByteArray, QByteArray>> headers = {})

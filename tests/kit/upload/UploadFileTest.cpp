@@ -12,7 +12,6 @@ using quorvel::test::UploadServiceTest;
 
 namespace {
 
-const QString kStorageSuffix = QStringLiteral(".objectstore.example");
 
 class UploadFileTest : public UploadServiceTest {
 protected:
@@ -23,16 +22,6 @@ protected:
             report = [progress](double fraction) { progress->push_back(fraction); };
         return run(m_upload->uploadFile(path, QFileInfo(path).fileName(), QStringLiteral("0"), 0, std::nullopt,
                                         std::nullopt, report));
-    }
-    // The object-storage requests the service saw.
-    std::vector<quorvel::test::LoggedRequest> storageRequests() const
-    {
-        std::vector<quorvel::test::LoggedRequest> found;
-        for (auto &request : service().requests()) {
-            if (request.host.endsWith(kStorageSuffix))
-                found.push_back(std::move(request));
-        }
-        return found;
     }
     void expireCredentials(const char *how) { control("POST", kUploadHost, QStringLiteral("/__test/upload/credentials"), {{how, true}}); }
     // Every later initialisation hands out this object key; its PUTs get these answers.

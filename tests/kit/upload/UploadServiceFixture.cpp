@@ -85,6 +85,16 @@ QStringList UploadServiceTest::names(const QList<std::pair<QString, QString>> &f
     return list;
 }
 
+std::vector<LoggedRequest> UploadServiceTest::storageRequests() const
+{
+    std::vector<LoggedRequest> found;
+    for (auto &request : service().requests()) {
+        if (request.host.endsWith(QStringLiteral(".objectstore.example")))
+            found.push_back(std::move(request));
+    }
+    return found;
+}
+
 nlohmann::json UploadServiceTest::createdFiles()
 {
     return control("GET", kUploadHost, QStringLiteral("/__test/upload/files"));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 #include <utility>
 
 namespace quorvel::test {
@@ -41,6 +42,8 @@ protected:
     static QString value(const QList<std::pair<QString, QString>> &form, const QString &name);
     static QStringList names(const QList<std::pair<QString, QString>> &form);
 
+    // The object-storage requests the service saw, in order.
+    std::vector<LoggedRequest> storageRequests() const;
     // Files the stand-in's uploads created (id, parent, name, size, sha1, pick_code).
     nlohmann::json createdFiles();
 

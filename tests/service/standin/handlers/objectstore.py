@@ -15,7 +15,6 @@ import base64
 import calendar
 import hashlib
 import hmac
-import json
 import os
 import secrets
 import time
@@ -23,7 +22,7 @@ import xml.etree.ElementTree as ElementTree
 from dataclasses import dataclass, field
 from email.utils import parsedate_tz
 from typing import Dict, List, Optional, Tuple
-from urllib.parse import parse_qsl, unquote
+from urllib.parse import unquote
 from xml.sax.saxutils import escape
 
 from aiohttp import web
