@@ -161,7 +161,8 @@ double programPut(quorvel::test::StandInService &service, const QString &path, c
 
 // The same signed PUT sent by curl (its callback finds the upload done; the transfer is the same).
 double curlPut(quorvel::test::StandInService &service, const std::string &path,
-               const czk::InitUploadResult::NeedUpload &destination, const czk::OSSCredentials &credentials)
+               const czk::InitUploadResult::NeedUpload &destination, const czk::OSSCredentials &credentials,
+               double *cpuSeconds)
 {
     QNetworkAccessManager session;
     const czk::OSSUploader signer(session);
@@ -185,7 +186,13 @@ double curlPut(quorvel::test::StandInService &service, const std::string &path,
         + destination.object.toStdString() + "'";
     int status = 0;
     double seconds = 0;
-    if (sscanf(run(command).c_str(), "%d %lf", &status, &seconds) != 2 || status != 200) {
+    struct rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const std::string output = run(command);
+    struct rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    *cpuSeconds = processorSeconds(after) - processorSeconds(before);
+    if (sscanf(output.c_str(), "%d %lf", &status, &seconds) != 2 || status != 200) {
         fprintf(stderr, "curl's PUT failed (%d)\n", status);
         exit(1);
     }
@@ -238,17 +245,22 @@ int main(int argc, char **argv)
     double program = 0;
     double curl = 0;
     double programCpu = 0;
+    double curlCpu = 0;
     for (int round = 0; round < 2; ++round) {
         const double programSeconds = programPut(service, path, sha1, &destination, &credentials, &cpu);
         if (mbPerSecond(size, programSeconds) > program) {
             program = mbPerSecond(size, programSeconds);
             programCpu = cpu;
         }
-        curl = std::max(curl, mbPerSecond(size, curlPut(service, file, destination, credentials)));
+        const double curlSeconds = curlPut(service, file, destination, credentials, &cpu);
+        if (mbPerSecond(size, curlSeconds) > curl) {
+            curl = mbPerSecond(size, curlSeconds);
+            curlCpu = cpu;
+        }
     }
     const long peakLarge = peakKiB();
     printf("Whole-file PUT of %lld MiB to the stand-in (best of 2)\n", size >> 20);
-    printf("  curl -T                         %9.1f MB/s\n", curl);
+    printf("  curl -T                         %9.1f MB/s  (%.1f s of processor time)\n", curl, curlCpu);
     printf("  OSSUploader::putObject          %9.1f MB/s  (%.2fx curl, goal >= 0.9x; %.1f s of processor time)\n",
            program, program / curl, programCpu);
     printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
