@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace FileSHA1 = czk::FileSHA1;
 
@@ -73,6 +77,33 @@ TEST_F(FileDigestTest, WholeFileFailuresCloseTheFile)
     EXPECT_THROW(FileSHA1::hash(m_dir.filePath(QStringLiteral("missing"))), std::system_error);
     EXPECT_THROW(FileSHA1::hash(m_dir.path()), std::system_error) << "a folder cannot be read";
     EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(FileDigestTest, CancellationStopsAfterTheCurrentChunk)
+{
+    // A pipe stands for a large file: the digest reads what is written and waits for more.
+    const QString path = m_dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    platform::CancelToken token;
+    auto hashing = std::async(std::launch::async, [&] {
+        try {
+            FileSHA1::hash(path, 4096, token);
+        } catch (const platform::CancellationError &) {
+            return true;
+        }
+        return false;
+    });
+    const int writer = ::open(path.toLocal8Bit().constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const QByteArray chunk(4096, 'x');
+    ASSERT_EQ(::write(writer, chunk.constData(), size_t(chunk.size())), chunk.size());
+    token.cancel();
+    ASSERT_EQ(::write(writer, chunk.constData(), size_t(chunk.size())), chunk.size());
+    // The end of the "file" never comes while the digest runs: it stops on its own.
+    const bool stopped = hashing.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(writer);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(hashing.get());
 }
 
 TEST_F(FileDigestTest, RangeDigest)
