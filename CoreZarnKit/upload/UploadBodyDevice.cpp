@@ -11,19 +11,27 @@ UploadBodyDevice::~UploadBodyDevice() = default;
 
 qint64 UploadBodyDevice::size() const
 {
-    return m_source->size();
+    return m_source ? m_source->size() : 0;
 }
 
 bool UploadBodyDevice::seek(qint64 pos)
 {
-    return QIODevice::seek(pos) && m_source->seek(pos);
+    return m_source && QIODevice::seek(pos) && m_source->seek(pos);
 }
 
 qint64 UploadBodyDevice::readData(char *data, qint64 maxSize)
 {
+    if (!m_source)
+        return -1;
     if (m_held.load())
         return 0;
     return m_source->read(data, maxSize);
+}
+
+void UploadBodyDevice::markFinished()
+{
+    m_finished.store(true);
+    m_source.reset();
 }
 
 void UploadBodyDevice::suspend()

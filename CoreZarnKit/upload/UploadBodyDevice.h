@@ -29,8 +29,9 @@ public:
     void resume() override;
     bool isFinished() const override { return m_finished.load(); }
     bool isHeld() const { return m_held.load(); }
-    // The request has ended; the device will be read no more.
-    void markFinished() { m_finished.store(true); }
+    // The request has ended and the device is read no more: the source (a file to close, bytes
+    // to free) goes at once, although the throttle may hold the device a while longer.
+    void markFinished();
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

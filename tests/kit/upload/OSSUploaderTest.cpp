@@ -372,6 +372,7 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
 
     // Three mebibytes at one per second: at least two seconds, whatever the first second's burst.
     const auto [path, destination] = fileToSend(pattern(3 * kMiB, 2));
+    const int descriptors = quorvel::test::openDescriptors();
     const QDateTime start = clock->now();
     qint64 sent = 0;
     const auto pickCode = run(limited.putObject(path, destination.bucket, destination.object, destination.callback,
@@ -381,4 +382,7 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     EXPECT_EQ(sent, 3 * kMiB);
     EXPECT_GE(start.msecsTo(clock->now()), 2000);
     EXPECT_FALSE(clock->sleepLog().empty());
+    // The throttle still knows the finished transfer, but its file is closed.
+    EXPECT_EQ(limited.throttle().snapshot().active, 1u);
+    EXPECT_EQ(quorvel::test::openDescriptors(), descriptors);
 }

@@ -1,4 +1,5 @@
 #include "tests/kit/api/APIErrorPrinter.h"
+#include "tests/kit/upload/UploadServiceFixture.h"
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/upload/FileSHA1.h"
@@ -18,17 +19,13 @@
 #include <unistd.h>
 
 namespace FileSHA1 = czk::FileSHA1;
+using quorvel::test::openDescriptors;
 
 namespace {
 
 QString expectedDigest(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toUpper());
-}
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 class FileDigestTest : public ::testing::Test {

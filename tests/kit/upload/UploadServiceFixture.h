@@ -8,6 +8,7 @@
 #include "CoreZarnKit/upload/RealECZarn.h"
 #include "CoreZarnKit/upload/UploadService.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +16,12 @@
 #include <utility>
 
 namespace quorvel::test {
+
+// The file descriptors this process has open.
+inline int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
 
 class UploadServiceTest : public AccountServiceTest {
 protected:
