@@ -218,17 +218,26 @@ int main(int argc, char **argv)
     auto start = Clock::now();
     run("sha1sum '" + file + "'");
     const double sha1sum = mbPerSecond(size, secondsSince(start));
-    double best = 0;
+    // openssl speed divides by its processor time (user time, unless -elapsed); the digest is
+    // given both ways, its processor time counting the reads (system time) too.
+    double bestWall = 0;
+    double bestProcessor = 0;
     QString sha1;
     for (int i = 0; i < 3; ++i) {
+        struct rusage before {};
+        getrusage(RUSAGE_THREAD, &before);
         start = Clock::now();
         sha1 = czk::FileSHA1::hash(path);
-        best = std::max(best, mbPerSecond(size, secondsSince(start)));
+        bestWall = std::max(bestWall, mbPerSecond(size, secondsSince(start)));
+        struct rusage after {};
+        getrusage(RUSAGE_THREAD, &after);
+        bestProcessor = std::max(bestProcessor, mbPerSecond(size, processorSeconds(after) - processorSeconds(before)));
     }
     printf("SHA-1 of %lld MiB\n", size >> 20);
     printf("  openssl speed -evp sha1 (1 MiB) %9.1f MB/s\n", openssl / 1e6);
-    printf("  sha1sum                         %9.1f MB/s\n", sha1sum);
-    printf("  FileSHA1::hash                  %9.1f MB/s  (%.2fx openssl, goal >= 0.9x)\n", best, best / (openssl / 1e6));
+    printf("  sha1sum                         %9.1f MB/s (elapsed)\n", sha1sum);
+    printf("  FileSHA1::hash                  %9.1f MB/s (elapsed), %.1f MB/s of processor time  (%.2fx openssl, goal >= 0.9x)\n",
+           bestWall, bestProcessor, bestProcessor / (openssl / 1e6));
 
     // Upload to the stand-in over HTTPS.
     auto &service = quorvel::test::StandInService::shared();
