@@ -124,8 +124,9 @@ qint64 UploadService::currentUserId() const
 QCoro::Task<QString> UploadService::userKey()
 {
     const qint64 userId = currentUserId();
-    const qint64 appId = m_settings.appId;
-    co_return co_await m_credentialBroker.userKey(userId, [this, userId, appId] { return fetchUserKey(userId, appId); });
+    const qint64 currentAppId = appId;
+    co_return co_await m_credentialBroker.userKey(userId,
+                                                  [this, userId, currentAppId] { return fetchUserKey(userId, currentAppId); });
 }
 
 QCoro::Task<QString> UploadService::fetchUserKey(qint64 userId, qint64 appId)
@@ -141,11 +142,11 @@ QString UploadService::signature(qint64 userId, const QString &fileId, const QSt
                                  const QString &userKey) const
 {
     if (m_sigProvider) {
-        const QString inner = UploadSigner::innerDigest(userId, fileId, target, {}, {}, m_settings.appId);
+        const QString inner = UploadSigner::innerDigest(userId, fileId, target, {}, {}, appId);
         if (auto signature = m_sigProvider->signature(userKey + inner))
             return *signature;
     }
-    return UploadSigner::sign(userId, fileId, target, {}, {}, m_settings.appId, userKey, m_settings.appKey);
+    return UploadSigner::sign(userId, fileId, target, {}, {}, appId, userKey, appKey);
 }
 
 QList<std::pair<QString, QString>> UploadService::initUploadForm(qint64 userId, qint64 time, QString fileName,
@@ -156,10 +157,10 @@ QList<std::pair<QString, QString>> UploadService::initUploadForm(qint64 userId, 
 {
     const QString secondCheck = signKey.isEmpty() ? QString() : signKey + signVal;
     const QString token =
-        m_tokenProvider->uploadToken(userId, time, fileSize, fileId, secondCheck, m_settings.appVersion);
+        m_tokenProvider->uploadToken(userId, time, fileSize, fileId, secondCheck, appVersion);
     QList<std::pair<QString, QString>> form{
         {QStringLiteral("pickcode"), QString()},
-        {QStringLiteral("appversion"), m_settings.appVersion},
+        {QStringLiteral("appversion"), appVersion},
         {QStringLiteral("sig"), signature(userId, fileId, target, userKey)},
         {QStringLiteral("quickid"), QString()},
         {QStringLiteral("fileid"), fileId},
@@ -168,7 +169,7 @@ QList<std::pair<QString, QString>> UploadService::initUploadForm(qint64 userId, 
         {QStringLiteral("token"), token},
         {QStringLiteral("isp"), QStringLiteral("0")},
         {QStringLiteral("userid"), QString::number(userId)},
-        {QStringLiteral("appid"), QString::number(m_settings.appId)},
+        {QStringLiteral("appid"), QString::number(appId)},
         {QStringLiteral("filesize"), QString::number(fileSize)},
         {QStringLiteral("t"), QString::number(time)},
         {QStringLiteral("filename"), fileName},

@@ -73,7 +73,7 @@ public:
 
     using Progress = std::function<void(double)>;
 
-    // The constructor's defaults of the three settings below (appId 0, appVersion "1.0.0").
+    // appKey, appId and appVersion start with their defaults (empty, 0, "1.0.0").
     UploadService(APIClient &client, std::shared_ptr<UploadTokenProvider> tokenProvider,
                   std::shared_ptr<ECZarnCodec> codec, std::shared_ptr<UploadSigProvider> sigProvider,
                   std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
@@ -84,13 +84,11 @@ public:
     UploadCredentialBroker &credentialBroker() { return m_credentialBroker; }
     UploadInitRequestGate &initRequestGate() { return *m_initRequestGate; }
 
-    // Read by every request when it is made.
-    const QString &appKey() const { return m_settings.appKey; }
-    void setAppKey(const QString &appKey) { m_settings.appKey = appKey; }
-    qint64 appId() const { return m_settings.appId; }
-    void setAppId(qint64 appId) { m_settings.appId = appId; }
-    const QString &appVersion() const { return m_settings.appVersion; }
-    void setAppVersion(const QString &appVersion) { m_settings.appVersion = appVersion; }
+    // Set by start-up right after construction; every request reads their values when it is
+    // made. Main thread.
+    QString appKey = UploadServiceDefaults{}.appKey;
+    qint64 appId = UploadServiceDefaults{}.appId;
+    QString appVersion = UploadServiceDefaults{}.appVersion;
 
     // ---- Upload key and initialisation
 
@@ -163,7 +161,6 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     UploadCredentialBroker m_credentialBroker;
     std::shared_ptr<UploadInitRequestGate> m_initRequestGate;
-    UploadServiceDefaults m_settings;
 };
 
 void from_json(const nlohmann::json &json, UploadService::KeyData &out);

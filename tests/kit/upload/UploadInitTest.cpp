@@ -101,8 +101,8 @@ TEST_F(UploadInitTest, EncipheredFormInOrderAndANewFileGetsItsDestination)
 TEST_F(UploadInitTest, PlainFormAndApplicationFields)
 {
     m_client->setEczarnEnabled(false);
-    m_upload->setAppId(100);
-    m_upload->setAppVersion(QStringLiteral("2.5.1"));
+    m_upload->appId = 100;
+    m_upload->appVersion = QStringLiteral("2.5.1");
     const QString path = writeFile(QStringLiteral("a.bin"), pattern(10));
     init(path, QStringLiteral("a.bin"), std::nullopt, QStringLiteral("0"), 0, QString());
 
