@@ -190,7 +190,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_downloadService = std::make_unique<czk::DownloadService>(*m_apiClient, m_mZarn, m_ecZarn);
     m_downloadEngine = std::make_unique<czk::DownloadEngine>(
         storeDirectory, m_transferFailureLogEnabled ? m_failureLogger.get() : nullptr);
-    m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, *m_ecZarn);
+    m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, m_ecZarn, m_ecZarn, m_ecZarn);
     m_uploadService->appId = kUploadAppId;
     m_uploadService->appKey = QString();
     m_uploadService->appVersion = version;

@@ -117,9 +117,13 @@ public:
         state->idleTimer = new QTimer(reply);
         state->idleTimer->setSingleShot(true);
         state->idleTimer->setInterval(m_request.idleTimeout);
-        QObject::connect(state->idleTimer, &QTimer::timeout, reply, [state] {
+        QObject::connect(state->idleTimer, &QTimer::timeout, reply, [state, isHeld = m_request.isHeld] {
             if (state->resumed)
                 return;
+            if (isHeld && isHeld()) {
+                state->idleTimer->start();
+                return;
+            }
             state->timedOut = true;
             state->reply->abort();
         });
@@ -201,7 +205,8 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
     for (;;) {
         QNetworkRequest qrequest(url);
         for (const auto &[name, value] : request.headers)
-            qrequest.setRawHeader(name, value);
+            // Qt drops a header whose value is a null array; an empty value is still sent.
+            qrequest.setRawHeader(name, value.isNull() ? QByteArray("") : value);
         qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         qrequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

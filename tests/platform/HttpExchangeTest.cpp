@@ -105,6 +105,25 @@ TEST_F(HttpExchangeTest, IdleTimeOutIsATimeOutNotACancellation)
     EXPECT_EQ(failureCode(request), platform::UrlErrorCode::timedOut);
 }
 
+TEST_F(HttpExchangeTest, IdleTimeOutWaitsWhileTheSenderHoldsTheBody)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = 600ms;
+    slow.body = "late";
+    service().script(slow);
+    HttpRequest request;
+    request.url = service().httpUrl(QStringLiteral("/slow"));
+    request.idleTimeout = 100ms;
+    int asked = 0;
+    request.isHeld = [&asked] {
+        ++asked;
+        return true;
+    };
+    EXPECT_EQ(send(request).body, "late");
+    EXPECT_GT(asked, 0);
+}
+
 TEST_F(HttpExchangeTest, TransportFailuresMapToUrlErrorCodes)
 {
     // Qt sends a request once more when the connection dies before any answer: drop both.
