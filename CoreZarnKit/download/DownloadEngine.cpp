@@ -202,10 +202,7 @@ std::optional<DownloadEngine::SegmentKey> DownloadEngine::parseSegmentKey(const 
     const qsizetype hash = key.lastIndexOf(u'#');
     if (hash < 0)
         return std::nullopt;
-    const QStringView digits = QStringView(key).mid(hash + 1);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    const auto index = signedDecimal(digits);
+    const auto index = signedDecimal(QStringView(key).mid(hash + 1));
     if (!index)
         return std::nullopt;
     return SegmentKey{key.left(hash), *index};

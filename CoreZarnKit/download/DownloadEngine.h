@@ -371,6 +371,9 @@ signals:
     void totalSpeedChanged();
 
 private:
+    // Tests reach the engine's private state through it.
+    friend struct DownloadEngineProbe;
+
     using BatchResult = DownloadService::BatchResult;
     struct AddressBatch {
         platform::SharedTask<BatchResult> task;
