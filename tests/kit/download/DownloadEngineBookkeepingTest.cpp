@@ -204,7 +204,7 @@ TEST_F(DownloadEngineTest, IncrementalCountersEqualARecountAfterARandomSequence)
             m_engine->resume(known);
             break;
         }
-        if (step % 20 == 19) {
+        if (step % 5 == 4) {
             const Derived incremental = derived(*m_engine);
             m_engine->recomputeAggregates();
             const Derived recounted = derived(*m_engine);

@@ -363,3 +363,76 @@ TEST_F(DownloadEngineTest, ASubtitleTrackIsAddressedThroughItsOwnSource)
     EXPECT_EQ(m_engine->task(*id)->segments, (QList<czk::DownloadSegment>{{0, 0, -1, 0}}));
     EXPECT_TRUE(addressRequests().empty()) << "never part of a batch";
 }
+
+TEST_F(DownloadEngineTest, AFailedBatchFailsEveryWaiterAndTheRetryBuildsANewOne)
+{
+    platform::LogCapture log;
+    quorvel::test::ScriptedAnswer broken;
+    broken.method = "POST";
+    broken.path = QStringLiteral("/files/download");
+    broken.status = 500;
+    service().script(broken);
+    m_engine->addRequests({request(numbered(1), path(QStringLiteral("dl"))), request(numbered(2), path(QStringLiteral("dl"))),
+                           request(numbered(3), path(QStringLiteral("dl")))},
+                          std::nullopt, std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return log.messages(category()).filter(QStringLiteral("退避后重试")).size() == 3; }));
+    const QString unavailable = czk::APIError::http(500).userMessage();
+    EXPECT_TRUE(log.messages(category()).contains(QStringLiteral("批量取址失败：3 个，耗时 0.00s，") + unavailable));
+    EXPECT_FALSE(m_engine->hasAddressBatchInFlight());
+    advance(0.8);
+    ASSERT_TRUE(waitUntil([&] { return m_engine->activeDownload(numbered(1)) && m_engine->activeDownload(numbered(2))
+                                       && m_engine->activeDownload(numbered(3)); }));
+    EXPECT_EQ(addressRequests().size(), 2u);
+    EXPECT_EQ(m_engine->retryTrace(numbered(2)), QStringList{QStringLiteral("http:500")});
+}
+
+TEST_F(DownloadEngineTest, AFailedPrefetchPausesThePrefetcher)
+{
+    platform::LogCapture log;
+    m_engine->setMaxConcurrent(1);
+    m_engine->addResolvedFile(answering(finalAddress(QStringLiteral("a"), 10)), QStringLiteral("a"), QStringLiteral("a"), 10,
+                              path(QStringLiteral("dl")));
+    m_engine->addRequests({request(numbered(1), path(QStringLiteral("dl"))), request(numbered(2), path(QStringLiteral("dl")))},
+                          std::nullopt, std::nullopt, true);
+    quorvel::test::ScriptedAnswer broken;
+    broken.method = "POST";
+    broken.path = QStringLiteral("/files/download");
+    broken.status = 500;
+    service().script(broken);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("下一批下载地址预取失败，转为任务启动时按需取址")); }));
+    EXPECT_TRUE(log.messages(category()).contains(QStringLiteral("下载地址缓存低水位 ready=0 threshold=1，预取下一批")));
+    EXPECT_FALSE(m_engine->isAddressPrefetchRunning());
+    m_engine->prefetchAddressesIfNeeded();
+    EXPECT_FALSE(m_engine->hasAddressBatchInFlight()) << "paused after the failure";
+    advance(0.8);
+    m_engine->prefetchAddressesIfNeeded();
+    EXPECT_TRUE(m_engine->hasAddressBatchInFlight());
+    ASSERT_TRUE(waitUntil([&] { return m_engine->cachedAddressEntry(numbered(2)).has_value(); }));
+    EXPECT_EQ(addressRequests().size(), 2u);
+}
+
+TEST_F(DownloadEngineTest, ASlowBatchStillCachesWhatItGotAndAStoreSwitchCancelsIt)
+{
+    const QString slow = QStringLiteral("slow300-a");
+    m_engine->addRequests({request(slow, path(QStringLiteral("dl"))), request(numbered(1), path(QStringLiteral("dl")))},
+                          std::nullopt, std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return m_engine->hasAddressBatchInFlight(); }));
+    m_engine->pause(slow);
+    m_engine->remove(numbered(1));
+    ASSERT_TRUE(waitUntil([&] { return !m_engine->hasAddressBatchInFlight(); }));
+    settle();
+    EXPECT_TRUE(m_engine->cachedAddressEntry(slow)) << "a batch caches its answer whatever happened meanwhile";
+    EXPECT_FALSE(m_engine->activeDownload(slow));
+    EXPECT_EQ(status(slow), Status::paused);
+
+    m_engine->resume(slow);
+    m_engine->addRequests({request(QStringLiteral("slow300-b"), path(QStringLiteral("dl")))}, std::nullopt, std::nullopt, true);
+    ASSERT_TRUE(waitUntil([&] { return m_engine->hasAddressBatchInFlight(); }));
+    m_engine->switchStore(path(QStringLiteral("other")));
+    EXPECT_FALSE(m_engine->hasAddressBatchInFlight());
+    QThread::msleep(400);
+    settle();
+    EXPECT_TRUE(m_engine->taskList().isEmpty());
+    EXPECT_TRUE(failureRecords().empty());
+    EXPECT_FALSE(m_engine->cachedAddressEntry(QStringLiteral("slow300-b"))) << "a cancelled batch caches nothing";
+}
