@@ -30,6 +30,14 @@ const platform::Logger &engineLog()
     return KitLog::downloadEngine();
 }
 
+// The value kept under the key, when there is one.
+template<typename Value>
+std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.constFind(key);
+    return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
+}
+
 } // namespace
 
 DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
@@ -75,10 +83,9 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
 DownloadEngine::~DownloadEngine()
 {
     // Wakes every sleeping coroutine (speed ticks, debounced save, back-offs, cooldown wake,
-    // retries, refreshes, the prefetch monitor); each finds the engine gone and ends.
+    // retries, refreshes, the prefetch monitor) and cancels the address batches, whose tokens
+    // are its children; each finds the engine gone and ends.
     m_lifetime.cancel();
-    for (const auto &batch : std::as_const(m_addressBatches))
-        batch.token.cancel();
 }
 
 QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
@@ -89,27 +96,33 @@ QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
     if (m_failureLogger) {
         const QDateTime stamp = now();
         for (const DownloadTaskState &task : std::as_const(loaded.interruptedFolderPreparations)) {
-            TransferFailure record;
-            record.kind = TransferFailure::Kind::download;
+            TransferFailure record = failureRecordBase(task);
             record.phase = QStringLiteral("enumerate");
             record.category = QStringLiteral("enumerate");
-            record.id = task.id;
-            record.fileName = task.fileName;
-            record.fileSize = task.totalBytes;
-            record.doneBytes = task.receivedBytes;
-            if (task.segments)
-                record.segments = task.segments->size();
             record.error = task.errorMessage.value_or(localized(QStringLiteral("文件列表计算中断")));
-            record.relativePath = task.relativePath;
-            record.groupName = task.groupName;
-            if (m_networkReachable)
-                record.networkReachable = m_networkReachable();
-            record.concurrency = m_runningTotal;
             m_failureLogger->log(record, stamp);
         }
     }
     m_store->scheduleSave(loaded.tasks);
     return loaded.tasks;
+}
+
+TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task) const
+{
+    TransferFailure record;
+    record.kind = TransferFailure::Kind::download;
+    record.id = task.id;
+    record.fileName = task.fileName;
+    record.fileSize = task.totalBytes;
+    record.doneBytes = task.receivedBytes;
+    if (task.segments)
+        record.segments = task.segments->size();
+    record.relativePath = task.relativePath;
+    record.groupName = task.groupName;
+    if (m_networkReachable)
+        record.networkReachable = m_networkReachable();
+    record.concurrency = m_runningTotal;
+    return record;
 }
 
 QString DownloadEngine::localized(const QString &key) const
@@ -326,32 +339,27 @@ qint64 DownloadEngine::activeRequestCount(const QString &taskId) const
 
 std::optional<qint64> DownloadEngine::perLinkLimit(const QString &id) const
 {
-    const auto found = m_perLinkLimits.constFind(id);
-    return found == m_perLinkLimits.constEnd() ? std::nullopt : std::optional<qint64>(*found);
+    return entry(m_perLinkLimits, id);
 }
 
 std::optional<DownloadEngine::ActiveDownload> DownloadEngine::activeDownload(const QString &id) const
 {
-    const auto found = m_downloadURLs.constFind(id);
-    return found == m_downloadURLs.constEnd() ? std::nullopt : std::optional<ActiveDownload>(*found);
+    return entry(m_downloadURLs, id);
 }
 
 std::optional<DownloadEngine::CachedAddress> DownloadEngine::cachedAddressEntry(const QString &id) const
 {
-    const auto found = m_downloadInfoCache.constFind(id);
-    return found == m_downloadInfoCache.constEnd() ? std::nullopt : std::optional<CachedAddress>(*found);
+    return entry(m_downloadInfoCache, id);
 }
 
 std::optional<DownloadEngine::PendingFailure> DownloadEngine::pendingFailure(const QString &id) const
 {
-    const auto found = m_pendingFailure.constFind(id);
-    return found == m_pendingFailure.constEnd() ? std::nullopt : std::optional<PendingFailure>(*found);
+    return entry(m_pendingFailure, id);
 }
 
 std::optional<DownloadEngine::CDNCircuitState> DownloadEngine::cdnCircuit(const QString &host) const
 {
-    const auto found = m_cdnCircuits.constFind(host);
-    return found == m_cdnCircuits.constEnd() ? std::nullopt : std::optional<CDNCircuitState>(*found);
+    return entry(m_cdnCircuits, host);
 }
 
 bool DownloadEngine::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const

@@ -389,6 +389,8 @@ private:
     void sortWaitingListIfDirty();
     void applySpeedLimit();
     void resumeRateSuspendedSegments(std::optional<quint64> generation);
+    // The record fields every download failure shares (what the task is, where, how busy).
+    TransferFailure failureRecordBase(const DownloadTaskState &task) const;
     void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);

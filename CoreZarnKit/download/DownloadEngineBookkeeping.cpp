@@ -22,6 +22,18 @@ void sortLatestFirst(std::vector<DownloadEngine::WaitingEntry> &list)
     std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.added > b.added; });
 }
 
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
+
 QString errorText(const std::exception &error)
 {
     if (const auto *api = dynamic_cast<const APIError *>(&error))
@@ -118,31 +130,16 @@ void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
 
 void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
 {
-    const std::optional<PendingFailure> pending =
-        m_pendingFailure.contains(task.id) ? std::optional<PendingFailure>(m_pendingFailure.take(task.id)) : std::nullopt;
-    const std::optional<QDateTime> startedAt =
-        m_taskStartedAt.contains(task.id) ? std::optional<QDateTime>(m_taskStartedAt.take(task.id)) : std::nullopt;
+    const auto pending = takeEntry(m_pendingFailure, task.id);
+    const auto startedAt = takeEntry(m_taskStartedAt, task.id);
     const QStringList trace = m_retryTrace.take(task.id);
-    const std::optional<qint64> traceTotal =
-        m_retryTraceTotals.contains(task.id) ? std::optional<qint64>(m_retryTraceTotals.take(task.id)) : std::nullopt;
+    const auto traceTotal = takeEntry(m_retryTraceTotals, task.id);
     const QDateTime stamp = now();
 
-    TransferFailure record;
-    record.kind = TransferFailure::Kind::download;
+    TransferFailure record = failureRecordBase(task);
     record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
-    record.id = task.id;
-    record.fileName = task.fileName;
-    record.fileSize = task.totalBytes;
-    record.doneBytes = task.receivedBytes;
-    if (task.segments)
-        record.segments = task.segments->size();
     record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
     record.error = task.errorMessage.value_or(localized(QStringLiteral("未知错误")));
-    record.relativePath = task.relativePath;
-    record.groupName = task.groupName;
-    if (m_networkReachable)
-        record.networkReachable = m_networkReachable();
-    record.concurrency = m_runningTotal;
     if (startedAt)
         record.elapsedMs = startedAt->msecsTo(stamp);
     if (!trace.isEmpty())
