@@ -25,11 +25,6 @@ constexpr int kSHA1Length = 40;
 constexpr qint64 kFirstCertificateError = -1206;
 constexpr qint64 kLastCertificateError = -1201;
 
-const platform::Logger &engineLog()
-{
-    return KitLog::downloadEngine();
-}
-
 // The value kept under the key, when there is one.
 template<typename Value>
 std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
@@ -209,6 +204,23 @@ void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
 }
 
 // ---- statics
+
+const platform::Logger &DownloadEngine::engineLog()
+{
+    return KitLog::downloadEngine();
+}
+
+double DownloadEngine::secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return static_cast<double>(from.msecsTo(to)) / 1000.0;
+}
+
+QString DownloadEngine::errorText(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error))
+        return api->userMessage();
+    return QString::fromUtf8(error.what());
+}
 
 std::optional<DownloadEngine::SegmentKey> DownloadEngine::parseSegmentKey(const QString &key)
 {

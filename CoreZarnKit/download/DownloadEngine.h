@@ -401,6 +401,11 @@ private:
     std::shared_ptr<QNetworkAccessManager> redirectProbeSession();
     QString localized(const QString &key) const;
     QDateTime now() const { return m_clock->now(); }
+    // The engine's log (category "dl-engine").
+    static const platform::Logger &engineLog();
+    static double secondsBetween(const QDateTime &from, const QDateTime &to);
+    // The user text of an error: an APIError's user message, else its own description.
+    static QString errorText(const std::exception &error);
     // Cancels and forgets the asynchronous task kept under the id, when there is one.
     static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
 

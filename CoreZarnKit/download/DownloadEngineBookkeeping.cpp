@@ -34,13 +34,6 @@ std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
     return value;
 }
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->userMessage();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 // ---- full recount

@@ -19,16 +19,6 @@ using Status = DownloadTaskState::Status;
 // Above this many trips the cooldown is at its cap anyway; keeps the power of two finite.
 constexpr qint64 kMaxCooldownDoublings = 64;
 
-const platform::Logger &engineLog()
-{
-    return KitLog::downloadEngine();
-}
-
-double secondsBetween(const QDateTime &from, const QDateTime &to)
-{
-    return static_cast<double>(from.msecsTo(to)) / 1000.0;
-}
-
 QDateTime addingSeconds(const QDateTime &date, double seconds)
 {
     return date.addMSecs(platform::saturatingToInt64(std::round(seconds * 1000.0)));

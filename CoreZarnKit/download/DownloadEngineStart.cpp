@@ -29,23 +29,6 @@ constexpr double kMinPrefetchPause = 0.2;
 constexpr qint64 kScanFactor = 4;
 constexpr int kUnderlyingDepth = 4;
 
-const platform::Logger &engineLog()
-{
-    return KitLog::downloadEngine();
-}
-
-double secondsBetween(const QDateTime &from, const QDateTime &to)
-{
-    return static_cast<double>(from.msecsTo(to)) / 1000.0;
-}
-
-QString errorText(const std::exception &error)
-{
-    if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->userMessage();
-    return QString::fromUtf8(error.what());
-}
-
 // Calls `use` with the exception behind `error` (a non-standard one as an unknown error).
 template<typename Use>
 void withException(const std::exception_ptr &error, Use use)
