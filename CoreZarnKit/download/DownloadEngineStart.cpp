@@ -258,8 +258,11 @@ QCoro::Task<DownloadInfo> DownloadEngine::acquireAddress(QPointer<DownloadEngine
 
 std::shared_ptr<QNetworkAccessManager> DownloadEngine::redirectProbeSession()
 {
+    // An exchange in flight may hold the last reference and drop it while its reply is still
+    // emitting (an abort at cancellation): the manager, and with it the reply, goes later.
     if (!m_redirectProbeSession)
-        m_redirectProbeSession = std::shared_ptr<QNetworkAccessManager>(platform::makeNetworkAccessManager().release());
+        m_redirectProbeSession = std::shared_ptr<QNetworkAccessManager>(
+            platform::makeNetworkAccessManager().release(), [](QNetworkAccessManager *session) { session->deleteLater(); });
     return m_redirectProbeSession;
 }
 
@@ -448,9 +451,7 @@ void DownloadEngine::prefetchAddressesIfNeeded()
     qint64 ready = 0;
     qint64 examined = 0;
     sortWaitingListIfDirty();
-    // Copies: the cache lookups below may change nothing in the list, but a batch start may.
-    const std::vector<WaitingEntry> list = m_waitingList;
-    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+    for (auto it = m_waitingList.crbegin(); it != m_waitingList.crend(); ++it) {
         if (examined >= kScanFactor * limit)
             return;
         if (!isRegularWaitingTask(it->id))
@@ -466,7 +467,8 @@ void DownloadEngine::prefetchAddressesIfNeeded()
         }
         engineLog().info(QStringLiteral("下载地址缓存低水位 ready=%{public}ld threshold=%{public}ld，预取下一批"), ready,
                          threshold);
-        const auto batch = startAddressBatch(it->id);
+        const QString lead = it->id;
+        const auto batch = startAddressBatch(lead);
         const platform::CancelToken token = m_lifetime.child();
         m_addressPrefetchMonitor = token;
         monitorPrefetch(QPointer<DownloadEngine>(this), batch, token);

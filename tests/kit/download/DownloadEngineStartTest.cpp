@@ -413,26 +413,25 @@ TEST_F(DownloadEngineTest, AFailedPrefetchPausesThePrefetcher)
 
 TEST_F(DownloadEngineTest, ASlowBatchStillCachesWhatItGotAndAStoreSwitchCancelsIt)
 {
-    const QString slow = QStringLiteral("slow300-a");
+    platform::LogCapture log;
+    const QString slow = QStringLiteral("slow600-a");
     m_engine->addRequests({request(slow, path(QStringLiteral("dl"))), request(numbered(1), path(QStringLiteral("dl")))},
                           std::nullopt, std::nullopt, true);
     ASSERT_TRUE(waitUntil([&] { return m_engine->hasAddressBatchInFlight(); }));
     m_engine->pause(slow);
     m_engine->remove(numbered(1));
     ASSERT_TRUE(waitUntil([&] { return !m_engine->hasAddressBatchInFlight(); }));
-    settle();
     EXPECT_TRUE(m_engine->cachedAddressEntry(slow)) << "a batch caches its answer whatever happened meanwhile";
     EXPECT_FALSE(m_engine->activeDownload(slow));
     EXPECT_EQ(status(slow), Status::paused);
 
-    m_engine->resume(slow);
-    m_engine->addRequests({request(QStringLiteral("slow300-b"), path(QStringLiteral("dl")))}, std::nullopt, std::nullopt, true);
+    const QString slower = QStringLiteral("slow5000-b");
+    m_engine->addRequests({request(slower, path(QStringLiteral("dl")))}, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(waitUntil([&] { return m_engine->hasAddressBatchInFlight(); }));
     m_engine->switchStore(path(QStringLiteral("other")));
     EXPECT_FALSE(m_engine->hasAddressBatchInFlight());
-    QThread::msleep(400);
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("批量取址失败：1 个")); }));
     EXPECT_TRUE(m_engine->taskList().isEmpty());
     EXPECT_TRUE(failureRecords().empty());
-    EXPECT_FALSE(m_engine->cachedAddressEntry(QStringLiteral("slow300-b"))) << "a cancelled batch caches nothing";
+    EXPECT_FALSE(m_engine->cachedAddressEntry(slower)) << "a cancelled batch caches nothing";
 }
