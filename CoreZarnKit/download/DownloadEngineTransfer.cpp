@@ -15,6 +15,15 @@
 // budget, the data path, failures and retries (recordCDN403, resetCDNCircuit,
 // nextSegmentResetAttempt, restartAfterDelay and the failTask variants are ready for them),
 // and completion (onCompleted, clearRetryState, then pump()).
+//
+// What the queue side already does with that state: stopTransfers() cancels every request of
+// a task (DownloadSegmentRequest::cancel) and closes its writers; pause, removal, the store
+// switch and termination go through it. The speed limit's suspended requests are resumed by
+// setSpeedLimitBytesPerSec(). The asynchronous tasks the transfer layer keeps per task
+// (httpRetryTasks, proactiveRefreshTasks) are cancel tokens; make them children of m_lifetime
+// so that destroying the engine ends them, as clearRetryState() and the store switch cancel
+// them one by one. The types of segTasks and writers are the queue side's guess at the
+// transfer layer's handles; change them freely.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"

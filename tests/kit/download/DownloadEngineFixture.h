@@ -71,6 +71,9 @@ protected:
         m_engine.reset();
         m_resolverLifetime.cancel();
         settle();
+        // Every store shares one writer queue: a read waits for the writes still queued, so
+        // none of them lands after the temporary folder is gone.
+        readStore(path(QStringLiteral("barrier")));
         DownloadServiceTest::TearDown();
     }
 

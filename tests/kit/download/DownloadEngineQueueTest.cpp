@@ -47,6 +47,17 @@ TEST_F(DownloadEngineTest, ThreeRunAtOnceInTheOrderTheTasksWereAdded)
     m_engine->remove(pc("C"));
     EXPECT_EQ(idsIn(Status::running), pcs({"A", "D", "E"}));
     EXPECT_EQ(m_engine->waitingTotal(), 0);
+
+    // The store keeps the microseconds: after a reload the tasks still start in request order.
+    run(m_engine->prepareForTermination());
+    m_engine = makeEngine(path(QStringLiteral("store")));
+    m_engine->setMaxConcurrent(1);
+    m_engine->resume(pcs({"E", "D", "B", "A"}));
+    EXPECT_EQ(idsIn(Status::running), pcs({"A"}));
+    m_engine->pause(pc("A"));
+    EXPECT_EQ(idsIn(Status::running), pcs({"B"}));
+    m_engine->pause(pc("B"));
+    EXPECT_EQ(idsIn(Status::running), pcs({"D"}));
 }
 
 TEST_F(DownloadEngineTest, RaisingTheLimitStartsAtOnceAndLoweringStopsNothing)
