@@ -1,8 +1,11 @@
-// Sequential read of a 1 GiB resource through the playback core's cached HTTP reader from
-// a loopback server: cold (downloaded by the workers) beside curl on the same server, then
-// warm (served from the cache file) beside reading that file directly. Prints MB/s.
-// A cold read also writes the cache file, so curl is measured both discarding the body and
-// writing it to a new file in the same folder.
+// Sequential read of a resource (1 GiB by default) through the playback core's cached HTTP
+// reader from a loopback server, in MB/s:
+// - fast link: cold (downloaded by the workers) with 2 and 4 workers beside curl on the same
+//   server, then warm (served from the cache file) beside reading that file directly. A cold
+//   read also writes the cache file, so curl is measured both discarding the body and writing
+//   it to a new file in the same folder.
+// - paced link: the server limits each connection to 40 MB/s, as a CDN does; one worker's
+//   rate beside four workers'.
 //
 //   bench_mcio_read [size in MiB, default 1024] [folder for the cache files, default the
 //                   system's temporary folder]
@@ -26,6 +29,8 @@ extern "C" {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kPacedBytesPerSecond = 40000000;
 
 double mbPerSecond(int64_t bytes, Clock::duration elapsed)
 {
@@ -113,6 +118,9 @@ int main(int argc, char **argv)
     const int64_t size = (argc > 1 ? atoll(argv[1]) : 1024) * 1048576;
     fftest::RangeServer server;
     server.addResource("/r.bin", size);
+    fftest::RangeServer::Faults paced;
+    paced.bytesPerSecond = kPacedBytesPerSecond;
+    server.addResource("/paced.bin", size, paced);
     const std::filesystem::path base = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string dir = (base / ("bench-mcio-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);
@@ -121,7 +129,7 @@ int main(int argc, char **argv)
     {
         fftest::RangeServer small;
         small.addResource("/s.bin", 48 << 20);
-        FFMcio *m = mcio_open(small.url("/s.bin").c_str(), nullptr, nullptr, nullptr, (dir + "/check").c_str(), 0, 0, 0);
+        FFMcio *m = mcio_open(small.url("/s.bin?uc=5").c_str(), nullptr, nullptr, nullptr, (dir + "/check").c_str(), 0, 0, 0);
         if (!m || drain(mcio_reader(m), true) != (48 << 20)) {
             fprintf(stderr, "check read failed\n");
             return 1;
@@ -135,11 +143,19 @@ int main(int argc, char **argv)
     std::filesystem::remove(dir + "/curl.out");
     const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers (default)");
     const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers (uc=5)");
+    std::filesystem::remove(dir + "/b.cache");
     const double warm = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm, from the cache file");
     const double plain = fileRead(dir + "/a.cache", size);
+    std::filesystem::remove(dir + "/a.cache");
+    printf("paced link: %.0f MB/s per connection\n", kPacedBytesPerSecond / 1e6);
+    const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker (uc=2)");
+    std::filesystem::remove(dir + "/c.cache");
+    const double paced4 = mcioRead(server.url("/paced.bin?uc=5"), dir + "/d.cache", size, "paced, 4 workers (uc=5)");
     printf("cold / curl to a file: %.2f (2 workers), %.2f (4 workers); cold / curl to /dev/null: %.2f\n", cold2 / curl,
            cold4 / curl, std::max(cold2, cold4) / curlNull);
+    printf("cold, 4 workers / 2 workers: %.2f\n", cold4 / cold2);
     printf("warm / plain file: %.2f\n", warm / plain);
+    printf("paced, 4 workers / 1 worker: %.2f\n", paced4 / paced1);
     std::filesystem::remove_all(dir);
     return 0;
 }
