@@ -1,9 +1,9 @@
 // Sequential read of a resource (1 GiB by default) through the playback core's cached HTTP
 // reader from a loopback server, in MB/s:
 // - fast link: cold (downloaded by the workers) with 2 and 4 workers beside curl on the same
-//   server, then warm (served from the cache file) beside reading that file directly. A cold
-//   read also writes the cache file, so curl is measured both discarding the body and writing
-//   it to a new file in the same folder.
+//   server, then warm (served from the cache file) beside reading that file directly, three
+//   times each. A cold read also writes the cache file, so curl is measured both discarding
+//   the body and writing it to a new file in the same folder.
 // - paced link: the server limits each connection to 40 MB/s, as a CDN does; one worker's
 //   rate beside four workers'.
 //
@@ -31,6 +31,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kPacedBytesPerSecond = 40000000;
+
+void report(const char *label, double rate)
+{
+    printf("%-34s %9.1f MB/s\n", label, rate);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 double mbPerSecond(int64_t bytes, Clock::duration elapsed)
 {
@@ -70,12 +81,10 @@ double mcioRead(const std::string &url, const std::string &cache, int64_t size, 
         fprintf(stderr, "%s: read %lld of %lld bytes\n", label, static_cast<long long>(got), static_cast<long long>(size));
         exit(1);
     }
-    const double rate = mbPerSecond(got, elapsed);
-    printf("%-34s %9.1f MB/s\n", label, rate);
-    return rate;
+    return mbPerSecond(got, elapsed);
 }
 
-double curlRead(const std::string &url, const std::string &output, const char *label)
+double curlRead(const std::string &url, const std::string &output)
 {
     const std::string command = "curl -s -o '" + output + "' -w '%{size_download} %{time_total}' '" + url + "'";
     FILE *p = popen(command.c_str(), "r");
@@ -85,9 +94,7 @@ double curlRead(const std::string &url, const std::string &output, const char *l
         exit(1);
     }
     pclose(p);
-    const double rate = bytes / 1e6 / seconds;
-    printf("%-34s %9.1f MB/s\n", label, rate);
-    return rate;
+    return bytes / 1e6 / seconds;
 }
 
 double fileRead(const std::string &path, int64_t size)
@@ -106,9 +113,7 @@ double fileRead(const std::string &path, int64_t size)
         fprintf(stderr, "file read %lld bytes\n", static_cast<long long>(total));
         exit(1);
     }
-    const double rate = mbPerSecond(total, elapsed);
-    printf("%-34s %9.1f MB/s\n", "plain read of the cache file", rate);
-    return rate;
+    return mbPerSecond(total, elapsed);
 }
 
 } // namespace
@@ -138,19 +143,34 @@ int main(int argc, char **argv)
     }
 
     printf("resource: %lld MiB over loopback HTTP; cache in %s\n", static_cast<long long>(size >> 20), dir.c_str());
-    const double curlNull = curlRead(server.url("/r.bin"), "/dev/null", "curl to /dev/null");
-    const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out", "curl to a new file");
+    const double curlNull = curlRead(server.url("/r.bin"), "/dev/null");
+    report("curl to /dev/null", curlNull);
+    const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out");
+    report("curl to a new file", curl);
     std::filesystem::remove(dir + "/curl.out");
-    const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers (default)");
-    const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers (uc=5)");
+    const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers");
+    report("cold, 2 workers (default)", cold2);
+    const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers");
+    report("cold, 4 workers (uc=5)", cold4);
     std::filesystem::remove(dir + "/b.cache");
-    const double warm = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm, from the cache file");
-    const double plain = fileRead(dir + "/a.cache", size);
+    // A warm read lasts a fraction of a second, which a busy machine easily disturbs: the
+    // median of three, each beside a plain read.
+    std::vector<double> warms, plains;
+    for (int i = 0; i < 3; ++i) {
+        warms.push_back(mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm"));
+        plains.push_back(fileRead(dir + "/a.cache", size));
+    }
+    const double warm = median(warms);
+    const double plain = median(plains);
+    report("warm, from the cache file (3)", warm);
+    report("plain read of the cache file (3)", plain);
     std::filesystem::remove(dir + "/a.cache");
     printf("paced link: %.0f MB/s per connection\n", kPacedBytesPerSecond / 1e6);
-    const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker (uc=2)");
+    const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker");
+    report("paced, 1 worker (uc=2)", paced1);
     std::filesystem::remove(dir + "/c.cache");
-    const double paced4 = mcioRead(server.url("/paced.bin?uc=5"), dir + "/d.cache", size, "paced, 4 workers (uc=5)");
+    const double paced4 = mcioRead(server.url("/paced.bin?uc=5"), dir + "/d.cache", size, "paced, 4 workers");
+    report("paced, 4 workers (uc=5)", paced4);
     printf("cold / curl to a file: %.2f (2 workers), %.2f (4 workers); cold / curl to /dev/null: %.2f\n", cold2 / curl,
            cold4 / curl, std::max(cold2, cold4) / curlNull);
     printf("cold, 4 workers / 2 workers: %.2f\n", cold4 / cold2);
