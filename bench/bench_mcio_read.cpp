@@ -148,23 +148,26 @@ int main(int argc, char **argv)
     const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out");
     report("curl to a new file", curl);
     std::filesystem::remove(dir + "/curl.out");
+    // Each cold read starts as curl did, with no earlier file of the run left in the page
+    // cache: a gibibyte of freshly written data still held there can slow the next writer
+    // to the disk's own speed, which would favour whichever case runs first.
     const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers");
     report("cold, 2 workers (default)", cold2);
+    std::filesystem::remove(dir + "/a.cache");
     const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers");
     report("cold, 4 workers (uc=5)", cold4);
-    std::filesystem::remove(dir + "/b.cache");
     // A warm read lasts a fraction of a second, which a busy machine easily disturbs: the
     // median of three, each beside a plain read.
     std::vector<double> warms, plains;
     for (int i = 0; i < 3; ++i) {
-        warms.push_back(mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm"));
-        plains.push_back(fileRead(dir + "/a.cache", size));
+        warms.push_back(mcioRead(server.url("/r.bin"), dir + "/b.cache", size, "warm"));
+        plains.push_back(fileRead(dir + "/b.cache", size));
     }
     const double warm = median(warms);
     const double plain = median(plains);
     report("warm, from the cache file (3)", warm);
     report("plain read of the cache file (3)", plain);
-    std::filesystem::remove(dir + "/a.cache");
+    std::filesystem::remove(dir + "/b.cache");
     printf("paced link: %.0f MB/s per connection\n", kPacedBytesPerSecond / 1e6);
     const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker");
     report("paced, 1 worker (uc=2)", paced1);

@@ -34,12 +34,12 @@ constexpr int64_t kYoungStallNs = 15000000000LL;
 constexpr int64_t kStallNs = 5000000000LL;
 constexpr int64_t kMapReloadIntervalNs = 1000000000LL;
 constexpr int kZeroProbeBytes = 64;
-// A worker hands what it downloads to the cache file in pieces of this size as they arrive,
-// rather than gathering the whole block first: the writes then overlap the download instead
-// of following it, their bytes are still in the processor's cache, each holds the file's
-// write lock briefly, and the page cache takes them in the small pages it has at hand.
-// Gathering 4 MiB per worker and writing it in one call made four workers slower than two.
-constexpr int64_t kWritePieceBytes = 131072;
+// A worker writes what arrives to the cache file in pieces of this size while its block
+// downloads, rather than gathering the whole 4 MiB block and writing it in one call after:
+// the writes then overlap the download instead of delaying the next request, their bytes
+// are still in the processor's cache, and each holds the file's write lock only briefly, so
+// workers that finish together no longer queue behind each other's 4 MiB copies.
+constexpr int64_t kWritePieceBytes = 65536;
 
 } // namespace
 
