@@ -157,11 +157,17 @@ int main(int argc, char **argv)
     const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers");
     report("cold, 4 workers (uc=5)", cold4);
     // A warm read lasts a fraction of a second, which a busy machine easily disturbs: the
-    // median of three, each beside a plain read.
+    // median of three, each beside a plain read, taking turns at going first. The first read
+    // of freshly written pages also does the page cache's bookkeeping for them, so an
+    // untimed read comes before either.
+    fileRead(dir + "/b.cache", size);
     std::vector<double> warms, plains;
     for (int i = 0; i < 3; ++i) {
+        if (i % 2 == 1)
+            plains.push_back(fileRead(dir + "/b.cache", size));
         warms.push_back(mcioRead(server.url("/r.bin"), dir + "/b.cache", size, "warm"));
-        plains.push_back(fileRead(dir + "/b.cache", size));
+        if (i % 2 == 0)
+            plains.push_back(fileRead(dir + "/b.cache", size));
     }
     const double warm = median(warms);
     const double plain = median(plains);
