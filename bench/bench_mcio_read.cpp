@@ -1,7 +1,7 @@
 // Sequential read of a resource (1 GiB by default) through the playback core's cached HTTP
 // reader from a loopback server, in MB/s:
 // - fast link: cold (downloaded by the workers) with 2 and 4 workers beside curl on the same
-//   server, then warm (served from the cache file) beside reading that file directly, three
+//   server, then warm (served from the cache file) beside reading that file directly, five
 //   times each. A cold read also writes the cache file, so curl is measured both discarding
 //   the body and writing it to a new file in the same folder.
 // - paced link: the server limits each connection to 40 MB/s, as a CDN does; one worker's
@@ -157,12 +157,12 @@ int main(int argc, char **argv)
     const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers");
     report("cold, 4 workers (uc=5)", cold4);
     // A warm read lasts a fraction of a second, which a busy machine easily disturbs: the
-    // median of three, each beside a plain read, taking turns at going first. The first read
+    // median of five, each beside a plain read, taking turns at going first. The first read
     // of freshly written pages also does the page cache's bookkeeping for them, so an
     // untimed read comes before either.
     fileRead(dir + "/b.cache", size);
     std::vector<double> warms, plains;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (i % 2 == 1)
             plains.push_back(fileRead(dir + "/b.cache", size));
         warms.push_back(mcioRead(server.url("/r.bin"), dir + "/b.cache", size, "warm"));
@@ -171,8 +171,8 @@ int main(int argc, char **argv)
     }
     const double warm = median(warms);
     const double plain = median(plains);
-    report("warm, from the cache file (3)", warm);
-    report("plain read of the cache file (3)", plain);
+    report("warm, from the cache file (5)", warm);
+    report("plain read of the cache file (5)", plain);
     std::filesystem::remove(dir + "/b.cache");
     printf("paced link: %.0f MB/s per connection\n", kPacedBytesPerSecond / 1e6);
     const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker");
