@@ -1,0 +1,20 @@
+#pragma once
+
+class QGuiApplication;
+class QQmlEngine;
+
+namespace quorvel::QuickUi {
+
+// The set-up of the Qt Quick layer, in the program and in its tests alike.
+
+// Before the application object exists: Qt WebEngine's initialisation and the Basic style of
+// Qt Quick Controls.
+void prepareApplication();
+// Once the application object exists: our translator and the application font of the
+// interface language.
+void installApplication(QGuiApplication &app);
+// For every engine that loads views: the QML module's types, the image provider of the
+// program's images, and retranslation on language changes.
+void setUpEngine(QQmlEngine &engine);
+
+} // namespace quorvel::QuickUi

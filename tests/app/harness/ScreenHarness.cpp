@@ -1,0 +1,294 @@
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/components/Colors.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QtQuickTest/quicktest.h>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+namespace {
+
+QMutex g_warningsMutex;
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        QMutexLocker lock(&g_warningsMutex);
+        g_warnings << (context.category ? QString::fromUtf8(context.category) + QStringLiteral(": ") : QString()) + message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QPoint windowPoint(const QQuickItem *item, std::optional<QPointF> local)
+{
+    const QPointF point = local.value_or(QPointF(item->width() / 2, item->height() / 2));
+    return item->mapToScene(point).toPoint();
+}
+
+} // namespace
+
+ScreenHarness::ScreenHarness() : m_engine(std::make_unique<QQmlEngine>())
+{
+    {
+        QMutexLocker lock(&g_warningsMutex);
+        g_warnings.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    QuickUi::setUpEngine(*m_engine);
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    delete m_root.data();
+    m_window.reset();
+    settle();
+    m_engine.reset();
+    AppFontScale::shared().setLevel(1);
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    const QStringList warnings = takeWarnings();
+    EXPECT_TRUE(warnings.isEmpty()) << "warnings while the view was shown:\n"
+                                    << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+QStringList ScreenHarness::takeWarnings()
+{
+    QMutexLocker lock(&g_warningsMutex);
+    return std::exchange(g_warnings, {});
+}
+
+QQuickItem *ScreenHarness::load(const QUrl &url, const QVariantMap &properties, const ScreenOptions &options)
+{
+    QQmlComponent component(m_engine.get(), url);
+    return create(component, properties, options);
+}
+
+QQuickItem *ScreenHarness::loadQml(const QByteArray &qml, const QVariantMap &properties, const ScreenOptions &options)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/tests/InlineView.qml")));
+    return create(component, properties, options);
+}
+
+QQuickItem *ScreenHarness::create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options)
+{
+    const QUrl url = component.url();
+    AppFontScale::shared().setLevel(options.fontLevel);
+    UiLanguage::shared().setLanguage(options.language);
+    m_window = std::make_unique<QQuickWindow>();
+    Colors::setScheme(m_window.get(), options.scheme);
+    m_followsImplicitSize = options.size.isEmpty();
+    if (!m_followsImplicitSize)
+        m_window->resize(options.size);
+
+    if (component.isError()) {
+        ADD_FAILURE() << "cannot load " << url.toString().toStdString() << ": "
+                      << component.errorString().toStdString();
+        return nullptr;
+    }
+    QObject *made = component.createWithInitialProperties(properties, m_engine->rootContext());
+    m_root = qobject_cast<QQuickItem *>(made);
+    if (!m_root) {
+        delete made;
+        ADD_FAILURE() << url.toString().toStdString() << " made no item: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(m_root, QQmlEngine::CppOwnership);
+    m_root->setParentItem(m_window->contentItem());
+    if (m_followsImplicitSize) {
+        QObject::connect(m_root, &QQuickItem::implicitWidthChanged, m_window.get(), [this] { fitWindow(); });
+        QObject::connect(m_root, &QQuickItem::implicitHeightChanged, m_window.get(), [this] { fitWindow(); });
+        fitWindow();
+    } else {
+        m_root->setSize(options.size);
+    }
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    settle();
+    return m_root;
+}
+
+void ScreenHarness::fitWindow()
+{
+    if (!m_root || !m_window)
+        return;
+    const QSize size(qMax(1, qCeil(m_root->implicitWidth())), qMax(1, qCeil(m_root->implicitHeight())));
+    m_root->setSize(size);
+    m_window->resize(size);
+}
+
+QObject *ScreenHarness::object(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    if (m_root) {
+        if (m_root->objectName() == objectName)
+            return m_root;
+        if (QObject *found = m_root->findChild<QObject *>(objectName))
+            return found;
+    }
+    // Popups and sheets live in the window's overlay.
+    return m_window->findChild<QObject *>(objectName);
+}
+
+QQuickItem *ScreenHarness::item(const QString &objectName) const
+{
+    return qobject_cast<QQuickItem *>(object(objectName));
+}
+
+QQuickItem *ScreenHarness::require(const QString &objectName) const
+{
+    QQuickItem *found = item(objectName);
+    if (!found)
+        ADD_FAILURE() << "no item named " << objectName.toStdString();
+    return found;
+}
+
+void ScreenHarness::setScheme(ColorScheme scheme)
+{
+    Colors::setScheme(m_window.get(), scheme);
+    settle();
+}
+
+void ScreenHarness::setFontLevel(int level)
+{
+    AppFontScale::shared().setLevel(level);
+    settle();
+}
+
+void ScreenHarness::setLanguage(const QString &code)
+{
+    UiLanguage::shared().setLanguage(code);
+    settle();
+}
+
+void ScreenHarness::settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    if (m_window)
+        QQuickTest::qWaitForPolish(m_window.get(), 1000);
+    QCoreApplication::processEvents();
+}
+
+QRectF ScreenHarness::sceneRect(const QQuickItem *item) const
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QImage ScreenHarness::grab()
+{
+    settle();
+    return m_window->grabWindow();
+}
+
+QColor ScreenHarness::pixel(const QQuickItem *item, std::optional<QPointF> local)
+{
+    const QImage image = grab();
+    const QPoint point = windowPoint(item, local);
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(QPoint(qFloor(point.x() * ratio), qFloor(point.y() * ratio)));
+}
+
+void ScreenHarness::click(const QQuickItem *item, std::optional<QPointF> local)
+{
+    settle();
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, windowPoint(item, local));
+    settle();
+}
+
+void ScreenHarness::press(const QQuickItem *item, QPointF local)
+{
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, windowPoint(item, local));
+    settle();
+}
+
+void ScreenHarness::moveTo(const QQuickItem *item, QPointF local)
+{
+    QTest::mouseMove(m_window.get(), windowPoint(item, local));
+    settle();
+}
+
+void ScreenHarness::release(const QQuickItem *item, QPointF local)
+{
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, windowPoint(item, local));
+    settle();
+}
+
+void ScreenHarness::hover(const QQuickItem *item)
+{
+    settle();
+    QTest::mouseMove(m_window.get(), windowPoint(item, std::nullopt));
+    settle();
+}
+
+void ScreenHarness::unhover()
+{
+    QTest::mouseMove(m_window.get(), QPoint(m_window->width() + 50, m_window->height() + 50));
+    settle();
+}
+
+void ScreenHarness::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    settle();
+}
+
+void ScreenHarness::type(const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    settle();
+}
+
+QString ScreenHarness::writePng(const QString &name)
+{
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    EXPECT_TRUE(grab().save(path)) << path.toStdString();
+    return path;
+}
+
+void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare)
+{
+    const QString language = UiLanguage::shared().code();
+    const int level = AppFontScale::shared().level();
+    const ColorScheme scheme = Colors::scheme(m_window.get());
+    for (const QString &code : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        setLanguage(code);
+        for (int fontLevel : {1, 4}) {
+            setFontLevel(fontLevel);
+            if (prepare)
+                prepare();
+            for (ColorScheme variant : {ColorScheme::light, ColorScheme::dark}) {
+                setScheme(variant);
+                writePng(QStringLiteral("%1-%2-%3-%4")
+                             .arg(name, variant == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(fontLevel)
+                             .arg(code));
+            }
+        }
+    }
+    setLanguage(language);
+    setFontLevel(level);
+    setScheme(scheme);
+    if (prepare)
+        prepare();
+}
+
+} // namespace quorvel::test
