@@ -44,9 +44,11 @@ QUrl Icons::systemSymbol(const QString &name, const QColor &tint)
     return address(QStringLiteral("icon/symbol.") + name, tint);
 }
 
-QUrl Icons::bundleImage(const QString &name, const QString &ext, const QColor &tint)
+QUrl Icons::bundleImage(const QString &name, const QString &ext, const QVariant &tint)
 {
-    return address(QStringLiteral("bundle/") + name + QLatin1Char('.') + ext, tint);
+    // A colour or a colour text ("#00FF00"); undefined and null are no tint.
+    const QColor color = tint.isValid() && !tint.isNull() && tint.canConvert<QColor>() ? tint.value<QColor>() : QColor();
+    return address(QStringLiteral("bundle/") + name + QLatin1Char('.') + ext, color);
 }
 
 QSizeF Icons::bundleImageSize(const QString &name, const QString &ext)

@@ -26,8 +26,9 @@ public:
     // An asset by its raw value ("client_ask"), in `tint` when it is a template.
     Q_INVOKABLE static QUrl clientIcon(const QString &asset, const QColor &tint);
     Q_INVOKABLE static QUrl systemSymbol(const QString &name, const QColor &tint);
-    // A loose bundle image; an invalid tint keeps its own colours.
-    Q_INVOKABLE static QUrl bundleImage(const QString &name, const QString &ext, const QColor &tint);
+    // A loose bundle image, in `tint` when it is a colour; without (undefined, null) it keeps
+    // its own colours.
+    Q_INVOKABLE static QUrl bundleImage(const QString &name, const QString &ext, const QVariant &tint);
     // The bundle image's own size; an empty size when the file is missing.
     Q_INVOKABLE static QSizeF bundleImageSize(const QString &name, const QString &ext);
 };
