@@ -45,7 +45,12 @@ void AppFontScale::setLevel(int level)
 
 double AppFontScale::size(double baseSize) const
 {
-    return czk::FontScale::scaledSize(baseSize, m_level);
+    return scaledSize(baseSize, m_level);
+}
+
+double AppFontScale::scaledSize(double baseSize, int level)
+{
+    return czk::FontScale::scaledSize(baseSize, level);
 }
 
 } // namespace quorvel

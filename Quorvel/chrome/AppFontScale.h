@@ -40,6 +40,10 @@ public:
     Q_INVOKABLE void setLevel(int level);
     // The drawn point size of a base size at the current level (FontScale::scaledSize).
     Q_INVOKABLE double size(double baseSize) const;
+    // The same at a given level. QML sizes that follow the level besides texts (a symbol drawn
+    // at a text size) bind `AppFontScale.scaledSize(12, AppFontScale.level)`, so that they
+    // follow changes; texts use FontScaled.
+    Q_INVOKABLE static double scaledSize(double baseSize, int level);
 
 signals:
     void levelChanged();

@@ -5,6 +5,7 @@
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMutex>
 #include <QQmlComponent>
@@ -91,6 +92,7 @@ QQuickItem *ScreenHarness::create(QQmlComponent &component, const QVariantMap &p
     UiLanguage::shared().setLanguage(options.language);
     m_window = std::make_unique<QQuickWindow>();
     Colors::setScheme(m_window.get(), options.scheme);
+    m_window->setColor(Palette::windowBackground.resolve(options.scheme));
     m_followsImplicitSize = options.size.isEmpty();
     if (!m_followsImplicitSize)
         m_window->resize(options.size);
@@ -135,13 +137,20 @@ QObject *ScreenHarness::object(const QString &objectName) const
 {
     if (!m_window)
         return nullptr;
+    // The visual tree from the window's content item holds the view, the items repeaters made
+    // (which have no object parent) and the popups and sheets in the window's overlay.
+    QList<QQuickItem *> queue{m_window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        queue.append(item->childItems());
+    }
+    // Objects that are no items (a Popup, a ToolTip) hang on their declaring item.
     if (m_root) {
-        if (m_root->objectName() == objectName)
-            return m_root;
         if (QObject *found = m_root->findChild<QObject *>(objectName))
             return found;
     }
-    // Popups and sheets live in the window's overlay.
     return m_window->findChild<QObject *>(objectName);
 }
 
@@ -161,6 +170,7 @@ QQuickItem *ScreenHarness::require(const QString &objectName) const
 void ScreenHarness::setScheme(ColorScheme scheme)
 {
     Colors::setScheme(m_window.get(), scheme);
+    m_window->setColor(Palette::windowBackground.resolve(scheme));
     settle();
 }
 
@@ -183,6 +193,18 @@ void ScreenHarness::settle()
     if (m_window)
         QQuickTest::qWaitForPolish(m_window.get(), 1000);
     QCoreApplication::processEvents();
+}
+
+QString ScreenHarness::accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QAccessible::Role ScreenHarness::accessibleRole(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->role() : QAccessible::NoRole;
 }
 
 QRectF ScreenHarness::sceneRect(const QQuickItem *item) const
@@ -238,7 +260,8 @@ void ScreenHarness::hover(const QQuickItem *item)
 
 void ScreenHarness::unhover()
 {
-    QTest::mouseMove(m_window.get(), QPoint(m_window->width() + 50, m_window->height() + 50));
+    // The window's corner: views keep their controls off it.
+    QTest::mouseMove(m_window.get(), QPoint(0, 0));
     settle();
 }
 

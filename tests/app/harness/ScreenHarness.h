@@ -2,6 +2,7 @@
 
 #include "Quorvel/components/Palette.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -63,6 +64,10 @@ public:
 
     // Lets pending polishes, bindings and deferred deletions run.
     void settle();
+
+    // What screen readers are told of an item.
+    static QString accessibleName(QQuickItem *item);
+    static QAccessible::Role accessibleRole(QQuickItem *item);
 
     // The item's rectangle in window coordinates.
     QRectF sceneRect(const QQuickItem *item) const;

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `SFPill`: the selectable pill of every sort and filter grid. `label` is a string-table key
+// (a text without an entry, such as a suffix, shows as it is); `iconName` names a bundle SVG
+// (the Part's `icon`; Qt's buttons have an `icon` of their own).
+// The owner sizes it to its grid cell and acts on `clicked`.
+AbstractButton {
+    id: root
+
+    required property string label
+    required property string iconName
+    property bool active: false
+
+    implicitWidth: content.implicitWidth + 24
+    implicitHeight: 32
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr(root.label)
+    Accessible.checkable: true
+    Accessible.checked: root.active
+
+    background: Rectangle {
+        radius: 8
+        color: root.active ? Colors.accent : (root.hovered ? Colors.hoverFill : Colors.surface)
+        border.width: root.visualFocus ? 2 : (root.active ? 0 : 1)
+        border.color: root.visualFocus ? Colors.accentMuted : Colors.border
+    }
+
+    contentItem: Item {
+        Row {
+            id: content
+
+            anchors.centerIn: parent
+            spacing: 6
+
+            BundleImage {
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.iconName
+                size: 16
+                tint: root.active ? Colors.white : Colors.iconSecondary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr(root.label)
+                color: root.active ? Colors.white : Colors.textPrimary
+                FontScaled.size: 12
+            }
+        }
+    }
+}
