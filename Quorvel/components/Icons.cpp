@@ -57,4 +57,12 @@ QSizeF Icons::bundleImageSize(const QString &name, const QString &ext)
     return renderer.naturalSize(renderer.bundlePath(name, ext)).value_or(QSizeF());
 }
 
+double Icons::fittedHeight(const QString &name, const QString &ext, double width, double fallbackRatio)
+{
+    const QSizeF natural = bundleImageSize(name, ext);
+    if (natural.width() > 0 && width > 0)
+        return width * natural.height() / natural.width();
+    return width * fallbackRatio;
+}
+
 } // namespace quorvel

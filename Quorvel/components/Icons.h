@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE static QUrl bundleImage(const QString &name, const QString &ext, const QVariant &tint);
     // The bundle image's own size; an empty size when the file is missing.
     Q_INVOKABLE static QSizeF bundleImageSize(const QString &name, const QString &ext);
+    // The height that keeps the bundle image's proportions at `width`; with the file missing,
+    // the proportions `fallbackRatio` (height ÷ width) give it.
+    Q_INVOKABLE static double fittedHeight(const QString &name, const QString &ext, double width, double fallbackRatio);
 };
 
 } // namespace quorvel
