@@ -1,11 +1,29 @@
 #include "Quorvel/app/Application.h"
 
+#include <QAccessible>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-TEST(MainWindow, OpensAtItsDefaultSize)
+namespace {
+
+QQuickItem *find(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> queue{window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (item->objectName() == name)
+            return item;
+        queue.append(item->childItems());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainWindow, OpensAtItsDefaultSizeOnTheIntroductionThenTheLoginPlaceholder)
 {
     QStringList warnings;
     quorvel::Application application;
@@ -20,5 +38,13 @@ TEST(MainWindow, OpensAtItsDefaultSize)
     EXPECT_EQ(window->width(), 1280);
     EXPECT_EQ(window->height(), 720);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    for (int press = 0; press < 2; ++press) {
+        QQuickItem *button = find(window, QStringLiteral("onboardingButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 22)).toPoint());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find(window, QStringLiteral("loginPlaceholder")) != nullptr; }, 2000));
+    EXPECT_EQ(find(window, QStringLiteral("onboardingButton")), nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
