@@ -23,25 +23,15 @@ ApplicationWindow {
         onCompleted: window.onboardingDone = true
     }
 
-    Loader {
+    OnboardingView {
+        anchors.centerIn: parent
+        visible: !window.onboardingDone
+        enabled: visible
+        model: onboarding
+    }
+
+    LoginPlaceholder {
         anchors.fill: parent
-        sourceComponent: window.onboardingDone ? login : introduction
-    }
-
-    Component {
-        id: introduction
-
-        Item {
-            OnboardingView {
-                anchors.centerIn: parent
-                model: onboarding
-            }
-        }
-    }
-
-    Component {
-        id: login
-
-        LoginPlaceholder {}
+        visible: window.onboardingDone
     }
 }

@@ -19,7 +19,7 @@ class FontScaled : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("FontScaled is an attached property: FontScaled.size")
-    QML_ATTACHED(FontScaled)
+    QML_ATTACHED(quorvel::FontScaled)
     // The base size in points (a point is one logical pixel); 0 leaves the font alone.
     Q_PROPERTY(double size READ size WRITE setSize NOTIFY sizeChanged FINAL)
     Q_PROPERTY(bool scaled READ scaled WRITE setScaled NOTIFY scaledChanged FINAL)

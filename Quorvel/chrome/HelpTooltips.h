@@ -17,7 +17,7 @@ class HelpTooltips : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("HelpTooltips is an attached property: HelpTooltips.disabled")
-    QML_ATTACHED(HelpTooltips)
+    QML_ATTACHED(quorvel::HelpTooltips)
     Q_PROPERTY(bool disabled READ disabled WRITE setDisabled NOTIFY disabledChanged FINAL)
     Q_PROPERTY(bool silenced READ silenced NOTIFY silencedChanged FINAL)
     Q_PROPERTY(int delay READ delay CONSTANT FINAL)

@@ -25,7 +25,7 @@ class Colors : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Colors is an attached property: Colors.accent")
-    QML_ATTACHED(Colors)
+    QML_ATTACHED(quorvel::Colors)
     // Writable on a window; on an item it is the scheme of the item's window.
     Q_PROPERTY(Scheme scheme READ scheme WRITE setScheme NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor accent READ accent NOTIFY schemeChanged FINAL)

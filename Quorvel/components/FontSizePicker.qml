@@ -51,6 +51,9 @@ Column {
             radius: height / 2
             color: Colors.accent
         }
+        // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+        // properties as unqualified; they resolve, and the screen tests fail on any that does not.
+        // qmllint disable unqualified
         Repeater {
             model: root.model.levelCount
 
@@ -66,6 +69,7 @@ Column {
                 color: root.shown < index ? Colors.divider : Colors.accent
             }
         }
+        // qmllint enable unqualified
         Item {
             objectName: "knob"
             x: root.shown * root.spacing_ - width / 2
@@ -115,11 +119,13 @@ Column {
 
         component Caption: Text {
             required property int level
+            required property int shownLevel
+            required property real tickSpacing
 
-            x: level * root.spacing_ - root.spacing_ / 2
-            width: root.spacing_
+            x: level * tickSpacing - tickSpacing / 2
+            width: tickSpacing
             horizontalAlignment: Text.AlignHCenter
-            color: root.shown === level ? Colors.textPrimary : Colors.textSecondary
+            color: shownLevel === level ? Colors.textPrimary : Colors.textSecondary
             FontScaled.size: 11
             FontScaled.scaled: false
             Accessible.ignored: true
@@ -129,16 +135,22 @@ Column {
             id: small
 
             objectName: "captionSmall"
+            shownLevel: root.shown
+            tickSpacing: root.spacing_
             level: 0
             text: qsTr("小")
         }
         Caption {
             objectName: "captionNormal"
+            shownLevel: root.shown
+            tickSpacing: root.spacing_
             level: 1
             text: qsTr("标准")
         }
         Caption {
             objectName: "captionLarge"
+            shownLevel: root.shown
+            tickSpacing: root.spacing_
             level: root.model.levelCount - 1
             text: qsTr("大")
         }

@@ -10,13 +10,12 @@ AbstractButton {
     required property string title
     property bool primary: false
 
-    implicitWidth: label.implicitWidth + 2 * 18
+    implicitWidth: implicitContentWidth + 2 * 18
     implicitHeight: 32
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
-    Accessible.name: label.text
+    Accessible.name: qsTr(root.title)
 
     background: Rectangle {
         radius: 6
@@ -27,8 +26,6 @@ AbstractButton {
     }
 
     contentItem: Text {
-        id: label
-
         text: qsTr(root.title)
         color: root.primary ? Colors.white : Colors.textPrimary
         horizontalAlignment: Text.AlignHCenter

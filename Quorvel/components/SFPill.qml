@@ -13,10 +13,14 @@ AbstractButton {
     required property string iconName
     property bool active: false
 
-    implicitWidth: content.implicitWidth + 24
+    implicitWidth: implicitContentWidth + 24
     implicitHeight: 32
+    // The row is centred in the pill, whatever the pill's width.
+    leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr(root.label)
@@ -30,25 +34,20 @@ AbstractButton {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
 
-    contentItem: Item {
-        Row {
-            id: content
+    contentItem: Row {
+        spacing: 6
 
-            anchors.centerIn: parent
-            spacing: 6
-
-            BundleImage {
-                anchors.verticalCenter: parent.verticalCenter
-                name: root.iconName
-                size: 16
-                tint: root.active ? Colors.white : Colors.iconSecondary
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr(root.label)
-                color: root.active ? Colors.white : Colors.textPrimary
-                FontScaled.size: 12
-            }
+        BundleImage {
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.iconName
+            size: 16
+            tint: root.active ? Colors.white : Colors.iconSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr(root.label)
+            color: root.active ? Colors.white : Colors.textPrimary
+            FontScaled.size: 12
         }
     }
 }

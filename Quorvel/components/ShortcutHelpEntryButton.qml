@@ -9,10 +9,10 @@ AbstractButton {
 
     readonly property color tint: root.hovered || root.visualFocus ? Colors.accent : Colors.textSecondary
 
-    implicitWidth: content.implicitWidth
-    implicitHeight: content.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
+    padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("快捷键")
@@ -21,8 +21,6 @@ AbstractButton {
     background: Item {}
 
     contentItem: Row {
-        id: content
-
         spacing: 4
 
         ClientIcon {

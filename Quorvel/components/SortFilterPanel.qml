@@ -41,8 +41,6 @@ Item {
         required property string title
         default property alias control: holder.data
 
-        width: (content.width - 3 * 10) / 4
-        height: cards.cardHeight
         implicitHeight: cardColumn.implicitHeight + 2 * 14
         radius: 10
         color: Colors.cardBackground
@@ -88,8 +86,7 @@ Item {
 
         width: 30
         height: 26
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
+            Accessible.role: Accessible.Button
         Accessible.name: qsTr(modeButton.accessibleName)
         Accessible.checkable: true
         Accessible.checked: modeButton.selected
@@ -151,6 +148,7 @@ Item {
                 id: cards
 
                 // Cards of one row are equally high.
+                readonly property real cardWidth: (content.width - 3 * 10) / 4
                 readonly property real cardHeight: Math.max(viewModeCard.implicitHeight, hiddenModeCard.implicitHeight,
                                                             folderPinCard.implicitHeight, showCoverCard.implicitHeight)
 
@@ -158,6 +156,9 @@ Item {
 
                 Card {
                     id: viewModeCard
+
+                    width: cards.cardWidth
+                    height: cards.cardHeight
 
                     title: "视图模式"
 
@@ -200,6 +201,9 @@ Item {
                 Card {
                     id: hiddenModeCard
 
+                    width: cards.cardWidth
+                    height: cards.cardHeight
+
                     title: "隐藏模式"
 
                     SwitchToggle {
@@ -212,6 +216,9 @@ Item {
                 Card {
                     id: folderPinCard
 
+                    width: cards.cardWidth
+                    height: cards.cardHeight
+
                     title: "文件夹置顶"
 
                     SwitchToggle {
@@ -223,6 +230,9 @@ Item {
                 }
                 Card {
                     id: showCoverCard
+
+                    width: cards.cardWidth
+                    height: cards.cardHeight
 
                     title: "显示封面"
 
@@ -254,6 +264,10 @@ Item {
                 columnSpacing: 8
                 rowSpacing: 8
 
+                // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+                // properties as unqualified; they resolve, and the screen tests fail on any that
+                // does not.
+                // qmllint disable unqualified
                 Repeater {
                     model: root.model.sortOptions
 
@@ -269,6 +283,7 @@ Item {
                         onClicked: root.model.chooseSort(index)
                     }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -286,6 +301,7 @@ Item {
                 columnSpacing: 8
                 rowSpacing: 8
 
+                // qmllint disable unqualified
                 Repeater {
                     model: root.model.typeOptions
 
@@ -301,6 +317,7 @@ Item {
                         onClicked: root.model.chooseType(index)
                     }
                 }
+                // qmllint enable unqualified
                 SFPill {
                     objectName: "suffixPill"
                     visible: root.model.showsSortSection

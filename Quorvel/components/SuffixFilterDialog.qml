@@ -54,8 +54,7 @@ Rectangle {
                 y: 16
                 width: 26
                 height: 26
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
+                            Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 onClicked: root.model.cancel()
 

@@ -18,7 +18,6 @@ Switch {
     checked: root.on
     padding: 0
     spacing: 0
-    focusPolicy: Qt.StrongFocus
     implicitWidth: 36
     implicitHeight: 20
 

@@ -46,11 +46,12 @@ Rectangle {
     }
 
     component Page: Item {
-        required property int index
+        required property int pageIndex
+        required property int step
         default property alias contents: column.data
 
         anchors.fill: parent
-        opacity: root.model.step === index ? 1 : 0
+        opacity: step === pageIndex ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {
@@ -82,7 +83,8 @@ Rectangle {
 
             Page {
                 objectName: "welcomePage"
-                index: 0
+                pageIndex: 0
+                step: root.model.step
 
                 BundleImage {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -107,7 +109,8 @@ Rectangle {
             }
             Page {
                 objectName: "readyPage"
-                index: 1
+                pageIndex: 1
+                step: root.model.step
 
                 SystemSymbol {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -131,6 +134,10 @@ Rectangle {
             spacing: 8
             Accessible.ignored: true
 
+            // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+            // properties as unqualified; they resolve, and the screen tests fail on any that
+            // does not.
+            // qmllint disable unqualified
             Repeater {
                 model: root.model.lastStep + 1
 
@@ -151,6 +158,7 @@ Rectangle {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
 
         Item {
@@ -161,13 +169,14 @@ Rectangle {
         AbstractButton {
             id: button
 
+            readonly property string title: root.onLastPage ? qsTr("开始使用") : qsTr("下一步")
+
             objectName: "onboardingButton"
             width: parent.width
             height: 44
             focus: true
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: label.text
+                    Accessible.role: Accessible.Button
+            Accessible.name: button.title
             onClicked: root.model.advance()
 
             background: Rectangle {
@@ -177,9 +186,7 @@ Rectangle {
                 border.color: Colors.accentMuted
             }
             contentItem: Text {
-                id: label
-
-                text: root.onLastPage ? qsTr("开始使用") : qsTr("下一步")
+                text: button.title
                 color: Colors.white
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The one alert view of the program (presentAlert): a title, a message and a row of buttons;
@@ -62,6 +61,10 @@ Item {
             anchors.right: parent.right
             spacing: 10
 
+            // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+            // properties as unqualified; they resolve, and the screen tests fail on any that does
+            // not.
+            // qmllint disable unqualified
             Repeater {
                 model: root.buttons
 
@@ -75,6 +78,7 @@ Item {
                     onClicked: root.answered(index)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

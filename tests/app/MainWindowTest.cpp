@@ -42,9 +42,12 @@ TEST(MainWindow, OpensAtItsDefaultSizeOnTheIntroductionThenTheLoginPlaceholder)
     for (int press = 0; press < 2; ++press) {
         QQuickItem *button = find(window, QStringLiteral("onboardingButton"));
         ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(find(window, QStringLiteral("loginPlaceholder"))->isVisible());
         QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 22)).toPoint());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find(window, QStringLiteral("loginPlaceholder")) != nullptr; }, 2000));
-    EXPECT_EQ(find(window, QStringLiteral("onboardingButton")), nullptr);
+    QQuickItem *placeholder = find(window, QStringLiteral("loginPlaceholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placeholder->isVisible(); }, 2000));
+    EXPECT_FALSE(find(window, QStringLiteral("onboardingButton"))->isVisible());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
