@@ -23,9 +23,17 @@ QMutex g_warningsMutex;
 QStringList g_warnings;
 QtMessageHandler g_previousHandler = nullptr;
 
+// Warnings Qt itself gives that no view causes: Qt WebEngine 6.4 registers some of its types
+// for QML in a way its own check complains about, and reports the sandbox the tests switch off.
+bool isUpstreamNoise(const QString &message)
+{
+    return message.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"))
+           || message == QLatin1String("Sandboxing disabled by user.");
+}
+
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isUpstreamNoise(message)) {
         QMutexLocker lock(&g_warningsMutex);
         g_warnings << (context.category ? QString::fromUtf8(context.category) + QStringLiteral(": ") : QString()) + message;
     }
