@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -43,6 +45,20 @@ void setUpEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(IconImageProvider::kProviderId), new IconImageProvider);
     UiLanguage::shared().registerEngine(&engine);
+}
+
+QQmlEngine *engineOf(QQuickWindow *window)
+{
+    if (!window)
+        return nullptr;
+    if (QQmlEngine *engine = qmlEngine(window))
+        return engine;
+    const auto views = window->contentItem()->childItems();
+    for (QQuickItem *view : views) {
+        if (QQmlEngine *engine = qmlEngine(view))
+            return engine;
+    }
+    return nullptr;
 }
 
 } // namespace quorvel::QuickUi

@@ -2,6 +2,7 @@
 
 class QGuiApplication;
 class QQmlEngine;
+class QQuickWindow;
 
 namespace quorvel::QuickUi {
 
@@ -16,5 +17,8 @@ void installApplication(QGuiApplication &app);
 // For every engine that loads views: the QML module's types, the image provider of the
 // program's images, and retranslation on language changes.
 void setUpEngine(QQmlEngine &engine);
+// The engine that made the window's views, for C++ that makes views in it (sheets, choosers);
+// null for a window without views.
+QQmlEngine *engineOf(QQuickWindow *window);
 
 } // namespace quorvel::QuickUi

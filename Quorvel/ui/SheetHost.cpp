@@ -1,5 +1,8 @@
 #include "Quorvel/ui/SheetHost.h"
 
+#include "Quorvel/ui/Answer.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/SignalRelay.h"
 #include "platform/async/ThreadContext.h"
 
 #include <QMetaMethod>
@@ -9,8 +12,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <coroutine>
-#include <functional>
 
 namespace quorvel {
 
@@ -23,60 +24,13 @@ const QUrl kFrame(QStringLiteral("qrc:/Quorvel/ui/SheetFrame.qml"));
 struct SheetHost::Request {
     QUrl view;
     QVariantMap properties;
-    platform::CancelToken token;
     platform::CancelToken::Registration registration;
-    bool done = false;
-    std::optional<QVariant> answer;
-    std::coroutine_handle<> waiter;
+    Answer<QVariant> answer;
+    bool finished = false;
     // The frame (a Popup) and, inside it, the view; both go when the sheet ends.
     QPointer<QObject> frame;
     QPointer<QQuickItem> item;
 };
-
-namespace {
-
-// Hears one sheet: its view's answered() and cancelled(), and its frame closing (Esc).
-class SheetRelay : public QObject {
-    Q_OBJECT
-public:
-    using Finish = std::function<void(std::optional<QVariant>)>;
-    SheetRelay(Finish finish, QObject *parent) : QObject(parent), m_finish(std::move(finish)) {}
-
-public slots:
-    void answered(const QVariant &answer) { m_finish(answer.isNull() ? std::nullopt : std::optional(answer)); }
-    void cancelled() { m_finish(std::nullopt); }
-
-private:
-    Finish m_finish;
-};
-
-// Resumes the presenting coroutine once its request is done.
-class RequestAwaiter {
-public:
-    template<typename R>
-    explicit RequestAwaiter(std::shared_ptr<R> request) : m_done(&request->done), m_waiter(&request->waiter), m_keep(request)
-    {
-    }
-    bool await_ready() const noexcept { return *m_done; }
-    void await_suspend(std::coroutine_handle<> handle) { *m_waiter = handle; }
-    void await_resume() const noexcept {}
-
-private:
-    bool *m_done;
-    std::coroutine_handle<> *m_waiter;
-    std::shared_ptr<void> m_keep;
-};
-
-bool connectSignal(QObject *sender, const char *signature, QObject *receiver, const char *slotSignature)
-{
-    const int signal = sender->metaObject()->indexOfSignal(signature);
-    const int slot = receiver->metaObject()->indexOfSlot(slotSignature);
-    if (signal < 0 || slot < 0)
-        return false;
-    return bool(QObject::connect(sender, sender->metaObject()->method(signal), receiver, receiver->metaObject()->method(slot)));
-}
-
-} // namespace
 
 SheetHost::SheetHost(QQuickWindow *window) : QObject(window), m_window(window)
 {
@@ -115,7 +69,6 @@ QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap p
     auto request = std::make_shared<Request>();
     request->view = std::move(view);
     request->properties = std::move(properties);
-    request->token = cancel;
     if (cancel.isCancelled() || !m_window || !m_window->isVisible())
         co_return std::nullopt;
     // The token may fire on any thread; the request ends on this one.
@@ -130,9 +83,8 @@ QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap p
     m_waiting.push_back(request);
     if (!m_current)
         showNext();
-    RequestAwaiter awaiter(request);
-    co_await awaiter;
-    co_return request->answer;
+    const Answer<QVariant> answer = request->answer;
+    co_return co_await answer;
 }
 
 void SheetHost::showNext()
@@ -140,18 +92,8 @@ void SheetHost::showNext()
     while (!m_current && !m_waiting.empty() && m_window) {
         std::shared_ptr<Request> request = m_waiting.front();
         m_waiting.pop_front();
-        QQmlEngine *engine = qmlEngine(m_window->contentItem());
-        if (!engine)
-            engine = qmlEngine(m_window);
+        QQmlEngine *engine = QuickUi::engineOf(m_window);
         QQuickItem *content = m_window->contentItem();
-        if (!engine) {
-            // A window without views has no engine to make a sheet with.
-            const auto children = content->childItems();
-            for (QQuickItem *child : children) {
-                if ((engine = qmlEngine(child)))
-                    break;
-            }
-        }
         if (!engine) {
             qWarning("SheetHost: the window has no QML engine to make %s with", qUtf8Printable(request->view.toString()));
             finish(request, std::nullopt);
@@ -181,11 +123,12 @@ void SheetHost::showNext()
         request->item = item;
         m_current = request;
 
-        auto *relay = new SheetRelay([this, request](std::optional<QVariant> answer) { finish(request, std::move(answer)); },
-                                     frame);
-        connectSignal(item, "answered(QVariant)", relay, "answered(QVariant)");
-        connectSignal(item, "cancelled()", relay, "cancelled()");
-        connectSignal(frame, "closed()", relay, "cancelled()");
+        SignalRelay::connect(item, "answered(QVariant)", frame, [this, request](const QVariant &answer) {
+            finish(request, answer.isNull() ? std::nullopt : std::optional(answer));
+        });
+        auto cancelled = [this, request](const QVariant &) { finish(request, std::nullopt); };
+        SignalRelay::connect(item, "cancelled()", frame, cancelled);
+        SignalRelay::connect(frame, "closed()", frame, cancelled);
         frame->setProperty("contentItem", QVariant::fromValue(item));
         QMetaObject::invokeMethod(frame, "open");
         emit currentSheetChanged();
@@ -194,24 +137,22 @@ void SheetHost::showNext()
 
 void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QVariant> answer)
 {
-    if (request->done)
+    if (request->finished)
         return;
-    request->done = true;
-    request->answer = std::move(answer);
+    request->finished = true;
     request->registration = {};
     const bool wasCurrent = request == m_current;
     std::erase(m_waiting, request);
+    // The caller goes on once the sheet's view is gone, so that what it gave the view (its
+    // model) may go with the caller's coroutine.
     if (QObject *frame = request->frame.data()) {
         QObject::disconnect(frame, nullptr, nullptr, nullptr);
+        connect(frame, &QObject::destroyed, [answer = request->answer, value = std::move(answer)] { answer.give(value); });
         QMetaObject::invokeMethod(frame, "close");
         frame->deleteLater();
+    } else {
+        request->answer.give(std::move(answer));
     }
-    // The presenting coroutine goes on in a later turn of the loop, never inside the signal
-    // that ended the sheet.
-    platform::postTo(platform::currentThreadContext(), [request] {
-        if (auto waiter = std::exchange(request->waiter, {}))
-            waiter.resume();
-    });
     if (wasCurrent) {
         m_current.reset();
         emit currentSheetChanged();
@@ -230,4 +171,3 @@ void SheetHost::finishAll()
 
 } // namespace quorvel
 
-#include "SheetHost.moc"
