@@ -21,10 +21,12 @@ constexpr int kSaveFile = 2;
 QList<QUrl> urlsOf(const QVariant &value)
 {
     QList<QUrl> urls;
-    if (value.canConvert<QList<QUrl>>())
+    if (value.metaType() == QMetaType::fromType<QUrl>()) {
+        if (value.toUrl().isValid())
+            urls << value.toUrl();
+    } else {
         urls = value.value<QList<QUrl>>();
-    else if (value.canConvert<QUrl>() && value.toUrl().isValid())
-        urls << value.toUrl();
+    }
     return urls;
 }
 

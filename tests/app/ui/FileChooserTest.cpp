@@ -3,6 +3,7 @@
 
 #include "Quorvel/ui/FileChooser.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -50,9 +51,23 @@ TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
 {
     auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
     EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
-    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.txt")));
-    dialog()->setProperty("selectedFile", file);
-    QMetaObject::invokeMethod(dialog(), "accept");
+    QFile made(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const QUrl file = QUrl::fromLocalFile(made.fileName());
+    // As a person does: the file in the list, then the dialog's own button.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
+    h.click(h.item(QStringLiteral("fileDialogDelegate0")));
+    QQuickItem *openLabel = nullptr;
+    QList<QQuickItem *> queue{h.window()->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (item->property("text").toString() == QLatin1String("Open"))
+            openLabel = item;
+        queue.append(item->childItems());
+    }
+    ASSERT_NE(openLabel, nullptr);
+    h.click(openLabel);
     EXPECT_EQ(finished(*pending), QList<QUrl>{file});
     h.settle();
     EXPECT_EQ(dialog(), nullptr);
