@@ -63,6 +63,15 @@ TEST(ClientIconAsset, RawValuesFollowTheSnakeCaseRuleButForFiveAssets)
     for (const auto &[asset, raw] : examples)
         EXPECT_EQ(toRaw(asset), QString::fromLatin1(raw));
 
+    QList<ClientIconAsset> coloured;
+    for (ClientIconAsset asset : all) {
+        if (!isTemplate(asset))
+            coloured << asset;
+    }
+    EXPECT_EQ(coloured, (QList<ClientIconAsset>{ClientIconAsset::audioAlbumCover, ClientIconAsset::audioPause,
+                                                ClientIconAsset::audioPlay, ClientIconAsset::bookmarkCancel,
+                                                ClientIconAsset::musicStarred, ClientIconAsset::noContent}));
+
     for (const char *text : {"client_original_image", "Client_add", "client_Add", "add", "client_add ", "", "client_sort_ascending",
                              "client_audio_music_single_cycle_grey", "client_file_icon"})
         EXPECT_EQ(clientIconAssetFromRaw(QString::fromLatin1(text)), std::nullopt) << text;
