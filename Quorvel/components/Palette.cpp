@@ -1,5 +1,7 @@
 #include "Quorvel/components/Palette.h"
 
+#include "CoreZarnKit/support/Blanks.h"
+
 namespace quorvel {
 
 namespace {
@@ -21,11 +23,6 @@ int hexDigit(QChar c)
     return -1;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 } // namespace
 
 QColor DynamicColor::resolve(ColorScheme scheme) const
@@ -35,13 +32,7 @@ QColor DynamicColor::resolve(ColorScheme scheme) const
 
 std::optional<QColor> colorFromHex(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    QStringView digits = text.sliced(begin, end - begin);
+    QStringView digits = czk::trimmedBlanks(text);
     if (digits.startsWith(u'#'))
         digits = digits.sliced(1);
     if (digits.size() != 6)

@@ -105,7 +105,7 @@ inline constexpr quint32 switchTint = 0x34C759;
 inline constexpr bool runningOnMacOS26OrLater = false;
 
 // `Color.init(hex:)`: six hexadecimal digits in either case, after one optional "#", with
-// blanks and tabs around them; as with the standard unsigned conversion, a leading "+" may
+// blanks around them (spaces, tabs and the other Unicode space separators); as with the standard unsigned conversion, a leading "+" may
 // stand as the first of the six characters ("+12345" is #012345). Nothing for any other text:
 // three or eight digits, two "#", "0x1234", a line break. The colour does not follow the scheme.
 std::optional<QColor> colorFromHex(QStringView text);

@@ -2,27 +2,13 @@
 
 #include "Quorvel/ui/SheetHost.h"
 
+#include "CoreZarnKit/support/Blanks.h"
+
 namespace quorvel {
 
 namespace {
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString trimmed(const QString &text, bool (*drop)(QChar))
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && drop(text[begin]))
-        ++begin;
-    while (end > begin && drop(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 } // namespace
 
@@ -33,7 +19,7 @@ SuffixFilterDialogModel::SuffixFilterDialogModel(QString initial, QObject *paren
 
 QString SuffixFilterDialogModel::cleaned(const QString &text)
 {
-    return trimmed(trimmed(text, isBlank), [](QChar c) { return c == u'.'; });
+    return czk::trimmedWhere(czk::trimmedBlanks(text), [](QChar c) { return c == u'.'; }).toString();
 }
 
 void SuffixFilterDialogModel::confirm(const QString &text)

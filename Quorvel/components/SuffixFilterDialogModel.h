@@ -31,7 +31,8 @@ public:
     // it was cancelled or nothing was left after cleaning (the filter in force stays then).
     static QCoro::Task<std::optional<QString>> ask(SheetHost &host, QString initial, platform::CancelToken cancel = {});
 
-    // Blanks and tabs off both ends, then dots off both ends; case and everything inside stay.
+    // Blanks (spaces, tabs, the Unicode space separators) off both ends, then dots off both
+    // ends; case and everything inside stay.
     static QString cleaned(const QString &text);
 
     QString initial() const { return m_initial; }

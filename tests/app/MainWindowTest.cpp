@@ -1,3 +1,5 @@
+#include "tests/app/harness/ScreenHarness.h"
+
 #include "Quorvel/app/Application.h"
 
 #include <QAccessible>
@@ -11,14 +13,7 @@ namespace {
 
 QQuickItem *find(QQuickWindow *window, const QString &name)
 {
-    QList<QQuickItem *> queue{window->contentItem()};
-    while (!queue.isEmpty()) {
-        QQuickItem *item = queue.takeFirst();
-        if (item->objectName() == name)
-            return item;
-        queue.append(item->childItems());
-    }
-    return nullptr;
+    return quorvel::test::ScreenHarness::findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
 }
 
 } // namespace

@@ -114,6 +114,7 @@ TEST(ColorFromHex, ReadsSixDigitsAndRefusesEverythingElse)
         {u"2777F8", 0x2777F8},
         {u"#2777f8", 0x2777F8},
         {u" \t#A1a1A6 \t", 0xA1A1A6},
+        {u"\u00A0#2777F8\u3000", 0x2777F8},
         {u"+12345", 0x012345},
         {u"#FFF", std::nullopt},
         {u"#2777F8FF", std::nullopt},

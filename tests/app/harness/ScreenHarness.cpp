@@ -141,19 +141,26 @@ void ScreenHarness::fitWindow()
     m_window->resize(size);
 }
 
+QQuickItem *ScreenHarness::findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &matches)
+{
+    // The visual tree from the window's content item holds the view, the items repeaters made
+    // (which have no object parent) and the popups and sheets in the window's overlay.
+    QList<QQuickItem *> queue{window->contentItem()};
+    while (!queue.isEmpty()) {
+        QQuickItem *item = queue.takeFirst();
+        if (matches(item))
+            return item;
+        queue.append(item->childItems());
+    }
+    return nullptr;
+}
+
 QObject *ScreenHarness::object(const QString &objectName) const
 {
     if (!m_window)
         return nullptr;
-    // The visual tree from the window's content item holds the view, the items repeaters made
-    // (which have no object parent) and the popups and sheets in the window's overlay.
-    QList<QQuickItem *> queue{m_window->contentItem()};
-    while (!queue.isEmpty()) {
-        QQuickItem *item = queue.takeFirst();
-        if (item->objectName() == objectName)
-            return item;
-        queue.append(item->childItems());
-    }
+    if (QQuickItem *item = findItem(m_window.get(), [&](QQuickItem *i) { return i->objectName() == objectName; }))
+        return item;
     // Objects that are no items (a Popup, a ToolTip) hang on their declaring item.
     if (m_root) {
         if (QObject *found = m_root->findChild<QObject *>(objectName))

@@ -52,6 +52,9 @@ public:
     QQuickWindow *window() const { return m_window.get(); }
     QQuickItem *root() const { return m_root; }
 
+    // The first item of the window's visual tree (popups and sheets included) that matches.
+    static QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &matches);
+
     // The item (or object) of that objectName; null when there is none.
     QQuickItem *item(const QString &objectName) const;
     QObject *object(const QString &objectName) const;

@@ -58,14 +58,8 @@ TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
     // As a person does: the file in the list, then the dialog's own button.
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
     h.click(h.item(QStringLiteral("fileDialogDelegate0")));
-    QQuickItem *openLabel = nullptr;
-    QList<QQuickItem *> queue{h.window()->contentItem()};
-    while (!queue.isEmpty()) {
-        QQuickItem *item = queue.takeFirst();
-        if (item->property("text").toString() == QLatin1String("Open"))
-            openLabel = item;
-        queue.append(item->childItems());
-    }
+    QQuickItem *openLabel = ScreenHarness::findItem(
+        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QLatin1String("Open"); });
     ASSERT_NE(openLabel, nullptr);
     h.click(openLabel);
     EXPECT_EQ(finished(*pending), QList<QUrl>{file});
