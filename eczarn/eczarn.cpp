@@ -1,4 +1,5 @@
 #include "eczarn/eczarn.h"
+#include "eczarn/eczarn_fnv.h"
 
 #include <cstring>
 
@@ -29,19 +30,9 @@ private:
 
 void fnv1a128Hex(const uint8_t *data, int32_t length, char out[32])
 {
-    // 128-bit arithmetic on two 64-bit halves: hash = (hash ^ byte) * prime (mod 2^128),
-    // prime = 2^88 + 0x13B.
-    unsigned __int128 hash = (static_cast<unsigned __int128>(0x6C62272E07BB0142ULL) << 64) | 0x62B821756295C58DULL;
-    const unsigned __int128 prime = (static_cast<unsigned __int128>(1) << 88) | 0x13B;
-    for (int32_t i = 0; i < length; ++i) {
-        hash ^= data[i];
-        hash *= prime;
-    }
-    static const char digits[] = "0123456789abcdef";
-    for (int i = 31; i >= 0; --i) {
-        out[i] = digits[static_cast<unsigned>(hash & 0xF)];
-        hash >>= 4;
-    }
+    eczarn_detail::Fnv1a128 hash;
+    hash.add(data, length);
+    hash.hex(out);
 }
 
 } // namespace
@@ -104,3 +95,22 @@ extern "C" int32_t eczarn_decode(const uint8_t *input, int32_t length, uint8_t *
     *outputLength = plain;
     return ECZARN_OK;
 }
+
+#ifdef ECZARN_DCA_SIGN
+// Kept beside eczarn_init: programs carry a weak default of this function, and a weak
+// definition keeps the linker from pulling an archive member for this symbol alone; this
+// object is pulled for eczarn_init, so its strong definition replaces the default.
+extern "C" int32_t eczarn_dca_get_sign(const char *input, char *output)
+{
+    if (!input || !output)
+        return ECZARN_E_ARGUMENT;
+    static const char kTag[] = "EZS1";
+    eczarn_detail::Fnv1a128 hash;
+    hash.add(reinterpret_cast<const uint8_t *>(kTag), 4);
+    hash.add(reinterpret_cast<const uint8_t *>(input), static_cast<int64_t>(std::strlen(input)));
+    std::memcpy(output, "EZS1-", 5);
+    hash.hex(output + 5);
+    output[37] = '\0';
+    return ECZARN_OK;
+}
+#endif

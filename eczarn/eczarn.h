@@ -8,6 +8,15 @@
  *   one output byte per step = the high byte of the generator's result.
  *   The token of an encoding is 32 lower-case hexadecimal digits: the FNV-1a 128-bit hash
  *   (offset basis and prime of the standard) of the output bytes.
+ *
+ * Upload token (version 1), for three integers a, b, c and three byte strings t1, t2, t3:
+ *   32 lower-case hexadecimal digits, the FNV-1a 128-bit hash of
+ *   "EZT1" | a | b | c | len(t1) | t1 | len(t2) | t2 | len(t3) | t3
+ *   where every integer is 8 bytes and every length 4 bytes, little-endian.
+ *
+ * Request signature (only in the library's second build, eczarn_dca): for the input text s
+ *   (its bytes up to the NUL), "EZS1-" followed by 32 lower-case hexadecimal digits, the
+ *   FNV-1a 128-bit hash of "EZS1" | s.
  * Every status is 0 on success; ECZARN_E_* on failure.
  */
 #ifndef ECZARN_H
@@ -35,6 +44,18 @@ int32_t eczarn_encode(int32_t key, const uint8_t *input, int32_t length, uint8_t
 /* The output length decoding the given input needs (0 for input that is no encoding). */
 int32_t eczarn_decode_len(const uint8_t *input, int32_t length);
 int32_t eczarn_decode(const uint8_t *input, int32_t length, uint8_t *output, int32_t *outputLength);
+
+/* The upload token of three integers and three byte strings. The output buffer holds at least
+ * *outputLength bytes, which must be 32 or more; the token's 32 bytes are written (no NUL)
+ * and *outputLength becomes 32. */
+int32_t eczarn_get_token(int64_t a, int64_t b, int64_t c, const uint8_t *text1, int32_t length1,
+                         const uint8_t *text2, int32_t length2, const uint8_t *text3, int32_t length3,
+                         uint8_t *output, int32_t *outputLength);
+
+/* The request signature of a NUL-terminated text, written NUL-terminated into a buffer of
+ * 128 bytes. Defined only by the second build of the library (eczarn_dca); programs that may
+ * run without it carry a weak definition of their own. */
+int32_t eczarn_dca_get_sign(const char *input, char *output);
 
 #ifdef __cplusplus
 }

@@ -127,10 +127,12 @@ std::optional<Session> APIClient::sessionWithLanguage() const
     return session;
 }
 
-QString APIClient::cookieHeader() const
+QString APIClient::cookieHeader(bool leaveOutLegacyDownloadCookies) const
 {
     const auto session = sessionWithLanguage();
-    QString header = session ? SessionStore::cookieHeader(*session) : QString();
+    QString header;
+    if (session)
+        header = leaveOutLegacyDownloadCookies ? SessionStore::downloadCookieHeader(*session) : SessionStore::cookieHeader(*session);
     if (header.isEmpty())
         header = SessionStore::kLanguageCookieName + QLatin1Char('=') + toRaw(languageCookie());
     if (grayEnvironment())

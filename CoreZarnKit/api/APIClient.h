@@ -77,8 +77,9 @@ public:
     // Host followed by path of the URL that is sent, or the address text when none builds.
     QString logKey(const Endpoint &endpoint) const;
     // The Cookie header: the session's cookies with the client's language, or the language
-    // cookie alone; "; PLANKTORUS=1" in the grey environment.
-    QString cookieHeader() const;
+    // cookie alone; "; PLANKTORUS=1" in the grey environment. For download requests the
+    // legacy one-time download cookies of the session are left out.
+    QString cookieHeader(bool leaveOutLegacyDownloadCookies = false) const;
     // The URL moved to the intranet domain, or nothing when its host is not a service host.
     std::optional<QUrl> intranetURL(const QUrl &url) const;
     // An address the service handed out, moved to the intranet when that environment is on.

@@ -1,6 +1,9 @@
 #include "CoreZarnKit/transfer/TransferRateBucket.h"
 
+#include "platform/numeric/SaturatingCast.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace czk {
 
@@ -11,18 +14,20 @@ TransferRateBucket TransferRateBucket::make(QDateTime now)
     return bucket;
 }
 
-double TransferRateBucket::reserve(qint64 bytes, const QDateTime &now)
+std::optional<QDateTime> TransferRateBucket::consume(qint64 bytes, const QDateTime &now)
 {
     if (limitBytesPerSec < 1)
-        return 0;
+        return std::nullopt;
     const double limit = double(limitBytesPerSec);
-    // A clock that went back refills nothing.
     const double elapsed = std::max(0.0, double(lastRefill.msecsTo(now)) / 1000.0);
     lastRefill = now;
-    tokens = std::min(tokens + elapsed * limit, limit) - double(std::max<qint64>(bytes, 0));
+    tokens = std::min(tokens + elapsed * limit, limit) - double(bytes);
     if (tokens >= 0)
-        return 0;
-    return -tokens / limit;
+        return std::nullopt;
+    const double deficit = -tokens / limit;
+    if (deficit < kMinimumHold)
+        return std::nullopt;
+    return now.addMSecs(platform::saturatingToInt64(std::ceil(deficit * 1000.0)));
 }
 
 } // namespace czk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "Quorvel/app/AppNotifications.h"
 
 #include <QUrl>
 
@@ -21,7 +22,7 @@ public:
 };
 
 // The name of the notification that makes the application refresh the drive's space usage.
-inline const QString kSpaceUsageDidChange = QStringLiteral("Quorvel.spaceUsageDidChange");
+inline const QString kSpaceUsageDidChange = AppNotification::spaceUsageDidChange;
 
 // After an ordinary answer to one of the calls that change the space in use (emptying the
 // recycle bin, media-library relations), posts kSpaceUsageDidChange. Safe from any thread.

@@ -1,5 +1,6 @@
 #include "Quorvel/ui/QuickUi.h"
 
+#include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -35,6 +36,8 @@ void installApplication(QGuiApplication &app)
     };
     applyFont();
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
+    // The language manager's changes reach the screens through the forwarding bundle.
+    LanguageForwardingBundle::addHandler([](const QString &code) { UiLanguage::shared().setLanguage(code); });
 }
 
 void setUpEngine(QQmlEngine &engine)

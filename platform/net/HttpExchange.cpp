@@ -207,6 +207,10 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
         qrequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        // HTTP/1.1 only: Qt 6.4 holds back every request queued behind the first one of a new
+        // TLS connection while it negotiates HTTP/2, and when that first one is aborted during
+        // the handshake the others wait until they time out.
+        qrequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         const qint64 sentHeaderBytes = headerBytes(qrequest);
         const QNetworkRequest wire = routedRequest(qrequest);
 

@@ -65,3 +65,40 @@ TEST(Eczarn, RefusesForeignInputAndSmallBuffers)
     EXPECT_EQ(eczarn_encode(1, input.data(), 10, out, &small, token, &tokenLen), ECZARN_E_BUFFER);
     EXPECT_EQ(eczarn_encode(1, nullptr, 10, out, &outLen, token, &tokenLen), ECZARN_E_ARGUMENT);
 }
+
+namespace {
+
+std::string token(int64_t a, int64_t b, int64_t c, const std::string &t1, const std::string &t2, const std::string &t3)
+{
+    uint8_t out[33] = {};
+    int32_t outLen = 32;
+    auto data = [](const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); };
+    EXPECT_EQ(eczarn_get_token(a, b, c, data(t1), int32_t(t1.size()), data(t2), int32_t(t2.size()), data(t3),
+                               int32_t(t3.size()), out, &outLen),
+              0);
+    EXPECT_EQ(outLen, 32);
+    EXPECT_EQ(out[32], 0) << "nothing is written past the token";
+    return std::string(reinterpret_cast<char *>(out), outLen);
+}
+
+} // namespace
+
+// The expected tokens are the stand-in service's (tests/service/standin/eczarn.py) for the same input.
+TEST(Eczarn, UploadTokenFollowsTheDocumentedRule)
+{
+    EXPECT_EQ(token(305419896, 1700000000, 1024, "ABCDEF", "keyVAL", "1.0.0"), "f38db8ce942dc1c4f3d585d885e9e759");
+    EXPECT_EQ(token(-1, 0, int64_t(1) << 40, "", "中文", ""), "6e23a9fefee11411f25b61aa7e78a8f8");
+    // The lengths keep the texts apart: moving a byte from one text to the next changes the token.
+    EXPECT_NE(token(1, 2, 3, "ab", "c", ""), token(1, 2, 3, "a", "bc", ""));
+}
+
+TEST(Eczarn, UploadTokenRefusesBadArguments)
+{
+    uint8_t out[33] = {};
+    int32_t small = 31;
+    EXPECT_EQ(eczarn_get_token(1, 2, 3, nullptr, 0, nullptr, 0, nullptr, 0, out, &small), ECZARN_E_BUFFER);
+    int32_t outLen = 32;
+    EXPECT_EQ(eczarn_get_token(1, 2, 3, nullptr, 4, nullptr, 0, nullptr, 0, out, &outLen), ECZARN_E_ARGUMENT);
+    const uint8_t text[] = "x";
+    EXPECT_EQ(eczarn_get_token(1, 2, 3, text, -1, nullptr, 0, nullptr, 0, out, &outLen), ECZARN_E_ARGUMENT);
+}

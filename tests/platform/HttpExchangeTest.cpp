@@ -72,6 +72,27 @@ TEST_F(HttpExchangeTest, CancellationAbortsTheExchangeInFlight)
     EXPECT_FALSE(log[0].completed) << "the service never finished an answer";
 }
 
+TEST_F(HttpExchangeTest, ARequestCancelledWhileItsConnectionOpensHoldsUpNoOther)
+{
+    service().trustCa();
+    HttpRequest request;
+    request.url = service().httpsUrl(QStringLiteral("/__test/echo"));
+    platform::CancelToken first;
+    bool firstEnded = false;
+    auto firstTask = [](QNetworkAccessManager &manager, HttpRequest r, platform::CancelToken token,
+                        bool &ended) -> QCoro::Task<void> {
+        try {
+            co_await platform::exchange(manager, r, token);
+        } catch (...) {
+        }
+        ended = true;
+    }(*m_manager, request, first, firstEnded);
+    first.cancel();
+    request.idleTimeout = 3s;
+    EXPECT_EQ(send(request).status, 200) << "the next request to the host goes through";
+    EXPECT_TRUE(firstEnded);
+}
+
 TEST_F(HttpExchangeTest, IdleTimeOutIsATimeOutNotACancellation)
 {
     ScriptedAnswer slow;

@@ -86,6 +86,55 @@ bool LoggedRequest::hasHeader(const QByteArray &name) const
     return platform::headerValue(headers, name).has_value();
 }
 
+namespace {
+QMap<QString, QString> decodePairs(const QByteArray &text)
+{
+    QMap<QString, QString> items;
+    for (const QByteArray &pair : text.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = eq < 0 ? pair : pair.left(eq);
+        const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        items.insert(QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value));
+    }
+    return items;
+}
+} // namespace
+
+QMap<QString, QString> LoggedRequest::formItems() const
+{
+    return decodePairs(body);
+}
+
+QMap<QString, QString> LoggedRequest::queryItems() const
+{
+    return decodePairs(query.toUtf8());
+}
+
+void StandInService::scriptJson(const QString &path, const QByteArray &json, int times, int status,
+                                const QString &host)
+{
+    ScriptedAnswer answer;
+    answer.method = "*";
+    answer.host = host;
+    answer.path = path;
+    answer.json = json;
+    answer.times = times;
+    answer.status = status;
+    script(answer);
+}
+
+std::vector<LoggedRequest> StandInService::requestsTo(const QString &pathSuffix) const
+{
+    std::vector<LoggedRequest> found;
+    for (auto &request : requests()) {
+        if (request.path.endsWith(pathSuffix))
+            found.push_back(std::move(request));
+    }
+    return found;
+}
+
 StandInService &StandInService::shared()
 {
     std::lock_guard lock(g_mutex);
@@ -318,7 +367,14 @@ std::vector<LoggedRequest> StandInService::requests() const
     return result;
 }
 
-QByteArray StandInService::control(const QByteArray &method, const QByteArray &path, const QByteArray &body) const
+QByteArray StandInService::testControl(const QByteArray &method, const QString &host, const QString &path,
+                                       const QByteArray &json) const
+{
+    return control(method, path.toUtf8(), json, host.toUtf8());
+}
+
+QByteArray StandInService::control(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                                   const QByteArray &host) const
 {
     Socket socket;
     if (socket.fd() < 0)
@@ -337,7 +393,8 @@ QByteArray StandInService::control(const QByteArray &method, const QByteArray &p
     if (rc < 0)
         throwSystem("connect");
 
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_httpPort)
+    const QByteArray hostName = host.isEmpty() ? QByteArray("127.0.0.1") : host;
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + hostName + ':' + QByteArray::number(m_httpPort)
         + "\r\nConnection: close\r\n";
     if (!body.isEmpty() || method != "GET")
         request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -59,6 +60,9 @@ struct LoggedRequest {
     // The first value of the header field, case-insensitively; empty when absent.
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
+    // The body read as form pairs, and the query's pairs, percent-decoded (a later name wins).
+    QMap<QString, QString> formItems() const;
+    QMap<QString, QString> queryItems() const;
 
     bool operator==(const LoggedRequest &) const = default;
 };
@@ -100,8 +104,18 @@ public:
     // The seeded demo account.
     static constexpr qint64 kDemoUserId = 305419896;
     void script(const ScriptedAnswer &answer);
+    // Queues a JSON answer for the path, any method, on any host (or the one named).
+    void scriptJson(const QString &path, const QByteArray &json, int times = 1, int status = 200,
+                    const QString &host = {});
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
+    // Those of them whose path ends with the suffix.
+    std::vector<LoggedRequest> requestsTo(const QString &pathSuffix) const;
+    // A test control of a handler module: the JSON body to the path on the named host, over
+    // plain HTTP (it shows in the request log like any request); returns the body of a 2xx
+    // answer and throws std::runtime_error otherwise.
+    QByteArray testControl(const QByteArray &method, const QString &host, const QString &path,
+                           const QByteArray &json = "{}") const;
 
 private:
     StandInService() = default;
@@ -109,7 +123,8 @@ private:
     void stop();
     // One HTTP/1.1 exchange with the control API; returns the body of a 2xx answer and
     // throws std::runtime_error otherwise.
-    QByteArray control(const QByteArray &method, const QByteArray &path, const QByteArray &body = {}) const;
+    QByteArray control(const QByteArray &method, const QByteArray &path, const QByteArray &body = {},
+                       const QByteArray &host = {}) const;
     static void stopShared();
 
     std::unique_ptr<QTemporaryDir> m_folder;

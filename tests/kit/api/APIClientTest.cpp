@@ -47,13 +47,7 @@ protected:
 
     void script(const QString &path, const QByteArray &json, int status = 200, int times = 1)
     {
-        ScriptedAnswer answer;
-        answer.method = "*";
-        answer.path = path;
-        answer.status = status;
-        answer.json = json;
-        answer.times = times;
-        service().script(answer);
+        service().scriptJson(path, json, times, status);
     }
 
     czk::APIEnvelope<czk::EmptyData> request(const Endpoint &endpoint, platform::CancelToken token = {})

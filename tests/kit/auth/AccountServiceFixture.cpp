@@ -5,9 +5,6 @@
 #include "platform/net/HttpExchange.h"
 #include "platform/net/NetworkAccess.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QUrl>
 
 namespace quorvel::test {
@@ -45,13 +42,7 @@ nlohmann::json AccountServiceTest::control(const QByteArray &method, const QStri
 
 void AccountServiceTest::script(const QString &host, const QString &path, const QByteArray &json, int times)
 {
-    ScriptedAnswer answer;
-    answer.method = "*";
-    answer.host = host;
-    answer.path = path;
-    answer.json = json;
-    answer.times = times;
-    service().script(answer);
+    service().scriptJson(path, json, times, 200, host);
 }
 
 czk::Session AccountServiceTest::signIn(qint64 userId)
@@ -79,52 +70,17 @@ QString AccountServiceTest::lastSmsCode(const QString &tpl)
 
 std::vector<LoggedRequest> AccountServiceTest::requestsTo(const QString &pathSuffix) const
 {
-    std::vector<LoggedRequest> found;
-    for (auto &request : service().requests()) {
-        if (request.path.endsWith(pathSuffix))
-            found.push_back(std::move(request));
-    }
-    return found;
+    return service().requestsTo(pathSuffix);
 }
-
-namespace {
-QMap<QString, QString> decodePairs(const QByteArray &text)
-{
-    QMap<QString, QString> items;
-    for (const QByteArray &pair : text.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const QByteArray name = eq < 0 ? pair : pair.left(eq);
-        const QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        items.insert(QUrl::fromPercentEncoding(name), QUrl::fromPercentEncoding(value));
-    }
-    return items;
-}
-} // namespace
 
 QMap<QString, QString> AccountServiceTest::form(const LoggedRequest &request)
 {
-    return decodePairs(request.body);
+    return request.formItems();
 }
 
 QMap<QString, QString> AccountServiceTest::query(const LoggedRequest &request)
 {
-    return decodePairs(request.query.toUtf8());
-}
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
+    return request.queryItems();
 }
 
 } // namespace quorvel::test

@@ -5,6 +5,7 @@
 // host names, plus the stand-in's test controls.
 #include "tests/kit/api/APIErrorPrinter.h"
 #include "tests/support/StandInService.h"
+#include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "platform/async/Clock.h"
@@ -93,8 +94,5 @@ protected:
     std::unique_ptr<QNetworkAccessManager> m_controlNetwork;
     platform::LogCapture m_log;
 };
-
-// Spins the event loop until the condition holds or the limit passes; whether it held.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 } // namespace quorvel::test

@@ -25,24 +25,36 @@ TEST(TransferRateBucket, NewBucketImposesNoWaitUntilALimitIsSet)
         bucket = TransferRateBucket::make(kStart);
         bucket.limitBytesPerSec = limit;
         const TransferRateBucket untouched = bucket;
-        EXPECT_EQ(bucket.reserve(1'000'000'000, kStart.addSecs(10)), 0);
+        EXPECT_EQ(bucket.consume(1'000'000'000, kStart.addSecs(10)), std::nullopt);
         EXPECT_EQ(bucket, untouched) << "nothing is charged without a limit";
     }
-    EXPECT_EQ(czk::DownloadEngineDefaults().rateBucket.reserve(1 << 30, QDateTime::currentDateTimeUtc()), 0);
+    EXPECT_EQ(czk::DownloadEngineDefaults().rateBucket.consume(1 << 30, QDateTime::currentDateTimeUtc()), std::nullopt);
 }
 
 TEST(TransferRateBucket, LimitIsKeptByWaitingOffTheOverdraft)
 {
+    constexpr qint64 kMiB = 1'048'576;
     TransferRateBucket bucket = TransferRateBucket::make(kStart);
-    bucket.limitBytesPerSec = 1000;
-    EXPECT_DOUBLE_EQ(bucket.reserve(500, kStart), 0.5);
-    // Waiting that long pays the debt back; a second's worth then passes at once.
-    EXPECT_DOUBLE_EQ(bucket.reserve(0, kStart.addMSecs(500)), 0);
-    EXPECT_DOUBLE_EQ(bucket.reserve(1000, kStart.addMSecs(1500)), 0);
-    // A long pause refills at most one second's worth.
-    EXPECT_DOUBLE_EQ(bucket.reserve(1500, kStart.addSecs(100)), 0.5);
-    // A clock that goes back refills nothing.
-    EXPECT_DOUBLE_EQ(bucket.reserve(500, kStart), 1.0);
+    bucket.limitBytesPerSec = kMiB;
+    // Two seconds' worth into an empty bucket: wait until the debt is paid back.
+    EXPECT_EQ(bucket.consume(2 * kMiB, kStart), kStart.addSecs(2));
+    EXPECT_DOUBLE_EQ(bucket.tokens, -2.0 * kMiB);
+    EXPECT_EQ(bucket.consume(0, kStart.addSecs(2)), std::nullopt);
+    EXPECT_DOUBLE_EQ(bucket.tokens, 0);
+
+    // A deficit under 15 ms is carried, not waited for; the next charge starts from it.
+    EXPECT_EQ(bucket.consume(10'000, kStart.addSecs(2)), std::nullopt);
+    EXPECT_DOUBLE_EQ(bucket.tokens, -10'000);
+    EXPECT_EQ(bucket.consume(10'000, kStart.addSecs(2)), kStart.addSecs(2).addMSecs(20));
+
+    // Ten idle seconds refill one second's worth, not ten.
+    EXPECT_EQ(bucket.consume(0, kStart.addSecs(12)), std::nullopt);
+    EXPECT_DOUBLE_EQ(bucket.tokens, double(kMiB));
+    EXPECT_EQ(bucket.lastRefill, kStart.addSecs(12));
+
+    // A clock that goes back refills nothing (and the refill time follows it).
+    EXPECT_EQ(bucket.consume(kMiB + kMiB / 2, kStart.addSecs(11)), kStart.addSecs(11).addMSecs(500));
+    EXPECT_EQ(bucket.lastRefill, kStart.addSecs(11));
 }
 
 TEST(TransferValues, NewTrackersAndArmingStartEmpty)

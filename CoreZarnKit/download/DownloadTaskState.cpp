@@ -1,0 +1,99 @@
+#include "CoreZarnKit/download/DownloadTaskState.h"
+
+#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+
+namespace czk {
+
+QString DownloadTaskState::toRaw(Status status)
+{
+    return TaskStatusTexts::kDownload.at(static_cast<qsizetype>(status));
+}
+
+std::optional<DownloadTaskState::Status> DownloadTaskState::statusFromRaw(const QString &raw)
+{
+    const qsizetype index = TaskStatusTexts::kDownload.indexOf(raw);
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<Status>(index);
+}
+
+bool DownloadTaskState::isFolderPlaceholder() const
+{
+    return id.startsWith(kFolderPlaceholderPrefix) && groupId.has_value() && !relativePath.has_value();
+}
+
+double DownloadTaskState::progress() const
+{
+    if (totalBytes <= 0)
+        return 0;
+    return static_cast<double>(receivedBytes) / static_cast<double>(totalBytes);
+}
+
+nlohmann::json DownloadTaskState::toJson() const
+{
+    using strict::toStd;
+    nlohmann::json json = {
+        {"id", toStd(id)},
+        {"fileName", toStd(fileName)},
+        {"totalBytes", totalBytes},
+        {"receivedBytes", receivedBytes},
+        {"status", toStd(toRaw(status))},
+        {"destinationPath", toStd(destinationPath)},
+        {"addedAt", strict::referenceSeconds(addedAt)},
+        {"needsNameResolution", needsNameResolution},
+    };
+    const auto putText = [&json](const char *key, const std::optional<QString> &value) {
+        if (value)
+            json[key] = toStd(*value);
+    };
+    putText("errorMessage", errorMessage);
+    if (segments) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto &segment : *segments)
+            list.push_back(segment.toJson());
+        json["segments"] = std::move(list);
+    }
+    putText("groupId", groupId);
+    putText("groupName", groupName);
+    putText("relativePath", relativePath);
+    putText("expectedSHA1", expectedSHA1);
+    if (subtitleSource)
+        json["subtitleSource"] = subtitleSource->toJson();
+    return json;
+}
+
+DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
+{
+    using namespace strict;
+    requireObject(value, "download task");
+    DownloadTaskState task;
+    task.id = requiredString(value, "id");
+    task.fileName = requiredString(value, "fileName");
+    task.totalBytes = requiredInteger(value, "totalBytes");
+    task.receivedBytes = requiredInteger(value, "receivedBytes");
+    const auto status = statusFromRaw(requiredString(value, "status"));
+    if (!status)
+        throw JsonDecodingError("download task: unknown \"status\"");
+    task.status = *status;
+    task.destinationPath = requiredString(value, "destinationPath");
+    const auto addedAt = optionalNumber(value, "addedAt");
+    if (!addedAt)
+        throw JsonDecodingError("download task: \"addedAt\" is missing");
+    const auto date = dateFromReferenceSeconds(*addedAt);
+    if (!date)
+        throw JsonDecodingError("download task: \"addedAt\" is out of range");
+    task.addedAt = *date;
+    task.errorMessage = optionalString(value, "errorMessage");
+    task.segments = optionalArray<DownloadSegment>(value, "segments");
+    task.groupId = optionalString(value, "groupId");
+    task.groupName = optionalString(value, "groupName");
+    task.relativePath = optionalString(value, "relativePath");
+    task.needsNameResolution = optionalBool(value, "needsNameResolution").value_or(false);
+    task.expectedSHA1 = optionalString(value, "expectedSHA1");
+    if (const auto *source = optionalMember(value, "subtitleSource"))
+        task.subtitleSource = SubtitleDownloadSource::decode(*source);
+    return task;
+}
+
+} // namespace czk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CoreZarnKit/download/DownloadSegment.h"
+#include "CoreZarnKit/video/SubtitleDownloadSource.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace czk {
+
+// One download task as the download engine keeps it, publishes it and stores it: a single
+// cloud file, a member file of a folder download, a folder placeholder (while the folder's
+// file list is being enumerated) or a subtitle track of a video.
+struct DownloadTaskState {
+    enum class Status { preparing, waiting, running, paused, completed, failed };
+    static QString toRaw(Status status);
+    // Nothing for any text but the six raw values (compared exactly).
+    static std::optional<Status> statusFromRaw(const QString &raw);
+
+    // The id of a folder placeholder is this prefix followed by the group id.
+    static inline const QString kFolderPlaceholderPrefix = QStringLiteral("__folder_download__");
+
+    // The file's pick code, a subtitle source's download key, or a placeholder id.
+    QString id;
+    // The local file's name; a placeholder's folder name.
+    QString fileName;
+    // 0 for a placeholder.
+    qint64 totalBytes = 0;
+    qint64 receivedBytes = 0;
+    Status status = Status::waiting;
+    // Where the finished file goes (a placeholder: the local folder). The data is written to
+    // this path with ".part" appended until the download finishes.
+    QString destinationPath;
+    std::optional<QString> errorMessage;
+    QDateTime addedAt;
+    // Absent until the engine has planned them.
+    std::optional<QList<DownloadSegment>> segments;
+    std::optional<QString> groupId;
+    std::optional<QString> groupName;
+    // Path inside the downloaded folder; absent for single files and placeholders.
+    std::optional<QString> relativePath;
+    // The name is provisional: the resolved address's name replaces it when the task starts.
+    bool needsNameResolution = false;
+    std::optional<QString> expectedSHA1;
+    std::optional<SubtitleDownloadSource> subtitleSource;
+
+    bool operator==(const DownloadTaskState &) const = default;
+
+    // The id begins with the placeholder prefix, a group is set and no relative path.
+    bool isFolderPlaceholder() const;
+    // receivedBytes / totalBytes; 0 while totalBytes is 0 or less.
+    double progress() const;
+
+    // The stored JSON document: one object keyed by the field names; optional fields only
+    // when present; "addedAt" in seconds since 2001-01-01 UTC; "needsNameResolution" always.
+    nlohmann::json toJson() const;
+    // Requires "id", "fileName", "totalBytes", "receivedBytes", "status" (a raw value),
+    // "destinationPath" and "addedAt"; optional keys may be missing or null. Throws
+    // JsonDecodingError for a record that does not decode; it is never repaired.
+    static DownloadTaskState decode(const nlohmann::json &value);
+};
+
+} // namespace czk

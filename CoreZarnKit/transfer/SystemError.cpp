@@ -1,0 +1,27 @@
+#include "CoreZarnKit/transfer/SystemError.h"
+
+#include "platform/net/UrlError.h"
+
+#include <system_error>
+
+namespace czk {
+
+SystemErrorForm SystemErrorForm::of(const std::exception &error)
+{
+    if (const auto *system = dynamic_cast<const SystemError *>(&error))
+        return system->form();
+    SystemErrorForm form;
+    if (const auto *network = dynamic_cast<const platform::NetworkError *>(&error)) {
+        form.domain = kURLDomain;
+        form.code = network->code();
+    } else if (const auto *posix = dynamic_cast<const std::system_error *>(&error);
+               posix && (posix->code().category() == std::generic_category() || posix->code().category() == std::system_category())) {
+        form.domain = kPOSIXDomain;
+        form.code = posix->code().value();
+    } else {
+        form.domain = kProgramDomain;
+    }
+    return form;
+}
+
+} // namespace czk

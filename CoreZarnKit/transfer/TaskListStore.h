@@ -1,0 +1,320 @@
+#pragma once
+
+#include "CoreZarnKit/transfer/TaskStoreDatabase.h"
+#include "platform/async/SerialQueue.h"
+#include "platform/log/Logger.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace czk {
+
+// The core of a transfer task store: a task list kept per user in an SQLite database, one
+// row per task holding its JSON document and the list's order in a meta row. Writes are diffs
+// against what the last successful write committed, one transaction each, on a serial queue
+// that every store of the kind shares; handed-over lists that wait collapse into the newest.
+// A legacy list file (one JSON array) is migrated once and deleted.
+//
+// Record: a value with `QString id`, `QDateTime addedAt`, operator==, `nlohmann::json
+// toJson() const` and `static Record decode(const nlohmann::json &)` (which throws for a
+// record that does not decode).
+//
+// One safeguard beyond the plain diff: after a load whose disk read failed, the engine's list
+// lacks whatever the database holds. A write that then has to read the database itself
+// deletes no rows, so tasks the engine never loaded are not lost; they come back at the next
+// load after the ordered tasks.
+template<typename Record>
+class TaskListStore {
+public:
+    struct Config {
+        TaskStoreNames names;
+        // Shared by every store of the kind; must outlive the stores.
+        platform::SerialQueue *queue = nullptr;
+        platform::Logger log;
+        // Logged with the error's text for a failed disk read and a failed write.
+        QString readFailedMessage;
+        QString saveFailedMessage;
+    };
+
+    TaskListStore(const QString &directory, Config config) : m_state(std::make_shared<State>(std::move(config)))
+    {
+        m_state->directory = directory;
+        m_state->databasePath = QDir(directory).filePath(m_state->config.names.databaseFile);
+        m_state->legacyPath = QDir(directory).filePath(m_state->config.names.legacyFile);
+        QDir().mkpath(directory);
+    }
+
+    const QString &directory() const { return m_state->directory; }
+    const QString &databasePath() const { return m_state->databasePath; }
+    const QString &legacyPath() const { return m_state->legacyPath; }
+
+    // The disk read, run on the queue while the caller blocks: the stored list in order.
+    QList<Record> read()
+    {
+        auto state = m_state;
+        return state->config.queue->sync([state] { return state->diskRead(); });
+    }
+
+    // Hands over a snapshot of the whole list; returns at once.
+    void scheduleSave(QList<Record> list) { State::schedule(m_state, std::move(list)); }
+
+    // Hands the list over and finishes once it has been written (or its write has failed and
+    // been logged), after any list handed over before.
+    QCoro::Task<void> saveAndWait(QList<Record> list)
+    {
+        auto state = m_state;
+        State::schedule(state, list);
+        co_await state->config.queue->run([state, list] {
+            state->writerPass();
+            state->writeList(list);
+        });
+    }
+
+private:
+    struct State {
+        explicit State(Config c) : config(std::move(c)) {}
+
+        Config config;
+        QString directory;
+        QString databasePath;
+        QString legacyPath;
+
+        std::mutex pendingLock;
+        std::optional<QList<Record>> pendingSnapshot;
+        bool writerScheduled = false;
+
+        // The rest belongs to the queue.
+        bool cacheInitialized = false;
+        bool databaseReady = false;
+        QHash<QString, Record> persistedByID;
+        QStringList persistedOrder;
+
+        static void schedule(const std::shared_ptr<State> &state, QList<Record> list)
+        {
+            {
+                std::lock_guard lock(state->pendingLock);
+                state->pendingSnapshot = std::move(list);
+                if (state->writerScheduled)
+                    return;
+                state->writerScheduled = true;
+            }
+            state->config.queue->async([state] { state->writerPass(); });
+        }
+
+        void writerPass()
+        {
+            for (;;) {
+                QList<Record> list;
+                {
+                    std::lock_guard lock(pendingLock);
+                    if (!pendingSnapshot) {
+                        writerScheduled = false;
+                        return;
+                    }
+                    list = std::move(*pendingSnapshot);
+                    pendingSnapshot.reset();
+                }
+                writeList(list);
+            }
+        }
+
+        void setCache(const QList<Record> &list)
+        {
+            persistedByID.clear();
+            persistedOrder.clear();
+            for (const Record &record : list) {
+                persistedByID.insert(record.id, record);
+                persistedOrder << record.id;
+            }
+            cacheInitialized = true;
+        }
+
+        // The list the database holds, or nothing when it is not set up.
+        std::optional<QList<Record>> readDatabase() const
+        {
+            auto contents = TaskStoreDatabase::read(databasePath, config.names);
+            if (!contents)
+                return std::nullopt;
+            QList<Record> rows;
+            QHash<QString, qsizetype> rowOfId;
+            for (const QByteArray &payload : std::as_const(contents->payloads)) {
+                if (payload.isEmpty())
+                    continue;
+                std::optional<Record> record;
+                try {
+                    record = Record::decode(nlohmann::json::parse(payload.constData(), payload.constData() + payload.size()));
+                } catch (const std::exception &) {
+                    continue;
+                }
+                // A later row with the same id replaces an earlier one.
+                if (auto found = rowOfId.constFind(record->id); found != rowOfId.constEnd()) {
+                    rows[*found] = std::move(*record);
+                } else {
+                    rowOfId.insert(record->id, rows.size());
+                    rows << std::move(*record);
+                }
+            }
+            QList<Record> list;
+            std::vector<bool> taken(static_cast<size_t>(rows.size()), false);
+            for (const QString &id : std::as_const(contents->order)) {
+                auto found = rowOfId.constFind(id);
+                if (found == rowOfId.constEnd() || taken[static_cast<size_t>(*found)])
+                    continue;
+                taken[static_cast<size_t>(*found)] = true;
+                list << rows[*found];
+            }
+            QList<Record> unordered;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (!taken[static_cast<size_t>(i)])
+                    unordered << rows[i];
+            }
+            std::stable_sort(unordered.begin(), unordered.end(),
+                             [](const Record &a, const Record &b) { return a.addedAt > b.addedAt; });
+            return list + unordered;
+        }
+
+        bool legacyExists() const { return QFile::exists(legacyPath); }
+
+        // The legacy file's list; throws when it cannot be read or does not decode as a whole.
+        QList<Record> readLegacy() const
+        {
+            QFile file(legacyPath);
+            if (!file.open(QIODevice::ReadOnly))
+                throw TaskStoreError(file.errorString());
+            const QByteArray bytes = file.readAll();
+            const auto json = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
+            if (!json.is_array())
+                throw TaskStoreError(QStringLiteral("the legacy list is not an array"));
+            QList<Record> list;
+            for (const auto &element : json)
+                list << Record::decode(element);
+            return list;
+        }
+
+        void deleteLegacyFiles() const
+        {
+            QFile::remove(legacyPath);
+            const QString prefix = config.names.legacyFile + QStringLiteral(".sb-");
+            QDir folder(directory);
+            for (const QString &name : folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+                if (name.startsWith(prefix))
+                    QFile::remove(folder.filePath(name));
+            }
+        }
+
+        static QByteArray orderValue(const QList<Record> &list)
+        {
+            nlohmann::json ids = nlohmann::json::array();
+            for (const Record &record : list)
+                ids.push_back(record.id.toStdString());
+            return QByteArray::fromStdString(ids.dump());
+        }
+
+        void commit(const QList<Record> &list, bool fullRewrite, bool mayDelete) const
+        {
+            TaskStoreDatabase::Commit change;
+            change.emptyTableFirst = fullRewrite && config.names.fullRewriteEmptiesTable;
+            QSet<QString> ids;
+            QStringList order;
+            for (const Record &record : list) {
+                ids.insert(record.id);
+                order << record.id;
+                if (!fullRewrite) {
+                    auto persisted = persistedByID.constFind(record.id);
+                    if (persisted != persistedByID.constEnd() && *persisted == record)
+                        continue;
+                }
+                change.writes.append({record.id, QByteArray::fromStdString(record.toJson().dump())});
+            }
+            if (mayDelete && !change.emptyTableFirst) {
+                for (auto it = persistedByID.constBegin(); it != persistedByID.constEnd(); ++it) {
+                    if (!ids.contains(it.key()))
+                        change.deletions << it.key();
+                }
+            }
+            if (fullRewrite || order != persistedOrder)
+                change.order = orderValue(list);
+            TaskStoreDatabase::commit(databasePath, config.names, change);
+        }
+
+        QList<Record> diskRead()
+        {
+            try {
+                if (QFile::exists(databasePath)) {
+                    if (auto list = readDatabase()) {
+                        databaseReady = true;
+                        setCache(*list);
+                        deleteLegacyFiles();
+                        return *list;
+                    }
+                }
+                const QList<Record> legacy = legacyExists() ? readLegacy() : QList<Record>();
+                commit(legacy, true, true);
+                setCache(legacy);
+                databaseReady = true;
+                deleteLegacyFiles();
+                return legacy;
+            } catch (const std::exception &e) {
+                config.log.error(config.readFailedMessage, QString::fromUtf8(e.what()));
+            }
+            cacheInitialized = false;
+            try {
+                if (legacyExists())
+                    return readLegacy();
+            } catch (const std::exception &) {
+            }
+            return {};
+        }
+
+        void writeList(const QList<Record> &list)
+        {
+            // The cache was filled from the database by this write rather than by a load.
+            bool readHere = false;
+            try {
+                if (!cacheInitialized) {
+                    std::optional<QList<Record>> stored;
+                    if (QFile::exists(databasePath))
+                        stored = readDatabase();
+                    if (stored) {
+                        databaseReady = true;
+                        setCache(*stored);
+                        readHere = true;
+                    } else {
+                        setCache(legacyExists() ? readLegacy() : QList<Record>());
+                        databaseReady = false;
+                    }
+                }
+                // The engine's list never held the rows read here: keep them.
+                commit(list, !databaseReady, !readHere);
+                setCache(list);
+                databaseReady = true;
+                deleteLegacyFiles();
+            } catch (const std::exception &e) {
+                config.log.error(config.saveFailedMessage, QString::fromUtf8(e.what()));
+                // Read again, and spare those rows again, at the next write.
+                if (readHere)
+                    cacheInitialized = false;
+            }
+        }
+    };
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace czk

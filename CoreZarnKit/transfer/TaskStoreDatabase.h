@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace czk {
+
+// What sets one transfer task store apart from another on disk and in its rules.
+struct TaskStoreNames {
+    // The database file and the legacy list file in the store directory.
+    QString databaseFile;
+    QString legacyFile;
+    // The table of task rows (id, payload) and the meta table (key, value).
+    QString taskTable;
+    QString metaTable;
+    // A full rewrite first empties the task table (otherwise rows of ids it does not know
+    // stay).
+    bool fullRewriteEmptiesTable = false;
+    // An error while stepping the "order" query fails the read (otherwise it reads as a
+    // database that is not set up).
+    bool orderStepErrorFailsRead = false;
+};
+
+// A failure of a store's database: SQLite's message for the connection, or "无法打开数据库"
+// when no connection could be opened. Also the text of an "order" value that does not read.
+class TaskStoreError : public std::runtime_error {
+public:
+    explicit TaskStoreError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The SQLite side of a task store. Every call opens its own connection (read-write, created
+// when missing, full-mutex, 5000 ms busy time-out, write-ahead log with full synchronisation,
+// both tables created when missing) and closes it before returning. Throws TaskStoreError.
+// Called on the store's queue only.
+class TaskStoreDatabase {
+public:
+    struct Contents {
+        // The ids of the list, in order.
+        QStringList order;
+        // Every task row's payload, in the order of the scan.
+        QList<QByteArray> payloads;
+    };
+
+    struct Commit {
+        bool emptyTableFirst = false;
+        // (id, payload) rows to insert or replace, in order.
+        QList<std::pair<QString, QByteArray>> writes;
+        QStringList deletions;
+        // The order value to write, when it changed.
+        std::optional<QByteArray> order;
+    };
+
+    // The order and the task rows; nothing when the database is not set up (no "order" row).
+    // An error stepping the task scan ends the scan with the rows read so far.
+    static std::optional<Contents> read(const QString &path, const TaskStoreNames &names);
+    // Writes everything in one immediate transaction, rolled back on any failure.
+    static void commit(const QString &path, const TaskStoreNames &names, const Commit &commit);
+};
+
+} // namespace czk

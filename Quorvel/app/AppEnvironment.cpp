@@ -1,0 +1,527 @@
+#include "Quorvel/app/AppEnvironment.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ClientInfo.h"
+#include "CoreZarnKit/api/DeviceIdentity.h"
+#include "CoreZarnKit/api/RequestThrottle.h"
+#include "CoreZarnKit/api/SessionPersistence.h"
+#include "CoreZarnKit/api/SessionStorage.h"
+#include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/auth/AuthService.h"
+#include "CoreZarnKit/auth/QRLoginService.h"
+#include "CoreZarnKit/auth/SavedLoginStore.h"
+#include "CoreZarnKit/auth/WebAuthService.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/net/NetworkInformationPathSource.h"
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/push/PushConnection.h"
+#include "CoreZarnKit/push/PushService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/update/UpdateService.h"
+#include "CoreZarnKit/upload/FolderUploadCoordinator.h"
+#include "CoreZarnKit/upload/RealECZarn.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadService.h"
+#include "Quorvel/app/APIClientHooks.h"
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/DownloadAutoOpen.h"
+#include "Quorvel/app/FolderChoicePrompt.h"
+#include "Quorvel/app/InsufficientSpaceError.h"
+#include "Quorvel/app/TransferNotifier.h"
+#include "Quorvel/app/Workspace.h"
+#include "Quorvel/chrome/AppLogs.h"
+#include "Quorvel/files/UploadFilterPatterns.h"
+#include "Quorvel/security/SecurityVerificationPanel.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "Quorvel/transfers/ShutdownScheduler.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/keychain/SecretServiceKeychain.h"
+#include "platform/notify/FreedesktopNotifications.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace quorvel {
+
+namespace {
+
+const QString kApplicationFolder = QStringLiteral("Quorvel");
+const QString kUpdateAppOS = QStringLiteral("Quorvel_macOS_Intel");
+const QString kUpdatePlatformSegment = QStringLiteral("pc");
+constexpr qint64 kUploadAppId = 100;
+constexpr qint64 kFailureLogMaxBytes = 2'097'152;
+constexpr qint64 kFailureLogRolledFiles = 3;
+
+// "major.minor" of the running system.
+QString systemMajorMinorVersion()
+{
+    const QStringList parts = czk::ClientInfo::systemVersion().split(QLatin1Char('.'));
+    return parts.value(0, QStringLiteral("0")) + QLatin1Char('.') + parts.value(1, QStringLiteral("0"));
+}
+
+// A stored Boolean; `fallback` when absent or of another kind.
+bool storedBool(const platform::UserDefaults &defaults, const QString &key, bool fallback)
+{
+    const QVariant value = defaults.object(key);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
+}
+
+} // namespace
+
+AppEnvironment::Dependencies AppEnvironment::Dependencies::standard()
+{
+    Dependencies dependencies;
+    dependencies.keychain = std::make_shared<platform::SecretServiceKeychain>();
+    dependencies.defaults = &platform::UserDefaults::standard();
+    dependencies.isReleaseBuild = AppDelegate::isDeveloperIDSigned();
+    dependencies.applicationSupportDirectory = quorvel::applicationSupportDirectory();
+    dependencies.downloadsDirectory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    dependencies.temporaryDirectory = QDir::tempPath();
+    dependencies.version = czk::ClientInfo::applicationClientVersion();
+    dependencies.notifications =
+        std::make_shared<platform::FreedesktopNotifications>(QStringLiteral("Quorvel"));
+    dependencies.folderChooser = std::make_shared<FolderChoicePrompt>();
+    dependencies.workspace = std::make_shared<DesktopWorkspace>();
+    return dependencies;
+}
+
+AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_defaults(dependencies.defaults), m_clock(std::move(dependencies.clock)),
+      m_keychain(std::move(dependencies.keychain)), m_folderChooser(std::move(dependencies.folderChooser)),
+      m_workspace(std::move(dependencies.workspace)),
+      m_applicationSupportDirectory(std::move(dependencies.applicationSupportDirectory)),
+      m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
+      m_authLog(czk::KitLog::kSubsystem, QStringLiteral("auth")),
+      m_downloadLog(czk::KitLog::kSubsystem, QStringLiteral("folder-download"))
+{
+    platform::UserDefaults &defaults = *m_defaults;
+    // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
+    // resumer, the folder-upload coordinator and the (not yet started) network monitor.
+    m_savedLoginStore = std::make_unique<czk::SavedLoginStore>(
+        std::make_unique<czk::KeychainSessionStorage>(m_keychain, kKeychainService, kSavedLoginAccount));
+    m_folderUploadCoordinator = std::make_unique<czk::FolderUploadCoordinator>();
+    auto pathSource = dependencies.networkPathSource ? std::move(dependencies.networkPathSource)
+                                                     : std::make_unique<czk::NetworkInformationPathSource>();
+    m_networkMonitor = std::make_unique<czk::NetworkReachabilityMonitor>(std::move(pathSource), m_clock);
+    // 5, 6: the notifier (registers its two defaults), the fly centre, the verification panel.
+    m_transferNotifier = std::make_unique<TransferNotifier>(defaults, dependencies.notifications, m_clock);
+    m_transferFly = std::make_unique<TransferFlyCenter>();
+    m_securityVerificationPanel = std::make_unique<SecurityVerificationPanel>();
+    // 7 to 9: no session, no user, no prompts, nothing pending. The loopback login bridge comes
+    // with the web-login work.
+    m_lastSpaceGuideAt = czk::DownloadEngineDefaults::distantPast();
+    // 10: the download folder.
+    const DownloadDirectory directory = loadDownloadDirectory();
+    m_downloadDirectory = directory.directory;
+    m_downloadDirAccess = directory.access;
+    // 11, 12: the session store; with auto-login off the stored session is forgotten.
+    m_sessionStore = std::make_shared<czk::SessionStore>(
+        std::make_unique<czk::KeychainSessionStorage>(m_keychain, kKeychainService, kSessionAccount));
+    const bool autoLogin = czk::SessionPersistence::autoLoginEnabled(defaults);
+    if (!autoLogin)
+        m_sessionStore->clear();
+    m_sessionStore->setPersistent(autoLogin);
+    m_autoLoginEnabled = autoLogin;
+    // 13: the language cookie of the interface language, written into a restored session
+    // before any request goes out.
+    const QString languageCode =
+        defaults.string(czk::AppLanguageBundle::defaultsKey).value_or(czk::AppLanguageBundle::defaultLanguage);
+    const auto languageCookie = languageCodeCookie(languageCode);
+    std::optional<czk::Session> restored = m_sessionStore->session();
+    if (restored) {
+        const QString value = czk::APIClient::toRaw(languageCookie);
+        auto it = restored->cookies.find(czk::SessionStore::kLanguageCookieName);
+        if (it == restored->cookies.end() || it->second != value) {
+            restored->cookies[czk::SessionStore::kLanguageCookieName] = value;
+            m_sessionStore->setSession(*restored);
+        }
+    }
+    // 14 to 17: the client's identity, throttle and API client.
+    const QString version = dependencies.version.isEmpty() ? czk::ClientInfo::kDefaultClientVersion : dependencies.version;
+    czk::ClientInfo clientInfo;
+    clientInfo.clientVersion = version;
+    clientInfo.deviceId = czk::DeviceIdentity::deviceID(defaults);
+    clientInfo.deviceName = czk::DeviceIdentity::deviceName();
+    m_apiClient = std::make_unique<czk::APIClient>(m_sessionStore, clientInfo,
+                                                   czk::RequestThrottle::makeDefault(m_clock), dependencies.hosts);
+    m_apiClient->setLanguageCookie(languageCookie);
+    // 18: a release build always talks to production.
+    if (dependencies.isReleaseBuild) {
+        m_apiClient->setGrayEnvironment(false);
+        m_apiClient->setIntranetEnvironment(false);
+        m_apiClient->setEczarnEnabled(true);
+    } else {
+        m_apiClient->setGrayEnvironment(defaults.boolValue(kGrayEnvironmentKey));
+        m_apiClient->setIntranetEnvironment(defaults.boolValue(kIntranetEnvironmentKey));
+        m_apiClient->setEczarnEnabled(storedBool(defaults, kEczarnEnabledKey, true));
+    }
+    // 19: the account services.
+    m_authService = std::make_unique<czk::AuthService>(*m_apiClient, m_clock);
+    m_qrLoginService = std::make_unique<czk::QRLoginService>(*m_apiClient);
+    m_webAuthService = std::make_unique<czk::WebAuthService>(*m_apiClient);
+    // 20 to 22: the per-user stores of the restored user, or the anonymous ones.
+    const std::optional<qint64> userId = restored ? std::optional<qint64>(restored->userId) : std::nullopt;
+    m_transferStateRoot = QDir(m_applicationSupportDirectory).filePath(kApplicationFolder);
+    m_fileListCache = std::make_unique<czk::FileListCache>(QDir(m_transferStateRoot).filePath(QStringLiteral("FileListCache")));
+    m_fileListCache->load(userId);
+    const QString storeDirectory = transferStoreDirectory(m_transferStateRoot, userId);
+    // 23: logs.
+    migrateLegacyLogFiles(m_applicationSupportDirectory, dependencies.temporaryDirectory);
+    m_failureLogger = std::make_unique<czk::TransferFailureLogger>(appLogsDirectory(m_applicationSupportDirectory),
+                                                                   version, std::nullopt, std::nullopt,
+                                                                   kFailureLogMaxBytes, kFailureLogRolledFiles);
+    m_transferFailureLogEnabled = defaults.boolValue(kTransferFailureLogEnabledKey);
+    // 24 to 26: both cipher wrappers, the download address service and both engines. The
+    // download engine takes the address service with its own work.
+    m_ecZarn = std::make_shared<czk::RealECZarn>();
+    m_mZarn = std::make_shared<czk::RealMZarn>(true);
+    m_downloadService = std::make_unique<czk::DownloadService>(*m_apiClient, m_mZarn, m_ecZarn);
+    m_downloadEngine = std::make_unique<czk::DownloadEngine>(
+        storeDirectory, m_transferFailureLogEnabled ? m_failureLogger.get() : nullptr);
+    m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, *m_ecZarn);
+    m_uploadService->appId = kUploadAppId;
+    m_uploadService->appKey = QString();
+    m_uploadService->appVersion = version;
+    m_uploadEngine = std::make_unique<czk::UploadEngine>(*m_uploadService, storeDirectory);
+    // 27, 28: transfer preferences, the ball and the shutdown scheduler, the engines' hooks.
+    czk::TransferPreferences::load(defaults).apply(*m_downloadEngine, *m_uploadEngine);
+    m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(*m_uploadEngine, *m_downloadEngine, defaults);
+    m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults);
+    if (m_transferFailureLogEnabled)
+        m_uploadEngine->failureLogger = m_failureLogger.get();
+    installEventHandlers();
+    // 29: push and update services; then the restored session is published.
+    m_pushService = std::make_unique<czk::PushService>(*m_apiClient);
+    auto clock = m_clock;
+    m_updateService = std::make_unique<czk::UpdateService>(*m_apiClient, czk::AppVersion(version), kUpdateAppOS,
+                                                           systemMajorMinorVersion(), kUpdatePlatformSegment,
+                                                           [clock] { return clock->now(); });
+    setSession(restored);
+    // 30: the login screen signs in by itself only with auto-login on, no session and a saved
+    // login.
+    m_pendingAutoLogin = m_autoLoginEnabled && !m_session && m_savedLoginStore->load().has_value();
+    // 31 to 33: cipher self-test, network, shutdown switches.
+    runCipherSelfTest(version);
+    installNetworkHandlers();
+    m_shutdownScheduler->resetOneShotSwitch();
+    m_shutdownScheduler->reevaluate();
+}
+
+AppEnvironment::~AppEnvironment()
+{
+    m_lifetime.cancel();
+    if (m_renewalToken)
+        m_renewalToken->cancel();
+    if (m_backgroundExtractTask)
+        m_backgroundExtractTask->cancel();
+    for (auto &[id, record] : m_folderEnumerations)
+        record.taskToken.cancel();
+    if (m_pushConnection)
+        m_pushConnection->stop();
+}
+
+czk::APIClient::LanguageCookie AppEnvironment::languageCodeCookie(const QString &languageCode)
+{
+    if (languageCode == QStringLiteral("en"))
+        return czk::APIClient::LanguageCookie::english;
+    if (languageCode == QStringLiteral("zh-Hant"))
+        return czk::APIClient::LanguageCookie::traditionalChinese;
+    return czk::APIClient::LanguageCookie::simplifiedChinese;
+}
+
+QString AppEnvironment::transferStoreDirectory(const QString &root, std::optional<qint64> userId)
+{
+    const QString user = userId && *userId >= 1 ? QString::number(*userId) : QStringLiteral("anonymous");
+    return QDir(root).filePath(QStringLiteral("Transfers/") + user);
+}
+
+void AppEnvironment::runCipherSelfTest(const QString &version)
+{
+    const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("eczarn"));
+    try {
+        const QString token = m_ecZarn->uploadToken(1, 1, 1, QStringLiteral("A"), QString(), version);
+        log.info(QStringLiteral("eczarn 自检 OK：dylib 已加载，token 长度=%{public}ld"), qint64(token.size()));
+    } catch (const std::exception &error) {
+        log.error(QStringLiteral("eczarn 自检失败：%{public}s"), QString::fromUtf8(error.what()));
+    }
+}
+
+// ---- published state
+
+void AppEnvironment::setSession(std::optional<czk::Session> session)
+{
+    if (m_session == session)
+        return;
+    m_session = std::move(session);
+    emit sessionChanged();
+}
+
+void AppEnvironment::setUserInfo(std::optional<czk::UserInfo> info)
+{
+    if (m_userInfo == info)
+        return;
+    m_userInfo = std::move(info);
+    emit userInfoChanged();
+}
+
+void AppEnvironment::setSpaceInfo(std::optional<czk::SpaceInfo> info)
+{
+    if (m_spaceInfo == info)
+        return;
+    m_spaceInfo = std::move(info);
+    emit spaceInfoChanged();
+}
+
+void AppEnvironment::setMembershipGuide(std::optional<MembershipGuideConfig> guide)
+{
+    if (m_membershipGuide == guide)
+        return;
+    m_membershipGuide = std::move(guide);
+    emit membershipGuideChanged();
+}
+
+void AppEnvironment::setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds)
+{
+    m_filesClipboard = std::move(content);
+    m_filesCutPendingIds = std::move(cutPendingIds);
+    emit filesClipboardChanged();
+}
+
+bool AppEnvironment::takePendingAutoLogin()
+{
+    const bool pending = m_pendingAutoLogin;
+    m_pendingAutoLogin = false;
+    return pending;
+}
+
+void AppEnvironment::setSessionKicked(bool kicked)
+{
+    if (m_sessionKicked == kicked)
+        return;
+    m_sessionKicked = kicked;
+    emit sessionKickedChanged();
+}
+
+void AppEnvironment::setShowFilesShortcutHelp(bool show)
+{
+    if (m_showFilesShortcutHelp == show)
+        return;
+    m_showFilesShortcutHelp = show;
+    emit showFilesShortcutHelpChanged();
+}
+
+void AppEnvironment::setBackgroundExtract(std::optional<BackgroundExtract> extract)
+{
+    if (m_backgroundExtract == extract)
+        return;
+    m_backgroundExtract = std::move(extract);
+    emit backgroundExtractChanged();
+}
+
+void AppEnvironment::clearExtractCompletedToast()
+{
+    if (!m_extractCompletedToast)
+        return;
+    m_extractCompletedToast.reset();
+    emit extractCompletedToastChanged();
+}
+
+void AppEnvironment::clearPendingArchiveReopen()
+{
+    if (!m_pendingArchiveReopen)
+        return;
+    m_pendingArchiveReopen.reset();
+    emit pendingArchiveReopenChanged();
+}
+
+// ---- download directory
+
+AppEnvironment::DownloadDirectory AppEnvironment::loadDownloadDirectory() const
+{
+    // The stored choice is the folder's path; it counts while it names a writable folder. An
+    // unusable one stays stored, so the next start tries again.
+    const QVariant stored = m_defaults->object(kDownloadDirKey);
+    QString path;
+    if (stored.typeId() == QMetaType::QString)
+        path = stored.toString();
+    else if (stored.typeId() == QMetaType::QByteArray)
+        path = QString::fromUtf8(stored.toByteArray());
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isAbsolute() && info.isDir() && info.isWritable())
+        return DownloadDirectory{info.absoluteFilePath(), info.absoluteFilePath()};
+    return DownloadDirectory{m_downloadsDirectory, std::nullopt};
+}
+
+void AppEnvironment::setDownloadDirectory(const QString &path)
+{
+    m_downloadDirAccess.reset();
+    m_defaults->set(kDownloadDirKey, path);
+    m_downloadDirAccess = path;
+    m_downloadDirectory = path;
+    emit downloadDirectoryChanged();
+}
+
+void AppEnvironment::resetDownloadDirectory()
+{
+    m_downloadDirAccess.reset();
+    m_defaults->remove(kDownloadDirKey);
+    m_downloadDirectory = m_downloadsDirectory;
+    emit downloadDirectoryChanged();
+}
+
+// ---- event wiring
+
+void AppEnvironment::installEventHandlers()
+{
+    // 1, 2: the engines ask the monitor (reachable once it is gone).
+    QPointer<czk::NetworkReachabilityMonitor> monitor = m_networkMonitor.get();
+    m_downloadEngine->networkReachable = [monitor] { return !monitor || monitor->isConnected(); };
+    m_uploadEngine->networkReachable = [monitor] { return !monitor || monitor->isConnected(); };
+    // 3, 4: space-usage announcements and the verification panel.
+    installAPIClientHooks(*m_apiClient, m_securityVerificationPanel.get());
+    // 5 to 9: completion notices, the settled-folder announcement, auto-open.
+    QPointer<TransferNotifier> notifier = m_transferNotifier.get();
+    // The clean-up of quick-upload hand-off copies joins handler 5 with the hand-off work.
+    m_uploadEngine->onCompleted = [notifier](const czk::UploadTaskState &task) {
+        if (notifier && !task.groupId)
+            notifier->recordUploadCompletion(task.fileName);
+    };
+    m_uploadEngine->onGroupFinished = [notifier](const czk::UploadGroupCompletion &group) {
+        if (notifier && group.completedCount > 0 && group.failedCount == 0)
+            notifier->recordUploadCompletion(group.groupName);
+    };
+    m_uploadEngine->onDirectorySettled = [](const QString &directoryId) {
+        platform::NotificationCenter::defaultCenter().post(AppNotification::uploadDirectorySettled,
+                                                           {{AppNotification::kDirIdKey, directoryId}});
+    };
+    platform::UserDefaults *defaults = m_defaults;
+    std::weak_ptr<Workspace> workspace = m_workspace;
+    m_downloadEngine->onCompleted = [notifier, defaults, workspace](const czk::DownloadTaskState &task) {
+        if (task.groupId || !notifier)
+            return;
+        notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), task.fileName);
+        if (defaults->boolValue(kAutoOpenAfterDownloadKey))
+            openFinishedDownload(workspace.lock(), task.destinationPath);
+    };
+    m_downloadEngine->onGroupFinished = [notifier, defaults, workspace](const czk::DownloadGroupCompletion &group) {
+        if (!notifier)
+            return;
+        notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), group.groupName);
+        if (!defaults->boolValue(kAutoOpenAfterDownloadKey) || group.sampleDestinationPath.isEmpty())
+            return;
+        // The sample file lies relativeDepth levels below the group's top folder.
+        QString folder = QDir::cleanPath(group.sampleDestinationPath);
+        for (qint64 i = 0; i < std::max<qint64>(1, group.relativeDepth); ++i)
+            folder = QFileInfo(folder).path();
+        if (auto opener = workspace.lock())
+            opener->open(folder);
+    };
+}
+
+void AppEnvironment::installNetworkHandlers()
+{
+    // 10: resume after the network came back, each engine only while it exists.
+    QPointer<AppEnvironment> self = this;
+    m_networkMonitor->setOnBecameReachable([self] {
+        if (!self)
+            return;
+        if (self->m_downloadEngine)
+            self->m_downloadEngine->resumeAfterNetworkRecovery();
+        if (self->m_uploadEngine)
+            self->m_uploadEngine->resumeAfterNetworkRecovery();
+    });
+    m_networkMonitor->start();
+    // 11: an upload refused for lack of space raises the (throttled) space prompt.
+    m_uploadEngine->onFailed = [self](const czk::UploadTaskState &, const std::exception_ptr &error) {
+        if (!self || !error)
+            return;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            if (isInsufficientSpaceError(e))
+                self->presentInsufficientSpaceGuide();
+        } catch (...) {
+        }
+    };
+}
+
+void AppEnvironment::setTransferFailureLogEnabled(bool enabled)
+{
+    m_defaults->set(kTransferFailureLogEnabledKey, enabled);
+    m_transferFailureLogEnabled = enabled;
+    m_downloadEngine->failureLogger = enabled ? m_failureLogger.get() : nullptr;
+    m_uploadEngine->failureLogger = enabled ? m_failureLogger.get() : nullptr;
+    emit environmentChanged();
+}
+
+// ---- external uploads
+
+void AppEnvironment::enqueueExternalUploads(const QList<QUrl> &urls)
+{
+    QList<QUrl> files;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            files << url;
+    }
+    if (files.isEmpty())
+        return;
+    if (!m_session) {
+        m_pendingExternalUploads << files;
+        return;
+    }
+    enqueueFilteredExternalUploads(files);
+}
+
+void AppEnvironment::enqueueFilteredExternalUploads(const QList<QUrl> &urls)
+{
+    const QStringList patterns = uploadFilterPatterns(*m_defaults);
+    QList<QUrl> kept;
+    for (const QUrl &url : urls) {
+        const QString name = url.fileName();
+        const bool filtered = std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &pattern) {
+            return pattern.startsWith(QLatin1Char('*')) ? name.endsWith(pattern.mid(1)) : name == pattern;
+        });
+        if (!filtered)
+            kept << url;
+    }
+    if (!kept.isEmpty())
+        runExternalUploads(this, kept);
+}
+
+QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> self, QList<QUrl> urls)
+{
+    const auto items = co_await czk::UploadEngine::makeItems(urls, QStringLiteral("0"), std::nullopt);
+    // The membership size limit and the space check before queuing join here with the
+    // external upload intake.
+    if (self)
+        self->m_uploadEngine->enqueueUngrouped(items);
+}
+
+void AppEnvironment::flushPendingExternalUploads()
+{
+    if (!m_session || m_pendingExternalUploads.isEmpty())
+        return;
+    const QList<QUrl> pending = std::exchange(m_pendingExternalUploads, {});
+    enqueueFilteredExternalUploads(pending);
+}
+
+// ---- fly animation
+
+void AppEnvironment::launchFly(const QString &fileExtension)
+{
+    m_transferFly->launch(fileExtension);
+}
+
+} // namespace quorvel

@@ -1,0 +1,427 @@
+#pragma once
+
+#include "CoreZarnKit/account/SpaceInfo.h"
+#include "CoreZarnKit/account/UserInfo.h"
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/api/Session.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/net/NetworkPathSource.h"
+#include "CoreZarnKit/transfer/TransferLaunchResumer.h"
+#include "Quorvel/app/FilesClipboardContent.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/webbridge/WebDownloadScheme.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/log/Logger.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class DesktopNotifications;
+class Keychain;
+class UserDefaults;
+} // namespace platform
+
+namespace czk {
+class AuthService;
+class DownloadEngine;
+class DownloadService;
+class FileListCache;
+class FolderUploadCoordinator;
+class NetworkReachabilityMonitor;
+class PushConnection;
+class PushService;
+class QRLoginService;
+class RealECZarn;
+class RealMZarn;
+class SavedLoginStore;
+class SessionStore;
+class TransferFailureLogger;
+class UpdateService;
+class UploadEngine;
+class UploadService;
+class WebAuthService;
+struct DownloadRequest;
+} // namespace czk
+
+namespace quorvel {
+
+class FloatingUploadBallController;
+class FolderChooser;
+class SecurityVerificationPanel;
+class ShutdownScheduler;
+class TransferFlyCenter;
+class TransferNotifier;
+class Workspace;
+
+// The composition root: builds, owns and wires every long-lived service of the client, keeps the
+// signed-in user's state and the per-user stores, and offers the operations the screens call
+// (membership questions, login and logout, downloads, background extraction). One per process,
+// made when the root view first needs it, after the start-up registrations. Main thread only;
+// services that call back hold it weakly.
+class AppEnvironment : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool autoLoginEnabled READ autoLoginEnabled WRITE setAutoLoginEnabled NOTIFY autoLoginEnabledChanged)
+    Q_PROPERTY(QString downloadDirectory READ downloadDirectory NOTIFY downloadDirectoryChanged)
+    Q_PROPERTY(bool sessionKicked READ sessionKicked WRITE setSessionKicked NOTIFY sessionKickedChanged)
+    Q_PROPERTY(QString sessionKickedMessage READ sessionKickedMessage NOTIFY sessionKickedChanged)
+    Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
+                   showFilesShortcutHelpChanged)
+    Q_PROPERTY(bool isVIP READ isVIP NOTIFY userInfoChanged)
+    Q_PROPERTY(QString extractCompletedToast READ extractCompletedToastText NOTIFY extractCompletedToastChanged)
+public:
+    static inline const QString kKeychainService = QStringLiteral("com.zarn.quorvel.mac");
+    static inline const QString kSessionAccount = QStringLiteral("session");
+    static inline const QString kSavedLoginAccount = QStringLiteral("savedLogin");
+    static inline const QString kDownloadDirKey = QStringLiteral("downloadDirBookmark");
+    static inline const QString kAskDownloadPathKey = QStringLiteral("askDownloadPath");
+    static inline const QString kAutoOpenAfterDownloadKey = QStringLiteral("autoOpenAfterDownload");
+    static inline const QString kTransferFailureLogEnabledKey = QStringLiteral("transferFailureLogEnabled");
+    static inline const QString kGrayEnvironmentKey = QStringLiteral("grayEnvironment");
+    static inline const QString kIntranetEnvironmentKey = QStringLiteral("intranetEnvironment");
+    static inline const QString kEczarnEnabledKey = QStringLiteral("eczarnEnabled");
+    // The renewal period of a signed-in session.
+    static constexpr double kRenewalInterval = 21'600;
+    // Space prompts raised by upload failures are at least this far apart.
+    static constexpr double kSpaceGuideInterval = 3;
+    static constexpr double kExtractStatusInterval = 1.5;
+    static constexpr double kExtractProgressInterval = 2;
+    static constexpr qint64 kExtractPageSize = 100;
+    static constexpr qint64 kExtractMaxPages = 500;
+    static constexpr qint64 kFolderFilesPageSize = 5000;
+    static constexpr qint64 kFolderWalkPageSize = 100;
+    // The parent steps of one relative-path lookup.
+    static constexpr int kMaxFolderDepth = 128;
+
+    // Everything the environment takes from outside: the system's services in the program,
+    // doubles in tests.
+    struct Dependencies {
+        std::shared_ptr<platform::Keychain> keychain;
+        platform::UserDefaults *defaults = nullptr;
+        std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+        // A signed release build pins the service environment to production.
+        bool isReleaseBuild = false;
+        // The user's application data folder (Application Support); "Quorvel" lives in it.
+        QString applicationSupportDirectory;
+        // The user's Downloads folder.
+        QString downloadsDirectory;
+        QString temporaryDirectory;
+        // The application's short version; "1.0" when empty.
+        QString version;
+        czk::ServiceHosts hosts = czk::ServiceHosts::current();
+        std::shared_ptr<platform::DesktopNotifications> notifications;
+        // None: the system's network path.
+        std::unique_ptr<czk::NetworkPathSource> networkPathSource;
+        std::shared_ptr<FolderChooser> folderChooser;
+        std::shared_ptr<Workspace> workspace;
+
+        // The program's: the Secret Service, the standard defaults, the system clock and
+        // folders, the desktop's notifications and file handling.
+        static Dependencies standard();
+    };
+
+    // The extraction shown to the user.
+    struct BackgroundExtract {
+        QString fileName;
+        qint64 progress = 0;
+        bool operator==(const BackgroundExtract &) const = default;
+    };
+
+    // One folder download started in this process.
+    struct FolderEnumeration {
+        QString directoryId;
+        std::optional<QString> pickCode;
+        QString groupName;
+        QString destRoot;
+        // The running enumeration: its number and its cancellation.
+        std::optional<quint64> task;
+        platform::CancelToken taskToken;
+        bool finished = false;
+    };
+
+    explicit AppEnvironment(Dependencies dependencies, QObject *parent = nullptr);
+    ~AppEnvironment() override;
+
+    // ---- services (owned; alive as long as the environment)
+    czk::SessionStore &sessionStore() const { return *m_sessionStore; }
+    czk::SavedLoginStore &savedLoginStore() const { return *m_savedLoginStore; }
+    czk::APIClient &apiClient() const { return *m_apiClient; }
+    czk::AuthService &authService() const { return *m_authService; }
+    czk::QRLoginService &qrLoginService() const { return *m_qrLoginService; }
+    czk::WebAuthService &webAuthService() const { return *m_webAuthService; }
+    czk::PushService &pushService() const { return *m_pushService; }
+    czk::DownloadService &downloadService() const { return *m_downloadService; }
+    czk::DownloadEngine &downloadEngine() const { return *m_downloadEngine; }
+    czk::UploadService &uploadService() const { return *m_uploadService; }
+    czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
+    czk::FileListCache &fileListCache() const { return *m_fileListCache; }
+    czk::NetworkReachabilityMonitor &networkMonitor() const { return *m_networkMonitor; }
+    czk::TransferFailureLogger &failureLogger() const { return *m_failureLogger; }
+    czk::UpdateService &updateService() const { return *m_updateService; }
+    const czk::TransferLaunchResumer &transferLaunchResumer() const { return m_transferLaunchResumer; }
+    TransferNotifier &transferNotifier() const { return *m_transferNotifier; }
+    TransferFlyCenter &transferFly() const { return *m_transferFly; }
+    SecurityVerificationPanel &securityVerificationPanel() const { return *m_securityVerificationPanel; }
+    // The folder question of downloads (in the program a FolderChoicePrompt the screens show).
+    const std::shared_ptr<FolderChooser> &folderChooser() const { return m_folderChooser; }
+    FloatingUploadBallController &floatingUploadBall() const { return *m_floatingUploadBall; }
+    ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
+    czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
+    platform::UserDefaults &defaults() const { return *m_defaults; }
+    const QString &transferStateRoot() const { return m_transferStateRoot; }
+
+    // ---- published state
+    const std::optional<czk::Session> &session() const { return m_session; }
+    bool hasSession() const { return m_session.has_value(); }
+    const std::optional<czk::UserInfo> &userInfo() const { return m_userInfo; }
+    const std::optional<czk::SpaceInfo> &spaceInfo() const { return m_spaceInfo; }
+    const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membershipGuide; }
+    // Screens set it to show a prompt and clear it when the prompt closes.
+    void setMembershipGuide(std::optional<MembershipGuideConfig> guide);
+    Q_INVOKABLE void dismissMembershipGuide() { setMembershipGuide(std::nullopt); }
+    const std::optional<FilesClipboardContent> &filesClipboard() const { return m_filesClipboard; }
+    const QSet<QString> &filesCutPendingIds() const { return m_filesCutPendingIds; }
+    void setFilesClipboard(std::optional<FilesClipboardContent> content, QSet<QString> cutPendingIds);
+    bool pendingAutoLogin() const { return m_pendingAutoLogin; }
+    // The login screen reads it once: answers it and resets it.
+    bool takePendingAutoLogin();
+    bool autoLoginEnabled() const { return m_autoLoginEnabled; }
+    void setAutoLoginEnabled(bool enabled);
+    QString downloadDirectory() const { return m_downloadDirectory; }
+    const std::optional<QString> &downloadDirAccess() const { return m_downloadDirAccess; }
+    bool sessionKicked() const { return m_sessionKicked; }
+    // The forced-logout overlay clears it before it logs out.
+    void setSessionKicked(bool kicked);
+    QString sessionKickedMessage() const { return m_sessionKickedMessage; }
+    bool showFilesShortcutHelp() const { return m_showFilesShortcutHelp; }
+    void setShowFilesShortcutHelp(bool show);
+    const std::optional<BackgroundExtract> &backgroundExtract() const { return m_backgroundExtract; }
+    const std::optional<QString> &backgroundExtractId() const { return m_backgroundExtractId; }
+    const std::optional<QString> &extractCompletedToast() const { return m_extractCompletedToast; }
+    QString extractCompletedToastText() const { return m_extractCompletedToast.value_or(QString()); }
+    void clearExtractCompletedToast();
+    const std::optional<czk::FileItem> &pendingArchiveReopen() const { return m_pendingArchiveReopen; }
+    void clearPendingArchiveReopen();
+    const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
+    const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
+    QSet<QString> suspendedUploadFolders;
+
+    // ---- membership predicates and space prompts
+    bool isVIP() const;
+    bool isMonthlyVIPOrAbove() const;
+    bool isAnnualVIPOrAbove() const;
+    bool isLongTermVIP() const;
+    QCoro::Task<void> refreshUserInfo();
+    // The space prompt for an upload of that many bytes, when the space does not suffice; it is
+    // not published here.
+    QCoro::Task<std::optional<MembershipGuideConfig>> spaceGuide(qint64 bytes);
+    // Publishes the space prompt when the error says the space ran out.
+    bool presentSpaceGuideIfNeeded(const std::exception_ptr &error);
+    bool presentSpaceGuideIfNeeded(const std::exception &error);
+    // The same for upload failures: only while no prompt is shown and once per 3 s.
+    void presentInsufficientSpaceGuide();
+
+    // ---- login completion, session services and logout
+    void completeLogin(std::map<QString, QString> cookies, qint64 userId);
+    QCoro::Task<void> validateSessionAtLaunch();
+    void startSessionServices();
+    void resumeTransfersAfterLogin();
+    // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
+    Q_INVOKABLE void logout(bool deleteSavedLogin = false);
+    bool canForgetSavedLogin();
+    void applyLanguageCookie(const QString &languageCode);
+    QCoro::Task<void> renewSession();
+    QCoro::Task<void> recheckLogin();
+    QCoro::Task<void> handleUserProfileChanged();
+    void forwardPaymentPush(const QString &event, const QString &orderId);
+    std::optional<QString> currentCookieHeader() const;
+    bool isRenewalScheduled() const { return m_renewalToken.has_value(); }
+    // "Transfers/<user id>" in the state root, or "Transfers/anonymous" for ids below 1.
+    static QString transferStoreDirectory(const QString &root, std::optional<qint64> userId);
+
+    // ---- external uploads
+    // Takes the file URLs among the given ones; while nobody is signed in they wait for the
+    // next login, otherwise they are queued as single uploads into the root folder.
+    void enqueueExternalUploads(const QList<QUrl> &urls);
+    // Drops the files the upload filter names and queues the rest.
+    void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
+    // After a login: the files that waited are filtered and queued.
+    void flushPendingExternalUploads();
+
+    // ---- download directory
+    Q_INVOKABLE void setDownloadDirectory(const QString &path);
+    Q_INVOKABLE void resetDownloadDirectory();
+
+    // ---- event wiring
+    Q_INVOKABLE void setTransferFailureLogEnabled(bool enabled);
+
+    // ---- background extraction
+    void startBackgroundExtract(const czk::FileItem &archive, std::optional<QString> password);
+    void trackBackgroundExtract(const QString &extractId, const QString &fileName, const QString &targetFolderId);
+    Q_INVOKABLE void cancelBackgroundExtract();
+
+    // ---- downloads
+    void download(const czk::FileItem &item);
+    void downloadItems(const QList<czk::FileItem> &items);
+    void startWebDownload(const WebDownloadScheme::Request &request);
+    void enqueueDownload(const czk::FileItem &item, const QString &destination);
+    void resumeFolderEnumeration(const QString &groupId);
+    void cancelFolderEnumerations();
+
+    // The local name of a web file or folder: "/" and ":" become "_", blanks at the ends go;
+    // an empty name or one of dots only gives the fallback (itself made a safe component).
+    static QString safeLocalName(const std::optional<QString> &name, const QString &fallback);
+    // A name from the service as one local path component: "/" becomes "_"; an empty name or
+    // one of dots only gives the fallback (made safe the same way). Other names stay as they are.
+    static QString localPathComponent(const QString &name, const QString &fallback);
+    // The folder's path below the tree's root, each name followed by "/"; at most 128 parent
+    // steps per lookup. The cache is seeded with the root mapped to "".
+    static QString folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
+                                      const std::map<QString, QString> &names,
+                                      const std::map<QString, QString> &parents);
+
+signals:
+    void sessionChanged();
+    void userInfoChanged();
+    void spaceInfoChanged();
+    void membershipGuideChanged();
+    void filesClipboardChanged();
+    void autoLoginEnabledChanged();
+    void downloadDirectoryChanged();
+    void sessionKickedChanged();
+    void showFilesShortcutHelpChanged();
+    void backgroundExtractChanged();
+    void extractCompletedToastChanged();
+    void pendingArchiveReopenChanged();
+    // Something the views read changed (the failure-log switch).
+    void environmentChanged();
+
+private:
+    struct DownloadDirectory {
+        QString directory;
+        std::optional<QString> access;
+    };
+    DownloadDirectory loadDownloadDirectory() const;
+    void installEventHandlers();
+    void installNetworkHandlers();
+    void runCipherSelfTest(const QString &version);
+    void setSession(std::optional<czk::Session> session);
+    void setUserInfo(std::optional<czk::UserInfo> info);
+    void setSpaceInfo(std::optional<czk::SpaceInfo> info);
+    void setBackgroundExtract(std::optional<BackgroundExtract> extract);
+    void stopSessionServices();
+    void clearUserState();
+    void clearCredentialsAfterLogout(bool deleteSavedLogin);
+    void switchStores(std::optional<qint64> userId);
+    static czk::APIClient::LanguageCookie languageCodeCookie(const QString &languageCode);
+    static QCoro::Task<void> runExternalUploads(QPointer<AppEnvironment> self, QList<QUrl> urls);
+
+    // Coroutine bodies; each holds the environment weakly and re-checks it after every wait.
+    static QCoro::Task<void> runRenewalLoop(QPointer<AppEnvironment> self, std::shared_ptr<platform::Clock> clock,
+                                            platform::CancelToken token);
+    static QCoro::Task<void> runBackgroundExtract(QPointer<AppEnvironment> self, czk::FileItem archive,
+                                                  std::optional<QString> password, platform::CancelToken token);
+    static QCoro::Task<void> runExtractProgress(QPointer<AppEnvironment> self, QString extractId, QString fileName,
+                                                QString targetFolderId, platform::CancelToken token);
+    void endBackgroundExtractWithError(const std::exception_ptr &error, const platform::CancelToken &token);
+    platform::CancelToken replaceBackgroundExtractTask();
+    static QCoro::Task<void> runDownloadQuestion(QPointer<AppEnvironment> self, QString message,
+                                                 std::function<void(AppEnvironment &, const QString &)> enqueue);
+    void askDestination(const QString &message, std::function<void(AppEnvironment &, const QString &)> enqueue);
+    void startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
+                             const QString &destination);
+    void startFolderEnumeration(FolderEnumeration &record, const QString &groupId);
+    static QCoro::Task<void> runFolderEnumeration(QPointer<AppEnvironment> self, QString directoryId,
+                                                  std::optional<QString> pickCode, QString groupId, QString groupName,
+                                                  QString destRoot, quint64 task, platform::CancelToken token);
+    static QCoro::Task<void> enumerateFolderTree(QPointer<AppEnvironment> self, QString pickCode, QString groupId,
+                                                 QString groupName, QString destRoot, platform::CancelToken token);
+    static QCoro::Task<void> enumerateDirectory(QPointer<AppEnvironment> self, QString directoryId, QString groupId,
+                                                QString groupName, QString relativePrefix, QString destRoot,
+                                                platform::CancelToken token);
+    void endFolderEnumeration(const QString &groupId, quint64 task, bool sealed);
+    void launchFly(const QString &fileExtension);
+
+    platform::UserDefaults *m_defaults;
+    std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<platform::Keychain> m_keychain;
+    std::shared_ptr<FolderChooser> m_folderChooser;
+    std::shared_ptr<Workspace> m_workspace;
+    QString m_applicationSupportDirectory;
+    QString m_downloadsDirectory;
+    platform::Logger m_authLog;
+    platform::Logger m_downloadLog;
+
+    // Declared so that what a service uses outlives it.
+    std::shared_ptr<czk::SessionStore> m_sessionStore;
+    std::unique_ptr<czk::SavedLoginStore> m_savedLoginStore;
+    std::unique_ptr<czk::APIClient> m_apiClient;
+    std::unique_ptr<czk::AuthService> m_authService;
+    std::unique_ptr<czk::QRLoginService> m_qrLoginService;
+    std::unique_ptr<czk::WebAuthService> m_webAuthService;
+    std::unique_ptr<czk::PushService> m_pushService;
+    std::unique_ptr<czk::FileListCache> m_fileListCache;
+    std::unique_ptr<czk::TransferFailureLogger> m_failureLogger;
+    std::shared_ptr<czk::RealECZarn> m_ecZarn;
+    std::shared_ptr<czk::RealMZarn> m_mZarn;
+    std::unique_ptr<czk::DownloadService> m_downloadService;
+    std::unique_ptr<czk::DownloadEngine> m_downloadEngine;
+    std::unique_ptr<czk::UploadService> m_uploadService;
+    std::unique_ptr<czk::UploadEngine> m_uploadEngine;
+    std::unique_ptr<czk::FolderUploadCoordinator> m_folderUploadCoordinator;
+    std::unique_ptr<czk::UpdateService> m_updateService;
+    std::unique_ptr<czk::NetworkReachabilityMonitor> m_networkMonitor;
+    std::unique_ptr<TransferNotifier> m_transferNotifier;
+    std::unique_ptr<TransferFlyCenter> m_transferFly;
+    std::unique_ptr<SecurityVerificationPanel> m_securityVerificationPanel;
+    std::unique_ptr<FloatingUploadBallController> m_floatingUploadBall;
+    std::unique_ptr<ShutdownScheduler> m_shutdownScheduler;
+    std::unique_ptr<czk::PushConnection> m_pushConnection;
+    czk::TransferLaunchResumer m_transferLaunchResumer;
+
+    QString m_transferStateRoot;
+    std::optional<FilesClipboardContent> m_filesClipboard;
+    QSet<QString> m_filesCutPendingIds;
+    bool m_pendingAutoLogin = false;
+    bool m_autoLoginEnabled = true;
+    QString m_downloadDirectory;
+    std::optional<QString> m_downloadDirAccess;
+    std::map<QString, FolderEnumeration> m_folderEnumerations;
+    quint64 m_nextEnumerationTask = 0;
+    std::optional<czk::Session> m_session;
+    std::optional<czk::UserInfo> m_userInfo;
+    std::optional<czk::SpaceInfo> m_spaceInfo;
+    QDateTime m_lastSpaceGuideAt;
+    std::optional<MembershipGuideConfig> m_membershipGuide;
+    std::optional<BackgroundExtract> m_backgroundExtract;
+    std::optional<QString> m_extractCompletedToast;
+    std::optional<czk::FileItem> m_pendingArchiveReopen;
+    std::optional<platform::CancelToken> m_backgroundExtractTask;
+    std::optional<QString> m_backgroundExtractId;
+    bool m_showFilesShortcutHelp = false;
+    QList<QUrl> m_pendingExternalUploads;
+    std::optional<platform::CancelToken> m_renewalToken;
+    bool m_sessionKicked = false;
+    QString m_sessionKickedMessage;
+    bool m_transferFailureLogEnabled = false;
+    // Cancelled by the destructor: every wait of the environment's tasks ends.
+    platform::CancelToken m_lifetime;
+};
+
+} // namespace quorvel

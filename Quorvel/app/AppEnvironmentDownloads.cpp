@@ -1,0 +1,411 @@
+// Downloads started from the screens: the destination question, files as engine tasks, folders
+// as placeholder groups whose file lists are enumerated here, page by page.
+#include "Quorvel/app/AppEnvironment.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/FolderDownloadService.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+bool isEmptyOrDots(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char('.'); });
+}
+
+// A fallback id as a path component: "/" becomes "_", and one that is still no usable name
+// gets a leading "_".
+QString safeFallback(const QString &fallback)
+{
+    QString name = fallback;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return isEmptyOrDots(name) ? QLatin1Char('_') + name : name;
+}
+
+QString childFolder(const QString &folder, const QString &relative)
+{
+    return QDir(folder).filePath(relative);
+}
+
+// Creates the folders (with their parents) one after the other; failures are skipped.
+void createDownloadFolders(const QStringList &relativePaths, const QString &root)
+{
+    for (const QString &relative : relativePaths)
+        QDir().mkpath(childFolder(root, relative));
+}
+
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &apiError) {
+        return apiError.userMessage();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace
+
+QString AppEnvironment::localPathComponent(const QString &name, const QString &fallback)
+{
+    QString component = name;
+    component.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return isEmptyOrDots(component) ? safeFallback(fallback) : component;
+}
+
+QString AppEnvironment::safeLocalName(const std::optional<QString> &name, const QString &fallback)
+{
+    if (!name)
+        return safeFallback(fallback);
+    QString result = *name;
+    result.replace(QLatin1Char('/'), QLatin1Char('_'));
+    result.replace(QLatin1Char(':'), QLatin1Char('_'));
+    result = result.trimmed();
+    return isEmptyOrDots(result) ? safeFallback(fallback) : result;
+}
+
+// ---- the destination question
+
+void AppEnvironment::askDestination(const QString &message,
+                                    std::function<void(AppEnvironment &, const QString &)> enqueue)
+{
+    if (!m_defaults->boolValue(kAskDownloadPathKey)) {
+        enqueue(*this, m_downloadDirectory);
+        return;
+    }
+    runDownloadQuestion(this, message, std::move(enqueue));
+}
+
+QCoro::Task<void> AppEnvironment::runDownloadQuestion(QPointer<AppEnvironment> self, QString message,
+                                                      std::function<void(AppEnvironment &, const QString &)> enqueue)
+{
+    const std::shared_ptr<FolderChooser> chooser = self->m_folderChooser;
+    if (!chooser)
+        co_return;
+    const FolderChoice choice{message, czk::AppLanguageBundle::localized(QStringLiteral("下载到此处")),
+                              self->m_downloadDirectory};
+    const std::optional<QString> destination = co_await chooser->chooseFolder(choice);
+    if (!self || !destination || destination->isEmpty())
+        co_return;
+    enqueue(*self, *destination);
+}
+
+void AppEnvironment::download(const czk::FileItem &item)
+{
+    askDestination(czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择「%@」的保存位置"), item.name),
+                   [item](AppEnvironment &env, const QString &destination) { env.enqueueDownload(item, destination); });
+}
+
+void AppEnvironment::downloadItems(const QList<czk::FileItem> &items)
+{
+    if (items.isEmpty())
+        return;
+    if (items.size() == 1) {
+        download(items.first());
+        return;
+    }
+    askDestination(
+        czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), qint64(items.size())),
+        [items](AppEnvironment &env, const QString &destination) {
+            QList<czk::DownloadRequest> requests;
+            for (const auto &item : items) {
+                if (item.isFolder || !item.pickCode)
+                    continue;
+                requests << czk::DownloadRequest{*item.pickCode, localPathComponent(item.name, *item.pickCode),
+                                                 item.size, destination, std::nullopt, item.sha1, false};
+            }
+            if (!requests.isEmpty()) {
+                env.m_downloadEngine->addRequests(requests, std::nullopt, std::nullopt, true);
+                env.launchFly(QString());
+            }
+            for (const auto &item : items) {
+                if (item.isFolder)
+                    env.enqueueDownload(item, destination);
+            }
+        });
+}
+
+void AppEnvironment::startWebDownload(const WebDownloadScheme::Request &request)
+{
+    if (request.files.isEmpty() && request.folders.isEmpty())
+        return;
+    const qint64 count = request.files.size() + request.folders.size();
+    askDestination(
+        czk::AppLanguageBundle::localizedFormat(QStringLiteral("选择 %lld 个项目的保存位置"), count),
+        [request](AppEnvironment &env, const QString &destination) {
+            QList<czk::DownloadRequest> requests;
+            for (const auto &file : request.files) {
+                requests << czk::DownloadRequest{file.pickCode, safeLocalName(file.name, file.pickCode), 0,
+                                                 destination, std::nullopt, std::nullopt, true};
+            }
+            if (!requests.isEmpty()) {
+                env.m_downloadEngine->addRequests(requests, std::nullopt, std::nullopt, true);
+                env.launchFly(QString());
+            }
+            for (const auto &folder : request.folders) {
+                const QString name = safeLocalName(folder.name, folder.cid);
+                env.launchFly(QString());
+                env.startFolderDownload(folder.cid, folder.pickCode, name, destination);
+            }
+        });
+}
+
+void AppEnvironment::enqueueDownload(const czk::FileItem &item, const QString &destination)
+{
+    if (item.isFolder) {
+        if (item.id.isEmpty())
+            return;
+        launchFly(QString());
+        startFolderDownload(item.id, item.pickCode, localPathComponent(item.name, item.id), destination);
+        return;
+    }
+    if (!item.pickCode)
+        return;
+    const QString name = localPathComponent(item.name, *item.pickCode);
+    m_downloadEngine->addFile(*item.pickCode, name, item.size, destination, std::nullopt, std::nullopt, std::nullopt,
+                              item.sha1);
+    launchFly(QFileInfo(name).suffix());
+}
+
+void AppEnvironment::startFolderDownload(const QString &folderId, std::optional<QString> pickCode, const QString &name,
+                                         const QString &destination)
+{
+    const QString destRoot = childFolder(destination, name);
+    m_downloadEngine->addFolderPlaceholder(folderId, name, destination);
+    auto existing = m_folderEnumerations.find(folderId);
+    if (existing == m_folderEnumerations.end()) {
+        FolderEnumeration record;
+        record.directoryId = folderId;
+        record.pickCode = pickCode;
+        record.groupName = name;
+        record.destRoot = destRoot;
+        existing = m_folderEnumerations.emplace(folderId, std::move(record)).first;
+    } else if (existing->second.task) {
+        existing->second.taskToken.cancel();
+    }
+    // A record kept from an earlier start keeps its fields; the new enumeration lists into the
+    // destination chosen now.
+    FolderEnumeration &record = existing->second;
+    record.finished = false;
+    record.task = ++m_nextEnumerationTask;
+    record.taskToken = m_lifetime.child();
+    runFolderEnumeration(this, folderId, pickCode, folderId, name, destRoot, *record.task, record.taskToken);
+}
+
+void AppEnvironment::resumeFolderEnumeration(const QString &groupId)
+{
+    auto it = m_folderEnumerations.find(groupId);
+    if (it == m_folderEnumerations.end() || it->second.finished || it->second.task)
+        return;
+    FolderEnumeration &record = it->second;
+    record.task = ++m_nextEnumerationTask;
+    record.taskToken = m_lifetime.child();
+    runFolderEnumeration(this, record.directoryId, record.pickCode, groupId, record.groupName, record.destRoot,
+                         *record.task, record.taskToken);
+}
+
+void AppEnvironment::cancelFolderEnumerations()
+{
+    for (auto &[id, record] : m_folderEnumerations) {
+        if (record.task)
+            record.taskToken.cancel();
+        record.task.reset();
+    }
+}
+
+void AppEnvironment::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
+{
+    auto it = m_folderEnumerations.find(groupId);
+    if (it == m_folderEnumerations.end())
+        return;
+    if (sealed)
+        it->second.finished = true;
+    // A record whose enumeration was restarted meanwhile keeps the new one's handle.
+    if (it->second.task == task)
+        it->second.task.reset();
+}
+
+QCoro::Task<void> AppEnvironment::runFolderEnumeration(QPointer<AppEnvironment> self, QString directoryId,
+                                                       std::optional<QString> pickCode, QString groupId,
+                                                       QString groupName, QString destRoot, quint64 task,
+                                                       platform::CancelToken token)
+{
+    if (!self)
+        co_return;
+    std::exception_ptr failure;
+    bool listed = false;
+    if (pickCode && !pickCode->isEmpty()) {
+        try {
+            co_await enumerateFolderTree(self, *pickCode, groupId, groupName, destRoot, token);
+            listed = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && platform::isCancellation(failure)) {
+            if (self)
+                self->endFolderEnumeration(groupId, task, false);
+            co_return;
+        }
+        if (failure && self)
+            self->m_downloadLog.warning(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: %@"),
+                                        errorDescription(failure));
+        failure = nullptr;
+    }
+    if (!listed) {
+        try {
+            co_await enumerateDirectory(self, directoryId, groupId, groupName, QString(), destRoot, token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        const bool sealed = !token.isCancelled();
+        if (sealed)
+            self->m_downloadEngine->sealGroup(groupId);
+        self->endFolderEnumeration(groupId, task, sealed);
+        co_return;
+    }
+    if (!platform::isCancellation(failure) && !token.isCancelled()) {
+        self->m_downloadEngine->failFolderEnumeration(
+            groupId, czk::AppLanguageBundle::localized(QStringLiteral("文件列表计算失败：")) + errorDescription(failure));
+    }
+    self->endFolderEnumeration(groupId, task, false);
+}
+
+QString AppEnvironment::folderRelativePath(const QString &folderId, std::map<QString, QString> &cache,
+                                           const std::map<QString, QString> &names,
+                                           const std::map<QString, QString> &parents)
+{
+    if (auto hit = cache.find(folderId); hit != cache.end())
+        return hit->second;
+    std::vector<QString> stack;
+    QString current = folderId;
+    while (!cache.contains(current) && names.contains(current) && parents.contains(current)
+           && int(stack.size()) < kMaxFolderDepth) {
+        stack.push_back(current);
+        current = parents.at(current);
+    }
+    QString path;
+    if (auto base = cache.find(current); base != cache.end())
+        path = base->second;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        path += names.at(*it) + QLatin1Char('/');
+        cache[*it] = path;
+    }
+    if (!cache.contains(folderId))
+        cache[folderId] = path;
+    return cache[folderId];
+}
+
+QCoro::Task<void> AppEnvironment::enumerateFolderTree(QPointer<AppEnvironment> self, QString pickCode, QString groupId,
+                                                      QString groupName, QString destRoot, platform::CancelToken token)
+{
+    czk::FolderDownloadService listing(self->apiClient());
+    const auto tree = co_await listing.fetchFolderTree(pickCode, token);
+    token.throwIfCancelled();
+    if (!self)
+        throw platform::CancellationError();
+
+    std::map<QString, QString> names;
+    std::map<QString, QString> parents;
+    for (const auto &folder : tree.folders) {
+        // Every folder name becomes a local path component.
+        names[folder.fid] = localPathComponent(folder.name, folder.fid);
+        parents[folder.fid] = folder.parentId;
+    }
+    std::map<QString, QString> cache{{tree.rootId, QString()}};
+    QStringList folders;
+    for (const auto &folder : tree.folders) {
+        const QString path = folderRelativePath(folder.fid, cache, names, parents);
+        if (!path.isEmpty())
+            folders << path;
+    }
+    if (!folders.isEmpty())
+        co_await czk::runOnThreadPool([folders, destRoot] { createDownloadFolders(folders, destRoot); });
+    token.throwIfCancelled();
+
+    for (qint64 page = 1;; ++page) {
+        if (!self)
+            throw platform::CancellationError();
+        czk::FolderDownloadService files(self->apiClient());
+        const auto answer = co_await files.fetchFiles(pickCode, page, kFolderFilesPageSize, token);
+        if (!self)
+            throw platform::CancellationError();
+        QList<czk::DownloadRequest> requests;
+        for (const auto &file : answer.files) {
+            const QString directory = folderRelativePath(file.parentId, cache, names, parents);
+            const QString folder = directory.isEmpty() ? destRoot : childFolder(destRoot, directory);
+            requests << czk::DownloadRequest{file.pickCode, safeFallback(file.pickCode), file.size, folder,
+                                             directory + file.pickCode, file.sha1, true};
+        }
+        self->m_downloadEngine->addRequests(requests, groupId, groupName, false);
+        if (!answer.hasNextPage)
+            co_return;
+        token.throwIfCancelled();
+    }
+}
+
+QCoro::Task<void> AppEnvironment::enumerateDirectory(QPointer<AppEnvironment> self, QString directoryId,
+                                                     QString groupId, QString groupName, QString relativePrefix,
+                                                     QString destRoot, platform::CancelToken token)
+{
+    const QString fileFolder = relativePrefix.isEmpty() ? destRoot : childFolder(destRoot, relativePrefix);
+    if (!relativePrefix.isEmpty())
+        co_await czk::runOnThreadPool([fileFolder] { QDir().mkpath(fileFolder); });
+    token.throwIfCancelled();
+    qint64 offset = 0;
+    for (;;) {
+        if (!self)
+            throw platform::CancellationError();
+        czk::FileService files(self->apiClient());
+        const czk::FilePage page = co_await files.listDirectory(
+            directoryId, offset, kFolderWalkPageSize, czk::FileSort{czk::FileSort::Field::updateTime, false},
+            czk::FileTypeFilter::all, QString(), false, true, false, 0, false);
+        if (page.items.isEmpty())
+            co_return;
+        token.throwIfCancelled();
+        if (!self)
+            throw platform::CancellationError();
+        QList<czk::DownloadRequest> requests;
+        for (const auto &item : page.items) {
+            if (item.isFolder || !item.pickCode)
+                continue;
+            const QString name = localPathComponent(item.name, *item.pickCode);
+            requests << czk::DownloadRequest{*item.pickCode, name, item.size, fileFolder, relativePrefix + name,
+                                             item.sha1, false};
+        }
+        self->m_downloadEngine->addRequests(requests, groupId, groupName, false);
+        for (const auto &item : page.items) {
+            if (!item.isFolder)
+                continue;
+            co_await enumerateDirectory(self, item.id, groupId, groupName,
+                                        relativePrefix + localPathComponent(item.name, item.id) + QLatin1Char('/'),
+                                        destRoot, token);
+        }
+        offset += page.items.size();
+        if (offset >= page.totalCount)
+            co_return;
+        token.throwIfCancelled();
+    }
+}
+
+} // namespace quorvel

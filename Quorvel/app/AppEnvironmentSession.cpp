@@ -1,0 +1,280 @@
+// The signed-in user's life cycle: login completion, the check of a restored session, the
+// session services (renewal and push), the transfers' resumption and logout.
+#include "Quorvel/app/AppEnvironment.h"
+
+#include "CoreZarnKit/account/UserService.h"
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/SessionPersistence.h"
+#include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/auth/AuthService.h"
+#include "CoreZarnKit/auth/SavedLoginStore.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/push/PushConnection.h"
+#include "CoreZarnKit/push/PushService.h"
+#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QTimer>
+
+namespace quorvel {
+
+void AppEnvironment::completeLogin(std::map<QString, QString> cookies, qint64 userId)
+{
+    cookies[czk::SessionStore::kLanguageCookieName] = czk::APIClient::toRaw(m_apiClient->languageCookie());
+    const czk::Session session{cookies, userId};
+    m_sessionStore->setSession(session);
+    setSession(session);
+    switchStores(userId);
+    resumeTransfersAfterLogin();
+    startSessionServices();
+    QPointer<AppEnvironment> self = this;
+    [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->refreshUserInfo();
+    }(self);
+    flushPendingExternalUploads();
+}
+
+void AppEnvironment::switchStores(std::optional<qint64> userId)
+{
+    m_fileListCache->load(userId);
+    const QString directory = transferStoreDirectory(m_transferStateRoot, userId);
+    m_downloadEngine->switchStore(directory);
+    m_uploadEngine->switchStore(directory);
+}
+
+QCoro::Task<void> AppEnvironment::validateSessionAtLaunch()
+{
+    if (!m_session)
+        co_return;
+    QPointer<AppEnvironment> self = this;
+    const qint64 userId = m_session->userId;
+    const auto sameUser = [self, userId] { return self && self->m_session && self->m_session->userId == userId; };
+    std::exception_ptr failure;
+    try {
+        czk::UserService users(*m_apiClient);
+        const czk::UserInfo info = co_await users.fetchUserInfo(m_lifetime);
+        if (!sameUser())
+            co_return;
+        self->setUserInfo(info);
+        if (sameUser())
+            self->resumeTransfersAfterLogin();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!sameUser())
+        co_return;
+    bool expired = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const czk::APIError &error) {
+        expired = error.isLoginExpired();
+    } catch (...) {
+    }
+    if (expired)
+        self->logout(false);
+    else
+        self->resumeTransfersAfterLogin();
+}
+
+void AppEnvironment::resumeTransfersAfterLogin()
+{
+    m_transferLaunchResumer.resumeIfNeeded(m_session.has_value(), czk::TransferPreferences::load(*m_defaults),
+                                           *m_downloadEngine, *m_uploadEngine);
+}
+
+void AppEnvironment::startSessionServices()
+{
+    if (!m_session)
+        return;
+    QPointer<AppEnvironment> self = this;
+    [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->renewSession();
+    }(self);
+    // A repeated start replaces the renewal timer.
+    if (m_renewalToken)
+        m_renewalToken->cancel();
+    m_renewalToken = m_lifetime.child();
+    runRenewalLoop(self, m_clock, *m_renewalToken);
+
+    if (m_pushConnection) {
+        m_pushConnection->start();
+        return;
+    }
+    m_pushConnection = std::make_unique<czk::PushConnection>(
+        *m_pushService, m_apiClient->clientInfo(),
+        [self]() -> std::optional<QString> { return self ? self->currentCookieHeader() : std::nullopt; }, m_clock);
+    m_pushConnection->onShouldRecheckLogin = [self] {
+        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+            if (self)
+                co_await self->recheckLogin();
+        }(self);
+    };
+    m_pushConnection->onUserProfileChanged = [self] {
+        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+            if (self)
+                co_await self->handleUserProfileChanged();
+            else
+                platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+        }(self);
+    };
+    m_pushConnection->onPurchaseQRCodeEvent = [self](const czk::PushPurchaseQREvent &event) {
+        if (self)
+            self->forwardPaymentPush(event.dataType, event.productId);
+    };
+    m_pushConnection->start();
+}
+
+QCoro::Task<void> AppEnvironment::runRenewalLoop(QPointer<AppEnvironment> self, std::shared_ptr<platform::Clock> clock,
+                                                 platform::CancelToken token)
+{
+    for (;;) {
+        try {
+            co_await clock->sleep(kRenewalInterval, token);
+        } catch (const platform::CancellationError &) {
+            co_return;
+        }
+        if (!self || token.isCancelled())
+            co_return;
+        [](QPointer<AppEnvironment> self) -> QCoro::Task<void> {
+            if (self)
+                co_await self->renewSession();
+        }(self);
+    }
+}
+
+QCoro::Task<void> AppEnvironment::renewSession()
+{
+    if (!m_session)
+        co_return;
+    try {
+        co_await m_authService->renewSession(m_lifetime);
+    } catch (...) {
+        // The next tick tries again.
+    }
+}
+
+std::optional<QString> AppEnvironment::currentCookieHeader() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return czk::SessionStore::cookieHeader(*m_session);
+}
+
+QCoro::Task<void> AppEnvironment::recheckLogin()
+{
+    if (!m_session || m_sessionKicked)
+        co_return;
+    QPointer<AppEnvironment> self = this;
+    const qint64 userId = m_session->userId;
+    try {
+        const czk::LoginStatus status = co_await m_pushService->checkLogin(m_lifetime);
+        if (!self || !self->m_session || self->m_session->userId != userId || status.isOnline)
+            co_return;
+        self->m_sessionKickedMessage = status.message;
+        self->setSessionKicked(true);
+    } catch (...) {
+        // The next push event asks again.
+    }
+}
+
+QCoro::Task<void> AppEnvironment::handleUserProfileChanged()
+{
+    co_await refreshUserInfo();
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+}
+
+void AppEnvironment::forwardPaymentPush(const QString &event, const QString &orderId)
+{
+    if (auto *purchaseCenter = PurchaseCenterModel::current())
+        purchaseCenter->handlePaymentPush(event, orderId);
+}
+
+void AppEnvironment::stopSessionServices()
+{
+    if (m_renewalToken) {
+        m_renewalToken->cancel();
+        m_renewalToken.reset();
+    }
+    if (m_pushConnection) {
+        m_pushConnection->stop();
+        m_pushConnection.reset();
+    }
+}
+
+void AppEnvironment::logout(bool deleteSavedLogin)
+{
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    setFilesClipboard(std::nullopt, {});
+    stopSessionServices();
+    // The pending web-login authorisation is dropped here with the web-login work.
+    switchStores(std::nullopt);
+    // The session goes in the next turns of the main loop, after whatever runs now.
+    QPointer<AppEnvironment> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->clearUserState();
+    });
+    QTimer::singleShot(0, this, [self, deleteSavedLogin] {
+        if (self)
+            self->clearCredentialsAfterLogout(deleteSavedLogin);
+    });
+}
+
+void AppEnvironment::clearUserState()
+{
+    setSession(std::nullopt);
+    setUserInfo(std::nullopt);
+    setSpaceInfo(std::nullopt);
+}
+
+void AppEnvironment::clearCredentialsAfterLogout(bool deleteSavedLogin)
+{
+    m_authService->clearSession();
+    if (!deleteSavedLogin)
+        return;
+    m_savedLoginStore->clear();
+    if (m_savedLoginStore->load())
+        m_authLog.error(QStringLiteral("退出登录：删除本机保存的登录信息失败，凭据仍存在"));
+    else
+        m_authLog.info(QStringLiteral("退出登录：本机保存的登录信息已删除"));
+}
+
+void AppEnvironment::setAutoLoginEnabled(bool enabled)
+{
+    if (m_autoLoginEnabled == enabled)
+        return;
+    m_autoLoginEnabled = enabled;
+    m_defaults->set(czk::SessionPersistence::defaultsKey, enabled);
+    m_sessionStore->setPersistent(enabled);
+    emit autoLoginEnabledChanged();
+}
+
+bool AppEnvironment::canForgetSavedLogin()
+{
+    if (!m_session)
+        return false;
+    const auto credential = m_savedLoginStore->load();
+    return credential && credential->belongs(m_session->userId);
+}
+
+void AppEnvironment::applyLanguageCookie(const QString &languageCode)
+{
+    const auto language = languageCodeCookie(languageCode);
+    m_apiClient->setLanguageCookie(language);
+    auto stored = m_sessionStore->session();
+    if (!stored)
+        return;
+    stored->cookies[czk::SessionStore::kLanguageCookieName] = czk::APIClient::toRaw(language);
+    m_sessionStore->setSession(*stored);
+    setSession(*stored);
+}
+
+} // namespace quorvel

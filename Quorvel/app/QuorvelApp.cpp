@@ -1,0 +1,157 @@
+#include "Quorvel/app/QuorvelApp.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/LocalizationManager.h"
+#include "Quorvel/app/StartupMigrations.h"
+#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+QuorvelApp::Dependencies QuorvelApp::Dependencies::standard()
+{
+    Dependencies dependencies;
+    dependencies.defaults = &platform::UserDefaults::standard();
+    dependencies.environmentDependencies = [] { return AppEnvironment::Dependencies::standard(); };
+    return dependencies;
+}
+
+QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_defaults(*dependencies.defaults),
+      m_environmentDependencies(std::move(dependencies.environmentDependencies)),
+      m_localization(dependencies.localization), m_delegate(std::make_unique<AppDelegate>())
+{
+    // Both conversions take any value, a registered default included, as present: they run
+    // before the registrations.
+    migrateSandboxContainer(dependencies.sandboxContainer, dependencies.homeDirectory, m_defaults);
+    FloatingUploadBallController::migrateLegacyPreference(m_defaults);
+    m_defaults.registerDefaults(czk::TransferPreferences::registerDefaults());
+    m_defaults.registerDefaults(applicationDefaults());
+
+    if (m_localization)
+        connect(m_localization, &LocalizationManager::languageChanged, this, &QuorvelApp::languageChanged);
+    connect(&m_defaults, &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == kOnboardingKey)
+            emit rootScreenChanged();
+    });
+    platform::NotificationCenter::defaultCenter().observe(
+        AppDelegate::kUploadFilesNotification, this,
+        [this](const platform::Notification &notification) { handleUploadFilesNotification(notification); });
+}
+
+QuorvelApp::~QuorvelApp() = default;
+
+AppEnvironment &QuorvelApp::environment()
+{
+    if (!m_environment) {
+        m_environment = std::make_unique<AppEnvironment>(m_environmentDependencies());
+        connect(m_environment.get(), &AppEnvironment::sessionChanged, this, &QuorvelApp::rootScreenChanged);
+    }
+    return *m_environment;
+}
+
+AppLockManager &QuorvelApp::lockManager()
+{
+    if (!m_lock) {
+        m_lock = std::make_unique<AppLockManager>(m_defaults);
+        connect(m_lock.get(), &AppLockManager::isLockedChanged, this, &QuorvelApp::isLockedChanged);
+    }
+    return *m_lock;
+}
+
+LocalizationManager &QuorvelApp::localization()
+{
+    if (!m_localization) {
+        m_localization = &LocalizationManager::shared();
+        connect(m_localization, &LocalizationManager::languageChanged, this, &QuorvelApp::languageChanged);
+    }
+    return *m_localization;
+}
+
+bool QuorvelApp::hasCompletedOnboarding() const
+{
+    return m_defaults.boolValue(kOnboardingKey);
+}
+
+QuorvelApp::RootScreen QuorvelApp::rootScreen()
+{
+    if (!hasCompletedOnboarding())
+        return RootScreen::onboarding;
+    return environment().hasSession() ? RootScreen::main : RootScreen::login;
+}
+
+bool QuorvelApp::isLocked()
+{
+    return lockManager().isLocked();
+}
+
+QString QuorvelApp::windowTitle() const
+{
+    return czk::AppLanguageBundle::localized(QStringLiteral("Quorvel"));
+}
+
+QString QuorvelApp::language()
+{
+    return localization().language();
+}
+
+void QuorvelApp::completeOnboarding()
+{
+    if (!hasCompletedOnboarding())
+        m_defaults.set(kOnboardingKey, true);
+}
+
+void QuorvelApp::rootDidAppear()
+{
+    lockManager().start();
+    QPointer<QuorvelApp> self = this;
+    m_delegate->transferTerminationFlush = [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->flushTransfersForTermination();
+    };
+    const QList<QUrl> pending = std::exchange(m_delegate->pendingUploadURLs, {});
+    if (!pending.isEmpty())
+        environment().enqueueExternalUploads(pending);
+}
+
+QCoro::Task<void> QuorvelApp::flushTransfersForTermination()
+{
+    AppEnvironment &env = environment();
+    // Both start now, the download engine first, and interleave at their waits.
+    auto downloads = env.downloadEngine().prepareForTermination();
+    auto uploads = env.uploadEngine().prepareForTermination();
+    co_await downloads;
+    co_await uploads;
+}
+
+void QuorvelApp::handleUploadFilesNotification(const platform::Notification &notification)
+{
+    const QVariant value = notification.userInfo.value(AppDelegate::kURLsUserInfoKey);
+    QList<QUrl> urls;
+    if (value.canConvert<QList<QUrl>>() && value.metaType() == QMetaType::fromType<QList<QUrl>>()) {
+        urls = value.value<QList<QUrl>>();
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &element : value.toList()) {
+            if (element.typeId() != QMetaType::QUrl)
+                return;
+            urls << element.toUrl();
+        }
+    } else {
+        return;
+    }
+    if (urls.isEmpty())
+        return;
+    environment().enqueueExternalUploads(urls);
+    for (const QUrl &url : urls)
+        m_delegate->pendingUploadURLs.removeOne(url);
+}
+
+} // namespace quorvel

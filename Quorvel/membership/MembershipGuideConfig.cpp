@@ -1,0 +1,55 @@
+#include "Quorvel/membership/MembershipGuideConfig.h"
+
+namespace quorvel {
+
+namespace {
+const QString kSpaceAnchor = QStringLiteral("space");
+
+MembershipGuideConfig uploadPrompt(const QString &title)
+{
+    MembershipGuideConfig prompt;
+    prompt.icon = MembershipGuideIcon::diamond;
+    prompt.title = title;
+    prompt.desc = QStringLiteral("升级体验VIP及以上支持") + QString::number(MembershipGuideConfig::kLargeUploadSizeGB)
+                  + QStringLiteral("GB大文件上传");
+    prompt.primary = MembershipGuideAction::upgradeVIP();
+    return prompt;
+}
+} // namespace
+
+const MembershipGuideAction &MembershipGuideAction::upgradeVIP()
+{
+    static const MembershipGuideAction action{QStringLiteral("升级VIP"), std::nullopt};
+    return action;
+}
+
+MembershipGuideConfig MembershipGuideConfig::insufficientSpace(bool isLongTermVIP)
+{
+    MembershipGuideConfig prompt;
+    prompt.icon = MembershipGuideIcon::space;
+    prompt.title = QStringLiteral("剩余空间不足");
+    prompt.showScrim = true;
+    if (isLongTermVIP) {
+        prompt.desc = QStringLiteral("请购买扩容空间");
+        prompt.primary = MembershipGuideAction{QStringLiteral("扩容空间"), kSpaceAnchor};
+    } else {
+        prompt.desc = QStringLiteral("升级VIP获得赠送空间或购买扩容空间");
+        prompt.primary = MembershipGuideAction::upgradeVIP();
+        prompt.secondary = MembershipGuideAction{QStringLiteral("扩容空间"), kSpaceAnchor};
+    }
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::uploadOver5GB()
+{
+    static const MembershipGuideConfig prompt = uploadPrompt(QStringLiteral("单文件大于5GB不能上传"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::uploadOver15GB()
+{
+    static const MembershipGuideConfig prompt = uploadPrompt(QStringLiteral("单文件大于15GB不能上传"));
+    return prompt;
+}
+
+} // namespace quorvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace quorvel {
+
+enum class MembershipGuideIcon { diamond, space, download };
+
+// A button of a membership prompt: its title (a string-table key) and the purchase-centre tab
+// it opens (none: the default tab).
+struct MembershipGuideAction {
+    QString title;
+    std::optional<QString> anchor;
+    bool operator==(const MembershipGuideAction &) const = default;
+
+    // The one shared "升级VIP" action, without anchor.
+    static const MembershipGuideAction &upgradeVIP();
+};
+
+// The prompt a screen raises when the account's membership or space does not allow what the
+// user tried; the main window shows the one published in the environment. Identified by `id`.
+// The record and the prompts the start-up code raises; the rest of the catalogue comes with the
+// membership screens.
+struct MembershipGuideConfig {
+    // The single-file upload size an upgrade allows, named in the upload prompts.
+    static constexpr int kLargeUploadSizeGB = 115;
+
+    QUuid id = QUuid::createUuid();
+    MembershipGuideIcon icon = MembershipGuideIcon::diamond;
+    QString title;
+    QString desc;
+    MembershipGuideAction primary;
+    std::optional<MembershipGuideAction> secondary;
+    bool showScrim = true;
+
+    bool operator==(const MembershipGuideConfig &) const = default;
+
+    // Built anew (with a new id) on every call.
+    static MembershipGuideConfig insufficientSpace(bool isLongTermVIP);
+    // Built once per process, keeping their ids.
+    static const MembershipGuideConfig &uploadOver5GB();
+    static const MembershipGuideConfig &uploadOver15GB();
+};
+
+} // namespace quorvel

@@ -1,0 +1,42 @@
+#include "Quorvel/security/SecurityVerificationPanel.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace quorvel {
+
+SecurityVerificationPanel::SecurityVerificationPanel(QObject *parent) : QObject(parent) {}
+
+QCoro::Task<std::optional<QString>> SecurityVerificationPanel::present(QUrl url)
+{
+    if (m_presented)
+        co_return std::nullopt;
+    m_presented = true;
+    m_url = url;
+    emit presentedChanged();
+    const auto [answered, result] = co_await qCoro(this, &SecurityVerificationPanel::finished);
+    if (!answered)
+        co_return std::nullopt;
+    co_return result;
+}
+
+void SecurityVerificationPanel::answer(const QString &result)
+{
+    finish(true, result);
+}
+
+void SecurityVerificationPanel::close()
+{
+    finish(false, QString());
+}
+
+void SecurityVerificationPanel::finish(bool answered, const QString &result)
+{
+    if (!m_presented)
+        return;
+    m_presented = false;
+    m_url.clear();
+    emit presentedChanged();
+    emit finished(answered, result);
+}
+
+} // namespace quorvel

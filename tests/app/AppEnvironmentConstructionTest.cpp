@@ -1,0 +1,133 @@
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "CoreZarnKit/upload/UploadService.h"
+#include "Quorvel/transfers/ShutdownScheduler.h"
+
+#include <QDir>
+
+namespace quorvel::test {
+namespace {
+
+TEST_F(AppEnvironmentTest, ARestoredSessionTakesTheInterfaceLanguageBeforeAnyRequest)
+{
+    m_defaults->set(QStringLiteral("appLanguage"), QStringLiteral("en"));
+    const czk::Session stored = storeSession(kDemoUserId, QStringLiteral("zh"));
+    makeEnvironment();
+    ASSERT_TRUE(env().session());
+    EXPECT_EQ(env().session()->cookies.at(QStringLiteral("zarn_lang")), QStringLiteral("en"));
+    EXPECT_EQ(keychainSession()->cookies.at(QStringLiteral("zarn_lang")), QStringLiteral("en"))
+        << "the session is saved again";
+    EXPECT_EQ(keychainSession()->userId, kDemoUserId);
+    EXPECT_EQ(env().apiClient().languageCookie(), czk::APIClient::LanguageCookie::english);
+    EXPECT_TRUE(requestsTo(QString()).empty()) << "construction sends nothing";
+    EXPECT_EQ(env().apiClient().clientInfo().clientVersion, QStringLiteral("2.3.1"));
+    EXPECT_EQ(env().apiClient().clientInfo().deviceId, m_defaults->string(QStringLiteral("device_id")));
+}
+
+TEST_F(AppEnvironmentTest, AutomaticLoginIsPendingOnlyWithItOnNoSessionAndASavedLogin)
+{
+    struct Case {
+        const char *name;
+        std::optional<bool> autoLogin;
+        bool storedSession;
+        bool savedLogin;
+        bool pending;
+        bool sessionRestored;
+    };
+    const Case cases[] = {
+        {"on by default, saved login", std::nullopt, false, true, true, false},
+        {"on, session restored", true, true, true, false, true},
+        {"on, nothing saved", true, false, false, false, false},
+        {"off, session and saved login", false, true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_keychain = std::make_shared<platform::InMemoryKeychain>();
+        m_defaults->remove(QStringLiteral("autoLoginEnabled"));
+        if (c.autoLogin)
+            m_defaults->set(QStringLiteral("autoLoginEnabled"), *c.autoLogin);
+        if (c.storedSession)
+            storeSession();
+        if (c.savedLogin)
+            storeSavedLogin();
+        makeEnvironment();
+        EXPECT_EQ(env().pendingAutoLogin(), c.pending);
+        EXPECT_EQ(env().hasSession(), c.sessionRestored);
+        EXPECT_EQ(env().autoLoginEnabled(), c.autoLogin.value_or(true));
+        if (c.autoLogin == false)
+            EXPECT_FALSE(keychainSession()) << "auto-login off forgets the stored session";
+        m_env.reset();
+    }
+}
+
+TEST_F(AppEnvironmentTest, StoresFollowTheRestoredUserOrAreAnonymous)
+{
+    makeEnvironment();
+    const QString root = QDir(m_applicationSupport).filePath(QStringLiteral("Quorvel"));
+    EXPECT_EQ(env().transferStateRoot(), root);
+    EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
+    EXPECT_EQ(env().uploadEngine().storeDirectory(), root + QStringLiteral("/Transfers/anonymous"));
+    EXPECT_FALSE(env().fileListCache().filePath()) << "without a session the cache lives in memory only";
+    EXPECT_EQ(env().fileListCache().directory(), root + QStringLiteral("/FileListCache"));
+    m_env.reset();
+
+    storeSession();
+    makeEnvironment();
+    EXPECT_EQ(env().downloadEngine().storeDirectory(), root + QStringLiteral("/Transfers/305419896"));
+    EXPECT_EQ(env().fileListCache().filePath(),
+              root + QStringLiteral("/FileListCache/") + czk::FileListCache::fileName(kDemoUserId));
+    EXPECT_EQ(AppEnvironment::transferStoreDirectory(root, 0), root + QStringLiteral("/Transfers/anonymous"));
+}
+
+TEST_F(AppEnvironmentTest, AReleaseBuildIgnoresTheServiceEnvironmentSwitches)
+{
+    m_defaults->set(QStringLiteral("grayEnvironment"), true);
+    m_defaults->set(QStringLiteral("intranetEnvironment"), true);
+    m_defaults->set(QStringLiteral("eczarnEnabled"), false);
+    makeEnvironment(false);
+    EXPECT_TRUE(env().apiClient().grayEnvironment());
+    EXPECT_TRUE(env().apiClient().intranetEnvironment());
+    EXPECT_FALSE(env().apiClient().eczarnEnabled());
+    m_env.reset();
+    makeEnvironment(true);
+    EXPECT_FALSE(env().apiClient().grayEnvironment());
+    EXPECT_FALSE(env().apiClient().intranetEnvironment());
+    EXPECT_TRUE(env().apiClient().eczarnEnabled());
+    m_env.reset();
+    m_defaults->set(QStringLiteral("eczarnEnabled"), QStringLiteral("no"));
+    makeEnvironment(false);
+    EXPECT_TRUE(env().apiClient().eczarnEnabled()) << "a value that is not a Boolean counts as absent";
+}
+
+TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
+{
+    m_defaults->set(QStringLiteral("shutdownAfterTransferOnce"), true);
+    m_defaults->set(QStringLiteral("maxConcurrentDownloads"), 9);
+    makeEnvironment();
+    EXPECT_EQ(env().uploadService().appId, 100);
+    EXPECT_EQ(env().uploadService().appKey, QString());
+    EXPECT_EQ(env().uploadService().appVersion, QStringLiteral("2.3.1"));
+    EXPECT_EQ(env().downloadEngine().maxConcurrent(), 5) << "the transfer preferences are applied";
+    EXPECT_FALSE(m_defaults->boolValue(QStringLiteral("shutdownAfterTransferOnce"))) << "the one-time switch is reset";
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("notifyDone"))) << "the notifier registered its defaults";
+    EXPECT_EQ(env().downloadEngine().failureLogger, nullptr);
+    EXPECT_TRUE(m_log.contains(QStringLiteral("eczarn 自检 OK：dylib 已加载，token 长度=32")));
+    EXPECT_EQ(env().downloadDirectory(), m_downloads);
+    m_env.reset();
+
+    m_defaults->set(QStringLiteral("shutdownAfterTransferOnce"), true);
+    m_defaults->set(QStringLiteral("shutdownAfterTransferAlways"), true);
+    m_defaults->set(QStringLiteral("transferFailureLogEnabled"), true);
+    makeEnvironment();
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("shutdownAfterTransferOnce")));
+    EXPECT_TRUE(env().shutdownScheduler().isArmed());
+    EXPECT_EQ(env().downloadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
+}
+
+} // namespace
+} // namespace quorvel::test

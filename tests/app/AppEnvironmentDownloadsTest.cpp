@@ -1,0 +1,321 @@
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorvel::test {
+namespace {
+
+// The demo drive's folder "文档": four files and the subfolder "项目 Project" with two more.
+const QString kDocuments = QStringLiteral("9007199254740993");
+const QString kDocumentsPickCode = QStringLiteral("pc54740993");
+const QString kProjectFolder = QStringLiteral("9007199254740996");
+// The empty folder "Archive".
+const QString kEmptyFolder = QStringLiteral("9007199254740997");
+
+class DownloadsTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+        env().transferFly().targetRect = QRectF(0, 0, 10, 10);
+        QObject::connect(&env().transferFly(), &TransferFlyCenter::launched,
+                         [this](const QString &extension) { m_flights << extension; });
+        // The first fly animation and the first queued task, in order.
+        m_chooser->answer = m_folder.filePath(QStringLiteral("chosen"));
+    }
+
+    static czk::FileItem file(const QString &name, const QString &pickCode, qint64 size = 10)
+    {
+        czk::FileItem item;
+        item.id = QStringLiteral("1") + pickCode;
+        item.name = name;
+        item.size = size;
+        item.pickCode = pickCode;
+        item.sha1 = QStringLiteral("ABCDEF");
+        return item;
+    }
+    static czk::FileItem folder(const QString &name, const QString &id, std::optional<QString> pickCode)
+    {
+        czk::FileItem item;
+        item.id = id;
+        item.name = name;
+        item.isFolder = true;
+        item.pickCode = std::move(pickCode);
+        return item;
+    }
+    czk::DownloadEngine &engine() { return env().downloadEngine(); }
+    std::optional<czk::DownloadTaskState> task(const QString &id) { return engine().task(id); }
+    std::optional<czk::DownloadTaskState> placeholder(const QString &groupId)
+    {
+        return task(czk::DownloadEngine::placeholderId(groupId));
+    }
+    bool enumerationEnded(const QString &groupId)
+    {
+        return waitUntil([&] {
+            const auto &records = env().folderEnumerations();
+            auto it = records.find(groupId);
+            return it != records.end() && !it->second.task;
+        });
+    }
+    QStringList memberIds(const QString &groupId)
+    {
+        QStringList ids;
+        for (const auto &t : engine().tasks()) {
+            if (t.groupId == groupId && !t.isFolderPlaceholder())
+                ids << t.id;
+        }
+        return ids;
+    }
+
+    QStringList m_flights;
+};
+
+TEST_F(DownloadsTest, ASingleItemIsAskedForByItsNameAndQueuedWithItsExtension)
+{
+    m_defaults->set(QStringLiteral("askDownloadPath"), true);
+    env().downloadItems({file(QStringLiteral("movie.mkv"), QStringLiteral("pcmovie"))});
+    ASSERT_EQ(m_chooser->questions.size(), 1u);
+    EXPECT_EQ(m_chooser->questions[0],
+              (FolderChoice{QStringLiteral("选择「movie.mkv」的保存位置"), QStringLiteral("下载到此处"), m_downloads}));
+    ASSERT_TRUE(task(QStringLiteral("pcmovie")));
+    EXPECT_EQ(task(QStringLiteral("pcmovie"))->destinationPath, *m_chooser->answer + QStringLiteral("/movie.mkv"));
+    EXPECT_EQ(task(QStringLiteral("pcmovie"))->expectedSHA1, QStringLiteral("ABCDEF"));
+    EXPECT_EQ(m_flights, QStringList{QStringLiteral("mkv")});
+
+    m_defaults->set(QStringLiteral("askDownloadPath"), false);
+    env().download(file(QStringLiteral("README"), QStringLiteral("pcreadme")));
+    EXPECT_EQ(task(QStringLiteral("pcreadme"))->destinationPath, m_downloads + QStringLiteral("/README"));
+    EXPECT_EQ(m_chooser->questions.size(), 1u) << "without askDownloadPath the download folder is taken";
+    EXPECT_EQ(m_flights.last(), QString());
+    env().downloadItems({});
+    czk::FileItem noCode = file(QStringLiteral("x"), QString());
+    noCode.pickCode.reset();
+    env().download(noCode);
+    EXPECT_EQ(engine().tasks().size(), 2);
+}
+
+TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
+{
+    m_defaults->set(QStringLiteral("askDownloadPath"), true);
+    WebDownloadScheme::Request request;
+    request.files = {{QStringLiteral("pcweb1"), QStringLiteral("a/b:c ")},
+                     {QStringLiteral("pcweb2"), QStringLiteral("..")},
+                     {QStringLiteral("pcweb3"), std::nullopt},
+                     {QStringLiteral("pcweb4"), QStringLiteral("   ")}};
+    request.folders = {{kEmptyFolder, QStringLiteral("pc54740997"), QStringLiteral("...")}};
+    m_chooser->answer.reset();
+    env().startWebDownload(request);
+    ASSERT_EQ(m_chooser->questions.size(), 1u);
+    EXPECT_EQ(m_chooser->questions[0].message, QStringLiteral("选择 5 个项目的保存位置"));
+    EXPECT_TRUE(engine().tasks().isEmpty()) << "a cancelled question queues nothing";
+
+    m_chooser->answer = m_folder.filePath(QStringLiteral("web"));
+    env().startWebDownload(request);
+    EXPECT_EQ(task(QStringLiteral("pcweb1"))->fileName, QStringLiteral("a_b_c"));
+    EXPECT_EQ(task(QStringLiteral("pcweb2"))->fileName, QStringLiteral("pcweb2"));
+    EXPECT_EQ(task(QStringLiteral("pcweb3"))->fileName, QStringLiteral("pcweb3"));
+    EXPECT_EQ(task(QStringLiteral("pcweb4"))->fileName, QStringLiteral("pcweb4"));
+    EXPECT_TRUE(task(QStringLiteral("pcweb1"))->needsNameResolution);
+    EXPECT_EQ(task(QStringLiteral("pcweb1"))->totalBytes, 0);
+    ASSERT_TRUE(placeholder(kEmptyFolder));
+    EXPECT_EQ(placeholder(kEmptyFolder)->fileName, kEmptyFolder) << "a folder named with dots is named by its cid";
+    EXPECT_EQ(m_flights, (QStringList{QString(), QString()})) << "one for the files, one for the folder";
+    ASSERT_TRUE(enumerationEnded(kEmptyFolder));
+    EXPECT_TRUE(QFileInfo(*m_chooser->answer + QLatin1Char('/') + kEmptyFolder).isDir());
+}
+
+TEST_F(DownloadsTest, NamesFromTheServiceNeverLeaveTheDestination)
+{
+    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral("../../etc/passwd"), QStringLiteral("pc")),
+              QStringLiteral(".._.._etc_passwd"));
+    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral(".."), QStringLiteral("pc1")), QStringLiteral("pc1"));
+    EXPECT_EQ(AppEnvironment::localPathComponent(QString(), QStringLiteral("pc/1")), QStringLiteral("pc_1"));
+    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral("."), QStringLiteral("..")), QStringLiteral("_.."));
+    EXPECT_EQ(AppEnvironment::localPathComponent(QStringLiteral(" a:b "), QStringLiteral("x")), QStringLiteral(" a:b "))
+        << "other names stay as they are";
+    EXPECT_EQ(AppEnvironment::safeLocalName(QStringLiteral(" ...  "), QStringLiteral("cid")), QStringLiteral("cid"));
+
+    env().downloadItems({file(QStringLiteral(".."), QStringLiteral("pcdots")),
+                         folder(QStringLiteral("a/b"), kEmptyFolder, QStringLiteral("pc54740997"))});
+    EXPECT_EQ(task(QStringLiteral("pcdots"))->destinationPath, m_downloads + QStringLiteral("/pcdots"));
+    EXPECT_EQ(placeholder(kEmptyFolder)->destinationPath, m_downloads + QStringLiteral("/a_b"));
+}
+
+TEST_F(DownloadsTest, ASelectionQueuesItsFilesBeforeItsFolders)
+{
+    m_defaults->set(QStringLiteral("askDownloadPath"), true);
+    env().downloadItems({folder(QStringLiteral("Archive"), kEmptyFolder, QStringLiteral("pc54740997")),
+                         file(QStringLiteral("a.txt"), QStringLiteral("pca")),
+                         file(QStringLiteral("b.txt"), QStringLiteral("pcb"))});
+    EXPECT_EQ(m_chooser->questions[0].message, QStringLiteral("选择 3 个项目的保存位置"));
+    const auto tasks = engine().tasks();
+    ASSERT_EQ(tasks.size(), 3);
+    // New tasks go to the front: the placeholder came last.
+    EXPECT_TRUE(tasks[0].isFolderPlaceholder());
+    EXPECT_EQ(tasks[1].id, QStringLiteral("pca"));
+    EXPECT_EQ(tasks[2].id, QStringLiteral("pcb"));
+    EXPECT_EQ(m_flights, (QStringList{QString(), QString()}));
+    ASSERT_TRUE(enumerationEnded(kEmptyFolder));
+}
+
+TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
+{
+    env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
+    ASSERT_TRUE(placeholder(kDocuments));
+    EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::preparing);
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    EXPECT_FALSE(placeholder(kDocuments)) << "the seal removes the placeholder of a folder with files";
+    EXPECT_TRUE(engine().isGroupSealed(kDocuments));
+
+    const QString root = m_downloads + QStringLiteral("/文档");
+    const auto top = task(QStringLiteral("pc54741002"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->relativePath, QStringLiteral("pc54741002")) << "files in the folder itself have no directory path";
+    EXPECT_EQ(top->destinationPath, root + QStringLiteral("/pc54741002"));
+    EXPECT_EQ(top->groupName, QStringLiteral("文档"));
+    EXPECT_TRUE(top->needsNameResolution);
+    const auto nested = task(QStringLiteral("pc54741005"));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->relativePath, QStringLiteral("项目 Project/pc54741005"));
+    EXPECT_EQ(nested->destinationPath, root + QStringLiteral("/项目 Project/pc54741005"));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/项目 Project")).isDir()) << "the local tree is created";
+    EXPECT_EQ(memberIds(kDocuments).size(), 6);
+
+    const auto listings = requestsTo(QStringLiteral("/files/downfiles"));
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_EQ(listings[0].queryItems().value(QStringLiteral("per_page")), QStringLiteral("5000"));
+}
+
+TEST_F(DownloadsTest, AnEmptyFolderCompletesItsPlaceholderAndCreatesItsFolder)
+{
+    env().download(folder(QStringLiteral("Archive"), kEmptyFolder, QStringLiteral("pc54740997")));
+    ASSERT_TRUE(enumerationEnded(kEmptyFolder));
+    ASSERT_TRUE(placeholder(kEmptyFolder));
+    EXPECT_EQ(placeholder(kEmptyFolder)->status, czk::DownloadTaskState::Status::completed);
+    EXPECT_TRUE(QFileInfo(m_downloads + QStringLiteral("/Archive")).isDir());
+}
+
+TEST_F(DownloadsTest, WithoutPickCodeTheFolderIsWalkedDirectoryByDirectory)
+{
+    env().download(folder(QStringLiteral("文档"), kDocuments, QString()));
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/downfiles")).empty());
+    const auto nested = task(QStringLiteral("pc54741005"));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->fileName, QStringLiteral("计划.docx"));
+    EXPECT_EQ(nested->relativePath, QStringLiteral("项目 Project/计划.docx"));
+    EXPECT_FALSE(nested->needsNameResolution);
+    EXPECT_TRUE(QFileInfo(m_downloads + QStringLiteral("/文档/项目 Project")).isDir());
+    const auto walk = requestsTo(QStringLiteral("/files"));
+    ASSERT_FALSE(walk.empty());
+    const auto query = walk[0].queryItems();
+    EXPECT_EQ(query.value(QStringLiteral("cid")), kDocuments);
+    EXPECT_EQ(query.value(QStringLiteral("limit")), QStringLiteral("100"));
+    EXPECT_EQ(query.value(QStringLiteral("o")), QStringLiteral("user_utime"));
+    EXPECT_EQ(query.value(QStringLiteral("asc")), QStringLiteral("0"));
+    EXPECT_EQ(query.value(QStringLiteral("fc_mix")), QStringLiteral("0"));
+    EXPECT_EQ(query.value(QStringLiteral("custom_order")), QStringLiteral("1"));
+    EXPECT_FALSE(placeholder(kDocuments));
+}
+
+TEST_F(DownloadsTest, AFailingDedicatedListingFallsBackToTheWalkWithoutDuplicates)
+{
+    script(QStringLiteral("/files/downfiles"),
+           R"({"state":true,"data":{"root":{"fid":"9007199254740993"},"list":[
+               {"fid":"9007199254741002","pid":"9007199254740993","pc":"pc54741002","fs":120}],
+               "has_next_page":true}})");
+    script(QStringLiteral("/files/downfiles"), R"({"state":false,"errno":50003,"msg":"服务繁忙"})");
+    env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: 服务繁忙")));
+    const QStringList ids = memberIds(kDocuments);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << "no pick code twice";
+    EXPECT_TRUE(ids.contains(QStringLiteral("pc54741002")));
+    EXPECT_TRUE(ids.contains(QStringLiteral("pc54741005")));
+    EXPECT_EQ(task(QStringLiteral("pc54741002"))->relativePath, QStringLiteral("pc54741002"))
+        << "the walk skips what the dedicated listing queued";
+    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+}
+
+TEST_F(DownloadsTest, AFailedWalkFailsThePlaceholderWithTheError)
+{
+    script(QStringLiteral("/files"), R"({"state":false,"errNo":50001,"error":"目录不存在"})");
+    env().download(folder(QStringLiteral("文档"), kDocuments, std::nullopt));
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    ASSERT_TRUE(placeholder(kDocuments));
+    EXPECT_EQ(placeholder(kDocuments)->status, czk::DownloadTaskState::Status::failed);
+    EXPECT_EQ(placeholder(kDocuments)->errorMessage, QStringLiteral("文件列表计算失败：目录不存在"));
+    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished) << "it can be resumed";
+
+    env().resumeFolderEnumeration(kDocuments);
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+    const size_t listings = requestsTo(QStringLiteral("/files")).size();
+    env().resumeFolderEnumeration(kDocuments);
+    env().resumeFolderEnumeration(QStringLiteral("unknown"));
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/files")).size(), listings) << "a finished or unknown group does nothing";
+}
+
+TEST_F(DownloadsTest, ARestartCancelsTheRunningEnumerationAndKeepsItsRecord)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/files/downfolders");
+    slow.json = R"({"state":true,"data":{"root":{"fid":"9007199254740993"},"list":[],"has_next_page":false}})";
+    slow.delay = std::chrono::milliseconds(400);
+    slow.times = 2;
+    service().script(slow);
+    env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
+    const auto first = env().folderEnumerations().at(kDocuments).task;
+    env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
+    const auto second = env().folderEnumerations().at(kDocuments).task;
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    settle(20);
+    EXPECT_EQ(env().folderEnumerations().at(kDocuments).task, second)
+        << "the ending old enumeration leaves the new one's handle";
+    int placeholders = 0;
+    for (const auto &t : engine().tasks())
+        placeholders += t.isFolderPlaceholder() ? 1 : 0;
+    EXPECT_EQ(placeholders, 1);
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+
+    // Stopping all enumerations leaves them resumable.
+    service().script(slow);
+    env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
+    env().cancelFolderEnumerations();
+    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).task);
+    EXPECT_FALSE(env().folderEnumerations().at(kDocuments).finished);
+    env().resumeFolderEnumeration(kDocuments);
+    ASSERT_TRUE(enumerationEnded(kDocuments));
+    EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
+}
+
+TEST(FolderRelativePath, ParentChainsAreCutAt128Levels)
+{
+    std::map<QString, QString> names;
+    std::map<QString, QString> parents;
+    for (int i = 1; i <= 200; ++i) {
+        names[QString::number(i)] = QStringLiteral("d") + QString::number(i);
+        parents[QString::number(i)] = QString::number(i - 1);
+    }
+    std::map<QString, QString> cache{{QStringLiteral("0"), QString()}};
+    const QString deep = AppEnvironment::folderRelativePath(QStringLiteral("200"), cache, names, parents);
+    EXPECT_EQ(deep.count(QLatin1Char('/')), 128);
+    EXPECT_TRUE(deep.startsWith(QStringLiteral("d73/")));
+    EXPECT_TRUE(deep.endsWith(QStringLiteral("d200/")));
+    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("2"), cache, names, parents), QStringLiteral("d1/d2/"));
+    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("0"), cache, names, parents), QString());
+    EXPECT_EQ(AppEnvironment::folderRelativePath(QStringLiteral("nope"), cache, names, parents), QString());
+}
+
+} // namespace
+} // namespace quorvel::test

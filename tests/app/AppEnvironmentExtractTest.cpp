@@ -1,0 +1,199 @@
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::test {
+namespace {
+
+const QString kWebAPI = QStringLiteral("webapi.zarn.example");
+const QString kArchiveFolder = QStringLiteral("9007199254740997");
+
+class ExtractTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        // A restored session without its services: the only waits on the clock are the
+        // extraction's.
+        storeSession();
+        makeEnvironment();
+        m_observation = platform::NotificationCenter::defaultCenter().addObserver(
+            AppNotification::extractTaskCompleted, [this](const platform::Notification &n) {
+                m_completedFolders << n.userInfo.value(AppNotification::kDirIdKey).toString();
+            });
+    }
+
+    void describe(const nlohmann::json &archive)
+    {
+        service().testControl("POST", kWebAPI, QStringLiteral("/__test/extract/archive"),
+                              QByteArray::fromStdString(archive.dump()));
+    }
+    static czk::FileItem archive(const QString &pickCode = QStringLiteral("pcarch01"))
+    {
+        czk::FileItem item;
+        item.id = QStringLiteral("9007199254741014");
+        item.parentId = kArchiveFolder;
+        item.name = QStringLiteral("照片备份.zip");
+        item.pickCode = pickCode;
+        return item;
+    }
+    // Waits until the extraction sleeps (or has ended).
+    bool sleeping() { return waitUntil([&] { return m_clock->pendingSleepers() == 1; }); }
+    size_t calls(const QString &path, const QByteArray &method)
+    {
+        size_t count = 0;
+        for (const auto &request : requestsTo(path))
+            count += request.method == method ? 1 : 0;
+        return count;
+    }
+
+    platform::NotificationCenter::Observation m_observation;
+    QStringList m_completedFolders;
+};
+
+TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
+{
+    describe({{"pick_code", "pcarch01"},
+              {"statuses", {1, 1, 1, 4}},
+              {"entries", {{{"file_name", "照片"}, {"file_category", 0}}, {{"file_name", "a.txt"}},
+                           {{"file_name", "b.jpg"}, {"file_category", 1}}}},
+              {"progress", {37, 100}}});
+    env().startBackgroundExtract(archive(), std::nullopt);
+    EXPECT_EQ(env().backgroundExtract(), (AppEnvironment::BackgroundExtract{QStringLiteral("照片备份.zip"), 0}));
+    for (int wait = 0; wait < 3; ++wait) {
+        ASSERT_TRUE(sleeping());
+        advance(1.5);
+    }
+    ASSERT_TRUE(sleeping());
+    EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{1.5, 1.5, 1.5, 2.0}))
+        << "three status waits, then the progress wait";
+    EXPECT_EQ(env().backgroundExtract()->progress, 37);
+    ASSERT_TRUE(env().backgroundExtractId());
+
+    const auto adds = requestsTo(QStringLiteral("/files/add_extract_file"));
+    ASSERT_EQ(adds.size(), 2u);
+    EXPECT_EQ(adds[0].formItems(), (QMap<QString, QString>{{"pick_code", "pcarch01"},
+                                                           {"to_pid", kArchiveFolder},
+                                                           {"paths", "根目录"},
+                                                           {"extract_file[0]", "a.txt"},
+                                                           {"extract_file[1]", "b.jpg"},
+                                                           {"extract_dir[0]", "照片"}}));
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/extract_info"))[0].queryItems().value("page_count"),
+              QStringLiteral("100"));
+
+    advance(2);
+    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    EXPECT_FALSE(env().backgroundExtractId());
+    EXPECT_EQ(env().extractCompletedToast(), QStringLiteral("「照片备份.zip」已解压完成"));
+    EXPECT_EQ(m_completedFolders, QStringList{kArchiveFolder});
+}
+
+TEST_F(ExtractTest, AnArchiveThatNeedsTheUserGoesBackToThePreview)
+{
+    describe({{"pick_code", "pcsecret"}, {"password", "pw"}});
+    env().startBackgroundExtract(archive(QStringLiteral("pcsecret")), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return env().pendingArchiveReopen().has_value(); }));
+    EXPECT_EQ(env().pendingArchiveReopen()->pickCode, QStringLiteral("pcsecret"));
+    EXPECT_FALSE(env().backgroundExtract());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/add_extract_file")).empty());
+
+    env().clearPendingArchiveReopen();
+    env().startBackgroundExtract(archive(QStringLiteral("pcsecret")), QStringLiteral("pw"));
+    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    EXPECT_EQ(m_completedFolders.size(), 1) << "with the password it extracts";
+    EXPECT_FALSE(env().pendingArchiveReopen());
+}
+
+TEST_F(ExtractTest, AnArchiveWithoutPickCodeChangesNothing)
+{
+    describe({{"pick_code", "pcarch01"}, {"statuses", {1, 4}}});
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(sleeping());
+    czk::FileItem noCode = archive();
+    noCode.pickCode = QString();
+    env().startBackgroundExtract(noCode, std::nullopt);
+    EXPECT_EQ(env().backgroundExtract()->fileName, QStringLiteral("照片备份.zip"));
+    advance(1.5);
+    ASSERT_TRUE(waitUntil([&] { return !m_completedFolders.isEmpty(); })) << "the running extraction goes on";
+}
+
+TEST_F(ExtractTest, OnlyTheFirst500PagesOfTheTopLevelAreExtracted)
+{
+    script(QStringLiteral("/files/extract_info"),
+           R"({"state":true,"data":{"list":[{"file_name":"x.txt"}],"has_file":"true","next_marker":"m9","paths":[]}})",
+           600);
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/extract_info")).size(), 500u);
+    const auto form = requestsTo(QStringLiteral("/files/add_extract_file"))[0].formItems();
+    EXPECT_TRUE(form.contains(QStringLiteral("extract_file[499]")));
+    EXPECT_FALSE(form.contains(QStringLiteral("extract_file[500]")));
+    EXPECT_EQ(m_completedFolders.size(), 1) << "no error is reported";
+}
+
+TEST_F(ExtractTest, CancellingAsksTheServiceOnlyOnceAnExtractionRuns)
+{
+    describe({{"pick_code", "pcarch01"}, {"statuses", {1, 4}}, {"progress", {10, 100}}});
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(sleeping());
+    env().cancelBackgroundExtract();
+    EXPECT_FALSE(env().backgroundExtract());
+    advance(1.5);
+    settle();
+    EXPECT_EQ(calls(QStringLiteral("/files/cancel_extract_task"), "POST"), 0u) << "no extract id yet";
+    EXPECT_EQ(calls(QStringLiteral("/files/push_extract"), "GET"), 0u) << "the cancelled task stops";
+
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(sleeping());
+    advance(1.5);
+    ASSERT_TRUE(waitUntil([&] { return env().backgroundExtractId().has_value(); }));
+    ASSERT_TRUE(sleeping());
+    const QString id = *env().backgroundExtractId();
+    env().cancelBackgroundExtract();
+    ASSERT_TRUE(waitUntil([&] { return calls(QStringLiteral("/files/cancel_extract_task"), "POST") == 1; }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/cancel_extract_task"))[0].formItems(),
+              (QMap<QString, QString>{{"extract_id", id}}));
+    advance(2);
+    settle();
+    EXPECT_TRUE(m_completedFolders.isEmpty());
+    EXPECT_EQ(calls(QStringLiteral("/files/cancel_extract_task"), "POST"), 1u);
+}
+
+TEST_F(ExtractTest, ANewExtractionReplacesTheFollowedOne)
+{
+    describe({{"pick_code", "pcarch01"}, {"progress", {50, 100}}});
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(sleeping());
+    script(QStringLiteral("/files/add_extract_file"), R"({"state":true,"data":{"percent":100}})");
+    env().trackBackgroundExtract(QStringLiteral("987"), QStringLiteral("other.rar"), QStringLiteral("55"));
+    EXPECT_EQ(env().backgroundExtract()->fileName, QStringLiteral("other.rar"));
+    ASSERT_TRUE(waitUntil([&] { return !m_completedFolders.isEmpty(); }));
+    EXPECT_EQ(m_completedFolders, QStringList{QStringLiteral("55")}) << "a progress of 100 at once ends at once";
+    EXPECT_EQ(env().extractCompletedToast(), QStringLiteral("「other.rar」已解压完成"));
+    advance(2);
+    settle();
+    EXPECT_EQ(m_completedFolders.size(), 1) << "the replaced one is no longer followed";
+    EXPECT_EQ(calls(QStringLiteral("/files/cancel_extract_task"), "POST"), 0u) << "nor cancelled on the service";
+}
+
+TEST_F(ExtractTest, FailuresEndTheExtractionAndSpaceFailuresPrompt)
+{
+    script(QStringLiteral("/files/add_extract_file"), R"({"state":false,"code":70010,"message":"剩余空间不足"})");
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("剩余空间不足"));
+
+    env().dismissMembershipGuide();
+    script(QStringLiteral("/files/push_extract"), "{}", 1, 500);
+    env().startBackgroundExtract(archive(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !env().backgroundExtract().has_value(); }));
+    EXPECT_FALSE(env().membershipGuide()) << "other failures end silently";
+    EXPECT_FALSE(env().pendingArchiveReopen());
+}
+
+} // namespace
+} // namespace quorvel::test

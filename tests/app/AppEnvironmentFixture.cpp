@@ -1,0 +1,107 @@
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/Session.h"
+#include "CoreZarnKit/auth/SavedLoginCredential.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace quorvel::test {
+
+void AppEnvironmentTest::SetUp()
+{
+    service().reset();
+    service().routeAllHosts();
+    czk::APIClient::resetSessionCookieSummary();
+    m_defaults = std::make_unique<platform::UserDefaults>(m_folder.filePath(QStringLiteral("defaults.json")));
+    m_applicationSupport = m_folder.filePath(QStringLiteral("data"));
+    m_downloads = m_folder.filePath(QStringLiteral("Downloads"));
+    QDir().mkpath(m_applicationSupport);
+    QDir().mkpath(m_downloads);
+}
+
+void AppEnvironmentTest::TearDown()
+{
+    m_env.reset();
+    settle();
+}
+
+AppEnvironment &AppEnvironmentTest::makeEnvironment(bool releaseBuild)
+{
+    m_env = std::make_unique<AppEnvironment>(environmentDependencies(releaseBuild));
+    return *m_env;
+}
+
+AppEnvironment::Dependencies AppEnvironmentTest::environmentDependencies(bool releaseBuild)
+{
+    AppEnvironment::Dependencies dependencies;
+    dependencies.keychain = m_keychain;
+    dependencies.defaults = m_defaults.get();
+    dependencies.clock = m_clock;
+    dependencies.isReleaseBuild = releaseBuild;
+    dependencies.applicationSupportDirectory = m_applicationSupport;
+    dependencies.downloadsDirectory = m_downloads;
+    dependencies.temporaryDirectory = m_folder.filePath(QStringLiteral("tmp"));
+    dependencies.version = QStringLiteral("2.3.1");
+    dependencies.hosts = czk::ServiceHosts();
+    dependencies.notifications = m_notifications;
+    auto pathSource = std::make_unique<ScriptedPathSource>();
+    m_pathSource = pathSource.get();
+    dependencies.networkPathSource = std::move(pathSource);
+    dependencies.folderChooser = m_chooser;
+    dependencies.workspace = m_workspace;
+    return dependencies;
+}
+
+czk::Session AppEnvironmentTest::storeSession(qint64 userId, const QString &languageCookie)
+{
+    czk::Session session{service().signIn(userId), userId};
+    session.cookies[QStringLiteral("zarn_lang")] = languageCookie;
+    m_keychain->write(AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount, session.toJson());
+    return session;
+}
+
+std::optional<czk::Session> AppEnvironmentTest::keychainSession()
+{
+    const auto bytes = m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount);
+    return bytes ? czk::Session::fromJson(*bytes) : std::nullopt;
+}
+
+void AppEnvironmentTest::storeSavedLogin(std::optional<qint64> userId)
+{
+    czk::SavedLoginCredential credential{QStringLiteral("demo"), QStringLiteral("demo-password"), true, userId};
+    m_keychain->write(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount, credential.toJson());
+}
+
+void AppEnvironmentTest::logIn(qint64 userId)
+{
+    m_env->completeLogin(service().signIn(userId), userId);
+}
+
+void AppEnvironmentTest::settle(int turns)
+{
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void AppEnvironmentTest::advance(double seconds)
+{
+    m_clock->advance(seconds);
+    settle();
+}
+
+std::vector<LoggedRequest> AppEnvironmentTest::requestsTo(const QString &pathSuffix) const
+{
+    return service().requestsTo(pathSuffix);
+}
+
+void AppEnvironmentTest::script(const QString &path, const QByteArray &json, int times, int status)
+{
+    service().scriptJson(path, json, times, status);
+}
+
+} // namespace quorvel::test

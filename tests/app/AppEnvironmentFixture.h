@@ -1,0 +1,131 @@
+#pragma once
+
+// The composition root over test doubles of the system: an in-memory keychain, defaults in a
+// temporary file, virtual time, temporary folders, recorded notices, folder questions and file
+// openings, a network that is always there, and the stand-in service under the production host
+// names.
+#include "tests/support/StandInService.h"
+#include "tests/support/WaitUntil.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/net/NetworkPathSource.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/FolderChooser.h"
+#include "Quorvel/app/Workspace.h"
+#include "platform/async/Clock.h"
+#include "platform/async/RunSync.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/keychain/InMemoryKeychain.h"
+#include "platform/log/Logger.h"
+#include "platform/notify/DesktopNotifications.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace czk {
+inline void PrintTo(const APIError &error, std::ostream *out)
+{
+    *out << error.what();
+}
+} // namespace czk
+
+namespace quorvel::test {
+
+class RecordingNotifications : public platform::DesktopNotifications {
+public:
+    int authorizationRequests = 0;
+    std::vector<platform::DesktopNotice> notices;
+    void requestAuthorization() override { ++authorizationRequests; }
+    void post(const platform::DesktopNotice &notice) override { notices.push_back(notice); }
+};
+
+// Answers every folder question with the folder set beforehand (none: the user cancels).
+class ScriptedFolderChooser : public FolderChooser {
+public:
+    std::optional<QString> answer;
+    std::vector<FolderChoice> questions;
+    QCoro::Task<std::optional<QString>> chooseFolder(FolderChoice choice) override
+    {
+        questions.push_back(choice);
+        // A copy: QCoro 0.8 moves from a non-const lvalue handed to co_return.
+        std::optional<QString> reply = answer;
+        co_return reply;
+    }
+};
+
+class RecordingWorkspace : public Workspace {
+public:
+    QStringList opened;
+    QStringList revealed;
+    void open(const QString &path) override { opened << path; }
+    void reveal(const QString &path) override { revealed << path; }
+};
+
+// A network path that is usable from the start; tests report changes through it.
+class ScriptedPathSource : public czk::NetworkPathSource {
+public:
+    Handler handler;
+    void start(Handler h) override
+    {
+        handler = std::move(h);
+        handler(true);
+    }
+    void cancel() override { handler = nullptr; }
+};
+
+class AppEnvironmentTest : public ::testing::Test {
+protected:
+    static constexpr qint64 kDemoUserId = StandInService::kDemoUserId;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static StandInService &service() { return StandInService::shared(); }
+
+    // Makes the environment (once per test, unless `reset` first).
+    AppEnvironment &makeEnvironment(bool releaseBuild = false);
+    // The doubles above, for an environment made elsewhere (by the application object).
+    AppEnvironment::Dependencies environmentDependencies(bool releaseBuild = false);
+    AppEnvironment &env() { return *m_env; }
+
+    // A session the stand-in knows, stored in the keychain as the program stores it.
+    czk::Session storeSession(qint64 userId = kDemoUserId, const QString &languageCookie = QStringLiteral("zh"));
+    std::optional<czk::Session> keychainSession();
+    void storeSavedLogin(std::optional<qint64> userId = std::nullopt);
+    // Signs in on the service and hands the session to completeLogin, as a login screen does.
+    void logIn(qint64 userId = kDemoUserId);
+
+    template<typename T>
+    T run(QCoro::Task<T> task)
+    {
+        return platform::runSync(std::move(task), std::chrono::seconds(10));
+    }
+    // Lets queued work (the main-queue turns of logout, resumed coroutines) run.
+    static void settle(int turns = 5);
+    // Moves virtual time and lets whoever woke run.
+    void advance(double seconds);
+
+    // Requests the service saw whose path ends with the suffix.
+    std::vector<LoggedRequest> requestsTo(const QString &pathSuffix) const;
+    void script(const QString &path, const QByteArray &json, int times = 1, int status = 200);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<platform::UserDefaults> m_defaults;
+    std::shared_ptr<platform::InMemoryKeychain> m_keychain = std::make_shared<platform::InMemoryKeychain>();
+    std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<RecordingNotifications> m_notifications = std::make_shared<RecordingNotifications>();
+    std::shared_ptr<ScriptedFolderChooser> m_chooser = std::make_shared<ScriptedFolderChooser>();
+    std::shared_ptr<RecordingWorkspace> m_workspace = std::make_shared<RecordingWorkspace>();
+    ScriptedPathSource *m_pathSource = nullptr;
+    QString m_applicationSupport;
+    QString m_downloads;
+    std::unique_ptr<AppEnvironment> m_env;
+    platform::LogCapture m_log;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,326 @@
+// The download task store on real SQLite files in a temporary folder.
+#include "CoreZarnKit/download/TransferStore.h"
+#include "platform/async/RunSync.h"
+#include "platform/log/Logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <csignal>
+
+using czk::DownloadTaskState;
+using czk::TransferStore;
+using Status = czk::DownloadTaskState::Status;
+
+namespace {
+
+const QDateTime kAdded = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+
+DownloadTaskState task(const QString &id, Status status = Status::paused, qint64 addedOffset = 0)
+{
+    DownloadTaskState t;
+    t.id = id;
+    t.fileName = id + QStringLiteral(".bin");
+    t.totalBytes = 1000;
+    t.status = status;
+    t.destinationPath = QStringLiteral("/downloads/") + t.fileName;
+    t.addedAt = kAdded.addSecs(addedOffset);
+    return t;
+}
+
+QStringList ids(const QList<DownloadTaskState> &tasks)
+{
+    QStringList result;
+    for (const auto &t : tasks)
+        result << t.id;
+    return result;
+}
+
+// A second connection to a store's database, for looking in and for setting traps.
+class Probe {
+public:
+    explicit Probe(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+        exec("CREATE TABLE IF NOT EXISTS download_tasks(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS download_meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
+    }
+    ~Probe() { sqlite3_close_v2(m_db); }
+
+    void exec(const QByteArray &sql)
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
+            ADD_FAILURE() << sql.toStdString() << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    QStringList column(const QByteArray &sql)
+    {
+        QStringList values;
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+        sqlite3_finalize(statement);
+        return values;
+    }
+    QString order() { return column("SELECT value FROM download_meta WHERE key = 'order'").value(0); }
+    QStringList rowIds() { return column("SELECT id FROM download_tasks ORDER BY id"); }
+    void putRow(const DownloadTaskState &t) { putRow(t.id, t.toJson().dump()); }
+    void putRow(const QString &id, const std::string &payload)
+    {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO download_tasks(id, payload) VALUES(?, ?)", -1, &statement, nullptr);
+        const QByteArray key = id.toUtf8();
+        sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement, 2, payload.data(), int(payload.size()), SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    void setOrder(const QByteArray &json) { exec("INSERT OR REPLACE INTO download_meta(key, value) VALUES('order', '" + json + "')"); }
+    // Counts every row the store writes from now on, per table.
+    void countWrites()
+    {
+        exec("CREATE TABLE IF NOT EXISTS written(tbl TEXT)");
+        exec("CREATE TRIGGER IF NOT EXISTS task_written AFTER INSERT ON download_tasks BEGIN INSERT INTO written VALUES('task'); END");
+        exec("CREATE TRIGGER IF NOT EXISTS meta_written AFTER INSERT ON download_meta BEGIN INSERT INTO written VALUES('meta'); END");
+        exec("DELETE FROM written");
+    }
+    int writes(const char *table) { return int(column(QByteArray("SELECT tbl FROM written WHERE tbl = '") + table + "'").size()); }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+class TransferStoreTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    QString database() const { return path(QStringLiteral("downloads.sqlite3")); }
+    void writeLegacy(const QList<DownloadTaskState> &tasks)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto &t : tasks)
+            list.push_back(t.toJson());
+        QFile file(path(QStringLiteral("downloads.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(list.dump()));
+    }
+    void save(TransferStore &store, const QList<DownloadTaskState> &tasks) { platform::runSync(store.saveAndWait(tasks)); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(TransferStoreTest, ANewDirectoryGivesEmptyListsAndASetUpDatabase)
+{
+    TransferStore store(path(QStringLiteral("users/42")));
+    const auto loaded = store.load();
+    EXPECT_TRUE(loaded.tasks.isEmpty());
+    EXPECT_TRUE(loaded.interruptedFolderPreparations.isEmpty());
+    Probe probe(store.databasePath());
+    EXPECT_EQ(probe.order(), QStringLiteral("[]"));
+    EXPECT_TRUE(probe.rowIds().isEmpty());
+    EXPECT_EQ(probe.column("PRAGMA journal_mode"), QStringList{"wal"});
+}
+
+TEST_F(TransferStoreTest, TheLegacyListIsMigratedOnceAndItsFilesDeleted)
+{
+    DownloadTaskState placeholder = task(DownloadTaskState::kFolderPlaceholderPrefix + QStringLiteral("g"), Status::preparing);
+    placeholder.groupId = QStringLiteral("g");
+    const QList<DownloadTaskState> legacy{task("a", Status::running), placeholder, task("c", Status::completed),
+                                          task("d", Status::waiting), task("e", Status::failed)};
+    writeLegacy(legacy);
+    for (const char *sibling : {"downloads.json.sb-1", "downloads.json.sb-xyz"}) {
+        QFile file(path(QString::fromLatin1(sibling)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile other(path(QStringLiteral("uploads.json.sb-1")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+
+    TransferStore store(m_dir.path());
+    const auto loaded = store.load();
+    EXPECT_EQ(ids(loaded.tasks), ids(legacy));
+    std::vector<Status> statuses;
+    for (const auto &t : loaded.tasks)
+        statuses.push_back(t.status);
+    EXPECT_EQ(statuses, (std::vector<Status>{Status::paused, Status::failed, Status::completed, Status::paused, Status::failed}));
+    EXPECT_EQ(loaded.tasks[1].errorMessage, QStringLiteral("文件列表计算中断"));
+    ASSERT_EQ(loaded.interruptedFolderPreparations.size(), 1);
+    EXPECT_EQ(loaded.interruptedFolderPreparations[0], loaded.tasks[1]);
+
+    // The database holds the list as the file had it; the fixes come with the next save.
+    EXPECT_EQ(TransferStore(m_dir.path()).loadTasks(), loaded.tasks);
+    Probe probe(database());
+    EXPECT_EQ(probe.order(), QString::fromUtf8(R"(["a","__folder_download__g","c","d","e"])"));
+    EXPECT_EQ(DownloadTaskState::decode(nlohmann::json::parse(probe.column("SELECT payload FROM download_tasks WHERE id = 'a'")[0].toStdString())).status,
+              Status::running);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              (QStringList{"downloads.sqlite3", "downloads.sqlite3-shm", "downloads.sqlite3-wal", "uploads.json.sb-1"}));
+}
+
+TEST_F(TransferStoreTest, RowsOutsideTheOrderFollowNewestFirstAndBadRowsAreSkipped)
+{
+    {
+        Probe probe(database());
+        for (const auto &t : {task("a"), task("b", Status::paused, 10), task("c"), task("d", Status::paused, 20)})
+            probe.putRow(t);
+        probe.putRow(QStringLiteral("x"), R"({"id":"x","fileName":"f","totalBytes":1,"receivedBytes":0,"status":"hashing","destinationPath":"/","addedAt":0})");
+        probe.putRow(QStringLiteral("y"), "");
+        probe.setOrder(R"(["c","missing","a","c","x"])");
+    }
+    TransferStore store(m_dir.path());
+    EXPECT_EQ(ids(store.loadTasks()), (QStringList{"c", "a", "d", "b"}));
+}
+
+TEST_F(TransferStoreTest, SavesWriteOnlyWhatChanged)
+{
+    TransferStore store(m_dir.path());
+    store.load();
+    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
+    save(store, tasks);
+    Probe probe(database());
+    probe.countWrites();
+
+    tasks[1].receivedBytes = 500;
+    save(store, tasks);
+    EXPECT_EQ(probe.writes("task"), 1);
+    EXPECT_EQ(probe.writes("meta"), 0);
+
+    probe.countWrites();
+    tasks.removeAt(1);
+    save(store, tasks);
+    EXPECT_EQ(probe.rowIds(), (QStringList{"a", "c"}));
+    EXPECT_EQ(probe.writes("task"), 0);
+    EXPECT_EQ(probe.writes("meta"), 1);
+
+    probe.countWrites();
+    std::swap(tasks[0], tasks[1]);
+    save(store, tasks);
+    EXPECT_EQ(probe.writes("task"), 0);
+    EXPECT_EQ(probe.writes("meta"), 1);
+    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a"])"));
+}
+
+TEST_F(TransferStoreTest, AFailedCommitLeavesTheDatabaseAndTheNextSaveCatchesUp)
+{
+    TransferStore store(m_dir.path());
+    store.load();
+    QList<DownloadTaskState> tasks{task("a"), task("b")};
+    save(store, tasks);
+    Probe probe(database());
+    probe.exec("CREATE TRIGGER boom BEFORE INSERT ON download_tasks WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'boom'); END");
+
+    platform::LogCapture log;
+    tasks[0].receivedBytes = 700;
+    save(store, {tasks[0], task("bad"), tasks[1]});
+    EXPECT_TRUE(log.contains(QStringLiteral("保存下载状态失败：boom")));
+    EXPECT_EQ(probe.order(), QStringLiteral(R"(["a","b"])"));
+    EXPECT_EQ(TransferStore(m_dir.path()).loadTasks()[0].receivedBytes, 0);
+
+    probe.exec("DROP TRIGGER boom");
+    save(store, {tasks[0], task("bad"), tasks[1]});
+    const auto stored = TransferStore(m_dir.path()).loadTasks();
+    EXPECT_EQ(ids(stored), (QStringList{"a", "bad", "b"}));
+    EXPECT_EQ(stored[0].receivedBytes, 700);
+}
+
+TEST_F(TransferStoreTest, SavesWaitingBehindAWriterCollapseIntoTheNewest)
+{
+    TransferStore store(m_dir.path());
+    store.load();
+    Probe probe(database());
+    probe.countWrites();
+    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
+
+    // Held by another connection, the database keeps the writer waiting in its transaction.
+    probe.exec("BEGIN IMMEDIATE");
+    for (int i = 0; i < 10; ++i) {
+        tasks.move(0, 2);
+        store.scheduleSave(tasks);
+    }
+    QTimer::singleShot(150, [&probe] { probe.exec("COMMIT"); });
+    // Handed over while a pass is running: written once the pass is done, and last.
+    tasks.move(0, 2);
+    save(store, tasks);
+    EXPECT_LE(probe.writes("meta"), 3);
+    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a","b"])"));
+}
+
+TEST_F(TransferStoreTest, RowsNeverLoadedSurviveAWriteAfterAFailedLoad)
+{
+    {
+        Probe probe(database());
+        probe.putRow(task("kept"));
+        probe.setOrder("not json");
+    }
+    platform::LogCapture log;
+    TransferStore store(m_dir.path());
+    EXPECT_TRUE(store.load().tasks.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("读取下载状态失败：")));
+
+    // The database reads again by the time the engine saves its (empty) list.
+    Probe(database()).setOrder(R"(["kept"])");
+    save(store, {task("new")});
+    EXPECT_EQ(Probe(database()).rowIds(), (QStringList{"kept", "new"}));
+    EXPECT_EQ(ids(TransferStore(m_dir.path()).loadTasks()), (QStringList{"new", "kept"}));
+
+    // Later saves go by the list they wrote.
+    save(store, {});
+    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"kept"});
+}
+
+TEST_F(TransferStoreTest, ADatabaseWithoutOrderIsRewrittenFromTheLegacyList)
+{
+    {
+        Probe probe(database());
+        probe.putRow(task("stale"));
+    }
+    writeLegacy({task("a")});
+    TransferStore store(m_dir.path());
+    EXPECT_EQ(ids(store.loadTasks()), QStringList{"a"});
+    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"a"});
+}
+
+TEST_F(TransferStoreTest, AKilledProcessLeavesAWholeList)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again: the folder is handed down in the environment.
+    QString folder = qEnvironmentVariable("QUORVEL_STORE_KILL_FOLDER");
+    if (folder.isEmpty()) {
+        folder = path(QStringLiteral("killed"));
+        qputenv("QUORVEL_STORE_KILL_FOLDER", folder.toUtf8());
+    }
+    const auto list = [](qint64 received) {
+        QList<DownloadTaskState> tasks;
+        for (int i = 0; i < 200; ++i) {
+            tasks << task(QStringLiteral("t%1").arg(i));
+            tasks.last().receivedBytes = received;
+        }
+        return tasks;
+    };
+    EXPECT_EXIT(
+        {
+            TransferStore store(folder);
+            store.load();
+            platform::runSync(store.saveAndWait(list(1)));
+            for (qint64 round = 2; round < 50; ++round)
+                store.scheduleSave(list(round));
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv("QUORVEL_STORE_KILL_FOLDER");
+
+    const auto stored = TransferStore(folder).loadTasks();
+    ASSERT_EQ(stored.size(), 200);
+    for (const auto &t : stored)
+        EXPECT_EQ(t.receivedBytes, stored[0].receivedBytes);
+    EXPECT_GE(stored[0].receivedBytes, 1);
+}

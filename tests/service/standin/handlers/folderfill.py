@@ -1,0 +1,39 @@
+"""A test helper of the drive: fills a folder of the signed-in account with generated child
+folders in one call, so that tests reach folders too large to list whole (more than 1,000
+child folders) without a thousand creations.
+
+POST /__test/add_folders on the web-API host, form fields "pid" (the parent folder's id),
+"count" (how many, at most MAX_COUNT) and "pattern" (the names; "{n}" counts from 1, and a
+pattern without it makes folders of one name, which the service itself never allows). Answers
+{"state": true, "ids": [...]} with the new ids as text, in order.
+"""
+from aiohttp import web
+
+from standin import hosts
+from standin.handlers import files
+from standin.registry import route
+
+MAX_COUNT = 10000
+
+
+@route(hosts.WEBAPI, "POST", "/__test/add_folders")
+@files._signed_in()
+async def add_folders(request: web.Request, drive: files.Drive) -> web.StreamResponse:
+    form = await files._form(request)
+    try:
+        pid = int(form.get("pid", "0"))
+        count = int(form.get("count", "0"))
+    except ValueError:
+        return files._fail(990001, "参数错误")
+    pattern = form.get("pattern", "folder{n}")
+    if not 0 < count <= MAX_COUNT or not pattern or (pid != 0 and pid not in drive.nodes):
+        return files._fail(990001, "参数错误")
+    ids = []
+    now = files._now()
+    for n in range(1, count + 1):
+        node = files.Node(id=drive.new_id(), parent=pid, name=pattern.replace("{n}", str(n)), is_folder=True,
+                          ptime=now, utime=now)
+        drive.nodes[node.id] = node
+        ids.append(str(node.id))
+    files._touch(drive, pid)
+    return web.json_response({"state": True, "ids": ids})
