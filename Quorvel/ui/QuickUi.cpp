@@ -36,7 +36,11 @@ void installApplication(QGuiApplication &app)
     };
     applyFont();
     QObject::connect(&language, &UiLanguage::languageChanged, &app, applyFont);
-    // The language manager's changes reach the screens through the forwarding bundle.
+    forwardLanguageChanges();
+}
+
+void forwardLanguageChanges()
+{
     LanguageForwardingBundle::addHandler([](const QString &code) { UiLanguage::shared().setLanguage(code); });
 }
 

@@ -11,9 +11,11 @@ namespace quorvel::QuickUi {
 // Before the application object exists: Qt WebEngine's initialisation and the Basic style of
 // Qt Quick Controls.
 void prepareApplication();
-// Once the application object exists: our translator and the application font of the
-// interface language.
+// Once the application object exists: our translator, the application font of the interface
+// language, and forwardLanguageChanges().
 void installApplication(QGuiApplication &app);
+// The language manager's changes (LanguageForwardingBundle) switch the screens' language.
+void forwardLanguageChanges();
 // For every engine that loads views: the QML module's types, the image provider of the
 // program's images, and retranslation on language changes.
 void setUpEngine(QQmlEngine &engine);
