@@ -157,6 +157,10 @@ bool PulseAudioOutput::start(QString *error)
     m_corked = false;
     if (pa_operation *op = pa_stream_cork(m_stream, 0, nullptr, nullptr))
         pa_operation_unref(op);
+    // Requests that came while corked were not answered; the server waits for that room.
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (writable != size_t(-1) && writable > 0)
+        write(writable);
     pa_threaded_mainloop_unlock(m_mainloop);
     return true;
 }
