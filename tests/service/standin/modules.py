@@ -12,4 +12,5 @@ MODULES = [
     "standin.handlers.userinfo",
     "standin.handlers.sessioncheck",
     "standin.handlers.push",
+    "standin.handlers.media",
 ]
