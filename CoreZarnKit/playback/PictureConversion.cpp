@@ -135,7 +135,7 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
     return out;
 }
 
-ColourFunction standardColour(const FFPixelBuffer &picture)
+std::array<float, 12> standardMatrix(const FFPixelBuffer &picture)
 {
     // Kr and Kb of the matrix.
     double kr = 0.2126, kb = 0.0722;
@@ -147,15 +147,33 @@ ColourFunction standardColour(const FFPixelBuffer &picture)
         kb = 0.0593;
     }
     const double kg = 1 - kr - kb;
-    const float crToR = float(2 * (1 - kr)), cbToB = float(2 * (1 - kb));
-    const float cbToG = float(-2 * kb * (1 - kb) / kg), crToG = float(-2 * kr * (1 - kr) / kg);
+    const double crToR = 2 * (1 - kr), cbToB = 2 * (1 - kb);
+    const double cbToG = -2 * kb * (1 - kb) / kg, crToG = -2 * kr * (1 - kr) / kg;
+    // Video range: Y' = (code - 16 u) / 219 u, C = (code - 128 u) / 224 u, u = 2^(depth - 8), with
+    // codes as normalised values times 2^depth - 1.
     const int depth = bitDepth(picture);
-    const float maxCode = float(std::ldexp(1.0, depth) - 1), unit = float(std::ldexp(1.0, depth - 8));
-    return [=](float y, float cb, float cr) -> std::array<float, 3> {
-        const float yl = (y * maxCode - 16 * unit) / (219 * unit);
-        const float b = (cb * maxCode - 128 * unit) / (224 * unit);
-        const float r = (cr * maxCode - 128 * unit) / (224 * unit);
-        return {yl + crToR * r, yl + cbToG * b + crToG * r, yl + cbToB * b};
+    const double maxCode = std::ldexp(1.0, depth) - 1, unit = std::ldexp(1.0, depth - 8);
+    const double ys = maxCode / (219 * unit), yo = -16.0 / 219;
+    const double cs = maxCode / (224 * unit), co = -128.0 / 224;
+    auto row = [&](double cb, double cr) {
+        return std::array<double, 4>{ys, cb * cs, cr * cs, yo + cb * co + cr * co};
+    };
+    const auto r = row(0, crToR), g = row(cbToG, crToG), b = row(cbToB, 0);
+    std::array<float, 12> m{};
+    for (int i = 0; i < 4; ++i) {
+        m[size_t(i)] = float(r[size_t(i)]);
+        m[size_t(4 + i)] = float(g[size_t(i)]);
+        m[size_t(8 + i)] = float(b[size_t(i)]);
+    }
+    return m;
+}
+
+ColourFunction standardColour(const FFPixelBuffer &picture)
+{
+    const auto m = standardMatrix(picture);
+    return [m](float y, float cb, float cr) -> std::array<float, 3> {
+        return {m[0] * y + m[1] * cb + m[2] * cr + m[3], m[4] * y + m[5] * cb + m[6] * cr + m[7],
+                m[8] * y + m[9] * cb + m[10] * cr + m[11]};
     };
 }
 

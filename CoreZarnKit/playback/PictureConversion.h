@@ -29,6 +29,8 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
 // The colour of a standard-range picture: video range, the BT.601, BT.709 or BT.2020 matrix
 // of its attachment (BT.709 when none), values as they are (no transfer change).
 ColourFunction standardColour(const FFPixelBuffer &picture);
+// The same as an affine matrix, rows R, G, B of (y, cb, cr, 1), for a shader to apply.
+std::array<float, 12> standardMatrix(const FFPixelBuffer &picture);
 
 } // namespace PictureConversion
 
