@@ -102,6 +102,7 @@ void FFDisplayLayer::requestMediaDataWhenReady(platform::SerialQueue &queue, std
     stopRequestingMediaData();
     std::lock_guard lock(m_lock);
     m_request = std::move(block);
+    m_requestQueue = &queue;
     m_requestTimer = queue.startTimer(0, kRequestPollSeconds, [weak = weak_from_this()] {
         if (const auto layer = weak.lock())
             layer->poll();
@@ -119,12 +120,23 @@ void FFDisplayLayer::poll()
         request();
 }
 
+void FFDisplayLayer::stopRequestingMediaData(const platform::SerialQueue &queue)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_requestQueue != &queue)
+            return;
+    }
+    stopRequestingMediaData();
+}
+
 void FFDisplayLayer::stopRequestingMediaData()
 {
     std::unique_ptr<platform::SerialQueue::Timer> timer;
     std::function<void()> request;
     {
         std::lock_guard lock(m_lock);
+        m_requestQueue = nullptr;
         timer = std::move(m_requestTimer);
         request = std::move(m_request);
         m_request = nullptr;

@@ -65,6 +65,9 @@ public:
     bool isReadyForMoreMediaData();
     void requestMediaDataWhenReady(platform::SerialQueue &queue, std::function<void()> block);
     void stopRequestingMediaData();
+    // Stops only a registration made from `queue`: a session that closes late leaves the
+    // request of the session that replaced it alone.
+    void stopRequestingMediaData(const platform::SerialQueue &queue);
     int queuedCount() const;
 
     // The video item's side: moves to the picture due now and answers it (none before the
@@ -94,6 +97,7 @@ private:
     bool m_showNextAtOnce;
     std::function<void()> m_onChange;
     std::function<void()> m_request;
+    const platform::SerialQueue *m_requestQueue = nullptr;
     std::unique_ptr<platform::SerialQueue::Timer> m_requestTimer;
     std::optional<FFVideoFilters> m_filters;
     FFVideoGravity m_gravity = FFVideoGravity::resizeAspect;

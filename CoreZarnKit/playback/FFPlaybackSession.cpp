@@ -316,7 +316,7 @@ void FFPlaybackSession::runClose()
     m_fillTimer.reset();
     m_videoQueue.clear();
     setVideoQueueCount();
-    m_layer->stopRequestingMediaData();
+    m_layer->stopRequestingMediaData(m_queue);
     if (m_core) {
         {
             std::lock_guard lock(m_coreLock);

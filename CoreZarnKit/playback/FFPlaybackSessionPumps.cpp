@@ -130,7 +130,7 @@ void FFPlaybackSession::drainVideoQueue()
             return;
     }
     if (m_videoDecodeEOF) {
-        m_layer->stopRequestingMediaData();
+        m_layer->stopRequestingMediaData(m_queue);
         const double last = m_lastVideoPts;
         hop([last](FFPlaybackSession &s) {
             if (s.onEOF)
