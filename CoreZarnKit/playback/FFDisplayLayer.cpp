@@ -164,6 +164,12 @@ bool FFDisplayLayer::hasPending() const
     return !m_queue.empty();
 }
 
+std::optional<qint64> FFDisplayLayer::nextPendingTime() const
+{
+    std::lock_guard lock(m_lock);
+    return m_queue.empty() ? std::nullopt : std::optional<qint64>(m_queue.front().pts);
+}
+
 void FFDisplayLayer::setChangeHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_lock);

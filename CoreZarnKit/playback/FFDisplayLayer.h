@@ -73,8 +73,10 @@ public:
     // The video item's side: moves to the picture due now and answers it (none before the
     // first and after a removal).
     std::optional<FFDisplaySample> currentSample();
-    // Whether later pictures wait for their time (the item keeps redrawing while so).
+    // Whether later pictures wait for their time (the item keeps redrawing while so), and the
+    // time of the next of them.
     bool hasPending() const;
+    std::optional<qint64> nextPendingTime() const;
     // Called on the changing thread whenever what is shown may have changed.
     void setChangeHandler(std::function<void()> handler);
 

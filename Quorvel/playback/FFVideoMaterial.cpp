@@ -29,15 +29,21 @@ FFVideoMaterial::FFVideoMaterial()
     setFlag(Blending, false);
 }
 
+int FFVideoMaterial::variant() const
+{
+    return int(mode) * 2 + (filters ? 1 : 0);
+}
+
 QSGMaterialType *FFVideoMaterial::type() const
 {
-    static QSGMaterialType type;
-    return &type;
+    // One type per shader: the renderer keeps a shader per type.
+    static QSGMaterialType types[6];
+    return &types[variant()];
 }
 
 QSGMaterialShader *FFVideoMaterial::createShader(QSGRendererInterface::RenderMode) const
 {
-    return new FFVideoMaterialShader;
+    return new FFVideoMaterialShader(variant());
 }
 
 int FFVideoMaterial::compare(const QSGMaterial *other) const
@@ -45,10 +51,13 @@ int FFVideoMaterial::compare(const QSGMaterial *other) const
     return this == other ? 0 : (this < other ? -1 : 1);
 }
 
-FFVideoMaterialShader::FFVideoMaterialShader()
+FFVideoMaterialShader::FFVideoMaterialShader(int variant)
 {
+    static const char *const kFragments[6] = {"matrix", "matrix_filters", "tonemap", "tonemap_filters", "bgra",
+                                              "bgra_filters"};
     setShaderFileName(VertexStage, QStringLiteral(":/quorvel/playback/ffvideo.vert.qsb"));
-    setShaderFileName(FragmentStage, QStringLiteral(":/quorvel/playback/ffvideo.frag.qsb"));
+    setShaderFileName(FragmentStage,
+                      QStringLiteral(":/quorvel/playback/ffvideo_%1.frag.qsb").arg(QLatin1String(kFragments[variant])));
 }
 
 bool FFVideoMaterialShader::updateUniformData(RenderState &state, QSGMaterial *newMaterial, QSGMaterial *)

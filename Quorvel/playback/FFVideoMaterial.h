@@ -21,6 +21,8 @@ public:
     QSGMaterialType *type() const override;
     QSGMaterialShader *createShader(QSGRendererInterface::RenderMode mode) const override;
     int compare(const QSGMaterial *other) const override;
+    // Which shader draws it: 2 × mode + (filters on).
+    int variant() const;
 
     Mode mode = Mode::matrix;
     float codeScale = 1;                // from texture values to normalised code values
@@ -33,7 +35,7 @@ public:
 
 class FFVideoMaterialShader : public QSGMaterialShader {
 public:
-    FFVideoMaterialShader();
+    explicit FFVideoMaterialShader(int variant);
     bool updateUniformData(RenderState &state, QSGMaterial *newMaterial, QSGMaterial *oldMaterial) override;
     void updateSampledImage(RenderState &state, int binding, QSGTexture **texture, QSGMaterial *newMaterial,
                             QSGMaterial *oldMaterial) override;

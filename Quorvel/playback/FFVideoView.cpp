@@ -9,6 +9,9 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRectangleNode>
+#include <QTimer>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -119,8 +122,14 @@ void FFVideoView::itemChange(ItemChange change, const ItemChangeData &value)
 
 void FFVideoView::frameSwapped()
 {
-    if (m_keepRedrawing)
+    if (!m_keepRedrawing)
+        return;
+    // Draw again when the next picture is due, not at every frame of the display.
+    const int wait = m_nextChangeMs.load();
+    if (wait <= 1)
         update();
+    else
+        QTimer::singleShot(wait - 1, Qt::PreciseTimer, this, [this] { update(); });
 }
 
 std::pair<QRectF, QRectF> FFVideoView::placement(QSizeF item, QSize picture, czk::FFVideoGravity gravity)
@@ -235,6 +244,15 @@ QSGNode *FFVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const auto timebase = m_picture ? m_picture->controlTimebase() : nullptr;
     const bool running = timebase && timebase->rate() != 0;
     m_keepRedrawing = running && ((m_picture && m_picture->hasPending()) || (m_subtitles && m_subtitles->hasPending()));
+    if (m_keepRedrawing) {
+        std::optional<qint64> next;
+        for (const auto &layer : {m_picture, m_subtitles}) {
+            if (const auto pts = layer ? layer->nextPendingTime() : std::nullopt)
+                next = next ? std::min(*next, *pts) : *pts;
+        }
+        const double ms = next ? czk::FFTimebase::seconds(*next - timebase->timeTicks()) * 1000 / timebase->rate() : 0;
+        m_nextChangeMs = std::isfinite(ms) ? int(std::clamp(ms, 0.0, 1000.0)) : 0;
+    }
     return root;
 }
 

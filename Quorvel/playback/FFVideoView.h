@@ -45,8 +45,10 @@ private:
     std::shared_ptr<czk::FFDisplayLayer> m_subtitles;
     // Handed to the layers' and the timebase's change handlers, which may call from any thread.
     std::shared_ptr<Link> m_link;
-    // Set on the render thread: the picture will change without anyone telling (playing on).
+    // Set on the render thread: the picture will change without anyone telling (playing on),
+    // in this many milliseconds.
     std::atomic<bool> m_keepRedrawing{false};
+    std::atomic<int> m_nextChangeMs{0};
 };
 
 } // namespace quorvel

@@ -1,7 +1,9 @@
 #version 440
 
 // One video picture: NV12 or P010 planes converted by a matrix (standard range) or through the
-// tone-mapping table (HDR), or a BGRA picture as it is; then the player's colour filters.
+// tone-mapping table (HDR, TONE_MAP), or a BGRA picture as it is (BGRA); then, with FILTERS,
+// the player's colour filters. Each combination is a shader of its own, so that no pixel pays
+// for a path it does not take (llvmpipe runs both sides of a branch).
 layout(location = 0) in vec2 texCoord;
 layout(location = 0) out vec4 fragColor;
 
@@ -49,17 +51,20 @@ vec3 filtered(vec3 c)
 
 void main()
 {
-    vec4 colour;
-    if (params.x > 1.5) {
-        colour = texture(lumaTexture, texCoord);
-    } else {
-        vec3 ycc = vec3(texture(lumaTexture, texCoord).r, texture(chromaTexture, texCoord).rg) * params.y;
-        vec3 rgb = params.x > 0.5 ? toneMap(ycc) : (colourMatrix * vec4(ycc, 1.0)).rgb;
-        colour = vec4(clamp(rgb, 0.0, 1.0), 1.0);
-    }
-    if (filterB.z > 0.5) {
-        vec3 straight = colour.a > 0.0 ? colour.rgb / colour.a : vec3(0.0);
-        colour.rgb = clamp(filtered(straight), 0.0, 1.0) * colour.a;
-    }
+#if defined(BGRA)
+    vec4 colour = texture(lumaTexture, texCoord);
+#else
+    vec3 ycc = vec3(texture(lumaTexture, texCoord).r, texture(chromaTexture, texCoord).rg) * params.y;
+#if defined(TONE_MAP)
+    vec3 rgb = toneMap(ycc);
+#else
+    vec3 rgb = (colourMatrix * vec4(ycc, 1.0)).rgb;
+#endif
+    vec4 colour = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+#endif
+#if defined(FILTERS)
+    vec3 straight = colour.a > 0.0 ? colour.rgb / colour.a : vec3(0.0);
+    colour.rgb = clamp(filtered(straight), 0.0, 1.0) * colour.a;
+#endif
     fragColor = colour * filterB.w;
 }
