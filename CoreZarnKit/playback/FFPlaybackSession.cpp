@@ -368,19 +368,11 @@ void FFPlaybackSession::runSeek(qint64 id, double to, int attempt)
     if (!m_seekRequests.isLatest(id))
         return;
     if (rc == 0) {
-        m_layer->flush();
+        dropDecoded();
         m_subtitleLayer->flushAndRemoveImage();
         m_pendingSubEvent.reset();
-        if (const auto ring = audioRing())
-            ring->flush();
-        {
-            std::lock_guard lock(m_publishLock);
-            m_audioBasePts = std::numeric_limits<double>::quiet_NaN();
-        }
-        m_carryFrames = m_audioWrittenFrames = m_pendingSilenceFrames = 0;
-        m_videoQueue.clear();
-        setVideoQueueCount();
-        m_videoDecodeEOF = false;
+        // The clock is anchored again by the first audio after the seek.
+        anchorAudioClock(std::numeric_limits<double>::quiet_NaN(), 0, 0);
         m_lastVideoPts = to;
         m_bufferedVideoPts = to;
         m_timebase->setTime(to);
@@ -436,10 +428,7 @@ void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
         }
         return;
     }
-    m_layer->flush();
-    if (const auto ring = audioRing())
-        ring->flush();
-    m_pendingSilenceFrames = m_carryFrames = 0;
+    dropDecoded();
     const qint64 rate = ffcore_audio_sample_rate(m_core);
     const qint64 channels = std::max(ffcore_audio_channels(m_core), 1);
     if (rate > 0 && (rate != m_audioSampleRate || channels != m_audioChannels)) {
@@ -448,9 +437,6 @@ void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
             playerDiagLog(QStringLiteral("音频环形缓冲超过 1GB（%1Hz × %2 声道）→ 本次播放不出声").arg(rate).arg(channels));
         m_audioSampleRate = audioRing() ? rate : 0;
     }
-    m_videoQueue.clear();
-    setVideoQueueCount();
-    m_videoDecodeEOF = false;
     if (const int seekRc = coreSeek(t); seekRc != 0)
         playerDiagLog(QStringLiteral("selectAudioTrack 回灌 seek(%1) rc=%2 err=%3")
                           .arg(shortest(t))
@@ -462,6 +448,17 @@ void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
         if (s.onAudioReconfigured)
             s.onAudioReconfigured(reportedRate, reportedChannels);
     });
+}
+
+void FFPlaybackSession::dropDecoded()
+{
+    m_layer->flush();
+    if (const auto ring = audioRing())
+        ring->flush();
+    m_pendingSilenceFrames = m_carryFrames = 0;
+    m_videoQueue.clear();
+    setVideoQueueCount();
+    m_videoDecodeEOF = false;
 }
 
 void FFPlaybackSession::refillAt(double t)
@@ -501,13 +498,7 @@ void FFPlaybackSession::runSelectSubtitleTrack(int index, bool reseek)
     if (index < 0 || !reseek)
         return;
     const double t = timebaseTime();
-    m_layer->flush();
-    if (const auto ring = audioRing())
-        ring->flush();
-    m_pendingSilenceFrames = m_carryFrames = 0;
-    m_videoQueue.clear();
-    setVideoQueueCount();
-    m_videoDecodeEOF = false;
+    dropDecoded();
     coreSeek(t);
     refillAt(t);
 }

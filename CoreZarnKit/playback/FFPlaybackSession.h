@@ -134,6 +134,8 @@ private:
     void runSeek(qint64 id, double to, int attempt);
     void runSelectAudioTrack(int index, bool retried);
     void runSelectSubtitleTrack(int index, bool reseek);
+    // Drops every picture and sample decoded so far (the picture on show stays).
+    void dropDecoded();
     // After a switch: streams and clock back at the timebase's current time.
     void refillAt(double t);
     bool replaceRing(qint64 rate, qint64 channels);

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 
 #include "CoreZarnKit/support/Graphemes.h"
+#include "CoreZarnKit/support/SpaceTrim.h"
 
 #include <QSet>
 
@@ -18,21 +19,6 @@ const QString kOther = u"其他"_s;
 bool isLetterOrNumber(QStringView character)
 {
     return startsWithAlphabetic(character) || startsWithNumeric(character);
-}
-
-bool isSpaceOnly(QChar c)
-{
-    return c == u' ' || c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimSpacesOnly(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isSpaceOnly(text[begin]))
-        ++begin;
-    while (end > begin && isSpaceOnly(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 bool codeMatches(const QString &code, const QString &t, const QSet<QString> &tokens)
@@ -149,7 +135,7 @@ QString languageName(const std::optional<QString> &tag)
 
 QString channelLabel(const QString &layout, qint64 channels)
 {
-    const QString l = trimSpacesOnly(layout).toLower();
+    const QString l = trimmedOfSpaces(layout).toLower();
     if (!l.isEmpty()) {
         const QStringList pieces = l.split(u'(', Qt::SkipEmptyParts);
         // Only the text before the first "(" counts ("5.1(side)" is "5.1").

@@ -1,5 +1,7 @@
 #include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
 
+#include "CoreZarnKit/support/SpaceTrim.h"
+
 #include <QStringList>
 
 namespace czk::HLSSeekThumbnailPlaylist {
@@ -9,27 +11,12 @@ namespace {
 const QString kStreamInf = QStringLiteral("#EXT-X-STREAM-INF:");
 const QString kExtInf = QStringLiteral("#EXTINF:");
 
-// Spaces, tabs and the other Unicode space separators; carriage returns stay.
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(QStringView text, bool (*blank)(QChar))
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
-
+// Carriage returns stay part of a line.
 QStringList playlistLines(const QString &text)
 {
     QStringList lines;
     for (const QStringView line : QStringView(text).split(u'\n'))
-        lines.append(trimBlanks(line, isBlank));
+        lines.append(trimmedOfSpaces(line));
     return lines;
 }
 
@@ -49,9 +36,14 @@ std::optional<QUrl> resolve(const QString &line, const QUrl &base)
     return resolved;
 }
 
-bool isSpaceOrTab(QChar c)
+QString trimSpacesAndTabs(QStringView text)
 {
-    return c == u' ' || c == u'\t';
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(begin, end - begin).toString();
 }
 
 // A decimal integer with an optional sign and nothing else.
@@ -102,9 +94,9 @@ std::optional<qint64> attributeInt(const QString &name, const QString &in)
         const qsizetype eq = item.indexOf(u'=');
         if (eq <= 0 || eq == item.size() - 1)
             continue;
-        if (trimBlanks(QStringView(item).left(eq), isSpaceOrTab) != name)
+        if (trimSpacesAndTabs(QStringView(item).left(eq)) != name)
             continue;
-        return strictInteger(trimBlanks(QStringView(item).mid(eq + 1), isSpaceOrTab));
+        return strictInteger(trimSpacesAndTabs(QStringView(item).mid(eq + 1)));
     }
     return std::nullopt;
 }

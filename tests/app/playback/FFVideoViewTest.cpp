@@ -8,6 +8,8 @@
 #include "ffcore/FFCore.h"
 #include "platform/async/Clock.h"
 
+#include "tests/kit/playback/PlaybackFixtures.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -19,45 +21,15 @@
 #include <thread>
 
 using namespace czk;
+using playbacktest::mediaPath;
 using quorvel::FFVideoView;
+using Frame = playbacktest::DecodedFrame;
 
 namespace {
 
-QString mediaPath(const QString &name)
-{
-    QString root = qEnvironmentVariable("QUORVEL_SOURCE_ROOT");
-    if (root.isEmpty())
-        root = QStringLiteral(QUORVEL_SOURCE_ROOT_FALLBACK);
-    return root + QStringLiteral("/tests/fixtures/media/") + name;
-}
-
-struct Frame {
-    PixelBufferRef picture;
-    FFVideoColor color{};
-};
-
 Frame decode(const QString &name, double at)
 {
-    Frame frame;
-    FFSession *s = ffcore_create();
-    FFOpenOptions options{};
-    options.threaded = 1;
-    const QByteArray path = mediaPath(name).toUtf8();
-    if (ffcore_open(s, path.constData(), &options) == 0 && (at <= 0 || ffcore_seek(s, at) == 0)) {
-        for (int i = 0; i < 2000; ++i) {
-            double t = 0;
-            int status = -1;
-            if (FFPixelBuffer *b = ffcore_read_video_frame(s, &t, &status, &frame.color)) {
-                frame.picture = PixelBufferRef::adopt(b);
-                break;
-            }
-            if (status != 0 && status != 2)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    ffcore_destroy(s);
-    return frame;
+    return playbacktest::decodeFrame(mediaPath(name), at);
 }
 
 // A window holding one video item over its whole area, on a held timebase.

@@ -63,7 +63,7 @@ inline DecodedFrame decodeFrame(const QString &path, double at = 0)
     FFOpenOptions options{};
     options.threaded = 1;
     const QByteArray url = path.toUtf8();
-    if (ffcore_open(s, url.constData(), &options) == 0 && (at <= 0 || ffcore_seek_accurate(s, at) == 0)) {
+    if (ffcore_open(s, url.constData(), &options) == 0 && (at <= 0 || ffcore_seek(s, at) == 0)) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 5000) {
