@@ -1,11 +1,15 @@
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
+#include "CoreZarnKit/playback/StreamCacheMaintenance.h"
 #include "platform/async/Clock.h"
 
 #include "PlaybackFixtures.h"
+#include "tests/support/StandInService.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -340,4 +344,30 @@ TEST(FFPlaybackSession, AFailedOpenReportsTheCoreError)
     ASSERT_TRUE(waitUntil([&] { return !h.errors.isEmpty(); }));
     EXPECT_FALSE(h.errors[0].isEmpty());
     EXPECT_FALSE(h.opened);
+}
+
+TEST(FFPlaybackSession, AStreamPlaysThroughTheStreamCache)
+{
+    QTemporaryDir caches;
+    czk::StreamCacheMaintenance::configure({caches.path(), {}, [] { return std::optional<qint64>(qint64(500) << 30); }, {}});
+    auto &service = quorvel::test::StandInService::shared();
+    service.reset();
+    const QString key = QStringLiteral("abcdefghijklmnop0123");
+    const QString cacheFile = czk::StreamCacheMaintenance::cacheFolder() + u'/' + key + QStringLiteral(".cache");
+    {
+        Harness h;
+        h.session->open(service.httpUrl(QStringLiteral("/%1/media/h264_aac.mp4").arg(key)).toString(), std::nullopt,
+                        std::nullopt, std::nullopt, 0);
+        ASSERT_TRUE(waitUntil([&] { return h.firstFrames == 1 || !h.errors.isEmpty(); }));
+        ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(u';').toStdString();
+        EXPECT_EQ(h.session->cacheMapPath(), cacheFile + QStringLiteral(".map"));
+        EXPECT_EQ(czk::StreamCacheMaintenance::inUsePaths().count(cacheFile), 1u);
+        EXPECT_TRUE(QFile::exists(cacheFile));
+        EXPECT_GT(h.session->netBytesTotal(), 0);
+    }
+    // Closed: the file is no longer in use, and stays for the next play.
+    czk::StreamCacheMaintenance::waitForQueuedRuns();
+    EXPECT_TRUE(czk::StreamCacheMaintenance::inUsePaths().empty());
+    EXPECT_TRUE(QFile::exists(cacheFile));
+    czk::StreamCacheMaintenance::configure({});
 }

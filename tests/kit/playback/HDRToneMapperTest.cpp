@@ -135,3 +135,29 @@ TEST(PictureConversion, StandardPicturesConvertAndScale)
     ASSERT_TRUE(thumb);
     EXPECT_EQ(thumb->height, 23);
 }
+
+TEST(HDRToneMapper, DolbyVisionFramesMapThroughTheirReshaping)
+{
+    const auto frame = decodeFrame(mediaPath(QStringLiteral("dovi_p8.mkv")));
+    ASSERT_TRUE(frame.picture);
+    ASSERT_EQ(frame.color.mode, 2);
+    auto mapper = HDRMetalToneMapper::create();
+    const auto out = mapper->render(frame.picture, frame.color);
+    ASSERT_TRUE(out);
+    // The picture comes through its (synthetic) reshaping and matrices: a fair part of it is
+    // neither black nor burnt out.
+    int middling = 0;
+    for (int y = 0; y < out->height; ++y) {
+        for (int x = 0; x < out->width; ++x) {
+            const auto rgb = rgbAt(out, x, y);
+            const int m = std::max({rgb[0], rgb[1], rgb[2]});
+            middling += m > 10 && m < 250 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(middling, out->width * out->height / 5);
+    // Its table is its own, not the HDR10 reading of the same picture.
+    FFVideoColor hdr10 = frame.color;
+    hdr10.mode = 1;
+    hdr10.trc = 16;
+    EXPECT_NE(mapper->lookupTable(frame.color, 10)->atlas(), mapper->lookupTable(hdr10, 10)->atlas());
+}
