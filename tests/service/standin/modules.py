@@ -18,4 +18,5 @@ MODULES = [
     "standin.handlers.downloadurl",
     "standin.handlers.upload",
     "standin.handlers.objectstore",
+    "standin.handlers.media",
 ]
