@@ -275,12 +275,17 @@ TEST_F(UploadInitTest, InitialisationsAreNeverOnTheWireTogether)
     service().script(slow);
     std::size_t seenWhileFirstPending = 0;
     QTimer::singleShot(250, [&] { seenWhileFirstPending = initRequests().size(); });
+    // The digests are given, so both calls reach the gate in call order (hashing on the pool
+    // could finish in either order).
     auto both = [&]() -> QCoro::Task<QStringList> {
-        auto first = m_upload->initUpload(a, QStringLiteral("a"), QStringLiteral("0"), std::nullopt, 0, {}, {});
-        auto second = m_upload->initUpload(b, QStringLiteral("b"), QStringLiteral("0"), std::nullopt, 0, {}, {});
+        auto first = m_upload->initUpload(a, QStringLiteral("a"), QStringLiteral("0"), sha1Of(pattern(10, 1)), 0, {}, {});
+        auto second = m_upload->initUpload(b, QStringLiteral("b"), QStringLiteral("0"), sha1Of(pattern(10, 2)), 0, {}, {});
         const auto one = co_await first;
         const auto two = co_await second;
-        co_return QStringList{one.first.instant()->pickCode, two.first.needUpload()->bucket};
+        const auto *instant = one.first.instant();
+        const auto *needUpload = two.first.needUpload();
+        co_return QStringList{instant ? instant->pickCode : QStringLiteral("(not instant)"),
+                              needUpload ? needUpload->bucket : QStringLiteral("(no upload)")};
     };
     EXPECT_EQ(run(both()), (QStringList{QStringLiteral("first"), kBucket}));
     EXPECT_EQ(seenWhileFirstPending, 1u);
