@@ -43,4 +43,17 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
     return end;
 }
 
+qsizetype graphemeCount(QStringView text)
+{
+    icu::UnicodeString storage;
+    const auto breaks = characterBreaks(text, storage);
+    if (!breaks)
+        return text.size();
+    qsizetype count = 0;
+    breaks->first();
+    while (breaks->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
 } // namespace czk

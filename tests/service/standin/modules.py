@@ -16,4 +16,6 @@ MODULES = [
     "standin.handlers.extract",
     "standin.handlers.downlisting",
     "standin.handlers.downloadurl",
+    "standin.handlers.recyclebin",
+    "standin.handlers.recentops",
 ]
