@@ -192,8 +192,8 @@ void AppDelegate::handleLaunch(const LaunchMessage &message, bool forwarded)
     QList<QUrl> documents;
     const QDir folder(message.workingDirectory);
     for (const QString &argument : message.arguments) {
-        if (hasURLScheme(argument)) {
-            const QUrl url(argument);
+        if (hasURLScheme(argument.trimmed())) {
+            const QUrl url(argument.trimmed());
             if (url.isLocalFile())
                 documents.append(url);
             else

@@ -95,7 +95,7 @@ async def revert(request: web.Request) -> web.StreamResponse:
     ids = _rids(await request.post())
     if rb["busy"] > 0:
         rb["busy"] -= 1
-        return _fail(BUSY_CODE, "操作太频繁，请稍后再试")
+        return _fail(BUSY_CODE, "还原任务执行中，请稍后再试")
     if not ids:
         return _fail(990001, "请选择要还原的文件")
     if len(ids) > rb["max_batch"]:
