@@ -231,22 +231,25 @@ void AppDelegate::attachToMainWindow()
     }
     if (!m_attachScheduled) {
         m_attachScheduled = true;
-        retryAttach(this, m_clock, m_lifetime);
+        after(kAttachRetryInterval, [](AppDelegate &delegate) {
+            delegate.m_attachScheduled = false;
+            delegate.attachToMainWindow();
+        });
     }
 }
 
-QCoro::Task<void> AppDelegate::retryAttach(QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock,
-                                           platform::CancelToken token)
+void AppDelegate::after(double seconds, std::function<void(AppDelegate &)> action)
 {
-    try {
-        co_await clock->sleep(kAttachRetryInterval, token);
-    } catch (...) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->m_attachScheduled = false;
-    self->attachToMainWindow();
+    [](QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token, double seconds,
+       std::function<void(AppDelegate &)> action) -> QCoro::Task<void> {
+        try {
+            co_await clock->sleep(seconds, token);
+        } catch (...) {
+            co_return;
+        }
+        if (self)
+            action(*self);
+    }(this, m_clock, m_lifetime, seconds, std::move(action));
 }
 
 void AppDelegate::windowBecameMain(QWindow *window)

@@ -183,13 +183,11 @@ private:
     void appLanguageDidChange();
     void hideToTray(QWindow *window);
     void replyToTerminate();
-    static QCoro::Task<void> retryAttach(QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock,
-                                         platform::CancelToken token);
+    // Runs the action that many seconds from now (on the delegate's clock), while it lives.
+    void after(double seconds, std::function<void(AppDelegate &)> action);
     static QCoro::Task<void> runTermination(QPointer<AppDelegate> self, std::function<QCoro::Task<void>()> flush,
                                             bool savePlayers);
     static QCoro::Task<void> reportPlayHistory(QPointer<AppDelegate> self);
-    static QCoro::Task<void> replyAfterTimeout(QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock,
-                                               platform::CancelToken token);
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;

@@ -48,7 +48,7 @@ void AppDelegate::completeTermination(bool savePlayers)
     }
     // Whichever ends first answers: the reports, or the time limit counted from now.
     reportPlayHistory(this);
-    replyAfterTimeout(this, m_clock, m_lifetime);
+    after(kPlayHistoryTimeout, [](AppDelegate &delegate) { delegate.replyToTerminate(); });
 }
 
 QCoro::Task<void> AppDelegate::reportPlayHistory(QPointer<AppDelegate> self)
@@ -66,18 +66,6 @@ QCoro::Task<void> AppDelegate::reportPlayHistory(QPointer<AppDelegate> self)
             co_await audio->reportPlayHistory();
         } catch (...) {
         }
-    }
-    if (self)
-        self->replyToTerminate();
-}
-
-QCoro::Task<void> AppDelegate::replyAfterTimeout(QPointer<AppDelegate> self, std::shared_ptr<platform::Clock> clock,
-                                                 platform::CancelToken token)
-{
-    try {
-        co_await clock->sleep(kPlayHistoryTimeout, token);
-    } catch (...) {
-        co_return;
     }
     if (self)
         self->replyToTerminate();

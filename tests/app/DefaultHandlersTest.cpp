@@ -69,13 +69,12 @@ TEST(MimeAppsList, EditsTheDefaultSectionLineByLineKeepingEverythingElse)
 TEST(MimeAppsList, AFileThatCannotBeWrittenReportsItsError)
 {
     QTemporaryDir folder;
-    const QString locked = folder.filePath(QStringLiteral("locked"));
-    QDir().mkpath(locked);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(locked).isWritable())
-        GTEST_SKIP() << "the folder stays writable (running as root)";
-    MimeAppsList list(locked + QStringLiteral("/mimeapps.list"));
+    // A folder where the file should be: nobody, root included, can write it.
+    const QString path = folder.filePath(QStringLiteral("mimeapps.list"));
+    QDir().mkpath(path);
+    MimeAppsList list(path);
     EXPECT_NE(list.setDefaultHandler(kMagnet, QStringLiteral("quorvel.desktop")), 0);
+    EXPECT_EQ(list.defaultHandler(kMagnet), std::nullopt);
 }
 
 TEST(DesktopEntry, InstallsTheEntryWithTheExecutableQuoted)
