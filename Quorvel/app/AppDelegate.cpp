@@ -136,7 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The desktop entry names this executable; a failure changes nothing else.
     if (!m_applicationsDirectory.isEmpty() && !m_executable.isEmpty()
         && !DesktopEntry::install(m_applicationsDirectory, m_executable))
-        closeLog().error(QStringLiteral("桌面入口写入失败：%{public}s"), m_applicationsDirectory);
+        urlSchemeLog().error(QStringLiteral("桌面入口写入失败：%{public}s"), m_applicationsDirectory);
     // 3, 4: torrent files and download links.
     if (m_defaults->boolValue(kAssociateTorrentFilesKey))
         claimTorrentType();

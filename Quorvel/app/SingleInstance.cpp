@@ -116,9 +116,10 @@ bool SingleInstance::send(const QString &socketPath, const LaunchMessage &messag
 
 SingleInstance::Role SingleInstance::claim(const LaunchMessage &message)
 {
+    // Without a private folder there is no safe place to meet: this start runs on its own.
     if (!prepareFolder()) {
         log().error(QStringLiteral("单实例目录不可用：%{public}s"), m_folder);
-        return Role::failed;
+        return Role::primary;
     }
     if (send(socketPath(), message))
         return Role::forwarded;

@@ -47,8 +47,9 @@ public:
     QString socketPath() const;
 
     // Before the event loop runs: forwards the message to the running instance (forwarded), or
-    // becomes the running instance and listens (primary). `failed` when neither is possible: an
-    // instance holds the lock but does not answer, or the folder is unusable.
+    // becomes the running instance and listens (primary). `failed` when an instance holds the
+    // lock but does not answer. Without a usable private folder the start runs on its own
+    // (primary, not listening).
     Role claim(const LaunchMessage &message);
     bool isListening() const;
 

@@ -136,6 +136,16 @@ TEST_F(SingleInstanceTest, ASocketNobodyAnswersIsReplaced)
     sender.join();
 }
 
+TEST_F(SingleInstanceTest, WithoutAPrivateFolderTheStartRunsOnItsOwn)
+{
+    QFile blocker(m_folder.filePath(QStringLiteral("runtime")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the folder should be";
+    SingleInstance alone(folder());
+    EXPECT_EQ(alone.claim({}), SingleInstance::Role::primary);
+    EXPECT_FALSE(alone.isListening());
+    EXPECT_TRUE(m_log.contains(QStringLiteral("单实例目录不可用")));
+}
+
 TEST_F(SingleInstanceTest, AStartRacingTheFirstWaitsForItsListener)
 {
     // The first start holds the lock but listens only a moment later.
