@@ -3,13 +3,16 @@
 #include "Quorvel/app/QuorvelApp.h"
 #include "Quorvel/app/SingleInstance.h"
 #include "Quorvel/app/TerminationSignals.h"
+#include "Quorvel/ui/QuickUi.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    quorvel::QuickUi::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("zarn.com"));
     // One instance per user: a second start hands what it was asked to the running one.
     const quorvel::LaunchMessage launch = quorvel::LaunchMessage::current(QApplication::arguments());
@@ -38,6 +41,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &quorvel::SingleInstance::messageReceived, &delegate,
                      [&delegate](const quorvel::LaunchMessage &message) { delegate.handleLaunch(message); });
 
+    quorvel::QuickUi::installApplication(app);
     delegate.applicationWillFinishLaunching();
     quorvel::Application application;
     if (!application.start())

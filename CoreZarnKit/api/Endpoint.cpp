@@ -145,8 +145,13 @@ QUrl Endpoint::makeURL() const
 
 QByteArray Endpoint::formEncoded(const QMap<QString, QString> &form)
 {
-    std::vector<std::pair<QString, QString>> pairs(form.keyValueBegin(), form.keyValueEnd());
+    QList<std::pair<QString, QString>> pairs(form.keyValueBegin(), form.keyValueEnd());
     std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
+    return formEncodedInOrder(pairs);
+}
+
+QByteArray Endpoint::formEncodedInOrder(const QList<std::pair<QString, QString>> &pairs)
+{
     QByteArray body;
     for (const auto &[name, value] : pairs) {
         if (!body.isEmpty())

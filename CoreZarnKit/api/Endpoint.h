@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace czk {
 
@@ -41,6 +43,8 @@ struct Endpoint {
     // The body of a form: pairs ordered by name (by code point), names and values
     // percent-encoded except for ASCII letters, digits and "-._~", joined by "=" and "&".
     static QByteArray formEncoded(const QMap<QString, QString> &form);
+    // The same encoding of pairs kept in the given order.
+    static QByteArray formEncodedInOrder(const QList<std::pair<QString, QString>> &pairs);
 };
 
 // Orders texts by their Unicode code points (the order the service's form and cookie

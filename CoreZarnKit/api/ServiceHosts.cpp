@@ -22,6 +22,7 @@ constexpr HostField kHostFields[] = {
     {"captcha", &ServiceHosts::captcha},     {"cloudDownload", &ServiceHosts::cloudDownload},
     {"qrcode", &ServiceHosts::qrcode},       {"auxiliary", &ServiceHosts::auxiliary},
     {"mainSite", &ServiceHosts::mainSite},
+    {"proAPI", &ServiceHosts::proAPI},       {"upload", &ServiceHosts::upload},
 };
 } // namespace
 
@@ -35,6 +36,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     };
     apply("serviceDomain", hosts.serviceDomain);
     apply("intranetDomain", hosts.intranetDomain);
+    apply("objectStorageDomain", hosts.objectStorageDomain);
+    apply("objectStorageRegion", hosts.objectStorageRegion);
     for (const auto &field : kHostFields)
         apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

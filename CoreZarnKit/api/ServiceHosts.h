@@ -33,6 +33,15 @@ struct ServiceHosts {
     QString auxiliary = QStringLiteral("aps.zarn.example");
     // The main site, whose root path takes a few old-style calls (hidden mode).
     QString mainSite = QStringLiteral("www.zarn.example");
+    // The pro API host (the user's upload key).
+    QString proAPI = QStringLiteral("proapi.zarn.example");
+    // The upload host (upload initialisation, storage credentials).
+    QString upload = QStringLiteral("uplb.zarn.example");
+
+    // The object-storage provider's domain and the region label of the drive's buckets: a
+    // bucket is reached at "<bucket>.<region>.<domain>" unless its credentials name an endpoint.
+    QString objectStorageDomain = QStringLiteral("objectstore.example");
+    QString objectStorageRegion = QStringLiteral("oss-cn-shenzhen");
 
     bool operator==(const ServiceHosts &) const = default;
 

@@ -1,22 +1,14 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 
+#include "CoreZarnKit/upload/FileSHA1.h"
 #include "platform/defaults/UserDefaults.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QStorageInfo>
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace czk {
-
-namespace {
-
-constexpr qint64 kSHA1ChunkBytes = 1 << 20;
-
-} // namespace
 
 platform::Logger KitLog::make(const QString &category)
 {
@@ -109,19 +101,7 @@ std::optional<qint64> availableDiskCapacity(const QString &path)
 
 QString sha1HexOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(kSHA1ChunkBytes);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-        if (chunk.isEmpty())
-            break;
-        hash.addData(chunk);
-    }
-    return QString::fromLatin1(hash.result().toHex().toUpper());
+    return FileSHA1::hash(path);
 }
 
 DownloadEngineDefaults DownloadEngineDefaults::make(const platform::UserDefaults &defaults)

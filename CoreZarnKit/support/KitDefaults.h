@@ -117,8 +117,8 @@ struct UploadServiceDefaults {
 // The free space of the volume that holds `path`: the space an ordinary user may fill when
 // that is at least one byte, else the volume's free space, else nothing.
 std::optional<qint64> availableDiskCapacity(const QString &path);
-// The SHA-1 of a whole file, read in chunks of 1 MiB, as upper-case hexadecimal text. Throws
-// std::runtime_error when the file cannot be read.
+// The SHA-1 of a whole file, read in chunks of 1 MiB, as upper-case hexadecimal text
+// (FileSHA1::hash). Throws std::system_error when the file cannot be read.
 QString sha1HexOfFile(const QString &path);
 
 // The download engine's tuning values. Times are seconds.

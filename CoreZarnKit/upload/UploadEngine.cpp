@@ -1,5 +1,6 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/ThreadPoolRun.h"
 
 #include <QDateTime>
@@ -83,5 +84,14 @@ QCoro::Task<void> UploadEngine::prepareForTermination()
 }
 
 void UploadEngine::resumeAfterNetworkRecovery() {}
+
+bool UploadEngine::isCredentialError(const APIError &error)
+{
+    if (error.kind() != APIError::Case::server || error.serverCode() != 403)
+        return false;
+    const QString &message = error.text();
+    return message.contains(QLatin1String("InvalidAccessKeyId")) || message.contains(QLatin1String("SecurityToken"))
+        || message.contains(QLatin1String("AccessDenied"));
+}
 
 } // namespace czk

@@ -17,6 +17,7 @@
 
 namespace czk {
 
+class APIError;
 class TransferFailureLogger;
 class UploadService;
 
@@ -40,6 +41,11 @@ public:
     };
 
     UploadEngine(UploadService &service, QString storeDirectory);
+
+    // Whether the object storage refused the temporary credentials, so that new ones are
+    // worth a try: a server error with code 403 whose message names "InvalidAccessKeyId",
+    // "SecurityToken" or "AccessDenied".
+    static bool isCredentialError(const APIError &error);
 
     // Hooks set by the application.
     std::function<bool()> networkReachable;

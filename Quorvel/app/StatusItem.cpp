@@ -39,7 +39,7 @@ QIcon StatusItem::image()
 {
     QIcon icon(kIconResource);
     if (icon.pixmap(kIconSize, kIconSize).isNull())
-        icon = QIcon::fromTheme(QStringLiteral("weather-overcast"), QIcon::fromTheme(QStringLiteral("folder-remote")));
+        icon = QIcon(kFallbackIconResource);
     icon.setIsMask(true);
     return icon;
 }

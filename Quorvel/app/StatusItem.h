@@ -20,7 +20,8 @@ class StatusItem : public QObject {
 public:
     static inline const QString kShowMainWindowTitle = QStringLiteral("显示主窗口");
     static inline const QString kQuitTitle = QStringLiteral("退出 Quorvel");
-    static inline const QString kIconResource = QStringLiteral(":/tray/menubar_zarn_icon.svg");
+    static inline const QString kIconResource = QStringLiteral(":/images/menubar_zarn_icon.svg");
+    static inline const QString kFallbackIconResource = QStringLiteral(":/icons/symbol.cloud.fill.svg");
     static constexpr int kIconSize = 16;
 
     StatusItem(std::function<void()> showMainWindow, std::function<void()> quit, QObject *parent = nullptr);
@@ -30,8 +31,8 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_tray.get(); }
     void retitle();
 
-    // The program's monochrome icon (tinted by the desktop), or the theme's cloud symbol when
-    // it cannot be loaded.
+    // The program's monochrome icon (tinted by the desktop), or the cloud symbol when it cannot
+    // be loaded.
     static QIcon image();
 
 private:

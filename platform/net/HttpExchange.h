@@ -46,6 +46,9 @@ struct HttpRequest {
     std::shared_ptr<QIODevice> bodyDevice;
     // The exchange fails with a time-out when no byte has moved for this long.
     std::chrono::milliseconds idleTimeout{60'000};
+    // While this answers true the sender is holding the body back on purpose (a speed limit),
+    // and the idle time-out does not run out.
+    std::function<bool()> isHeld;
     RedirectMode redirects = RedirectMode::refuse;
     int maxRedirects = 16;
     // Progress of the body being sent: bytes sent, bytes in all (-1 when unknown).

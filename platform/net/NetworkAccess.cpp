@@ -8,6 +8,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -96,7 +98,23 @@ QNetworkRequest routedRequest(const QNetworkRequest &request)
     QByteArray hostHeader = url.host(QUrl::FullyEncoded).toUtf8();
     if (url.port() > 0)
         hostHeader += ':' + QByteArray::number(url.port());
-    routed.setRawHeader("Host", hostHeader);
+    // A Host header the request names keeps its place among the others.
+    const QList<QByteArray> names = routed.rawHeaderList();
+    const bool named = std::any_of(names.begin(), names.end(), [](const QByteArray &name) {
+        return name.compare("host", Qt::CaseInsensitive) == 0;
+    });
+    if (named) {
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        for (const QByteArray &name : names) {
+            const bool isHost = name.compare("host", Qt::CaseInsensitive) == 0;
+            headers.append({isHost ? QByteArray("Host") : name, isHost ? hostHeader : routed.rawHeader(name)});
+            routed.setRawHeader(name, QByteArray());
+        }
+        for (const auto &[name, value] : headers)
+            routed.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    } else {
+        routed.setRawHeader("Host", hostHeader);
+    }
     if (secure)
         routed.setPeerVerifyName(url.host());
     return routed;

@@ -365,6 +365,7 @@ TEST_F(AppDelegateTest, ACloseUnderTrayHidesToTheTrayAndTheMenuBringsItBack)
     EXPECT_TRUE(menu->actions()[1]->isSeparator());
     EXPECT_EQ(menu->actions()[2]->text(), QStringLiteral("退出 Quorvel"));
     EXPECT_EQ(menu->actions()[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_FALSE(AppDelegate::statusItemImage().pixmap(16, 16).isNull()) << "the program's tray icon loads";
     main->close();
     EXPECT_TRUE(delegate.hasStatusItem()) << "one item, however often";
 

@@ -30,8 +30,8 @@ TEST(UploadEngineIntake, ItemsCarryTheirSizesAndSingleTasksQueueInOrder)
 
     czk::APIClient client(std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>()),
                           czk::ClientInfo{}, czk::RequestThrottle::makeDefault());
-    czk::RealECZarn cipher;
-    czk::UploadService service(client, cipher);
+    auto cipher = std::make_shared<czk::RealECZarn>();
+    czk::UploadService service(client, cipher, cipher, cipher);
     czk::UploadEngine engine(service, folder.filePath(QStringLiteral("store")));
     engine.enqueueUngrouped(items);
     ASSERT_EQ(engine.tasks().size(), 2);

@@ -12,3 +12,10 @@ MAIN_SITE = "www.zarn.example"
 QRCODE = "qrcodeapi.zarn.example"
 # The push socket host that the message host hands out (not in the client's table).
 PUSH = "push.zarn.example"
+PRO_API = "proapi.zarn.example"
+UPLOAD = "uplb.zarn.example"
+# The object storage: buckets at <bucket>.<endpoint>, an endpoint being a region label (the
+# client's fixed one, or another that credentials name) below the provider's domain.
+STORAGE_DOMAIN = "objectstore.example"
+STORAGE_REGION = "oss-cn-shenzhen"
+STORAGE_ENDPOINTS = (f"{STORAGE_REGION}.{STORAGE_DOMAIN}", f"oss-accelerate.{STORAGE_DOMAIN}")

@@ -16,6 +16,8 @@ MODULES = [
     "standin.handlers.extract",
     "standin.handlers.downlisting",
     "standin.handlers.downloadurl",
+    "standin.handlers.upload",
+    "standin.handlers.objectstore",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
 ]

@@ -7,11 +7,15 @@
         fid = request["params"]["fid"]
         return web.json_response({...})
 
-A host is an exact (lower-case) host name or "*" for any host; handlers of the request's own
-host are tried before those for "*". A method is an HTTP method or "*". A path is matched
-whole against the request path; a "{name}" segment matches one path segment and is handed
-to the handler, percent-decoded, in request["params"]. Among the candidates of one host, the first one
-registered wins.
+A host is an exact (lower-case) host name, "*.<suffix>" for every host below that suffix, or
+"*" for any host; handlers of the request's own host are tried first, then those of a suffix,
+then those for "*". A method is an HTTP method or "*". A path is matched whole against the
+request path; a "{name}" segment matches one path segment and "{name:path}" the rest of the
+path, slashes included; either is handed to the handler, percent-decoded, in
+request["params"]. Among the candidates of one host, the first one registered wins.
+
+With stream=True the body is left unread for the handler, which reads request.content
+itself (large uploads that go to disk); the log then records no body for the request.
 
 A handler is an aiohttp handler: it takes the request (whose body has been read already, so
 request.read(), .text() and .json() work) and returns a response. An exception it raises is
@@ -49,7 +53,7 @@ class _Route:
 _routes: List[_Route] = []
 _reset_hooks: List[Callable[[Settings], None]] = []
 
-_PLACEHOLDER = re.compile(r"\{([A-Za-z_][A-Za-z0-9_]*)\}")
+_PLACEHOLDER = re.compile(r"\{([A-Za-z_][A-Za-z0-9_]*)(:path)?\}")
 
 
 def _compile(path: str) -> Pattern[str]:
@@ -59,19 +63,21 @@ def _compile(path: str) -> Pattern[str]:
     last = 0
     for m in _PLACEHOLDER.finditer(path):
         parts.append(re.escape(path[last:m.start()]))
-        parts.append(f"(?P<{m.group(1)}>[^/]+)")
+        parts.append(f"(?P<{m.group(1)}>.*)" if m.group(2) else f"(?P<{m.group(1)}>[^/]+)")
         last = m.end()
     parts.append(re.escape(path[last:]))
     return re.compile("".join(parts))
 
 
-def route(host: str, method: str, path: str) -> Callable[[Handler], Handler]:
+def route(host: str, method: str, path: str, stream: bool = False) -> Callable[[Handler], Handler]:
     """Registers the decorated coroutine as the answer to METHOD PATH on HOST."""
     entry_host = host.lower()
     entry_method = method.upper()
     pattern = _compile(path)
 
     def register(handler: Handler) -> Handler:
+        if stream:
+            handler.streams_body = True
         _routes.append(_Route(entry_host, entry_method, path, pattern, handler))
         return handler
 
@@ -90,11 +96,18 @@ def run_reset_hooks(settings: Settings) -> None:
         hook(settings)
 
 
+def streams_body(handler: Handler) -> bool:
+    """Whether the handler reads the request body itself."""
+    return getattr(handler, "streams_body", False)
+
+
 def find(host: str, method: str, raw_path: str, path: str) -> Optional[Tuple[Handler, Dict[str, str]]]:
     """The handler for a request and the (percent-decoded) values of its path placeholders,
     or None. The path is tried as sent first, so that an encoded '/' stays inside its
     segment, then decoded."""
-    hosts = (host, ANY) if host and host != ANY else (ANY,)
+    suffixes = [r.host for r in _routes if r.host.startswith("*.") and host.endswith(r.host[1:])
+                and len(host) > len(r.host) - 1]
+    hosts = [host, *dict.fromkeys(suffixes), ANY] if host and host != ANY else [ANY]
     for wanted_host in hosts:
         for r in _routes:
             if r.host != wanted_host or (r.method != ANY and r.method != method):

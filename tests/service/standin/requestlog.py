@@ -22,15 +22,19 @@ class RequestLog:
             "path": path,
             "query": query,
             "headers": raw_headers(request),
-            "body_b64": base64.b64encode(body).decode("ascii"),
-            "body_text": body.decode("utf-8", "replace"),
             "time": time.time(),
             "completed": False,
             "scripted": False,
         }
+        self.set_body(entry, body)
         self._next_id += 1
         self._entries.append(entry)
         return entry
+
+    @staticmethod
+    def set_body(entry: Dict[str, Any], body: bytes) -> None:
+        entry["body_b64"] = base64.b64encode(body).decode("ascii")
+        entry["body_text"] = body.decode("utf-8", "replace")
 
     def clear(self) -> None:
         self._entries.clear()

@@ -76,19 +76,30 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
         return await control.handle(service, request)
 
     host = request_host(request)
-    body, complete = await _read_body(request)
-    entry = service.log.record(request, host, body)
-    if not complete:
-        raise wire.ClientGone()
-
     raw_path, _query = split_target(request)
+    found = registry.find(host, request.method, raw_path, request.path)
+    streamed = found is not None and registry.streams_body(found[0])
+    if streamed:
+        # The handler reads the body itself (to disk); the log keeps none of it.
+        entry = service.log.record(request, host, b"")
+        entry["body_streamed"] = True
+    else:
+        body, complete = await _read_body(request)
+        entry = service.log.record(request, host, body)
+        if not complete:
+            raise wire.ClientGone()
+
     script = service.scripts.take(request.method, host, raw_path, request.path)
     try:
         if script is not None:
             entry["scripted"] = True
+            if streamed:
+                body, complete = await _read_body(request)
+                if not complete:
+                    raise wire.ClientGone()
+                service.log.set_body(entry, body)
             response = await scripting.answer(request, script)
         else:
-            found = registry.find(host, request.method, raw_path, request.path)
             if found is None:
                 response = _not_found(request.method, host, raw_path)
             else:

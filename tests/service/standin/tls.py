@@ -9,12 +9,15 @@ from dataclasses import dataclass
 from typing import Iterable, List
 
 # The service's domains: the server certificate covers each of them and its sub-domains.
+# The object storage's endpoints are among them, so that "*.<endpoint>" covers its buckets.
 DEFAULT_DOMAINS = (
     "zarn.example",
     "zarnapi.example",
     "zarncdn.example",
     "zarnimg.example",
     "zarn-intranet.example",
+    "oss-cn-shenzhen.objectstore.example",
+    "oss-accelerate.objectstore.example",
 )
 
 CA_DAYS = 3650

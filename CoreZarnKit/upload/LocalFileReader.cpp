@@ -1,0 +1,78 @@
+#include "CoreZarnKit/upload/LocalFileReader.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace czk {
+
+LocalFileReader::LocalFileReader(const QString &path) : m_path(path)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        fail("open");
+}
+
+LocalFileReader::~LocalFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void LocalFileReader::fail(const char *operation) const
+{
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), std::string(operation) + " " + m_path.toStdString());
+}
+
+void LocalFileReader::seek(qint64 offset)
+{
+    if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+        fail("seek");
+}
+
+qint64 LocalFileReader::read(char *buffer, qint64 length)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(length));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            fail("read");
+    }
+}
+
+qint64 LocalFileReader::readFully(char *buffer, qint64 length)
+{
+    qint64 total = 0;
+    while (total < length) {
+        const qint64 n = read(buffer + total, length - total);
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+qint64 LocalFileReader::fileSize(const QString &path)
+{
+    struct stat attributes {};
+    if (::stat(QFile::encodeName(path).constData(), &attributes) != 0) {
+        const int error = errno;
+        throw std::system_error(error, std::generic_category(), "stat " + path.toStdString());
+    }
+    return qint64(attributes.st_size);
+}
+
+int LocalFileReader::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+} // namespace czk

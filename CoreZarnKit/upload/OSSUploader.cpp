@@ -1,0 +1,448 @@
+#include "CoreZarnKit/upload/OSSUploader.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/support/Graphemes.h"
+#include "CoreZarnKit/upload/LocalFileReader.h"
+#include "CoreZarnKit/upload/SendProgressDelegate.h"
+#include "CoreZarnKit/upload/UploadBodyDevice.h"
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "platform/crypto/Sha1.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <system_error>
+#include <unistd.h>
+
+namespace czk {
+
+namespace {
+
+const QString kOctetStream = QStringLiteral("application/octet-stream");
+const QString kInvalidURL = QStringLiteral("无效的 OSS URL");
+// How much of an error body without a message the summary keeps, in characters.
+constexpr qsizetype kErrorBodyPrefix = 300;
+// How much of an initiate answer without an upload id its error quotes.
+constexpr qsizetype kInitiateBodyPrefix = 200;
+const QString kSecurityTokenHeader = QStringLiteral("x-oss-security-token");
+
+QString prefixOf(const QString &text, qsizetype characters)
+{
+    return text.left(graphemePrefixLength(text, characters));
+}
+
+QString utf8WithReplacement(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+
+QString base64(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+// The file the single upload streams, opened with the file system's error on failure.
+std::unique_ptr<QIODevice> openStreamedFile(const QString &path)
+{
+    LocalFileReader reader(path);
+    auto file = std::make_unique<QFile>();
+    const int fd = reader.release();
+    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw std::system_error(EIO, std::generic_category(), "open " + path.toStdString());
+    }
+    return file;
+}
+
+} // namespace
+
+OSSUploader::OSSUploader(QNetworkAccessManager &session, QString storageDomain, std::shared_ptr<platform::Clock> clock)
+    : m_session(session), m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
+      m_throttle(UploadThrottle::make(m_clock))
+{
+}
+
+// ---- Shared pieces
+
+QString OSSUploader::host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const
+{
+    const QString endpoint = credentials.endpoint.value_or(QString()).isEmpty()
+        ? region + QLatin1Char('.') + m_storageDomain
+        : *credentials.endpoint;
+    return bucket + QLatin1Char('.') + endpoint;
+}
+
+QString OSSUploader::gmtDateString() const
+{
+    static const char *const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime now = m_clock->now().toUTC();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return QString::asprintf("%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[date.dayOfWeek() - 1], date.day(),
+                             kMonths[date.month() - 1], date.year(), time.hour(), time.minute(), time.second());
+}
+
+QByteArray OSSUploader::stringToSign(const QByteArray &method, const QString &contentType, const QString &date,
+                                     QList<std::pair<QString, QString>> ossHeaders, const QString &resource)
+{
+    std::stable_sort(ossHeaders.begin(), ossHeaders.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QString text = QString::fromLatin1(method) + QLatin1Char('\n') + QLatin1Char('\n') + contentType + QLatin1Char('\n')
+        + date + QLatin1Char('\n');
+    for (const auto &[name, value] : ossHeaders)
+        text += name + QLatin1Char(':') + value + QLatin1Char('\n');
+    text += resource;
+    return text.toUtf8();
+}
+
+QString OSSUploader::authorization(const OSSCredentials &credentials, const QByteArray &stringToSign)
+{
+    const QByteArray code = platform::hmacSha1(credentials.accessKeySecret.toUtf8(), stringToSign);
+    return QStringLiteral("OSS ") + credentials.accessKeyId + QLatin1Char(':') + QString::fromLatin1(code.toBase64());
+}
+
+platform::HttpRequest OSSUploader::makeRequest(const Operation &operation, const QString &bucket, const QString &object,
+                                               const OSSCredentials &credentials, const QString &region) const
+{
+    // A key that would end the path (query, fragment) or split the request is never sent.
+    for (QChar c : object) {
+        if (c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            throw APIError::network(kInvalidURL);
+    }
+    const QString hostName = host(bucket, region, credentials);
+    QString address = QStringLiteral("https://") + hostName + QLatin1Char('/') + object;
+    if (!operation.query.isEmpty())
+        address += QLatin1Char('?') + operation.query;
+    const QUrl url(address);
+    if (!url.isValid() || url.host().isEmpty())
+        throw APIError::network(kInvalidURL);
+
+    QString resource = QLatin1Char('/') + bucket + QLatin1Char('/') + object;
+    if (!operation.subResource.isEmpty())
+        resource += QLatin1Char('?') + operation.subResource;
+    QList<std::pair<QString, QString>> headers = operation.ossHeaders;
+    std::stable_sort(headers.begin(), headers.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const QString date = gmtDateString();
+
+    platform::HttpRequest request;
+    request.url = url;
+    request.method = operation.method;
+    request.idleTimeout = kIdleTimeout;
+    request.headers = {
+        {"Content-Type", operation.contentType.toUtf8()},
+        {"Date", date.toUtf8()},
+        {"Host", hostName.toUtf8()},
+        {"Authorization",
+         authorization(credentials, stringToSign(operation.method, operation.contentType, date, headers, resource))
+             .toUtf8()},
+    };
+    for (const auto &[name, value] : headers)
+        request.headers.append({name.toUtf8(), value.toUtf8()});
+    return request;
+}
+
+QList<std::pair<QString, QString>> OSSUploader::callbackHeaders(const QString &callback, const QString &callbackVar,
+                                                                const OSSCredentials &credentials)
+{
+    QList<std::pair<QString, QString>> headers{{QStringLiteral("x-oss-callback"), base64(callback)}};
+    if (!callbackVar.isEmpty())
+        headers.append({QStringLiteral("x-oss-callback-var"), base64(callbackVar)});
+    headers.append({kSecurityTokenHeader, credentials.securityToken});
+    return headers;
+}
+
+void OSSUploader::checkResponse(const platform::HttpResponse &response)
+{
+    if (response.status <= 0)
+        throw APIError::network(QStringLiteral("OSS 无响应"));
+    if (response.status >= 200 && response.status <= 299)
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString body = decoder.decode(response.body);
+    if (decoder.hasError())
+        body.clear();
+    throw APIError::server(response.status, QStringLiteral("OSS 上传失败：") + errorSummary(body));
+}
+
+QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest request,
+                                                          std::unique_ptr<QIODevice> body, BytesSent onBytesSent,
+                                                          platform::CancelToken token, std::function<void()> onAnswer)
+{
+    std::shared_ptr<UploadBodyDevice> device;
+    if (body) {
+        device = std::make_shared<UploadBodyDevice>(std::move(body));
+        request.bodyDevice = device;
+        std::weak_ptr<UploadBodyDevice> weak = device;
+        request.isHeld = [weak] {
+            auto held = weak.lock();
+            return held && held->isHeld();
+        };
+        if (onBytesSent) {
+            auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
+            request.onUploadProgress = [delegate, weak](qint64 sent, qint64 total) {
+                // The HTTP client closes a finished upload with a report of 0 of 0: nothing sent.
+                if (total == 0)
+                    return;
+                if (auto task = weak.lock())
+                    delegate->bytesSent(sent, task);
+            };
+        }
+    }
+    platform::HttpResponse response;
+    try {
+        response = co_await platform::exchange(m_session, std::move(request), token);
+    } catch (...) {
+        if (device)
+            device->markFinished();
+        throw;
+    }
+    if (device)
+        device->markFinished();
+    if (onAnswer)
+        onAnswer();
+    checkResponse(response);
+    co_return response;
+}
+
+QCoro::Task<platform::HttpResponse> OSSUploader::send(platform::HttpRequest request, BytesSent onBytesSent,
+                                                      platform::CancelToken token)
+{
+    std::unique_ptr<QIODevice> body;
+    if (onBytesSent && !request.body.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(request.body);
+        buffer->open(QIODevice::ReadOnly);
+        request.body.clear();
+        body = std::move(buffer);
+    }
+    co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token));
+}
+
+QString OSSUploader::errorSummary(const QString &body)
+{
+    const auto message = xmlValue(QStringLiteral("Message"), body);
+    if (!message)
+        return prefixOf(body, kErrorBodyPrefix);
+    const auto code = xmlValue(QStringLiteral("Code"), body);
+    if (!code)
+        return *message;
+    return *message + QStringLiteral("（") + *code + QStringLiteral("）");
+}
+
+std::optional<QString> OSSUploader::xmlValue(const QString &tag, const QString &xml)
+{
+    const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype start = xml.indexOf(open);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype valueStart = start + open.size();
+    const qsizetype end = xml.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), valueStart);
+    if (end < 0)
+        return std::nullopt;
+    QString value = xml.mid(valueStart, end - valueStart);
+    value.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    value = value.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> OSSUploader::parseCallbackResult(const QByteArray &body)
+{
+    std::optional<bool> state;
+    std::optional<qint64> code;
+    std::optional<QString> message;
+    std::optional<QString> pickCode;
+    try {
+        const nlohmann::json json = strict::parseBody(body);
+        strict::requireObject(json, "callback answer");
+        state = strict::optionalBool(json, "state");
+        code = strict::optionalInteger(json, "code");
+        message = strict::optionalString(json, "message");
+        if (const auto *data = strict::optionalMember(json, "data")) {
+            strict::requireObject(*data, "callback data");
+            pickCode = strict::optionalString(*data, "pick_code");
+        }
+    } catch (const JsonDecodingError &) {
+        return std::nullopt;
+    }
+    if (state.value_or(true))
+        return pickCode;
+    const qint64 failureCode = code.value_or(-1);
+    if (failureCode == APIError::kNotLoggedInCode)
+        throw APIError::notLoggedIn();
+    throw APIError::server(failureCode, message ? *message : AppLanguageBundle::localized(QStringLiteral("上传回调失败")));
+}
+
+// ---- Single upload
+
+QCoro::Task<std::optional<QString>> OSSUploader::putObject(QString filePath, QString bucket, QString object,
+                                                           QString callback, QString callbackVar,
+                                                           OSSCredentials credentials, QString region,
+                                                           Progress progress, BytesSent onBytesSent,
+                                                           platform::CancelToken token)
+{
+    const Operation operation{"PUT", kOctetStream, {}, {}, callbackHeaders(callback, callbackVar, credentials)};
+    platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
+    if (progress)
+        progress(0.0);
+    auto file = openStreamedFile(filePath);
+    std::function<void()> onAnswer;
+    if (progress)
+        onAnswer = [progress] { progress(1.0); };
+    const platform::HttpResponse response =
+        co_await exchange(std::move(request), std::move(file), std::move(onBytesSent), std::move(token), onAnswer);
+    co_return parseCallbackResult(response.body);
+}
+
+// ---- Multipart upload
+
+QCoro::Task<QString> OSSUploader::initiateMultipartUpload(QString bucket, QString object, OSSCredentials credentials,
+                                                          QString region, platform::CancelToken token)
+{
+    const QString query = QStringLiteral("sequential&uploads&x-oss-enable-sha1");
+    const Operation operation{"POST", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
+    const platform::HttpResponse response =
+        co_await send(makeRequest(operation, bucket, object, credentials, region), {}, std::move(token));
+    const QString body = utf8WithReplacement(response.body);
+    const QString open = QStringLiteral("<UploadId>");
+    const qsizetype start = body.indexOf(open);
+    const qsizetype end = start < 0 ? -1 : body.indexOf(QStringLiteral("</UploadId>"), start + open.size());
+    if (end < 0)
+        throw APIError::decoding(QStringLiteral("InitiateMultipartUpload 响应缺少 UploadId：")
+                                 + prefixOf(body, kInitiateBodyPrefix));
+    co_return body.mid(start + open.size(), end - start - open.size());
+}
+
+QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber,
+                                             QString uploadId, QString bucket, QString object,
+                                             OSSCredentials credentials, QString region, BytesSent onBytesSent,
+                                             platform::CancelToken token)
+{
+    QByteArray bytes = co_await runOnThreadPool([filePath, offset, length] {
+        LocalFileReader reader(filePath);
+        reader.seek(offset);
+        QByteArray part(std::max<qint64>(length, 0), Qt::Uninitialized);
+        const qint64 read = reader.readFully(part.data(), part.size());
+        if (read != length)
+            throw UploadSourceFileError(QStringLiteral("源文件已被修改或无法读取"));
+        return part;
+    });
+    token.throwIfCancelled();
+    const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(partNumber).arg(uploadId);
+    const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
+    platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
+    request.body = std::move(bytes);
+    const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
+    const QByteArray etag = response.header("ETag");
+    if (etag.isEmpty())
+        throw APIError::decoding(QStringLiteral("UploadPart 响应缺少 ETag"));
+    co_return QString::fromUtf8(etag);
+}
+
+OSSUploader::PartList OSSUploader::parseParts(const QString &text)
+{
+    const QString open = QStringLiteral("<Part>");
+    const QString close = QStringLiteral("</Part>");
+    PartList parts;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        const QString block = text.mid(start + open.size(), end - start - open.size());
+        from = end + close.size();
+        const auto numberText = xmlValue(QStringLiteral("PartNumber"), block);
+        const auto number = numberText ? signedDecimal(*numberText) : std::nullopt;
+        const auto etag = xmlValue(QStringLiteral("ETag"), block);
+        if (number && etag)
+            parts.append(Part{*number, *etag});
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.partNumber < b.partNumber; });
+    return parts;
+}
+
+std::optional<qint64> OSSUploader::nextPartNumberMarker(const QString &text)
+{
+    const auto value = xmlValue(QStringLiteral("NextPartNumberMarker"), text);
+    return value ? signedDecimal(*value) : std::nullopt;
+}
+
+QCoro::Task<OSSUploader::PartList> OSSUploader::listParts(QString uploadId, QString bucket, QString object,
+                                                          OSSCredentials credentials, QString region,
+                                                          platform::CancelToken token)
+{
+    const QString firstQuery = QStringLiteral("uploadId=%1&max-parts=%2").arg(uploadId).arg(kListPageSize);
+    const QString subResource = QStringLiteral("uploadId=") + uploadId;
+    PartList parts;
+    QString query = firstQuery;
+    for (int pages = 0;;) {
+        const Operation operation{"GET", kOctetStream, query, subResource,
+                                  {{kSecurityTokenHeader, credentials.securityToken}}};
+        const platform::HttpResponse response =
+            co_await send(makeRequest(operation, bucket, object, credentials, region), {}, token);
+        const QString body = utf8WithReplacement(response.body);
+        parts += parseParts(body);
+        if (xmlValue(QStringLiteral("IsTruncated"), body).value_or(QStringLiteral("false")).toLower()
+            != QLatin1String("true"))
+            break;
+        const auto marker = nextPartNumberMarker(body);
+        if (!marker || ++pages >= kMaxListPages)
+            break;
+        query = firstQuery + QStringLiteral("&part-number-marker=") + QString::number(*marker);
+    }
+    co_return parts;
+}
+
+QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartList parts, QString uploadId,
+                                                                         QString bucket, QString object,
+                                                                         QString callback, QString callbackVar,
+                                                                         OSSCredentials credentials, QString region,
+                                                                         platform::CancelToken token)
+{
+    std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.partNumber < b.partNumber; });
+    QString xml = QStringLiteral("<CompleteMultipartUpload>");
+    for (const Part &part : parts)
+        xml += QStringLiteral("<Part><PartNumber>") + QString::number(part.partNumber) + QStringLiteral("</PartNumber><ETag>")
+            + part.etag + QStringLiteral("</ETag></Part>");
+    xml += QStringLiteral("</CompleteMultipartUpload>");
+    const QString query = QStringLiteral("uploadId=") + uploadId;
+    const Operation operation{"POST", QStringLiteral("application/xml"), query, query,
+                              callbackHeaders(callback, callbackVar, credentials)};
+    platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
+    request.body = xml.toUtf8();
+    const platform::HttpResponse response = co_await send(std::move(request), {}, std::move(token));
+    co_return parseCallbackResult(response.body);
+}
+
+OSSUploader::PartList OSSUploader::etagsByPartNumber(const PartList &first, const PartList &second)
+{
+    std::map<qint64, QString> byNumber;
+    for (const PartList *list : {&first, &second}) {
+        for (const Part &part : *list)
+            byNumber[part.partNumber] = part.etag;
+    }
+    PartList merged;
+    for (const auto &[number, etag] : byNumber)
+        merged.append(Part{number, etag});
+    return merged;
+}
+
+} // namespace czk

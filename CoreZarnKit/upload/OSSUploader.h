@@ -1,0 +1,142 @@
+#pragma once
+
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/upload/MultipartResumeState.h"
+#include "CoreZarnKit/upload/OSSCredentials.h"
+#include "CoreZarnKit/upload/UploadThrottle.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace czk {
+
+// The client of the object-storage service that keeps the drive's file contents: signed
+// requests against "<bucket>.<endpoint>", the single upload of a whole file with the storage
+// callback, and the multipart requests. Holds its network manager (which must outlive it and
+// live on the calling thread) and its own throttle; keeps nothing between requests, so any
+// number of requests may run at once. Called on the main thread.
+//
+// Failures: "无效的 OSS URL" (APIError::network) for an address that cannot be built, before
+// anything is sent; transport failures of the exchange unchanged (platform::NetworkError,
+// platform::CancellationError); an answer outside 200-299 as APIError::server with the HTTP
+// status and "OSS 上传失败：" + errorSummary of the body.
+class OSSUploader {
+public:
+    using Progress = std::function<void(double)>;
+    using BytesSent = std::function<void(qint64)>;
+    using Part = MultipartResumeState::CompletedPart;
+    using PartList = QList<Part>;
+
+    // Parts asked for per listing page, and the most pages a listing reads.
+    static constexpr int kListPageSize = 1000;
+    static constexpr int kMaxListPages = 10'000;
+    // Idle time after which a request fails with a time-out (never a cap on a transfer).
+    static constexpr std::chrono::seconds kIdleTimeout{60};
+
+    // `storageDomain`: the provider's domain after the region label (a setting of the hosts
+    // table). The clock dates the requests and paces the throttle.
+    explicit OSSUploader(QNetworkAccessManager &session,
+                         QString storageDomain = ServiceHosts::current().objectStorageDomain,
+                         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
+
+    UploadThrottle &throttle() const { return *m_throttle; }
+
+    // The whole file in one signed PUT with the storage callback; the file is streamed from
+    // disk. `progress` gets 0.0 before and 1.0 once an answer arrived (also a refusal); only
+    // with `onBytesSent` is the transfer reported per byte and throttled. The result is the
+    // callback's pick code, or nothing.
+    QCoro::Task<std::optional<QString>> putObject(QString filePath, QString bucket, QString object, QString callback,
+                                                  QString callbackVar, OSSCredentials credentials, QString region,
+                                                  Progress progress = {}, BytesSent onBytesSent = {},
+                                                  platform::CancelToken token = {});
+
+    // ---- Multipart upload
+
+    QCoro::Task<QString> initiateMultipartUpload(QString bucket, QString object, OSSCredentials credentials,
+                                                 QString region, platform::CancelToken token = {});
+    // Reads the part whole (failing with UploadSourceFileError "源文件已被修改或无法读取" when
+    // the file gives fewer bytes) before anything is sent; the result is its ETag as received.
+    QCoro::Task<QString> uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber, QString uploadId,
+                                    QString bucket, QString object, OSSCredentials credentials, QString region,
+                                    BytesSent onBytesSent = {}, platform::CancelToken token = {});
+    // Every part the service holds, page by page (at most kMaxListPages pages).
+    QCoro::Task<PartList> listParts(QString uploadId, QString bucket, QString object, OSSCredentials credentials,
+                                    QString region, platform::CancelToken token = {});
+    QCoro::Task<std::optional<QString>> completeMultipartUpload(PartList parts, QString uploadId, QString bucket,
+                                                                QString object, QString callback, QString callbackVar,
+                                                                OSSCredentials credentials, QString region,
+                                                                platform::CancelToken token = {});
+    // One pair per part number, the second list's ETag winning over the first's and a later
+    // pair over an earlier one; sorted by part number.
+    static PartList etagsByPartNumber(const PartList &first, const PartList &second);
+
+    // ---- Pieces every request shares
+
+    // bucket + "." + (the credentials' endpoint, or region + "." + storage domain).
+    QString host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const;
+    // The clock's time as "Tue, 15 Dec 2026 21:05:29 GMT", in English whatever the locale.
+    QString gmtDateString() const;
+    // The text that is signed: method, empty MD5 line, content type, date, the canonical
+    // object-storage headers (sorted by name, "name:value\n" each) and the resource.
+    static QByteArray stringToSign(const QByteArray &method, const QString &contentType, const QString &date,
+                                   QList<std::pair<QString, QString>> ossHeaders, const QString &resource);
+    // "OSS " + AccessKeyId + ":" + Base64 of HMAC-SHA1(AccessKeySecret, stringToSign).
+    static QString authorization(const OSSCredentials &credentials, const QByteArray &stringToSign);
+    // Sends a prepared request (its body in memory) and checks the answer; with `onBytesSent`
+    // the body's transfer is reported and throttled.
+    QCoro::Task<platform::HttpResponse> send(platform::HttpRequest request, BytesSent onBytesSent = {},
+                                             platform::CancelToken token = {});
+    // The storage's error body shortened: "Message（Code）", the message alone, or the first
+    // 300 characters of the body.
+    static QString errorSummary(const QString &body);
+    // A plain text search for <tag>…</tag>, entities decoded once, trimmed; nothing when the
+    // tag is missing or the value empty.
+    static std::optional<QString> xmlValue(const QString &tag, const QString &xml);
+    // The drive service's answer to the storage callback: its pick code, or nothing (also for
+    // an answer that does not decode). "state" false fails: APIError::notLoggedIn for code
+    // 990009, else APIError::server with "code" (-1) and "message" (localized "上传回调失败").
+    static std::optional<QString> parseCallbackResult(const QByteArray &body);
+    // The parts of one listing page, sorted by part number; unreadable blocks are skipped.
+    static PartList parseParts(const QString &text);
+    static std::optional<qint64> nextPartNumberMarker(const QString &text);
+
+private:
+    struct Operation {
+        QByteArray method;
+        QString contentType;
+        // Written after "?" in the address; may be empty.
+        QString query;
+        // Signed after "?" in the resource; may be empty.
+        QString subResource;
+        QList<std::pair<QString, QString>> ossHeaders;
+    };
+    // The signed request of an operation (no body yet); throws "无效的 OSS URL".
+    platform::HttpRequest makeRequest(const Operation &operation, const QString &bucket, const QString &object,
+                                      const OSSCredentials &credentials, const QString &region) const;
+    static QList<std::pair<QString, QString>> callbackHeaders(const QString &callback, const QString &callbackVar,
+                                                              const OSSCredentials &credentials);
+    // Sends with the body device, reporting and throttling when asked; checks the answer.
+    QCoro::Task<platform::HttpResponse> exchange(platform::HttpRequest request, std::unique_ptr<QIODevice> body,
+                                                 BytesSent onBytesSent, platform::CancelToken token,
+                                                 std::function<void()> onAnswer = {});
+    static void checkResponse(const platform::HttpResponse &response);
+
+    QNetworkAccessManager &m_session;
+    QString m_storageDomain;
+    std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<UploadThrottle> m_throttle;
+};
+
+} // namespace czk

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace czk {
+
+// A transfer that the upload throttle can hold back and let go again.
+class UploadThrottleTask {
+public:
+    virtual ~UploadThrottleTask() = default;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+    // The transfer will send nothing more.
+    virtual bool isFinished() const = 0;
+};
+
+} // namespace czk

@@ -1,0 +1,328 @@
+"""The object storage the drive keeps file contents in, at <bucket>.<endpoint> below
+hosts.STORAGE_DOMAIN: signed single PUT with the storage callback, and the multipart
+initiate, part, list and complete requests. Every request is checked for its Date (at most
+15 minutes off), its credentials (issued by the upload host's gettoken, not revoked, not
+expired, with their security token) and its signature; refusals are the storage's XML
+errors. Bodies of PUTs stream to disk. On success the callback creates the drive file of the
+initialisation that handed out the object, once the stored object's SHA-1 matches it.
+
+Test controls (upload host):
+  GET  /__test/oss/uploads                       multipart uploads in progress with their parts
+  POST /__test/oss/seed {"bucket", "object", "parts": N}   an upload holding N small parts
+  GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1
+"""
+import base64
+import calendar
+import hashlib
+import hmac
+import os
+import secrets
+import time
+import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass, field
+from email.utils import parsedate_tz
+from typing import Dict, List, Optional, Tuple
+from urllib.parse import unquote
+from xml.sax.saxutils import escape
+
+from aiohttp import web
+
+from standin import hosts, wire
+from standin.handlers import upload
+from standin.registry import on_reset, route
+
+STORAGE_HOSTS = "*." + hosts.STORAGE_DOMAIN
+MAX_CLOCK_SKEW = 900
+MAX_LIST_PARTS = 1000
+CHUNK = 1 << 20
+# Query keys that belong to the signed resource (sorted by name when signed).
+SUB_RESOURCES = {"uploads", "uploadId", "partNumber", "sequential", "x-oss-enable-sha1", "acl", "append",
+                 "position", "tagging"}
+
+
+@dataclass
+class Part:
+    etag: str
+    size: int
+    path: str
+
+
+@dataclass
+class MultipartUpload:
+    bucket: str
+    object: str
+    parts: Dict[int, Part] = field(default_factory=dict)
+
+
+_uploads: Dict[str, MultipartUpload] = {}
+# (bucket, object) -> (size, sha1, path)
+_objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
+
+
+@on_reset
+def _reset(settings):
+    _uploads.clear()
+    _objects.clear()
+
+
+class StorageError(Exception):
+    def __init__(self, status: int, code: str, message: str) -> None:
+        super().__init__(code)
+        self.status, self.code, self.message = status, code, message
+
+
+def _error_response(request: web.Request, error: StorageError) -> web.Response:
+    body = ('<?xml version="1.0" encoding="UTF-8"?>\n<Error>\n'
+            f"  <Code>{error.code}</Code>\n  <Message>{escape(error.message)}</Message>\n"
+            f"  <RequestId>{secrets.token_hex(12).upper()}</RequestId>\n"
+            f"  <HostId>{escape(request.host.split(':')[0])}</HostId>\n</Error>\n")
+    return web.Response(status=error.status, body=body.encode(), content_type="application/xml")
+
+
+def _xml(body: str) -> web.Response:
+    return web.Response(body=('<?xml version="1.0" encoding="UTF-8"?>\n' + body).encode(),
+                        content_type="application/xml")
+
+
+def _query_pairs(request: web.Request) -> List[Tuple[str, str]]:
+    _path, _, query = request.message.path.partition("?")
+    pairs = []
+    for item in query.split("&"):
+        if item:
+            name, eq, value = item.partition("=")
+            pairs.append((unquote(name), unquote(value) if eq else None))
+    return pairs
+
+
+def _string_to_sign(request: web.Request, bucket: str, key: str) -> str:
+    oss_headers = sorted((name.lower(), value) for name, value in request.headers.items()
+                         if name.lower().startswith("x-oss-"))
+    canonical = "".join(f"{name}:{value}\n" for name, value in oss_headers)
+    subs = sorted((n, v) for n, v in _query_pairs(request) if n in SUB_RESOURCES)
+    resource = f"/{bucket}/{key}"
+    if subs:
+        resource += "?" + "&".join(n if v is None else f"{n}={v}" for n, v in subs)
+    return (f"{request.method}\n{request.headers.get('Content-MD5', '')}\n{request.headers.get('Content-Type', '')}\n"
+            f"{request.headers.get('Date', '')}\n{canonical}{resource}")
+
+
+def _authenticate(request: web.Request, bucket: str, key: str) -> upload.Credentials:
+    if bucket != upload.BUCKET:
+        raise StorageError(404, "NoSuchBucket", "The specified bucket does not exist.")
+    parsed = parsedate_tz(request.headers.get("Date", ""))
+    if parsed is None:
+        raise StorageError(403, "AccessDenied", "OSS authentication requires a valid Date.")
+    if abs(calendar.timegm(parsed[:9]) - (parsed[9] or 0) - time.time()) > MAX_CLOCK_SKEW:
+        raise StorageError(403, "RequestTimeTooSkewed",
+                           "The difference between the request time and the current time is too large.")
+    scheme, _, value = request.headers.get("Authorization", "").partition(" ")
+    key_id, _, signature = value.partition(":")
+    if scheme != "OSS" or not key_id:
+        raise StorageError(403, "AccessDenied", "You have no right to access this object.")
+    credentials = upload.state.credentials.get(key_id)
+    if credentials is None or credentials.revoked:
+        raise StorageError(403, "InvalidAccessKeyId", "The OSS Access Key Id you provided does not exist in our records.")
+    if request.headers.get("x-oss-security-token") != credentials.token:
+        raise StorageError(403, "InvalidSecurityToken", "The security token you provided is invalid.")
+    if credentials.expires <= time.time():
+        raise StorageError(403, "SecurityTokenExpired", "The security token you provided has expired.")
+    expected = base64.b64encode(hmac.new(credentials.secret.encode(), _string_to_sign(request, bucket, key).encode(),
+                                         hashlib.sha1).digest()).decode()
+    if not hmac.compare_digest(expected, signature):
+        raise StorageError(403, "SignatureDoesNotMatch",
+                           "The request signature we calculated does not match the signature you provided. "
+                           "Check your key and signing method.")
+    return credentials
+
+
+async def _stream_to_file(request: web.Request, path: str, want_md5: bool) -> Tuple[int, str, str]:
+    """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "")."""
+    sha1 = hashlib.sha1()
+    md5 = hashlib.md5() if want_md5 else None
+    size = 0
+    try:
+        with open(path, "wb") as f:
+            while True:
+                chunk = await request.content.readany()
+                if not chunk:
+                    break
+                f.write(chunk)
+                sha1.update(chunk)
+                if md5:
+                    md5.update(chunk)
+                size += len(chunk)
+    except Exception as exc:
+        os.unlink(path)
+        raise wire.ClientGone() from exc
+    if request.content_length is not None and size != request.content_length:
+        os.unlink(path)
+        raise wire.ClientGone()
+    return size, sha1.hexdigest().upper(), md5.hexdigest().upper() if md5 else ""
+
+
+async def _drain(request: web.Request) -> None:
+    try:
+        while await request.content.readany():
+            pass
+    except Exception as exc:
+        raise wire.ClientGone() from exc
+
+
+def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha1: str, path: str) -> web.Response:
+    """Stores the object and plays the storage callback: the drive service's answer."""
+    _objects[(bucket, key)] = (size, sha1, path)
+    pending = upload.state.pending.get((bucket, key))
+    callback = base64.b64decode(request.headers.get("x-oss-callback", "")).decode("utf-8", "replace")
+    callback_var = base64.b64decode(request.headers.get("x-oss-callback-var", "")).decode("utf-8", "replace")
+    if pending is None or callback != pending.callback or callback_var != pending.callback_var:
+        return web.json_response({"state": False, "code": 50001, "message": "上传回调参数无效"})
+    if sha1 != pending.sha1 or size != pending.size:
+        return web.json_response({"state": False, "code": 50002, "message": "文件校验失败"})
+    del upload.state.pending[(bucket, key)]
+    upload.store_content(sha1, path)
+    node = upload.create_file(pending.user_id, pending.parent, pending.name, size, sha1, pending.file_id)
+    return web.json_response({"state": True, "code": 0, "message": "",
+                              "data": {"file_id": str(node.id), "file_name": node.name, "file_size": size,
+                                       "pick_code": node.pick_code, "sha1": sha1}})
+
+
+def _addressed(request: web.Request) -> Tuple[str, str, Dict[str, Optional[str]]]:
+    """The bucket (the host's first label), the object key and the query of a request."""
+    bucket = request.host.split(":")[0].lower().partition(".")[0]
+    return bucket, request["params"]["key"], dict(_query_pairs(request))
+
+
+def _upload(upload_id: Optional[str], bucket: str, key: str) -> MultipartUpload:
+    found = _uploads.get(upload_id or "")
+    if found is None or found.bucket != bucket or found.object != key:
+        raise StorageError(404, "NoSuchUpload", "The specified upload does not exist. The upload ID may be invalid, "
+                                                "or the upload may have been aborted or completed.")
+    return found
+
+
+@route(STORAGE_HOSTS, "PUT", "/{key:path}", stream=True)
+async def put(request: web.Request) -> web.StreamResponse:
+    bucket, key, query = _addressed(request)
+    try:
+        _authenticate(request, bucket, key)
+        if "partNumber" in query:
+            found = _upload(query.get("uploadId"), bucket, key)
+            number = int(query["partNumber"] or "0")
+            if not 1 <= number <= 10000:
+                raise StorageError(400, "InvalidArgument", "Part number must be an integer between 1 and 10000.")
+            path = upload.new_path("part")
+            size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True)
+            etag = f'"{md5}"'
+            old = found.parts.get(number)
+            if old:
+                os.unlink(old.path)
+            found.parts[number] = Part(etag, size, path)
+            return web.Response(status=200, headers={"ETag": etag})
+    except StorageError as error:
+        await _drain(request)
+        return _error_response(request, error)
+    path = upload.new_path("object")
+    size, sha1, _md5 = await _stream_to_file(request, path, want_md5=False)
+    return _callback_answer(request, bucket, key, size, sha1, path)
+
+
+@route(STORAGE_HOSTS, "POST", "/{key:path}")
+async def post(request: web.Request) -> web.StreamResponse:
+    bucket, key, query = _addressed(request)
+    try:
+        _authenticate(request, bucket, key)
+        if "uploads" in query:
+            upload_id = secrets.token_hex(16).upper()
+            _uploads[upload_id] = MultipartUpload(bucket, key)
+            return _xml(f"<InitiateMultipartUploadResult>\n  <Bucket>{escape(bucket)}</Bucket>\n"
+                        f"  <Key>{escape(key)}</Key>\n  <UploadId>{upload_id}</UploadId>\n"
+                        "</InitiateMultipartUploadResult>\n")
+        found = _upload(query.get("uploadId"), bucket, key)
+        try:
+            listed = [(int(p.findtext("PartNumber", "")), p.findtext("ETag", ""))
+                      for p in ElementTree.fromstring(await request.read()).iter("Part")]
+        except (ElementTree.ParseError, ValueError):
+            raise StorageError(400, "MalformedXML", "The XML you provided was not well-formed.")
+        numbers = [n for n, _ in listed]
+        if not listed or numbers != sorted(numbers) or len(set(numbers)) != len(numbers):
+            raise StorageError(400, "InvalidPartOrder", "The list of parts was not in ascending order.")
+        for number, etag in listed:
+            part = found.parts.get(number)
+            if part is None or part.etag != etag:
+                raise StorageError(400, "InvalidPart", "One or more of the specified parts could not be found "
+                                                       "or the specified entity tag might not have matched.")
+    except StorageError as error:
+        return _error_response(request, error)
+    path = upload.new_path("object")
+    sha1 = hashlib.sha1()
+    size = 0
+    with open(path, "wb") as out:
+        for number, _etag in listed:
+            with open(found.parts[number].path, "rb") as part_file:
+                while True:
+                    chunk = part_file.read(CHUNK)
+                    if not chunk:
+                        break
+                    out.write(chunk)
+                    sha1.update(chunk)
+                    size += len(chunk)
+    for part in found.parts.values():
+        os.unlink(part.path)
+    del _uploads[query["uploadId"]]
+    return _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+
+
+@route(STORAGE_HOSTS, "GET", "/{key:path}")
+async def list_parts(request: web.Request) -> web.StreamResponse:
+    bucket, key, query = _addressed(request)
+    try:
+        _authenticate(request, bucket, key)
+        found = _upload(query.get("uploadId"), bucket, key)
+        max_parts = min(int(query.get("max-parts") or MAX_LIST_PARTS), MAX_LIST_PARTS)
+        marker = int(query.get("part-number-marker") or 0)
+    except ValueError:
+        return _error_response(request, StorageError(400, "InvalidArgument", "Bad listing argument."))
+    except StorageError as error:
+        return _error_response(request, error)
+    numbers = sorted(n for n in found.parts if n > marker)
+    page = numbers[:max_parts]
+    truncated = len(numbers) > len(page)
+    parts = "".join(f"  <Part>\n    <PartNumber>{n}</PartNumber>\n    <LastModified>2024-01-01T00:00:00.000Z"
+                    f"</LastModified>\n    <ETag>{escape(found.parts[n].etag, {chr(34): '&quot;'})}</ETag>\n"
+                    f"    <Size>{found.parts[n].size}</Size>\n  </Part>\n" for n in page)
+    return _xml(f"<ListPartsResult>\n  <Bucket>{escape(bucket)}</Bucket>\n  <Key>{escape(key)}</Key>\n"
+                f"  <UploadId>{query['uploadId']}</UploadId>\n  <PartNumberMarker>{marker}</PartNumberMarker>\n"
+                f"  <NextPartNumberMarker>{page[-1] if page else marker}</NextPartNumberMarker>\n"
+                f"  <MaxParts>{max_parts}</MaxParts>\n  <IsTruncated>{'true' if truncated else 'false'}</IsTruncated>\n"
+                f"{parts}</ListPartsResult>\n")
+
+
+# ---- test controls
+
+
+@route(hosts.UPLOAD, "GET", "/__test/oss/uploads")
+async def uploads_control(request: web.Request) -> web.StreamResponse:
+    return web.json_response([{"upload_id": upload_id, "bucket": u.bucket, "object": u.object,
+                               "parts": [{"number": n, "etag": p.etag, "size": p.size} for n, p in sorted(u.parts.items())]}
+                              for upload_id, u in _uploads.items()])
+
+
+@route(hosts.UPLOAD, "POST", "/__test/oss/seed")
+async def seed_control(request: web.Request) -> web.StreamResponse:
+    payload = await request.json()
+    upload_id = secrets.token_hex(16).upper()
+    seeded = MultipartUpload(payload["bucket"], payload["object"])
+    for n in range(1, int(payload["parts"]) + 1):
+        body = f"part {n}\n".encode()
+        path = upload.new_path("part")
+        with open(path, "wb") as f:
+            f.write(body)
+        seeded.parts[n] = Part(f'"{hashlib.md5(body).hexdigest().upper()}"', len(body), path)
+    _uploads[upload_id] = seeded
+    return web.json_response({"upload_id": upload_id})
+
+
+@route(hosts.UPLOAD, "GET", "/__test/oss/objects")
+async def objects_control(request: web.Request) -> web.StreamResponse:
+    return web.json_response([{"bucket": b, "object": o, "size": size, "sha1": sha1}
+                              for (b, o), (size, sha1, _path) in _objects.items()])
