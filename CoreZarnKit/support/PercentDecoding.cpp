@@ -1,23 +1,11 @@
 #include "CoreZarnKit/support/PercentDecoding.h"
 
+#include "CoreZarnKit/support/HexDigit.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
 namespace czk {
-
-namespace {
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::optional<QString> percentDecodedUTF8(const QString &text)
 {
@@ -34,8 +22,8 @@ std::optional<QString> percentDecodedUTF8(const QString &text)
         bytes += QStringView(text).mid(plainStart, i - plainStart).toUtf8();
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes += char(high * 16 + low);
