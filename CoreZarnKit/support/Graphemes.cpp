@@ -85,4 +85,17 @@ bool startsWithNumeric(QStringView character)
     return c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+qsizetype graphemeCount(QStringView text)
+{
+    icu::UnicodeString storage;
+    const auto breaks = characterBreaks(text, storage);
+    if (!breaks)
+        return text.size();
+    qsizetype count = 0;
+    breaks->first();
+    while (breaks->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
 } // namespace czk

@@ -19,4 +19,6 @@ MODULES = [
     "standin.handlers.upload",
     "standin.handlers.objectstore",
     "standin.handlers.media",
+    "standin.handlers.recyclebin",
+    "standin.handlers.recentops",
 ]
