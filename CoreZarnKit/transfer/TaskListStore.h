@@ -31,7 +31,7 @@ namespace czk {
 // that every store of the kind shares; handed-over lists that wait collapse into the newest.
 // A legacy list file (one JSON array) is migrated once and deleted.
 //
-// Record: a value with `QString id`, `QDateTime addedAt`, operator==, `nlohmann::json
+// Record: a value with `QString id`, an ordered `addedAt`, operator==, `nlohmann::json
 // toJson() const` and `static Record decode(const nlohmann::json &)` (which throws for a
 // record that does not decode).
 //

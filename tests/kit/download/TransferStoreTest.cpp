@@ -2,6 +2,7 @@
 #include "CoreZarnKit/download/TransferStore.h"
 #include "platform/async/RunSync.h"
 #include "platform/log/Logger.h"
+#include "tests/kit/transfer/TaskStoreProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <csignal>
 
@@ -42,61 +41,12 @@ QStringList ids(const QList<DownloadTaskState> &tasks)
     return result;
 }
 
-// A second connection to a store's database, for looking in and for setting traps.
-class Probe {
+// The download store's tables, and its records as rows.
+class Probe : public quorvel::test::TaskStoreProbe {
 public:
-    explicit Probe(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_busy_timeout(m_db, 5000);
-        exec("CREATE TABLE IF NOT EXISTS download_tasks(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
-        exec("CREATE TABLE IF NOT EXISTS download_meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
-    }
-    ~Probe() { sqlite3_close_v2(m_db); }
-
-    void exec(const QByteArray &sql)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
-            ADD_FAILURE() << sql.toStdString() << ": " << (message ? message : "");
-        sqlite3_free(message);
-    }
-    QStringList column(const QByteArray &sql)
-    {
-        QStringList values;
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            values << QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
-        sqlite3_finalize(statement);
-        return values;
-    }
-    QString order() { return column("SELECT value FROM download_meta WHERE key = 'order'").value(0); }
-    QStringList rowIds() { return column("SELECT id FROM download_tasks ORDER BY id"); }
+    explicit Probe(const QString &path) : TaskStoreProbe(path, "download") {}
+    using TaskStoreProbe::putRow;
     void putRow(const DownloadTaskState &t) { putRow(t.id, t.toJson().dump()); }
-    void putRow(const QString &id, const std::string &payload)
-    {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO download_tasks(id, payload) VALUES(?, ?)", -1, &statement, nullptr);
-        const QByteArray key = id.toUtf8();
-        sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(statement, 2, payload.data(), int(payload.size()), SQLITE_TRANSIENT);
-        sqlite3_step(statement);
-        sqlite3_finalize(statement);
-    }
-    void setOrder(const QByteArray &json) { exec("INSERT OR REPLACE INTO download_meta(key, value) VALUES('order', '" + json + "')"); }
-    // Counts every row the store writes from now on, per table.
-    void countWrites()
-    {
-        exec("CREATE TABLE IF NOT EXISTS written(tbl TEXT)");
-        exec("CREATE TRIGGER IF NOT EXISTS task_written AFTER INSERT ON download_tasks BEGIN INSERT INTO written VALUES('task'); END");
-        exec("CREATE TRIGGER IF NOT EXISTS meta_written AFTER INSERT ON download_meta BEGIN INSERT INTO written VALUES('meta'); END");
-        exec("DELETE FROM written");
-    }
-    int writes(const char *table) { return int(column(QByteArray("SELECT tbl FROM written WHERE tbl = '") + table + "'").size()); }
-
-private:
-    sqlite3 *m_db = nullptr;
 };
 
 class TransferStoreTest : public ::testing::Test {

@@ -1,0 +1,231 @@
+// The upload task store on real SQLite files in a temporary folder.
+#include "CoreZarnKit/upload/UploadStore.h"
+#include "platform/async/RunSync.h"
+#include "platform/log/Logger.h"
+#include "tests/kit/transfer/TaskStoreProbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using czk::UploadStore;
+using czk::UploadTaskState;
+using Status = czk::UploadTaskState::Status;
+
+namespace {
+
+const QDateTime kAdded = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+
+UploadTaskState task(const QString &id, Status status = Status::paused, double addedOffset = 0)
+{
+    UploadTaskState t;
+    t.id = id;
+    t.fileName = id + QStringLiteral(".bin");
+    t.sourcePath = QStringLiteral("/home/u/") + t.fileName;
+    t.sourceBookmark = t.sourcePath.toUtf8();
+    t.targetDirectoryId = QStringLiteral("42");
+    t.totalBytes = 1000;
+    t.status = status;
+    t.addedAt = czk::ReferenceDate(kAdded).addingSeconds(addedOffset);
+    return t;
+}
+
+UploadTaskState member(const QString &id, Status status, const QString &target)
+{
+    UploadTaskState t = task(id, status);
+    t.groupId = QStringLiteral("g");
+    t.targetDirectoryId = target;
+    return t;
+}
+
+QStringList ids(const QList<UploadTaskState> &tasks)
+{
+    QStringList result;
+    for (const auto &t : tasks)
+        result << t.id;
+    return result;
+}
+
+class Probe : public quorvel::test::TaskStoreProbe {
+public:
+    explicit Probe(const QString &path) : TaskStoreProbe(path, "upload") {}
+    using TaskStoreProbe::putRow;
+    void putRow(const UploadTaskState &t) { putRow(t.id, t.toJson().dump()); }
+};
+
+class UploadStoreTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    QString database() const { return path(QStringLiteral("uploads.sqlite3")); }
+    void save(UploadStore &store, const QList<UploadTaskState> &tasks) { platform::runSync(store.saveAndWait(tasks)); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UploadStoreTest, ANewDirectoryGivesAnEmptyListAndASetUpDatabase)
+{
+    UploadStore store(path(QStringLiteral("Transfers/anonymous")));
+    EXPECT_TRUE(store.load().isEmpty());
+    Probe probe(store.databasePath());
+    EXPECT_EQ(probe.order(), QStringLiteral("[]"));
+    EXPECT_TRUE(probe.rowIds().isEmpty());
+    EXPECT_EQ(probe.column("PRAGMA journal_mode"), QStringList{"wal"});
+}
+
+TEST_F(UploadStoreTest, InterruptedTasksAreSettledAtLoadAndTheLegacyListMigrated)
+{
+    const QList<UploadTaskState> legacy{task("w", Status::waiting), task("h", Status::hashing),
+                                        task("r", Status::running), task("p", Status::preparing),
+                                        member("m", Status::running, QString()), task("single", Status::paused),
+                                        member("kept", Status::paused, QStringLiteral("9")),
+                                        task("c", Status::completed), task("f", Status::failed)};
+    nlohmann::json list = nlohmann::json::array();
+    for (auto t : legacy) {
+        if (t.id == QStringLiteral("single"))
+            t.targetDirectoryId.clear();
+        list.push_back(t.toJson());
+    }
+    for (const QString &name : {QStringLiteral("uploads.json"), QStringLiteral("uploads.json.sb-1a2b")}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(list.dump()));
+    }
+
+    UploadStore store(m_dir.path());
+    const auto loaded = store.load();
+    ASSERT_EQ(ids(loaded), ids(legacy));
+    const QString interrupted = QStringLiteral("目录结构创建中断");
+    const std::vector<std::pair<Status, std::optional<QString>>> expected{
+        {Status::paused, {}}, {Status::paused, {}}, {Status::paused, {}}, {Status::failed, interrupted},
+        {Status::failed, interrupted}, {Status::paused, {}}, {Status::paused, {}}, {Status::completed, {}},
+        {Status::failed, {}}};
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i].status, expected[size_t(i)].first) << loaded[i].id.toStdString();
+        EXPECT_EQ(loaded[i].errorMessage, expected[size_t(i)].second) << loaded[i].id.toStdString();
+    }
+    // The database holds the list as the file had it; the settled statuses come with a save.
+    Probe probe(database());
+    EXPECT_EQ(UploadTaskState::decode(nlohmann::json::parse(probe.payload("r").toStdString())).status, Status::running);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("uploads.json"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("uploads.json.sb-1a2b"))));
+}
+
+TEST_F(UploadStoreTest, RowsOutsideTheOrderFollowNewestFirstAndBadRowsAreSkipped)
+{
+    {
+        Probe probe(database());
+        for (const auto &t : {task("a"), task("b", Status::paused, 10), task("c"), task("d", Status::paused, 20)})
+            probe.putRow(t);
+        auto unknown = task("x").toJson();
+        unknown["status"] = "uploading";
+        probe.putRow(QStringLiteral("x"), unknown.dump());
+        probe.putRow(QStringLiteral("y"), "");
+        probe.putRow(QStringLiteral("z"), "{not json");
+        probe.setOrder(R"(["c","missing","a","c","x"])");
+    }
+    platform::LogCapture log;
+    UploadStore store(m_dir.path());
+    EXPECT_EQ(ids(store.load()), (QStringList{"c", "a", "d", "b"}));
+    EXPECT_TRUE(log.messages(QStringLiteral("upload-store")).isEmpty()) << "bad rows are skipped silently";
+}
+
+TEST_F(UploadStoreTest, SavesWriteOnlyWhatChanged)
+{
+    UploadStore store(m_dir.path());
+    store.load();
+    QList<UploadTaskState> tasks{task("a"), task("b"), task("c")};
+    save(store, tasks);
+    Probe probe(database());
+
+    probe.countWrites();
+    tasks[1].sentBytes = 500;
+    save(store, tasks);
+    EXPECT_EQ(probe.writes("task"), 1);
+    EXPECT_EQ(probe.writes("meta"), 0);
+
+    probe.countWrites();
+    std::swap(tasks[0], tasks[2]);
+    save(store, tasks);
+    EXPECT_EQ(probe.writes("task"), 0);
+    EXPECT_EQ(probe.writes("meta"), 1);
+    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","b","a"])"));
+
+    tasks.removeAt(1);
+    save(store, tasks);
+    EXPECT_EQ(probe.rowIds(), (QStringList{"a", "c"}));
+}
+
+TEST_F(UploadStoreTest, AFailedCommitChangesNothingAndTheNextSaveCatchesUp)
+{
+    UploadStore store(m_dir.path());
+    store.load();
+    QList<UploadTaskState> tasks{task("a"), task("b")};
+    save(store, tasks);
+    Probe probe(database());
+    probe.exec("CREATE TRIGGER boom BEFORE INSERT ON upload_tasks WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'boom'); END");
+
+    platform::LogCapture log;
+    tasks[0].sentBytes = 700;
+    save(store, {tasks[0], task("bad"), tasks[1]});
+    EXPECT_TRUE(log.contains(QStringLiteral("保存上传状态失败：boom")));
+    EXPECT_EQ(probe.order(), QStringLiteral(R"(["a","b"])"));
+    EXPECT_EQ(UploadStore(m_dir.path()).load()[0].sentBytes, 0);
+
+    probe.exec("DROP TRIGGER boom");
+    save(store, {tasks[0], task("bad"), tasks[1]});
+    const auto stored = UploadStore(m_dir.path()).load();
+    EXPECT_EQ(ids(stored), (QStringList{"a", "bad", "b"}));
+    EXPECT_EQ(stored[0].sentBytes, 700);
+}
+
+TEST_F(UploadStoreTest, RowsNeverLoadedSurviveWritesAfterAFailedLoad)
+{
+    {
+        Probe probe(database());
+        probe.putRow(task("kept"));
+        probe.setOrder("not json");
+    }
+    platform::LogCapture log;
+    UploadStore store(m_dir.path());
+    EXPECT_TRUE(store.load().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("读取上传状态失败：")));
+
+    // Unreadable still: the engine's save writes nothing at all.
+    save(store, {task("new")});
+    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"kept"});
+
+    // Readable again: the save adds its tasks and deletes none it never loaded.
+    Probe(database()).setOrder(R"(["kept"])");
+    save(store, {task("new")});
+    EXPECT_EQ(Probe(database()).rowIds(), (QStringList{"kept", "new"}));
+    save(store, {});
+    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"kept"}) << "later saves go by the lists they wrote";
+}
+
+TEST_F(UploadStoreTest, AFullRewriteKeepsRowsItDoesNotKnow)
+{
+    {
+        Probe probe(database());
+        probe.putRow(task("stale", Status::completed));
+    }
+    UploadStore store(m_dir.path());
+    EXPECT_TRUE(store.load().isEmpty()) << "a database without order is not set up";
+    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"stale"});
+    EXPECT_EQ(ids(UploadStore(m_dir.path()).load()), QStringList{"stale"});
+}
+
+TEST_F(UploadStoreTest, AListHandedToOneStoreIsWrittenBeforeAnotherStoreReads)
+{
+    UploadStore first(m_dir.path());
+    first.load();
+    QList<UploadTaskState> tasks;
+    for (int i = 0; i < 50; ++i)
+        tasks << task(QStringLiteral("t%1").arg(i), Status::paused, i * 1e-6);
+    first.scheduleSave(tasks);
+    const auto loaded = UploadStore(m_dir.path()).load();
+    EXPECT_EQ(loaded, tasks) << "in order, microseconds kept";
+}
+
+} // namespace
