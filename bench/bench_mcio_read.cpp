@@ -1,8 +1,11 @@
-// Sequential read of a 1 GiB resource through the playback core's cached HTTP reader from
-// a loopback server: cold (downloaded by the workers) beside curl on the same server, then
-// warm (served from the cache file) beside reading that file directly. Prints MB/s.
-// A cold read also writes the cache file, so curl is measured both discarding the body and
-// writing it to a new file in the same folder.
+// Sequential read of a resource (1 GiB by default) through the playback core's cached HTTP
+// reader from a loopback server, in MB/s:
+// - fast link: cold (downloaded by the workers) with 2 and 4 workers beside curl on the same
+//   server, then warm (served from the cache file) beside reading that file directly, five
+//   times each. A cold read also writes the cache file, so curl is measured both discarding
+//   the body and writing it to a new file in the same folder.
+// - paced link: the server limits each connection to 40 MB/s, as a CDN does; one worker's
+//   rate beside four workers'.
 //
 //   bench_mcio_read [size in MiB, default 1024] [folder for the cache files, default the
 //                   system's temporary folder]
@@ -26,6 +29,19 @@ extern "C" {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kPacedBytesPerSecond = 40000000;
+
+void report(const char *label, double rate)
+{
+    printf("%-34s %9.1f MB/s\n", label, rate);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 double mbPerSecond(int64_t bytes, Clock::duration elapsed)
 {
@@ -65,12 +81,10 @@ double mcioRead(const std::string &url, const std::string &cache, int64_t size, 
         fprintf(stderr, "%s: read %lld of %lld bytes\n", label, static_cast<long long>(got), static_cast<long long>(size));
         exit(1);
     }
-    const double rate = mbPerSecond(got, elapsed);
-    printf("%-34s %9.1f MB/s\n", label, rate);
-    return rate;
+    return mbPerSecond(got, elapsed);
 }
 
-double curlRead(const std::string &url, const std::string &output, const char *label)
+double curlRead(const std::string &url, const std::string &output)
 {
     const std::string command = "curl -s -o '" + output + "' -w '%{size_download} %{time_total}' '" + url + "'";
     FILE *p = popen(command.c_str(), "r");
@@ -80,9 +94,7 @@ double curlRead(const std::string &url, const std::string &output, const char *l
         exit(1);
     }
     pclose(p);
-    const double rate = bytes / 1e6 / seconds;
-    printf("%-34s %9.1f MB/s\n", label, rate);
-    return rate;
+    return bytes / 1e6 / seconds;
 }
 
 double fileRead(const std::string &path, int64_t size)
@@ -101,9 +113,7 @@ double fileRead(const std::string &path, int64_t size)
         fprintf(stderr, "file read %lld bytes\n", static_cast<long long>(total));
         exit(1);
     }
-    const double rate = mbPerSecond(total, elapsed);
-    printf("%-34s %9.1f MB/s\n", "plain read of the cache file", rate);
-    return rate;
+    return mbPerSecond(total, elapsed);
 }
 
 } // namespace
@@ -113,6 +123,9 @@ int main(int argc, char **argv)
     const int64_t size = (argc > 1 ? atoll(argv[1]) : 1024) * 1048576;
     fftest::RangeServer server;
     server.addResource("/r.bin", size);
+    fftest::RangeServer::Faults paced;
+    paced.bytesPerSecond = kPacedBytesPerSecond;
+    server.addResource("/paced.bin", size, paced);
     const std::filesystem::path base = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::string dir = (base / ("bench-mcio-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);
@@ -121,7 +134,7 @@ int main(int argc, char **argv)
     {
         fftest::RangeServer small;
         small.addResource("/s.bin", 48 << 20);
-        FFMcio *m = mcio_open(small.url("/s.bin").c_str(), nullptr, nullptr, nullptr, (dir + "/check").c_str(), 0, 0, 0);
+        FFMcio *m = mcio_open(small.url("/s.bin?uc=5").c_str(), nullptr, nullptr, nullptr, (dir + "/check").c_str(), 0, 0, 0);
         if (!m || drain(mcio_reader(m), true) != (48 << 20)) {
             fprintf(stderr, "check read failed\n");
             return 1;
@@ -130,16 +143,48 @@ int main(int argc, char **argv)
     }
 
     printf("resource: %lld MiB over loopback HTTP; cache in %s\n", static_cast<long long>(size >> 20), dir.c_str());
-    const double curlNull = curlRead(server.url("/r.bin"), "/dev/null", "curl to /dev/null");
-    const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out", "curl to a new file");
+    const double curlNull = curlRead(server.url("/r.bin"), "/dev/null");
+    report("curl to /dev/null", curlNull);
+    const double curl = curlRead(server.url("/r.bin"), dir + "/curl.out");
+    report("curl to a new file", curl);
     std::filesystem::remove(dir + "/curl.out");
-    const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers (default)");
-    const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers (uc=5)");
-    const double warm = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "warm, from the cache file");
-    const double plain = fileRead(dir + "/a.cache", size);
+    // Each cold read starts as curl did, with no earlier file of the run left in the page
+    // cache: a gibibyte of freshly written data still held there can slow the next writer
+    // to the disk's own speed, which would favour whichever case runs first.
+    const double cold2 = mcioRead(server.url("/r.bin"), dir + "/a.cache", size, "cold, 2 workers");
+    report("cold, 2 workers (default)", cold2);
+    std::filesystem::remove(dir + "/a.cache");
+    const double cold4 = mcioRead(server.url("/r.bin?uc=5"), dir + "/b.cache", size, "cold, 4 workers");
+    report("cold, 4 workers (uc=5)", cold4);
+    // A warm read lasts a fraction of a second, which a busy machine easily disturbs: the
+    // median of five, each beside a plain read, taking turns at going first. The first read
+    // of freshly written pages also does the page cache's bookkeeping for them, so an
+    // untimed read comes before either.
+    fileRead(dir + "/b.cache", size);
+    std::vector<double> warms, plains;
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 1)
+            plains.push_back(fileRead(dir + "/b.cache", size));
+        warms.push_back(mcioRead(server.url("/r.bin"), dir + "/b.cache", size, "warm"));
+        if (i % 2 == 0)
+            plains.push_back(fileRead(dir + "/b.cache", size));
+    }
+    const double warm = median(warms);
+    const double plain = median(plains);
+    report("warm, from the cache file (5)", warm);
+    report("plain read of the cache file (5)", plain);
+    std::filesystem::remove(dir + "/b.cache");
+    printf("paced link: %.0f MB/s per connection\n", kPacedBytesPerSecond / 1e6);
+    const double paced1 = mcioRead(server.url("/paced.bin?uc=2"), dir + "/c.cache", size, "paced, 1 worker");
+    report("paced, 1 worker (uc=2)", paced1);
+    std::filesystem::remove(dir + "/c.cache");
+    const double paced4 = mcioRead(server.url("/paced.bin?uc=5"), dir + "/d.cache", size, "paced, 4 workers");
+    report("paced, 4 workers (uc=5)", paced4);
     printf("cold / curl to a file: %.2f (2 workers), %.2f (4 workers); cold / curl to /dev/null: %.2f\n", cold2 / curl,
            cold4 / curl, std::max(cold2, cold4) / curlNull);
+    printf("cold, 4 workers / 2 workers: %.2f\n", cold4 / cold2);
     printf("warm / plain file: %.2f\n", warm / plain);
+    printf("paced, 4 workers / 1 worker: %.2f\n", paced4 / paced1);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/auth/WebLoginBridge.h"
 
 #include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/JsonQt.h"
 
@@ -23,23 +24,6 @@ Outcome failure(WebLoginBridge::ParseError error, std::optional<QString> origin 
 Outcome success(WebLoginBridge::Request request, std::optional<QString> origin)
 {
     return Outcome{Outcome::Success{WebLoginBridge::ParsedRequest{std::move(request), std::move(origin)}}};
-}
-
-// Spaces, tabs and the other Unicode space separators; line breaks are not among them.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 bool isControl(QChar c)
@@ -146,7 +130,7 @@ WebLoginBridge::ParseOutcome WebLoginBridge::parseRequest(const QByteArray &byte
         const qsizetype colon = lines[i].indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        headers[lines[i].left(colon).toLower()] = trimmedBlanks(lines[i].mid(colon + 1));
+        headers[lines[i].left(colon).toLower()] = trimmedBlanks(lines[i].mid(colon + 1)).toString();
     }
     std::optional<QString> origin;
     if (auto it = headers.find(QStringLiteral("origin")); it != headers.end())

@@ -1,209 +1,430 @@
+// Construction, the id index, the retry trace, configuration and the read-only queries of the
+// download engine.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
+#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/defaults/UserDefaults.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 namespace czk {
 
 namespace {
-QString joinedPath(const QString &folder, const QString &name)
+
+// Entries a retry trace keeps; the last one then counts the rest.
+constexpr qsizetype kRetryTraceLimit = 32;
+constexpr int kSHA1Length = 40;
+// URL error codes of certificate failures.
+constexpr qint64 kFirstCertificateError = -1206;
+constexpr qint64 kLastCertificateError = -1201;
+
+// The value kept under the key, when there is one.
+template<typename Value>
+std::optional<Value> entry(const QHash<QString, Value> &map, const QString &key)
 {
-    return QDir(folder).filePath(name);
+    const auto found = map.constFind(key);
+    return found == map.constEnd() ? std::nullopt : std::optional<Value>(*found);
 }
+
 } // namespace
 
-DownloadEngine::DownloadEngine(QString storeDirectory, TransferFailureLogger *logger)
-    : failureLogger(logger), m_storeDirectory(std::move(storeDirectory))
+DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
+                               std::shared_ptr<TransferFailureLogger> failureLogger,
+                               std::shared_ptr<platform::Clock> clock, std::optional<DownloadEngineDefaults> defaults,
+                               QObject *parent)
+    : QObject(parent), m_defaults(defaults ? std::move(*defaults) : DownloadEngineDefaults::make(platform::UserDefaults::standard())),
+      m_failureLogger(std::move(failureLogger)), m_downloadService(downloadService), m_clock(std::move(clock))
 {
+    const DownloadEngineDefaults &d = m_defaults;
+    m_integrityCheckEnabled = d.integrityCheckEnabled;
+    m_maxConcurrent = d.maxConcurrent;
+    m_connections = d.connections;
+    m_addressRetryMaxAttempts = d.addressRetryMaxAttempts;
+    m_addressRetryBaseDelay = d.addressRetryBaseDelay;
+    m_httpRetryJitterFraction = d.httpRetryJitterFraction;
+    m_cdn403CircuitThreshold = d.cdn403CircuitThreshold;
+    m_cdn403CircuitWindow = d.cdn403CircuitWindow;
+    m_cdn403CircuitBaseCooldown = d.cdn403CircuitBaseCooldown;
+    m_cdn403CircuitMaxCooldown = d.cdn403CircuitMaxCooldown;
+    m_segmentResetMaxAttempts = d.segmentResetMaxAttempts;
+    m_addressBatchSize = std::clamp<qint64>(d.addressBatchSize, 1, DownloadEngineDefaults::kMaxAddressBatchSize);
+    m_downloadURLMaxAge = d.downloadURLMaxAge;
+    m_intermediateURLMaxAge = d.intermediateURLMaxAge;
+    m_addressLookaheadRounds = d.addressLookaheadRounds;
+    m_downloadURLExpirySafetyMargin = d.downloadURLExpirySafetyMargin;
+    m_availableDiskCapacity = d.availableDiskCapacity;
+    m_diskSpaceSafetyMargin = d.diskSpaceSafetyMargin;
+    m_speedLimitBytesPerSec = d.speedLimitBytesPerSec;
+    m_currentUserBudget = d.currentUserBudget;
+    m_addressPrefetchRetryAfter = d.addressPrefetchRetryAfter;
+    m_speedTracker = d.speedTracker;
+    m_rateBucket = TransferRateBucket::make(now());
+    m_random = [] { return QRandomGenerator::global()->generateDouble(); };
+
+    m_store = std::make_unique<TransferStore>(storeDirectory);
+    m_tasks = loadStoredTasks();
+    rebuildIndex();
+    recomputeAggregates();
+    speedTicks(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
 }
 
-QString DownloadEngine::placeholderId(const QString &groupId)
+DownloadEngine::~DownloadEngine()
 {
-    return DownloadTaskState::kFolderPlaceholderPrefix + groupId;
+    // Wakes every sleeping coroutine (speed ticks, debounced save, back-offs, cooldown wake,
+    // retries, refreshes, the prefetch monitor) and cancels the address batches, whose tokens
+    // are its children; each finds the engine gone and ends.
+    m_lifetime.cancel();
 }
 
-bool DownloadEngine::isActive(DownloadTaskState::Status status)
+QList<DownloadTaskState> DownloadEngine::loadStoredTasks()
 {
-    using Status = DownloadTaskState::Status;
-    return status == Status::preparing || status == Status::waiting || status == Status::running
-           || status == Status::paused;
-}
-
-qsizetype DownloadEngine::indexOf(const QString &id) const
-{
-    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-bool DownloadEngine::hasActiveTask(const QString &id) const
-{
-    const qsizetype index = indexOf(id);
-    return index >= 0 && isActive(m_tasks[index].status);
-}
-
-void DownloadEngine::insertAtFront(const DownloadTaskState &task)
-{
-    m_tasks.removeIf([&](const DownloadTaskState &t) { return t.id == task.id; });
-    m_tasks.prepend(task);
-}
-
-std::optional<DownloadTaskState> DownloadEngine::task(const QString &id) const
-{
-    const qsizetype index = indexOf(id);
-    if (index < 0)
-        return std::nullopt;
-    return m_tasks[index];
-}
-
-void DownloadEngine::removePartialFile(const QString &destinationPath)
-{
-    QFile::remove(destinationPath + QStringLiteral(".part"));
-}
-
-void DownloadEngine::resume(const QStringList &ids)
-{
-    for (auto &task : m_tasks) {
-        if (ids.contains(task.id)
-            && (task.status == DownloadTaskState::Status::paused || task.status == DownloadTaskState::Status::failed)) {
-            task.status = DownloadTaskState::Status::waiting;
-            task.errorMessage.reset();
+    TransferStore::LoadResult loaded = m_store->load();
+    if (loaded.interruptedFolderPreparations.isEmpty())
+        return loaded.tasks;
+    if (m_failureLogger) {
+        const QDateTime stamp = now();
+        for (const DownloadTaskState &task : std::as_const(loaded.interruptedFolderPreparations)) {
+            TransferFailure record = failureRecordBase(task);
+            record.phase = QStringLiteral("enumerate");
+            record.category = QStringLiteral("enumerate");
+            record.error = task.errorMessage.value_or(localized(QStringLiteral("文件列表计算中断")));
+            m_failureLogger->log(record, stamp);
         }
     }
+    m_store->scheduleSave(loaded.tasks);
+    return loaded.tasks;
 }
 
-void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 size,
-                             const QString &destinationDirectory, std::optional<QString> groupId,
-                             std::optional<QString> groupName, std::optional<QString> relativePath,
-                             std::optional<QString> expectedSHA1)
+TransferFailure DownloadEngine::failureRecordBase(const DownloadTaskState &task) const
 {
-    if (hasActiveTask(id))
-        return;
-    DownloadTaskState task;
-    task.id = id;
-    task.fileName = fileName;
-    task.totalBytes = size;
-    task.status = DownloadTaskState::Status::waiting;
-    task.destinationPath = joinedPath(destinationDirectory, fileName);
-    task.addedAt = QDateTime::currentDateTimeUtc();
-    task.groupId = std::move(groupId);
-    task.groupName = std::move(groupName);
-    task.relativePath = std::move(relativePath);
-    task.expectedSHA1 = std::move(expectedSHA1);
-    removePartialFile(task.destinationPath);
-    insertAtFront(task);
+    TransferFailure record;
+    record.kind = TransferFailure::Kind::download;
+    record.id = task.id;
+    record.fileName = task.fileName;
+    record.fileSize = task.totalBytes;
+    record.doneBytes = task.receivedBytes;
+    if (task.segments)
+        record.segments = task.segments->size();
+    record.relativePath = task.relativePath;
+    record.groupName = task.groupName;
+    if (m_networkReachable)
+        record.networkReachable = m_networkReachable();
+    record.concurrency = m_runningTotal;
+    return record;
 }
 
-void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, std::optional<QString> groupId,
-                                 std::optional<QString> groupName, bool restartFinished)
+QString DownloadEngine::localized(const QString &key) const
 {
-    if (requests.isEmpty())
-        return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QSet<QString> present;
-    QSet<QString> replaceable;
-    for (const auto &task : m_tasks) {
-        if (restartFinished && !isActive(task.status))
-            replaceable.insert(task.id);
-        else
-            present.insert(task.id);
+    return AppLanguageBundle::localized(key);
+}
+
+void DownloadEngine::cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id)
+{
+    if (const auto found = tasks.find(id); found != tasks.end()) {
+        found->cancel();
+        tasks.erase(found);
     }
-    QSet<QString> replaced;
-    QList<DownloadTaskState> added;
-    for (const auto &request : requests) {
-        if (present.contains(request.pickCode))
+}
+
+// ---- index and trace
+
+std::optional<qsizetype> DownloadEngine::taskIndex(const QString &id)
+{
+    const auto found = m_indexById.constFind(id);
+    if (found == m_indexById.constEnd())
+        return std::nullopt;
+    const qsizetype index = *found;
+    if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
+        return index;
+    engineLog().error(QStringLiteral("[taskIndex] 索引错位 id=%{public}s → 重建自愈"), id);
+    rebuildIndex();
+    const auto again = m_indexById.constFind(id);
+    if (again != m_indexById.constEnd() && *again < m_tasks.size() && m_tasks[*again].id == id)
+        return *again;
+    return std::nullopt;
+}
+
+void DownloadEngine::rebuildIndex()
+{
+    m_indexById.clear();
+    m_indexById.reserve(m_tasks.size());
+    for (qsizetype i = 0; i < m_tasks.size(); ++i)
+        if (!m_indexById.contains(m_tasks[i].id))
+            m_indexById.insert(m_tasks[i].id, i);
+}
+
+void DownloadEngine::appendRetryTrace(const QString &entry, const QString &id)
+{
+    const qint64 total = m_retryTraceTotals.value(id) + 1;
+    m_retryTraceTotals.insert(id, total);
+    QStringList &trace = m_retryTrace[id];
+    if (trace.size() >= kRetryTraceLimit)
+        trace[kRetryTraceLimit - 1] = QStringLiteral("truncated:+") + QString::number(total - (kRetryTraceLimit - 1));
+    else
+        trace << entry;
+}
+
+void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
+{
+    m_httpRetryAttempts.remove(id);
+    m_httpRetryTotalAttempts.remove(id);
+    m_httpExpectedSegments.remove(id);
+    m_httpAcceptedSegments.remove(id);
+    m_httpRetryPending.remove(id);
+    cancelEntry(m_httpRetryTasks, id);
+    m_recoveryAddressIds.remove(id);
+    m_pendingAddressIds.remove(id);
+    m_redirectCounts.remove(id);
+    cancelEntry(m_proactiveRefreshTasks, id);
+    if (includingTrace) {
+        m_retryTrace.remove(id);
+        m_retryTraceTotals.remove(id);
+    }
+}
+
+// ---- configuration
+
+void DownloadEngine::setMaxConcurrent(qint64 count)
+{
+    m_maxConcurrent = count;
+    pump();
+}
+
+void DownloadEngine::setSpeedLimitBytesPerSec(qint64 limit)
+{
+    m_speedLimitBytesPerSec = limit;
+    applySpeedLimit();
+}
+
+// ---- statics
+
+const platform::Logger &DownloadEngine::engineLog()
+{
+    return KitLog::downloadEngine();
+}
+
+double DownloadEngine::secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return static_cast<double>(from.msecsTo(to)) / 1000.0;
+}
+
+QString DownloadEngine::errorText(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error))
+        return api->userMessage();
+    return QString::fromUtf8(error.what());
+}
+
+std::optional<DownloadEngine::SegmentKey> DownloadEngine::parseSegmentKey(const QString &key)
+{
+    const qsizetype hash = key.lastIndexOf(u'#');
+    if (hash < 0)
+        return std::nullopt;
+    const auto index = signedDecimal(QStringView(key).mid(hash + 1));
+    if (!index)
+        return std::nullopt;
+    return SegmentKey{key.left(hash), *index};
+}
+
+QString DownloadEngine::segmentKey(const QString &taskId, qint64 index)
+{
+    return taskId + u'#' + QString::number(index);
+}
+
+bool DownloadEngine::isSegmentKey(const QString &key, const QString &taskId)
+{
+    const auto parsed = parseSegmentKey(key);
+    return parsed && parsed->taskId == taskId;
+}
+
+QSet<QString> DownloadEngine::segmentKeys(const QSet<QString> &keys, const QString &taskId)
+{
+    QSet<QString> result;
+    for (const QString &key : keys) {
+        if (isSegmentKey(key, taskId))
+            result.insert(key);
+    }
+    return result;
+}
+
+bool DownloadEngine::isUnfinishedStatus(Status status)
+{
+    return status != Status::completed && status != Status::failed;
+}
+
+bool DownloadEngine::isActiveWorkStatus(Status status)
+{
+    return status == Status::preparing || status == Status::waiting || status == Status::running;
+}
+
+QString DownloadEngine::rangeText(qint64 start, qint64 end)
+{
+    if (end < start)
+        return QString::number(start) + u'-';
+    return QString::number(start) + u'-' + QString::number(end);
+}
+
+std::optional<QString> DownloadEngine::usableSHA1(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString value = text->trimmed().toUpper();
+    if (value.size() != kSHA1Length)
+        return std::nullopt;
+    for (const QChar c : value) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return std::nullopt;
+    }
+    return value;
+}
+
+QString DownloadEngine::nearestExistingFolder(const QString &path)
+{
+    QString folder = DownloadPaths::folderOf(QDir::cleanPath(path));
+    while (folder != u"/" && !folder.isEmpty() && !QFileInfo::exists(folder))
+        folder = DownloadPaths::folderOf(folder);
+    return folder.isEmpty() || folder == u"." ? QStringLiteral("/") : folder;
+}
+
+std::optional<quint64> DownloadEngine::volumeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(nearestExistingFolder(path)).constData(), &info) != 0)
+        return std::nullopt;
+    return static_cast<quint64>(info.st_dev);
+}
+
+QString DownloadEngine::connectionErrorMessage(const std::exception &error)
+{
+    if (TransferFailureLogger::isTLSReset(error))
+        return AppLanguageBundle::localized(
+            QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    if (form.domain == SystemErrorForm::kURLDomain && form.code >= kFirstCertificateError
+        && form.code <= kLastCertificateError)
+        return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
+    return QString::fromUtf8(error.what());
+}
+
+// ---- queries
+
+std::optional<DownloadTaskState> DownloadEngine::task(const QString &id)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return std::nullopt;
+    return m_tasks[*index];
+}
+
+QSet<QString> DownloadEngine::ids(Status status) const
+{
+    const auto found = m_singleIdsByStatus.find(status);
+    return found == m_singleIdsByStatus.end() ? QSet<QString>() : found->second;
+}
+
+QSet<qint64> DownloadEngine::activeSegments(const QString &taskId) const
+{
+    QSet<qint64> indexes;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (const auto parsed = parseSegmentKey(it.key()); parsed && parsed->taskId == taskId)
+            indexes.insert(parsed->index);
+    }
+    return indexes;
+}
+
+qint64 DownloadEngine::activeRequestCount(const QString &taskId) const
+{
+    qint64 count = 0;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (isSegmentKey(it.key(), taskId))
+            ++count;
+    }
+    return count;
+}
+
+std::optional<qint64> DownloadEngine::perLinkLimit(const QString &id) const
+{
+    return entry(m_perLinkLimits, id);
+}
+
+std::optional<DownloadEngine::ActiveDownload> DownloadEngine::activeDownload(const QString &id) const
+{
+    return entry(m_downloadURLs, id);
+}
+
+std::optional<DownloadEngine::CachedAddress> DownloadEngine::cachedAddressEntry(const QString &id) const
+{
+    return entry(m_downloadInfoCache, id);
+}
+
+std::optional<DownloadEngine::PendingFailure> DownloadEngine::pendingFailure(const QString &id) const
+{
+    return entry(m_pendingFailure, id);
+}
+
+std::optional<DownloadEngine::CDNCircuitState> DownloadEngine::cdnCircuit(const QString &host) const
+{
+    return entry(m_cdnCircuits, host);
+}
+
+bool DownloadEngine::hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const
+{
+    return std::none_of(keys.cbegin(), keys.cend(), [&](const QString &key) { return isSegmentKey(key, taskId); });
+}
+
+bool DownloadEngine::allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const
+{
+    for (const DownloadSegment &segment : segments) {
+        if (segment.end < segment.start)
             continue;
-        present.insert(request.pickCode);
-        if (replaceable.contains(request.pickCode))
-            replaced.insert(request.pickCode);
-        DownloadTaskState task;
-        task.id = request.pickCode;
-        task.fileName = request.fileName;
-        task.totalBytes = request.fileSize;
-        task.status = DownloadTaskState::Status::waiting;
-        task.destinationPath = joinedPath(request.destinationDirectory, request.fileName);
-        task.addedAt = now;
-        task.groupId = groupId;
-        task.groupName = groupName;
-        task.relativePath = request.relativePath;
-        task.needsNameResolution = request.resolveNameOnStart;
-        task.expectedSHA1 = request.expectedSHA1;
-        removePartialFile(task.destinationPath);
-        added.append(task);
+        const qint64 received = m_liveReceived.value(segmentKey(taskId, segment.index), segment.received);
+        if (received < segment.end - segment.start + 1)
+            return false;
     }
-    if (added.isEmpty())
-        return;
-    if (!replaced.isEmpty())
-        m_tasks.removeIf([&](const DownloadTaskState &t) { return replaced.contains(t.id); });
-    m_tasks = added + m_tasks;
+    return true;
 }
 
-void DownloadEngine::addFolderPlaceholder(const QString &groupId, const QString &name,
-                                          const QString &destinationDirectory)
+std::optional<TransferBatchProgress> DownloadEngine::groupBytes(const std::optional<QString> &groupId) const
 {
-    m_sealedGroups.remove(groupId);
-    const QString id = placeholderId(groupId);
-    if (hasActiveTask(id))
-        return;
-    DownloadTaskState placeholder;
-    placeholder.id = id;
-    placeholder.fileName = name;
-    placeholder.status = DownloadTaskState::Status::preparing;
-    placeholder.destinationPath = joinedPath(destinationDirectory, name);
-    placeholder.addedAt = QDateTime::currentDateTimeUtc();
-    placeholder.groupId = groupId;
-    placeholder.groupName = name;
-    insertAtFront(placeholder);
+    if (!groupId)
+        return std::nullopt;
+    const auto found = m_groupStats.find(*groupId);
+    if (found == m_groupStats.end())
+        return std::nullopt;
+    return TransferBatchProgress{found->second.doneBytes, found->second.totalBytes};
 }
 
-void DownloadEngine::sealGroup(const QString &groupId)
+TransferBatchSample DownloadEngine::groupStatsEntry(const DownloadTaskState &task) const
 {
-    m_sealedGroups.insert(groupId);
-    const qsizetype index = indexOf(placeholderId(groupId));
-    if (index < 0)
-        return;
-    const bool hasMembers = std::any_of(m_tasks.cbegin(), m_tasks.cend(), [&](const DownloadTaskState &t) {
-        return t.groupId == groupId && !t.isFolderPlaceholder();
-    });
-    if (hasMembers) {
-        m_tasks.removeAt(index);
-        return;
+    const bool placeholder = task.isFolderPlaceholder();
+    return TransferBatchSample{task.id, isActiveWorkStatus(task.status), placeholder ? 0 : task.totalBytes,
+                               placeholder ? 0 : task.receivedBytes, task.groupId};
+}
+
+qint64 DownloadEngine::outstandingBytes(const QString &path, const std::optional<QString> &excluding) const
+{
+    const auto volume = volumeOf(path);
+    qint64 sum = 0;
+    for (const DownloadTaskState &task : m_tasks) {
+        if (task.status != Status::running || (excluding && task.id == *excluding))
+            continue;
+        if (volume) {
+            const auto other = volumeOf(task.destinationPath);
+            if (other && *other != *volume)
+                continue;
+        }
+        const qint64 remaining = task.totalBytes - task.receivedBytes;
+        if (remaining >= 1)
+            sum = remaining > std::numeric_limits<qint64>::max() - sum ? std::numeric_limits<qint64>::max() : sum + remaining;
     }
-    auto &placeholder = m_tasks[index];
-    placeholder.status = DownloadTaskState::Status::completed;
-    placeholder.totalBytes = 0;
-    placeholder.receivedBytes = 0;
-    QDir().mkpath(placeholder.destinationPath);
+    return sum;
 }
-
-void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString &message)
-{
-    m_sealedGroups.insert(groupId);
-    const qsizetype index = indexOf(placeholderId(groupId));
-    if (index < 0)
-        return;
-    m_tasks[index].status = DownloadTaskState::Status::failed;
-    m_tasks[index].errorMessage = message;
-}
-
-void DownloadEngine::switchStore(const QString &storeDirectory)
-{
-    m_storeDirectory = storeDirectory;
-    m_tasks.clear();
-    m_sealedGroups.clear();
-}
-
-QCoro::Task<void> DownloadEngine::prepareForTermination()
-{
-    m_terminating = true;
-    co_return;
-}
-
-void DownloadEngine::resumeAfterNetworkRecovery() {}
 
 } // namespace czk

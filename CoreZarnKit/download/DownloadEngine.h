@@ -2,93 +2,564 @@
 
 #include "CoreZarnKit/download/DownloadEngineInterface.h"
 #include "CoreZarnKit/download/DownloadGroupCompletion.h"
+#include "CoreZarnKit/download/DownloadGroupStats.h"
+#include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
+#include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
+#include "CoreZarnKit/download/TransferStore.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "CoreZarnKit/transfer/SpeedTracker.h"
+#include "CoreZarnKit/transfer/TransferBatchAggregator.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/TransferRateBucket.h"
+#include "CoreZarnKit/video/SubtitleTrack.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/async/SharedTask.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QList>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace czk {
 
-class TransferFailureLogger;
+// The download queue of the signed-in user: one DownloadTaskState per file, kept newest first
+// and saved (debounced) in a per-user TransferStore; tasks start in the order they were added,
+// at most maxConcurrent at a time, fetch their addresses in shared batches through the download
+// service (with a cache, a prefetch for the next tasks and a CDN 403 circuit breaker), and are
+// prepared for their transfer: link limits, announced SHA-1, resolved name, segment plan, disk
+// space and partial file ("<destination>.part").
+//
+// Main thread only. Every wait (speed tick, save debounce, address back-off, CDN cooldowns)
+// runs on the injected clock. Coroutines hold the engine through a QPointer and re-check it
+// after every suspension; destroying the engine ends them.
+//
+// The transfer itself (segment requests, data path, retries, completion) is attached at one
+// seam, in DownloadEngineTransfer.cpp: launchSegments(), beginCompletion() and
+// drainPendingSegmentStarts(). Until that layer is in, a started task ends prepared: running,
+// with its active address, its segment plan and its partial file.
+class DownloadEngine : public QObject, public DownloadEngineInterface {
+    Q_OBJECT
+    Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
+    Q_PROPERTY(qint64 totalSpeed READ totalSpeed NOTIFY totalSpeedChanged)
 
-// The download queue: the ordered task list with the rules by which files, requests and folder
-// placeholders are added, kept, replaced, sealed and failed. This is the list and its rules
-// only; the transfers themselves, the task store and the group statistics come with the
-// engine's own subsystem, behind the same members. Main thread only.
-class DownloadEngine final : public DownloadEngineInterface {
 public:
-    // The folder that holds the per-user task store.
-    explicit DownloadEngine(QString storeDirectory, TransferFailureLogger *failureLogger = nullptr);
+    using Status = DownloadTaskState::Status;
+    // A caller-supplied address source (files of a shared folder).
+    using Resolver = std::function<QCoro::Task<DownloadInfo>()>;
 
-    // Hooks set by the application.
-    std::function<bool()> networkReachable;
-    std::function<void(const DownloadTaskState &)> onCompleted;
-    std::function<void(const DownloadGroupCompletion &)> onGroupFinished;
-    TransferFailureLogger *failureLogger = nullptr;
+    // Details of a task's current failure, written into its failure record when it fails.
+    struct PendingFailure {
+        std::optional<QString> phase;
+        std::optional<qint64> code;
+        std::optional<QString> category;
+        std::optional<qint64> attempt;
+        std::optional<QString> underlying;
+        std::optional<QString> endpoint;
+        std::optional<qint64> segIndex;
+        std::optional<QString> segRange;
+        std::optional<qint64> retryCount;
+        std::optional<QString> httpOrigin;
+        std::optional<QString> httpBody;
+        std::optional<qint64> redirects;
+        std::optional<qint64> cookieCount;
+        std::optional<qint64> cookieBytes;
+        std::optional<qint64> urlAgeMs;
+        std::optional<qint64> expiresInMs;
+        std::optional<QString> requestRange;
+        bool operator==(const PendingFailure &) const = default;
+    };
 
-    const QString &storeDirectory() const { return m_storeDirectory; }
-    bool integrityCheckEnabled() const { return m_integrityCheckEnabled; }
-    qint64 speedLimitBytesPerSec() const { return m_speedLimitBytesPerSec; }
-    qint64 maxConcurrent() const { return m_maxConcurrent; }
-    std::optional<DownloadTaskState> task(const QString &id) const;
-    bool isGroupSealed(const QString &groupId) const { return m_sealedGroups.contains(groupId); }
+    // The address a running task transfers from.
+    struct ActiveDownload {
+        QUrl url;
+        std::map<QString, QString> cookies;
+        QDateTime fetchedAt;
+        std::optional<QDateTime> expiresAt;
+        bool operator==(const ActiveDownload &) const = default;
+    };
 
-    // DownloadEngineInterface
-    QList<DownloadTaskState> tasks() const override { return m_tasks; }
-    void setIntegrityCheckEnabled(bool on) override { m_integrityCheckEnabled = on; }
-    void setSpeedLimitBytesPerSec(qint64 limit) override { m_speedLimitBytesPerSec = limit; }
-    void setMaxConcurrent(qint64 count) override { m_maxConcurrent = count; }
-    void resume(const QStringList &ids) override;
+    // The 403 refusals of one CDN host.
+    struct CDNCircuitState {
+        // Tasks refused within the window, with the time of the refusal.
+        QHash<QString, QDateTime> recentTasks;
+        qint64 strikes = 0;
+        // The circuit is open while now is before this.
+        QDateTime until = DownloadEngineDefaults::distantPast();
+        bool operator==(const CDNCircuitState &) const = default;
+    };
 
-    // One file; a task of that id that is preparing, waiting, running or paused is kept,
-    // a completed or failed one replaced. The stale partial file is removed first.
-    void addFile(const QString &id, const QString &fileName, qint64 size, const QString &destinationDirectory,
-                 std::optional<QString> groupId = std::nullopt, std::optional<QString> groupName = std::nullopt,
-                 std::optional<QString> relativePath = std::nullopt,
-                 std::optional<QString> expectedSHA1 = std::nullopt);
-    // Many files at once, at the front of the list in request order. With restartFinished the
-    // rule above applies; without it every id already listed is skipped. Repeated pick codes
-    // of one call are added once.
-    void addRequests(const QList<DownloadRequest> &requests, std::optional<QString> groupId,
-                     std::optional<QString> groupName, bool restartFinished);
-    // The task "__folder_download__" + group id that stands for a folder while it is listed.
-    void addFolderPlaceholder(const QString &groupId, const QString &name, const QString &destinationDirectory);
-    // The group's list is complete: its placeholder goes when the group has members, or is
-    // completed (and its folder created) when the folder was empty.
+    // One segment request waiting for a connection.
+    struct PendingSegmentStart {
+        QString taskId;
+        DownloadSegment segment;
+        QUrl url;
+        std::map<QString, QString> cookies;
+        bool operator==(const PendingSegmentStart &) const = default;
+    };
+
+    struct CachedAddress {
+        DownloadInfo info;
+        QDateTime fetchedAt;
+        bool operator==(const CachedAddress &) const = default;
+    };
+
+    struct WaitingEntry {
+        ReferenceDate added;
+        QString id;
+        bool operator==(const WaitingEntry &) const = default;
+    };
+
+    struct SegmentKey {
+        QString taskId;
+        qint64 index = 0;
+        bool operator==(const SegmentKey &) const = default;
+    };
+
+    // The task id and segment index of a segment key ("<task id>#<index>", split at the last
+    // "#"); nothing when no "#" is followed by a decimal integer.
+    static std::optional<SegmentKey> parseSegmentKey(const QString &key);
+    static QString segmentKey(const QString &taskId, qint64 index);
+    static bool isSegmentKey(const QString &key, const QString &taskId);
+    static QSet<QString> segmentKeys(const QSet<QString> &keys, const QString &taskId);
+    // Every status but completed and failed.
+    static bool isUnfinishedStatus(Status status);
+    // Preparing, waiting and running.
+    static bool isActiveWorkStatus(Status status);
+    // "start-end"; "start-" when the end lies before the start.
+    static QString rangeText(qint64 start, qint64 end);
+    // A SHA-1 that counts: trimmed, upper-cased, exactly 40 hexadecimal digits.
+    static std::optional<QString> usableSHA1(const std::optional<QString> &text);
+    // The folder that holds the path, or the nearest existing folder above it ("/" at last).
+    static QString nearestExistingFolder(const QString &path);
+    // The device number of the volume that holds the path's nearest existing folder; nothing
+    // when it cannot be read.
+    static std::optional<quint64> volumeOf(const QString &path);
+    // The user text of a transport error: the reset connection and the certificate failures
+    // have texts of their own; anything else its own description.
+    static QString connectionErrorMessage(const std::exception &error);
+
+    // Loads the tasks stored in `storeDirectory` (all come back paused or failed; nothing
+    // starts). `defaults` holds the tuning values; without them they come from the standard
+    // user defaults. The failure logger may be null (failure logging off).
+    DownloadEngine(DownloadService &downloadService, const QString &storeDirectory,
+                   std::shared_ptr<TransferFailureLogger> failureLogger,
+                   std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(),
+                   std::optional<DownloadEngineDefaults> defaults = std::nullopt, QObject *parent = nullptr);
+    ~DownloadEngine() override;
+
+    // ---- adding (ids already present are kept while unfinished, replaced when finished)
+
+    void addFile(const QString &id, const QString &fileName, qint64 totalBytes, const QString &destinationDirectory,
+                 const std::optional<QString> &groupId = std::nullopt,
+                 const std::optional<QString> &groupName = std::nullopt,
+                 const std::optional<QString> &relativePath = std::nullopt,
+                 const std::optional<QString> &expectedSHA1 = std::nullopt,
+                 const std::optional<SubtitleDownloadSource> &subtitleSource = std::nullopt);
+    // The resolver replaces any earlier one of the id, also when the existing task is kept.
+    void addResolvedFile(Resolver resolver, const QString &id, const QString &fileName, qint64 totalBytes,
+                         const QString &destinationDirectory, const std::optional<QString> &groupId = std::nullopt,
+                         const std::optional<QString> &groupName = std::nullopt,
+                         const std::optional<QString> &relativePath = std::nullopt,
+                         const std::optional<QString> &expectedSHA1 = std::nullopt);
+    // One change for the whole list; the tasks start in the order given. With restartFinished
+    // false every id already in the list is skipped.
+    void addRequests(const QList<DownloadRequest> &requests, const std::optional<QString> &groupId,
+                     const std::optional<QString> &groupName, bool restartFinished);
+    // The task id, or nothing when the track has neither a pick code nor a web address.
+    std::optional<QString> addSubtitleDownload(const SubtitleTrack &track, const QString &videoPickCode,
+                                               const QString &destinationDirectory);
+
+    // ---- folder downloads
+
+    void addFolderPlaceholder(const QString &groupId, const QString &groupName, const QString &destinationDirectory);
+    // The file list is complete: the placeholder goes (or becomes the completed empty folder).
     void sealGroup(const QString &groupId);
-    // Seals the group and fails its placeholder with the message.
     void failFolderEnumeration(const QString &groupId, const QString &message);
 
-    // Reloads the tasks of another store folder (none are kept in memory across stores).
-    void switchStore(const QString &storeDirectory);
-    QCoro::Task<void> prepareForTermination();
-    void resumeAfterNetworkRecovery();
+    // ---- pause, resume, removal, store
 
-    static QString placeholderId(const QString &groupId);
+    void pause(const QStringList &ids);
+    void pause(const QString &id) { pause(QStringList{id}); }
+    void resume(const QStringList &ids) override;
+    void resume(const QString &id) { resume(QStringList{id}); }
+    // Resumes the tasks that failed for a lost network and are still failed.
+    void resumeAfterNetworkRecovery();
+    // Completed tasks keep their files; the others lose their partial files.
+    void remove(const QStringList &ids);
+    void remove(const QString &id) { remove(QStringList{id}); }
+    void clearCompleted();
+    // Saves the old queue (unfinished tasks paused) and loads the one in `directory`.
+    void switchStore(const QString &directory);
+    // Pauses everything that runs and finishes once the queue is written; nothing starts after.
+    QCoro::Task<void> prepareForTermination();
+
+    // Starts waiting tasks while fewer than maxConcurrent run.
+    void pump();
+
+    // ---- configuration
+
+    bool integrityCheckEnabled() const { return m_integrityCheckEnabled; }
+    void setIntegrityCheckEnabled(bool on) override { m_integrityCheckEnabled = on; }
+    qint64 maxConcurrent() const { return m_maxConcurrent; }
+    // Pumps after the change.
+    void setMaxConcurrent(qint64 count) override;
+    qint64 speedLimitBytesPerSec() const { return m_speedLimitBytesPerSec; }
+    // A fresh rate bucket; requests held back by the old limit go on.
+    void setSpeedLimitBytesPerSec(qint64 limit) override;
+    qint64 connections() const { return m_connections; }
+    void setConnections(qint64 count) { m_connections = count; }
+    qint64 addressBatchSize() const { return m_addressBatchSize; }
+    qint64 addressLookaheadRounds() const { return m_addressLookaheadRounds; }
+    qint64 diskSpaceSafetyMargin() const { return m_diskSpaceSafetyMargin; }
+    void setDiskSpaceSafetyMargin(qint64 bytes) { m_diskSpaceSafetyMargin = bytes; }
+    // The free space of the volume of a folder; nothing when it cannot be told.
+    void setAvailableDiskCapacity(std::function<std::optional<qint64>(const QString &)> function)
+    {
+        m_availableDiskCapacity = std::move(function);
+    }
+    // The uniform [0, 1) source of the back-off and cooldown jitter.
+    void setRandomSource(std::function<double()> random) { m_random = std::move(random); }
+    const DownloadEngineDefaults &defaults() const { return m_defaults; }
+
+    // ---- hooks
+
+    void setOnCompleted(std::function<void(const DownloadTaskState &)> hook) { m_onCompleted = std::move(hook); }
+    void setOnGroupFinished(std::function<void(const DownloadGroupCompletion &)> hook)
+    {
+        m_onGroupFinished = std::move(hook);
+    }
+    // The hooks as set (a caller, or a test standing in for the engine, can call them).
+    const std::function<void(const DownloadTaskState &)> &completionHook() const { return m_onCompleted; }
+    const std::function<void(const DownloadGroupCompletion &)> &groupFinishedHook() const
+    {
+        return m_onGroupFinished;
+    }
+    void setNetworkReachable(std::function<bool()> hook) { m_networkReachable = std::move(hook); }
+    void setFailureLogger(std::shared_ptr<TransferFailureLogger> logger) { m_failureLogger = std::move(logger); }
+    const std::shared_ptr<TransferFailureLogger> &failureLogger() const { return m_failureLogger; }
+
+    // ---- state and queries
+
+    QList<DownloadTaskState> tasks() const override { return m_tasks; }
+    const QList<DownloadTaskState> &taskList() const { return m_tasks; }
+    std::optional<DownloadTaskState> task(const QString &id);
+    std::optional<qsizetype> taskIndex(const QString &id);
+    QMap<QString, qint64> speeds() const { return m_speeds; }
+    const QMap<QString, qint64> &groupSpeeds() const { return m_groupSpeeds; }
+    qint64 totalSpeed() const { return m_totalSpeed; }
+    const std::map<QString, DownloadGroupStats> &groupStats() const { return m_groupStats; }
+    const QStringList &singleIds() const { return m_singleIds; }
+    QSet<QString> ids(Status status) const;
+    qint64 runningTotal() const { return m_runningTotal; }
+    qint64 waitingTotal() const { return m_waitingTotal; }
+    qint64 pendingTotal() const { return m_pendingTotal; }
+    qint64 activeWorkTotal() const { return m_activeWorkTotal; }
+    const TransferBatchAggregator &batch() const { return m_batch; }
+    const std::vector<WaitingEntry> &waitingList() const { return m_waitingList; }
+    bool isTerminating() const { return m_isTerminating; }
+    const QString &storeDirectory() const { return m_store->directory(); }
+    QSet<qint64> activeSegments(const QString &taskId) const;
+    qint64 activeRequestCount(const QString &taskId) const;
+    qint64 currentUserBudget() const { return m_currentUserBudget; }
+    std::optional<qint64> perLinkLimit(const QString &id) const;
+    std::optional<ActiveDownload> activeDownload(const QString &id) const;
+    std::optional<CachedAddress> cachedAddressEntry(const QString &id) const;
+    QStringList retryTrace(const QString &id) const { return m_retryTrace.value(id); }
+    std::optional<PendingFailure> pendingFailure(const QString &id) const;
+    QSet<QString> networkInterruptedIds() const { return m_networkInterruptedIds; }
+    QSet<QString> pendingAddressIds() const { return m_pendingAddressIds; }
+    QSet<QString> notifiedGroups() const { return m_notifiedGroups; }
+    QSet<QString> sealedGroups() const { return m_sealedGroups; }
+    bool hasAddressBatchInFlight() const { return !m_addressBatches.empty(); }
+    bool isAddressPrefetchRunning() const { return m_addressPrefetchMonitor.has_value(); }
+    std::optional<CDNCircuitState> cdnCircuit(const QString &host) const;
+    qint64 effectiveBatchSize() const;
+    // The running tasks' remaining bytes on the volume of `path`, except `excluding`'s.
+    qint64 outstandingBytes(const QString &path, const std::optional<QString> &excluding) const;
+    bool hasNoActiveRequest(const QString &taskId, const QSet<QString> &keys) const;
+    bool allSegmentsComplete(const QList<DownloadSegment> &segments, const QString &taskId) const;
+    std::optional<TransferBatchProgress> groupBytes(const std::optional<QString> &groupId) const;
+    TransferBatchSample groupStatsEntry(const DownloadTaskState &task) const;
+
+    // ---- shared operations of the engine's parts
+
+    void rebuildIndex();
+    void recomputeAggregates();
+    void appendRetryTrace(const QString &entry, const QString &id);
+    void clearRetryState(const QString &id, bool includingTrace);
+    // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
+    // with one task's change; writes the failure record when the task enters failed.
+    void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);
+    // Changes one task in place with its bookkeeping, change signal and debounced save; an
+    // unknown id does nothing.
+    void updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change);
+    void markRunning(const QString &id);
+    void setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments);
+    void appendSegment(const QString &id, const DownloadSegment &segment);
+    void restartWholeFile(const QString &id, qint64 totalBytes);
+    void setFinalSize(const QString &id, qint64 size);
+    void adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex);
+    void collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received);
+    void clearSegments(const QString &id);
+    void setExpectedSHA1(const QString &id, const std::optional<QString> &sha1);
+    // The only ways a task fails; the caller stores its PendingFailure first.
+    void failTask(const QString &id, const QString &message);
+    void failTask(const QString &id, const std::exception &error);
+    void failTaskWithConnectionError(const QString &id, const std::exception &error);
+    void setPendingFailure(const QString &id, const PendingFailure &failure) { m_pendingFailure.insert(id, failure); }
+    // Writes the live byte counts of running segments into the task list.
+    void foldLiveProgress();
+    // Ends every request, queued start, writer and address refresh of a task; its status stays.
+    void stopTransfers(const QString &id);
+    void resetSpeedTracking(const QString &id, bool dropBaseline);
+    void notifyGroupFinishedIfNeeded(const QString &groupId);
+    void checkCountDrift(const QString &label);
+    void schedulePersist();
+    // (attempt, exhausted) of the next reset of a task's segment plan.
+    std::pair<qint64, bool> nextSegmentResetAttempt(const QString &id);
+    // Starts the task again after the delay when it is still running then.
+    void restartAfterDelay(const QString &id, double delay);
+    void closeWriter(const QString &key);
+    void dropSegmentStarts(const QString &taskId);
+
+    // ---- task start and addresses
+
+    void startTask(const DownloadTaskState &task);
+    bool lacksDiskSpace(const QString &id, qint64 needed, const QString &path) const;
+    // A cached address that is still fresh; a stale one is dropped.
+    std::optional<DownloadInfo> cachedAddress(const QString &pickCode);
+    // Fetches the next batch of addresses when few of the next waiting tasks have one.
+    void prefetchAddressesIfNeeded();
+
+    // ---- CDN 403 circuit breaker
+
+    // Counts a 403 of a task from a host; the cooldown left when the host's circuit is open.
+    std::optional<double> recordCDN403(const QString &host, const QString &taskId);
+    void resetCDNCircuit(const QString &host);
+    std::optional<double> longestCDNCooldown(const QDateTime &now) const;
+    void scheduleCDNCircuitWake();
+
+    // One speed measurement (run by the engine's 1-second tick).
+    void sampleSpeeds();
+
+    // ---- seam to the transfer layer (DownloadEngineTransfer.cpp)
+
+    // Starts queued segment requests within the connection budget.
+    void drainPendingSegmentStarts();
+
+signals:
+    // Sent after every change of the task list and its derived views that views must see
+    // (several may come in one turn of the event loop; observers debounce them).
+    void changed();
+    void speedsChanged();
+    void totalSpeedChanged();
 
 private:
-    static bool isActive(DownloadTaskState::Status status);
-    qsizetype indexOf(const QString &id) const;
-    // A task of that id is preparing, waiting, running or paused: an adder leaves it alone.
-    bool hasActiveTask(const QString &id) const;
-    // Puts the task first, in place of any task of its id.
-    void insertAtFront(const DownloadTaskState &task);
-    static void removePartialFile(const QString &destinationPath);
+    // Tests reach the engine's private state through it.
+    friend struct DownloadEngineProbe;
 
-    QString m_storeDirectory;
+    using BatchResult = DownloadService::BatchResult;
+    struct AddressBatch {
+        platform::SharedTask<BatchResult> task;
+        quint64 serial = 0;
+        platform::CancelToken token;
+    };
+
+    QList<DownloadTaskState> loadStoredTasks();
+    void insertTask(DownloadTaskState task);
+    // Preparing, waiting, running and paused tasks with this id stay; true when one does.
+    bool keepsExistingTask(const QString &id);
+    std::optional<QString> nextWaitingId();
+    void sortWaitingListIfDirty();
+    void applySpeedLimit();
+    void resumeRateSuspendedSegments(std::optional<quint64> generation);
+    // The record fields every download failure shares (what the task is, where, how busy).
+    TransferFailure failureRecordBase(const DownloadTaskState &task) const;
+    void writeFailureRecord(const DownloadTaskState &task);
+    void failForLackOfDiskSpace(const QString &id);
+    void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
+    void handleAddressFailure(const QString &id, const std::exception_ptr &error);
+    void finishAcquisition(const QString &id);
+    platform::SharedTask<BatchResult> startAddressBatch(const QString &lead);
+    bool isRegularWaitingTask(const QString &id);
+    std::shared_ptr<QNetworkAccessManager> redirectProbeSession();
+    QString localized(const QString &key) const;
+    QDateTime now() const { return m_clock->now(); }
+    // The engine's log (category "dl-engine").
+    static const platform::Logger &engineLog();
+    static double secondsBetween(const QDateTime &from, const QDateTime &to);
+    // The user text of an error: an APIError's user message, else its own description.
+    static QString errorText(const std::exception &error);
+    // Cancels and forgets the asynchronous task kept under the id, when there is one.
+    static void cancelEntry(QHash<QString, platform::CancelToken> &tasks, const QString &id);
+
+    // The transfer layer's part of a launch, a completion and the preallocation.
+    void launchSegments(const QString &id, const ActiveDownload &active, const QList<DownloadSegment> &unfinished);
+    void beginCompletion(const QString &id);
+    static void preallocatePartFile(const QString &destinationPath, qint64 size);
+    static bool segmentsCoverFile(const QList<DownloadSegment> &segments, qint64 totalBytes);
+
+    static QCoro::Task<void> runTask(QPointer<DownloadEngine> self, DownloadTaskState task);
+    static QCoro::Task<DownloadInfo> acquireAddress(QPointer<DownloadEngine> self, DownloadTaskState task);
+    static QCoro::Task<void> waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId);
+    static QCoro::Task<DownloadInfo> exchangeIntermediate(QPointer<DownloadEngine> self, DownloadInfo info,
+                                                          QString pickCode);
+    static QCoro::Task<DownloadInfo> batchedAddress(QPointer<DownloadEngine> self, QString pickCode);
+    static QCoro::Task<BatchResult> runAddressBatch(QPointer<DownloadEngine> self, DownloadService *service,
+                                                    QStringList pickCodes, quint64 serial,
+                                                    std::shared_ptr<platform::Clock> clock,
+                                                    platform::CancelToken token);
+    static QCoro::Task<void> monitorPrefetch(QPointer<DownloadEngine> self, platform::SharedTask<BatchResult> batch,
+                                             platform::CancelToken token);
+    static QCoro::Task<void> persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
+                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    static QCoro::Task<void> speedTicks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
+                                        platform::CancelToken lifetime);
+    static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
+                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
+    static QCoro::Task<void> restartLater(QPointer<DownloadEngine> self, QString id, double delay,
+                                          std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+
+    // Derived views of the task list.
     QList<DownloadTaskState> m_tasks;
-    QSet<QString> m_sealedGroups;
+    QMap<QString, qint64> m_speeds;
+    QMap<QString, qint64> m_groupSpeeds;
+    qint64 m_totalSpeed = 0;
+    std::map<QString, DownloadGroupStats> m_groupStats;
+    QStringList m_singleIds;
+    std::map<Status, QSet<QString>> m_singleIdsByStatus;
+
+    // Configuration.
+    DownloadEngineDefaults m_defaults;
     bool m_integrityCheckEnabled = true;
-    qint64 m_speedLimitBytesPerSec = 0;
     qint64 m_maxConcurrent = 3;
-    bool m_terminating = false;
+    qint64 m_connections = 4;
+    qint64 m_addressRetryMaxAttempts = 3;
+    double m_addressRetryBaseDelay = 0.8;
+    double m_httpRetryJitterFraction = 0.25;
+    qint64 m_cdn403CircuitThreshold = 3;
+    double m_cdn403CircuitWindow = 10;
+    double m_cdn403CircuitBaseCooldown = 30;
+    double m_cdn403CircuitMaxCooldown = 120;
+    qint64 m_segmentResetMaxAttempts = 3;
+    qint64 m_addressBatchSize = 15;
+    double m_downloadURLMaxAge = 1800;
+    double m_intermediateURLMaxAge = 600;
+    qint64 m_addressLookaheadRounds = 3;
+    double m_downloadURLExpirySafetyMargin = 300;
+    std::function<std::optional<qint64>(const QString &)> m_availableDiskCapacity;
+    qint64 m_diskSpaceSafetyMargin = 0;
+    qint64 m_speedLimitBytesPerSec = 0;
+    std::function<double()> m_random;
+
+    // Hooks.
+    std::function<void(const DownloadTaskState &)> m_onCompleted;
+    std::function<void(const DownloadGroupCompletion &)> m_onGroupFinished;
+    QSet<QString> m_notifiedGroups;
+    QSet<QString> m_sealedGroups;
+    std::shared_ptr<TransferFailureLogger> m_failureLogger;
+    std::function<bool()> m_networkReachable;
+
+    // Per-task failure and retry bookkeeping.
+    QHash<QString, PendingFailure> m_pendingFailure;
+    QHash<QString, qint64> m_addressAttempts;
+    QHash<QString, QDateTime> m_taskStartedAt;
+    QHash<QString, QStringList> m_retryTrace;
+    QHash<QString, qint64> m_retryTraceTotals;
+    QHash<QString, qint64> m_httpRetryAttempts;
+    QHash<QString, qint64> m_httpRetryTotalAttempts;
+    QHash<QString, QSet<qint64>> m_httpExpectedSegments;
+    QHash<QString, QSet<qint64>> m_httpAcceptedSegments;
+    QSet<QString> m_httpRetryPending;
+    QHash<QString, platform::CancelToken> m_httpRetryTasks;
+    QSet<QString> m_recoveryAddressIds;
+    QSet<QString> m_pendingAddressIds;
+    QHash<QString, qint64> m_redirectCounts;
+    QHash<QString, qint64> m_segmentResetAttempts;
+    QSet<QString> m_networkInterruptedIds;
+
+    // CDN circuit breaker.
+    QHash<QString, CDNCircuitState> m_cdnCircuits;
+    std::optional<platform::CancelToken> m_cdnCircuitWakeTask;
+
+    // Addresses.
+    QHash<QString, platform::CancelToken> m_proactiveRefreshTasks;
+    std::shared_ptr<QNetworkAccessManager> m_redirectProbeSession;
+    QHash<QString, CachedAddress> m_downloadInfoCache;
+    QHash<QString, AddressBatch> m_addressBatches;
+    quint64 m_addressBatchSerial = 0;
+    std::optional<platform::CancelToken> m_addressPrefetchMonitor;
+    QDateTime m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
+    QHash<QString, ActiveDownload> m_downloadURLs;
+    QHash<QString, Resolver> m_resolvers;
+
+    // Rate limiting.
+    TransferRateBucket m_rateBucket;
+    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_rateSuspendedSegments;
+    std::optional<QDateTime> m_rateResumeDeadline;
+    quint64 m_rateGeneration = 0;
+
+    // Transfer machinery.
+    DownloadService &m_downloadService;
+    std::unique_ptr<TransferStore> m_store;
+    bool m_isTerminating = false;
+    QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_segTasks;
+    QList<PendingSegmentStart> m_pendingSegmentStarts;
+    QSet<QString> m_pendingSegmentKeys;
+    QSet<QString> m_closingSegmentKeys;
+    QHash<QString, std::shared_ptr<QFile>> m_writers;
+    QHash<QString, qint64> m_perLinkLimits;
+    QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
+    QSet<QString> m_singleStreamTasks;
+    qint64 m_currentUserBudget = 8;
+    QHash<QString, QDateTime> m_segmentRequestStartedAt;
+    QHash<QString, double> m_responseLatency;
+    QHash<QString, qint64> m_liveReceived;
+    bool m_progressFlushScheduled = false;
+    QHash<QString, QUuid> m_integrityVerificationTokens;
+
+    // Speed.
+    SpeedTracker m_speedTracker;
+    QHash<QString, qint64> m_speedBytes;
+    QHash<QString, qint64> m_groupSpeedBytes;
+
+    // Index, persistence and waiting list.
+    QHash<QString, qsizetype> m_indexById;
+    bool m_persistScheduled = false;
+    qint64 m_persistenceGeneration = 0;
+    qint64 m_runningTotal = 0;
+    qint64 m_waitingTotal = 0;
+    qint64 m_pendingTotal = 0;
+    qint64 m_activeWorkTotal = 0;
+    TransferBatchAggregator m_batch;
+    std::vector<WaitingEntry> m_waitingList;
+    bool m_waitingListDirty = false;
+
+    std::shared_ptr<platform::Clock> m_clock;
+    // Cancelled by the destructor: every sleeping coroutine of the engine wakes and ends.
+    platform::CancelToken m_lifetime;
 };
 
 } // namespace czk

@@ -4,15 +4,14 @@
 
 namespace czk {
 
-// What the download engine reports when a folder download has finished.
+// What the download engine reports, once, when a folder download has finished.
 struct DownloadGroupCompletion {
     QString groupId;
-    // The group id when the group has no name.
+    // The group's name, or its id when it has none.
     QString groupName;
-    // The destination path of the group's first real member; empty when it has none.
+    // The destination path of its first real member; empty when it has none.
     QString sampleDestinationPath;
-    // The number of non-empty "/"-separated components of that member's relative path (1
-    // without one).
+    // Non-empty "/"-separated components of that member's relative path; 1 without one.
     qint64 relativeDepth = 1;
 
     bool operator==(const DownloadGroupCompletion &) const = default;

@@ -40,7 +40,7 @@ nlohmann::json DownloadTaskState::toJson() const
         {"receivedBytes", receivedBytes},
         {"status", toStd(toRaw(status))},
         {"destinationPath", toStd(destinationPath)},
-        {"addedAt", strict::referenceSeconds(addedAt)},
+        {"addedAt", addedAt.seconds},
         {"needsNameResolution", needsNameResolution},
     };
     const auto putText = [&json](const char *key, const std::optional<QString> &value) {
@@ -80,7 +80,7 @@ DownloadTaskState DownloadTaskState::decode(const nlohmann::json &value)
     const auto addedAt = optionalNumber(value, "addedAt");
     if (!addedAt)
         throw JsonDecodingError("download task: \"addedAt\" is missing");
-    const auto date = dateFromReferenceSeconds(*addedAt);
+    const auto date = ReferenceDate::fromReferenceSeconds(*addedAt);
     if (!date)
         throw JsonDecodingError("download task: \"addedAt\" is out of range");
     task.addedAt = *date;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/download/DownloadSegment.h"
+#include "CoreZarnKit/transfer/ReferenceDate.h"
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 
 #include <QDateTime>
@@ -37,7 +38,8 @@ struct DownloadTaskState {
     // this path with ".part" appended until the download finishes.
     QString destinationPath;
     std::optional<QString> errorMessage;
-    QDateTime addedAt;
+    // Kept finer than a millisecond: the tasks of one addition are a microsecond apart.
+    ReferenceDate addedAt;
     // Absent until the engine has planned them.
     std::optional<QList<DownloadSegment>> segments;
     std::optional<QString> groupId;

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/ebook/BookPath.h"
 #include "CoreZarnKit/ebook/EbookParseError.h"
 #include "CoreZarnKit/ebook/EbookText.h"
+#include "CoreZarnKit/support/Blanks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,20 +22,6 @@ constexpr qsizetype kPartCharacters = 3000;
 constexpr qsizetype kPartHalf = 1500;
 const char16_t kHeadingPattern[] =
     u"^\\s*(第\\s*[0-9一二三四五六七八九十百千零两]+\\s*[章节回卷篇集部]|序章|楔子|前言|后记|尾声)";
-
-// Blanks and tabs: the space separators and U+0009.
-bool isBlankOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
-
-QStringView trimBlanks(QStringView text)
-{
-    qsizetype s = 0;
-    qsizetype e = text.size();
-    while (s < e && isBlankOrTab(text[s]))
-        ++s;
-    while (e > s && isBlankOrTab(text[e - 1]))
-        --e;
-    return text.mid(s, e - s);
-}
 
 bool isBlank(QStringView text) { return text.trimmed().isEmpty(); }
 
@@ -124,7 +111,7 @@ QList<EbookChapter> TxtParser::splitByHeadings(const QString &text, const QStrin
     EbookText::GraphemeWalker walker;
     QList<qsizetype> headings;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!walker.hasAtMost(trimBlanks(lines[i]), kMaxHeadingCharacters))
+        if (!walker.hasAtMost(trimmedBlanks(lines[i]), kMaxHeadingCharacters))
             continue;
         const icu::UnicodeString line(reinterpret_cast<const UChar *>(lines[i].utf16()), int32_t(lines[i].size()));
         matcher->reset(line);
@@ -144,7 +131,7 @@ QList<EbookChapter> TxtParser::splitByHeadings(const QString &text, const QStrin
     for (qsizetype k = 0; k < headings.size(); ++k) {
         const qsizetype from = headings[k];
         const qsizetype to = k + 1 < headings.size() ? headings[k + 1] : lines.size();
-        chapters.append(EbookChapter(TocNode::makeId(), trimBlanks(lines[from]).toString(), joinLines(lines, from, to), false,
+        chapters.append(EbookChapter(TocNode::makeId(), trimmedBlanks(lines[from]).toString(), joinLines(lines, from, to), false,
                                      LocatorScope::whole(), starts[from]));
     }
     return chapters;

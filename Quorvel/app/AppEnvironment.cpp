@@ -179,7 +179,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     const QString storeDirectory = transferStoreDirectory(m_transferStateRoot, userId);
     // 23: logs.
     migrateLegacyLogFiles(m_applicationSupportDirectory, dependencies.temporaryDirectory);
-    m_failureLogger = std::make_unique<czk::TransferFailureLogger>(appLogsDirectory(m_applicationSupportDirectory),
+    m_failureLogger = std::make_shared<czk::TransferFailureLogger>(appLogsDirectory(m_applicationSupportDirectory),
                                                                    version, std::nullopt, std::nullopt,
                                                                    kFailureLogMaxBytes, kFailureLogRolledFiles);
     m_transferFailureLogEnabled = defaults.boolValue(kTransferFailureLogEnabledKey);
@@ -189,7 +189,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_mZarn = std::make_shared<czk::RealMZarn>(true);
     m_downloadService = std::make_unique<czk::DownloadService>(*m_apiClient, m_mZarn, m_ecZarn);
     m_downloadEngine = std::make_unique<czk::DownloadEngine>(
-        storeDirectory, m_transferFailureLogEnabled ? m_failureLogger.get() : nullptr);
+        *m_downloadService, storeDirectory, m_transferFailureLogEnabled ? m_failureLogger : nullptr,
+        dependencies.transferClock ? dependencies.transferClock : m_clock);
     m_uploadService = std::make_unique<czk::UploadService>(*m_apiClient, m_ecZarn, m_ecZarn, m_ecZarn);
     m_uploadService->appId = kUploadAppId;
     m_uploadService->appKey = QString();
@@ -387,7 +388,7 @@ void AppEnvironment::installEventHandlers()
 {
     // 1, 2: the engines ask the monitor (reachable once it is gone).
     QPointer<czk::NetworkReachabilityMonitor> monitor = m_networkMonitor.get();
-    m_downloadEngine->networkReachable = [monitor] { return !monitor || monitor->isConnected(); };
+    m_downloadEngine->setNetworkReachable([monitor] { return !monitor || monitor->isConnected(); });
     m_uploadEngine->networkReachable = [monitor] { return !monitor || monitor->isConnected(); };
     // 3, 4: space-usage announcements and the verification panel.
     installAPIClientHooks(*m_apiClient, m_securityVerificationPanel.get());
@@ -408,14 +409,14 @@ void AppEnvironment::installEventHandlers()
     };
     platform::UserDefaults *defaults = m_defaults;
     std::weak_ptr<Workspace> workspace = m_workspace;
-    m_downloadEngine->onCompleted = [notifier, defaults, workspace](const czk::DownloadTaskState &task) {
+    m_downloadEngine->setOnCompleted([notifier, defaults, workspace](const czk::DownloadTaskState &task) {
         if (task.groupId || !notifier)
             return;
         notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), task.fileName);
         if (defaults->boolValue(kAutoOpenAfterDownloadKey))
             openFinishedDownload(workspace.lock(), task.destinationPath);
-    };
-    m_downloadEngine->onGroupFinished = [notifier, defaults, workspace](const czk::DownloadGroupCompletion &group) {
+    });
+    m_downloadEngine->setOnGroupFinished([notifier, defaults, workspace](const czk::DownloadGroupCompletion &group) {
         if (!notifier)
             return;
         notifier->post(czk::AppLanguageBundle::localized(QStringLiteral("下载完成")), group.groupName);
@@ -427,7 +428,7 @@ void AppEnvironment::installEventHandlers()
             folder = QFileInfo(folder).path();
         if (auto opener = workspace.lock())
             opener->open(folder);
-    };
+    });
 }
 
 void AppEnvironment::installNetworkHandlers()
@@ -461,7 +462,7 @@ void AppEnvironment::setTransferFailureLogEnabled(bool enabled)
 {
     m_defaults->set(kTransferFailureLogEnabledKey, enabled);
     m_transferFailureLogEnabled = enabled;
-    m_downloadEngine->failureLogger = enabled ? m_failureLogger.get() : nullptr;
+    m_downloadEngine->setFailureLogger(enabled ? m_failureLogger : nullptr);
     m_uploadEngine->failureLogger = enabled ? m_failureLogger.get() : nullptr;
     emit environmentChanged();
 }

@@ -115,6 +115,9 @@ public:
         std::shared_ptr<platform::Keychain> keychain;
         platform::UserDefaults *defaults = nullptr;
         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+        // The transfer engines' clock (their speed timers tick for as long as they live);
+        // `clock` when null.
+        std::shared_ptr<platform::Clock> transferClock;
         // A signed release build pins the service environment to production.
         bool isReleaseBuild = false;
         // The user's application data folder (Application Support); "Quorvel" lives in it.
@@ -377,7 +380,7 @@ private:
     std::unique_ptr<czk::WebAuthService> m_webAuthService;
     std::unique_ptr<czk::PushService> m_pushService;
     std::unique_ptr<czk::FileListCache> m_fileListCache;
-    std::unique_ptr<czk::TransferFailureLogger> m_failureLogger;
+    std::shared_ptr<czk::TransferFailureLogger> m_failureLogger;
     std::shared_ptr<czk::RealECZarn> m_ecZarn;
     std::shared_ptr<czk::RealMZarn> m_mZarn;
     std::unique_ptr<czk::DownloadService> m_downloadService;

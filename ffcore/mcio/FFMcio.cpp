@@ -34,6 +34,12 @@ constexpr int64_t kYoungStallNs = 15000000000LL;
 constexpr int64_t kStallNs = 5000000000LL;
 constexpr int64_t kMapReloadIntervalNs = 1000000000LL;
 constexpr int kZeroProbeBytes = 64;
+// A worker writes what arrives to the cache file in pieces of this size while its block
+// downloads, rather than gathering the whole 4 MiB block and writing it in one call after:
+// the writes then overlap the download instead of delaying the next request, their bytes
+// are still in the processor's cache, and each holds the file's write lock only briefly, so
+// workers that finish together no longer queue behind each other's 4 MiB copies.
+constexpr int64_t kWritePieceBytes = 65536;
 
 } // namespace
 
@@ -231,7 +237,7 @@ void workerMain(FFMcio *m)
     const int k = m->workers_started.fetch_add(1);
     pauseFor(m, kStaggerBaseMs + k * kStaggerStepMs);
     const int slot = k % kMcioWorkerSlots;
-    auto *buffer = static_cast<uint8_t *>(av_malloc(kMcioBlockSize));
+    auto *buffer = static_cast<uint8_t *>(av_malloc(kWritePieceBytes));
     FFMcioConn conn;
 
     std::unique_lock<std::mutex> lk(m->lock);
@@ -263,13 +269,18 @@ void workerMain(FFMcio *m)
             continue;
         }
 
+        // Bytes of the block read, and of those the ones handed to the cache file. A block is
+        // only marked present once all of it is there; until then its bytes in the file are
+        // as meaningless as any other unmarked block's.
         int64_t got = 0;
+        int64_t stored = 0;
+        bool writeFailed = false;
         int64_t checkpoint = kMcioCheckpointBytes;
         int error = 0;
         bool abandoned = false;
         while (got < len) {
-            const int want = static_cast<int>(std::min<int64_t>(len - got, kMcioCheckpointBytes));
-            int n = avio_read_partial(conn.io, buffer + got, want);
+            const int want = static_cast<int>(std::min(len, stored + kWritePieceBytes) - got);
+            int n = avio_read_partial(conn.io, buffer + (got - stored), want);
             if (n == 0)
                 n = AVERROR_EOF;
             if (n < 0) {
@@ -278,6 +289,13 @@ void workerMain(FFMcio *m)
             }
             got += n;
             m->arrived.fetch_add(n);
+            if (got == len || got - stored == kWritePieceBytes) {
+                // After a failed write the rest of the block is still read, so the connection
+                // stays usable; the block stays missing.
+                if (!writeFailed && !pwriteAll(m->fd, buffer, got - stored, offset + stored))
+                    writeFailed = true;
+                stored = got;
+            }
             if (got < len && got >= checkpoint) {
                 while (checkpoint <= got)
                     checkpoint += kMcioCheckpointBytes;
@@ -309,10 +327,9 @@ void workerMain(FFMcio *m)
 
         conn.offset = offset + len;
         addBytes(m, len);
-        const bool written = pwriteAll(m->fd, buffer, len, offset);
         lk.lock();
         m->b.claimed[slot] = -1;
-        if (!written) {
+        if (writeFailed) {
             m->cond.notify_all();
             pauseLocked(m, lk, kErrorPauseMs);
             continue;

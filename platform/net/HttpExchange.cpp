@@ -182,6 +182,15 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Qt gives every status from 400 up an error of its own, drawn from several ranges of its enum
+// (a 400 is a protocol error, a 407 a proxy error); those answers arrived whole. Only an error of
+// the network layer itself (the connection closed or failed while the body came) means the
+// answer did not.
+bool failedBelowHttp(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError;
+}
+
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -240,9 +249,7 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
         const auto error = reply->error();
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const bool httpAnswer = statusAttribute.isValid() && statusAttribute.toInt() > 0
-            && (error == QNetworkReply::NoError
-                || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
+            && (error == QNetworkReply::NoError || (statusAttribute.toInt() >= 400 && !failedBelowHttp(error)));
         if (!httpAnswer) {
             if (error == QNetworkReply::OperationCanceledError && token.isCancelled())
                 throw CancellationError();

@@ -98,15 +98,18 @@ QString formatString(const QString &format, const QList<FormatArg> &args)
             ++i;
             continue;
         }
-        // privacy mark of log lines: %{public}, %{private}
+        // privacy mark of log lines: %{public}, %{private}; %{bool}d writes true or false
         bool redacted = false;
+        bool asBool = false;
         if (format[i] == QLatin1Char('{')) {
             const qsizetype close = format.indexOf(QLatin1Char('}'), i);
             if (close < 0) {
                 out += format.mid(start);
                 break;
             }
-            redacted = format.mid(i + 1, close - i - 1).contains(QLatin1String("private"));
+            const QString marks = format.mid(i + 1, close - i - 1);
+            redacted = marks.contains(QLatin1String("private"));
+            asBool = marks.contains(QLatin1String("bool"));
             i = close + 1;
         }
         // positional argument: digits followed by '$'
@@ -211,6 +214,10 @@ QString formatString(const QString &format, const QList<FormatArg> &args)
         case 'd':
         case 'i':
         case 'D':
+            if (asBool) {
+                piece = pad(asSigned(*arg) != 0 ? QStringLiteral("true") : QStringLiteral("false"), width, leftAlign);
+                break;
+            }
             piece = QString::asprintf((printfPattern + "lld").constData(), static_cast<long long>(asSigned(*arg)));
             break;
         case 'u':

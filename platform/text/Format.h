@@ -18,7 +18,8 @@ using FormatArg = std::variant<qint64, quint64, double, QString>;
 // The one formatter of the program, for the printf-style texts of the string tables and the
 // log lines: %@ and %s (text), %d %i %ld %lld (signed), %u %lu %llu (unsigned), %x %X,
 // %f %e %g with width and precision (%.2f, %05d, %-8@), %%, positional arguments (%1$@,
-// %2$lld) and the log privacy marks (%{public}s; %{private}@ prints "<private>").
+// %2$lld) and the log privacy marks (%{public}s; %{private}@ prints "<private>"; %{bool}d prints
+// true or false).
 // A missing argument prints nothing; a number given for %@ prints as text and a text given
 // for a number conversion is read as a number (0 when it holds none).
 QString formatString(const QString &format, const QList<FormatArg> &args);

@@ -114,7 +114,7 @@ TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
     EXPECT_EQ(env().downloadEngine().maxConcurrent(), 5) << "the transfer preferences are applied";
     EXPECT_FALSE(m_defaults->boolValue(QStringLiteral("shutdownAfterTransferOnce"))) << "the one-time switch is reset";
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("notifyDone"))) << "the notifier registered its defaults";
-    EXPECT_EQ(env().downloadEngine().failureLogger, nullptr);
+    EXPECT_EQ(env().downloadEngine().failureLogger(), nullptr);
     EXPECT_TRUE(m_log.contains(QStringLiteral("eczarn 自检 OK：dylib 已加载，token 长度=32")));
     EXPECT_EQ(env().downloadDirectory(), m_downloads);
     m_env.reset();
@@ -125,7 +125,7 @@ TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
     makeEnvironment();
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("shutdownAfterTransferOnce")));
     EXPECT_TRUE(env().shutdownScheduler().isArmed());
-    EXPECT_EQ(env().downloadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
     EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
 }
 

@@ -53,7 +53,7 @@ protected:
     std::optional<czk::DownloadTaskState> task(const QString &id) { return engine().task(id); }
     std::optional<czk::DownloadTaskState> placeholder(const QString &groupId)
     {
-        return task(czk::DownloadEngine::placeholderId(groupId));
+        return task(czk::DownloadTaskState::kFolderPlaceholderPrefix + groupId);
     }
     bool enumerationEnded(const QString &groupId)
     {
@@ -172,7 +172,7 @@ TEST_F(DownloadsTest, TheDedicatedListingQueuesTheTreeWithRelativePaths)
     ASSERT_TRUE(enumerationEnded(kDocuments));
     EXPECT_TRUE(env().folderEnumerations().at(kDocuments).finished);
     EXPECT_FALSE(placeholder(kDocuments)) << "the seal removes the placeholder of a folder with files";
-    EXPECT_TRUE(engine().isGroupSealed(kDocuments));
+    EXPECT_TRUE(engine().sealedGroups().contains(kDocuments));
 
     const QString root = m_downloads + QStringLiteral("/文档");
     const auto top = task(QStringLiteral("pc54741002"));
@@ -232,6 +232,8 @@ TEST_F(DownloadsTest, AFailingDedicatedListingFallsBackToTheWalkWithoutDuplicate
                {"fid":"9007199254741002","pid":"9007199254740993","pc":"pc54741002","fs":120}],
                "has_next_page":true}})");
     script(QStringLiteral("/files/downfiles"), R"({"state":false,"errno":50003,"msg":"服务繁忙"})");
+    // Nothing starts, so the provisional names stay as the listing gave them.
+    engine().setMaxConcurrent(0);
     env().download(folder(QStringLiteral("文档"), kDocuments, kDocumentsPickCode));
     ASSERT_TRUE(enumerationEnded(kDocuments));
     EXPECT_TRUE(m_log.contains(QStringLiteral("[folder-download] 专用枚举失败，回退逐目录: 服务繁忙")));

@@ -40,6 +40,7 @@ AppEnvironment::Dependencies AppEnvironmentTest::environmentDependencies(bool re
     dependencies.keychain = m_keychain;
     dependencies.defaults = m_defaults.get();
     dependencies.clock = m_clock;
+    dependencies.transferClock = m_transferClock;
     dependencies.isReleaseBuild = releaseBuild;
     dependencies.applicationSupportDirectory = m_applicationSupport;
     dependencies.downloadsDirectory = m_downloads;

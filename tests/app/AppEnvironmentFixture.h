@@ -118,6 +118,9 @@ protected:
     std::unique_ptr<platform::UserDefaults> m_defaults;
     std::shared_ptr<platform::InMemoryKeychain> m_keychain = std::make_shared<platform::InMemoryKeychain>();
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();
+    // The engines' speed timers sleep on a clock of their own, so the waits tests count are
+    // the environment's alone.
+    std::shared_ptr<platform::ManualClock> m_transferClock = std::make_shared<platform::ManualClock>();
     std::shared_ptr<RecordingNotifications> m_notifications = std::make_shared<RecordingNotifications>();
     std::shared_ptr<ScriptedFolderChooser> m_chooser = std::make_shared<ScriptedFolderChooser>();
     std::shared_ptr<RecordingWorkspace> m_workspace = std::make_shared<RecordingWorkspace>();

@@ -114,7 +114,7 @@ TEST_F(WiringTest, UploadCompletionsAreGatheredIntoOneNotice)
     m_defaults->set(QStringLiteral("notifyDone"), false);
     engine.onCompleted(uploaded(QStringLiteral("c.txt")));
     advance(1);
-    env().downloadEngine().onCompleted(downloaded(writeFile(QStringLiteral("x.bin"), "x")));
+    env().downloadEngine().completionHook()(downloaded(writeFile(QStringLiteral("x.bin"), "x")));
     EXPECT_EQ(m_notifications->notices.size(), 1u) << "with notifyDone off nothing is posted";
 }
 
@@ -123,8 +123,8 @@ TEST_F(WiringTest, FinishedDownloadsAreAnnouncedAndOpenedSafely)
     makeEnvironment();
     auto &engine = env().downloadEngine();
     const QString movie = writeFile(QStringLiteral("movie.mkv"), "\x1a\x45\xdf\xa3 matroska");
-    engine.onCompleted(downloaded(movie));
-    engine.onCompleted(downloaded(writeFile(QStringLiteral("G/in-group.txt"), "x"), QStringLiteral("g")));
+    engine.completionHook()(downloaded(movie));
+    engine.completionHook()(downloaded(writeFile(QStringLiteral("G/in-group.txt"), "x"), QStringLiteral("g")));
     EXPECT_EQ(bodies(), QStringList{QStringLiteral("下载完成|movie.mkv")}) << "members of a group post nothing";
     settle();
     EXPECT_TRUE(m_workspace->opened.isEmpty()) << "auto-open is off by default";
@@ -136,7 +136,7 @@ TEST_F(WiringTest, FinishedDownloadsAreAnnouncedAndOpenedSafely)
     const QString elf = writeFile(QStringLiteral("tool"), QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0", 18));
     const QString python = writeFile(QStringLiteral("run.py"), "#!/usr/bin/python3\nprint(1)\n");
     for (const QString &path : {movie, script, launcher, flagged, elf, python})
-        engine.onCompleted(downloaded(path));
+        engine.completionHook()(downloaded(path));
     EXPECT_TRUE(waitUntil([&] { return m_workspace->opened.size() + m_workspace->revealed.size() == 6; }));
     EXPECT_EQ(m_workspace->opened, QStringList{movie});
     EXPECT_EQ(QSet<QString>(m_workspace->revealed.cbegin(), m_workspace->revealed.cend()),
@@ -150,10 +150,10 @@ TEST_F(WiringTest, AFinishedFolderGroupOpensItsTopFolder)
     makeEnvironment();
     auto &engine = env().downloadEngine();
     const QString top = QDir(m_downloads).filePath(QStringLiteral("Photos"));
-    engine.onGroupFinished(czk::DownloadGroupCompletion{QStringLiteral("g"), QStringLiteral("Photos"),
+    engine.groupFinishedHook()(czk::DownloadGroupCompletion{QStringLiteral("g"), QStringLiteral("Photos"),
                                                         top + QStringLiteral("/2021/06/a.jpg"), 3});
-    engine.onGroupFinished(czk::DownloadGroupCompletion{QStringLiteral("h"), QStringLiteral("Empty"), QString(), 1});
-    engine.onGroupFinished(czk::DownloadGroupCompletion{QStringLiteral("i"), QStringLiteral("Flat"),
+    engine.groupFinishedHook()(czk::DownloadGroupCompletion{QStringLiteral("h"), QStringLiteral("Empty"), QString(), 1});
+    engine.groupFinishedHook()(czk::DownloadGroupCompletion{QStringLiteral("i"), QStringLiteral("Flat"),
                                                         top + QStringLiteral("/b.jpg"), 0});
     EXPECT_EQ(bodies(), (QStringList{QStringLiteral("下载完成|Photos"), QStringLiteral("下载完成|Empty"),
                                      QStringLiteral("下载完成|Flat")}));
@@ -173,10 +173,10 @@ TEST_F(WiringTest, SettledFoldersAndTheFailureLogSwitch)
     int changes = 0;
     QObject::connect(&env(), &AppEnvironment::environmentChanged, [&] { ++changes; });
     env().setTransferFailureLogEnabled(true);
-    EXPECT_EQ(env().downloadEngine().failureLogger, &env().failureLogger());
+    EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
     EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
     env().setTransferFailureLogEnabled(false);
-    EXPECT_EQ(env().downloadEngine().failureLogger, nullptr);
+    EXPECT_EQ(env().downloadEngine().failureLogger(), nullptr);
     EXPECT_EQ(env().uploadEngine().failureLogger, nullptr);
     EXPECT_EQ(m_defaults->object(QStringLiteral("transferFailureLogEnabled")), QVariant(false));
     EXPECT_EQ(changes, 2);

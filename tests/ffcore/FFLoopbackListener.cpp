@@ -120,12 +120,12 @@ LoopbackListener::~LoopbackListener()
     m_stop = true;
     m_acceptThread.join();
     close(m_listen);
-    std::vector<std::thread> workers;
+    std::map<uint64_t, std::thread> workers;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         workers.swap(m_workers);
     }
-    for (std::thread &t : workers)
+    for (auto &[id, t] : workers)
         t.join();
 }
 
@@ -134,9 +134,25 @@ std::string LoopbackListener::url(const std::string &pathAndQuery) const
     return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery;
 }
 
+void LoopbackListener::joinFinished()
+{
+    std::vector<std::thread> done;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (uint64_t id : m_finished) {
+            done.push_back(std::move(m_workers[id]));
+            m_workers.erase(id);
+        }
+        m_finished.clear();
+    }
+    for (std::thread &t : done)
+        t.join();
+}
+
 void LoopbackListener::acceptLoop()
 {
     while (!m_stop) {
+        joinFinished();
         pollfd p{m_listen, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0)
             continue;
@@ -144,10 +160,13 @@ void LoopbackListener::acceptLoop()
         if (fd < 0)
             continue;
         std::lock_guard<std::mutex> guard(m_lock);
-        m_workers.emplace_back([this, fd] {
+        const uint64_t id = m_nextWorker++;
+        m_workers.emplace(id, std::thread([this, fd, id] {
             m_handler(fd, m_stop);
             close(fd);
-        });
+            std::lock_guard<std::mutex> done(m_lock);
+            m_finished.push_back(id);
+        }));
     }
 }
 

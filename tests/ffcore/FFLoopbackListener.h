@@ -52,6 +52,7 @@ public:
 
 private:
     void acceptLoop();
+    void joinFinished();
 
     Handler m_handler;
     int m_listen = -1;
@@ -59,7 +60,11 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::mutex m_lock;
-    std::vector<std::thread> m_workers;
+    uint64_t m_nextWorker = 0;
+    std::map<uint64_t, std::thread> m_workers;
+    // Connections whose handler has returned; their threads are joined as the next ones come,
+    // so that their stacks are used again rather than a new one mapped for every connection.
+    std::vector<uint64_t> m_finished;
 };
 
 } // namespace fftest

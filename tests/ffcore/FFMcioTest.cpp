@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -280,6 +282,62 @@ TEST(FFMcio, BodiesThatStopMidBlockAreFetchedAgain)
     // size probe, at least two requests from there. (Block 1 may come again from its own
     // offset or as the continuation of block 0's second body.)
     EXPECT_GE(bodyRequestsFrom(server, 0), 3);
+}
+
+// A block whose bytes could not all be written stays missing and is fetched again; bytes
+// reach the cache file while the block still downloads, so the failure can come mid-block.
+TEST(FFMcio, ABlockThatCannotBeWrittenStaysMissing)
+{
+    // The file size limit of the process lets block 0 and half of block 1 into the file.
+    struct FileSizeLimit {
+        rlimit saved{};
+        void (*savedHandler)(int) = nullptr;
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            savedHandler = signal(SIGXFSZ, SIG_IGN); // writes past it then fail with EFBIG
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limit = saved;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        void lift() { setrlimit(RLIMIT_FSIZE, &saved); }
+        ~FileSizeLimit()
+        {
+            lift();
+            signal(SIGXFSZ, savedHandler);
+        }
+    };
+    VirtualWaits clock;
+    RangeServer server;
+    server.addResource("/r.bin", 2 * B);
+    TempDir dir;
+    const std::string cache = dir.file("r.cache");
+    FileSizeLimit limit(B + B / 2);
+    Mcio m = openMcio(server.url("/r.bin"), cache);
+    ASSERT_TRUE(m);
+    const std::vector<uint8_t> first = readAt(m.get(), 0, B);
+    ASSERT_EQ(first.size(), static_cast<size_t>(B));
+    EXPECT_TRUE(matchesPattern(0, first.data(), first.size()));
+    // Block 1 comes whole at least twice while the limit holds: it was not taken as stored.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mcio_arrived_bytes(m.get()) < 3 * B && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(mcio_arrived_bytes(m.get()), 3 * B);
+    int64_t cached = 0;
+    mcio_stats(m.get(), &cached, nullptr);
+    EXPECT_EQ(cached, 1);
+
+    limit.lift();
+    const std::vector<uint8_t> second = readAt(m.get(), B, B);
+    ASSERT_EQ(second.size(), static_cast<size_t>(B));
+    EXPECT_TRUE(matchesPattern(B, second.data(), second.size()));
+    m.reset();
+    const std::vector<uint8_t> map = readBytes(cache + ".map");
+    ASSERT_EQ(map.size(), 13u);
+    EXPECT_EQ(map[12], 0x03);
+    const std::vector<uint8_t> file = readBytes(cache);
+    ASSERT_EQ(file.size(), static_cast<size_t>(2 * B));
+    EXPECT_TRUE(matchesPattern(0, file.data(), file.size()));
 }
 
 TEST(FFMcio, ServerFaultsEndInAHardFailure)

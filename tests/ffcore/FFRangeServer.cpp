@@ -148,10 +148,16 @@ void RangeServer::serve(int fd, const std::atomic<bool> &stop)
     int64_t limit = length;
     if (drop)
         limit = std::min(limit, res.faults.dropAfter);
-    const int64_t step = res.faults.trickleBytes > 0 ? res.faults.trickleBytes : 1048576;
+    const int64_t paced = res.faults.bytesPerSecond;
+    const int64_t step = res.faults.trickleBytes > 0 ? res.faults.trickleBytes : paced > 0 ? 65536 : 1048576;
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(step, 1048576)));
+    const auto paceStart = std::chrono::steady_clock::now();
     int64_t sent = 0;
     while (sent < limit && !stop) {
+        // Against the clock from the start, so that late wake-ups do not lower the rate.
+        if (paced > 0)
+            std::this_thread::sleep_until(paceStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                          std::chrono::duration<double>(static_cast<double>(sent) / paced)));
         const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(chunk.size()), limit - sent));
         fillPattern(from + sent, chunk.data(), n);
         if (!sendAll(fd, chunk.data(), n, stop))

@@ -1,7 +1,7 @@
 // A loopback HTTP server for the cached reader: resources of any size whose bytes are
 // computed from their offsets (nothing is stored), Range requests, and faults on demand:
 // refused connections, 403, a size that changes, stalls, bodies that stop mid-block or
-// trickle in. Faults belong to the resource from the start and can spare its first
+// trickle in, and a rate limit per connection. Faults belong to the resource from the start and can spare its first
 // requests (a client's size probe), so that no test has to race a client to set them.
 // It records every request. Used by the tests and the benchmark; no test framework inside.
 #pragma once
@@ -37,6 +37,7 @@ public:
         int64_t trickleBytes = 0;       // send the body in steps of this many bytes
         std::chrono::microseconds trickleStep{0};
         std::function<void()> tricklePause; // between steps in place of sleeping trickleStep
+        int64_t bytesPerSecond = 0;     // each response's body paced to this rate, as a CDN limits each connection
     };
     struct Request : HttpRequestHead {
         int64_t from = -1; // Range start, -1 without a Range header

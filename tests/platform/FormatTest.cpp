@@ -14,6 +14,7 @@ TEST(Format, AppleAndLogStyleConversions)
     EXPECT_EQ(format(QStringLiteral("HTTP %{public}ld %{public}s"), 503, "GET"), QStringLiteral("HTTP 503 GET"));
     EXPECT_EQ(format(QStringLiteral("%.2f|%05d|%-4@|%x"), 3.14159, 42, "ab", 255), QStringLiteral("3.14|00042|ab  |ff"));
     EXPECT_EQ(format(QStringLiteral("token=%{private}@"), "secret"), QStringLiteral("token=<private>"));
+    EXPECT_EQ(format(QStringLiteral("changed=%{bool}d/%{bool}d n=%ld"), true, false, 2), QStringLiteral("changed=true/false n=2"));
 }
 
 TEST(Format, MismatchedAndMissingArgumentsDoNotCrash)

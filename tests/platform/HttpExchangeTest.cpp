@@ -46,6 +46,42 @@ TEST_F(HttpExchangeTest, UnsuccessfulStatusesAreAnswersNotFailures)
     EXPECT_EQ(response.header("x-trace-id"), "t-1");
 }
 
+// Qt attaches an error of its own to each unsuccessful status (a 400 is a protocol error, a 407
+// a proxy error): every status with a status line must still come back as an answer.
+TEST_F(HttpExchangeTest, EveryUnsuccessfulStatusIsAnAnswerWhateverQtMakesOfIt)
+{
+    const int statuses[] = {400, 401, 403, 404, 405, 407, 409, 410, 418, 429, 451, 500, 501, 502, 503, 504, 599};
+    for (const QByteArray &method : {QByteArray("GET"), QByteArray("POST")}) {
+        for (const int status : statuses) {
+            SCOPED_TRACE(method.toStdString() + " " + std::to_string(status));
+            const QByteArray body = "answer " + QByteArray::number(status);
+            ScriptedAnswer answer;
+            answer.method = method;
+            answer.path = QStringLiteral("/status");
+            answer.status = status;
+            answer.body = body;
+            answer.headers = {{"X-Trace-Id", "t-" + QByteArray::number(status)}};
+            service().script(answer);
+            HttpRequest request;
+            request.url = service().httpUrl(QStringLiteral("/status"));
+            request.method = method;
+            if (method == "POST")
+                request.body = "a=1";
+            platform::HttpResponse response;
+            try {
+                response = send(request);
+            } catch (const platform::NetworkError &error) {
+                ADD_FAILURE() << "failed as a network error " << error.code() << ": " << error.detail().toStdString();
+                continue;
+            }
+            EXPECT_EQ(response.status, status);
+            EXPECT_EQ(response.header("x-trace-id"), "t-" + QByteArray::number(status));
+            EXPECT_EQ(response.body, body);
+        }
+    }
+    EXPECT_EQ(service().requests().size(), 2 * std::size(statuses)) << "each request sent once";
+}
+
 TEST_F(HttpExchangeTest, CancelledBeforeTheStartSendsNothing)
 {
     platform::CancelToken token;

@@ -251,6 +251,25 @@ TEST_F(APIClientTest, DetailLineOfAnUnsuccessfulAnswer)
     EXPECT_EQ(m_log.messages().size(), 1) << "only the HTTP line for a status below 400";
 }
 
+TEST_F(APIClientTest, BadRequestIsAnHttpFailureNotANetworkOne)
+{
+    ScriptedAnswer answer;
+    answer.path = QStringLiteral("/bad");
+    answer.status = 400;
+    answer.body = "bad argument";
+    service().script(answer);
+    const auto error = failure<APIError>(Endpoint::get(kWeb + QStringLiteral("/bad")));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, APIError::http(400));
+    EXPECT_EQ(error->userMessage(), QStringLiteral("服务暂不可用（HTTP 400）"));
+    EXPECT_FALSE(error->isTransient());
+    const auto lines = m_log.messages();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("HTTP 400 GET webapi.zarn.example/bad"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("400 来源 "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("body=「bad argument」"))) << lines[1].toStdString();
+}
+
 TEST_F(APIClientTest, TransportFailuresCarryUserTexts)
 {
     ScriptedAnswer dropped;

@@ -17,6 +17,7 @@ Pick codes of this shape stand for scripted entries (<tag> is anything, to tell 
     batchfail<code>-<tag>  fails with <code> among other pick codes; alone it resolves
     batchonly<code>-<tag>  fails with <code> among other pick codes; alone the request fails
                            with HTTP 500
+    slow<ms>-<tag>         resolves; the whole answer comes <ms> milliseconds late
 Asked alone (the single-entry form), a failing entry fails the payload with its code.
     nostate-<tag>          an entry without "state" (it resolves)
     nourl-<tag>            "state" true and an empty "file_url"
@@ -34,6 +35,7 @@ CDN host (cdn.zarncdn.example):
         the address's cookie and before its expiry (403 otherwise)
     GET /subtitle/<pick code>/<sid>.<type>  a subtitle file
 """
+import asyncio
 import hashlib
 import json
 import re
@@ -53,7 +55,7 @@ ADDRESS_LIFETIME = 3600
 SCRIPTED_SIZE = 4096
 FINAL_COOKIE = "dl_auth"
 
-_MAGIC = re.compile(r"^(failtext|fail|batchfail|batchonly)(\d+)-|^(nostate|nourl|ftp|alias|single|plainanswer)-")
+_MAGIC = re.compile(r"^(failtext|fail|batchfail|batchonly|slow)(\d+)-|^(nostate|nourl|ftp|alias|single|plainanswer)-")
 
 # intermediate link id -> (file id, size)
 _links: Dict[str, Tuple[int, int]] = {}
@@ -178,6 +180,9 @@ async def download_addresses(request: web.Request) -> web.StreamResponse:
         pick_codes: List[str] = asked["pickcode"].split(",")
     except (mzarn.MzarnError, ValueError, KeyError, AttributeError, TypeError):
         return _outer_failure(990001, "参数错误")
+    delays = [code for kind, code in map(_magic, pick_codes) if kind == "slow"]
+    if delays:
+        await asyncio.sleep(max(delays) / 1000)
     drive = files._drive(user.user_id)
     cookie = (secrets.token_hex(16), secrets.token_hex(8))
     multi = "dl" in asked

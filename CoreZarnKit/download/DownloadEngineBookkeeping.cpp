@@ -1,0 +1,529 @@
+// The download engine's derived views and how every task change keeps them current: the
+// full recount, the per-change bookkeeping with its failure record, the task mutators and
+// failure marking, stopping a task's transfers, group completion, the debounced save and
+// termination, and speed sampling.
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+#include "CoreZarnKit/download/DownloadPaths.h"
+
+namespace czk {
+
+namespace {
+
+// Seconds between two saves of a burst of changes.
+constexpr double kPersistDebounce = 1.0;
+// Seconds between two speed measurements.
+constexpr double kSpeedTickInterval = 1.0;
+
+using Status = DownloadTaskState::Status;
+
+void sortLatestFirst(std::vector<DownloadEngine::WaitingEntry> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.added > b.added; });
+}
+
+// Removes the value kept under the key and answers it, when there is one.
+template<typename Value>
+std::optional<Value> takeEntry(QHash<QString, Value> &map, const QString &key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return std::nullopt;
+    std::optional<Value> value(std::move(*found));
+    map.erase(found);
+    return value;
+}
+
+} // namespace
+
+// ---- full recount
+
+void DownloadEngine::recomputeAggregates()
+{
+    std::map<QString, DownloadGroupStats> groups;
+    QStringList singles;
+    std::map<Status, QSet<QString>> byStatus;
+    qint64 running = 0, pending = 0, active = 0, waiting = 0;
+    std::vector<WaitingEntry> waitingList;
+    TransferBatchAggregator batch;
+
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        const bool activeWork = isActiveWorkStatus(task.status);
+        if (task.status == Status::running)
+            ++running;
+        if (isUnfinishedStatus(task.status))
+            ++pending;
+        if (activeWork)
+            ++active;
+        if (task.groupId) {
+            if (m_batch.memberGroupIds.contains(*task.groupId) || activeWork)
+                batch.memberGroupIds.insert(*task.groupId);
+        } else if (m_batch.memberIds.contains(task.id) || activeWork) {
+            batch.memberIds.insert(task.id);
+            batch.progress.totalBytes += task.totalBytes;
+            batch.progress.doneBytes += task.receivedBytes;
+        }
+        if (task.status == Status::waiting && !task.isFolderPlaceholder()) {
+            ++waiting;
+            waitingList.push_back({task.addedAt, task.id});
+        }
+        if (task.groupId) {
+            groups[*task.groupId].add(task);
+        } else {
+            singles << task.id;
+            byStatus[task.status].insert(task.id);
+        }
+    }
+    m_groupStats = std::move(groups);
+    m_singleIds = std::move(singles);
+    m_singleIdsByStatus = std::move(byStatus);
+    m_runningTotal = running;
+    m_waitingTotal = waiting;
+    m_pendingTotal = pending;
+    m_activeWorkTotal = active;
+    for (const QString &groupId : std::as_const(batch.memberGroupIds)) {
+        if (const auto found = m_groupStats.find(groupId); found != m_groupStats.end()) {
+            batch.progress.doneBytes += found->second.doneBytes;
+            batch.progress.totalBytes += found->second.totalBytes;
+        }
+    }
+    m_batch = active == 0 ? TransferBatchAggregator() : std::move(batch);
+    sortLatestFirst(waitingList);
+    m_waitingList = std::move(waitingList);
+    m_waitingListDirty = false;
+}
+
+void DownloadEngine::sortWaitingListIfDirty()
+{
+    if (!m_waitingListDirty)
+        return;
+    sortLatestFirst(m_waitingList);
+    m_waitingListDirty = false;
+}
+
+void DownloadEngine::notifyGroupFinishedIfNeeded(const QString &groupId)
+{
+    if (!m_sealedGroups.contains(groupId) || m_notifiedGroups.contains(groupId))
+        return;
+    const auto found = m_groupStats.find(groupId);
+    if (found == m_groupStats.end())
+        return;
+    const DownloadGroupStats &stats = found->second;
+    if (stats.realCount <= 0 || stats.hasUnfinishedMembers() || stats.realCompleted <= 0)
+        return;
+    m_notifiedGroups.insert(groupId);
+    if (m_onGroupFinished)
+        m_onGroupFinished(DownloadGroupCompletion{groupId, stats.groupName.value_or(groupId),
+                                                  stats.firstRealDest.value_or(QString()), stats.firstRealRelDepth});
+    m_groupSpeedBytes.remove(groupId);
+    m_speedTracker.forget({groupId});
+}
+
+// ---- per-change bookkeeping
+
+void DownloadEngine::writeFailureRecord(const DownloadTaskState &task)
+{
+    const auto pending = takeEntry(m_pendingFailure, task.id);
+    const auto startedAt = takeEntry(m_taskStartedAt, task.id);
+    const QStringList trace = m_retryTrace.take(task.id);
+    const auto traceTotal = takeEntry(m_retryTraceTotals, task.id);
+    const QDateTime stamp = now();
+
+    TransferFailure record = failureRecordBase(task);
+    record.phase = pending && pending->phase ? *pending->phase : QStringLiteral("unknown");
+    record.category = pending && pending->category ? *pending->category : QStringLiteral("unknown");
+    record.error = task.errorMessage.value_or(localized(QStringLiteral("未知错误")));
+    if (startedAt)
+        record.elapsedMs = startedAt->msecsTo(stamp);
+    if (!trace.isEmpty())
+        record.trace = trace;
+    if (pending) {
+        record.attempt = pending->attempt;
+        record.code = pending->code;
+        record.underlying = pending->underlying;
+        record.endpoint = pending->endpoint;
+        record.segIndex = pending->segIndex;
+        record.segRange = pending->segRange;
+        record.httpOrigin = pending->httpOrigin;
+        record.httpBody = pending->httpBody;
+        record.redirects = pending->redirects;
+        record.cookieCount = pending->cookieCount;
+        record.cookieBytes = pending->cookieBytes;
+        record.urlAgeMs = pending->urlAgeMs;
+        record.expiresInMs = pending->expiresInMs;
+        record.requestRange = pending->requestRange;
+    }
+    record.retryCount = pending && pending->retryCount ? pending->retryCount : traceTotal;
+    m_failureLogger->log(record, stamp);
+}
+
+void DownloadEngine::noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to)
+{
+    const QString &id = to.id;
+    if (from.status != to.status) {
+        if (to.status == Status::failed && m_failureLogger)
+            writeFailureRecord(to);
+        if (from.status == Status::running)
+            --m_runningTotal;
+        if (to.status == Status::running)
+            ++m_runningTotal;
+        if (isUnfinishedStatus(from.status) != isUnfinishedStatus(to.status))
+            m_pendingTotal += isUnfinishedStatus(to.status) ? 1 : -1;
+        if (isActiveWorkStatus(from.status) != isActiveWorkStatus(to.status))
+            m_activeWorkTotal += isActiveWorkStatus(to.status) ? 1 : -1;
+        if (!to.isFolderPlaceholder()) {
+            if (from.status == Status::waiting)
+                --m_waitingTotal;
+            if (to.status == Status::waiting) {
+                ++m_waitingTotal;
+                m_waitingList.push_back({to.addedAt, id});
+                m_waitingListDirty = true;
+            }
+        }
+        if (!to.groupId) {
+            if (auto found = m_singleIdsByStatus.find(from.status); found != m_singleIdsByStatus.end())
+                found->second.remove(id);
+            m_singleIdsByStatus[to.status].insert(id);
+        }
+    }
+    m_batch.add(groupStatsEntry(to), groupStatsEntry(from), groupBytes(to.groupId));
+    if (m_activeWorkTotal == 0)
+        m_batch = TransferBatchAggregator();
+    if (to.groupId) {
+        if (auto found = m_groupStats.find(*to.groupId); found != m_groupStats.end())
+            found->second.apply(from, to);
+        notifyGroupFinishedIfNeeded(*to.groupId);
+    }
+}
+
+// ---- mutators
+
+void DownloadEngine::updateTask(const QString &id, const std::function<void(DownloadTaskState &)> &change)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    const DownloadTaskState before = m_tasks[*index];
+    change(m_tasks[*index]);
+    const DownloadTaskState after = m_tasks[*index];
+    noteTaskChange(before, after);
+    emit changed();
+    schedulePersist();
+}
+
+void DownloadEngine::markRunning(const QString &id)
+{
+    updateTask(id, [](DownloadTaskState &task) { task.status = Status::running; });
+}
+
+void DownloadEngine::setSegments(const QString &id, const std::optional<QList<DownloadSegment>> &segments)
+{
+    updateTask(id, [&](DownloadTaskState &task) { task.segments = segments; });
+}
+
+void DownloadEngine::appendSegment(const QString &id, const DownloadSegment &segment)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        if (!task.segments)
+            task.segments = QList<DownloadSegment>();
+        task.segments->append(segment);
+    });
+}
+
+void DownloadEngine::restartWholeFile(const QString &id, qint64 totalBytes)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        task.segments = QList<DownloadSegment>{{0, 0, totalBytes < 1 ? -1 : totalBytes - 1, 0}};
+        task.receivedBytes = 0;
+        task.status = Status::waiting;
+    });
+}
+
+void DownloadEngine::setFinalSize(const QString &id, qint64 size)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        task.totalBytes = size;
+        task.receivedBytes = size;
+    });
+}
+
+void DownloadEngine::adoptContentLength(const QString &id, qint64 totalBytes, qint64 segmentIndex)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        task.totalBytes = totalBytes;
+        task.segments = QList<DownloadSegment>{{segmentIndex, 0, totalBytes - 1, 0}};
+    });
+}
+
+void DownloadEngine::collapseToOneSegment(const QString &id, qint64 totalBytes, qint64 received)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        task.segments = QList<DownloadSegment>{{0, 0, totalBytes < 1 ? -1 : totalBytes - 1, received}};
+        task.receivedBytes = received;
+    });
+}
+
+void DownloadEngine::clearSegments(const QString &id)
+{
+    updateTask(id, [](DownloadTaskState &task) {
+        task.segments.reset();
+        task.receivedBytes = 0;
+    });
+}
+
+void DownloadEngine::setExpectedSHA1(const QString &id, const std::optional<QString> &sha1)
+{
+    updateTask(id, [&](DownloadTaskState &task) { task.expectedSHA1 = sha1; });
+}
+
+void DownloadEngine::failTask(const QString &id, const QString &message)
+{
+    updateTask(id, [&](DownloadTaskState &task) {
+        task.status = Status::failed;
+        task.errorMessage = message;
+    });
+}
+
+void DownloadEngine::failTask(const QString &id, const std::exception &error)
+{
+    failTask(id, errorText(error));
+}
+
+void DownloadEngine::failTaskWithConnectionError(const QString &id, const std::exception &error)
+{
+    failTask(id, connectionErrorMessage(error));
+}
+
+void DownloadEngine::foldLiveProgress()
+{
+    if (m_liveReceived.isEmpty())
+        return;
+    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
+        const auto key = parseSegmentKey(it.key());
+        if (!key)
+            continue;
+        const auto index = taskIndex(key->taskId);
+        if (!index || !m_tasks[*index].segments)
+            continue;
+        DownloadTaskState &task = m_tasks[*index];
+        auto segment = std::find_if(task.segments->begin(), task.segments->end(),
+                                    [&](const DownloadSegment &s) { return s.index == key->index; });
+        if (segment == task.segments->end())
+            continue;
+        const DownloadTaskState before = task;
+        segment->received = it.value();
+        qint64 sum = 0;
+        for (const DownloadSegment &s : std::as_const(*task.segments))
+            sum += s.received;
+        task.receivedBytes = sum;
+        const DownloadTaskState after = task;
+        noteTaskChange(before, after);
+    }
+    emit changed();
+}
+
+void DownloadEngine::dropSegmentStarts(const QString &taskId)
+{
+    m_pendingSegmentStarts.removeIf([&](const PendingSegmentStart &start) { return start.taskId == taskId; });
+    m_pendingSegmentKeys.clear();
+    for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
+        m_pendingSegmentKeys.insert(segmentKey(start.taskId, start.segment.index));
+}
+
+void DownloadEngine::closeWriter(const QString &key)
+{
+    if (const auto writer = m_writers.take(key))
+        writer->close();
+}
+
+void DownloadEngine::stopTransfers(const QString &id)
+{
+    cancelEntry(m_proactiveRefreshTasks, id);
+    dropSegmentStarts(id);
+    resetSpeedTracking(id, false);
+    foldLiveProgress();
+    QStringList requestKeys;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (isSegmentKey(it.key(), id))
+            requestKeys << it.key();
+    }
+    QStringList liveKeys;
+    for (auto it = m_liveReceived.cbegin(); it != m_liveReceived.cend(); ++it) {
+        if (isSegmentKey(it.key(), id))
+            liveKeys << it.key();
+    }
+    bool speedsTouched = false;
+    for (const QString &key : std::as_const(requestKeys)) {
+        m_closingSegmentKeys.insert(key);
+        if (const auto request = m_segTasks.take(key))
+            request->cancel();
+        closeWriter(key);
+        speedsTouched = m_speeds.remove(key) > 0 || speedsTouched;
+    }
+    for (const QString &key : std::as_const(liveKeys))
+        m_liveReceived.remove(key);
+    if (speedsTouched)
+        emit speedsChanged();
+}
+
+void DownloadEngine::resetSpeedTracking(const QString &id, bool dropBaseline)
+{
+    const auto index = taskIndex(id);
+    const std::optional<QString> groupId = index ? m_tasks[*index].groupId : std::nullopt;
+    QStringList keys{id};
+    if (groupId)
+        keys << *groupId;
+    m_speedTracker.forget(keys);
+    if (!dropBaseline)
+        return;
+    m_speedBytes.remove(id);
+    if (groupId) {
+        const auto found = m_groupStats.find(*groupId);
+        if (found == m_groupStats.end() || !found->second.hasUnfinishedMembers())
+            m_groupSpeedBytes.remove(*groupId);
+    }
+}
+
+// ---- failure support
+
+std::pair<qint64, bool> DownloadEngine::nextSegmentResetAttempt(const QString &id)
+{
+    const qint64 attempts = m_segmentResetAttempts.value(id);
+    if (attempts + 1 > m_segmentResetMaxAttempts)
+        return {0, true};
+    m_segmentResetAttempts.insert(id, attempts + 1);
+    return {attempts + 1, false};
+}
+
+void DownloadEngine::restartAfterDelay(const QString &id, double delay)
+{
+    restartLater(QPointer<DownloadEngine>(this), id, delay, m_clock, m_lifetime);
+}
+
+QCoro::Task<void> DownloadEngine::restartLater(QPointer<DownloadEngine> self, QString id, double delay,
+                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
+{
+    try {
+        co_await clock->sleep(std::max(0.0, delay), lifetime);
+    } catch (const platform::CancellationError &) {
+        // An interrupted sleep counts as over; a destroyed engine is noticed below.
+    }
+    if (!self)
+        co_return;
+    self->m_httpRetryPending.remove(id);
+    if (const auto task = self->task(id); task && task->status == Status::running)
+        self->startTask(*task);
+}
+
+// ---- persistence and termination
+
+void DownloadEngine::schedulePersist()
+{
+    if (m_persistScheduled)
+        return;
+    m_persistScheduled = true;
+    persistAfterDelay(QPointer<DownloadEngine>(this), m_persistenceGeneration, m_clock, m_lifetime);
+}
+
+QCoro::Task<void> DownloadEngine::persistAfterDelay(QPointer<DownloadEngine> self, qint64 generation,
+                                                    std::shared_ptr<platform::Clock> clock,
+                                                    platform::CancelToken lifetime)
+{
+    try {
+        co_await clock->sleep(kPersistDebounce, lifetime);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || self->m_persistenceGeneration != generation)
+        co_return;
+    self->m_persistScheduled = false;
+    self->foldLiveProgress();
+    self->m_store->scheduleSave(self->m_tasks);
+}
+
+QCoro::Task<void> DownloadEngine::prepareForTermination()
+{
+    if (!m_isTerminating) {
+        m_isTerminating = true;
+        ++m_persistenceGeneration;
+        m_persistScheduled = false;
+        QStringList active;
+        for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+            if (isActiveWorkStatus(task.status))
+                active << task.id;
+        }
+        pause(active);
+    }
+    co_await m_store->saveAndWait(m_tasks);
+}
+
+// ---- speed sampling
+
+QCoro::Task<void> DownloadEngine::speedTicks(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
+                                             platform::CancelToken lifetime)
+{
+    while (true) {
+        try {
+            co_await clock->sleep(kSpeedTickInterval, lifetime);
+        } catch (const platform::CancellationError &) {
+            co_return;
+        }
+        if (!self)
+            co_return;
+        self->sampleSpeeds();
+    }
+}
+
+void DownloadEngine::sampleSpeeds()
+{
+    std::map<QString, qint64> samples;
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (task.status == Status::running)
+            samples[task.id] = m_speedBytes.value(task.id, task.receivedBytes);
+    }
+    for (const auto &[groupId, stats] : m_groupStats) {
+        if (stats.waitingCount + stats.runningCount > 0)
+            samples[groupId] = m_groupSpeedBytes.value(groupId, stats.doneBytes);
+    }
+    const std::map<QString, qint64> rates = m_speedTracker.update(samples, now());
+
+    QMap<QString, qint64> speeds;
+    QMap<QString, qint64> groupSpeeds;
+    qint64 total = 0;
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (task.status != Status::running)
+            continue;
+        const auto found = rates.find(task.id);
+        const qint64 rate = found == rates.end() ? 0 : found->second;
+        if (rate >= 1)
+            speeds.insert(task.id, rate);
+        if (!task.groupId)
+            total += rate;
+        QStringList keys;
+        for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+            if (isSegmentKey(it.key(), task.id))
+                keys << it.key();
+        }
+        if (rate >= 1) {
+            const qint64 share = rate / std::max<qint64>(keys.size(), 1);
+            if (share > 0) {
+                for (const QString &key : std::as_const(keys))
+                    speeds.insert(key, share);
+            }
+        }
+    }
+    for (const auto &[key, rate] : rates) {
+        if (m_groupStats.count(key) != 0) {
+            groupSpeeds.insert(key, rate);
+            total += rate;
+        }
+    }
+    if (total != m_totalSpeed) {
+        m_totalSpeed = total;
+        emit totalSpeedChanged();
+    }
+    m_groupSpeeds = std::move(groupSpeeds);
+    m_speeds = std::move(speeds);
+    emit speedsChanged();
+}
+
+} // namespace czk

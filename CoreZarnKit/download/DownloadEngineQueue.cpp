@@ -1,0 +1,634 @@
+// The download engine's queue: scheduling and the speed limit, the CDN 403 circuit breaker,
+// adding files, folder groups, pause and resume, removal and the per-user store switch.
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+#include "CoreZarnKit/download/DownloadPaths.h"
+#include "platform/numeric/SaturatingCast.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace czk {
+
+namespace {
+
+using Status = DownloadTaskState::Status;
+
+// Above this many trips the cooldown is at its cap anyway; keeps the power of two finite.
+constexpr qint64 kMaxCooldownDoublings = 64;
+
+QDateTime addingSeconds(const QDateTime &date, double seconds)
+{
+    return date.addMSecs(platform::saturatingToInt64(std::round(seconds * 1000.0)));
+}
+
+void removePartialFile(const QString &destinationPath)
+{
+    QFile::remove(DownloadPaths::partialPath(destinationPath));
+}
+
+bool isWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+} // namespace
+
+// ---- scheduling
+
+void DownloadEngine::pump()
+{
+    if (m_isTerminating)
+        return;
+    if (longestCDNCooldown(now())) {
+        scheduleCDNCircuitWake();
+        return;
+    }
+    drainPendingSegmentStarts();
+    qint64 started = 0;
+    while (m_runningTotal < m_maxConcurrent) {
+        const auto id = nextWaitingId();
+        if (!id)
+            break;
+        const auto index = taskIndex(*id);
+        if (!index)
+            continue;
+        startTask(m_tasks[*index]);
+        ++started;
+    }
+    if (started == 0 && m_waitingTotal > 0)
+        engineLog().info(QStringLiteral("pump: 未启动任何任务 waiting=%ld running=%ld queued=%ld"), m_waitingTotal,
+                         m_runningTotal, qint64(m_waitingList.size()));
+}
+
+std::optional<QString> DownloadEngine::nextWaitingId()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        sortWaitingListIfDirty();
+        while (!m_waitingList.empty()) {
+            const WaitingEntry entry = m_waitingList.back();
+            m_waitingList.pop_back();
+            const auto index = taskIndex(entry.id);
+            if (index && m_tasks[*index].status == Status::waiting && !m_tasks[*index].isFolderPlaceholder())
+                return entry.id;
+        }
+        // The list ran dry while the counter still sees waiting tasks: rebuild both once.
+        if (m_waitingTotal < 1 || pass > 0)
+            break;
+        recomputeAggregates();
+    }
+    return std::nullopt;
+}
+
+void DownloadEngine::applySpeedLimit()
+{
+    m_rateBucket = TransferRateBucket::make(now());
+    m_rateBucket.limitBytesPerSec = m_speedLimitBytesPerSec;
+    ++m_rateGeneration;
+    resumeRateSuspendedSegments(std::nullopt);
+}
+
+void DownloadEngine::resumeRateSuspendedSegments(std::optional<quint64> generation)
+{
+    if (generation && *generation != m_rateGeneration)
+        return;
+    const auto suspended = std::exchange(m_rateSuspendedSegments, {});
+    m_rateResumeDeadline.reset();
+    for (const auto &request : suspended)
+        request->resume();
+    drainPendingSegmentStarts();
+}
+
+// ---- CDN 403 circuit breaker
+
+std::optional<double> DownloadEngine::recordCDN403(const QString &host, const QString &taskId)
+{
+    const QDateTime current = now();
+    CDNCircuitState state = m_cdnCircuits.value(host);
+    for (auto it = state.recentTasks.begin(); it != state.recentTasks.end();) {
+        if (secondsBetween(it.value(), current) > m_cdn403CircuitWindow)
+            it = state.recentTasks.erase(it);
+        else
+            ++it;
+    }
+    state.recentTasks.insert(taskId, current);
+    const bool trips = m_cdn403CircuitThreshold >= 1 ? state.recentTasks.size() >= m_cdn403CircuitThreshold
+                                                     : !state.recentTasks.isEmpty();
+    if (trips) {
+        ++state.strikes;
+        const double base = std::max(0.0, m_cdn403CircuitBaseCooldown);
+        const double cap = std::max(base, m_cdn403CircuitMaxCooldown);
+        const int doublings = static_cast<int>(std::min(state.strikes - 1, kMaxCooldownDoublings));
+        const double cooldown = std::min(cap, std::ldexp(base, doublings));
+        const double jitter = std::max(0.0, m_httpRetryJitterFraction) * cooldown * m_random();
+        state.until = std::max(state.until, addingSeconds(current, cooldown + jitter));
+        state.recentTasks.clear();
+        engineLog().error(QStringLiteral("CDN 403 熔断 host=%{public}s 第%{public}ld档 冷却%{public}fs"), host,
+                          state.strikes, cooldown);
+    }
+    const QDateTime until = state.until;
+    m_cdnCircuits.insert(host, std::move(state));
+    scheduleCDNCircuitWake();
+    const double remaining = secondsBetween(current, until);
+    if (remaining > 0)
+        return remaining;
+    return std::nullopt;
+}
+
+void DownloadEngine::resetCDNCircuit(const QString &host)
+{
+    const auto found = m_cdnCircuits.find(host);
+    if (found == m_cdnCircuits.end())
+        return;
+    found->recentTasks.clear();
+    found->strikes = 0;
+    if (!(now() < found->until))
+        m_cdnCircuits.erase(found);
+}
+
+std::optional<double> DownloadEngine::longestCDNCooldown(const QDateTime &at) const
+{
+    std::optional<double> longest;
+    for (const CDNCircuitState &state : m_cdnCircuits) {
+        const double remaining = secondsBetween(at, state.until);
+        if (remaining > 0 && (!longest || remaining > *longest))
+            longest = remaining;
+    }
+    return longest;
+}
+
+void DownloadEngine::scheduleCDNCircuitWake()
+{
+    const auto remaining = longestCDNCooldown(now());
+    if (m_cdnCircuitWakeTask)
+        m_cdnCircuitWakeTask->cancel();
+    m_cdnCircuitWakeTask.reset();
+    if (!remaining)
+        return;
+    const platform::CancelToken token = m_lifetime.child();
+    m_cdnCircuitWakeTask = token;
+    wakeAfterCDNCooldown(QPointer<DownloadEngine>(this), *remaining, m_clock, token);
+}
+
+QCoro::Task<void> DownloadEngine::wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
+                                                       std::shared_ptr<platform::Clock> clock,
+                                                       platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(std::max(seconds, 0.0), token);
+    } catch (const platform::CancellationError &) {
+        co_return;
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_cdnCircuitWakeTask.reset();
+    self->pump();
+}
+
+QCoro::Task<void> DownloadEngine::waitForCDNCircuit(QPointer<DownloadEngine> self, QString taskId)
+{
+    while (true) {
+        if (!self)
+            throw APIError::cancelled();
+        const auto remaining = self->longestCDNCooldown(self->now());
+        if (!remaining)
+            co_return;
+        self->appendRetryTrace(QStringLiteral("circuit:") + QString::number(static_cast<qint64>(std::ceil(*remaining)))
+                                   + u's',
+                               taskId);
+        const auto clock = self->m_clock;
+        const auto lifetime = self->m_lifetime;
+        co_await clock->sleep(std::max(*remaining, 0.0), lifetime);
+        if (!self)
+            throw APIError::cancelled();
+        const auto task = self->task(taskId);
+        if (!task || task->status != Status::running)
+            throw APIError::cancelled();
+    }
+}
+
+// ---- adding
+
+bool DownloadEngine::keepsExistingTask(const QString &id)
+{
+    const auto index = taskIndex(id);
+    return index && isUnfinishedStatus(m_tasks[*index].status);
+}
+
+void DownloadEngine::insertTask(DownloadTaskState task)
+{
+    const QString id = task.id;
+    m_tasks.removeIf([&](const DownloadTaskState &existing) { return existing.id == id; });
+    m_tasks.prepend(std::move(task));
+    rebuildIndex();
+    recomputeAggregates();
+    emit changed();
+    schedulePersist();
+}
+
+void DownloadEngine::addFile(const QString &id, const QString &fileName, qint64 totalBytes,
+                             const QString &destinationDirectory, const std::optional<QString> &groupId,
+                             const std::optional<QString> &groupName, const std::optional<QString> &relativePath,
+                             const std::optional<QString> &expectedSHA1,
+                             const std::optional<SubtitleDownloadSource> &subtitleSource)
+{
+    if (keepsExistingTask(id))
+        return;
+    DownloadTaskState task;
+    task.id = id;
+    task.fileName = fileName;
+    task.totalBytes = totalBytes;
+    task.status = Status::waiting;
+    task.destinationPath = DownloadPaths::join(destinationDirectory, fileName);
+    // A new task never continues a partial file an earlier download left at the same path.
+    removePartialFile(task.destinationPath);
+    task.addedAt = now();
+    task.groupId = groupId;
+    task.groupName = groupName;
+    task.relativePath = relativePath;
+    task.expectedSHA1 = expectedSHA1;
+    task.subtitleSource = subtitleSource;
+    insertTask(std::move(task));
+    pump();
+}
+
+void DownloadEngine::addResolvedFile(Resolver resolver, const QString &id, const QString &fileName,
+                                     qint64 totalBytes, const QString &destinationDirectory,
+                                     const std::optional<QString> &groupId, const std::optional<QString> &groupName,
+                                     const std::optional<QString> &relativePath,
+                                     const std::optional<QString> &expectedSHA1)
+{
+    m_resolvers.insert(id, std::move(resolver));
+    addFile(id, fileName, totalBytes, destinationDirectory, groupId, groupName, relativePath, expectedSHA1);
+}
+
+std::optional<QString> DownloadEngine::addSubtitleDownload(const SubtitleTrack &track, const QString &videoPickCode,
+                                                           const QString &destinationDirectory)
+{
+    QString id = track.pickCode;
+    std::optional<SubtitleDownloadSource> source;
+    if (id.isEmpty()) {
+        if (!track.url || !isWebScheme(*track.url))
+            return std::nullopt;
+        source = SubtitleDownloadSource{videoPickCode, track};
+        id = source->downloadKey();
+    }
+    const std::optional<QString> sha1 = track.sha1.isEmpty() ? std::nullopt : std::optional<QString>(track.sha1);
+    addFile(id, track.suggestedFileName(), 0, destinationDirectory, std::nullopt, std::nullopt, std::nullopt, sha1,
+            source);
+    return id;
+}
+
+void DownloadEngine::addRequests(const QList<DownloadRequest> &requests, const std::optional<QString> &groupId,
+                                 const std::optional<QString> &groupName, bool restartFinished)
+{
+    if (requests.isEmpty())
+        return;
+    const ReferenceDate added = now();
+    QSet<QString> present;
+    QSet<QString> replaceable;
+    present.reserve(m_tasks.size() + requests.size());
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (restartFinished && !isUnfinishedStatus(task.status))
+            replaceable.insert(task.id);
+        else
+            present.insert(task.id);
+    }
+    QSet<QString> replaced;
+    QList<DownloadTaskState> created;
+    for (const DownloadRequest &request : requests) {
+        const qsizetype before = present.size();
+        present.insert(request.pickCode);
+        if (present.size() == before)
+            continue;
+        if (replaceable.contains(request.pickCode))
+            replaced.insert(request.pickCode);
+        DownloadTaskState task;
+        task.id = request.pickCode;
+        task.fileName = request.fileName;
+        task.totalBytes = request.fileSize;
+        task.status = Status::waiting;
+        task.destinationPath = DownloadPaths::join(request.destinationDirectory, request.fileName);
+        removePartialFile(task.destinationPath);
+        // One microsecond apart: the scheduler starts them in request order.
+        task.addedAt = added.addingSeconds(static_cast<double>(created.size()) * 0.000001);
+        task.groupId = groupId;
+        task.groupName = groupName;
+        task.relativePath = request.relativePath;
+        task.needsNameResolution = request.resolveNameOnStart;
+        task.expectedSHA1 = request.expectedSHA1;
+        created << std::move(task);
+    }
+    if (created.isEmpty())
+        return;
+    if (!replaced.isEmpty())
+        m_tasks.removeIf([&](const DownloadTaskState &task) { return replaced.contains(task.id); });
+    m_tasks = created + m_tasks;
+    rebuildIndex();
+    recomputeAggregates();
+    emit changed();
+    schedulePersist();
+    pump();
+}
+
+// ---- folder groups
+
+void DownloadEngine::addFolderPlaceholder(const QString &groupId, const QString &groupName,
+                                          const QString &destinationDirectory)
+{
+    m_notifiedGroups.remove(groupId);
+    m_sealedGroups.remove(groupId);
+    const QString id = DownloadTaskState::kFolderPlaceholderPrefix + groupId;
+    if (keepsExistingTask(id))
+        return;
+    DownloadTaskState placeholder;
+    placeholder.id = id;
+    placeholder.fileName = groupName;
+    placeholder.status = Status::preparing;
+    placeholder.destinationPath = DownloadPaths::join(destinationDirectory, groupName);
+    placeholder.addedAt = now();
+    placeholder.groupId = groupId;
+    placeholder.groupName = groupName;
+    insertTask(std::move(placeholder));
+}
+
+void DownloadEngine::sealGroup(const QString &groupId)
+{
+    m_sealedGroups.insert(groupId);
+    notifyGroupFinishedIfNeeded(groupId);
+    const QString id = DownloadTaskState::kFolderPlaceholderPrefix + groupId;
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    const auto stats = m_groupStats.find(groupId);
+    if (stats != m_groupStats.end() && stats->second.realCount > 0) {
+        m_tasks.removeAt(*index);
+        rebuildIndex();
+        recomputeAggregates();
+        notifyGroupFinishedIfNeeded(groupId);
+    } else {
+        const DownloadTaskState before = m_tasks[*index];
+        DownloadTaskState &placeholder = m_tasks[*index];
+        placeholder.status = Status::completed;
+        placeholder.totalBytes = 0;
+        placeholder.receivedBytes = 0;
+        const DownloadTaskState after = placeholder;
+        noteTaskChange(before, after);
+        QDir().mkpath(after.destinationPath);
+    }
+    emit changed();
+    schedulePersist();
+}
+
+void DownloadEngine::failFolderEnumeration(const QString &groupId, const QString &message)
+{
+    m_sealedGroups.insert(groupId);
+    notifyGroupFinishedIfNeeded(groupId);
+    const QString id = DownloadTaskState::kFolderPlaceholderPrefix + groupId;
+    PendingFailure failure;
+    failure.phase = QStringLiteral("enumerate");
+    failure.category = QStringLiteral("enumerate");
+    m_pendingFailure.insert(id, failure);
+    failTask(id, message);
+}
+
+// ---- pause and resume
+
+void DownloadEngine::pause(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    foldLiveProgress();
+    bool anyChanged = false;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const QString id = m_tasks[i].id;
+        if (!wanted.contains(id))
+            continue;
+        m_integrityVerificationTokens.remove(id);
+        const Status status = m_tasks[i].status;
+        if (!isActiveWorkStatus(status))
+            continue;
+        if (status == Status::running)
+            stopTransfers(id);
+        const DownloadTaskState before = m_tasks[i];
+        m_tasks[i].status = Status::paused;
+        const DownloadTaskState after = m_tasks[i];
+        noteTaskChange(before, after);
+        anyChanged = true;
+    }
+    engineLog().info(QStringLiteral("pause: ids=%ld changed=%{bool}d waiting=%ld running=%ld"), qint64(ids.size()),
+                     anyChanged, m_waitingTotal, m_runningTotal);
+    checkCountDrift(QStringLiteral("pause"));
+    emit changed();
+    if (anyChanged) {
+        foldLiveProgress();
+        m_store->scheduleSave(m_tasks);
+        pump();
+    }
+}
+
+void DownloadEngine::resume(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    m_networkInterruptedIds.subtract(wanted);
+    for (const QString &id : wanted) {
+        m_integrityVerificationTokens.remove(id);
+        clearRetryState(id, true);
+        m_salvageCounts.remove(id);
+        m_singleStreamTasks.remove(id);
+        m_perLinkLimits.remove(id);
+        m_segmentResetAttempts.remove(id);
+        m_taskStartedAt.remove(id);
+        resetSpeedTracking(id, false);
+    }
+    bool anyChanged = false;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const DownloadTaskState before = m_tasks[i];
+        if (!wanted.contains(before.id) || (before.status != Status::paused && before.status != Status::failed))
+            continue;
+        m_tasks[i].status = before.isFolderPlaceholder() ? Status::preparing : Status::waiting;
+        m_tasks[i].errorMessage.reset();
+        const DownloadTaskState after = m_tasks[i];
+        noteTaskChange(before, after);
+        anyChanged = true;
+    }
+    engineLog().info(QStringLiteral("resume: ids=%ld changed=%{bool}d waiting=%ld running=%ld queued=%ld"),
+                     qint64(ids.size()), anyChanged, m_waitingTotal, m_runningTotal, qint64(m_waitingList.size()));
+    checkCountDrift(QStringLiteral("resume"));
+    emit changed();
+    if (anyChanged) {
+        schedulePersist();
+        pump();
+    }
+}
+
+void DownloadEngine::resumeAfterNetworkRecovery()
+{
+    if (m_networkInterruptedIds.isEmpty())
+        return;
+    QStringList failed;
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (m_networkInterruptedIds.contains(task.id) && task.status == Status::failed)
+            failed << task.id;
+    }
+    m_networkInterruptedIds.clear();
+    if (failed.isEmpty())
+        return;
+    engineLog().info(QStringLiteral("网络恢复，自动续传下载任务 %ld 个"), qint64(failed.size()));
+    resume(failed);
+}
+
+void DownloadEngine::checkCountDrift(const QString &label)
+{
+    qint64 running = 0, waiting = 0;
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (task.status == Status::running)
+            ++running;
+        else if (task.status == Status::waiting && !task.isFolderPlaceholder())
+            ++waiting;
+    }
+    if (running == m_runningTotal && waiting == m_waitingTotal)
+        return;
+    engineLog().error(QStringLiteral("[%{public}s] 计数漂移: runningTotal=%ld 实际=%ld, waitingTotal=%ld 实际=%ld → 重建"),
+                      label, m_runningTotal, running, m_waitingTotal, waiting);
+    recomputeAggregates();
+}
+
+// ---- removal
+
+void DownloadEngine::remove(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    m_networkInterruptedIds.subtract(wanted);
+    for (const QString &id : ids) {
+        m_integrityVerificationTokens.remove(id);
+        stopTransfers(id);
+        resetSpeedTracking(id, true);
+    }
+    for (const DownloadTaskState &task : std::as_const(m_tasks)) {
+        if (wanted.contains(task.id) && task.status != Status::completed)
+            removePartialFile(task.destinationPath);
+    }
+    m_tasks.removeIf([&](const DownloadTaskState &task) { return wanted.contains(task.id); });
+    for (const QString &id : ids) {
+        m_downloadURLs.remove(id);
+        m_downloadInfoCache.remove(id);
+        m_segmentResetAttempts.remove(id);
+        m_resolvers.remove(id);
+        clearRetryState(id, true);
+        m_salvageCounts.remove(id);
+        m_perLinkLimits.remove(id);
+        m_taskStartedAt.remove(id);
+        m_singleStreamTasks.remove(id);
+    }
+    rebuildIndex();
+    recomputeAggregates();
+    foldLiveProgress();
+    emit changed();
+    m_store->scheduleSave(m_tasks);
+    pump();
+}
+
+void DownloadEngine::clearCompleted()
+{
+    m_tasks.removeIf([](const DownloadTaskState &task) { return task.status == Status::completed; });
+    rebuildIndex();
+    recomputeAggregates();
+    foldLiveProgress();
+    emit changed();
+    m_store->scheduleSave(m_tasks);
+}
+
+// ---- store switch
+
+void DownloadEngine::switchStore(const QString &directory)
+{
+    foldLiveProgress();
+    QStringList allIds;
+    for (const DownloadTaskState &task : std::as_const(m_tasks))
+        allIds << task.id;
+    for (const QString &id : std::as_const(allIds)) {
+        stopTransfers(id);
+        m_downloadURLs.remove(id);
+        m_downloadInfoCache.remove(id);
+        m_resolvers.remove(id);
+    }
+    bool anyPaused = false;
+    for (DownloadTaskState &task : m_tasks) {
+        if (isActiveWorkStatus(task.status)) {
+            task.status = Status::paused;
+            anyPaused = true;
+        }
+    }
+    if (anyPaused)
+        m_store->scheduleSave(m_tasks);
+    // A debounced save of the old queue finds another generation and writes nothing.
+    ++m_persistenceGeneration;
+    m_persistScheduled = false;
+    m_store = std::make_unique<TransferStore>(directory);
+    m_tasks = loadStoredTasks();
+
+    m_liveReceived.clear();
+    m_integrityVerificationTokens.clear();
+    m_downloadURLs.clear();
+    m_downloadInfoCache.clear();
+    for (const AddressBatch &batch : std::as_const(m_addressBatches))
+        batch.token.cancel();
+    m_addressBatches.clear();
+    if (m_addressPrefetchMonitor)
+        m_addressPrefetchMonitor->cancel();
+    m_addressPrefetchMonitor.reset();
+    m_addressPrefetchRetryAfter = DownloadEngineDefaults::distantPast();
+    m_segmentResetAttempts.clear();
+    m_salvageCounts.clear();
+    m_singleStreamTasks.clear();
+    m_perLinkLimits.clear();
+    m_currentUserBudget = m_defaults.currentUserBudget;
+    m_resolvers.clear();
+    m_networkInterruptedIds.clear();
+    m_httpRetryAttempts.clear();
+    m_httpRetryTotalAttempts.clear();
+    m_httpExpectedSegments.clear();
+    m_httpAcceptedSegments.clear();
+    m_httpRetryPending.clear();
+    for (const platform::CancelToken &retry : std::as_const(m_httpRetryTasks))
+        retry.cancel();
+    m_httpRetryTasks.clear();
+    m_recoveryAddressIds.clear();
+    m_pendingAddressIds.clear();
+    for (const platform::CancelToken &refresh : std::as_const(m_proactiveRefreshTasks))
+        refresh.cancel();
+    m_proactiveRefreshTasks.clear();
+    m_redirectCounts.clear();
+    m_retryTrace.clear();
+    m_retryTraceTotals.clear();
+    m_cdnCircuits.clear();
+    if (m_cdnCircuitWakeTask)
+        m_cdnCircuitWakeTask->cancel();
+    m_cdnCircuitWakeTask.reset();
+
+    m_speeds.clear();
+    m_groupSpeeds.clear();
+    m_speedTracker = SpeedTracker(m_defaults.speedTracker.window());
+    m_speedBytes.clear();
+    m_groupSpeedBytes.clear();
+    m_segmentRequestStartedAt.clear();
+    m_responseLatency.clear();
+    m_batch = TransferBatchAggregator();
+
+    rebuildIndex();
+    recomputeAggregates();
+    emit changed();
+    emit speedsChanged();
+    pump();
+}
+
+} // namespace czk

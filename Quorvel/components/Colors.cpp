@@ -1,0 +1,82 @@
+#include "Quorvel/components/Colors.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace quorvel {
+
+namespace {
+
+// The item that decides the window of an attachee that is neither an item nor a window (a
+// Popup, say): its nearest item ancestor.
+QQuickItem *nearestItem(QObject *object)
+{
+    for (QObject *o = object; o; o = o->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Colors::Colors(QObject *attachee) : QObject(attachee)
+{
+    if (auto *window = qobject_cast<QQuickWindow *>(attachee)) {
+        m_isWindow = true;
+        return;
+    }
+    if (QQuickItem *item = nearestItem(attachee)) {
+        connect(item, &QQuickItem::windowChanged, this, &Colors::followWindow);
+        followWindow(item->window());
+    }
+}
+
+Colors *Colors::qmlAttachedProperties(QObject *object)
+{
+    return new Colors(object);
+}
+
+void Colors::setScheme(QQuickWindow *window, ColorScheme scheme)
+{
+    if (auto *colors = qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, true)))
+        colors->setScheme(scheme == ColorScheme::dark ? Dark : Light);
+}
+
+ColorScheme Colors::scheme(QQuickWindow *window)
+{
+    auto *colors = qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, false));
+    return colors ? colors->colorScheme() : ColorScheme::light;
+}
+
+Colors::Scheme Colors::scheme() const
+{
+    if (m_isWindow)
+        return m_scheme;
+    return m_windowColors ? m_windowColors->scheme() : Light;
+}
+
+void Colors::setScheme(Scheme scheme)
+{
+    if (!m_isWindow) {
+        qWarning("Colors.scheme is set on a window; an item follows the scheme of its window");
+        return;
+    }
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    emit schemeChanged();
+}
+
+void Colors::followWindow(QQuickWindow *window)
+{
+    const Scheme before = scheme();
+    disconnect(m_windowConnection);
+    m_windowColors = window ? qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, true)) : nullptr;
+    if (m_windowColors)
+        m_windowConnection = connect(m_windowColors, &Colors::schemeChanged, this, &Colors::schemeChanged);
+    if (scheme() != before)
+        emit schemeChanged();
+}
+
+} // namespace quorvel

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Quorvel/components/Palette.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace quorvel {
+
+// The palette in QML, as the attached `Colors`: `color: Colors.textPrimary`.
+//
+// A window carries the scheme (`Colors.scheme: Colors.Dark` on the window, or
+// Colors::setScheme from C++); every item reads the colours in the scheme of the window it is
+// shown in, so flipping a window's scheme recolours its items without rebuilding them. An
+// item outside any window, and a window whose scheme was never set, is light.
+//
+// (Qt Quick already exports a type named Palette; an unqualified `Palette.accent` in QML would
+// resolve to it, so the QML name is Colors.)
+class Colors : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Colors is an attached property: Colors.accent")
+    QML_ATTACHED(quorvel::Colors)
+    // Writable on a window; on an item it is the scheme of the item's window.
+    Q_PROPERTY(Scheme scheme READ scheme WRITE setScheme NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accent READ accent NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentHover READ accentHover NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentMuted READ accentMuted NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor success READ success NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor textQuaternary READ textQuaternary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor border READ border NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor borderSubtle READ borderSubtle NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor divider READ divider NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor borderStrong READ borderStrong NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor cardBackground READ cardBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor hoverFill READ hoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor iconSecondary READ iconSecondary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentTint READ accentTint NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentTintSubtle READ accentTintSubtle NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor subtleFill READ subtleFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor accentTintStrong READ accentTintStrong NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor iconTertiary READ iconTertiary NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor warning READ warning NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor outlineStrong READ outlineStrong NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor surface READ surface NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor outline READ outline NOTIFY schemeChanged FINAL)
+    // Fixed colours the screens name outside the palette.
+    Q_PROPERTY(QColor white READ white CONSTANT FINAL)
+    Q_PROPERTY(QColor black READ black CONSTANT FINAL)
+    Q_PROPERTY(QColor switchTint READ switchTint CONSTANT FINAL)
+    Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
+
+public:
+    enum Scheme { Light, Dark };
+    Q_ENUM(Scheme)
+
+    explicit Colors(QObject *attachee);
+    static Colors *qmlAttachedProperties(QObject *object);
+
+    static void setScheme(QQuickWindow *window, ColorScheme scheme);
+    static ColorScheme scheme(QQuickWindow *window);
+
+    Scheme scheme() const;
+    void setScheme(Scheme scheme);
+    ColorScheme colorScheme() const { return scheme() == Dark ? ColorScheme::dark : ColorScheme::light; }
+
+    QColor accent() const { return resolve(Palette::accent); }
+    QColor accentHover() const { return resolve(Palette::accentHover); }
+    QColor accentMuted() const { return resolve(Palette::accentMuted); }
+    QColor success() const { return resolve(Palette::success); }
+    QColor textPrimary() const { return resolve(Palette::textPrimary); }
+    QColor textSecondary() const { return resolve(Palette::textSecondary); }
+    QColor textTertiary() const { return resolve(Palette::textTertiary); }
+    QColor textQuaternary() const { return resolve(Palette::textQuaternary); }
+    QColor border() const { return resolve(Palette::border); }
+    QColor borderSubtle() const { return resolve(Palette::borderSubtle); }
+    QColor divider() const { return resolve(Palette::divider); }
+    QColor borderStrong() const { return resolve(Palette::borderStrong); }
+    QColor cardBackground() const { return resolve(Palette::cardBackground); }
+    QColor hoverFill() const { return resolve(Palette::hoverFill); }
+    QColor iconSecondary() const { return resolve(Palette::iconSecondary); }
+    QColor accentTint() const { return resolve(Palette::accentTint); }
+    QColor accentTintSubtle() const { return resolve(Palette::accentTintSubtle); }
+    QColor subtleFill() const { return resolve(Palette::subtleFill); }
+    QColor accentTintStrong() const { return resolve(Palette::accentTintStrong); }
+    QColor iconTertiary() const { return resolve(Palette::iconTertiary); }
+    QColor warning() const { return resolve(Palette::warning); }
+    QColor outlineStrong() const { return resolve(Palette::outlineStrong); }
+    QColor windowBackground() const { return resolve(Palette::windowBackground); }
+    QColor surface() const { return resolve(Palette::surface); }
+    QColor outline() const { return resolve(Palette::outline); }
+    QColor white() const { return QColor::fromRgb(FixedColors::white); }
+    QColor black() const { return QColor::fromRgb(FixedColors::black); }
+    QColor switchTint() const { return QColor::fromRgb(FixedColors::switchTint); }
+    // Content areas paint `windowBackground` behind them before macOS 26, so always here.
+    bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
+
+signals:
+    void schemeChanged();
+
+private:
+    QColor resolve(const DynamicColor &color) const { return color.resolve(colorScheme()); }
+    void followWindow(QQuickWindow *window);
+
+    // Set when attached to a window: the scheme it carries.
+    bool m_isWindow = false;
+    Scheme m_scheme = Light;
+    // Otherwise the window whose scheme is followed.
+    QPointer<Colors> m_windowColors;
+    QMetaObject::Connection m_windowConnection;
+};
+
+} // namespace quorvel

@@ -1,0 +1,68 @@
+#include "Quorvel/components/Icons.h"
+
+#include "Quorvel/components/ClientIconAsset.h"
+#include "Quorvel/components/IconImageProvider.h"
+#include "Quorvel/components/IconRenderer.h"
+
+namespace quorvel {
+
+namespace {
+
+QUrl address(const QString &path, const QColor &tint)
+{
+    QString url = QStringLiteral("image://") + QLatin1String(IconImageProvider::kProviderId) + QLatin1Char('/') + path;
+    if (tint.isValid())
+        url += QStringLiteral("?tint=") + QString::number(tint.rgba(), 16).rightJustified(8, QLatin1Char('0'));
+    return QUrl(url);
+}
+
+} // namespace
+
+const QStringList &Icons::systemSymbols()
+{
+    static const QStringList names{QStringLiteral("xmark"), QStringLiteral("list.bullet"),
+                                   QStringLiteral("square.grid.2x2"), QStringLiteral("checkmark.circle.fill"),
+                                   QStringLiteral("cloud.fill")};
+    return names;
+}
+
+QUrl Icons::clientIcon(const QString &asset, const QColor &tint)
+{
+    if (!clientIconAssetFromRaw(asset)) {
+        qWarning("ClientIcon: no asset named \"%s\"", qUtf8Printable(asset));
+        return {};
+    }
+    return address(QStringLiteral("icon/") + asset, tint);
+}
+
+QUrl Icons::systemSymbol(const QString &name, const QColor &tint)
+{
+    if (!systemSymbols().contains(name)) {
+        qWarning("SystemSymbol: no symbol named \"%s\"", qUtf8Printable(name));
+        return {};
+    }
+    return address(QStringLiteral("icon/symbol.") + name, tint);
+}
+
+QUrl Icons::bundleImage(const QString &name, const QString &ext, const QVariant &tint)
+{
+    // A colour or a colour text ("#00FF00"); undefined and null are no tint.
+    const QColor color = tint.isValid() && !tint.isNull() && tint.canConvert<QColor>() ? tint.value<QColor>() : QColor();
+    return address(QStringLiteral("bundle/") + name + QLatin1Char('.') + ext, color);
+}
+
+QSizeF Icons::bundleImageSize(const QString &name, const QString &ext)
+{
+    auto &renderer = IconRenderer::shared();
+    return renderer.naturalSize(renderer.bundlePath(name, ext)).value_or(QSizeF());
+}
+
+double Icons::fittedHeight(const QString &name, const QString &ext, double width, double fallbackRatio)
+{
+    const QSizeF natural = bundleImageSize(name, ext);
+    if (natural.width() > 0 && width > 0)
+        return width * natural.height() / natural.width();
+    return width * fallbackRatio;
+}
+
+} // namespace quorvel

@@ -1,0 +1,84 @@
+#include "Quorvel/components/KeyPressFilter.h"
+
+#include "Quorvel/components/KeyPressInput.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+
+namespace quorvel {
+
+void KeyPressFilter::componentComplete()
+{
+    m_target = qobject_cast<QQuickItem *>(parent());
+    if (!m_target) {
+        qWarning("%s is declared inside the item whose keys it hears", metaObject()->className());
+        return;
+    }
+    m_target->installEventFilter(this);
+}
+
+bool KeyPressFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_target)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool used = decide(*key);
+        m_decided = std::make_pair(key->key(), used);
+        if (used) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool used = false;
+        if (m_decided && m_decided->first == key->key())
+            used = m_decided->second;
+        else
+            used = decide(*key);
+        m_decided.reset();
+        if (used) {
+            key->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+void KeyPressAny::setHandler(QObject *handler)
+{
+    if (handler == m_handler)
+        return;
+    if (handler && !dynamic_cast<KeyPressHandler *>(handler))
+        qWarning("KeyPressAny: %s takes no key presses (it is no KeyPressHandler)", handler->metaObject()->className());
+    m_handler = handler;
+    emit handlerChanged();
+}
+
+bool KeyPressAny::decide(const QKeyEvent &event)
+{
+    auto *handler = dynamic_cast<KeyPressHandler *>(m_handler.data());
+    if (!handler)
+        return false;
+    return handler->handleKeyPress(KeyPressInput::from(event.key(), event.modifiers(), event.text()));
+}
+
+void KeyPressKey::setKey(int key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    emit keyChanged();
+}
+
+bool KeyPressKey::decide(const QKeyEvent &event)
+{
+    if (event.key() != m_key)
+        return false;
+    emit pressed();
+    return true;
+}
+
+} // namespace quorvel

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace quorvel {
+
+// The light or dark colour scheme a window is drawn in. The main window's appearance rule
+// chooses it; everything else only reads it.
+enum class ColorScheme { light, dark };
+
+// A colour that follows the scheme it is drawn in: two opaque 24-bit sRGB values (0xRRGGBB).
+struct DynamicColor {
+    quint32 light = 0;
+    quint32 dark = 0;
+
+    // `Color.dynamic(dark:light:)`: the dark value in a dark scheme, the light one otherwise.
+    static constexpr DynamicColor dynamic(quint32 dark, quint32 light) { return {light, dark}; }
+    constexpr quint32 value(ColorScheme scheme) const { return scheme == ColorScheme::dark ? dark : light; }
+    QColor resolve(ColorScheme scheme) const;
+
+    bool operator==(const DynamicColor &) const = default;
+};
+
+// The client's 25 named colours. Screens take every colour from here (QML through the
+// attached `Colors`, which resolves them in the item's window scheme), never from literals.
+namespace Palette {
+
+inline constexpr DynamicColor accent = DynamicColor::dynamic(0x3B82F6, 0x2777F8);
+inline constexpr DynamicColor accentHover = DynamicColor::dynamic(0x5B9BFF, 0x266EE3);
+inline constexpr DynamicColor accentMuted = DynamicColor::dynamic(0x2C4A73, 0x98BFFF);
+inline constexpr DynamicColor success = DynamicColor::dynamic(0x30D158, 0x00C853);
+inline constexpr DynamicColor textPrimary = DynamicColor::dynamic(0xF5F5F7, 0x1A2734);
+inline constexpr DynamicColor textSecondary = DynamicColor::dynamic(0xA1A1A6, 0x64707A);
+inline constexpr DynamicColor textTertiary = DynamicColor::dynamic(0x8E8E93, 0x9AA5B1);
+inline constexpr DynamicColor textQuaternary = DynamicColor::dynamic(0x636366, 0xB6C1CD);
+inline constexpr DynamicColor border = DynamicColor::dynamic(0x3A3A3C, 0xE8ECF0);
+inline constexpr DynamicColor borderSubtle = DynamicColor::dynamic(0x38383A, 0xE7ECF1);
+inline constexpr DynamicColor divider = DynamicColor::dynamic(0x38383A, 0xEFF3F7);
+inline constexpr DynamicColor borderStrong = DynamicColor::dynamic(0x545458, 0xC3CCD6);
+inline constexpr DynamicColor cardBackground = DynamicColor::dynamic(0x2C2C2E, 0xF2F5F8);
+inline constexpr DynamicColor hoverFill = DynamicColor::dynamic(0x3A3A3C, 0xF0F3F7);
+inline constexpr DynamicColor iconSecondary = DynamicColor::dynamic(0x98989D, 0x64707A);
+inline constexpr DynamicColor accentTint = DynamicColor::dynamic(0x1E3A5F, 0xEAF2FF);
+inline constexpr DynamicColor accentTintSubtle = DynamicColor::dynamic(0x2C2C2E, 0xF7FAFF);
+inline constexpr DynamicColor subtleFill = DynamicColor::dynamic(0x2C2C2E, 0xF6F8FA);
+inline constexpr DynamicColor accentTintStrong = DynamicColor::dynamic(0x243B57, 0xE3EDFF);
+inline constexpr DynamicColor iconTertiary = DynamicColor::dynamic(0x8E8E93, 0x9AA5B1);
+inline constexpr DynamicColor warning = DynamicColor::dynamic(0xFFB340, 0xFFA000);
+inline constexpr DynamicColor outlineStrong = DynamicColor::dynamic(0x545458, 0xC3CCD6);
+inline constexpr DynamicColor windowBackground = DynamicColor::dynamic(0x1C1C1E, 0xFFFFFF);
+inline constexpr DynamicColor surface = DynamicColor::dynamic(0x2C2C2E, 0xFFFFFF);
+inline constexpr DynamicColor outline = DynamicColor::dynamic(0x3A3A3C, 0xE7ECF1);
+
+struct Entry {
+    std::string_view name;
+    DynamicColor color;
+};
+
+// Every colour with its name, in the order above.
+inline constexpr std::array<Entry, 25> all = {{
+    {"accent", accent},
+    {"accentHover", accentHover},
+    {"accentMuted", accentMuted},
+    {"success", success},
+    {"textPrimary", textPrimary},
+    {"textSecondary", textSecondary},
+    {"textTertiary", textTertiary},
+    {"textQuaternary", textQuaternary},
+    {"border", border},
+    {"borderSubtle", borderSubtle},
+    {"divider", divider},
+    {"borderStrong", borderStrong},
+    {"cardBackground", cardBackground},
+    {"hoverFill", hoverFill},
+    {"iconSecondary", iconSecondary},
+    {"accentTint", accentTint},
+    {"accentTintSubtle", accentTintSubtle},
+    {"subtleFill", subtleFill},
+    {"accentTintStrong", accentTintStrong},
+    {"iconTertiary", iconTertiary},
+    {"warning", warning},
+    {"outlineStrong", outlineStrong},
+    {"windowBackground", windowBackground},
+    {"surface", surface},
+    {"outline", outline},
+}};
+
+} // namespace Palette
+
+// Colours the screens name outside the palette; they do not follow the scheme.
+namespace FixedColors {
+inline constexpr quint32 white = 0xFFFFFF;
+inline constexpr quint32 black = 0x000000;
+// The tint of the switches of the sort and filter panel, sRGB (52, 199, 89).
+inline constexpr quint32 switchTint = 0x34C759;
+} // namespace FixedColors
+
+// Whether the system is macOS 26 or later: never here. Content areas therefore always paint
+// `Palette.windowBackground` behind them (ContentSurfaceBackground).
+inline constexpr bool runningOnMacOS26OrLater = false;
+
+// `Color.init(hex:)`: six hexadecimal digits in either case, after one optional "#", with
+// blanks around them (spaces, tabs and the other Unicode space separators); as with the standard unsigned conversion, a leading "+" may
+// stand as the first of the six characters ("+12345" is #012345). Nothing for any other text:
+// three or eight digits, two "#", "0x1234", a line break. The colour does not follow the scheme.
+std::optional<QColor> colorFromHex(QStringView text);
+
+} // namespace quorvel

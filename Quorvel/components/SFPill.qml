@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `SFPill`: the selectable pill of every sort and filter grid. `label` is a string-table key
+// (a text without an entry, such as a suffix, shows as it is); `iconName` names a bundle SVG
+// (the Part's `icon`; Qt's buttons have an `icon` of their own).
+// The owner sizes it to its grid cell and acts on `clicked`.
+AbstractButton {
+    id: root
+
+    required property string label
+    required property string iconName
+    property bool active: false
+
+    implicitWidth: implicitContentWidth + 24
+    implicitHeight: 32
+    // The row is centred in the pill, whatever the pill's width.
+    leftPadding: Math.max(0, (width - implicitContentWidth) / 2)
+    rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
+    hoverEnabled: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr(root.label)
+    Accessible.checkable: true
+    Accessible.checked: root.active
+
+    background: Rectangle {
+        radius: 8
+        color: root.active ? Colors.accent : (root.hovered ? Colors.hoverFill : Colors.surface)
+        border.width: root.visualFocus ? 2 : (root.active ? 0 : 1)
+        border.color: root.visualFocus ? Colors.accentMuted : Colors.border
+    }
+
+    contentItem: Row {
+        spacing: 6
+
+        BundleImage {
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.iconName
+            size: 16
+            tint: root.active ? Colors.white : Colors.iconSecondary
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr(root.label)
+            color: root.active ? Colors.white : Colors.textPrimary
+            FontScaled.size: 12
+        }
+    }
+}

@@ -1,0 +1,210 @@
+#include "Quorvel/components/SortFilterPanelModel.h"
+
+#include "Quorvel/chrome/FilesMenuAction.h"
+
+#include <QVariantMap>
+
+namespace quorvel {
+
+namespace {
+
+using Field = czk::FileSort::Field;
+using czk::FileTypeFilter;
+
+template<typename Table>
+QVariantList optionList(const Table &table)
+{
+    QVariantList list;
+    for (const auto &option : table)
+        list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(option.label)},
+                                {QStringLiteral("icon"), QString::fromLatin1(option.icon)}});
+    return list;
+}
+
+} // namespace
+
+const std::array<SortFilterPanelModel::SortOption, 6> &SortFilterPanelModel::sortOptionTable()
+{
+    static const std::array<SortOption, 6> table = {{
+        {"A-Z", "file_filter_az", Field::name, true},
+        {"最新", "file_filter_new", std::nullopt, false},
+        {"最大", "file_filter_big", Field::size, false},
+        {"Z-A", "file_filter_za", Field::name, false},
+        {"最旧", "file_filter_old", std::nullopt, true},
+        {"最小", "file_filter_small", Field::size, true},
+    }};
+    return table;
+}
+
+const std::array<SortFilterPanelModel::TypeOption, 8> &SortFilterPanelModel::typeOptionTable()
+{
+    static const std::array<TypeOption, 8> table = {{
+        {"全部", "file_filter_all", FileTypeFilter::all},
+        {"视频", "file_filter_video", FileTypeFilter::video},
+        {"音频", "file_filter_audio", FileTypeFilter::audio},
+        {"图片", "file_filter_photo", FileTypeFilter::image},
+        {"文档", "file_filter_doc", FileTypeFilter::document},
+        {"软件", "file_filter_app", FileTypeFilter::application},
+        {"压缩包", "file_filter_zip", FileTypeFilter::archive},
+        {"书籍", "file_filter_book", FileTypeFilter::book},
+    }};
+    return table;
+}
+
+czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &option, FilesViewModel::TimeColumn column)
+{
+    if (option.field)
+        return *option.field;
+    switch (column) {
+    case FilesViewModel::TimeColumn::created:
+        return Field::createTime;
+    case FilesViewModel::TimeColumn::opened:
+        return Field::openTime;
+    case FilesViewModel::TimeColumn::modified:
+        break;
+    }
+    return Field::updateTime;
+}
+
+SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
+{
+    if (pane) {
+        for (auto signal : {&FilesViewModel::viewModeChanged, &FilesViewModel::hiddenModeShowChanged,
+                            &FilesViewModel::folderPinChanged, &FilesViewModel::showCoverChanged,
+                            &FilesViewModel::sortChanged, &FilesViewModel::timeColumnChanged,
+                            &FilesViewModel::typeFilterChanged, &FilesViewModel::extFilterChanged,
+                            &FilesViewModel::isHistoryListChanged, &FilesViewModel::isSearchResultChanged})
+            connect(pane, signal, this, &SortFilterPanelModel::refresh);
+    }
+    m_state = read();
+}
+
+QVariantList SortFilterPanelModel::sortOptions() const
+{
+    return optionList(sortOptionTable());
+}
+
+QVariantList SortFilterPanelModel::typeOptions() const
+{
+    return optionList(typeOptionTable());
+}
+
+SortFilterPanelModel::State SortFilterPanelModel::read() const
+{
+    State state;
+    if (!m_pane)
+        return state;
+    const FilesViewModel &pane = *m_pane;
+    state.gridMode = pane.viewMode() == czk::FileListViewMode::grid;
+    state.hiddenModeOn = pane.hiddenModeShow() == 1;
+    state.folderPin = pane.folderPin();
+    state.showCover = pane.showCover();
+    state.showsSortSection = !pane.isHistoryList() || pane.isSearchResult();
+    const auto &sorts = sortOptionTable();
+    for (size_t i = 0; i < sorts.size(); ++i) {
+        const czk::FileSort option{resolvedField(sorts[i], pane.timeColumn()), sorts[i].ascending};
+        if (option == pane.sort())
+            state.activeSortIndex = int(i);
+    }
+    // While a suffix filter is set no type pill is active, not even "全部".
+    const auto &types = typeOptionTable();
+    for (size_t i = 0; i < types.size() && pane.extFilter().isEmpty(); ++i) {
+        if (types[i].type == pane.typeFilter())
+            state.activeTypeIndex = int(i);
+    }
+    state.suffixActive = !pane.extFilter().isEmpty();
+    state.suffixLabel = state.suffixActive ? QLatin1Char('.') + pane.extFilter() : QStringLiteral("其他");
+    return state;
+}
+
+void SortFilterPanelModel::refresh()
+{
+    const State before = std::exchange(m_state, read());
+    if (m_state.gridMode != before.gridMode)
+        emit gridModeChanged();
+    if (m_state.hiddenModeOn != before.hiddenModeOn)
+        emit hiddenModeOnChanged();
+    if (m_state.folderPin != before.folderPin)
+        emit folderPinChanged();
+    if (m_state.showCover != before.showCover)
+        emit showCoverChanged();
+    if (m_state.showsSortSection != before.showsSortSection)
+        emit showsSortSectionChanged();
+    if (m_state.activeSortIndex != before.activeSortIndex)
+        emit activeSortIndexChanged();
+    if (m_state.activeTypeIndex != before.activeTypeIndex)
+        emit activeTypeIndexChanged();
+    if (m_state.suffixLabel != before.suffixLabel)
+        emit suffixLabelChanged();
+    if (m_state.suffixActive != before.suffixActive)
+        emit suffixActiveChanged();
+}
+
+void SortFilterPanelModel::chooseViewMode(bool grid)
+{
+    if (!m_pane)
+        return;
+    const auto old = m_pane->viewMode();
+    m_pane->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
+    m_pane->viewModeDidChange(old);
+}
+
+void SortFilterPanelModel::setHiddenMode(bool on)
+{
+    if (!m_pane)
+        return;
+    if (on) {
+        m_pane->setNeedEnterHiddenPassword(true);
+        return;
+    }
+    // Started, not awaited: the task runs on by itself and reports its own outcome.
+    auto leaving = m_pane->exitHiddenMode();
+    Q_UNUSED(leaving);
+}
+
+void SortFilterPanelModel::setFolderPin(bool pin)
+{
+    if (!m_pane)
+        return;
+    const bool old = m_pane->folderPin();
+    m_pane->setFolderPin(pin);
+    m_pane->folderPinDidChange(old);
+}
+
+void SortFilterPanelModel::setShowCover(bool show)
+{
+    if (m_pane)
+        m_pane->setShowCover(show);
+}
+
+void SortFilterPanelModel::chooseSort(int index)
+{
+    const auto &sorts = sortOptionTable();
+    if (!m_pane || index < 0 || size_t(index) >= sorts.size())
+        return;
+    const czk::FileSort old = m_pane->sort();
+    const SortOption &option = sorts[size_t(index)];
+    m_pane->setSort({resolvedField(option, m_pane->timeColumn()), option.ascending});
+    m_pane->sortDidChange(old);
+}
+
+void SortFilterPanelModel::chooseType(int index)
+{
+    const auto &types = typeOptionTable();
+    if (!m_pane || index < 0 || size_t(index) >= types.size())
+        return;
+    m_pane->applyTypeFilter(types[size_t(index)].type);
+}
+
+void SortFilterPanelModel::chooseSuffix()
+{
+    if (m_pane)
+        m_pane->setRequestExtFilterDialog(true);
+}
+
+void SortFilterPanelModel::showShortcutHelp()
+{
+    postFilesMenuAction(FilesMenuAction::shortcutHelp);
+}
+
+} // namespace quorvel

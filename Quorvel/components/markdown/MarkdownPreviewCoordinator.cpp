@@ -1,0 +1,145 @@
+#include "Quorvel/components/markdown/MarkdownPreviewCoordinator.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaMethod>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+
+namespace quorvel {
+
+namespace {
+
+QString resourceText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    const int signalIndex = sender->metaObject()->indexOfSignal(signal);
+    const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
+    if (signalIndex < 0 || slotIndex < 0)
+        return false;
+    return bool(QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
+                                 receiver->metaObject()->method(slotIndex)));
+}
+
+} // namespace
+
+QString MarkdownPreviewCoordinator::pageHtml()
+{
+    QString page = resourceText(QStringLiteral(":/Quorvel/components/markdown/web/MarkdownPreview.html"));
+    page.replace(QStringLiteral("{{script}}"), resourceText(QStringLiteral(":/Quorvel/components/markdown/web/markdown.js")));
+    // The page's one script names itself in the content security policy by its digest:
+    // nothing else may run in the page.
+    const QString open = QStringLiteral("<script>");
+    const qsizetype start = page.indexOf(open) + open.size();
+    const qsizetype end = page.indexOf(QStringLiteral("</script>"), start);
+    const QByteArray digest = QCryptographicHash::hash(page.mid(start, end - start).toUtf8(), QCryptographicHash::Sha256);
+    page.replace(QStringLiteral("{{script-hash}}"), QStringLiteral("sha256-") + QString::fromLatin1(digest.toBase64()));
+    return page;
+}
+
+bool MarkdownPreviewCoordinator::allowsNavigation(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data")
+           || url.toString() == QLatin1String("about:blank");
+}
+
+QString MarkdownPreviewCoordinator::scriptArgument(const QString &markdown)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{markdown}).toJson(QJsonDocument::Compact);
+    // "[...]" without its brackets.
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+void MarkdownPreviewCoordinator::setWeb(QObject *web)
+{
+    if (web == m_web)
+        return;
+    if (m_web)
+        disconnect(m_web, nullptr, this, nullptr);
+    m_web = web;
+    m_pageReady = false;
+    if (web) {
+        connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
+        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
+                      "navigationRequested(QWebEngineNavigationRequest*)");
+    }
+    emit webChanged();
+    if (m_complete && web)
+        QMetaObject::invokeMethod(web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
+}
+
+void MarkdownPreviewCoordinator::setMarkdown(const QString &markdown)
+{
+    if (m_complete && m_markdown == markdown && m_lastMarkdown)
+        return;
+    m_markdown = markdown;
+    emit markdownChanged();
+    if (m_complete)
+        update();
+}
+
+void MarkdownPreviewCoordinator::componentComplete()
+{
+    m_complete = true;
+    if (m_web)
+        QMetaObject::invokeMethod(m_web, "loadHtml", Q_ARG(QString, pageHtml()), Q_ARG(QUrl, QUrl()));
+    update();
+}
+
+void MarkdownPreviewCoordinator::update()
+{
+    if (m_lastMarkdown && *m_lastMarkdown == m_markdown)
+        return;
+    m_lastMarkdown = m_markdown;
+    push(m_markdown);
+}
+
+void MarkdownPreviewCoordinator::push(const QString &markdown)
+{
+    if (!m_web)
+        return;
+    const QString argument = scriptArgument(markdown);
+    if (!m_pageReady) {
+        m_pending = argument;
+        return;
+    }
+    render(argument);
+}
+
+void MarkdownPreviewCoordinator::render(const QString &argument)
+{
+    if (!m_web)
+        return;
+    QMetaObject::invokeMethod(m_web, "runJavaScript",
+                              Q_ARG(QString, QStringLiteral("window.__render(") + argument + QLatin1Char(')')));
+    ++m_renderCount;
+    emit renderCountChanged();
+}
+
+void MarkdownPreviewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    m_pageReady = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    if (m_pageReady && m_pending)
+        render(*std::exchange(m_pending, std::nullopt));
+}
+
+void MarkdownPreviewCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
+{
+    if (request && !allowsNavigation(request->url()))
+        request->reject();
+}
+
+} // namespace quorvel

@@ -1,0 +1,95 @@
+#include "Quorvel/ui/FileChooser.h"
+
+#include "Quorvel/ui/Answer.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/ui/SignalRelay.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace quorvel {
+
+namespace {
+
+// FileDialog.fileMode values of QtQuick.Dialogs.
+constexpr int kOpenFile = 0;
+constexpr int kOpenFiles = 1;
+constexpr int kSaveFile = 2;
+
+QList<QUrl> urlsOf(const QVariant &value)
+{
+    QList<QUrl> urls;
+    if (value.metaType() == QMetaType::fromType<QUrl>()) {
+        if (value.toUrl().isValid())
+            urls << value.toUrl();
+    } else {
+        urls = value.value<QList<QUrl>>();
+    }
+    return urls;
+}
+
+} // namespace
+
+QuickFileChooser::QuickFileChooser(QQuickWindow *window) : m_window(window) {}
+
+QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequest request, platform::CancelToken cancel)
+{
+    QQmlEngine *engine = QuickUi::engineOf(m_window);
+    if (!engine || cancel.isCancelled() || !m_window->isVisible())
+        co_return std::nullopt;
+    const bool folder = request.mode == FileChooserRequest::Mode::openFolder;
+    QVariantMap properties{{QStringLiteral("parentWindow"), QVariant::fromValue(m_window.data())},
+                           {QStringLiteral("title"), request.title}};
+    if (request.folder.isValid())
+        properties.insert(QStringLiteral("currentFolder"), request.folder);
+    if (!folder) {
+        const int mode = request.mode == FileChooserRequest::Mode::openFiles ? kOpenFiles
+                         : request.mode == FileChooserRequest::Mode::saveFile ? kSaveFile
+                                                                               : kOpenFile;
+        properties.insert(QStringLiteral("fileMode"), mode);
+        if (!request.nameFilters.isEmpty())
+            properties.insert(QStringLiteral("nameFilters"), request.nameFilters);
+        if (!request.suggestedName.isEmpty() && request.folder.isValid())
+            properties.insert(QStringLiteral("selectedFile"), request.folder.resolved(QUrl(request.suggestedName)));
+    }
+    QQmlComponent component(engine, QUrl(folder ? QStringLiteral("qrc:/Quorvel/ui/FolderChooser.qml")
+                                                : QStringLiteral("qrc:/Quorvel/ui/FilesChooser.qml")));
+    QObject *dialog = component.createWithInitialProperties(properties, engine->rootContext());
+    if (!dialog) {
+        qWarning("QuickFileChooser: %s", qUtf8Printable(component.errorString()));
+        co_return std::nullopt;
+    }
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    dialog->setParent(m_window);
+    const QPointer<QObject> guard(dialog);
+
+    Answer<QList<QUrl>> answer;
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer.give(std::nullopt); });
+    const char *chosen = folder ? "selectedFolder" : (request.mode == FileChooserRequest::Mode::openFiles ? "selectedFiles" : "selectedFile");
+    SignalRelay::connect(dialog, "accepted()", dialog, [answer, dialog, chosen](const QVariant &) {
+        const QList<QUrl> urls = urlsOf(dialog->property(chosen));
+        answer.give(urls.isEmpty() ? std::nullopt : std::optional(urls));
+    });
+    SignalRelay::connect(dialog, "rejected()", dialog, [answer](const QVariant &) { answer.give(std::nullopt); });
+    QObject::connect(m_window, &QWindow::visibleChanged, dialog, [answer](bool visible) {
+        if (!visible)
+            answer.give(std::nullopt);
+    });
+    auto registration = cancel.onCancel([answer, guard] {
+        QMetaObject::invokeMethod(guard.data(), [answer] { answer.give(std::nullopt); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(dialog, "open");
+
+    const std::optional<QList<QUrl>> result = co_await answer;
+    registration.reset();
+    if (guard) {
+        QObject::disconnect(guard.data(), &QObject::destroyed, nullptr, nullptr);
+        QMetaObject::invokeMethod(guard.data(), "close");
+        guard->deleteLater();
+    }
+    co_return result;
+}
+
+} // namespace quorvel

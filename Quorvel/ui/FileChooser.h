@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QQuickWindow;
+
+namespace quorvel {
+
+// What the user is asked to choose.
+struct FileChooserRequest {
+    enum class Mode { openFile, openFiles, openFolder, saveFile };
+    Mode mode = Mode::openFile;
+    // Already in the interface language.
+    QString title;
+    // Where the chooser opens; empty: where it opened last.
+    QUrl folder;
+    // "Images (*.png *.jpg)"; empty: every file.
+    QStringList nameFilters;
+    // For saveFile: the name proposed.
+    QString suggestedName;
+    bool operator==(const FileChooserRequest &) const = default;
+};
+
+// Asks the user for files or a folder. Screens take it as this interface, so that tests give
+// them a double instead of a real dialog.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen local files (one folder for openFolder); nothing when the user cancels, the
+    // token fires or the window closes.
+    virtual QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request,
+                                                            platform::CancelToken cancel = {}) = 0;
+};
+
+// The chooser of the program: Qt Quick Dialogs' FileDialog and FolderDialog over a window.
+class QuickFileChooser final : public FileChooser {
+public:
+    explicit QuickFileChooser(QQuickWindow *window);
+    QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken cancel = {}) override;
+
+private:
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace quorvel

@@ -1,0 +1,6 @@
+import QtQuick.Dialogs
+
+// The file dialog of QuickFileChooser; it sets every property.
+FileDialog {
+    objectName: "fileChooserDialog"
+}

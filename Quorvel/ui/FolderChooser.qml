@@ -1,0 +1,6 @@
+import QtQuick.Dialogs
+
+// The folder dialog of QuickFileChooser; it sets every property.
+FolderDialog {
+    objectName: "fileChooserDialog"
+}

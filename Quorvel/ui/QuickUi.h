@@ -1,0 +1,26 @@
+#pragma once
+
+class QGuiApplication;
+class QQmlEngine;
+class QQuickWindow;
+
+namespace quorvel::QuickUi {
+
+// The set-up of the Qt Quick layer, in the program and in its tests alike.
+
+// Before the application object exists: Qt WebEngine's initialisation and the Basic style of
+// Qt Quick Controls.
+void prepareApplication();
+// Once the application object exists: our translator, the application font of the interface
+// language, and forwardLanguageChanges().
+void installApplication(QGuiApplication &app);
+// The language manager's changes (LanguageForwardingBundle) switch the screens' language.
+void forwardLanguageChanges();
+// For every engine that loads views: the QML module's types, the image provider of the
+// program's images, and retranslation on language changes.
+void setUpEngine(QQmlEngine &engine);
+// The engine that made the window's views, for C++ that makes views in it (sheets, choosers);
+// null for a window without views.
+QQmlEngine *engineOf(QQuickWindow *window);
+
+} // namespace quorvel::QuickUi

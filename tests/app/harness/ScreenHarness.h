@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Quorvel/components/Palette.h"
+
+#include <QAccessible>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace quorvel::test {
+
+// How a view is shown: the window's colour scheme, the text-size level and the language.
+struct ScreenOptions {
+    ColorScheme scheme = ColorScheme::light;
+    int fontLevel = 1;
+    QString language = QStringLiteral("zh-Hans");
+    // The window's size; empty: the view's implicit size, followed as it changes.
+    QSize size;
+};
+
+// Loads one view offscreen the way the program shows it, and reads and drives what it shows.
+//
+// The view is created from its qrc:/ address with its initial (required) properties, inside a
+// window of its own whose scheme, text-size level and language the options set. Every warning
+// logged while the harness lives (QML, Qt Quick, our own) fails the test when the harness
+// ends. Items are found by objectName in the whole window, popups included.
+class ScreenHarness {
+public:
+    ScreenHarness();
+    ~ScreenHarness();
+    ScreenHarness(const ScreenHarness &) = delete;
+    ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+    // Null (with a test failure) when the view cannot be made.
+    QQuickItem *load(const QUrl &url, const QVariantMap &properties = {}, const ScreenOptions &options = {});
+    // A view written in the test itself (it imports Quorvel like any view).
+    QQuickItem *loadQml(const QByteArray &qml, const QVariantMap &properties = {}, const ScreenOptions &options = {});
+
+    QQmlEngine &engine() { return *m_engine; }
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *root() const { return m_root; }
+
+    // The first item of the window's visual tree (popups and sheets included) that matches.
+    static QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &matches);
+
+    // The item (or object) of that objectName; null when there is none.
+    QQuickItem *item(const QString &objectName) const;
+    QObject *object(const QString &objectName) const;
+    // Like item(), with a test failure when missing.
+    QQuickItem *require(const QString &objectName) const;
+
+    void setScheme(ColorScheme scheme);
+    void setFontLevel(int level);
+    void setLanguage(const QString &code);
+
+    // Lets pending polishes, bindings and deferred deletions run.
+    void settle();
+
+    // What screen readers are told of an item.
+    static QString accessibleName(QQuickItem *item);
+    static QAccessible::Role accessibleRole(QQuickItem *item);
+
+    // The item's rectangle in window coordinates.
+    QRectF sceneRect(const QQuickItem *item) const;
+    // The colour drawn at a point of the item (its centre when none is given).
+    QColor pixel(const QQuickItem *item, std::optional<QPointF> local = std::nullopt);
+    QImage grab();
+
+    void click(const QQuickItem *item, std::optional<QPointF> local = std::nullopt);
+    void press(const QQuickItem *item, QPointF local);
+    void moveTo(const QQuickItem *item, QPointF local);
+    void release(const QQuickItem *item, QPointF local);
+    void hover(const QQuickItem *item);
+    void unhover();
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString &text);
+
+    // Writes <build>/screenshots/<name>.png and returns its path.
+    QString writePng(const QString &name);
+    // Writes the view in both schemes, at text-size levels 1 and 4, in zh-Hans and en:
+    // <name>-<light|dark>-<level>-<language>.png. `prepare` runs after every change of
+    // language or level, for views whose texts come from a model.
+    void writeVariants(const QString &name, const std::function<void()> &prepare = {});
+
+    // Warnings logged so far; the harness clears them when it checks them.
+    QStringList takeWarnings();
+
+private:
+    QQuickItem *create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options);
+    void fitWindow();
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_root;
+    bool m_followsImplicitSize = true;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,86 @@
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/chrome/FontScaled.h"
+#include "Quorvel/onboarding/OnboardingViewModel.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::ScreenHarness;
+
+namespace {
+
+const QUrl kView(QStringLiteral("qrc:/Quorvel/onboarding/OnboardingView.qml"));
+
+QString colour(QQuickItem *item)
+{
+    return item->property("color").value<QColor>().name();
+}
+
+} // namespace
+
+TEST(OnboardingView, TheButtonLeadsThroughThePagesThenCompletes)
+{
+    OnboardingViewModel model(1, QStringLiteral("1.0.0"));
+    QSignalSpy completed(&model, &OnboardingViewModel::completed);
+    ScreenHarness h;
+    QQuickItem *root = h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}});
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->size(), QSizeF(400, 520));
+    QQuickItem *button = h.require(QStringLiteral("onboardingButton"));
+    EXPECT_EQ(button->width(), 320);
+    EXPECT_EQ(button->height(), 44);
+    EXPECT_EQ(h.sceneRect(button).bottom(), 520 - 26);
+    EXPECT_EQ(h.accessibleName(button), QStringLiteral("下一步"));
+    EXPECT_EQ(h.require(QStringLiteral("versionLine"))->property("text").toString(), QStringLiteral("版本 1.0.0"));
+    EXPECT_EQ(colour(h.require(QStringLiteral("pageDot0"))), QStringLiteral("#2777f8"));
+    EXPECT_EQ(colour(h.require(QStringLiteral("pageDot1"))), QStringLiteral("#b6c1cd"));
+    EXPECT_EQ(h.pixel(button, QPointF(12, 4)).name(), QStringLiteral("#2777f8"));
+    h.writeVariants(QStringLiteral("OnboardingView-welcome"));
+
+    h.click(button);
+    EXPECT_EQ(model.step(), 1);
+    EXPECT_EQ(h.accessibleName(button), QStringLiteral("开始使用"));
+    EXPECT_EQ(completed.count(), 0);
+    QTest::qWait(250);
+    EXPECT_EQ(colour(h.require(QStringLiteral("pageDot1"))), QStringLiteral("#2777f8"));
+    EXPECT_FALSE(h.require(QStringLiteral("welcomePage"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("readyPage"))->isVisible());
+    h.writeVariants(QStringLiteral("OnboardingView-ready"));
+
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(completed.count(), 1) << "the button takes the keyboard too";
+    EXPECT_EQ(model.step(), 1);
+}
+
+TEST(OnboardingView, WithoutAVersionTheLineShowsADash)
+{
+    OnboardingViewModel model(1, QString());
+    EXPECT_EQ(model.versionLine(), QStringLiteral("版本 -"));
+    ScreenHarness h;
+    ASSERT_NE(h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}}), nullptr);
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(h.require(QStringLiteral("versionLine"))->property("text").toString(), QStringLiteral("Version -"));
+}
+
+TEST(OnboardingView, LongTextsWrapCentredWithinTheFrame)
+{
+    OnboardingViewModel model(1, QStringLiteral("1.0.0"));
+    ScreenHarness h;
+    quorvel::test::ScreenOptions options;
+    options.fontLevel = 4;
+    ASSERT_NE(h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}}, options), nullptr);
+    QQuickItem *text = nullptr;
+    for (QQuickItem *item : h.root()->findChildren<QQuickItem *>()) {
+        if (item->property("text").toString().startsWith(QStringLiteral("你的 Zarn")))
+            text = item;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->width(), 304);
+    EXPECT_GT(text->property("lineCount").toInt(), 1);
+    EXPECT_EQ(text->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    EXPECT_EQ(qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false))->pixelSize(), 16);
+}

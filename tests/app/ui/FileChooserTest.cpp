@@ -1,0 +1,86 @@
+#include "tests/app/harness/Pending.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/ui/FileChooser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::Pending;
+using quorvel::test::ScreenHarness;
+
+namespace {
+
+class FileChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(h.loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 800; implicitHeight: 600; "
+                            "color: Colors.windowBackground }"),
+                  nullptr);
+        chooser = std::make_unique<QuickFileChooser>(h.window());
+        ASSERT_TRUE(folder.isValid());
+    }
+    using Result = std::optional<QList<QUrl>>;
+    std::unique_ptr<Pending<Result>> open(FileChooserRequest request, platform::CancelToken token = {})
+    {
+        request.folder = QUrl::fromLocalFile(folder.path());
+        auto pending = std::make_unique<Pending<Result>>(chooser->choose(request, token));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog() && dialog()->property("visible").toBool(); }, 2000));
+        return pending;
+    }
+    QObject *dialog() { return h.window()->findChild<QObject *>(QStringLiteral("fileChooserDialog")); }
+    Result finished(Pending<Result> &pending)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.done(); }, 2000));
+        return pending.done() ? pending.value() : Result(QList<QUrl>{QUrl(QStringLiteral("still:open"))});
+    }
+
+    ScreenHarness h;
+    std::unique_ptr<QuickFileChooser> chooser;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
+{
+    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
+    EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
+    QFile made(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const QUrl file = QUrl::fromLocalFile(made.fileName());
+    // As a person does: the file in the list, then the dialog's own button.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
+    h.click(h.item(QStringLiteral("fileDialogDelegate0")));
+    QQuickItem *openLabel = ScreenHarness::findItem(
+        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QLatin1String("Open"); });
+    ASSERT_NE(openLabel, nullptr);
+    h.click(openLabel);
+    EXPECT_EQ(finished(*pending), QList<QUrl>{file});
+    h.settle();
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(FileChooserTest, RejectingCancellingOrClosingTheWindowAnswersNothing)
+{
+    auto rejected = open({FileChooserRequest::Mode::openFolder, QStringLiteral("选择文件夹"), {}, {}, {}});
+    QMetaObject::invokeMethod(dialog(), "reject");
+    EXPECT_EQ(finished(*rejected), std::nullopt);
+    h.settle();
+
+    platform::CancelToken token;
+    auto cancelled = open({FileChooserRequest::Mode::openFiles, {}, {}, {QStringLiteral("文本 (*.txt)")}, {}}, token);
+    token.cancel();
+    EXPECT_EQ(finished(*cancelled), std::nullopt);
+    h.settle();
+
+    auto closed = open({FileChooserRequest::Mode::saveFile, {}, {}, {}, QStringLiteral("报告.pdf")});
+    h.window()->close();
+    EXPECT_EQ(finished(*closed), std::nullopt);
+}

@@ -1,0 +1,235 @@
+"""The end-to-end harness: the real program, driven as a person drives it.
+
+Each case gets a fresh run: the local stand-in service, the program pointed at it with
+temporary user folders, on the X display the caller gives (tests/support/run-under-xvfb.sh)
+and inside a private D-Bus session (dbus-run-session) in which this harness starts the
+accessibility bus. Controls are found through AT-SPI by role and name, pressed by a real click
+at their centre (xdotool) and typed into with real keys; names are read with the AT-SPI cache
+off. Qt 6.4 found here: a control's AT-SPI action can answer true without acting, text fields
+offer no editable-text interface, and a cached name can be stale.
+
+A failing step raises E2EFailure with the accessibility tree it saw.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Atspi
+
+DEFAULT_TIMEOUT = 20.0
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def _wait(condition, timeout, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class StandIn:
+    """The local stand-in of the cloud service (tests/service/standin.py)."""
+
+    def __init__(self, script):
+        self._log = tempfile.TemporaryFile()
+        self._process = subprocess.Popen(["/usr/bin/python3", script], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=self._log, text=True)
+        line = self._process.stdout.readline()
+        if not line:
+            self._log.seek(0)
+            raise E2EFailure("the stand-in service did not start:\n" + self._log.read().decode(errors="replace"))
+        ready = json.loads(line)
+        self.http_port = ready["http_port"]
+        self.https_port = ready["https_port"]
+        self.ca_file = ready["ca_file"]
+
+    def stop(self):
+        if self._process.poll() is None:
+            self._process.stdin.close()
+            try:
+                self._process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+
+
+class Control:
+    """One accessible object of the program."""
+
+    def __init__(self, session, accessible):
+        self._session = session
+        self.accessible = accessible
+
+    @property
+    def name(self):
+        return self.accessible.name or ""
+
+    @property
+    def role(self):
+        return self.accessible.getRoleName()
+
+    def centre(self):
+        x, y, width, height = self.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return x + width // 2, y + height // 2
+
+    def press(self):
+        """A left click at the control's centre, as a person's."""
+        x, y = self.centre()
+        # No --sync: it waits for a motion that never comes when the pointer is already there.
+        self._session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
+
+    def text(self):
+        try:
+            return self.accessible.queryText().getText(0, -1)
+        except NotImplementedError:
+            return self.name
+
+
+class Session:
+    """The program, its stand-in service and the accessibility bus of one case."""
+
+    def __init__(self, app, standin_script, app_name="Quorvel"):
+        self.app_name = app_name
+        self._home = tempfile.mkdtemp(prefix="quorvel-e2e-")
+        self._processes = []
+        self._app_log = open(os.path.join(self._home, "app.log"), "w+")
+        self._start_accessibility_bus()
+        self.standin = StandIn(standin_script)
+        env = dict(os.environ)
+        for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            path = os.path.join(self._home, variable.lower())
+            os.makedirs(path)
+            env[variable] = path
+        env.update({
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QUORVEL_SERVICE_BASE": "http://127.0.0.1:%d,https://127.0.0.1:%d" % (
+                self.standin.http_port, self.standin.https_port),
+            "QUORVEL_TEST_CA": self.standin.ca_file,
+        })
+        self.app = subprocess.Popen([app], env=env, stdout=self._app_log, stderr=subprocess.STDOUT)
+        self._processes.append(self.app)
+        self.application = self._wait_for_application()
+
+    def _start_accessibility_bus(self):
+        launcher = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"
+        self._processes.append(subprocess.Popen([launcher, "--launch-immediately"],
+                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The bus answers once the launcher has registered it on the session bus.
+        if not _wait(lambda: subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                 "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
+                10):
+            raise E2EFailure("the accessibility bus did not start")
+
+    def _wait_for_application(self):
+        def find():
+            if self.app.poll() is not None:
+                raise E2EFailure("the program ended with %s:\n%s" % (self.app.returncode, self.app_log()))
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.name == self.app_name:
+                    Atspi.Accessible.set_cache_mask(child, Atspi.Cache.NONE)
+                    return child
+            return None
+        application = _wait(find, DEFAULT_TIMEOUT, 0.2)
+        if application is None:
+            raise E2EFailure("no application named %r on the accessibility bus\n%s" % (self.app_name, self.app_log()))
+        return application
+
+    def app_log(self):
+        self._app_log.flush()
+        self._app_log.seek(0)
+        return self._app_log.read()
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], check=True)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def _walk(self, accessible, depth=0):
+        yield accessible, depth
+        try:
+            count = accessible.childCount
+        except Exception:
+            return
+        for i in range(count):
+            try:
+                child = accessible.getChildAtIndex(i)
+            except Exception:
+                continue
+            if child is not None:
+                yield from self._walk(child, depth + 1)
+
+    @staticmethod
+    def _showing(accessible):
+        try:
+            return accessible.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def find_all(self, role=None, name=None):
+        """Showing controls of that role name (AT-SPI's, such as "push button") and name."""
+        found = []
+        for accessible, _ in self._walk(self.application):
+            if role is not None and accessible.getRoleName() != role:
+                continue
+            if name is not None and (accessible.name or "") != name:
+                continue
+            if self._showing(accessible):
+                found.append(Control(self, accessible))
+        return found
+
+    def find(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
+        """The one showing control of that role and name, waited for; fails with the tree."""
+        found = _wait(lambda: self.find_all(role, name), timeout)
+        if not found:
+            self.fail("no showing %s named %r" % (role or "control", name))
+        return found[0]
+
+    def tree(self):
+        lines = []
+        for accessible, depth in self._walk(self.application):
+            try:
+                x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                extents = " @%d,%d %dx%d" % (x, y, width, height)
+            except Exception:
+                extents = ""
+            showing = "" if self._showing(accessible) else " (hidden)"
+            lines.append("%s%s %r%s%s" % ("  " * depth, accessible.getRoleName(), accessible.name or "", extents,
+                                          showing))
+        return "\n".join(lines)
+
+    def fail(self, message):
+        raise E2EFailure("%s\n\nThe accessibility tree:\n%s\n\nThe program's output:\n%s" % (
+            message, self.tree(), self.app_log()))
+
+    def close(self):
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.standin.stop()
+        self._app_log.close()
+        shutil.rmtree(self._home, ignore_errors=True)

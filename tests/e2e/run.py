@@ -1,0 +1,54 @@
+"""Runs the end-to-end cases: every function named test_* in the test_*.py files here (or the
+files named on the command line), each with a fresh Session. Exit status 1 when any fails."""
+
+import argparse
+import importlib.util
+import os
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+
+
+def cases(paths):
+    for path in paths:
+        spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        for name in sorted(dir(module)):
+            if name.startswith("test_") and callable(getattr(module, name)):
+                yield "%s.%s" % (module.__name__, name), getattr(module, name)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--standin", required=True)
+    parser.add_argument("files", nargs="*")
+    arguments = parser.parse_args()
+    here = os.path.dirname(os.path.abspath(__file__))
+    files = arguments.files or sorted(os.path.join(here, f) for f in os.listdir(here)
+                                      if f.startswith("test_") and f.endswith(".py"))
+    failures = 0
+    for name, case in cases(files):
+        started = time.monotonic()
+        session = None
+        try:
+            session = harness.Session(arguments.app, arguments.standin)
+            case(session)
+            print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+        except Exception:
+            failures += 1
+            print("FAIL %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
+            traceback.print_exc()
+        finally:
+            if session is not None:
+                session.close()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

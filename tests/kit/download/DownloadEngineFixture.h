@@ -1,0 +1,233 @@
+#pragma once
+
+// The download engine over the stand-in service (signed in as the demo account), with its
+// store, partial files and failure log in a temporary folder and its waits on a manual clock.
+#include "tests/kit/download/DownloadServiceFixture.h"
+
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/TransferStore.h"
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "platform/log/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace czk {
+
+// Private state the tests look at or spoil on purpose.
+struct DownloadEngineProbe {
+    static void spoilIndex(DownloadEngine &engine, const QString &id, qsizetype position)
+    {
+        engine.m_indexById.insert(id, position);
+    }
+    static void spoilWaitingTotal(DownloadEngine &engine, qint64 value) { engine.m_waitingTotal = value; }
+    static void dropWaitingList(DownloadEngine &engine) { engine.m_waitingList.clear(); }
+    static void setLiveReceived(DownloadEngine &engine, const QString &key, qint64 bytes)
+    {
+        engine.m_liveReceived.insert(key, bytes);
+    }
+    static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveReceived.size(); }
+    static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
+    {
+        engine.m_downloadInfoCache.insert(id, {info, at});
+    }
+    static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
+    {
+        return engine.m_segmentResetAttempts.value(id);
+    }
+};
+
+} // namespace czk
+
+namespace enginetest {
+
+using czk::DownloadEngine;
+using czk::DownloadEngineProbe;
+using czk::DownloadInfo;
+using czk::DownloadRequest;
+using czk::DownloadTaskState;
+using Status = czk::DownloadTaskState::Status;
+
+inline QString category() { return czk::KitLog::kDownloadEngineCategory; }
+
+class DownloadEngineTest : public downloadtest::DownloadServiceTest {
+protected:
+    void SetUp() override
+    {
+        DownloadServiceTest::SetUp();
+        ASSERT_TRUE(m_root.isValid());
+        m_failureLogger = std::make_shared<czk::TransferFailureLogger>(path(QStringLiteral("logs")), QStringLiteral("1.0"),
+                                                                       QStringLiteral("1"), QStringLiteral("r"), 1 << 20, 3);
+        m_engine = makeEngine(path(QStringLiteral("store")));
+    }
+
+    void TearDown() override
+    {
+        m_engine.reset();
+        m_resolverLifetime.cancel();
+        settle();
+        // Every store shares one writer queue: a read waits for the writes still queued, so
+        // none of them lands after the temporary folder is gone.
+        readStore(path(QStringLiteral("barrier")));
+        DownloadServiceTest::TearDown();
+    }
+
+    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
+
+    // Free space cannot be told unless a test says otherwise, so no check depends on the disk.
+    czk::DownloadEngineDefaults defaults() const
+    {
+        czk::DownloadEngineDefaults values;
+        values.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
+        return values;
+    }
+
+    std::unique_ptr<DownloadEngine> makeEngine(const QString &store, std::optional<czk::DownloadEngineDefaults> values = {})
+    {
+        auto engine = std::make_unique<DownloadEngine>(*m_service, store, m_failureLogger, m_time,
+                                                       values ? *values : defaults());
+        engine->setRandomSource([] { return 0.0; });
+        return engine;
+    }
+
+    // Lets queued calls and woken coroutines run.
+    static void settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    // Moves the engine's clock and lets whatever woke run.
+    void advance(double seconds)
+    {
+        m_time->advance(seconds);
+        settle();
+    }
+
+    static bool waitUntil(const std::function<bool()> &condition, int limitMs = 10'000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > limitMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        settle();
+        return true;
+    }
+
+    Status status(const QString &id) const
+    {
+        const auto task = m_engine->task(id);
+        EXPECT_TRUE(task) << id.toStdString();
+        return task ? task->status : Status::paused;
+    }
+
+    // Ids of the engine's tasks in a status, in list order.
+    QStringList idsIn(Status wanted) const
+    {
+        QStringList ids;
+        for (const auto &task : m_engine->taskList()) {
+            if (task.status == wanted)
+                ids << task.id;
+        }
+        return ids;
+    }
+
+    // The failure records written so far.
+    std::vector<nlohmann::json> failureRecords() const
+    {
+        m_failureLogger->flush();
+        std::vector<nlohmann::json> records;
+        QFile file(m_failureLogger->filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return records;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                records.push_back(nlohmann::json::parse(line.toStdString()));
+        }
+        return records;
+    }
+
+    static DownloadTaskState storedTask(const QString &id, Status status, const QString &destination, qint64 total = 100,
+                                        qint64 received = 0)
+    {
+        DownloadTaskState task;
+        task.id = id;
+        task.fileName = QFileInfo(destination).fileName();
+        task.totalBytes = total;
+        task.receivedBytes = received;
+        task.status = status;
+        task.destinationPath = destination;
+        task.addedAt = QDateTime::fromSecsSinceEpoch(1'600'000'000, Qt::UTC);
+        return task;
+    }
+
+    // Writes a task list into a store folder, as an earlier run would have left it.
+    void seedStore(const QString &folder, const QList<DownloadTaskState> &tasks)
+    {
+        czk::TransferStore store(folder);
+        run(store.saveAndWait(tasks));
+    }
+
+    QList<DownloadTaskState> readStore(const QString &folder)
+    {
+        czk::TransferStore store(folder);
+        return store.load().tasks;
+    }
+
+    static DownloadRequest request(const QString &pickCode, const QString &folder, qint64 size = 4096)
+    {
+        DownloadRequest r;
+        r.pickCode = pickCode;
+        r.fileName = pickCode + QStringLiteral(".bin");
+        r.fileSize = size;
+        r.destinationDirectory = folder;
+        return r;
+    }
+
+    // A resolver that never answers (its task stays awaiting its address) until the clock is
+    // moved a long way.
+    DownloadEngine::Resolver pendingResolver() const
+    {
+        auto clock = m_time;
+        auto lifetime = m_resolverLifetime;
+        return [clock, lifetime]() -> QCoro::Task<DownloadInfo> {
+            co_await clock->sleep(1e9, lifetime);
+            co_return DownloadInfo{};
+        };
+    }
+
+    static DownloadInfo finalAddress(const QString &name, qint64 size, const QString &query = {})
+    {
+        DownloadInfo info;
+        info.fileName = name;
+        info.fileSize = size;
+        info.url = QUrl(QStringLiteral("https://cdn.zarncdn.example/file/final") + (query.isEmpty() ? QString() : u'?' + query));
+        return info;
+    }
+
+    // A resolver that answers with the given address at once.
+    static DownloadEngine::Resolver answering(DownloadInfo info)
+    {
+        return [info]() -> QCoro::Task<DownloadInfo> { co_return info; };
+    }
+
+    std::vector<quorvel::test::LoggedRequest> addressRequests() const { return requests(QStringLiteral("/files/download")); }
+
+    QTemporaryDir m_root;
+    std::shared_ptr<platform::ManualClock> m_time = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<czk::TransferFailureLogger> m_failureLogger;
+    // Ends the resolvers that never answer when the test is over.
+    platform::CancelToken m_resolverLifetime;
+    std::unique_ptr<DownloadEngine> m_engine;
+};
+
+} // namespace enginetest
