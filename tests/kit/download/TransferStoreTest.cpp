@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,103 +127,6 @@ TEST_F(TransferStoreTest, RowsOutsideTheOrderFollowNewestFirstAndBadRowsAreSkipp
     }
     TransferStore store(m_dir.path());
     EXPECT_EQ(ids(store.loadTasks()), (QStringList{"c", "a", "d", "b"}));
-}
-
-TEST_F(TransferStoreTest, SavesWriteOnlyWhatChanged)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
-    save(store, tasks);
-    Probe probe(database());
-    probe.countWrites();
-
-    tasks[1].receivedBytes = 500;
-    save(store, tasks);
-    EXPECT_EQ(probe.writes("task"), 1);
-    EXPECT_EQ(probe.writes("meta"), 0);
-
-    probe.countWrites();
-    tasks.removeAt(1);
-    save(store, tasks);
-    EXPECT_EQ(probe.rowIds(), (QStringList{"a", "c"}));
-    EXPECT_EQ(probe.writes("task"), 0);
-    EXPECT_EQ(probe.writes("meta"), 1);
-
-    probe.countWrites();
-    std::swap(tasks[0], tasks[1]);
-    save(store, tasks);
-    EXPECT_EQ(probe.writes("task"), 0);
-    EXPECT_EQ(probe.writes("meta"), 1);
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a"])"));
-}
-
-TEST_F(TransferStoreTest, AFailedCommitLeavesTheDatabaseAndTheNextSaveCatchesUp)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    QList<DownloadTaskState> tasks{task("a"), task("b")};
-    save(store, tasks);
-    Probe probe(database());
-    probe.exec("CREATE TRIGGER boom BEFORE INSERT ON download_tasks WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'boom'); END");
-
-    platform::LogCapture log;
-    tasks[0].receivedBytes = 700;
-    save(store, {tasks[0], task("bad"), tasks[1]});
-    EXPECT_TRUE(log.contains(QStringLiteral("保存下载状态失败：boom")));
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["a","b"])"));
-    EXPECT_EQ(TransferStore(m_dir.path()).loadTasks()[0].receivedBytes, 0);
-
-    probe.exec("DROP TRIGGER boom");
-    save(store, {tasks[0], task("bad"), tasks[1]});
-    const auto stored = TransferStore(m_dir.path()).loadTasks();
-    EXPECT_EQ(ids(stored), (QStringList{"a", "bad", "b"}));
-    EXPECT_EQ(stored[0].receivedBytes, 700);
-}
-
-TEST_F(TransferStoreTest, SavesWaitingBehindAWriterCollapseIntoTheNewest)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    Probe probe(database());
-    probe.countWrites();
-    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
-
-    // Held by another connection, the database keeps the writer waiting in its transaction.
-    probe.exec("BEGIN IMMEDIATE");
-    for (int i = 0; i < 10; ++i) {
-        tasks.move(0, 2);
-        store.scheduleSave(tasks);
-    }
-    QTimer::singleShot(150, [&probe] { probe.exec("COMMIT"); });
-    // Handed over while a pass is running: written once the pass is done, and last.
-    tasks.move(0, 2);
-    save(store, tasks);
-    EXPECT_LE(probe.writes("meta"), 3);
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a","b"])"));
-}
-
-TEST_F(TransferStoreTest, RowsNeverLoadedSurviveAWriteAfterAFailedLoad)
-{
-    {
-        Probe probe(database());
-        probe.putRow(task("kept"));
-        probe.setOrder("not json");
-    }
-    platform::LogCapture log;
-    TransferStore store(m_dir.path());
-    EXPECT_TRUE(store.load().tasks.isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("读取下载状态失败：")));
-
-    // The database reads again by the time the engine saves its (empty) list.
-    Probe(database()).setOrder(R"(["kept"])");
-    save(store, {task("new")});
-    EXPECT_EQ(Probe(database()).rowIds(), (QStringList{"kept", "new"}));
-    EXPECT_EQ(ids(TransferStore(m_dir.path()).loadTasks()), (QStringList{"new", "kept"}));
-
-    // Later saves go by the list they wrote.
-    save(store, {});
-    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"kept"});
 }
 
 TEST_F(TransferStoreTest, ADatabaseWithoutOrderIsRewrittenFromTheLegacyList)

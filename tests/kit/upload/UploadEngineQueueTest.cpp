@@ -140,13 +140,39 @@ TEST_F(UploadEngineTest, PauseFallsBackToWhatTheStorageConfirmed)
     EXPECT_TRUE(e.liveSent().isEmpty());
     const auto saved = storedNow(storeDirectory());
     EXPECT_EQ(saved[0].sentBytes, 24 * kMiB) << "saved at once";
+    EXPECT_EQ(UploadEngine::recordedPartBytes(*multipart.resume, 32 * kMiB), 16 * kMiB) << "part 3 lies past the end";
+}
 
-    // The paused run had not begun: it ends without touching the task.
+TEST_F(UploadEngineTest, APauseMadeBeforeARunBeginsHolds)
+{
+    auto multipart = storedTask("mp", UploadStatus::paused);
+    multipart.sourcePath = file("mp.bin");
+    multipart.resume = MultipartResumeState{QStringLiteral("U"), QStringLiteral("b"), QStringLiteral("o"), QString(),
+                                            QString(), 16 * kMiB, 40 * kMiB, {{1, QStringLiteral("e1")}}};
+    auto &e = makeEngine({multipart});
+    e.resume(QStringLiteral("mp"));
+    ASSERT_EQ(statusOf(QStringLiteral("mp")), UploadStatus::hashing);
+    e.pause(QStringLiteral("mp"));
+    ASSERT_TRUE(waitUntil([&] { return !e.isWorking(QStringLiteral("mp")); }));
     settleEvents();
-    EXPECT_TRUE(waitUntil([&] { return !e.isWorking(QStringLiteral("mp")); }));
-    EXPECT_EQ(statusOf(QStringLiteral("mp")), UploadStatus::paused);
-    EXPECT_TRUE(taskOf(QStringLiteral("mp")).resume.has_value());
-    EXPECT_EQ(UploadEngine::recordedPartBytes(*multipart.resume, 32 * kMiB), 16 * kMiB + 0);
+    EXPECT_EQ(statusOf(QStringLiteral("mp")), UploadStatus::paused) << "the run that begins after the pause ends";
+    EXPECT_EQ(taskOf(QStringLiteral("mp")).resume, multipart.resume);
+}
+
+TEST_F(UploadEngineTest, ARunStillEndingLeavesTheNewRunOfItsTaskInPlace)
+{
+    auto &e = makeEngine();
+    e.enqueueUngrouped({item(file("a"))});
+    const QString id = e.tasks()[0].id;
+    ASSERT_TRUE(waitUntil([&] { return *m_gate.entered == 1; })) << "the first run hashes";
+    e.pause(id);
+    e.resume(id);
+    ASSERT_EQ(statusOf(id), UploadStatus::hashing);
+    ASSERT_TRUE(waitUntil([&] { return *m_gate.entered == 2; })) << "the second run hashes";
+    settleEvents();
+    EXPECT_TRUE(e.isWorking(id)) << "the first run's end removed only its own entry";
+    e.pause(id);
+    EXPECT_TRUE(waitUntil([&] { return !e.isWorking(id); })) << "so a pause still reaches the second run";
 }
 
 TEST_F(UploadEngineTest, PausingWhatIsNotActiveWritesNothing)
