@@ -382,8 +382,9 @@ void UploadEngine::switchStore(const QString &directory)
             pausedAny = true;
         }
     }
-    // The store being left keeps its tasks paused.
-    if (pausedAny)
+    // The store being left keeps its tasks paused, and the changes a pending save would have
+    // written (a completion, progress): that save itself no longer writes anywhere.
+    if (pausedAny || m_persistScheduled)
         m_store->scheduleSave(m_tasks);
     ++m_persistenceGeneration;
     m_persistScheduled = false;

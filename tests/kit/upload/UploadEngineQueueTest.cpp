@@ -233,6 +233,21 @@ TEST_F(UploadEngineTest, AStoreSwitchSavesTheRunningTasksPausedInTheOldStoreOnly
         << "the save pending before the switch writes to neither store";
 }
 
+TEST_F(UploadEngineTest, AStoreSwitchWithinASecondOfAChangeKeepsItInTheOldStore)
+{
+    auto &e = makeEngine({storedTask("done", UploadStatus::paused)});
+    e.updateTask(QStringLiteral("done"), [](UploadTaskState &t) {
+        t.status = UploadStatus::completed;
+        t.sentBytes = t.totalBytes;
+    });
+    e.switchStore(m_dir.filePath(QStringLiteral("other")));
+    advance(1.0);
+    const auto left = storedNow(storeDirectory());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].status, UploadStatus::completed) << "a completion just before the switch is not lost";
+    EXPECT_TRUE(storedNow(m_dir.filePath(QStringLiteral("other"))).isEmpty());
+}
+
 TEST_F(UploadEngineTest, ChangesWithinASecondAreSavedOnce)
 {
     auto &e = makeEngine();
