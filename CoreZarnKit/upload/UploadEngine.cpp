@@ -35,8 +35,9 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
     };
     m_store = std::make_unique<UploadStore>(storeDirectory);
     // Requests are dated and paced by the real clock: the storage checks their date.
-    m_session = platform::makeNetworkAccessManager();
-    m_oss = std::make_unique<OSSUploader>(*m_session, uploadService.client().hosts().objectStorageDomain);
+    std::shared_ptr<QNetworkAccessManager> session = platform::makeNetworkAccessManager();
+    m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, uploadService.client().hosts().objectStorageDomain),
+                                         [session](OSSUploader *uploader) { delete uploader; });
     m_tasks = m_store->load();
     rebuildIndex();
     rebuildDerivedState();

@@ -37,8 +37,6 @@
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace czk {
 
 class APIError;
@@ -258,7 +256,8 @@ public:
     const QSet<QString> &sealedGroups() const { return m_sealedGroups; }
     const QSet<QString> &notifiedGroups() const { return m_notifiedGroups; }
     std::map<QString, std::shared_ptr<GroupPreparation>> &groupPreparations() { return m_groupPreparations; }
-    OSSUploader &oss() const { return *m_oss; }
+    // The object-storage client; a run holds this handle across its requests.
+    const std::shared_ptr<OSSUploader> &oss() const { return m_oss; }
 
     // ---- bookkeeping (also used by the run and the multipart path)
 
@@ -409,8 +408,8 @@ private:
     QHash<QString, QStringList> m_retryTrace;
     UploadService &m_uploadService;
     std::unique_ptr<UploadStore> m_store;
-    std::unique_ptr<QNetworkAccessManager> m_session;
-    std::unique_ptr<OSSUploader> m_oss;
+    // Keeps its network session alive: a run that holds it may outlive the engine by a turn.
+    std::shared_ptr<OSSUploader> m_oss;
     // The cancel token of each task's run, from its start by the pump until it ends.
     QHash<QString, platform::CancelToken> m_workers;
     bool m_isTerminating = false;

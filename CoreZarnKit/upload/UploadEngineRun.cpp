@@ -374,6 +374,7 @@ QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, I
 {
     QPointer<UploadEngine> self(this);
     UploadService *service = &m_uploadService;
+    const std::shared_ptr<OSSUploader> oss = m_oss;
     OSSCredentials credentials = co_await withTransientRetry<OSSCredentials>(
         taskId, QStringLiteral("sts"), [service] { return service->stsCredentials(false); }, token);
     for (int attempt = 0;; ++attempt) {
@@ -384,9 +385,9 @@ QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, I
         std::optional<QString> pickCode;
         bool refresh = false;
         try {
-            pickCode = co_await m_oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
-                                                 destination.callbackVar, credentials, storageRegion(), {},
-                                                 bytesSentReporter(taskId, 0), token);
+            pickCode = co_await oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
+                                              destination.callbackVar, credentials, storageRegion(), {},
+                                              bytesSentReporter(taskId, 0), token);
         } catch (const APIError &error) {
             // One refresh of refused credentials and one more PUT; anything else fails.
             if (attempt > 0 || !isCredentialError(error))

@@ -61,7 +61,7 @@ TEST_F(UploadEngineRunTest, PlacementFollowsTheTaskAndAResolvedFolderIsKept)
 
 TEST_F(UploadEngineRunTest, AFileJustBelowTheThresholdGoesUpInOnePut)
 {
-    const QByteArray bytes = pattern(33'554'431, 4);
+    const QByteArray bytes(33'554'431, 'q');
     const QString id = enqueueFile(writeFile(QStringLiteral("big.bin"), bytes));
     ASSERT_TRUE(waitUntil([&] { return taskOf(id).status == UploadStatus::completed; }, std::chrono::seconds(30)));
     ASSERT_EQ(putRequests().size(), 1u);
