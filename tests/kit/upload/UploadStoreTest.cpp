@@ -112,6 +112,44 @@ TEST_F(UploadStoreTest, InterruptedTasksAreSettledAtLoadAndTheLegacyListMigrated
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("uploads.json.sb-1a2b"))));
 }
 
+TEST_F(UploadStoreTest, ALegacyListWrittenByAnEarlierVersionIsReadAsItStands)
+{
+    // Written as the earlier version wrote it: reference-date seconds, a Base64 bookmark, a
+    // resume state without a file size, optional keys as null or missing, an unknown key.
+    const QByteArray legacy = R"([
+      {"id":"A","fileName":"a.bin","sourceBookmark":"L2hvbWUvdS9hLmJpbg==","sourcePath":"/home/u/a.bin",
+       "targetDirectoryId":"42","totalBytes":41943040,"sentBytes":16777216,"status":"running",
+       "addedAt":721692800.000002,"pickCode":"pc1","groupId":null,"extra":true,
+       "resume":{"uploadId":"U1","bucket":"bk","object":"o/a","callback":"cb","callbackVar":"cv",
+                 "partSize":16777216,"parts":[{"partNumber":1,"etag":"\"E1\""}]}},
+      {"id":"B","fileName":"b.bin","sourceBookmark":"","sourcePath":"/home/u/b.bin",
+       "targetDirectoryId":"42","totalBytes":5,"sentBytes":0,"status":"waiting","addedAt":721692800.000001}
+    ])";
+    QFile file(path(QStringLiteral("uploads.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(legacy);
+    file.close();
+
+    const auto loaded = UploadStore(m_dir.path()).load();
+    ASSERT_EQ(ids(loaded), (QStringList{"A", "B"}));
+    const UploadTaskState &a = loaded[0];
+    EXPECT_EQ(a.status, Status::paused);
+    EXPECT_EQ(a.sourceBookmark, QByteArray("/home/u/a.bin"));
+    EXPECT_EQ(a.sentBytes, 16'777'216);
+    EXPECT_EQ(a.pickCode, QStringLiteral("pc1"));
+    EXPECT_FALSE(a.groupId);
+    ASSERT_TRUE(a.resume);
+    EXPECT_EQ(a.resume->fileSize, -1);
+    ASSERT_EQ(a.resume->parts.size(), 1);
+    EXPECT_EQ(a.resume->parts[0].etag, QStringLiteral("\"E1\""));
+    EXPECT_TRUE(loaded[1].sourceBookmark.isEmpty());
+    EXPECT_GT(a.addedAt, loaded[1].addedAt) << "a microsecond apart, in their order";
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("uploads.json"))));
+    // What the database now holds reads back the same, also after the file is gone.
+    auto again = UploadStore(m_dir.path()).load();
+    EXPECT_EQ(again, loaded);
+}
+
 TEST_F(UploadStoreTest, RowsOutsideTheOrderFollowNewestFirstAndBadRowsAreSkipped)
 {
     {
