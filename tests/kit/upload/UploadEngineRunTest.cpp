@@ -112,6 +112,20 @@ TEST_F(UploadEngineRunTest, APauseWhileHashingSendsNothing)
     ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << "resumed, it runs from the start";
 }
 
+TEST_F(UploadEngineRunTest, AnEngineAndServiceGoneDuringTheInitialisationLeaveItsRunInert)
+{
+    const QString id = enqueueFile(writeFile(QStringLiteral("gone.bin"), pattern(200'000, 9)));
+    // Running: the initialisation has begun measuring the file off the main thread.
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::running));
+    const size_t initialisations = initRequests().size();
+    m_engine.reset();
+    m_upload.reset();
+    for (int i = 0; i < 4; ++i)
+        settleEvents();
+    EXPECT_EQ(initRequests().size(), initialisations) << "the run went no further";
+    EXPECT_TRUE(putRequests().empty());
+}
+
 TEST_F(UploadEngineRunTest, AMissingSourceFailsWithItsPathAndABookmarklessOneUploadsFromItsPath)
 {
     engine().setMaxConcurrent(0);
