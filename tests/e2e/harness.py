@@ -86,7 +86,16 @@ class Control:
 
     def press(self):
         """A left click at the control's centre, as a person's."""
+        # A window still being laid out (a slow start) moves its controls: click only where
+        # the control has stayed for a moment.
         x, y = self.centre()
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            time.sleep(0.15)
+            settled = self.centre()
+            if settled == (x, y):
+                break
+            x, y = settled
         # No --sync: it waits for a motion that never comes when the pointer is already there.
         self._session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
 
