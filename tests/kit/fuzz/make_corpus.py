@@ -130,6 +130,7 @@ def main():
     root = pathlib.Path(sys.argv[1])
     out = pathlib.Path(sys.argv[2])
     seeds = {
+        "fuzz_mobi_book": [(p.name, p.read_bytes()) for p in book_fixtures(root, "mobi/*.mobi", "mobi/*.azw3")],
         "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")],
         "fuzz_epub": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.epub")],
         "fuzz_epub_xml": epub_members(root, (".xml", ".opf", ".ncx", ".xhtml")),
