@@ -32,6 +32,16 @@ def epub_members(root, suffixes):
     return members
 
 
+def epub_as_members(root):
+    """The EPUB fixtures in fuzz_epub's form: name, line feed, bytes; members joined by "ZMEM"."""
+    books = []
+    for book in book_fixtures(root, "*.epub"):
+        with zipfile.ZipFile(book) as archive:
+            pieces = [info.filename.encode() + b"\n" + archive.read(info) for info in archive.infolist()]
+        books.append((book.name, b"ZMEM".join(pieces)))
+    return books
+
+
 def compact(value):
     return json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode()
 
@@ -132,7 +142,7 @@ def main():
     seeds = {
         "fuzz_mobi_book": [(p.name, p.read_bytes()) for p in book_fixtures(root, "mobi/*.mobi", "mobi/*.azw3")],
         "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")],
-        "fuzz_epub": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.epub")],
+        "fuzz_epub": epub_as_members(root),
         "fuzz_epub_xml": epub_members(root, (".xml", ".opf", ".ncx", ".xhtml")),
         "fuzz_fb2": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.fb2", "*.fbz")],
         "fuzz_txt": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.txt")],
