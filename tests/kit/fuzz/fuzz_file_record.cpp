@@ -1,5 +1,7 @@
-// The stored form of a file record (what the listing cache keeps): a record that reads is written
-// and read back equal, and written the same way again.
+// The stored form of file records (what the listing cache keeps): the input is read as one record
+// and as one cached page of them; what reads is written and read back equal, and written the same
+// way again.
+#include "CoreZarnKit/files/CachedFileList.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/StrictJson.h"
 #include "FuzzCheck.h"
@@ -7,17 +9,34 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+template<typename Record>
+void roundTrip(const nlohmann::json &value)
+{
+    Record record;
+    try {
+        record = Record::decode(value);
+    } catch (const czk::JsonDecodingError &) {
+        return;
+    }
+    const nlohmann::json stored = record.toJson();
+    const Record again = Record::decode(stored);
+    FUZZ_CHECK(again == record);
+    FUZZ_CHECK(again.toJson() == stored);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    czk::FileItem item;
+    nlohmann::json value;
     try {
-        item = czk::FileItem::decode(czk::strict::parseBody(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+        value = czk::strict::parseBody(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const czk::JsonDecodingError &) {
         return 0;
     }
-    const nlohmann::json stored = item.toJson();
-    const czk::FileItem again = czk::FileItem::decode(stored);
-    FUZZ_CHECK(again == item);
-    FUZZ_CHECK(again.toJson() == stored);
+    roundTrip<czk::FileItem>(value);
+    roundTrip<czk::CachedFileList>(value);
     return 0;
 }

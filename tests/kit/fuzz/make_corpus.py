@@ -119,15 +119,19 @@ FILE_LISTINGS = [
     compact({"state": False, "errNo": 990001, "error": "登录超时"}),
 ]
 
+FILE_RECORD = {"id": "2861718907413650023", "parentId": "0", "name": "a.mkv", "isFolder": False, "size": 104857600,
+               "modifiedTime": 721692800.5, "createTime": 721692800, "updateTime": -978307200, "openTime": 1e9,
+               "ext": "mkv", "sha1": "00", "pickCode": "pc", "isStarred": True, "isTop": False, "isHidden": False,
+               "labels": [{"id": "7", "name": "工作", "color": "#FF0000", "file_count": 3, "create_time": 1700000000}],
+               "starTime": 721692800.25, "thumbURL": "https://img.zarn.example/t.jpg", "playDuration": 5400,
+               "watchedSeconds": 60, "videoDefinition": 100, "score": 0, "hasRemark": False,
+               "showsPlayDuration": True, "historyId": "1", "receiveState": 1, "receiveStateText": "正常",
+               "parentName": "x", "isMultiFile": False, "isShared": False}
+
 FILE_RECORDS = [
-    compact({"id": "2861718907413650023", "parentId": "0", "name": "a.mkv", "isFolder": False, "size": 104857600,
-             "modifiedTime": 721692800.5, "createTime": 721692800, "updateTime": -978307200, "openTime": 1e9,
-             "ext": "mkv", "sha1": "00", "pickCode": "pc", "isStarred": True, "isTop": False, "isHidden": False,
-             "labels": [{"id": "7", "name": "工作", "color": "#FF0000", "file_count": 3, "create_time": 1700000000}],
-             "starTime": 721692800.25, "thumbURL": "https://img.zarn.example/t.jpg", "playDuration": 5400,
-             "watchedSeconds": 60, "videoDefinition": 100, "score": 0, "hasRemark": False,
-             "showsPlayDuration": True, "historyId": "1", "receiveState": 1, "receiveStateText": "正常",
-             "parentName": "x", "isMultiFile": False, "isShared": False}),
+    compact(FILE_RECORD),
+    compact({"items": [FILE_RECORD], "totalCount": 1, "path": [{"id": "0", "name": "根目录"}],
+             "serverUtime": 1700000000, "savedAt": 721692800.125}),
 ]
 
 
