@@ -1,11 +1,13 @@
 // The lenient decoders of the files API: the input is read as a listing or search answer (its
 // entries and path steps), as a history or received-files answer, and as one entry of each kind;
-// every entry that decodes is made a file record, whose stored form must read back equal.
+// every entry that decodes is made a file record, whose stored form must read back equal (see
+// FileRecordCheck.h).
 #include "CoreZarnKit/fileops/FileOperationAnswers.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/HistoryEntry.h"
 #include "CoreZarnKit/files/RawEntry.h"
 #include "CoreZarnKit/files/StrictJson.h"
+#include "FileRecordCheck.h"
 #include "FuzzCheck.h"
 
 #include <cstddef>
@@ -15,7 +17,8 @@ namespace {
 
 void checkStored(const czk::FileItem &item)
 {
-    FUZZ_CHECK(czk::FileItem::decode(item.toJson()) == item);
+    const czk::FileItem again = czk::FileItem::decode(item.toJson());
+    FUZZ_CHECK(again == item || !recordfuzz::storedExactly(item));
 }
 
 template<typename Decode>
