@@ -1,5 +1,8 @@
+#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/Application.h"
 #include "Quorvel/app/QuorvelApp.h"
+#include "Quorvel/app/SingleInstance.h"
+#include "Quorvel/app/TerminationSignals.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QApplication>
@@ -11,12 +14,40 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("zarn.com"));
+    // One instance per user: a second start hands what it was asked to the running one.
+    const quorvel::LaunchMessage launch = quorvel::LaunchMessage::current(QApplication::arguments());
+    quorvel::SingleInstance instance(quorvel::SingleInstance::defaultFolder());
+    switch (instance.claim(launch)) {
+    case quorvel::SingleInstance::Role::forwarded:
+        return 0;
+    case quorvel::SingleInstance::Role::failed:
+        return 1;
+    case quorvel::SingleInstance::Role::primary:
+        break;
+    }
     // The start-up work (migrations, registered defaults) runs before anything reads the user
     // defaults; the root view's logic makes the environment when it first needs it.
     quorvel::QuorvelApp quorvelApp(quorvel::QuorvelApp::Dependencies::standard());
+    quorvel::AppDelegate &delegate = quorvelApp.delegate();
+    // Every way of quitting takes the delegate's quit sequence.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
+        if (delegate.applicationShouldTerminateAfterLastWindowClosed())
+            delegate.terminate();
+    });
+    quorvel::TerminationSignals termination;
+    QObject::connect(&termination, &quorvel::TerminationSignals::terminationRequested, &delegate,
+                     [&delegate] { delegate.terminate(); });
+    QObject::connect(&instance, &quorvel::SingleInstance::messageReceived, &delegate,
+                     [&delegate](const quorvel::LaunchMessage &message) { delegate.handleLaunch(message); });
+
     quorvel::QuickUi::installApplication(app);
+    delegate.applicationWillFinishLaunching();
     quorvel::Application application;
     if (!application.start())
         return 1;
+    delegate.createMainWindow = [&application] { return application.start(); };
+    delegate.handleLaunch(launch, false);
+    delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }

@@ -89,6 +89,18 @@ FFPixelBuffer *ffcore_pixbuf_retain(FFPixelBuffer *buffer);
 /* Drops one reference; safe from any thread; NULL is ignored. */
 void ffcore_pixbuf_release(FFPixelBuffer *buffer);
 
+/* Buffers made by callers (converted pictures, subtitle canvases). A cleared (all zero)
+ * buffer with one reference, or NULL for a size outside 1...16384. */
+FFPixelBuffer *ffcore_pixbuf_create(uint32_t format, int width, int height);
+/* A pool recycles buffers of one format and size: a released buffer goes back to it (which
+ * it keeps alive) up to a few idle ones. */
+typedef struct FFPixelBufferPool FFPixelBufferPool;
+FFPixelBufferPool *ffcore_pool_create(uint32_t format, int width, int height);
+/* Drops the owner's hold; buffers still out are freed when released. */
+void ffcore_pool_release(FFPixelBufferPool *pool);
+/* A buffer with one reference (contents undefined), or NULL. */
+FFPixelBuffer *ffcore_pool_get(FFPixelBufferPool *pool);
+
 /* ---- Colour description of a video frame -------------------------------------------- */
 
 typedef struct FFReshapeCurve {

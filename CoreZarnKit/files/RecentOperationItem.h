@@ -13,6 +13,8 @@ struct RecentOperationItem {
 
     // The file's history record when it has a non-empty one, else the file's id.
     QString id() const { return file.historyId && !file.historyId->isEmpty() ? *file.historyId : file.id; }
+    // The file's history record, or the empty text.
+    QString historyId() const { return file.historyId.value_or(QString()); }
 
     bool operator==(const RecentOperationItem &other) const
     {

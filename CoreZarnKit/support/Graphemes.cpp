@@ -2,6 +2,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -41,6 +42,60 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
         end = next;
     }
     return end;
+}
+
+QStringList graphemeClusters(QStringView text)
+{
+    QStringList clusters;
+    icu::UnicodeString storage;
+    const auto breaks = characterBreaks(text, storage);
+    if (!breaks) {
+        for (const QChar c : text)
+            clusters.append(QString(c));
+        return clusters;
+    }
+    int32_t start = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next())
+        clusters.append(text.mid(start, end - start).toString());
+    return clusters;
+}
+
+namespace {
+
+UChar32 firstScalar(QStringView character)
+{
+    if (character.isEmpty())
+        return -1;
+    if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        return UChar32(QChar::surrogateToUcs4(character[0], character[1]));
+    return UChar32(character[0].unicode());
+}
+
+} // namespace
+
+bool startsWithAlphabetic(QStringView character)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && u_hasBinaryProperty(c, UCHAR_ALPHABETIC);
+}
+
+bool startsWithNumeric(QStringView character)
+{
+    const UChar32 c = firstScalar(character);
+    return c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    icu::UnicodeString storage;
+    const auto breaks = characterBreaks(text, storage);
+    if (!breaks)
+        return text.size();
+    qsizetype count = 0;
+    breaks->first();
+    while (breaks->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
 }
 
 } // namespace czk

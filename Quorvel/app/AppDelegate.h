@@ -1,28 +1,101 @@
 #pragma once
 
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
+#include "Quorvel/app/LaunchMessage.h"
+#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QWindow>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+class QIcon;
+class QMenu;
+
+namespace platform {
+class DesktopNotifications;
+class UserDefaults;
+} // namespace platform
 
 namespace quorvel {
 
-// The application delegate: takes in what the desktop hands to the program and brings the
-// process down in order. Here the fields the root view uses; launch, hand-offs, the tray and
-// the quit sequence come with the delegate's own work. Main thread.
+class DefaultHandlers;
+class StatusItem;
+
+// The application delegate: starts the process's desktop side, takes in what the desktop and
+// other programs hand over (links, web download requests, torrent files, the file manager's
+// quick uploads), keeps the main window's close button and the tray icon, and brings the
+// process down in order. One per process, made by the application object. Main thread.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    // Posted with the list of file URLs as user info "urls" when files are handed over.
+    // Notifications posted on the default centre (names without the "Quorvel." prefix).
+    // "urls": the file URLs found in the hand-off folder this time.
     static inline const QString kUploadFilesNotification = QStringLiteral("uploadFilesToQuorvel");
+    // "url": the torrent file's URL.
+    static inline const QString kOpenTorrentFileNotification = QStringLiteral("openTorrentFile");
+    // "links": a list holding the one link.
+    static inline const QString kOpenDownloadLinkNotification = QStringLiteral("openDownloadLink");
+    static inline const QString kOpenWebDownloadRequestNotification = QStringLiteral("openWebDownloadRequest");
     static inline const QString kURLsUserInfoKey = QStringLiteral("urls");
+    static inline const QString kURLUserInfoKey = QStringLiteral("url");
+    static inline const QString kLinksUserInfoKey = QStringLiteral("links");
 
-    explicit AppDelegate(QObject *parent = nullptr);
+    static inline const QString kAssociateTorrentFilesKey = QStringLiteral("associateTorrentFiles");
+    static inline const QString kAssociateDownloadLinksKey = QStringLiteral("associateDownloadLinks");
+    static inline const QString kCloseActionKey = QStringLiteral("closeAction");
+    static inline const QString kCloseActionTray = QStringLiteral("tray");
+    // The desktop's MIME type of torrent files ("org.bittorrent.torrent").
+    static inline const QString kTorrentMimeType = QStringLiteral("application/x-bittorrent");
+    static inline const QString kTorrentExtension = QStringLiteral("torrent");
+
+    // The newest that many links and web download requests wait; older ones are dropped.
+    static constexpr qsizetype kMaxPendingDownloadLinks = 100;
+    static constexpr qsizetype kMaxPendingWebDownloads = 20;
+    // The search for the main window at launch is repeated this often until one exists.
+    static constexpr double kAttachRetryInterval = 0.3;
+    // Open players may report their play position for at most this long after the flush.
+    static constexpr double kPlayHistoryTimeout = 2.0;
+
+    struct Dependencies {
+        // None: the application object's.
+        platform::UserDefaults *defaults = nullptr;
+        std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+        // The user's Downloads folder, where the quick-upload hand-off folder lies; none when
+        // the desktop names none.
+        std::optional<QString> downloadsDirectory;
+        // The desktop's default programs; none: link schemes and torrent files are left alone.
+        std::shared_ptr<DefaultHandlers> defaultHandlers;
+        // Where the desktop entry is kept current and the executable it starts; empty: it is
+        // not written.
+        QString applicationsDirectory;
+        QString executable;
+        std::shared_ptr<platform::DesktopNotifications> notifications;
+        // Whether the desktop shows tray icons; none: Qt is asked.
+        std::function<bool()> isSystemTrayAvailable;
+        // Ends the process's event loop; none: nothing ends (a process that was not started
+        // by the program's main).
+        std::function<void()> quit;
+
+        // The program's: the user's folders, mimeapps.list, the desktop's notifications and the
+        // application's quit.
+        static Dependencies standard();
+    };
+
+    enum class TerminateReply { now, later };
+
+    explicit AppDelegate(Dependencies dependencies, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // The process's delegate, or none.
@@ -32,10 +105,110 @@ public:
     // the service environment to production. Computed once.
     static bool isDeveloperIDSigned();
 
-    // Files handed over before a window could take them.
+    // ---- what was handed over and waits for the screens
+    // The last torrent file accepted.
+    std::optional<QUrl> pendingTorrentURL;
+    // Files of the hand-off folder, taken by the root view when it appears.
     QList<QUrl> pendingUploadURLs;
+    QStringList pendingDownloadLinks;
+    QList<czk::WebDownloadScheme::Request> pendingWebDownloads;
     // What the quit sequence awaits before the process ends (installed by the root view).
     std::function<QCoro::Task<void>()> transferTerminationFlush;
+    // Makes a new main window when none is left; answers whether it could.
+    std::function<bool()> createMainWindow;
+
+    platform::UserDefaults &defaults() const { return *m_defaults; }
+    QWindow *mainWindow() const { return m_mainWindow; }
+    WindowCloseInterceptor *interceptor() const { return m_interceptor; }
+    bool launchFinished() const { return m_launchFinished; }
+    bool wantsMainWindowAfterLaunch() const { return m_wantsMainWindowAfterLaunch; }
+    bool didReplyTerminate() const { return m_didReplyTerminate; }
+
+    // ---- launch
+    void applicationWillFinishLaunching();
+    // The launch sequence: hand-offs waiting in the folder, cache upkeep, the desktop entry,
+    // file and link associations, notification permission, watching for the main window.
+    void applicationDidFinishLaunching();
+    // A start without arguments while running: true leaves it to the visible windows; without
+    // one the main window comes back (false).
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // What a start asked for: URLs go to handleIncomingURL, paths and file URLs (relative ones
+    // against its folder) to handleOpenedFiles; a forwarded start without arguments reopens.
+    void handleLaunch(const quorvel::LaunchMessage &message, bool forwarded = true);
+    // Brings an eligible window to the front, or makes a new main window (after the launch
+    // sequence, when asked before it ended).
+    void ensureMainWindow();
+    // Installs the close interceptor on the first eligible window, looking again every 0.3 s
+    // until one exists.
+    void attachToMainWindow();
+    void claimLinkSchemes();
+    void releaseLinkSchemes();
+    void claimTorrentType();
+    void releaseTorrentType();
+
+    // ---- incoming URLs, links and files
+    void handleIncomingURL(const std::optional<QString> &text);
+    // Takes the first torrent file among the URLs (when torrent files are associated).
+    void handleOpenedFiles(const QList<QUrl> &urls);
+    void enqueueWebDownloadRequest(const czk::WebDownloadScheme::Request &request);
+    void enqueueDownloadLink(const QString &link);
+    // Hands the files of the quick-upload folder to the root view.
+    void takeQuickUploadFiles();
+
+    // ---- the main window, its close button and the tray
+    // Makes the window the main window and puts the close interceptor on it.
+    void installCloseInterceptor(QWindow *window);
+    Q_INVOKABLE void showMainWindow();
+    // The tray menu's quit: the termination sequence.
+    Q_INVOKABLE void quit();
+    bool applicationShouldTerminateAfterLastWindowClosed() const;
+    // The stored "closeAction", or "tray" when there is none, is "tray".
+    bool closeActionIsTray() const;
+    void installStatusItem();
+    bool hasStatusItem() const { return m_statusItem != nullptr; }
+    QMenu *statusItemMenu() const;
+    static QIcon statusItemImage();
+    // Brings the program to the front: its main window, else the first eligible window.
+    static void activateApplication();
+
+    // ---- termination
+    // Every way of quitting comes here; the process ends once the answer is given.
+    void terminate();
+    TerminateReply applicationShouldTerminate();
+    // Answers the pending request, after the open players reported (at most 2 s) when asked.
+    void completeTermination(bool savePlayers);
+
+private:
+    void windowBecameMain(QWindow *window);
+    void appLanguageDidChange();
+    void hideToTray(QWindow *window);
+    void replyToTerminate();
+    // Runs the action that many seconds from now (on the delegate's clock), while it lives.
+    void after(double seconds, std::function<void(AppDelegate &)> action);
+    static QCoro::Task<void> runTermination(QPointer<AppDelegate> self, std::function<QCoro::Task<void>()> flush,
+                                            bool savePlayers);
+    static QCoro::Task<void> reportPlayHistory(QPointer<AppDelegate> self);
+
+    platform::UserDefaults *m_defaults;
+    std::shared_ptr<platform::Clock> m_clock;
+    std::optional<QString> m_downloadsDirectory;
+    std::shared_ptr<DefaultHandlers> m_defaultHandlers;
+    QString m_applicationsDirectory;
+    QString m_executable;
+    std::shared_ptr<platform::DesktopNotifications> m_notifications;
+    std::function<bool()> m_isSystemTrayAvailable;
+    std::function<void()> m_quit;
+
+    QPointer<QWindow> m_mainWindow;
+    QPointer<WindowCloseInterceptor> m_interceptor;
+    std::unique_ptr<StatusItem> m_statusItem;
+    bool m_launchFinished = false;
+    bool m_wantsMainWindowAfterLaunch = false;
+    bool m_attachScheduled = false;
+    bool m_terminationPending = false;
+    bool m_didReplyTerminate = false;
+    // Cancelled by the destructor: the delegate's waits end.
+    platform::CancelToken m_lifetime;
 };
 
 } // namespace quorvel

@@ -34,6 +34,7 @@
 #include "Quorvel/app/DownloadAutoOpen.h"
 #include "Quorvel/app/FolderChoicePrompt.h"
 #include "Quorvel/app/InsufficientSpaceError.h"
+#include "Quorvel/app/QuickUploadHandOff.h"
 #include "Quorvel/app/TransferNotifier.h"
 #include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AppLogs.h"
@@ -46,6 +47,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/notify/FreedesktopNotifications.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/numeric/SaturatingCast.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,7 +106,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
       m_applicationSupportDirectory(std::move(dependencies.applicationSupportDirectory)),
       m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
       m_authLog(czk::KitLog::kSubsystem, QStringLiteral("auth")),
-      m_downloadLog(czk::KitLog::kSubsystem, QStringLiteral("folder-download"))
+      m_downloadLog(czk::KitLog::kSubsystem, QStringLiteral("folder-download")),
+      m_webLoginLog(czk::KitLog::kSubsystem, QStringLiteral("weblogin"))
 {
     platform::UserDefaults &defaults = *m_defaults;
     // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
@@ -119,8 +122,11 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_transferNotifier = std::make_unique<TransferNotifier>(defaults, dependencies.notifications, m_clock);
     m_transferFly = std::make_unique<TransferFlyCenter>();
     m_securityVerificationPanel = std::make_unique<SecurityVerificationPanel>();
-    // 7 to 9: no session, no user, no prompts, nothing pending. The loopback login bridge comes
-    // with the web-login work.
+    // 7 to 9: no session, no user, no prompts, nothing pending; the loopback login bridge with
+    // its placeholder handlers and no listener.
+    m_webLoginBridge = std::make_unique<WebLoginAuthBridge>(
+        dependencies.webLoginPorts.empty() ? WebLoginAuthBridge::defaultCandidatePorts() : dependencies.webLoginPorts,
+        m_clock, dependencies.hosts);
     m_lastSpaceGuideAt = czk::DownloadEngineDefaults::distantPast();
     // 10: the download folder.
     const DownloadDirectory directory = loadDownloadDirectory();
@@ -213,11 +219,13 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     // 30: the login screen signs in by itself only with auto-login on, no session and a saved
     // login.
     m_pendingAutoLogin = m_autoLoginEnabled && !m_session && m_savedLoginStore->load().has_value();
-    // 31 to 33: cipher self-test, network, shutdown switches.
+    // 31 to 33: cipher self-test, network, shutdown switches; last the web-login bridge's
+    // handlers, whose session subscription starts the listener for a restored session.
     runCipherSelfTest(version);
     installNetworkHandlers();
     m_shutdownScheduler->resetOneShotSwitch();
     m_shutdownScheduler->reevaluate();
+    installWebLoginHandlers();
 }
 
 AppEnvironment::~AppEnvironment()
@@ -394,10 +402,14 @@ void AppEnvironment::installEventHandlers()
     installAPIClientHooks(*m_apiClient, m_securityVerificationPanel.get());
     // 5 to 9: completion notices, the settled-folder announcement, auto-open.
     QPointer<TransferNotifier> notifier = m_transferNotifier.get();
-    // The clean-up of quick-upload hand-off copies joins handler 5 with the hand-off work.
-    m_uploadEngine->onCompleted = [notifier](const czk::UploadTaskState &task) {
+    // A finished upload's source is deleted when it is a quick-upload hand-off copy.
+    std::optional<QString> downloads;
+    if (!m_downloadsDirectory.isEmpty())
+        downloads = m_downloadsDirectory;
+    m_uploadEngine->onCompleted = [notifier, downloads](const czk::UploadTaskState &task) {
         if (notifier && !task.groupId)
             notifier->recordUploadCompletion(task.fileName);
+        QuickUploadHandOff::removeCopyLater(downloads, task.sourcePath);
     };
     m_uploadEngine->onGroupFinished = [notifier](const czk::UploadGroupCompletion &group) {
         if (notifier && group.completedCount > 0 && group.failedCount == 0)
@@ -503,11 +515,54 @@ void AppEnvironment::enqueueFilteredExternalUploads(const QList<QUrl> &urls)
 
 QCoro::Task<void> AppEnvironment::runExternalUploads(QPointer<AppEnvironment> self, QList<QUrl> urls)
 {
+    if (!self)
+        co_return;
     const auto items = co_await czk::UploadEngine::makeItems(urls, QStringLiteral("0"), std::nullopt);
-    // The membership size limit and the space check before queuing join here with the
-    // external upload intake.
-    if (self)
-        self->m_uploadEngine->enqueueUngrouped(items);
+    if (!self)
+        co_return;
+    std::optional<MembershipGuideConfig> prompt;
+    qint64 totalBytes = 0;
+    const auto accepted = self->applyUploadSizeLimit(items, prompt, totalBytes);
+    if (prompt)
+        self->setMembershipGuide(prompt);
+    if (accepted.isEmpty())
+        co_return;
+    // The space check may ask the service; its prompt replaces the size prompt and holds the
+    // whole batch back.
+    auto spacePrompt = co_await self->spaceGuide(totalBytes);
+    if (!self)
+        co_return;
+    if (spacePrompt) {
+        self->setMembershipGuide(std::move(spacePrompt));
+        co_return;
+    }
+    self->m_uploadEngine->enqueueUngrouped(accepted);
+}
+
+QList<czk::UploadEngine::UploadItem>
+AppEnvironment::applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
+                                     std::optional<MembershipGuideConfig> &prompt, qint64 &totalBytes) const
+{
+    // No user information, or a level from experience up: no limit.
+    std::optional<std::pair<qint64, const MembershipGuideConfig *>> limit;
+    if (m_userInfo && m_userInfo->vipLevel() == czk::VIPLevel::stone)
+        limit = std::make_pair(kStoneUploadLimit, &MembershipGuideConfig::uploadOver5GB());
+    else if (m_userInfo && m_userInfo->vipLevel() == czk::VIPLevel::trial)
+        limit = std::make_pair(kTrialUploadLimit, &MembershipGuideConfig::uploadOver15GB());
+    QList<czk::UploadEngine::UploadItem> accepted;
+    for (const auto &item : items) {
+        const qint64 size = item.size.value_or(0);
+        if (limit && size > limit->first) {
+            if (!prompt)
+                prompt = *limit->second;
+            continue;
+        }
+        // Sizes the filesystem reports cannot overflow in practice, but a sum of them must
+        // never wrap to a small or negative total that would pass the space check.
+        totalBytes = platform::saturatingAdd(totalBytes, size);
+        accepted.append(item);
+    }
+    return accepted;
 }
 
 void AppEnvironment::flushPendingExternalUploads()

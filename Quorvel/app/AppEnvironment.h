@@ -8,9 +8,12 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "CoreZarnKit/transfer/TransferLaunchResumer.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/FilesClipboardContent.h"
+#include "Quorvel/app/WebLoginAuthRequest.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/webbridge/WebDownloadScheme.h"
+#include "Quorvel/webbridge/WebLoginAuthBridge.h"
+#include "CoreZarnKit/webbridge/WebDownloadScheme.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
@@ -30,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class DesktopNotifications;
@@ -108,6 +112,11 @@ public:
     static constexpr qint64 kFolderWalkPageSize = 100;
     // The parent steps of one relative-path lookup.
     static constexpr int kMaxFolderDepth = 128;
+    // A pending web-login request younger than this (seconds) keeps a new one out.
+    static constexpr double kWebLoginReplacementAge = 60;
+    // The single-file upload limits of members below the experience level (bytes).
+    static constexpr qint64 kStoneUploadLimit = qint64(5) << 30;
+    static constexpr qint64 kTrialUploadLimit = qint64(15) << 30;
 
     // Everything the environment takes from outside: the system's services in the program,
     // doubles in tests.
@@ -133,6 +142,8 @@ public:
         std::unique_ptr<czk::NetworkPathSource> networkPathSource;
         std::shared_ptr<FolderChooser> folderChooser;
         std::shared_ptr<Workspace> workspace;
+        // The ports the loopback web-login bridge tries; empty: the service's three.
+        std::vector<quint16> webLoginPorts;
 
         // The program's: the Secret Service, the standard defaults, the system clock and
         // folders, the desktop's notifications and file handling.
@@ -266,6 +277,27 @@ public:
     void enqueueFilteredExternalUploads(const QList<QUrl> &urls);
     // After a login: the files that waited are filtered and queued.
     void flushPendingExternalUploads();
+    // The items within the single-file limit of the user's membership, in order; the first
+    // refused file sets the prompt (when none is set), the accepted sizes add to the total.
+    QList<czk::UploadEngine::UploadItem> applyUploadSizeLimit(const QList<czk::UploadEngine::UploadItem> &items,
+                                                              std::optional<MembershipGuideConfig> &prompt,
+                                                              qint64 &totalBytes) const;
+
+    // ---- web-login authorisation
+    WebLoginAuthBridge &webLoginBridge() const;
+    const std::optional<WebLoginAuthRequest> &webLoginAuthRequest() const { return m_webLoginAuthRequest; }
+    // What the bridge reports: nothing without a session.
+    std::optional<czk::WebLoginBridge::StatusPayload> webLoginBridgeStatus() const;
+    // The listener runs while a session exists.
+    void updateWebLoginListener(bool sessionPresent);
+    WebLoginAuthBridge::AuthorizeOutcome handleWebLoginAuthorize(const QString &uid, qint64 time, const QString &sign,
+                                                                 const std::optional<QString> &origin);
+    void handleWebLoginCancel(const QString &uid);
+    // Nothing on success or without a pending request, else the text the sheet shows; the
+    // request stays pending after a failure.
+    QCoro::Task<std::optional<QString>> confirmWebLoginAuthRequest();
+    // Ends the pending request without confirmation ("用户拒绝", "超时未处理"; only logged).
+    Q_INVOKABLE void dismissWebLoginAuthRequest(const QString &reason);
 
     // ---- download directory
     Q_INVOKABLE void setDownloadDirectory(const QString &path);
@@ -282,7 +314,7 @@ public:
     // ---- downloads
     void download(const czk::FileItem &item);
     void downloadItems(const QList<czk::FileItem> &items);
-    void startWebDownload(const WebDownloadScheme::Request &request);
+    void startWebDownload(const czk::WebDownloadScheme::Request &request);
     void enqueueDownload(const czk::FileItem &item, const QString &destination);
     void resumeFolderEnumeration(const QString &groupId);
     void cancelFolderEnumerations();
@@ -314,6 +346,7 @@ signals:
     void pendingArchiveReopenChanged();
     // Something the views read changed (the failure-log switch).
     void environmentChanged();
+    void webLoginAuthRequestChanged();
 
 private:
     struct DownloadDirectory {
@@ -323,6 +356,8 @@ private:
     DownloadDirectory loadDownloadDirectory() const;
     void installEventHandlers();
     void installNetworkHandlers();
+    void installWebLoginHandlers();
+    void setWebLoginAuthRequest(std::optional<WebLoginAuthRequest> request);
     void runCipherSelfTest(const QString &version);
     void setSession(std::optional<czk::Session> session);
     void setUserInfo(std::optional<czk::UserInfo> info);
@@ -370,6 +405,7 @@ private:
     QString m_downloadsDirectory;
     platform::Logger m_authLog;
     platform::Logger m_downloadLog;
+    platform::Logger m_webLoginLog;
 
     // Declared so that what a service uses outlives it.
     std::shared_ptr<czk::SessionStore> m_sessionStore;
@@ -396,6 +432,7 @@ private:
     std::unique_ptr<FloatingUploadBallController> m_floatingUploadBall;
     std::unique_ptr<ShutdownScheduler> m_shutdownScheduler;
     std::unique_ptr<czk::PushConnection> m_pushConnection;
+    std::unique_ptr<WebLoginAuthBridge> m_webLoginBridge;
     czk::TransferLaunchResumer m_transferLaunchResumer;
 
     QString m_transferStateRoot;
@@ -423,6 +460,10 @@ private:
     bool m_sessionKicked = false;
     QString m_sessionKickedMessage;
     bool m_transferFailureLogEnabled = false;
+    std::optional<WebLoginAuthRequest> m_webLoginAuthRequest;
+    // The session subscription of the web-login listener and the last presence it delivered.
+    QMetaObject::Connection m_webLoginBridgeCancellable;
+    std::optional<bool> m_webLoginSessionPresent;
     // Cancelled by the destructor: every wait of the environment's tasks ends.
     platform::CancelToken m_lifetime;
 };

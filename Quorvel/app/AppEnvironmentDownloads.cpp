@@ -142,7 +142,7 @@ void AppEnvironment::downloadItems(const QList<czk::FileItem> &items)
         });
 }
 
-void AppEnvironment::startWebDownload(const WebDownloadScheme::Request &request)
+void AppEnvironment::startWebDownload(const czk::WebDownloadScheme::Request &request)
 {
     if (request.files.isEmpty() && request.folders.isEmpty())
         return;

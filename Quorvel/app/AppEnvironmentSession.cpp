@@ -214,7 +214,8 @@ void AppEnvironment::logout(bool deleteSavedLogin)
     platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
     setFilesClipboard(std::nullopt, {});
     stopSessionServices();
-    // The pending web-login authorisation is dropped here with the web-login work.
+    // The web page of a pending authorisation is not told.
+    setWebLoginAuthRequest(std::nullopt);
     switchStores(std::nullopt);
     // The session goes in the next turns of the main loop, after whatever runs now.
     QPointer<AppEnvironment> self = this;

@@ -21,14 +21,18 @@ QuorvelApp::Dependencies QuorvelApp::Dependencies::standard()
     Dependencies dependencies;
     dependencies.defaults = &platform::UserDefaults::standard();
     dependencies.environmentDependencies = [] { return AppEnvironment::Dependencies::standard(); };
+    dependencies.delegate = AppDelegate::Dependencies::standard();
     return dependencies;
 }
 
 QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_defaults(*dependencies.defaults),
       m_environmentDependencies(std::move(dependencies.environmentDependencies)),
-      m_localization(dependencies.localization), m_delegate(std::make_unique<AppDelegate>())
+      m_localization(dependencies.localization)
 {
+    if (!dependencies.delegate.defaults)
+        dependencies.delegate.defaults = &m_defaults;
+    m_delegate = std::make_unique<AppDelegate>(std::move(dependencies.delegate));
     // Both conversions take any value, a registered default included, as present: they run
     // before the registrations.
     migrateSandboxContainer(dependencies.sandboxContainer, dependencies.homeDirectory, m_defaults);

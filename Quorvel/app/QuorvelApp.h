@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 
 #include <QObject>
@@ -18,7 +19,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppDelegate;
 class AppLockManager;
 class LocalizationManager;
 
@@ -56,6 +56,8 @@ public:
         // (none: the defaults under the user's home).
         std::optional<QString> sandboxContainer;
         std::optional<QString> homeDirectory;
+        // The delegate's (its defaults, when none, are the ones above).
+        AppDelegate::Dependencies delegate;
 
         static Dependencies standard();
     };

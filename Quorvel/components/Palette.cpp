@@ -1,6 +1,7 @@
 #include "Quorvel/components/Palette.h"
 
 #include "CoreZarnKit/support/Blanks.h"
+#include "CoreZarnKit/support/HexDigit.h"
 
 namespace quorvel {
 
@@ -9,18 +10,6 @@ namespace {
 QColor fromRgb(quint32 value)
 {
     return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -41,7 +30,7 @@ std::optional<QColor> colorFromHex(QStringView text)
         digits = digits.sliced(1);
     quint32 value = 0;
     for (QChar c : digits) {
-        const int digit = hexDigit(c);
+        const int digit = czk::hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);

@@ -31,7 +31,20 @@ int seekSource(FFSession *s, double t)
     const int64_t start = s->fmt->start_time != AV_NOPTS_VALUE ? std::max<int64_t>(0, s->fmt->start_time) : 0;
     const double us = t * 1000000.0;
     const int64_t ts = (us < 9.0e18 ? static_cast<int64_t>(us) : INT64_MAX / 2) + start;
-    return avformat_seek_file(s->fmt, -1, INT64_MIN, ts, ts, 0);
+    const int r = avformat_seek_file(s->fmt, -1, INT64_MIN, ts, ts, 0);
+    if (r >= 0)
+        return r;
+    // HLS refuses a target before its first packet, and a stream may start a little after the
+    // container (the first video frame after the first audio): seek to the latest stream start.
+    int64_t first = INT64_MIN;
+    for (unsigned i = 0; i < s->fmt->nb_streams; ++i) {
+        const AVStream *st = s->fmt->streams[i];
+        if (st->start_time != AV_NOPTS_VALUE)
+            first = std::max(first, av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q));
+    }
+    if (first == INT64_MIN || ts >= first)
+        return r;
+    return avformat_seek_file(s->fmt, -1, INT64_MIN, first, first, 0);
 }
 
 void setSkipUntil(FFSession *s, double t)

@@ -2,6 +2,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 SerialQueue::SerialQueue(QString label) : m_shared(std::make_shared<Shared>())
@@ -39,6 +42,104 @@ void SerialQueue::async(std::function<void()> work)
     m_shared->wake.notify_one();
 }
 
+namespace {
+
+// Min-heap order of delayed work: earliest due first, then queueing order.
+constexpr auto runsLater = [](const auto &a, const auto &b) {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+};
+
+std::chrono::steady_clock::duration delayOf(double seconds)
+{
+    if (!(seconds > 0)) // negative and NaN
+        return {};
+    constexpr double kMaxSeconds = 1.0e9; // about 31 years: "never" for a queue
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::min(seconds, kMaxSeconds)));
+}
+
+} // namespace
+
+void SerialQueue::asyncAfter(double seconds, std::function<void()> work)
+{
+    enqueueAt(m_shared, std::chrono::steady_clock::now() + delayOf(seconds), std::move(work));
+}
+
+void SerialQueue::enqueueAt(const std::shared_ptr<Shared> &shared, TimePoint due, std::function<void()> work)
+{
+    {
+        std::lock_guard lock(shared->mutex);
+        if (shared->ended)
+            return;
+        shared->delayed.push_back(Delayed{due, shared->delayedOrder++, std::move(work)});
+        std::push_heap(shared->delayed.begin(), shared->delayed.end(), runsLater);
+    }
+    shared->wake.notify_one();
+}
+
+struct SerialQueue::Timer::State {
+    std::shared_ptr<Shared> shared;
+    std::function<void()> handler;
+    std::chrono::steady_clock::duration interval;
+    TimePoint next;
+    std::mutex lock;
+    bool cancelled = false;
+};
+
+SerialQueue::Timer::~Timer()
+{
+    cancel();
+}
+
+void SerialQueue::Timer::cancel()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_state->lock);
+        m_state->cancelled = true;
+        // Whatever the handler holds goes now, not when the pending firing comes due.
+        handler = std::move(m_state->handler);
+        m_state->handler = nullptr;
+    }
+}
+
+std::unique_ptr<SerialQueue::Timer> SerialQueue::startTimer(double firstDelay, double interval,
+                                                             std::function<void()> handler)
+{
+    auto state = std::make_shared<Timer::State>();
+    state->shared = m_shared;
+    state->handler = std::move(handler);
+    // A zero interval would spin the queue; a millisecond is the finest a timer here needs.
+    state->interval = std::max(delayOf(interval), std::chrono::steady_clock::duration(std::chrono::milliseconds(1)));
+    state->next = std::chrono::steady_clock::now() + delayOf(firstDelay);
+    scheduleTimer(state);
+    return std::unique_ptr<Timer>(new Timer(state));
+}
+
+void SerialQueue::scheduleTimer(const std::shared_ptr<Timer::State> &state)
+{
+    enqueueAt(state->shared, state->next, [state] {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(state->lock);
+            if (state->cancelled)
+                return;
+            handler = state->handler;
+        }
+        handler();
+        {
+            std::lock_guard lock(state->lock);
+            if (state->cancelled)
+                return;
+            state->next += state->interval;
+            const TimePoint now = std::chrono::steady_clock::now();
+            if (state->next < now)
+                state->next = now;
+        }
+        scheduleTimer(state);
+    });
+}
+
 void SerialQueue::flush()
 {
     if (isCurrent())
@@ -50,9 +151,29 @@ void SerialQueue::loop(std::shared_ptr<Shared> shared)
 {
     std::unique_lock lock(shared->mutex);
     for (;;) {
-        shared->wake.wait(lock, [&] { return shared->stopping || !shared->work.empty(); });
-        if (shared->work.empty())
-            return; // stopping, and everything queued has run
+        // Delayed work that has come due joins the end of the queue.
+        const TimePoint now = std::chrono::steady_clock::now();
+        while (!shared->delayed.empty() && shared->delayed.front().due <= now) {
+            std::pop_heap(shared->delayed.begin(), shared->delayed.end(), runsLater);
+            shared->work.push_back(std::move(shared->delayed.back().work));
+            shared->delayed.pop_back();
+        }
+        if (shared->work.empty()) {
+            if (shared->stopping) {
+                // Everything queued has run; delayed work not yet due is dropped (outside the
+                // lock: what it holds may queue more, which now goes nowhere).
+                shared->ended = true;
+                std::vector<Delayed> dropped;
+                dropped.swap(shared->delayed);
+                lock.unlock();
+                return;
+            }
+            if (shared->delayed.empty())
+                shared->wake.wait(lock);
+            else
+                shared->wake.wait_until(lock, shared->delayed.front().due);
+            continue;
+        }
         auto work = std::move(shared->work.front());
         shared->work.pop_front();
         lock.unlock();

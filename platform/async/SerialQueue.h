@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +40,32 @@ public:
 
     // Queues work. An exception escaping it is logged and dropped.
     void async(std::function<void()> work);
+
+    // Queues work to run once `seconds` from now (a negative or NaN delay counts as 0), after
+    // the work queued before it becomes due. Delayed work that is not yet due when the queue is
+    // destroyed never runs.
+    void asyncAfter(double seconds, std::function<void()> work);
+
+    // A repeating timer on a queue: its handler runs on the queue first `firstDelay` seconds
+    // after the start and then every `interval` seconds. A firing that comes due while the
+    // queue is busy runs once as soon as it can (missed firings do not pile up). Destroying or
+    // cancelling the timer stops it: once cancel() has returned no firing starts (one already
+    // running, on the queue, finishes). May be cancelled and destroyed from any thread, its
+    // own handler included, and may outlive its queue.
+    class Timer {
+    public:
+        ~Timer();
+        Timer(const Timer &) = delete;
+        Timer &operator=(const Timer &) = delete;
+        void cancel();
+
+    private:
+        friend class SerialQueue;
+        struct State;
+        explicit Timer(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        std::shared_ptr<State> m_state;
+    };
+    [[nodiscard]] std::unique_ptr<Timer> startTimer(double firstDelay, double interval, std::function<void()> handler);
 
     // Blocks until every item queued before the call has run. On the worker thread itself it
     // returns at once (the caller is the item being run).
@@ -167,15 +195,26 @@ private:
         std::shared_ptr<State> m_state;
     };
 
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Delayed {
+        TimePoint due;
+        quint64 order; // ties run in the order they were queued
+        std::function<void()> work;
+    };
     // Held by the worker too, so that a queue destroyed by its own work stays sound.
     struct Shared {
         QString label;
         std::mutex mutex;
         std::condition_variable wake;
         std::deque<std::function<void()>> work;
+        std::vector<Delayed> delayed; // a min-heap by (due, order)
+        quint64 delayedOrder = 0;
         bool stopping = false;
+        bool ended = false; // the worker has finished; delayed work is no longer kept
     };
     static void loop(std::shared_ptr<Shared> shared);
+    static void enqueueAt(const std::shared_ptr<Shared> &shared, TimePoint due, std::function<void()> work);
+    static void scheduleTimer(const std::shared_ptr<Timer::State> &state);
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;

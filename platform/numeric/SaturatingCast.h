@@ -21,4 +21,13 @@ inline qint64 saturatingToInt64(double value)
     return static_cast<qint64>(value);
 }
 
+// The sum, held at the range's nearest end where it would overflow.
+inline qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 } // namespace platform

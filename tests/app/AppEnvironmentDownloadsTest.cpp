@@ -103,7 +103,7 @@ TEST_F(DownloadsTest, ASingleItemIsAskedForByItsNameAndQueuedWithItsExtension)
 TEST_F(DownloadsTest, AWebRequestIsCountedAndItsNamesMadeSafe)
 {
     m_defaults->set(QStringLiteral("askDownloadPath"), true);
-    WebDownloadScheme::Request request;
+    czk::WebDownloadScheme::Request request;
     request.files = {{QStringLiteral("pcweb1"), QStringLiteral("a/b:c ")},
                      {QStringLiteral("pcweb2"), QStringLiteral("..")},
                      {QStringLiteral("pcweb3"), std::nullopt},

@@ -53,6 +53,9 @@ AppEnvironment::Dependencies AppEnvironmentTest::environmentDependencies(bool re
     dependencies.networkPathSource = std::move(pathSource);
     dependencies.folderChooser = m_chooser;
     dependencies.workspace = m_workspace;
+    // The loopback login bridge listens where the system finds room, never at the service's
+    // ports.
+    dependencies.webLoginPorts = {0};
     return dependencies;
 }
 

@@ -108,10 +108,13 @@ class Session:
         self._start_accessibility_bus()
         self.standin = StandIn(standin_script)
         env = dict(os.environ)
-        for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
             path = os.path.join(self._home, variable.lower())
-            os.makedirs(path)
+            os.makedirs(path, mode=0o700)
             env[variable] = path
+        # The program runs once per user (its socket lives in XDG_RUNTIME_DIR) and picks up
+        # hand-offs in the Downloads folder under HOME: both private to the case.
+        env["HOME"] = self._home
         env.update({
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",

@@ -115,6 +115,25 @@ TEST(FFHttp, HlsPlaylistWithTwoVariants)
     EXPECT_EQ(status, 1);
 }
 
+TEST(FFHttp, HlsSeeksToItsVeryStart)
+{
+    // The first video packet lies a little after the container's start: HLS refuses a target
+    // before it, and the seek must land on the first frame instead of failing.
+    for (const int threaded : {0, 1}) {
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.threaded = threaded;
+        ASSERT_EQ(ffcore_open(s.get(), mediaPath("hls/v0.m3u8").c_str(), &o), 0) << ffcore_last_error(s.get());
+        for (const double t : {1.5, 0.0}) {
+            ASSERT_EQ(ffcore_seek(s.get(), t), 0) << ffcore_last_error(s.get());
+            double time = -1;
+            int status = -1;
+            ASSERT_TRUE(nextFrame(s.get(), &time, &status)) << threaded << " " << t;
+            EXPECT_NEAR(time, t, 0.05);
+        }
+    }
+}
+
 TEST(FFHttp, DeadForbiddenAndStalledServersFailWithoutHanging)
 {
     LoopbackServer server;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -208,6 +210,57 @@ TEST(SerialQueue, OwnerDestroyedWithWorkQueuedRunsTheWorkFirst)
     for (int i = 0; i < 200 && !done; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(done.load());
+}
+
+TEST(SerialQueue, DelayedWorkRunsInDueOrderAndIsDroppedWithTheQueue)
+{
+    std::vector<int> seen;
+    std::mutex seenLock;
+    auto note = [&](int v) {
+        std::lock_guard lock(seenLock);
+        seen.push_back(v);
+    };
+    {
+        platform::SerialQueue queue(QStringLiteral("test.delayed"));
+        queue.asyncAfter(0.06, [&] { note(3); });
+        queue.asyncAfter(0.03, [&] { note(2); });
+        queue.asyncAfter(0.03, [&] { note(21); }); // same delay: queueing order
+        queue.asyncAfter(-1, [&] { note(1); });    // negative: at once, behind queued work
+        queue.asyncAfter(std::nan(""), [&] { note(11); });
+        queue.asyncAfter(3600, [&] { note(99); }); // never due: dropped with the queue
+        std::this_thread::sleep_for(150ms);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 11, 2, 21, 3}));
+}
+
+TEST(SerialQueue, TimerRepeatsUntilCancelledAndOutlivesItsQueue)
+{
+    auto queue = std::make_unique<platform::SerialQueue>(QStringLiteral("test.timer"));
+    std::atomic<int> fired{0};
+    auto timer = queue->startTimer(0, 0.01, [&] { ++fired; });
+    for (int i = 0; i < 400 && fired < 5; ++i)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_GE(fired.load(), 5);
+    timer->cancel();
+    queue->flush();
+    const int atCancel = fired;
+    std::this_thread::sleep_for(40ms);
+    EXPECT_EQ(fired.load(), atCancel);
+
+    // A timer cancelled by its own handler, and one that outlives the queue.
+    std::atomic<int> selfFired{0};
+    std::unique_ptr<platform::SerialQueue::Timer> self;
+    queue->sync([&] {
+        self = queue->startTimer(0.001, 0.001, [&] {
+            if (++selfFired == 3)
+                self->cancel();
+        });
+    });
+    std::this_thread::sleep_for(40ms);
+    EXPECT_EQ(selfFired.load(), 3);
+    auto late = queue->startTimer(3600, 3600, [] {});
+    queue.reset();
+    late.reset();
 }
 
 TEST(SerialQueue, RunResumesOnTheCallersThreadAndHonoursCancellation)

@@ -265,7 +265,7 @@ TEST_F(UploadInitTest, InitialisationsAreNeverOnTheWireTogether)
 {
     const QString a = writeFile(QStringLiteral("a.bin"), pattern(10, 1));
     const QString b = writeFile(QStringLiteral("b.bin"), pattern(10, 2));
-    // The first answer takes half a second; meanwhile only one initialisation has arrived.
+    // The first answer takes half a second.
     quorvel::test::ScriptedAnswer slow;
     slow.method = "POST";
     slow.path = kInitPath;
@@ -273,17 +273,38 @@ TEST_F(UploadInitTest, InitialisationsAreNeverOnTheWireTogether)
     slow.json = R"({"status":2,"pickcode":"first"})";
     m_client->setEczarnEnabled(false);
     service().script(slow);
-    std::size_t seenWhileFirstPending = 0;
-    QTimer::singleShot(250, [&] { seenWhileFirstPending = initRequests().size(); });
+    // Watch the service: a second initialisation must never arrive while the first one's answer
+    // is still unwritten.
+    bool overlapped = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto requests = initRequests();
+        if (requests.size() >= 2 && !requests[0].completed)
+            overlapped = true;
+    });
+    watch.start();
+    // Either call may reach the gate first (the file is measured and the user key fetched before
+    // it), so the slow scripted answer goes to whichever did; the other one must wait for it.
     auto both = [&]() -> QCoro::Task<QStringList> {
-        auto first = m_upload->initUpload(a, QStringLiteral("a"), QStringLiteral("0"), std::nullopt, 0, {}, {});
-        auto second = m_upload->initUpload(b, QStringLiteral("b"), QStringLiteral("0"), std::nullopt, 0, {}, {});
+        auto first = m_upload->initUpload(a, QStringLiteral("a"), QStringLiteral("0"), sha1Of(pattern(10, 1)), 0, {}, {});
+        auto second = m_upload->initUpload(b, QStringLiteral("b"), QStringLiteral("0"), sha1Of(pattern(10, 2)), 0, {}, {});
         const auto one = co_await first;
         const auto two = co_await second;
-        co_return QStringList{one.first.instant()->pickCode, two.first.needUpload()->bucket};
+        QStringList outcomes;
+        for (const auto *result : {&one.first, &two.first}) {
+            if (const auto *instant = result->instant())
+                outcomes << QStringLiteral("instant ") + instant->pickCode;
+            else if (const auto *needUpload = result->needUpload())
+                outcomes << QStringLiteral("upload ") + needUpload->bucket;
+            else
+                outcomes << QStringLiteral("(neither)");
+        }
+        outcomes.sort();
+        co_return outcomes;
     };
-    EXPECT_EQ(run(both()), (QStringList{QStringLiteral("first"), kBucket}));
-    EXPECT_EQ(seenWhileFirstPending, 1u);
+    EXPECT_EQ(run(both()), (QStringList{QStringLiteral("instant first"), QStringLiteral("upload ") + kBucket}));
+    EXPECT_FALSE(overlapped);
     EXPECT_EQ(initRequests().size(), 2u);
 }
 

@@ -18,4 +18,7 @@ MODULES = [
     "standin.handlers.downloadurl",
     "standin.handlers.upload",
     "standin.handlers.objectstore",
+    "standin.handlers.media",
+    "standin.handlers.recyclebin",
+    "standin.handlers.recentops",
 ]

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace czk {
+
+// The device end of the player's audio graph: it pulls planar float frames from the graph on
+// its own render thread while running. A paused output pulls nothing. onConfigurationChange
+// is called (on any thread) when the device or the server changes under a running output; the
+// output may then have stopped, and start() brings it back.
+class AudioOutput {
+public:
+    // Fills `frames` frames into each of the planar channel buffers.
+    using Render = std::function<void(float *const *channels, int channelCount, qint64 frames)>;
+
+    virtual ~AudioOutput() = default;
+    // Starts or resumes pulling; false with a reason when the device cannot play.
+    virtual bool start(QString *error) = 0;
+    virtual void pause() = 0;
+    virtual bool isRunning() const = 0;
+
+    std::function<void()> onConfigurationChange;
+};
+
+// Makes an output for a sample rate, a channel count and the graph's render function.
+using AudioOutputFactory =
+    std::function<std::unique_ptr<AudioOutput>(qint64 sampleRate, int channels, AudioOutput::Render render)>;
+
+} // namespace czk

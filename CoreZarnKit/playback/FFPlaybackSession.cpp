@@ -1,0 +1,586 @@
+#include "CoreZarnKit/playback/FFPlaybackSession.h"
+
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/player/VideoLanguageCatalog.h"
+#include "CoreZarnKit/playback/FFTimebase.h"
+#include "CoreZarnKit/playback/StreamCacheMaintenance.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/KitDefaults.h"
+#include "platform/async/ThreadContext.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace czk {
+
+namespace {
+
+constexpr double kSeekRetryStepSeconds = 0.25;
+constexpr int kSeekRetries = 2;
+constexpr double kAudioTrackRetrySeconds = 0.8;
+
+// A text of the core's byte buffer: up to its first NUL, invalid UTF-8 repaired.
+QString coreText(const char *buffer, qsizetype capacity)
+{
+    return QString::fromUtf8(buffer, qstrnlen(buffer, size_t(capacity)));
+}
+
+QByteArray optionText(const std::optional<QString> &value)
+{
+    return value ? value->toUtf8() : QByteArray();
+}
+
+// The shortest decimal text that reads back as the value, with ".0" on whole numbers.
+QString shortest(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<FFPlaybackSession> FFPlaybackSession::create(std::shared_ptr<FFDisplayLayer> layer,
+                                                             std::shared_ptr<FFTimebase> timebase,
+                                                             std::shared_ptr<FFDisplayLayer> subtitleLayer)
+{
+    return std::shared_ptr<FFPlaybackSession>(
+        new FFPlaybackSession(std::move(layer), std::move(timebase), std::move(subtitleLayer)));
+}
+
+FFPlaybackSession::FFPlaybackSession(std::shared_ptr<FFDisplayLayer> layer, std::shared_ptr<FFTimebase> timebase,
+                                     std::shared_ptr<FFDisplayLayer> subtitleLayer)
+    : m_ownerContext(platform::currentThreadContext()), m_layer(std::move(layer)), m_timebase(std::move(timebase)),
+      m_subtitleLayer(std::move(subtitleLayer)), m_seekFunction(ffcore_seek)
+{
+}
+
+FFPlaybackSession::~FFPlaybackSession()
+{
+    // An owner that did not close: the core's reader thread must not outlive the session.
+    m_fillTimer.reset();
+    if (m_core) {
+        ffcore_destroy(m_core);
+        m_core = nullptr;
+    }
+    if (m_ownedCachePath)
+        StreamCacheMaintenance::releaseSessionCache(*m_ownedCachePath);
+}
+
+void FFPlaybackSession::hop(std::function<void(FFPlaybackSession &)> fn)
+{
+    platform::postTo(m_ownerContext.data(), [weak = weak_from_this(), fn = std::move(fn)] {
+        if (const auto self = weak.lock())
+            fn(*self);
+    });
+}
+
+void FFPlaybackSession::setSeekFunctionForTesting(std::function<int(FFSession *, double)> seek)
+{
+    m_queue.sync([&] { m_seekFunction = std::move(seek); });
+}
+
+int FFPlaybackSession::coreSeek(double t)
+{
+    return m_seekFunction(m_core, t);
+}
+
+double FFPlaybackSession::timebaseTime() const
+{
+    const double t = m_timebase->time();
+    return std::isfinite(t) && t >= 0 ? t : 0;
+}
+
+// ---- Opening -------------------------------------------------------------------------
+
+void FFPlaybackSession::open(const QString &url, const std::optional<QString> &userAgent,
+                             const std::optional<QString> &cookie, const std::optional<QString> &referer,
+                             double startAt)
+{
+    m_queue.async([weak = weak_from_this(), url, userAgent, cookie, referer, startAt] {
+        if (const auto self = weak.lock())
+            self->runOpen(url, userAgent, cookie, referer, startAt);
+    });
+}
+
+void FFPlaybackSession::runOpen(const QString &url, const std::optional<QString> &userAgent,
+                                const std::optional<QString> &cookie, const std::optional<QString> &referer,
+                                double startAt)
+{
+    if (m_cancelled)
+        return;
+    FFSession *core = ffcore_create();
+    if (!core) {
+        hop([](FFPlaybackSession &s) {
+            if (s.onError)
+                s.onError(QStringLiteral("FFCore create failed"));
+        });
+        return;
+    }
+    const QByteArray ua = optionText(userAgent), ck = optionText(cookie), ref = optionText(referer);
+    FFOpenOptions options{};
+    options.user_agent = userAgent ? ua.constData() : nullptr;
+    options.cookie = cookie ? ck.constData() : nullptr;
+    options.referer = referer ? ref.constData() : nullptr;
+    options.start_at = startAt;
+    options.threaded = 1;
+    options.is_iso = discISO ? 1 : 0;
+    options.prefer_sacd = preferSACD ? 1 : 0;
+
+    QByteArray cachePath;
+    if (const auto path = StreamCacheMaintenance::cachePath(url)) {
+        if (const auto budget = StreamCacheMaintenance::claimSessionCache(*path)) {
+            m_ownedCachePath = *path;
+            {
+                std::lock_guard lock(m_cacheMapLock);
+                m_cacheMapPathStorage = *path + QStringLiteral(".map");
+            }
+            cachePath = path->toUtf8();
+            options.cache_path = cachePath.constData();
+            options.cache_budget = *budget;
+        } else {
+            KitLog::make(QStringLiteral("player"))
+                .notice(QStringLiteral("[ffcore-diag] 磁盘剩余不足 15GB，本次播放禁用边下边播缓存"));
+        }
+    }
+
+    {
+        std::lock_guard lock(m_coreLock);
+        m_abortableCore = core;
+    }
+    // A close requested before this point aborts the open at once.
+    if (m_cancelled)
+        ffcore_abort(core);
+    const QByteArray address = url.toUtf8();
+    const int rc = ffcore_open(core, address.constData(), &options);
+    if (rc != 0 || m_cancelled) {
+        const QString message = rc != 0 ? coreText(ffcore_last_error(core), 256) : QStringLiteral("cancelled");
+        {
+            std::lock_guard lock(m_coreLock);
+            m_abortableCore = nullptr;
+        }
+        ffcore_destroy(core);
+        if (!m_cancelled) {
+            hop([message](FFPlaybackSession &s) {
+                if (s.onError && !s.m_cancelled)
+                    s.onError(message);
+            });
+        }
+        return;
+    }
+
+    m_core = core;
+    ffcore_set_url_refresh_callback(m_core, &FFPlaybackSession::refreshTrampoline, this);
+    const double duration = ffcore_duration(m_core);
+    const bool hasVideo = ffcore_has_video(m_core) != 0;
+    m_hasVideoStream = hasVideo;
+    const double fps = ffcore_video_fps(m_core);
+    m_videoFPS = std::isfinite(fps) ? fps : 0;
+    qint64 rate = std::max(ffcore_audio_sample_rate(m_core), 0);
+    const qint64 channels = std::max(ffcore_audio_channels(m_core), 1);
+    m_audioChannels = channels;
+    if (rate > 0 && !replaceRing(rate, channels)) {
+        playerDiagLog(QStringLiteral("音频环形缓冲超过 1GB（%1Hz × %2 声道）→ 本次播放不出声").arg(rate).arg(channels));
+        rate = 0;
+    }
+    m_audioSampleRate = rate;
+
+    QStringList audioTitles;
+    readTrackLists(audioTitles);
+
+    if (!hasVideo && rate == 0) {
+        // Nothing that can be played (an audio stream whose buffer could not be had).
+        hop([](FFPlaybackSession &s) {
+            if (s.onError && !s.m_cancelled)
+                s.onError(QStringLiteral("音频解码失败"));
+        });
+    }
+    hop([duration, hasVideo, rate, audioTitles](FFPlaybackSession &s) {
+        if (s.onOpened)
+            s.onOpened(duration, hasVideo, rate, audioTitles);
+    });
+    startFillTimer();
+    if (hasVideo) {
+        registerDrain();
+    } else if (rate > 0) {
+        hop([](FFPlaybackSession &s) {
+            if (s.onFirstFrame)
+                s.onFirstFrame();
+        });
+    }
+}
+
+bool FFPlaybackSession::replaceRing(qint64 rate, qint64 channels)
+{
+    // 64-bit throughout; FFAudioRing refuses more than 1 GiB.
+    const auto ring = FFAudioRing::create(rate * qint64(kRingSeconds), channels);
+    {
+        std::lock_guard lock(m_publishLock);
+        m_audioRing = ring;
+    }
+    if (!ring) {
+        m_scratch.clear();
+        return false;
+    }
+    m_scratch.assign(size_t(kAudioBlockFrames * channels), 0.0f);
+    return true;
+}
+
+void FFPlaybackSession::readTrackLists(QStringList &audioTitles)
+{
+    const int audioCount = ffcore_audio_track_count(m_core);
+    for (int i = 0; i < audioCount; ++i) {
+        char layout[128] = {}, language[64] = {}, title[256] = {};
+        int channels = 0;
+        QString name;
+        if (ffcore_audio_track_info(m_core, i, layout, sizeof layout, &channels, language, sizeof language, title,
+                                    sizeof title)
+            == 0) {
+            const QString lang = coreText(language, sizeof language);
+            name = VideoLanguageCatalog::audioTrackName(coreText(layout, sizeof layout), channels,
+                                                        lang.isEmpty() ? std::nullopt : std::optional<QString>(lang),
+                                                        coreText(title, sizeof title));
+        }
+        if (name.isEmpty())
+            name = AppLanguageBundle::localizedFormat(QStringLiteral("音轨 %lld"), qint64(i + 1));
+        audioTitles.append(name);
+    }
+    std::vector<FFSubtitleTrack> subtitles;
+    const int subtitleCount = ffcore_subtitle_count(m_core);
+    for (int j = 0; j < subtitleCount; ++j) {
+        char name[256] = {};
+        if (ffcore_subtitle_name(m_core, j, name, sizeof name) >= 0)
+            subtitles.push_back({coreText(name, sizeof name), ffcore_subtitle_is_bitmap(m_core, j) == 1});
+    }
+    std::vector<FFChapter> chapters;
+    const int chapterCount = ffcore_chapter_count(m_core);
+    for (int k = 0; k < chapterCount; ++k) {
+        double start = 0, end = 0;
+        char title[256] = {};
+        if (ffcore_chapter_info(m_core, k, &start, &end, title, sizeof title) >= 0)
+            chapters.push_back({start, end, coreText(title, sizeof title)});
+    }
+    std::lock_guard lock(m_publishLock);
+    m_subtitleTracks = std::move(subtitles);
+    m_chapters = std::move(chapters);
+}
+
+void FFPlaybackSession::registerDrain()
+{
+    m_layer->requestMediaDataWhenReady(m_queue, [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->drainVideoQueue();
+    });
+}
+
+// ---- Address refresh (reader thread) ---------------------------------------------------
+
+const char *FFPlaybackSession::refreshTrampoline(void *user, const char *reason)
+{
+    return static_cast<FFPlaybackSession *>(user)->refreshURL(reason);
+}
+
+const char *FFPlaybackSession::refreshURL(const char *reason)
+{
+    if (!onRequestFreshURL)
+        return nullptr;
+    const auto address = onRequestFreshURL(reason ? QString::fromUtf8(reason) : QString());
+    if (!address || address->isEmpty())
+        return nullptr;
+    std::lock_guard lock(m_refreshLock);
+    m_refreshURLBuf = address->toUtf8();
+    return m_refreshURLBuf.constData();
+}
+
+// ---- Closing --------------------------------------------------------------------------
+
+void FFPlaybackSession::close()
+{
+    // Marked at once, so that an open still running is aborted and reports nothing.
+    const bool first = !m_cancelled.exchange(true);
+    if (!first)
+        return;
+    {
+        std::lock_guard lock(m_coreLock);
+        if (m_abortableCore)
+            ffcore_abort(m_abortableCore);
+    }
+    // The block keeps the session alive until it has run.
+    m_queue.async([self = shared_from_this()] { self->runClose(); });
+}
+
+void FFPlaybackSession::runClose()
+{
+    m_fillTimer.reset();
+    m_videoQueue.clear();
+    setVideoQueueCount();
+    m_layer->stopRequestingMediaData(m_queue);
+    if (m_core) {
+        {
+            std::lock_guard lock(m_coreLock);
+            m_abortableCore = nullptr;
+        }
+        ffcore_destroy(m_core);
+        m_core = nullptr;
+    }
+    {
+        std::lock_guard lock(m_refreshLock);
+        m_refreshURLBuf.clear();
+    }
+    if (m_ownedCachePath) {
+        const QString path = *m_ownedCachePath;
+        m_ownedCachePath.reset();
+        StreamCacheMaintenance::releaseSessionCache(path);
+    }
+}
+
+void FFPlaybackSession::updateCookie(const QString &cookie)
+{
+    std::lock_guard lock(m_coreLock);
+    if (m_abortableCore)
+        ffcore_set_cookie(m_abortableCore, cookie.toUtf8().constData());
+}
+
+std::optional<QString> FFPlaybackSession::cacheMapPath() const
+{
+    std::lock_guard lock(m_cacheMapLock);
+    return m_cacheMapPathStorage;
+}
+
+// ---- Seeking --------------------------------------------------------------------------
+
+void FFPlaybackSession::seek(double to)
+{
+    const qint64 id = m_seekRequests.next();
+    m_queue.async([weak = weak_from_this(), id, to] {
+        if (const auto self = weak.lock())
+            self->runSeek(id, to, 0);
+    });
+}
+
+void FFPlaybackSession::runSeek(qint64 id, double to, int attempt)
+{
+    if (!m_seekRequests.isLatest(id) || m_cancelled || !m_core)
+        return;
+    const int rc = coreSeek(to);
+    if (!m_seekRequests.isLatest(id))
+        return;
+    if (rc == 0) {
+        dropDecoded();
+        m_subtitleLayer->flushAndRemoveImage();
+        m_pendingSubEvent.reset();
+        // The clock is anchored again by the first audio after the seek.
+        anchorAudioClock(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+        m_lastVideoPts = to;
+        m_bufferedVideoPts = to;
+        m_timebase->setTime(to);
+        m_awaitingSeekRequestID = id;
+        if (m_hasVideoStream)
+            registerDrain();
+        startFillTimer();
+        return;
+    }
+    const QString message = QStringLiteral("seek(%1) rc=%2 err=%3").arg(shortest(to)).arg(rc).arg(coreText(ffcore_last_error(m_core), 256));
+    if (ffcore_is_eagain(rc) && attempt + 1 <= kSeekRetries) {
+        playerDiagLog(message + QStringLiteral(" retry=%1/2").arg(attempt + 1));
+        m_queue.asyncAfter((attempt + 1) * kSeekRetryStepSeconds, [weak = weak_from_this(), id, to, attempt] {
+            const auto self = weak.lock();
+            if (self && self->m_seekRequests.isLatest(id))
+                self->runSeek(id, to, attempt + 1);
+        });
+        return;
+    }
+    playerDiagLog(message);
+    hop([id, message](FFPlaybackSession &s) {
+        if (s.m_seekRequests.isLatest(id) && s.onSeekFailed)
+            s.onSeekFailed(id, message);
+    });
+}
+
+// ---- Track switches -------------------------------------------------------------------
+
+void FFPlaybackSession::selectAudioTrack(int index, bool retried)
+{
+    m_queue.async([weak = weak_from_this(), index, retried] {
+        if (const auto self = weak.lock())
+            self->runSelectAudioTrack(index, retried);
+    });
+}
+
+void FFPlaybackSession::runSelectAudioTrack(int index, bool retried)
+{
+    if (m_cancelled || !m_core)
+        return;
+    const double t = timebaseTime();
+    const int rc = ffcore_select_audio_track(m_core, index);
+    if (rc != 0) {
+        playerDiagLog(QStringLiteral("selectAudioTrack idx=%1 rc!=0 err=%2 retry=%3")
+                          .arg(index)
+                          .arg(coreText(ffcore_last_error(m_core), 256))
+                          .arg(retried ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!retried) {
+            m_queue.asyncAfter(kAudioTrackRetrySeconds, [weak = weak_from_this(), index] {
+                if (const auto self = weak.lock())
+                    self->runSelectAudioTrack(index, true);
+            });
+        }
+        return;
+    }
+    dropDecoded();
+    const qint64 rate = ffcore_audio_sample_rate(m_core);
+    const qint64 channels = std::max(ffcore_audio_channels(m_core), 1);
+    if (rate > 0 && (rate != m_audioSampleRate || channels != m_audioChannels)) {
+        m_audioChannels = channels;
+        if (!replaceRing(rate, channels))
+            playerDiagLog(QStringLiteral("音频环形缓冲超过 1GB（%1Hz × %2 声道）→ 本次播放不出声").arg(rate).arg(channels));
+        m_audioSampleRate = audioRing() ? rate : 0;
+    }
+    if (const int seekRc = coreSeek(t); seekRc != 0)
+        playerDiagLog(QStringLiteral("selectAudioTrack 回灌 seek(%1) rc=%2 err=%3")
+                          .arg(shortest(t))
+                          .arg(seekRc)
+                          .arg(coreText(ffcore_last_error(m_core), 256)));
+    refillAt(t);
+    const qint64 reportedRate = rate, reportedChannels = channels;
+    hop([reportedRate, reportedChannels](FFPlaybackSession &s) {
+        if (s.onAudioReconfigured)
+            s.onAudioReconfigured(reportedRate, reportedChannels);
+    });
+}
+
+void FFPlaybackSession::dropDecoded()
+{
+    m_layer->flush();
+    if (const auto ring = audioRing())
+        ring->flush();
+    m_pendingSilenceFrames = m_carryFrames = 0;
+    m_videoQueue.clear();
+    setVideoQueueCount();
+    m_videoDecodeEOF = false;
+}
+
+void FFPlaybackSession::refillAt(double t)
+{
+    m_lastVideoPts = t;
+    m_bufferedVideoPts = t;
+    m_timebase->setTime(t);
+    const auto ring = audioRing();
+    anchorAudioClock(t, ring ? ring->consumed() : 0, 0);
+    if (m_hasVideoStream)
+        registerDrain();
+    startFillTimer();
+}
+
+void FFPlaybackSession::selectSubtitleTrack(int index, bool reseek)
+{
+    m_queue.async([weak = weak_from_this(), index, reseek] {
+        if (const auto self = weak.lock())
+            self->runSelectSubtitleTrack(index, reseek);
+    });
+}
+
+void FFPlaybackSession::runSelectSubtitleTrack(int index, bool reseek)
+{
+    if (m_cancelled || !m_core)
+        return;
+    const int rc = ffcore_select_subtitle(m_core, index);
+    QString line = QStringLiteral("selectSubtitleTrack idx=%1 rc=%2").arg(index).arg(rc);
+    if (rc != 0)
+        line += QStringLiteral(" err=") + coreText(ffcore_last_error(m_core), 256);
+    playerDiagLog(line);
+    if (rc != 0)
+        return;
+    m_subtitleActive = index >= 0;
+    m_subtitleLayer->flushAndRemoveImage();
+    m_pendingSubEvent.reset();
+    if (index < 0 || !reseek)
+        return;
+    const double t = timebaseTime();
+    dropDecoded();
+    coreSeek(t);
+    refillAt(t);
+}
+
+// ---- Owner-visible values ---------------------------------------------------------------
+
+std::shared_ptr<FFAudioRing> FFPlaybackSession::audioRing() const
+{
+    std::lock_guard lock(m_publishLock);
+    return m_audioRing;
+}
+
+std::vector<FFChapter> FFPlaybackSession::chapters() const
+{
+    std::lock_guard lock(m_publishLock);
+    return m_chapters;
+}
+
+std::vector<FFSubtitleTrack> FFPlaybackSession::subtitleTracks() const
+{
+    std::lock_guard lock(m_publishLock);
+    return m_subtitleTracks;
+}
+
+std::pair<int, int> FFPlaybackSession::videoPixelSize() const
+{
+    std::lock_guard lock(m_publishLock);
+    return m_videoPixelSize;
+}
+
+double FFPlaybackSession::bufferLevel(double target) const
+{
+    const double videoPart = m_hasVideoStream ? std::min(double(m_videoQueueCount) / kMaxQueuedFrames, 1.0) : 1.0;
+    double level = videoPart;
+    const auto ring = audioRing();
+    const qint64 rate = m_audioSampleRate;
+    if (ring && rate > 0 && !m_audioReachedEOF) {
+        const double audioPart = double(std::max<qint64>(ring->availableFrames(), 0)) / (std::max(target, 0.1) * double(rate));
+        level = std::min(videoPart, audioPart);
+    }
+    if (std::isnan(level))
+        return 0;
+    return std::clamp(level, 0.0, 1.0);
+}
+
+std::optional<double> FFPlaybackSession::audioClock() const
+{
+    double base = 0;
+    qint64 baseConsumed = 0;
+    std::shared_ptr<FFAudioRing> ring;
+    {
+        std::lock_guard lock(m_publishLock);
+        ring = m_audioRing;
+        base = m_audioBasePts;
+        baseConsumed = m_audioBaseConsumed;
+    }
+    const qint64 rate = m_audioSampleRate;
+    if (!ring || !std::isfinite(base) || rate <= 0)
+        return std::nullopt;
+    const qint64 consumed = ring->consumed();
+    if (consumed < baseConsumed)
+        return std::nullopt;
+    return base + double(consumed - baseConsumed) / double(rate);
+}
+
+bool FFPlaybackSession::isAudioDrained() const
+{
+    const auto ring = audioRing();
+    return m_audioReachedEOF && (!ring || ring->availableFrames() == 0);
+}
+
+void FFPlaybackSession::anchorAudioClock(double pts, qint64 consumed, qint64 written)
+{
+    std::lock_guard lock(m_publishLock);
+    m_audioBasePts = pts;
+    m_audioBaseConsumed = consumed;
+    m_audioWrittenFrames = written;
+}
+
+void FFPlaybackSession::setVideoQueueCount()
+{
+    m_videoQueueCount = int(m_videoQueue.size());
+}
+
+} // namespace czk

@@ -1,0 +1,365 @@
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/playback/EngineAudioGraph.h"
+#include "CoreZarnKit/playback/FFTimebase.h"
+#include "CoreZarnKit/playback/PulseAudioOutput.h"
+#include "CoreZarnKit/video/SubtitleParser.h"
+#include "platform/async/Clock.h"
+#include "platform/async/ThreadContext.h"
+
+#include <cmath>
+
+namespace czk {
+
+namespace {
+
+// The value of the first header whose name equals `name` without regard to case.
+std::optional<QString> header(const std::map<QString, QString> &headers, const QString &name)
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FFmpegPlayerEngine::FFmpegPlayerEngine(Environment environment)
+    : m_clock(environment.clock ? environment.clock : platform::SystemClock::shared()),
+      m_audioOutputFactory(environment.audioOutput ? environment.audioOutput : PulseAudioOutput::factory()),
+      m_context(std::make_unique<QObject>()), m_displayLayer(std::make_shared<FFDisplayLayer>(true)),
+      m_subtitleLayer(std::make_shared<FFDisplayLayer>(false)), m_timebase(std::make_shared<FFTimebase>(m_clock))
+{
+    m_timebase->setRate(0);
+    m_displayLayer->setControlTimebase(m_timebase);
+    m_subtitleLayer->setControlTimebase(m_timebase);
+}
+
+FFmpegPlayerEngine::~FFmpegPlayerEngine()
+{
+    stopWatchTimer();
+    if (m_session)
+        m_session->close();
+    tearDownAudioGraph();
+}
+
+void FFmpegPlayerEngine::later(std::function<void()> fn)
+{
+    platform::postTo(m_context.get(), std::move(fn));
+}
+
+void FFmpegPlayerEngine::setState(const EngineState &state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (onStateChanged)
+        onStateChanged(m_state);
+}
+
+std::optional<double> FFmpegPlayerEngine::sessionAudioClock() const
+{
+    if (!m_session)
+        return std::nullopt;
+    const auto clock = m_session->audioClock();
+    return clock && std::isfinite(*clock) ? clock : std::nullopt;
+}
+
+void FFmpegPlayerEngine::setDiscISO(bool discISO)
+{
+    m_discISO = discISO;
+    if (m_session)
+        m_session->discISO = discISO;
+}
+
+void FFmpegPlayerEngine::setPreferSACD(bool prefer)
+{
+    m_preferSACD = prefer;
+    if (m_session)
+        m_session->preferSACD = prefer;
+}
+
+void FFmpegPlayerEngine::setAudioDelay(double seconds)
+{
+    const double clamped = std::isnan(seconds) ? 0 : std::clamp(seconds, -kMaxAudioDelay, kMaxAudioDelay);
+    if (clamped == m_audioDelay)
+        return;
+    m_audioDelay = clamped;
+    m_driftTicks = 0;
+    if (m_state.kind == EngineState::Kind::playing && m_hasAudio) {
+        if (const auto clock = sessionAudioClock())
+            m_timebase->setTime(*clock + m_audioDelay);
+    }
+}
+
+void FFmpegPlayerEngine::setVolume(float volume)
+{
+    m_volume = volume;
+    if (m_audioGraph)
+        m_audioGraph->setVolume(std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+}
+
+void FFmpegPlayerEngine::setEqualizer(bool enabled, float preamp, const std::vector<float> &gains)
+{
+    m_eqEnabled = enabled;
+    m_eqPreamp = preamp;
+    m_eqGains = gains;
+    applyEqualizer();
+}
+
+// ---- Opening and the session's events ------------------------------------------------
+
+void FFmpegPlayerEngine::open(const QString &url, const std::map<QString, QString> &headers, double startAt)
+{
+    if (m_session) {
+        m_session->close();
+        m_session.reset();
+    }
+    tearDownAudioGraph();
+    m_displayLayer->flushAndRemoveImage();
+    m_firstFrameReady = m_reachedEOF = m_pendingSeek = false;
+    setState(EngineState::loading());
+    m_timebase->setRate(0);
+    m_timebase->setTime(startAt);
+
+    auto session = FFPlaybackSession::create(m_displayLayer, m_timebase, m_subtitleLayer);
+    session->onRequestFreshURL = onRequestFreshURL;
+    installHandlers(session);
+    m_embeddedTextCues.clear();
+    session->discISO = m_discISO;
+    session->preferSACD = m_preferSACD;
+    m_session = session;
+    session->open(url, header(headers, QStringLiteral("User-Agent")), header(headers, QStringLiteral("Cookie")),
+                  header(headers, QStringLiteral("Referer")), startAt);
+    startWatchTimer();
+}
+
+void FFmpegPlayerEngine::installHandlers(const std::shared_ptr<FFPlaybackSession> &session)
+{
+    // Each handler acts only while the engine lives and the session is still its current one.
+    const std::weak_ptr<int> life = m_life;
+    const std::weak_ptr<FFPlaybackSession> made = session;
+    auto current = [this, life, made] { return !life.expired() && made.lock() == m_session && m_session; };
+    session->onUnmappedHDRFrame = [current] {
+        if (current())
+            playerDiagLog(QStringLiteral("HDR 帧未经色调映射 → 原样显示"));
+    };
+    session->onOpened = [this, current](double duration, bool hasVideo, qint64 rate, const QStringList &titles) {
+        if (current())
+            mediaOpened(duration, hasVideo, rate, titles);
+    };
+    session->onSeeked = [this, current](qint64 id) {
+        if (current())
+            seekCompleted(id);
+    };
+    session->onSeekFailed = [this, current](qint64 id, const QString &message) {
+        if (current())
+            seekFailed(id, message);
+    };
+    session->onAudioReconfigured = [this, current](qint64 rate, qint64 channels) {
+        if (current())
+            audioReconfigured(rate, channels);
+    };
+    session->onFirstFrame = [this, current] {
+        if (current())
+            firstFrame();
+    };
+    session->onEOF = [this, current](double pts) {
+        if (!current())
+            return;
+        m_reachedEOF = true;
+        m_eofPts = pts;
+    };
+    session->onError = [this, current](const QString &message) {
+        if (current())
+            setState(EngineState::failed(message));
+    };
+    session->onSubtitleTextCue = [this, current](double start, double end, const QString &text) {
+        if (current())
+            textCue(start, end, text);
+    };
+}
+
+void FFmpegPlayerEngine::mediaOpened(double duration, bool hasVideo, qint64 sampleRate, const QStringList &titles)
+{
+    m_hasVideo = hasVideo;
+    m_hasAudio = sampleRate > 0;
+    m_audioTrackTitles = titles;
+    if (onMediaOpened)
+        onMediaOpened(hasVideo, sampleRate);
+    if (!m_session)
+        return; // the callback stopped the engine
+    m_chapters = m_session->chapters();
+    if (duration > 0 && onDurationChanged)
+        onDurationChanged(duration);
+    if (sampleRate > 0 && m_session) {
+        if (const auto ring = m_session->audioRing())
+            configureAudioGraph(sampleRate, m_session->audioChannels(), ring);
+    }
+}
+
+void FFmpegPlayerEngine::firstFrame()
+{
+    m_firstFrameReady = true;
+    if (m_playRequested)
+        startStep();
+    else
+        setState(EngineState::paused());
+}
+
+void FFmpegPlayerEngine::startStep()
+{
+    if (m_hasAudio) {
+        if (const auto clock = sessionAudioClock())
+            m_timebase->setTime(*clock + m_audioDelay);
+    }
+    m_timebase->setRate(m_rate);
+    if (m_audioGraph && !m_audioGraph->isRunning())
+        startAudioGraph(nullptr);
+    setState(EngineState::playing());
+}
+
+void FFmpegPlayerEngine::seekCompleted(qint64 requestID)
+{
+    if (!m_session->seekRequests().isLatest(requestID))
+        return;
+    m_pendingSeek = false;
+    const bool running = m_state.kind == EngineState::Kind::buffering || m_state.kind == EngineState::Kind::playing;
+    if (m_playRequested && running) {
+        if (m_audioGraph)
+            startAudioGraph(nullptr);
+        m_timebase->setRate(m_rate);
+        if (m_state.kind == EngineState::Kind::buffering)
+            setState(EngineState::playing());
+    }
+}
+
+void FFmpegPlayerEngine::seekFailed(qint64 requestID, const QString &message)
+{
+    if (!m_session->seekRequests().isLatest(requestID))
+        return;
+    m_pendingSeek = false;
+    m_timebase->setRate(0);
+    pauseAudioGraph();
+    setState(EngineState::failed(message));
+}
+
+void FFmpegPlayerEngine::audioReconfigured(qint64 sampleRate, qint64 channels)
+{
+    if (sampleRate > 0) {
+        if (const auto ring = m_session->audioRing())
+            configureAudioGraph(sampleRate, channels, ring);
+    }
+    if (m_state.kind == EngineState::Kind::playing && m_audioGraph)
+        startAudioGraph(nullptr);
+}
+
+void FFmpegPlayerEngine::textCue(double start, double end, const QString &text)
+{
+    const QString plain = SubtitleParser::plainText(text);
+    if (plain.isEmpty())
+        return;
+    auto at = std::find_if(m_embeddedTextCues.rbegin(), m_embeddedTextCues.rend(),
+                           [start](const SubtitleCue &cue) { return cue.start <= start; });
+    m_embeddedTextCues.insert(at.base(), SubtitleCue{start, end, plain});
+    if (onEmbeddedTextCues)
+        onEmbeddedTextCues(m_embeddedTextCues);
+}
+
+// ---- Controls -------------------------------------------------------------------------
+
+void FFmpegPlayerEngine::play()
+{
+    m_playRequested = true;
+    if (m_firstFrameReady && m_state.kind != EngineState::Kind::ended)
+        startStep();
+}
+
+void FFmpegPlayerEngine::pause()
+{
+    m_playRequested = false;
+    m_timebase->setRate(0);
+    pauseAudioGraph();
+    if (m_state.kind == EngineState::Kind::playing)
+        setState(EngineState::paused());
+}
+
+void FFmpegPlayerEngine::seek(double to)
+{
+    if (!m_session)
+        return;
+    m_reachedEOF = false;
+    m_pendingSeek = true;
+    m_timebase->setRate(0);
+    pauseAudioGraph();
+    m_timebase->setTime(to);
+    m_session->seek(to);
+    if (onTimeChanged)
+        onTimeChanged(to);
+    if (m_state.kind == EngineState::Kind::ended)
+        setState(m_playRequested ? EngineState::playing() : EngineState::paused());
+}
+
+void FFmpegPlayerEngine::stepFrame(bool forward)
+{
+    if (m_state.kind != EngineState::Kind::paused || !m_session)
+        return;
+    const double fps = m_session->videoFPS();
+    const double step = fps > 1 ? 1 / fps : kDefaultFrameStep;
+    const double now = m_timebase->time();
+    seek(std::max(now + (forward ? step : -step), 0.0));
+}
+
+void FFmpegPlayerEngine::stop()
+{
+    if (m_session) {
+        m_session->close();
+        m_session.reset();
+    }
+    stopWatchTimer();
+    tearDownAudioGraph();
+    m_timebase->setRate(0);
+    m_displayLayer->flushAndRemoveImage();
+    m_playRequested = m_firstFrameReady = m_reachedEOF = false;
+    setState(EngineState::idle());
+}
+
+void FFmpegPlayerEngine::applyRate()
+{
+    float rate = std::isnan(m_rate) ? 1.0f : m_rate;
+    rate = std::min(std::max(rate, kMinRate), kMaxRate);
+    m_rate = rate;
+    if (m_audioGraph)
+        m_audioGraph->timePitch().setRate(rate);
+    if (m_state.kind == EngineState::Kind::playing)
+        m_timebase->setRate(rate);
+}
+
+void FFmpegPlayerEngine::applyEqualizer()
+{
+    if (!m_audioGraph)
+        return;
+    AudioEqualizer &eq = m_audioGraph->equalizer();
+    eq.setBypass(!m_eqEnabled);
+    eq.setGlobalGain(m_eqEnabled ? m_eqPreamp : 0.0f);
+    for (size_t i = 0; i < m_eqGains.size() && i < size_t(AudioEqualizer::kBands); ++i)
+        eq.setBandGain(int(i), m_eqEnabled ? m_eqGains[i] : 0.0f);
+}
+
+void FFmpegPlayerEngine::setVideoFilters(std::optional<FFVideoFilters> filters)
+{
+    m_displayLayer->setFilters(filters);
+}
+
+void FFmpegPlayerEngine::selectSubtitleTrack(int index, bool userInitiated)
+{
+    m_embeddedTextCues.clear();
+    if (onEmbeddedTextCues)
+        onEmbeddedTextCues(m_embeddedTextCues);
+    if (m_session)
+        m_session->selectSubtitleTrack(index, userInitiated);
+}
+
+} // namespace czk

@@ -1,0 +1,225 @@
+#include "CoreZarnKit/playback/HLSSeekThumbnailBackend.h"
+
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/player/SeekThumbnailImage.h"
+#include "CoreZarnKit/playback/PlaylistFetch.h"
+#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+
+#include <cmath>
+#include <thread>
+
+namespace czk {
+
+namespace {
+
+constexpr int64_t kProbeSize = 1'500'000;
+constexpr int64_t kAnalyzeDurationUs = 700'000;
+constexpr int64_t kReadWriteTimeoutUs = 8'000'000;
+constexpr double kTargetTolerance = 0.01;
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
+
+QString hostOf(const QUrl &url)
+{
+    return url.host().isEmpty() ? QStringLiteral("-") : url.host();
+}
+
+} // namespace
+
+HLSSeekThumbnailBackend::HLSSeekThumbnailBackend(QUrl masterURL, std::map<QString, QString> headers)
+    : m_masterURL(std::move(masterURL)), m_headers(std::move(headers))
+{
+}
+
+HLSSeekThumbnailBackend::~HLSSeekThumbnailBackend()
+{
+    // The provider closes first; a backend released without that still frees its session.
+    close();
+}
+
+std::optional<QString> HLSSeekThumbnailBackend::headerValue(const QString &name) const
+{
+    const auto it = m_headers.find(name);
+    return it == m_headers.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
+const std::vector<HLSSeekThumbnailPlaylist::Segment> *HLSSeekThumbnailBackend::loadSegments()
+{
+    if (m_segments)
+        return &*m_segments;
+    const auto master = PlaylistFetch::fetchText(m_masterURL, m_headers);
+    if (!master)
+        return nullptr;
+    std::vector<HLSSeekThumbnailPlaylist::Segment> segments;
+    QUrl playURL;
+    if (const auto variant = HLSSeekThumbnailPlaylist::parseVariants(*master, m_masterURL)) {
+        const auto media = PlaylistFetch::fetchText(*variant, m_headers);
+        if (!media)
+            return nullptr;
+        playURL = *variant;
+        segments = HLSSeekThumbnailPlaylist::parseSegments(*media, *variant);
+    } else {
+        playURL = m_masterURL;
+        segments = HLSSeekThumbnailPlaylist::parseSegments(*master, m_masterURL);
+    }
+    playerDiagLog(QStringLiteral("thumb hls playlist segs=%1 host=%2").arg(segments.size()).arg(hostOf(m_masterURL)));
+    if (segments.empty())
+        return nullptr;
+    m_playURL = playURL;
+    m_segments = std::move(segments);
+    return &*m_segments;
+}
+
+bool HLSSeekThumbnailBackend::openCore()
+{
+    {
+        std::lock_guard lock(m_coreLock);
+        if (m_core)
+            return true;
+    }
+    if (!m_playURL)
+        return false;
+    FFSession *core = ffcore_create();
+    if (!core)
+        return false;
+    // Names matched exactly; the cookie goes only to the service's own hosts.
+    const auto userAgent = headerValue(QStringLiteral("User-Agent"));
+    auto cookie = headerValue(QStringLiteral("Cookie"));
+    if (!PlaylistFetch::isServiceHost(m_playURL->host()))
+        cookie.reset();
+    const auto referer = headerValue(QStringLiteral("Referer"));
+    const QByteArray ua = userAgent.value_or(QString()).toUtf8(), ck = cookie.value_or(QString()).toUtf8(),
+                     ref = referer.value_or(QString()).toUtf8();
+    FFOpenOptions options{};
+    options.user_agent = userAgent ? ua.constData() : nullptr;
+    options.cookie = cookie ? ck.constData() : nullptr;
+    options.referer = referer ? ref.constData() : nullptr;
+    options.probesize = kProbeSize;
+    options.analyzeduration = kAnalyzeDurationUs;
+    options.force_software_decode = 1;
+    options.rw_timeout = kReadWriteTimeoutUs;
+    const QByteArray address = m_playURL->toString(QUrl::FullyEncoded).toUtf8();
+    const int rc = ffcore_open(core, address.constData(), &options);
+    const bool hasVideo = rc == 0 && ffcore_has_video(core);
+    playerDiagLog(QStringLiteral("thumb hls open rc=%1 hasVideo=%2 host=%3 err=%4")
+                      .arg(rc)
+                      .arg(hasVideo ? 1 : 0)
+                      .arg(hostOf(*m_playURL))
+                      .arg(rc != 0 ? QString::fromUtf8(ffcore_last_error(core)) : QStringLiteral("-")));
+    if (!hasVideo) {
+        ffcore_destroy(core);
+        return false;
+    }
+    std::lock_guard lock(m_coreLock);
+    m_core = core;
+    return true;
+}
+
+bool HLSSeekThumbnailBackend::prepare()
+{
+    return loadSegments() && openCore();
+}
+
+bool HLSSeekThumbnailBackend::refreshSource()
+{
+    m_segments.reset();
+    m_playURL.reset();
+    close();
+    return true;
+}
+
+void HLSSeekThumbnailBackend::close()
+{
+    FFSession *core = nullptr;
+    {
+        std::lock_guard lock(m_coreLock);
+        core = std::exchange(m_core, nullptr);
+    }
+    ffcore_destroy(core);
+}
+
+void HLSSeekThumbnailBackend::abort()
+{
+    std::lock_guard lock(m_coreLock);
+    m_abortRequested = true;
+    if (m_core)
+        ffcore_abort(m_core);
+}
+
+SeekFrameResult HLSSeekThumbnailBackend::decodeFrame(qint64 bucket, double duration,
+                                                     const std::function<void(PixelBufferRef, double)> &onCoarse)
+{
+    {
+        std::lock_guard lock(m_coreLock);
+        m_abortRequested = false;
+        if (m_core)
+            ffcore_clear_abort(m_core);
+    }
+    SeekFrameResult result = frameDecode(bucket, duration, onCoarse);
+    if (result.kind == SeekFrameResult::Kind::ok)
+        return result;
+    bool aborted = false;
+    {
+        std::lock_guard lock(m_coreLock);
+        aborted = std::exchange(m_abortRequested, false);
+        if (m_core)
+            ffcore_clear_abort(m_core);
+    }
+    return aborted ? SeekFrameResult::of(SeekFrameResult::Kind::aborted) : result;
+}
+
+SeekFrameResult HLSSeekThumbnailBackend::frameDecode(qint64 bucket, double duration,
+                                                     const std::function<void(PixelBufferRef, double)> &onCoarse)
+{
+    using Kind = SeekFrameResult::Kind;
+    const auto *segments = loadSegments();
+    if (!segments)
+        return SeekFrameResult::of(Kind::fail);
+    const double target = SeekThumbnailGeometry::time(bucket, duration);
+    const auto &last = segments->back();
+    if (!(target < last.start + last.duration))
+        return SeekFrameResult::of(Kind::eof);
+    if (!openCore())
+        return SeekFrameResult::of(Kind::fail);
+    FFSession *core = nullptr;
+    {
+        std::lock_guard lock(m_coreLock);
+        core = m_core;
+    }
+    if (!core || ffcore_seek_preroll(core, std::max(target - kPreroll, 0.0), target) != 0)
+        return SeekFrameResult::of(Kind::fail);
+    ffcore_set_position(core, std::nan(""));
+    FFVideoColor color{};
+    bool first = true;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        double time = 0;
+        int status = -1;
+        PixelBufferRef frame = PixelBufferRef::adopt(ffcore_read_video_frame(core, &time, &status, &color));
+        if (!frame) {
+            if (status == -1) {
+                playerDiagLog(QStringLiteral("thumb hls FF_ERR bucket=%1").arg(bucket));
+                return SeekFrameResult::of(Kind::fail);
+            }
+            if (status == 1)
+                return SeekFrameResult::of(Kind::eof);
+            std::this_thread::sleep_for(kRetryPause);
+            continue;
+        }
+        if (first && std::isfinite(time) && time < target - kTargetTolerance) {
+            first = false;
+            if (target - time <= SeekThumbnailGeometry::coarseWindow && onCoarse) {
+                if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
+                    onCoarse(std::move(image), target);
+            }
+            // The core now drops frames before the target.
+            ffcore_set_position(core, target);
+            continue;
+        }
+        if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
+            return SeekFrameResult::ok(std::move(image));
+        playerDiagLog(QStringLiteral("thumb hls badFrame bucket=%1").arg(bucket));
+        return SeekFrameResult::of(Kind::badFrame);
+    }
+    return SeekFrameResult::of(Kind::fail);
+}
+
+} // namespace czk

@@ -1,0 +1,189 @@
+#include "Quorvel/webbridge/WebLoginAuthBridge.h"
+
+#include "CoreZarnKit/support/KitDefaults.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+using czk::WebLoginBridge;
+
+const QString kEmptyBody = QStringLiteral("{}");
+constexpr const char *kBufferProperty = "webLoginBuffer";
+constexpr const char *kAnsweredProperty = "webLoginAnswered";
+
+template<typename... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template<typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+WebLoginAuthBridge::WebLoginAuthBridge(std::vector<quint16> candidatePorts, std::shared_ptr<platform::Clock> clock,
+                                       czk::ServiceHosts hosts, QObject *parent)
+    : QObject(parent), statusProvider([] { return std::nullopt; }),
+      onAuthorize([](const QString &, qint64, const QString &, const std::optional<QString> &) {
+          return AuthorizeOutcome::busy;
+      }),
+      onCancel([](const QString &) {}), log(czk::KitLog::kSubsystem, QStringLiteral("webloginbridge")),
+      m_candidatePorts(std::move(candidatePorts)), m_clock(std::move(clock)), m_hosts(std::move(hosts))
+{
+}
+
+WebLoginAuthBridge::~WebLoginAuthBridge() = default;
+
+std::vector<quint16> WebLoginAuthBridge::defaultCandidatePorts()
+{
+    return {WebLoginBridge::candidatePorts.begin(), WebLoginBridge::candidatePorts.end()};
+}
+
+void WebLoginAuthBridge::startListener(qsizetype candidateIndex)
+{
+    for (qsizetype index = candidateIndex; index < qsizetype(m_candidatePorts.size()); ++index) {
+        auto listener = std::make_unique<QTcpServer>();
+        if (!listener->listen(QHostAddress::LocalHost, m_candidatePorts[size_t(index)]))
+            continue;
+        connect(listener.get(), &QTcpServer::newConnection, this, &WebLoginAuthBridge::accept);
+        m_listener = std::move(listener);
+        m_candidate = index;
+        log.info(QStringLiteral("回环授权服务就绪：127.0.0.1:%hu"), m_listener->serverPort());
+        return;
+    }
+    log.error(QStringLiteral("回环授权服务启动失败：候选端口全部不可用"));
+}
+
+void WebLoginAuthBridge::cancelListener()
+{
+    if (m_listener)
+        m_listener->close();
+    m_listener.reset();
+    m_candidate.reset();
+}
+
+bool WebLoginAuthBridge::hasListener() const
+{
+    return m_listener != nullptr;
+}
+
+std::optional<quint16> WebLoginAuthBridge::listeningPort() const
+{
+    return m_listener ? std::optional<quint16>(m_listener->serverPort()) : std::nullopt;
+}
+
+void WebLoginAuthBridge::accept()
+{
+    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        // The connection is the bridge's, so that it outlives a listener cancelled at logout.
+        socket->setParent(this);
+        socket->setReadBufferSize(kReadChunkBytes);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
+        connect(socket, &QTcpSocket::readChannelFinished, this, [this, socket] { receive(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError) {
+            if (!socket->property(kAnsweredProperty).toBool())
+                socket->abort();
+        });
+        QTimer::singleShot(kIdleTimeoutMs, socket, [socket] {
+            if (!socket->property(kAnsweredProperty).toBool())
+                socket->abort();
+        });
+        receive(socket);
+    }
+}
+
+void WebLoginAuthBridge::receive(QTcpSocket *socket)
+{
+    if (socket->property(kAnsweredProperty).toBool())
+        return;
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray();
+    do {
+        const QByteArray chunk = socket->read(kReadChunkBytes);
+        buffer += chunk;
+        const auto outcome = WebLoginBridge::parseRequest(buffer);
+        if (const auto *failure = std::get_if<WebLoginBridge::ParseOutcome::Failure>(&outcome.value)) {
+            answer(socket, WebLoginBridge::statusCode(failure->error), kEmptyBody, failure->origin);
+            return;
+        }
+        if (const auto *success = std::get_if<WebLoginBridge::ParseOutcome::Success>(&outcome.value)) {
+            handle(success->request, socket);
+            return;
+        }
+        // A complete head whose body outgrows what is kept is not answered.
+        if (buffer.size() > WebLoginBridge::kMaxHeaderBytes) {
+            socket->abort();
+            return;
+        }
+        if (chunk.isEmpty())
+            break;
+    } while (socket->bytesAvailable() > 0);
+    // Still incomplete: a peer that stopped sending gets no answer.
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        return;
+    }
+    socket->setProperty(kBufferProperty, buffer);
+}
+
+void WebLoginAuthBridge::handle(const WebLoginBridge::ParsedRequest &parsed, QTcpSocket *socket)
+{
+    const std::optional<QString> &origin = parsed.origin;
+    if (!WebLoginBridge::isAllowedOrigin(origin, m_hosts)) {
+        log.info(QStringLiteral("拒绝非白名单来源：%{public}s"), origin.value_or(QStringLiteral("无 Origin")));
+        answer(socket, 403, kEmptyBody, origin);
+        return;
+    }
+    if (!rateGate.allow(m_clock->monotonic())) {
+        answer(socket, 429, kEmptyBody, origin);
+        return;
+    }
+    std::visit(Overloaded{
+                   [&](const WebLoginBridge::Request::Authorize &request) {
+                       if (!statusProvider()) {
+                           answer(socket, 404, kEmptyBody, origin);
+                           return;
+                       }
+                       log.info(QStringLiteral("收到授权请求，来源：%{public}s"), origin.value_or(QString()));
+                       QPointer<QTcpSocket> guard = socket;
+                       const AuthorizeOutcome outcome = onAuthorize(request.uid, request.time, request.sign, origin);
+                       if (guard)
+                           answer(socket, outcome == AuthorizeOutcome::accepted ? 202 : 409, kEmptyBody, origin);
+                   },
+                   [&](const WebLoginBridge::Request::Cancel &request) {
+                       onCancel(request.uid);
+                       answer(socket, 200, kEmptyBody, origin);
+                   },
+                   [&](const WebLoginBridge::Request::Preflight &) { answer(socket, 204, QString(), origin); },
+                   [&](const WebLoginBridge::Request::Status &) {
+                       if (const auto status = statusProvider())
+                           answer(socket, 200, WebLoginBridge::jsonBody(*status), origin);
+                       else
+                           answer(socket, 404, kEmptyBody, origin);
+                   },
+               },
+               parsed.request.value);
+}
+
+void WebLoginAuthBridge::answer(QTcpSocket *socket, int status, const QString &body,
+                                const std::optional<QString> &origin)
+{
+    socket->setProperty(kAnsweredProperty, true);
+    socket->setProperty(kBufferProperty, QVariant());
+    const QByteArray bytes = WebLoginBridge::httpResponse(status, body, origin, m_hosts);
+    // Closed once the answer has gone out, or at once when it cannot.
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    });
+    if (socket->write(bytes) < 0)
+        socket->abort();
+}
+
+} // namespace quorvel

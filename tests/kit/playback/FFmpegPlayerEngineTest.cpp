@@ -1,0 +1,430 @@
+#include "CoreZarnKit/playback/EngineAudioGraph.h"
+#include "CoreZarnKit/playback/FFTimebase.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "platform/async/Clock.h"
+
+#include "PlaybackFixtures.h"
+#include "WavReader.h"
+#include "tests/support/StandInService.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace czk;
+using playbacktest::mediaPath;
+using playbacktest::spin;
+using playbacktest::waitUntil;
+using Kind = EngineState::Kind;
+
+namespace {
+
+// An engine on virtual time whose sound goes to WAV files that are pulled only when the test
+// says: the timebase, the watch timer and the audio clock move exactly as far as the test
+// moves them.
+struct EngineHarness {
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    QTemporaryDir dir;
+    int refuseChannelsAbove = 8;
+    int outputs = 0;
+    std::unique_ptr<FFmpegPlayerEngine> engine;
+    std::vector<EngineState> states;
+    std::vector<double> times;
+    std::vector<double> durations;
+    std::vector<std::pair<bool, qint64>> opened;
+    std::vector<std::vector<SubtitleCue>> cueLists;
+
+    EngineHarness()
+    {
+        FFmpegPlayerEngine::Environment environment;
+        environment.clock = clock;
+        environment.audioOutput = [this](qint64 rate, int channels, AudioOutput::Render render) {
+            auto out = std::make_unique<WavFileAudioOutput>(dir.filePath(QStringLiteral("out%1.wav").arg(++outputs)), rate,
+                                                            channels, std::move(render), WavFileAudioOutput::Pace::manual);
+            out->setRefusesToStart(channels > refuseChannelsAbove);
+            return out;
+        };
+        engine = std::make_unique<FFmpegPlayerEngine>(environment);
+        engine->onStateChanged = [this](const EngineState &s) { states.push_back(s); };
+        engine->onTimeChanged = [this](double t) { times.push_back(t); };
+        engine->onDurationChanged = [this](double d) { durations.push_back(d); };
+        engine->onMediaOpened = [this](bool v, qint64 r) { opened.emplace_back(v, r); };
+        engine->onEmbeddedTextCues = [this](const std::vector<SubtitleCue> &c) { cueLists.push_back(c); };
+    }
+    WavFileAudioOutput *sink() const
+    {
+        return engine->audioGraph() ? dynamic_cast<WavFileAudioOutput *>(engine->audioGraph()->output()) : nullptr;
+    }
+    void open(const QString &name, double startAt = 0)
+    {
+        engine->open(mediaPath(name), {}, startAt);
+    }
+    bool waitFor(Kind kind, int ms = 5000)
+    {
+        return waitUntil([&] { return engine->state().kind == kind; }, ms);
+    }
+    // Lets `seconds` of audio be heard, then one watch tick. Virtual time runs far faster than
+    // the session's real 40 ms pump, so the session first gets the real time to catch up.
+    void tick(double audioSeconds = FFmpegPlayerEngine::kWatchSeconds, bool settle = true)
+    {
+        if (settle)
+            spin(60);
+        if (auto *out = sink(); out && audioSeconds > 0)
+            out->pull(qint64(audioSeconds * double(out->sampleRate())));
+        clock->advance(FFmpegPlayerEngine::kWatchSeconds);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+    }
+    // Waits until the session has filled its ring with at least this much audio.
+    bool audioBuffered(double seconds)
+    {
+        return waitUntil([&] {
+            const auto ring = engine->session() ? engine->session()->audioRing() : nullptr;
+            return ring && ring->availableFrames() >= qint64(seconds * double(engine->session()->audioSampleRate()));
+        });
+    }
+};
+
+// The interleaved float audio of a medium, as the playback core decodes it.
+std::vector<float> decodedAudio(const QString &name, qint64 frames, int *channels)
+{
+    std::vector<float> all;
+    FFSession *s = ffcore_create();
+    FFOpenOptions options{};
+    options.threaded = 1;
+    const QByteArray path = mediaPath(name).toUtf8();
+    if (ffcore_open(s, path.constData(), &options) == 0) {
+        *channels = ffcore_audio_channels(s);
+        std::vector<float> block(size_t(4096 * *channels));
+        while (qint64(all.size()) < frames * *channels) {
+            double t = 0;
+            int status = -1;
+            const int n = ffcore_read_audio(s, block.data(), 4096, &t, &status);
+            if (n > 0)
+                all.insert(all.end(), block.begin(), block.begin() + n * *channels);
+            else if (status == 2 || status == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else
+                break;
+        }
+    }
+    ffcore_destroy(s);
+    return all;
+}
+
+} // namespace
+
+TEST(FFmpegPlayerEngine, StatesFromOpenToStop)
+{
+    EngineHarness h;
+    h.open(QStringLiteral("h264_aac.mp4"));
+    EXPECT_EQ(h.engine->state().kind, Kind::loading);
+    // No play request: the first frame ends in paused.
+    ASSERT_TRUE(h.waitFor(Kind::paused));
+    EXPECT_TRUE(h.engine->firstFrameReady());
+    ASSERT_EQ(h.opened.size(), 1u);
+    EXPECT_EQ(h.opened[0], std::make_pair(true, qint64(48000)));
+    ASSERT_EQ(h.durations.size(), 1u);
+    EXPECT_EQ(h.engine->chapters().size(), 2u);
+    ASSERT_TRUE(h.sink());
+    EXPECT_FALSE(h.sink()->isRunning()); // built while paused: paused at once
+    EXPECT_EQ(h.sink()->channels(), 2);
+
+    h.engine->play();
+    EXPECT_EQ(h.engine->state().kind, Kind::playing);
+    EXPECT_TRUE(h.sink()->isRunning());
+    EXPECT_EQ(h.engine->timebase()->rate(), 1.0);
+    h.engine->pause();
+    EXPECT_EQ(h.engine->state().kind, Kind::paused);
+    EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+    h.engine->pause(); // not playing: unchanged, nothing reported
+    h.engine->stop();
+    EXPECT_EQ(h.engine->state().kind, Kind::idle);
+    EXPECT_FALSE(h.engine->audioGraph());
+    EXPECT_FALSE(h.engine->displayLayer()->currentSample());
+    const auto reported = h.states.size();
+    h.engine->stop(); // from idle: no callback
+    EXPECT_EQ(h.states.size(), reported);
+    EXPECT_EQ(h.states, (std::vector<EngineState>{EngineState::loading(), EngineState::paused(), EngineState::playing(),
+                                                  EngineState::paused(), EngineState::idle()}));
+
+    // A play request before the first frame: playing as it arrives.
+    h.engine->play();
+    h.open(QStringLiteral("h264_aac.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+
+    // A failing media, then a good one at once: the first one's failure changes nothing.
+    h.open(QStringLiteral("missing.mp4"));
+    h.open(QStringLiteral("video_only.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    spin(100);
+    EXPECT_EQ(h.engine->state().kind, Kind::playing);
+    EXPECT_FALSE(h.engine->hasAudio());
+    EXPECT_FALSE(h.engine->audioGraph());
+
+    h.open(QStringLiteral("missing.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::failed));
+    EXPECT_FALSE(h.engine->state().message.isEmpty());
+}
+
+TEST(FFmpegPlayerEngine, TheSoundIsTheDecodedSourceAfterTheFirstFade)
+{
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("h264_aac.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.audioBuffered(2));
+    auto *out = h.sink();
+    ASSERT_TRUE(out);
+    out->pull(48000);
+    out->pull(24000);
+    out->finish();
+    const auto wav = playbacktest::readWav(h.dir.filePath(QStringLiteral("out%1.wav").arg(h.outputs)));
+    int channels = 0;
+    const auto source = decodedAudio(QStringLiteral("h264_aac.mp4"), 72000, &channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_EQ(wav.frames(), 72000);
+    ASSERT_GE(source.size(), size_t(72000 * 2));
+    for (size_t i = 192 * 2; i < size_t(72000 * 2); ++i)
+        ASSERT_EQ(wav.samples[i], source[i]) << "sample " << i;
+}
+
+TEST(FFmpegPlayerEngine, TheWatchTimerKeepsThePictureOnTheAudioClock)
+{
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.audioBuffered(4));
+    for (int i = 0; i < 3; ++i)
+        h.tick();
+    const auto clock = h.engine->session()->audioClock();
+    ASSERT_TRUE(clock);
+    EXPECT_NEAR(*clock, 1.5, 0.01);
+    EXPECT_NEAR(h.engine->timebase()->time(), 1.5, 0.01);
+    ASSERT_FALSE(h.times.empty());
+    EXPECT_NEAR(h.times.back(), 1.5, 0.01);
+
+    // One tick over 0.15 s, then a good one: left alone.
+    h.engine->timebase()->setTime(h.engine->timebase()->time() + 0.3);
+    h.tick();
+    EXPECT_NEAR(h.engine->timebase()->time(), 2.3, 0.01);
+    h.engine->timebase()->setTime(2.0);
+    h.tick();
+    EXPECT_NEAR(h.engine->timebase()->time(), 2.5, 0.01);
+    // Two ticks over 0.15 s: re-anchored to the audio clock at the second.
+    h.engine->timebase()->setTime(2.8);
+    h.tick();
+    EXPECT_NEAR(h.engine->timebase()->time(), 3.3, 0.01);
+    h.tick();
+    EXPECT_NEAR(h.engine->timebase()->time(), *h.engine->session()->audioClock(), 0.01);
+    EXPECT_NEAR(*h.engine->session()->audioClock(), 3.5, 0.01);
+
+    // An audio delay moves the picture with it at once; the same value again changes nothing.
+    h.engine->setAudioDelay(7);
+    EXPECT_EQ(h.engine->audioDelay(), 5);
+    EXPECT_NEAR(h.engine->timebase()->time(), 8.5, 0.01);
+    h.engine->setAudioDelay(0);
+
+    // Rates are kept within 0.5 ... 4; while paused the timebase stands.
+    h.engine->setRate(6);
+    h.engine->applyRate();
+    EXPECT_EQ(h.engine->rate(), 4.0f);
+    EXPECT_EQ(h.engine->timebase()->rate(), 4.0);
+    h.engine->pause();
+    h.engine->setRate(0.2f);
+    h.engine->applyRate();
+    EXPECT_EQ(h.engine->rate(), 0.5f);
+    EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+    EXPECT_EQ(h.engine->audioGraph()->timePitch().rate(), 0.5f);
+}
+
+TEST(FFmpegPlayerEngine, AFrozenAudioClockIsHealedBySeeking)
+{
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.audioBuffered(4));
+    h.tick();
+    // The device stops pulling while the graph believes it runs: the clock stands still.
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(h.engine->pendingSeek()) << i;
+        h.tick(0);
+    }
+    EXPECT_TRUE(h.engine->pendingSeek());
+    ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+    EXPECT_EQ(h.engine->state().kind, Kind::playing);
+}
+
+TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
+{
+    {
+        EngineHarness h;
+        h.engine->play();
+        h.open(QStringLiteral("h264_aac.mp4"));
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        ASSERT_TRUE(h.audioBuffered(3.9));
+        // Playing on: the end comes at the first tick after the end of the stream was reported
+        // with the timebase at the last frame's time (3.96 s) less 0.05 s or later.
+        double endedAt = -1;
+        for (int i = 0; i < 12 && endedAt < 0; ++i) {
+            h.tick();
+            const double t = h.engine->timebase()->time();
+            if (h.engine->state().kind == Kind::ended)
+                endedAt = t;
+            else
+                EXPECT_FALSE(h.engine->reachedEOF() && t >= 3.91) << t;
+        }
+        EXPECT_TRUE(h.engine->reachedEOF());
+        EXPECT_GE(endedAt, 3.91);
+        EXPECT_LE(endedAt, 4.5);
+        EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+        EXPECT_FALSE(h.sink()->isRunning());
+        // play() while ended only records the wish; a seek to 0 then plays.
+        h.engine->play();
+        EXPECT_EQ(h.engine->state().kind, Kind::ended);
+        h.engine->seek(0);
+        EXPECT_EQ(h.engine->state().kind, Kind::playing);
+        ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+        EXPECT_EQ(h.engine->timebase()->rate(), 1.0);
+    }
+    {
+        EngineHarness h;
+        h.engine->play();
+        h.open(QStringLiteral("audio_mono.m4a"));
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        ASSERT_TRUE(waitUntil([&] { return h.engine->session()->audioReachedEOF(); }));
+        h.tick(0.3);
+        EXPECT_EQ(h.engine->state().kind, Kind::playing);
+        h.tick(0.5);
+        EXPECT_EQ(h.engine->state().kind, Kind::ended);
+    }
+}
+
+TEST(FFmpegPlayerEngine, BuffersWhileThePictureIsBehindAndResumes)
+{
+    EngineHarness h;
+    h.engine->play();
+    h.open(QStringLiteral("long.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.audioBuffered(4));
+    // The timebase jumps far past what has been decoded.
+    h.engine->timebase()->setTime(10);
+    h.tick(0);
+    EXPECT_EQ(h.engine->state().kind, Kind::buffering);
+    EXPECT_EQ(h.engine->timebase()->rate(), 0.0);
+    EXPECT_FALSE(h.sink()->isRunning());
+    // While the user has paused, buffering never resumes by itself.
+    h.engine->pause();
+    EXPECT_EQ(h.engine->state().kind, Kind::buffering);
+    for (int i = 0; i < 45; ++i)
+        h.tick(0, false);
+    EXPECT_EQ(h.engine->state().kind, Kind::buffering);
+    EXPECT_FALSE(h.engine->pendingSeek());
+    h.engine->play();
+    EXPECT_EQ(h.engine->state().kind, Kind::playing);
+}
+
+TEST(FFmpegPlayerEngine, MultichannelFallsBackToStereoAndSurvivesDeviceChanges)
+{
+    EngineHarness h;
+    h.refuseChannelsAbove = 2;
+    h.engine->play();
+    h.open(QStringLiteral("audio_51.m4a"));
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    ASSERT_TRUE(h.sink());
+    EXPECT_EQ(h.sink()->channels(), 2);
+    EXPECT_EQ(h.outputs, 2); // the 6-channel try, then the downmix
+    EXPECT_TRUE(h.sink()->isRunning());
+
+    // The device goes away: the configuration change starts the graph again.
+    h.sink()->simulateDeviceLoss();
+    EXPECT_FALSE(h.sink()->isRunning());
+    spin(20);
+    EXPECT_TRUE(h.sink()->isRunning());
+    // A stop the change handler missed is repaired by the watch timer.
+    h.sink()->pause();
+    h.tick(0);
+    EXPECT_TRUE(h.sink()->isRunning());
+
+    // Six channels where the device takes them.
+    EngineHarness wide;
+    wide.engine->play();
+    wide.open(QStringLiteral("audio_51.m4a"));
+    ASSERT_TRUE(wide.waitFor(Kind::playing));
+    EXPECT_EQ(wide.sink()->channels(), 6);
+}
+
+TEST(FFmpegPlayerEngine, EqualiserSettingsReachTheGraph)
+{
+    EngineHarness h;
+    h.open(QStringLiteral("h264_aac.mp4"));
+    ASSERT_TRUE(h.waitFor(Kind::paused));
+    h.engine->setEqualizer(true, -3, {6, 5, 4});
+    AudioEqualizer &eq = h.engine->audioGraph()->equalizer();
+    EXPECT_FALSE(eq.bypass());
+    EXPECT_EQ(eq.globalGain(), -3);
+    EXPECT_EQ(eq.bandGain(2), 4);
+    EXPECT_EQ(eq.bandGain(3), 0);
+    h.engine->setEqualizer(false, -3, {6, 5, 4});
+    EXPECT_TRUE(eq.bypass());
+    EXPECT_EQ(eq.globalGain(), 0);
+    EXPECT_EQ(eq.bandGain(0), 0);
+}
+
+TEST(FFmpegPlayerEngine, EmbeddedTextCuesAreCollectedInOrder)
+{
+    EngineHarness h;
+    h.open(QStringLiteral("subs.mkv"));
+    ASSERT_TRUE(h.waitFor(Kind::paused));
+    h.engine->selectSubtitleTrack(1, true);
+    ASSERT_FALSE(h.cueLists.empty());
+    EXPECT_TRUE(h.cueLists[0].empty());
+    ASSERT_TRUE(waitUntil([&] { return h.engine->embeddedTextCues().size() >= 2; }));
+    const auto &cues = h.engine->embeddedTextCues();
+    EXPECT_EQ(cues[0], (SubtitleCue{0.5, 1.5, QStringLiteral("Line one\nLine two")}));
+    EXPECT_EQ(cues[1].start, 2.0);
+    // Without a session the list is still emptied.
+    h.engine->stop();
+    h.engine->selectSubtitleTrack(-1, true);
+    EXPECT_TRUE(h.engine->embeddedTextCues().empty());
+}
+
+TEST(FFmpegPlayerEngine, BufferingTargetsGrowWithRecentPeriods)
+{
+    const std::vector<std::pair<qint64, double>> cases = {{0, 2.5}, {1, 2.5}, {2, 5}, {3, 7.5}, {4, 10}, {5, 12}, {9, 12}};
+    for (const auto &[periods, seconds] : cases)
+        EXPECT_DOUBLE_EQ(FFmpegPlayerEngine::bufferingAudioTarget(periods), seconds) << periods;
+}
+
+TEST(FFmpegPlayerEngine, AStalledStreamIsSoughtAfterTwentySecondsOfNoMovement)
+{
+    // A network that brings the first 30000 bytes slowly, then nothing more; the next request
+    // is answered whole.
+    auto &service = quorvel::test::StandInService::shared();
+    service.reset();
+    EngineHarness h;
+    h.engine->play();
+    h.engine->open(service.httpUrl(QStringLiteral("/__media/long.mp4?rate=40000&stall_at=30000")).toString(), {}, 0);
+    ASSERT_TRUE(h.waitFor(Kind::playing));
+    for (int i = 0; i < 40 && h.engine->state().kind != Kind::buffering; ++i)
+        h.tick();
+    ASSERT_EQ(h.engine->state().kind, Kind::buffering);
+    // Nothing moves: after 40 ticks (20 s) the engine seeks to where it stands.
+    const double t = h.engine->timebase()->time();
+    for (int i = 0; i < 39; ++i)
+        h.tick(0, false);
+    EXPECT_FALSE(h.engine->pendingSeek());
+    h.tick(0, false);
+    EXPECT_TRUE(h.engine->pendingSeek());
+    EXPECT_EQ(h.times.back(), t);
+    // The seek lands where the connection stalled, so it waits on it; stopping still ends the
+    // session at once (the core's blocked read is aborted).
+    std::weak_ptr<FFPlaybackSession> session = h.engine->session();
+    h.engine->stop();
+    EXPECT_EQ(h.engine->state().kind, Kind::idle);
+    EXPECT_TRUE(waitUntil([&] { return session.expired(); }, 3000));
+}

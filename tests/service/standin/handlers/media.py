@@ -1,0 +1,119 @@
+"""The test media of tests/fixtures/media served as a content-delivery host would serve
+streams, on every host: plain GET and HEAD with byte ranges, for the playback engine's HTTP and
+HLS tests.
+
+    /__media/<name>          a file of the media folder
+    /__media/hls/<name>      a file of its HLS folder
+    /<key>/media/<name>      the same file under a first path piece that makes a stream-cache key
+
+A query can make the first answer of an address slow and stalled, as a poor network would:
+rate=B sends B bytes a second, stall_at=N stops after the first N bytes of the answer and keeps
+the connection open without sending more. Only the first request of each address (path and
+query) stalls; later ones, such as the range request of a seek, are answered whole.
+"""
+import asyncio
+import os
+import re
+
+from aiohttp import web
+
+from standin import wire
+from standin.registry import ANY, on_reset, route
+
+_stalled = set()
+
+
+@on_reset
+def _reset(settings) -> None:
+    _stalled.clear()
+
+MEDIA_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "media"))
+_NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
+_RANGE = re.compile(r"^bytes=(\d*)-(\d*)$")
+_TYPES = {".m3u8": "application/vnd.apple.mpegurl", ".ts": "video/mp2t", ".mp4": "video/mp4", ".mkv": "video/x-matroska"}
+
+
+def _file(folder: str, name: str):
+    if not _NAME.match(name) or ".." in name:
+        return None
+    path = os.path.join(MEDIA_DIR, folder, name)
+    return path if os.path.isfile(path) else None
+
+
+def _serve(request: web.Request, path) -> web.StreamResponse:
+    if path is None:
+        return web.json_response({"error": "no such media"}, status=404)
+    with open(path, "rb") as f:
+        data = f.read()
+    size = len(data)
+    headers = {"Accept-Ranges": "bytes", "Content-Type": _TYPES.get(os.path.splitext(path)[1], "application/octet-stream")}
+    status, body = 200, data
+    wanted = request.headers.get("Range", "").strip()
+    if wanted:
+        m = _RANGE.match(wanted)
+        if not m or (not m.group(1) and not m.group(2)):
+            return web.Response(status=416, headers={"Content-Range": f"bytes */{size}"})
+        if m.group(1):
+            first = int(m.group(1))
+            last = min(int(m.group(2)), size - 1) if m.group(2) else size - 1
+        else:
+            first, last = max(size - int(m.group(2)), 0), size - 1
+        if first >= size or first > last:
+            return web.Response(status=416, headers={"Content-Range": f"bytes */{size}"})
+        status, body = 206, data[first:last + 1]
+        headers["Content-Range"] = f"bytes {first}-{last}/{size}"
+    if request.method == "HEAD":
+        headers["Content-Length"] = str(len(body))
+        return web.Response(status=status, headers=headers)
+    return _paced(request, status, headers, body)
+
+
+def _paced(request: web.Request, status: int, headers, body: bytes):
+    try:
+        rate = int(request.query.get("rate", "0"))
+        stall_at = int(request.query.get("stall_at", "-1"))
+    except ValueError:
+        return web.json_response({"error": "rate and stall_at are byte counts"}, status=400)
+    key = request.path_qs
+    if stall_at >= 0 and key not in _stalled:
+        _stalled.add(key)
+    else:
+        stall_at = -1
+    if rate <= 0 and stall_at < 0:
+        return web.Response(status=status, headers=headers, body=body)
+
+    async def send() -> web.StreamResponse:
+        response = web.StreamResponse(status=status, headers=headers)
+        response.content_length = len(body)
+        await response.prepare(request)
+        end = len(body) if stall_at < 0 else min(stall_at, len(body))
+        chunk = 1024
+        for at in range(0, end, chunk):
+            await response.write(body[at:min(at + chunk, end)])
+            if rate > 0:
+                await wire.wait(request, chunk / rate)
+        if stall_at >= 0:
+            await wire.hang(request)
+        return response
+
+    return send()
+
+
+async def _answer(request: web.Request, path) -> web.StreamResponse:
+    result = _serve(request, path)
+    return await result if asyncio.iscoroutine(result) else result
+
+
+@route(ANY, ANY, "/__media/hls/{name}")
+async def hls_file(request: web.Request) -> web.StreamResponse:
+    return await _answer(request, _file("hls", request["params"]["name"]))
+
+
+@route(ANY, ANY, "/__media/{name}")
+async def media_file(request: web.Request) -> web.StreamResponse:
+    return await _answer(request, _file("", request["params"]["name"]))
+
+
+@route(ANY, ANY, "/{key}/media/{name}")
+async def keyed_media_file(request: web.Request) -> web.StreamResponse:
+    return await _answer(request, _file("", request["params"]["name"]))
