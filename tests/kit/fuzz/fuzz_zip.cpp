@@ -1,0 +1,38 @@
+// The ZIP reader: the central directory (Zip64 included), then every entry read as bytes and as
+// text, stored or deflated, under one budget for the whole archive and without one.
+#include "CoreZarnKit/ebook/EbookParseError.h"
+#include "CoreZarnKit/ebook/ZipArchive.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Small enough that an archive of a few kilobytes reaches it.
+constexpr qint64 kBudget = qint64(16) * 1024 * 1024;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    try {
+        const czk::ZipArchive archive(bytes);
+        czk::ZipArchive::Budget budget(kBudget);
+        const QStringList names = archive.entryNames();
+        for (const QString &name : names) {
+            try {
+                archive.data(name, &budget);
+            } catch (const czk::EbookParseError &) {
+            }
+        }
+        if (!names.isEmpty()) {
+            try {
+                archive.text(names.first());
+            } catch (const czk::EbookParseError &) {
+            }
+        }
+    } catch (const czk::EbookParseError &) {
+    }
+    return 0;
+}

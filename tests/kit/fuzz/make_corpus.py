@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+"""Writes the seed folders of the kit's fuzz targets: OUT/<target>/ for each target below.
+
+    make_corpus.py SOURCE_ROOT OUT
+
+The book targets are seeded with the committed ebook fixtures (whole files, or the XML and
+XHTML members of the EPUB fixtures); the JSON and HTTP targets with small samples of the
+service's answers and requests in the shapes the tests use. Everything is rewritten on each run.
+"""
+
+import json
+import pathlib
+import shutil
+import sys
+import zipfile
+
+
+def book_fixtures(root, *patterns):
+    folder = root / "tests" / "fixtures" / "ebooks"
+    return sorted(path for pattern in patterns for path in folder.glob(pattern))
+
+
+def epub_members(root, suffixes):
+    """(name, bytes) of the members of the EPUB fixtures whose names end with one of suffixes."""
+    members = []
+    for book in book_fixtures(root, "*.epub"):
+        with zipfile.ZipFile(book) as archive:
+            for info in archive.infolist():
+                if info.filename.lower().endswith(suffixes):
+                    flat = info.filename.replace("/", "_")
+                    members.append((f"{book.stem}_{flat}", archive.read(info)))
+    return members
+
+
+def epub_as_members(root):
+    """The EPUB fixtures in fuzz_epub's form: name, line feed, bytes; members joined by "ZMEM"."""
+    books = []
+    for book in book_fixtures(root, "*.epub"):
+        with zipfile.ZipFile(book) as archive:
+            pieces = [info.filename.encode() + b"\n" + archive.read(info) for info in archive.infolist()]
+        books.append((book.name, b"ZMEM".join(pieces)))
+    return books
+
+
+def compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode()
+
+
+def http_request(line, body=None, origin="https://www.zarn.example"):
+    head = f"{line}\r\nHost: 127.0.0.1:52011\r\nOrigin: {origin}\r\n"
+    if body is not None:
+        head += f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n"
+    return head.encode() + b"\r\n" + (body or b"")
+
+
+LOCATORS = [
+    {"format": "epub", "kind": "point", "value": {"idref": "c01", "offset": 1200}, "version": 1},
+    {"format": "azw3", "kind": "range", "value": {"end": 1350, "start": 1200, "stream": "kf8"}, "version": 1},
+    {"format": "pdf", "kind": "page", "value": {"page": 12}, "version": 1},
+    {"format": "cbz", "kind": "page", "value": {"page": 3}, "version": 1},
+    {"format": "cbz", "kind": "range", "value": {"end": 9, "page": 2, "start": 1}, "version": 1},
+    {"format": "txt", "kind": "page", "value": {"block": 4096}, "version": 1},
+    {"format": "fb2", "kind": "range", "value": {"end": 1048576, "start": 0}, "version": 1},
+    {"format": "mobi", "kind": "point", "value": {"offset": 0, "stream": "mobi6"}, "version": 1},
+]
+
+BRIDGE_REQUESTS = [
+    http_request("GET /status HTTP/1.1"),
+    http_request("OPTIONS /authorize HTTP/1.1"),
+    http_request("POST /authorize HTTP/1.1", compact({"uid": "a1B2c3", "time": 1700000000, "sign": "9f8e7d"})),
+    http_request("POST /authorize?from=web HTTP/1.1", compact({"uid": "q", "time": 1.7e9, "sign": "s"})),
+    http_request("POST /cancel HTTP/1.1", compact({"uid": "a1B2c3"})),
+    http_request("PUT /status HTTP/1.1"),
+    http_request("GET /missing HTTP/1.1", origin="https://sub.zarn-intranet.example:8443"),
+    b"GET /status HTTP/1.1\r\nOrigin:\thttps://www.zarn.example \r\nContent-Length: 0\r\n\r\n",
+]
+
+PULL_EVENTS = [
+    {"t": 138, "data": {"data_type": "dpm_qrcode_scan", "c": "vip_year"}},
+    {"t": 599999, "data": {"t": 138, "data": json.dumps({"data_type": "dpm_qrcode_paid", "c": 42})}},
+    {"t": 149},
+    {"t": "7"},
+]
+
+
+def pull_body(events, max_id="1025", is_left=0):
+    return compact({"state": True, "data": {"max_id": max_id, "list": events, "is_left": is_left}})
+
+
+PUSH_FRAMES = [
+    pull_body(PULL_EVENTS),
+    pull_body([], max_id=9007199254740993, is_left=1),
+    compact({"type": 511, "body": pull_body(PULL_EVENTS).decode()}),
+    compact({"type": 511, "body": compact({"state": 0}).decode()}),
+    compact({"type": 116}),
+]
+
+LISTING_ENTRIES = [
+    {"fid": "2861718907413650023", "cid": 2861718907413650000, "n": "报告.pdf", "s": "1048576",
+     "te": "1700000000", "tp": 1699999999, "tu": "1700000001.5", "to": 0, "ico": "pdf",
+     "sha": "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709", "pc": "abc123", "m": 1, "is_top": "1",
+     "fl": [{"id": 7, "name": "工作", "color": "#FF0000", "file_count": "3", "create_time": "1700000000"}],
+     "hdf": 0, "star_time": 1700000000, "score": 5.0, "fdes": True, "ispl": "1", "play_long": 3600.9,
+     "current_time": "12", "vdi": 4, "u": "https://img.zarn.example/thumb.jpg?s=100", "sh": "1", "sta": 1},
+    {"cid": "9", "pid": 0, "n": "Photos", "te": "1.7e9", "m": "true", "fl": None, "sta": 7},
+]
+
+FILE_LISTINGS = [
+    compact({"state": True, "count": 2, "offset": 0, "data": LISTING_ENTRIES,
+             "path": [{"cid": 0, "name": "根目录"}, {"cid": "9", "name": "Photos"}],
+             "order": "user_ptime", "is_asc": 1, "fc_mix": "0", "cid": "9", "last_utime": 1700000000}),
+    compact({"state": True, "data": {"total": "2", "list": [
+        {"id": 1, "file_id": "2861718907413650023", "parent_id": "0", "file_name": "a.mkv", "file_category": "1",
+         "file_size": 104857600, "sha1": "00", "pick_code": "pc", "create_time": 1700000000, "update_time": "1700000001",
+         "isv": 1, "ico": "mkv", "thumb": "https://img.zarn.example/t.jpg", "play_long": "5400", "vdi": 100,
+         "is_mark": "1", "current_time": 60},
+        {"id": "r2", "file_name": "folder", "file_category": 0, "ism": 1, "isp": "0", "share_state": 5,
+         "share_state_text": "", "parent_name": "来自好友"}]}}),
+    compact({"state": False, "errNo": 990001, "error": "登录超时"}),
+]
+
+FILE_RECORD = {"id": "2861718907413650023", "parentId": "0", "name": "a.mkv", "isFolder": False, "size": 104857600,
+               "modifiedTime": 721692800.5, "createTime": 721692800, "updateTime": -978307200, "openTime": 1e9,
+               "ext": "mkv", "sha1": "00", "pickCode": "pc", "isStarred": True, "isTop": False, "isHidden": False,
+               "labels": [{"id": "7", "name": "工作", "color": "#FF0000", "file_count": 3, "create_time": 1700000000}],
+               "starTime": 721692800.25, "thumbURL": "https://img.zarn.example/t.jpg", "playDuration": 5400,
+               "watchedSeconds": 60, "videoDefinition": 100, "score": 0, "hasRemark": False,
+               "showsPlayDuration": True, "historyId": "1", "receiveState": 1, "receiveStateText": "正常",
+               "parentName": "x", "isMultiFile": False, "isShared": False}
+
+FILE_RECORDS = [
+    compact(FILE_RECORD),
+    compact({"items": [FILE_RECORD], "totalCount": 1, "path": [{"id": "0", "name": "根目录"}],
+             "serverUtime": 1700000000, "savedAt": 721692800.125}),
+]
+
+
+def write(folder, name, data):
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def main():
+    root = pathlib.Path(sys.argv[1])
+    out = pathlib.Path(sys.argv[2])
+    seeds = {
+        "fuzz_mobi_book": [(p.name, p.read_bytes()) for p in book_fixtures(root, "mobi/*.mobi", "mobi/*.azw3")],
+        "fuzz_zip": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.zip", "*.epub", "*.cbz", "*.fbz")],
+        "fuzz_epub": epub_as_members(root),
+        "fuzz_epub_xml": epub_members(root, (".xml", ".opf", ".ncx", ".xhtml")),
+        "fuzz_fb2": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.fb2", "*.fbz")],
+        "fuzz_txt": [(p.name, p.read_bytes()) for p in book_fixtures(root, "*.txt")],
+        "fuzz_html": epub_members(root, (".xhtml", ".html"))
+        + [(p.name, p.read_bytes()) for p in book_fixtures(root, "mobi/*.html")],
+        "fuzz_book_locator": [(f"locator{i}.json", compact(v)) for i, v in enumerate(LOCATORS)],
+        "fuzz_login_bridge": [(f"request{i}.http", r) for i, r in enumerate(BRIDGE_REQUESTS)],
+        "fuzz_push_pull": [(f"frame{i}.json", f) for i, f in enumerate(PUSH_FRAMES)],
+        "fuzz_file_listing": [(f"answer{i}.json", a) for i, a in enumerate(FILE_LISTINGS)]
+        + [(f"entry{i}.json", compact(e)) for i, e in enumerate(LISTING_ENTRIES)],
+        "fuzz_file_record": [(f"record{i}.json", r) for i, r in enumerate(FILE_RECORDS)],
+    }
+    for target, files in seeds.items():
+        folder = out / target
+        shutil.rmtree(folder, ignore_errors=True)
+        if not files:
+            sys.exit(f"no seeds for {target}")
+        for name, data in files:
+            write(folder, name, data)
+
+
+if __name__ == "__main__":
+    main()
