@@ -1,0 +1,149 @@
+// QR-code login: a token, its picture, then status requests one after another until the phone
+// confirms; server refusals expire the code, transient failures are retried twice.
+#include "Quorvel/login/LoginViewModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/auth/QRLoginService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/QRCodeImage.h"
+
+namespace quorvel {
+
+namespace {
+
+// A refusal by the service: the code is spent, a fresh one must be fetched.
+bool isRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.kind() == czk::APIError::Case::server || e.kind() == czk::APIError::Case::notLoggedIn;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void LoginViewModel::startQRLogin()
+{
+    if (m_pollTask)
+        m_pollTask->cancel();
+    setQrPhase(QRPhase{QRPhase::Kind::loading, {}});
+    setQrImage(std::nullopt);
+    platform::CancelToken token = m_lifetime.child();
+    m_pollTask = token;
+    detach(runQRLogin(this, token));
+}
+
+void LoginViewModel::cancelPollTask()
+{
+    if (m_pollTask)
+        m_pollTask->cancel();
+    m_pollTask.reset();
+}
+
+QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, platform::CancelToken token)
+{
+    const auto gone = [&] { return !self || token.isCancelled(); };
+    czk::QRLoginService &service = self->m_env.qrLoginService();
+    const std::shared_ptr<platform::Clock> clock = self->m_clock;
+
+    czk::QRToken qrToken;
+    try {
+        qrToken = co_await service.fetchToken(token);
+    } catch (...) {
+        if (!gone())
+            self->setQrPhase(QRPhase::failed(errorText(std::current_exception())));
+        co_return;
+    }
+    if (gone())
+        co_return;
+    self->setQrImage(makeQRCodeImage(qrToken.qrcode, kQRCodeSide));
+    self->setQrPhase(QRPhase{QRPhase::Kind::ready, {}});
+    if (gone())
+        co_return;
+
+    int failures = 0;
+    // The pause after a transient failure; false when the flow was stopped meanwhile.
+    const auto pause = [&]() -> QCoro::Task<bool> {
+        try {
+            co_await clock->sleep(kQRRetryPause, token);
+        } catch (...) {
+        }
+        co_return !gone();
+    };
+    while (true) {
+        std::optional<czk::QRStatus> status;
+        std::exception_ptr failure;
+        try {
+            status = co_await service.status(qrToken, token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (gone())
+                co_return;
+            if (isRefusal(failure)) {
+                self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+                co_return;
+            }
+            if (failures >= kQRMaxConsecutiveFailures - 1) {
+                self->setQrPhase(QRPhase::failed(errorText(failure)));
+                co_return;
+            }
+            ++failures;
+            if (!co_await pause())
+                co_return;
+            continue;
+        }
+        if (!self)
+            co_return;
+        switch (*status) {
+        case czk::QRStatus::scanned:
+            self->setQrPhase(QRPhase{QRPhase::Kind::scanned, {}});
+            [[fallthrough]];
+        case czk::QRStatus::waiting:
+        case czk::QRStatus::noChange:
+            if (gone())
+                co_return;
+            failures = 0;
+            continue;
+        case czk::QRStatus::expired:
+        case czk::QRStatus::canceled:
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            co_return;
+        case czk::QRStatus::confirmed:
+            break;
+        }
+
+        std::optional<czk::LoginOutcome> outcome;
+        try {
+            outcome = co_await service.login(qrToken, token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (gone())
+                co_return;
+            if (isRefusal(failure)) {
+                self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+                co_return;
+            }
+            failures = 1;
+            if (!co_await pause())
+                co_return;
+            continue;
+        }
+        if (!self)
+            co_return;
+        if (const auto *success = outcome->as<czk::LoginOutcome::Success>()) {
+            self->completeLogin(success->session.cookies, success->session.userId);
+        } else if (const auto *bind = outcome->as<czk::LoginOutcome::NeedsBindMobile>()) {
+            self->beginBindMobile(bind->token);
+        }
+        co_return;
+    }
+}
+
+} // namespace quorvel
