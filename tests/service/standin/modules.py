@@ -22,4 +22,5 @@ MODULES = [
     "standin.handlers.media",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
+    "standin.handlers.webpages",
 ]
