@@ -12,9 +12,8 @@ Rectangle {
     id: root
 
     required property url url
-    // The profile the page is loaded in; one that reaches the service's hosts is given by the
-    // caller, else an in-memory one of the sheet's own.
-    property WebEngineProfile profile: WebEngineProfile { offTheRecord: true }
+    // The profile the page is loaded in: the program's profile of the service's pages.
+    property WebEngineProfile profile: WebProfile.profile
     readonly property real totalHeight: header.height + 1 + web.height
     // The sheet's model, for tests.
     readonly property alias bridge: bridge
@@ -29,9 +28,6 @@ Rectangle {
     CaptchaSheetModel {
         id: bridge
 
-        // qmllint disable
-        WebChannel.id: "captchaBridge"
-        // qmllint enable
         web: web
         url: root.url
         shownUrl: web.url
@@ -40,7 +36,7 @@ Rectangle {
     WebChannel {
         id: channel
 
-        registeredObjects: [bridge]
+        Component.onCompleted: channel.registerObjects({ "captchaBridge": bridge.endpoint })
     }
 
     Item {
@@ -105,5 +101,8 @@ Rectangle {
         settings.localContentCanAccessFileUrls: false
         url: root.url
         Accessible.name: qsTr("安全验证")
+    }
+    ServicePageGuard {
+        web: web
     }
 }

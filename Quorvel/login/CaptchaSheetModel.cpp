@@ -1,5 +1,7 @@
 #include "Quorvel/login/CaptchaSheetModel.h"
 
+#include "Quorvel/login/CaptchaBridge.h"
+
 #include <QWebEngineScript>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +26,10 @@ QString randomSecret()
 
 } // namespace
 
-CaptchaSheetModel::CaptchaSheetModel(QObject *parent) : QObject(parent), m_secret(randomSecret()) {}
+CaptchaSheetModel::CaptchaSheetModel(QObject *parent)
+    : QObject(parent), m_secret(randomSecret()), m_endpoint(new CaptchaBridge(*this))
+{
+}
 
 void CaptchaSheetModel::setUrl(const QUrl &url)
 {

@@ -11,7 +11,7 @@ namespace quorvel {
 // What the captcha sheet (CaptchaSheet.qml) decides: the service's captcha page posts
 // "captchaResult" (a ticket) and our layout script "captchaLayout" (the wanted height) through
 // window.webkit.messageHandlers.<name>.postMessage, which a bridge script gives the page over
-// the web channel (this object is its "captchaBridge"). The bridge is injected at document
+// the web channel (CaptchaBridge, its "captchaBridge"). The bridge is injected at document
 // creation into the main frame only and carries a secret of this sheet; a message is taken only
 // with that secret and only while the view shows an https page of the captcha page's own host,
 // so no other frame or host reaches the program.
@@ -32,6 +32,8 @@ class CaptchaSheetModel : public QObject {
     Q_PROPERTY(bool finished READ finished NOTIFY finishedChanged FINAL)
     // The WebEngineView of the sheet: the scripts go into its user scripts when it is set.
     Q_PROPERTY(QObject *web READ web WRITE setWeb NOTIFY webChanged FINAL)
+    // What the web channel offers the page, as "captchaBridge".
+    Q_PROPERTY(QObject *endpoint READ endpoint CONSTANT FINAL)
 
 public:
     static constexpr double kInitialHeight = 328;
@@ -48,6 +50,7 @@ public:
     bool finished() const { return m_finished; }
     const QString &secret() const { return m_secret; }
     QObject *web() const { return m_web; }
+    QObject *endpoint() const { return m_endpoint; }
     void setWeb(QObject *web);
 
     // The message interface the page expects, with this sheet's secret, over qwebchannel.js
@@ -58,7 +61,7 @@ public:
     static QString pageScript();
 
     // A message of the bridge.
-    Q_INVOKABLE void post(const QString &secret, const QString &name, const QVariant &body);
+    void post(const QString &secret, const QString &name, const QVariant &body);
     // The close button.
     Q_INVOKABLE void close();
 
@@ -80,6 +83,7 @@ private:
     bool m_finished = false;
     QString m_secret;
     QObject *m_web = nullptr;
+    QObject *m_endpoint = nullptr;
 };
 
 } // namespace quorvel

@@ -65,8 +65,21 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
         co_return;
 
     int failures = 0;
-    // The pause after a transient failure; false when the flow was stopped meanwhile.
-    const auto pause = [&]() -> QCoro::Task<bool> {
+    // After a failed status or login call: true when the flow polls again (after the pause).
+    // Refusals expire the code; the third transient failure in a row of status calls ends the
+    // flow; a failed login counts as the first of a new run.
+    const auto retryAfter = [&](const std::exception_ptr &failure, bool loginCall) -> QCoro::Task<bool> {
+        if (gone())
+            co_return false;
+        if (isRefusal(failure)) {
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            co_return false;
+        }
+        if (!loginCall && failures >= kQRMaxConsecutiveFailures - 1) {
+            self->setQrPhase(QRPhase::failed(errorText(failure)));
+            co_return false;
+        }
+        failures = loginCall ? 1 : failures + 1;
         try {
             co_await clock->sleep(kQRRetryPause, token);
         } catch (...) {
@@ -82,18 +95,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             failure = std::current_exception();
         }
         if (failure) {
-            if (gone())
-                co_return;
-            if (isRefusal(failure)) {
-                self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
-                co_return;
-            }
-            if (failures >= kQRMaxConsecutiveFailures - 1) {
-                self->setQrPhase(QRPhase::failed(errorText(failure)));
-                co_return;
-            }
-            ++failures;
-            if (!co_await pause())
+            if (!co_await retryAfter(failure, false))
                 co_return;
             continue;
         }
@@ -124,14 +126,7 @@ QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, plat
             failure = std::current_exception();
         }
         if (failure) {
-            if (gone())
-                co_return;
-            if (isRefusal(failure)) {
-                self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
-                co_return;
-            }
-            failures = 1;
-            if (!co_await pause())
+            if (!co_await retryAfter(failure, true))
                 co_return;
             continue;
         }

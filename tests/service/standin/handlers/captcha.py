@@ -11,8 +11,8 @@ window.webkit.messageHandlers.captchaResult.postMessage:
   #captcha-empty       {"success": true, "captchaVerifyParam": ""}
 Every page carries a fresh ticket (also in the hidden input "#verify"); the passport accepts a
 ticket once. With frame=1 the page also holds an iframe of another host
-(GET https://www.zarn.example/__test/captcha/frame) whose own button "#frame-pass" posts a
-ticket the same way, from that frame.
+(GET https://www.zarn.example/__test/captcha/frame) that posts a ticket when it loads and from
+its button "#frame-pass": through window.webkit, its parent's, and the web channel directly.
 
 The account "needscaptcha" (password CAPTCHA_PASSWORD) is refused with 40101064 unless its
 login carries an unused ticket.
@@ -115,10 +115,14 @@ async def foreign_frame(request: web.Request) -> web.StreamResponse:
     ticket = issue()
     body = f"""<!doctype html><html><body><button id="frame-pass">外部验证</button>
 <script>
-document.getElementById('frame-pass').addEventListener('click', function () {{
+function postFromFrame() {{
   try {{ window.webkit.messageHandlers.captchaResult.postMessage({json.dumps({"success": True, "captchaVerifyParam": ticket})}); }}
   catch (e) {{ try {{ parent.window.webkit.messageHandlers.captchaResult.postMessage({{success: true, captchaVerifyParam: '{ticket}'}}); }} catch (e2) {{}} }}
-}});
+  try {{ new QWebChannel(qt.webChannelTransport, function (c) {{ c.objects.captchaBridge.post('', 'captchaResult', {{success: true, captchaVerifyParam: '{ticket}'}}); }}); }} catch (e3) {{}}
+  document.title = 'posted';
+}}
+document.getElementById('frame-pass').addEventListener('click', postFromFrame);
+window.addEventListener('load', postFromFrame);
 </script></body></html>"""
     return web.Response(text=body, content_type="text/html")
 
