@@ -12,8 +12,6 @@ Rectangle {
     id: root
 
     required property url url
-    // The profile the page is loaded in: the program's profile of the service's pages.
-    property WebEngineProfile profile: WebProfile.profile
     readonly property real totalHeight: header.height + 1 + web.height
     // The sheet's model, for tests.
     readonly property alias bridge: bridge
@@ -93,7 +91,8 @@ Rectangle {
         y: header.height + 1
         width: parent.width
         height: bridge.contentHeight
-        profile: root.profile
+        // The program's profile of the service's pages.
+        profile: WebProfile.profile
         backgroundColor: Colors.white
         webChannel: channel
         settings.javascriptCanOpenWindows: false
