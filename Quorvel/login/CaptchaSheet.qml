@@ -91,8 +91,10 @@ Rectangle {
         y: header.height + 1
         width: parent.width
         height: bridge.contentHeight
-        // The program's profile of the service's pages.
+        // The program's profile of the service's pages (its C++ type is unknown to qmllint).
+        // qmllint disable
         profile: WebProfile.profile
+        // qmllint enable
         backgroundColor: Colors.white
         webChannel: channel
         settings.javascriptCanOpenWindows: false
