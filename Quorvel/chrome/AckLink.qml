@@ -6,19 +6,16 @@ import Quorvel
 AbstractButton {
     id: root
 
-    required property url url
+    // The address, which is also its title.
+    required property string address
 
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
-    Accessible.name: root.url.toString()
-    onClicked: Qt.openUrlExternally(root.url)
+    Accessible.name: root.address
+    onClicked: Qt.openUrlExternally(root.address)
 
     contentItem: Text {
-        id: label
-
-        text: root.url.toString()
+        text: root.address
         color: Colors.accent
         elide: Text.ElideMiddle
         maximumLineCount: 1

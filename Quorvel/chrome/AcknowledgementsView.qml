@@ -166,7 +166,7 @@ Rectangle {
                                 AckLink {
                                     objectName: "ffmpegSourceLink"
                                     width: Math.min(implicitWidth, parent.width - officialLabel.width - 4)
-                                    url: root.model.ffmpegSourceUrl
+                                    address: root.model.ffmpegSourceUrl
                                 }
                             }
                             AckText {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtWebEngine
 import Quorvel
 
@@ -65,7 +64,11 @@ Window {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            // qmllint disable type
+            // WebProfile hands its profile over as a QObject (qmllint does not know Qt WebEngine's
+            // C++ types); it is a WebEngineProfile.
             profile: WebProfile.profile
+            // qmllint enable type
             settings.javascriptCanOpenWindows: true
             settings.localContentCanAccessFileUrls: false
             settings.localContentCanAccessRemoteUrls: false

@@ -2,19 +2,9 @@
 
 #include "Quorvel/webwindow/WebProfile.h"
 
-#include <QMetaMethod>
+#include "Quorvel/webwindow/WebViewSignals.h"
 
 namespace quorvel {
-
-bool ServicePageGuard::connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    const int signalIndex = sender->metaObject()->indexOfSignal(signal);
-    const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
-    if (signalIndex < 0 || slotIndex < 0)
-        return false;
-    return bool(QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
-                                 receiver->metaObject()->method(slotIndex)));
-}
 
 void ServicePageGuard::setWeb(QObject *web)
 {

@@ -27,10 +27,6 @@ public:
     QObject *web() const { return m_web; }
     void setWeb(QObject *web);
 
-    // Connects a signal of a web view (a Qt WebEngine type without public C++ header) to a slot
-    // of the receiver by their normalised signatures; false when either is missing.
-    static bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot);
-
 signals:
     void webChanged();
 

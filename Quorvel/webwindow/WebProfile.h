@@ -38,7 +38,8 @@ class WebProfile : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT FINAL)
+    // The QQuickWebEngineProfile (as a QObject: qmllint does not know Qt WebEngine's types).
+    Q_PROPERTY(QObject *profile READ profileObject CONSTANT FINAL)
 
 public:
     // The program's profile, made on first use.
@@ -74,6 +75,7 @@ public:
     static QList<QNetworkCookie> sessionCookies(const std::map<QString, QString> &cookies);
 
     QQuickWebEngineProfile *profile();
+    QObject *profileObject() { return profile(); }
 
     // Puts the session's cookies into the profile's store and calls `ready` (on the main thread,
     // unless `context` is gone by then) once the store has reported every one of them, so the

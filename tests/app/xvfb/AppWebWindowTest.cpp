@@ -11,6 +11,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/StandInService.h"
 
+#include <QScreen>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,10 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
 
     first->openInBrowser();
     EXPECT_EQ(m_opened, QList<QUrl>{page(QStringLiteral("/life/help"))});
+    first->reloadPage();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return StandInService::shared().requestsTo(QStringLiteral("/life/help")).size() == 2; }, kWait));
+    EXPECT_TRUE(StandInService::shared().requestsTo(QStringLiteral("/life/help")).back().header("Cookie").contains("UID="));
 
     AppWebWindowController::show(QStringLiteral("联系我们"), page(QStringLiteral("/life/help/contact")), {});
     ASSERT_EQ(m_closes.size(), 1u) << "the old window closed (and said so) before the new one opened";
@@ -134,6 +139,14 @@ TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplaces
     second->window()->close();
     EXPECT_EQ(m_closes.size(), 2u);
     EXPECT_EQ(AppWebWindowController::current(), nullptr);
+
+    // No main window to cover: 1180 × 680 in the middle of the screen.
+    h.window()->hide();
+    AppWebWindowController::show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), {});
+    QQuickWindow *alone = AppWebWindowController::current()->window();
+    EXPECT_EQ(alone->size(), QSize(1180, 680));
+    const QPoint offCentre = alone->geometry().center() - alone->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 }
 
 TEST_F(AppWebWindowTest, PagePopUpsAreSizedAndTitledByTheirPageAndCloseByScript)
