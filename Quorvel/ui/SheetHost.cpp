@@ -1,5 +1,6 @@
 #include "Quorvel/ui/SheetHost.h"
 
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/ui/Answer.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/SignalRelay.h"
@@ -18,12 +19,14 @@ namespace quorvel {
 namespace {
 
 const QUrl kFrame(QStringLiteral("qrc:/Quorvel/ui/SheetFrame.qml"));
+const QUrl kWindowFrame(QStringLiteral("qrc:/Quorvel/ui/SheetWindowFrame.qml"));
 
 } // namespace
 
 struct SheetHost::Request {
     QUrl view;
     QVariantMap properties;
+    Presentation presentation = Presentation::automatic;
     platform::CancelToken::Registration registration;
     Answer<QVariant> answer;
     bool finished = false;
@@ -59,16 +62,23 @@ QQuickItem *SheetHost::currentSheet() const
     return m_current ? m_current->item.data() : nullptr;
 }
 
+QQuickWindow *SheetHost::currentSheetWindow() const
+{
+    return m_current ? qobject_cast<QQuickWindow *>(m_current->frame.data()) : nullptr;
+}
+
 int SheetHost::waitingCount() const
 {
     return int(m_waiting.size());
 }
 
-QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap properties, platform::CancelToken cancel)
+QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap properties, platform::CancelToken cancel,
+                                                       Presentation presentation)
 {
     auto request = std::make_shared<Request>();
     request->view = std::move(view);
     request->properties = std::move(properties);
+    request->presentation = presentation;
     if (cancel.isCancelled() || !m_window || !m_window->isVisible())
         co_return std::nullopt;
     // The token may fire on any thread; the request ends on this one.
@@ -99,14 +109,19 @@ void SheetHost::showNext()
             finish(request, std::nullopt);
             continue;
         }
-        QQmlComponent frameComponent(engine, kFrame);
-        QObject *frame = frameComponent.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(content)}},
-                                                                    engine->rootContext());
         QQmlComponent viewComponent(engine, request->view);
         QObject *made = viewComponent.isReady()
                             ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
                             : nullptr;
         auto *item = qobject_cast<QQuickItem *>(made);
+        const bool ownWindow = item
+                               && (request->presentation == Presentation::childWindow
+                                   || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
+        QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
+        const QVariantMap frameProperties = ownWindow
+                                                ? QVariantMap{{QStringLiteral("transientParent"), QVariant::fromValue<QObject *>(m_window.data())}}
+                                                : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)}};
+        QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
         if (!frame || !item) {
             qWarning("SheetHost: cannot show %s: %s", qUtf8Printable(request->view.toString()),
                      qUtf8Printable(viewComponent.errorString() + frameComponent.errorString()));
@@ -129,7 +144,12 @@ void SheetHost::showNext()
         auto cancelled = [this, request](const QVariant &) { finish(request, std::nullopt); };
         SignalRelay::connect(item, "cancelled()", frame, cancelled);
         SignalRelay::connect(frame, "closed()", frame, cancelled);
-        frame->setProperty("contentItem", QVariant::fromValue(item));
+        if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
+            Colors::setScheme(sheetWindow, Colors::scheme(m_window));
+            frame->setProperty("sheet", QVariant::fromValue(item));
+        } else {
+            frame->setProperty("contentItem", QVariant::fromValue(item));
+        }
         QMetaObject::invokeMethod(frame, "open");
         emit currentSheetChanged();
     }

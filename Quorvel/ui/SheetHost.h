@@ -35,16 +35,23 @@ namespace quorvel {
 class SheetHost : public QObject {
     Q_OBJECT
 public:
+    // How a sheet is shown: a popup over its window, unless the view's implicit size does not
+    // fit the window (automatic) or it asks for a window-modal child window of its own size.
+    enum class Presentation { automatic, childWindow };
+
     // The window's host, made on first use; it lives as long as the window.
     static SheetHost *of(QQuickWindow *window);
 
-    QCoro::Task<std::optional<QVariant>> present(QUrl view, QVariantMap properties, platform::CancelToken cancel = {});
+    QCoro::Task<std::optional<QVariant>> present(QUrl view, QVariantMap properties, platform::CancelToken cancel = {},
+                                                 Presentation presentation = Presentation::automatic);
 
     // The answer as a T; an answer of another type counts as none.
     template<typename T>
-    QCoro::Task<std::optional<T>> ask(QUrl view, QVariantMap properties, platform::CancelToken cancel = {})
+    QCoro::Task<std::optional<T>> ask(QUrl view, QVariantMap properties, platform::CancelToken cancel = {},
+                                      Presentation presentation = Presentation::automatic)
     {
-        const std::optional<QVariant> answer = co_await present(std::move(view), std::move(properties), std::move(cancel));
+        const std::optional<QVariant> answer =
+            co_await present(std::move(view), std::move(properties), std::move(cancel), presentation);
         if (!answer || !answer->canConvert<T>())
             co_return std::nullopt;
         co_return answer->value<T>();
@@ -52,6 +59,8 @@ public:
 
     // The view of the sheet shown now, if any.
     QQuickItem *currentSheet() const;
+    // The child window the sheet shown now is in; null for a popup or no sheet.
+    QQuickWindow *currentSheetWindow() const;
     // Sheets waiting behind the one shown.
     int waitingCount() const;
 

@@ -1,6 +1,7 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -124,4 +125,34 @@ TEST_F(SheetHostTest, AViewThatCannotBeMadeAnswersNothing)
     EXPECT_EQ(broken.value(), std::nullopt);
     const QStringList warnings = h.takeWarnings();
     EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("Missing.qml"))) << warnings.join('\n').toStdString();
+}
+
+TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSize)
+{
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
+    {
+        Pending<std::optional<QVariant>> popup(host->present(view, properties));
+        h.settle();
+        ASSERT_NE(host->currentSheet(), nullptr);
+        EXPECT_EQ(host->currentSheetWindow(), nullptr) << "a sheet that fits is a popup";
+        model.cancel();
+        ASSERT_TRUE(waitUntil([&] { return popup.done(); }));
+    }
+    Pending<std::optional<QVariant>> own(host->present(view, properties, {}, SheetHost::Presentation::childWindow));
+    h.settle();
+    QQuickWindow *window = host->currentSheetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(window->transientParent(), h.window());
+    EXPECT_EQ(window->modality(), Qt::WindowModal);
+    QQuickItem *sheet = host->currentSheet();
+    EXPECT_EQ(window->size(), QSize(qRound(sheet->implicitWidth()), qRound(sheet->implicitHeight())));
+    EXPECT_EQ(sheet->window(), window);
+    QPointer<QQuickWindow> gone(window);
+    model.confirm(QStringLiteral("mkv"));
+    ASSERT_TRUE(waitUntil([&] { return own.done(); }));
+    EXPECT_EQ(own.value(), QVariant(QStringLiteral("mkv")));
+    EXPECT_TRUE(waitUntil([&] { return gone.isNull(); })) << "the window goes with the sheet";
 }

@@ -143,10 +143,10 @@ TEST_F(AccountCallsTest, CountryList)
     ASSERT_EQ(list.cy.size(), 2);
     EXPECT_EQ(list.cy[0], Country::defaultCountry());
     EXPECT_EQ(list.cy[1], (Country{"中国香港", 852, "HK", "Hong Kong", "Z"})) << "code \"+852\"";
-    EXPECT_EQ(list.all.size(), 4);
+    EXPECT_EQ(list.all.size(), 6);
     EXPECT_EQ(Country::defaultCountry().id(), QStringLiteral("CN-86-中国"));
     const std::unordered_set<Country> set(list.all.begin(), list.all.end());
-    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(set.size(), 6u);
 
     const QString path = kPrefix + QStringLiteral("check/countries");
     script(kPassport, path,

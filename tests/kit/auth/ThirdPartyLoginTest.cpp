@@ -198,7 +198,8 @@ TEST_F(ThirdPartyLoginTest, MovesAnExistingBindingWhenTheUserAgrees)
 
     EXPECT_EQ(login(ThirdPartyProvider::alipay, alipay, kDemoMobile, bindCode(ThirdPartyProvider::alipay, kDemoMobile)),
               alreadyBound());
-    EXPECT_EQ(failure(auth().rebindThirdParty(false)), APIError::server(40101061, "已取消换绑"));
+    // "0" signs the number's account in and leaves its binding where it was.
+    EXPECT_EQ(run(auth().rebindThirdParty(false)).userId, kDemoUserId);
     EXPECT_EQ(form(requestsTo(QStringLiteral("/open/rebind")).back()), (QMap<QString, QString>{{"rebind", "0"}}));
 
     EXPECT_EQ(login(ThirdPartyProvider::alipay, alipay, kDemoMobile, bindCode(ThirdPartyProvider::alipay, kDemoMobile)),

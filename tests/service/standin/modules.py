@@ -8,6 +8,7 @@ MODULES = [
     "standin.handlers.files",
     "standin.handlers.folderfill",
     "standin.handlers.passport",
+    "standin.handlers.captcha",
     "standin.handlers.thirdparty",
     "standin.handlers.qrcode",
     "standin.handlers.userinfo",

@@ -27,6 +27,7 @@ from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric import padding, rsa
 
 from standin import accounts, hosts
+from standin.handlers import captcha
 from standin.registry import on_reset, route
 
 PREFIX = "/app/1.0/{client_type}/{client_version}/"
@@ -256,6 +257,8 @@ async def login(request: web.Request, form) -> web.StreamResponse:
     account = accounts.find_account(form["account"])
     if account is None or m.group(1) != password_sha1(account):
         return fail(CODE_WRONG_PASSWORD, "账号或密码错误")
+    if account.extra.get("captcha") and not captcha.take(form.get("ali_captcha")):
+        return fail(captcha.CODE_CAPTCHA_REQUIRED, "请完成人机验证")
     if account.extra.get("two_step"):
         return two_step_answer(account)
     if account.extra.get("needs_bind"):
@@ -351,6 +354,10 @@ COUNTRIES_CY = [
 COUNTRIES_ALL = COUNTRIES_CY + [
     {"name": "美国", "code": "1", "ios2": "US", "country": "United States", "word": "M"},
     {"name": "日本", "code": 81, "ios2": "JP", "country": "Japan", "word": "R"},
+    # An index word that is empty or no letter files the country under "#"; the last one is
+    # missing from the client's own country table.
+    {"name": "阿森松岛", "code": 247, "ios2": "AC", "country": "Ascension Island", "word": ""},
+    {"name": "圣赫勒拿", "code": "290", "ios2": "SH", "country": "Saint Helena", "word": "1"},
 ]
 
 

@@ -1,7 +1,8 @@
 """QR-code login: the QR host's tokens and their status, the passport's sign-in with a
 confirmed token, and the desktop client's side of a web login (prompt, slogin, cancel).
 
-A token's status: 0 waiting, 1 scanned, 2 confirmed, -1 expired, -2 canceled. The phone that
+A status request is held while the status is the one last reported (up to 25 s), and a token
+nobody confirmed expires 300 s after issue. A token's status: 0 waiting, 1 scanned, 2 confirmed, -1 expired, -2 canceled. The phone that
 scans a desktop token is played by a test control; a web page's token is scanned and confirmed
 by a signed-in desktop client through prompt and slogin.
 
@@ -9,6 +10,7 @@ Test controls (QR host, JSON bodies):
   POST /__test/qrcode/state {"uid", "status", "user_id"}   moves a token (the phone's part)
   GET  /__test/qrcode/token?uid=U                          a token's state
 """
+import asyncio
 import hashlib
 import secrets
 import time
@@ -16,7 +18,7 @@ from typing import Dict
 
 from aiohttp import web
 
-from standin import accounts, hosts
+from standin import accounts, hosts, wire
 from standin.handlers import passport
 from standin.registry import on_reset, route
 
@@ -24,6 +26,12 @@ API_PREFIX = "/api/1.0/{client_type}/{client_version}/"
 
 WAITING, SCANNED, CONFIRMED, EXPIRED, CANCELED = 0, 1, 2, -1, -2
 STATUS_TEXT = {WAITING: "等待扫码", SCANNED: "已扫码", CONFIRMED: "已确认", EXPIRED: "二维码已过期", CANCELED: "已取消"}
+
+# A status request that would repeat the last answer waits this long for a change.
+HOLD_SECONDS = 25
+HOLD_POLL = 0.05
+# A token nobody confirmed expires this long after it was issued.
+TOKEN_LIFETIME = 300
 
 CODE_BAD_TOKEN = 40101017
 CODE_NOT_CONFIRMED = 40101018
@@ -50,17 +58,31 @@ async def token(request: web.Request) -> web.StreamResponse:
     uid = secrets.token_hex(10)
     issued = int(time.time())
     entry = {"uid": uid, "time": issued, "sign": _sign(uid, issued), "status": WAITING,
-             "user_id": None, "scanner": None, "used": False}
+             "user_id": None, "scanner": None, "used": False, "issued_at": time.time(), "reported": None}
     _tokens[uid] = entry
     return passport.ok({"uid": uid, "time": issued, "sign": entry["sign"],
                         "qrcode": f"https://{hosts.QRCODE}/scan?uid={uid}"})
 
 
+def _current_status(entry) -> int:
+    """The token's status; a token nobody confirmed expires TOKEN_LIFETIME seconds after issue."""
+    if entry["status"] in (WAITING, SCANNED) and time.time() - entry["issued_at"] > TOKEN_LIFETIME:
+        entry["status"] = EXPIRED
+    return entry["status"]
+
+
 @route(hosts.QRCODE, "GET", "/get/status/")
 async def status(request: web.Request) -> web.StreamResponse:
+    """Answers at once with a status the client has not been told yet; otherwise holds the
+    request until the status changes or HOLD_SECONDS pass, as the service does."""
     entry = _tokens.get(request.query.get("uid", ""))
     if entry is None or request.query.get("sign") != entry["sign"] or request.query.get("time") != str(entry["time"]):
         return passport.fail(CODE_BAD_TOKEN, "二维码无效")
+    loop = asyncio.get_running_loop()
+    deadline = loop.time() + HOLD_SECONDS
+    while _current_status(entry) == entry["reported"] and loop.time() < deadline:
+        await wire.wait(request, HOLD_POLL)
+    entry["reported"] = _current_status(entry)
     return passport.ok({"status": entry["status"], "msg": STATUS_TEXT[entry["status"]]})
 
 

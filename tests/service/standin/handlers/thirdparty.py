@@ -110,9 +110,12 @@ async def rebind(request: web.Request) -> web.StreamResponse:
     pending = _pending_rebind.pop("rebind", None)
     if pending is None:
         return passport.fail(CODE_NOTHING_TO_REBIND, "没有需要换绑的账号")
+    provider, identity, user_id = pending
+    if form.get("rebind") == "0":
+        # Signs the number's account in; its binding stays with the other third-party account.
+        return passport.sign_in(accounts.account(user_id))
     if form.get("rebind") != "1":
         return passport.fail(CODE_REBIND_DECLINED, "已取消换绑")
-    provider, identity, user_id = pending
     old = _bound_identity(provider, user_id)
     if old is not None:
         del _bindings[(provider, old)]

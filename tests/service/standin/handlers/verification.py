@@ -3,13 +3,13 @@
 The captcha page hands out a one-time token (in a real deployment the user earns it by
 solving the captcha); the unlock call accepts a token once, with the scene, client type and
 device id the client must send."""
-import html
 import re
 import secrets
 
 from aiohttp import web
 
 from standin import hosts
+from standin.handlers import captcha
 from standin.registry import on_reset, route
 
 _issued = set()
@@ -30,13 +30,9 @@ async def captcha_page(request: web.Request) -> web.StreamResponse:
         return web.Response(status=400, text="unknown captcha request")
     token = "cv-" + secrets.token_hex(12)
     _issued.add(token)
-    page = (
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>安全验证</title></head><body>"
-        "<p>请完成安全验证</p>"
-        f"<form><input type=\"hidden\" id=\"verify\" value=\"{html.escape(token)}\">"
-        "<button type=\"submit\">验证</button></form></body></html>"
-    )
-    return web.Response(text=page, content_type="text/html")
+    # The same page answers the passport's captcha: its ticket serves both.
+    captcha.remember(token)
+    return captcha.page(token, with_frame=request.query.get("frame") == "1")
 
 
 @route(hosts.WEBAPI, "POST", "/user/ali_captcha")

@@ -1,0 +1,144 @@
+// QR-code login: a token, its picture, then status requests one after another until the phone
+// confirms; server refusals expire the code, transient failures are retried twice.
+#include "Quorvel/login/LoginViewModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/auth/QRLoginService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/QRCodeImage.h"
+
+namespace quorvel {
+
+namespace {
+
+// A refusal by the service: the code is spent, a fresh one must be fetched.
+bool isRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.kind() == czk::APIError::Case::server || e.kind() == czk::APIError::Case::notLoggedIn;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void LoginViewModel::startQRLogin()
+{
+    if (m_pollTask)
+        m_pollTask->cancel();
+    setQrPhase(QRPhase{QRPhase::Kind::loading, {}});
+    setQrImage(std::nullopt);
+    platform::CancelToken token = m_lifetime.child();
+    m_pollTask = token;
+    detach(runQRLogin(this, token));
+}
+
+void LoginViewModel::cancelPollTask()
+{
+    if (m_pollTask)
+        m_pollTask->cancel();
+    m_pollTask.reset();
+}
+
+QCoro::Task<void> LoginViewModel::runQRLogin(QPointer<LoginViewModel> self, platform::CancelToken token)
+{
+    const auto gone = [&] { return !self || token.isCancelled(); };
+    czk::QRLoginService &service = self->m_env.qrLoginService();
+    const std::shared_ptr<platform::Clock> clock = self->m_clock;
+
+    czk::QRToken qrToken;
+    try {
+        qrToken = co_await service.fetchToken(token);
+    } catch (...) {
+        if (!gone())
+            self->setQrPhase(QRPhase::failed(errorText(std::current_exception())));
+        co_return;
+    }
+    if (gone())
+        co_return;
+    self->setQrImage(makeQRCodeImage(qrToken.qrcode, kQRCodeSide));
+    self->setQrPhase(QRPhase{QRPhase::Kind::ready, {}});
+    if (gone())
+        co_return;
+
+    int failures = 0;
+    // After a failed status or login call: true when the flow polls again (after the pause).
+    // Refusals expire the code; the third transient failure in a row of status calls ends the
+    // flow; a failed login counts as the first of a new run.
+    const auto retryAfter = [&](const std::exception_ptr &failure, bool loginCall) -> QCoro::Task<bool> {
+        if (gone())
+            co_return false;
+        if (isRefusal(failure)) {
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            co_return false;
+        }
+        if (!loginCall && failures >= kQRMaxConsecutiveFailures - 1) {
+            self->setQrPhase(QRPhase::failed(errorText(failure)));
+            co_return false;
+        }
+        failures = loginCall ? 1 : failures + 1;
+        try {
+            co_await clock->sleep(kQRRetryPause, token);
+        } catch (...) {
+        }
+        co_return !gone();
+    };
+    while (true) {
+        std::optional<czk::QRStatus> status;
+        std::exception_ptr failure;
+        try {
+            status = co_await service.status(qrToken, token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (!co_await retryAfter(failure, false))
+                co_return;
+            continue;
+        }
+        if (!self)
+            co_return;
+        switch (*status) {
+        case czk::QRStatus::scanned:
+            self->setQrPhase(QRPhase{QRPhase::Kind::scanned, {}});
+            [[fallthrough]];
+        case czk::QRStatus::waiting:
+        case czk::QRStatus::noChange:
+            if (gone())
+                co_return;
+            failures = 0;
+            continue;
+        case czk::QRStatus::expired:
+        case czk::QRStatus::canceled:
+            self->setQrPhase(QRPhase{QRPhase::Kind::expired, {}});
+            co_return;
+        case czk::QRStatus::confirmed:
+            break;
+        }
+
+        std::optional<czk::LoginOutcome> outcome;
+        try {
+            outcome = co_await service.login(qrToken, token);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (!co_await retryAfter(failure, true))
+                co_return;
+            continue;
+        }
+        if (!self)
+            co_return;
+        if (const auto *success = outcome->as<czk::LoginOutcome::Success>()) {
+            self->completeLogin(success->session.cookies, success->session.userId);
+        } else if (const auto *bind = outcome->as<czk::LoginOutcome::NeedsBindMobile>()) {
+            self->beginBindMobile(bind->token);
+        }
+        co_return;
+    }
+}
+
+} // namespace quorvel

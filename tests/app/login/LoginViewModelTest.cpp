@@ -1,0 +1,833 @@
+// The login view model over the stand-in service: its shared state and operations, QR-code
+// login, password login with the captcha hand-off, the saved login and two-step verification,
+// SMS login, registration, mobile binding and provider sign-in; the seconds run on virtual time.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/auth/SavedLoginStore.h"
+#include "CoreZarnKit/auth/ThirdPartyOAuth.h"
+#include "platform/net/HttpExchange.h"
+#include "platform/net/NetworkAccess.h"
+#include "Quorvel/login/LoginViewModel.h"
+
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+namespace quorvel::test {
+namespace {
+
+using Phase = LoginViewModel::QRPhase::Kind;
+
+const QString kPassport = QStringLiteral("passportapi.zarn.example");
+const QString kQRHost = QStringLiteral("qrcodeapi.zarn.example");
+const QString kCaptchaHost = QStringLiteral("captcha.zarn.example");
+const QString kPrefix = QStringLiteral("/app/1.0/os_mac/2.3.1/");
+const QString kDemoMobile = QStringLiteral("13800138000");
+constexpr qint64 kTwoStepUserId = 305419897;
+constexpr qint64 kBindUserId = 305419898;
+constexpr qint64 kCaptchaUserId = 305419899;
+const QString kCaptchaRetry = QStringLiteral("人机验证未通过，请重试");
+
+class LoginViewModelTest : public AppEnvironmentTest {
+protected:
+    void TearDown() override
+    {
+        m_model.reset();
+        AppEnvironmentTest::TearDown();
+    }
+
+    LoginViewModel &model()
+    {
+        if (!m_env)
+            makeEnvironment();
+        if (!m_model)
+            m_model = std::make_unique<LoginViewModel>(env(), m_clock);
+        return *m_model;
+    }
+    LoginViewModel &agreedModel()
+    {
+        model().setAgreedToTerms(true);
+        return model();
+    }
+    void wait(const std::function<bool()> &condition, const char *what)
+    {
+        ASSERT_TRUE(waitUntil(condition)) << what;
+    }
+    void waitIdle() { wait([&] { return !model().isBusy(); }, "the call ends"); }
+    // A ticket of the captcha page, as its button would post it.
+    QString ticket()
+    {
+        const QByteArray answer = service().testControl("POST", kCaptchaHost, QStringLiteral("/__test/captcha/ticket"));
+        return QString::fromStdString(nlohmann::json::parse(answer.toStdString())["ticket"].get<std::string>());
+    }
+    // The newest SMS code of the template sent to the number.
+    QString smsCode(const QString &tpl, const QString &mobile = {})
+    {
+        const auto outbox = nlohmann::json::parse(
+            service().testControl("GET", kPassport, QStringLiteral("/__test/passport/sms")).toStdString());
+        QString code;
+        for (const auto &entry : outbox) {
+            if (QString::fromStdString(entry["tpl"].get<std::string>()) == tpl
+                && (mobile.isEmpty() || QString::fromStdString(entry["mobile"].get<std::string>()) == mobile))
+                code = QString::fromStdString(entry["code"].get<std::string>());
+        }
+        return code;
+    }
+    void scriptPassport(const QString &path, const QByteArray &json, int times = 1)
+    {
+        service().scriptJson(kPrefix + path, json, times, 200, kPassport);
+    }
+    std::vector<LoggedRequest> passportCalls(const QString &path) { return requestsTo(kPrefix + path); }
+    QStringList loginLog() { return m_log.messages(QStringLiteral("login")); }
+    // The finishing step of the window's two-step captcha.
+    void answerTwoStepCaptcha(const QString &ticket)
+    {
+        model().setShowTwoStepCaptcha(false);
+        run(model().sendTwoStepCode(ticket));
+    }
+    std::optional<czk::SavedLoginCredential> savedLogin() { return env().savedLoginStore().load(); }
+
+    std::unique_ptr<LoginViewModel> m_model;
+};
+
+// ---- state and shared operations
+
+TEST_F(LoginViewModelTest, StartsFromTheSavedLoginAndMirrorsAutoLogin)
+{
+    {
+        auto &fresh = model();
+        EXPECT_TRUE(fresh.account().isEmpty());
+        EXPECT_TRUE(fresh.password().isEmpty());
+        EXPECT_TRUE(fresh.rememberPassword());
+        EXPECT_TRUE(fresh.autoLogin());
+        EXPECT_EQ(fresh.smsCountry().id(), QStringLiteral("CN-86-中国"));
+        EXPECT_EQ(fresh.qrPhase().kind, Phase::loading);
+        EXPECT_EQ(fresh.captchaURL(), QUrl(QStringLiteral("https://captcha.zarn.example/?ac=ali_captcha&client=os_mac")));
+    }
+    m_model.reset();
+    m_env.reset();
+    storeSavedLogin(kDemoUserId);
+    m_defaults->set(QStringLiteral("autoLoginEnabled"), false);
+    auto &restored = model();
+    EXPECT_EQ(restored.account(), QStringLiteral("demo"));
+    EXPECT_EQ(restored.password(), QStringLiteral("demo-password"));
+    EXPECT_FALSE(restored.autoLogin()) << "the environment's flag, not the credential's";
+
+    QSignalSpy flag(&env(), &AppEnvironment::autoLoginEnabledChanged);
+    restored.setAutoLogin(false);
+    EXPECT_EQ(flag.count(), 0) << "the same value writes nothing";
+    restored.setAutoLogin(true);
+    EXPECT_EQ(flag.count(), 1);
+    EXPECT_TRUE(env().autoLoginEnabled());
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("autoLoginEnabled")));
+}
+
+TEST_F(LoginViewModelTest, CaptchaCodesGatesAndSmallOperations)
+{
+    const std::pair<std::exception_ptr, bool> errors[] = {
+        {std::make_exception_ptr(czk::APIError::server(20026, "")), true},
+        {std::make_exception_ptr(czk::APIError::server(40103000, "")), true},
+        {std::make_exception_ptr(czk::APIError::server(40101064, "")), true},
+        {std::make_exception_ptr(czk::APIError::server(40101010, "")), false},
+        {std::make_exception_ptr(czk::APIError::network("x")), false},
+        {std::make_exception_ptr(czk::APIError::http(20026)), false},
+        {std::make_exception_ptr(std::runtime_error("20026")), false},
+    };
+    for (const auto &[error, expected] : errors)
+        EXPECT_EQ(LoginViewModel::requiresCaptcha(error), expected) << qPrintable(LoginViewModel::describe(error));
+    EXPECT_EQ(LoginViewModel::errorText(czk::APIError::server(7, "")), QStringLiteral("操作失败（7）"));
+
+    auto &m = model();
+    int first = 0, second = 0;
+    EXPECT_FALSE(m.ensureAgreed([&] { ++first; }));
+    EXPECT_TRUE(m.showAgreementPrompt());
+    EXPECT_FALSE(m.ensureAgreed([&] { ++second; }));
+    m.acceptAgreement();
+    m.acceptAgreement();
+    EXPECT_EQ(std::pair(first, second), std::pair(0, 1)) << "only the last parked action runs, once";
+    EXPECT_FALSE(m.showAgreementPrompt());
+    EXPECT_TRUE(m.ensureAgreed([] {}));
+
+    m.openInfoPage(QStringLiteral("服务协议"), QStringLiteral("https://www.zarn.example/terms"));
+    ASSERT_TRUE(m.infoPage());
+    const auto page = *m.infoPage();
+    m.openInfoPage(QStringLiteral("坏地址"), QStringLiteral("http://[::1"));
+    EXPECT_EQ(m.infoPage(), page) << "an address that does not parse changes nothing";
+
+    m.setBindMobileNumber(QStringLiteral("138"));
+    run(m.sendBindCode());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入正确的手机号"));
+    m.finishCaptcha(std::nullopt);
+    EXPECT_FALSE(m.showCaptcha());
+}
+
+TEST_F(LoginViewModelTest, CountdownsRestartFromSixtyAndResetsRunOutAtMinusOne)
+{
+    auto &m = model();
+    m.startSMSCountdown();
+    EXPECT_EQ(m.smsCountdown(), 60);
+    advance(1);
+    EXPECT_EQ(m.smsCountdown(), 59);
+    m.startSMSCountdown();
+    advance(0.5);
+    EXPECT_EQ(m.smsCountdown(), 60) << "the first second after a restart still shows 60";
+    advance(0.5);
+    EXPECT_EQ(m.smsCountdown(), 59);
+    for (int second = 0; second < 59; ++second)
+        advance(1);
+    EXPECT_EQ(m.smsCountdown(), 0);
+    EXPECT_EQ(m_clock->pendingSleepers(), 0);
+
+    m.startBindCountdown();
+    advance(1);
+    m.beginBindMobile(QStringLiteral("tok"));
+    EXPECT_EQ(m.bindCountdown(), 0) << "reset at once";
+    advance(1);
+    EXPECT_EQ(m.bindCountdown(), -1) << "the running second lowers it once more";
+    advance(5);
+    EXPECT_EQ(m.bindCountdown(), -1);
+
+    m.startRegisterCountdown();
+    advance(1);
+    m.openRegister();
+    EXPECT_EQ(m.regCountdown(), 0);
+    advance(1);
+    EXPECT_EQ(m.regCountdown(), -1);
+
+    m.enterTwoStep(5, std::nullopt, false, true);
+    m.startTwoStepCountdown();
+    for (int second = 0; second < 3; ++second)
+        advance(1);
+    EXPECT_EQ(m.twoStepCountdown(), 57);
+    m.dismissTwoStep();
+    advance(2);
+    EXPECT_EQ(m.twoStepCountdown(), 0) << "a dismissed sheet stops its countdown";
+}
+
+// ---- QR code
+
+class QRLoginTest : public LoginViewModelTest {
+protected:
+    // The QR session of the flow, from its status request.
+    QString uid()
+    {
+        const auto calls = requestsTo(QStringLiteral("/get/status/"));
+        return calls.empty() ? QString() : calls.back().queryItems().value(QStringLiteral("uid"));
+    }
+    void phone(int status, qint64 userId = 0)
+    {
+        nlohmann::json body{{"uid", uid().toStdString()}, {"status", status}};
+        if (userId)
+            body["user_id"] = userId;
+        service().testControl("POST", kQRHost, QStringLiteral("/__test/qrcode/state"), QByteArray::fromStdString(body.dump()));
+    }
+    void startAndWaitReady()
+    {
+        model().startQRLogin();
+        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
+    }
+    static QByteArray status(int value) { return QByteArray(R"({"state":true,"data":{"status":)") + QByteArray::number(value) + "}}"; }
+    void scriptStatus(const QByteArray &json, int times = 1, int code = 200)
+    {
+        service().script(ScriptedAnswer{"GET", QStringLiteral("/get/status/"), kQRHost, code, {}, {}, json, {}, false, {}, times});
+    }
+};
+
+TEST_F(QRLoginTest, ScannedThenConfirmedSignsIn)
+{
+    startAndWaitReady();
+    ASSERT_TRUE(model().qrImage());
+    EXPECT_EQ(model().qrImage()->width(), 316);
+    EXPECT_TRUE(model().hasPollTask());
+    phone(1);
+    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned");
+    const auto before = requestsTo(QStringLiteral("/get/status/")).size();
+    phone(2, kDemoUserId);
+    wait([&] { return env().hasSession(); }, "signed in");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
+    EXPECT_EQ(model().qrPhase().kind, Phase::scanned) << "the phase stays as it was";
+    EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), before) << "the held request saw the confirmation";
+    EXPECT_FALSE(model().isBusy());
+    EXPECT_FALSE(model().errorMessage());
+}
+
+TEST_F(QRLoginTest, ExpiredCanceledAndRefusalsOfferAFreshCode)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {status(-1), "expired"},
+        {status(-2), "canceled"},
+        {R"({"state":false,"code":40101017,"message":"二维码无效"})", "server error"},
+        {R"({"state":false,"code":990009})", "not logged in"},
+    };
+    for (const auto &[answer, what] : cases) {
+        scriptStatus(answer);
+        model().startQRLogin();
+        wait([&] { return model().qrPhase().kind == Phase::expired; }, what);
+        EXPECT_EQ(m_clock->sleepLog().size(), 0u) << what << ": no retry";
+    }
+    // A token that lives too long expires on the service's side.
+    m_model.reset();
+    scriptStatus(status(0), 3);
+    startAndWaitReady();
+    phone(-1);
+    wait([&] { return model().qrPhase().kind == Phase::expired; }, "expired by the phone");
+}
+
+TEST_F(QRLoginTest, TransientFailuresAreRetriedTwiceTwoSecondsApart)
+{
+    scriptStatus("{}", 3, 500);
+    model().startQRLogin();
+    wait([&] { return m_clock->pendingSleepers() == 1; }, "first pause");
+    advance(2);
+    wait([&] { return m_clock->pendingSleepers() == 1 && requestsTo(QStringLiteral("/get/status/")).size() == 2; },
+         "second pause");
+    advance(2);
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "failed");
+    EXPECT_EQ(model().qrPhase().message, QStringLiteral("服务暂不可用（HTTP 500）"));
+    EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{2, 2}));
+
+    // A successful answer between the failures resets the count.
+    m_model.reset();
+    m_clock->clearSleepLog();
+    const auto earlier = requestsTo(QStringLiteral("/get/status/")).size();
+    scriptStatus("{}", 2, 500);
+    scriptStatus(status(0));
+    scriptStatus("{}", 3, 500);
+    m_clock->setAutoAdvance(true);
+    model().startQRLogin();
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "failed after five failures");
+    EXPECT_EQ(m_clock->sleepLog(), (std::vector<double>{2, 2, 2, 2}));
+    EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), earlier + 6);
+}
+
+TEST_F(QRLoginTest, CancellingDuringThePauseEndsSilently)
+{
+    scriptStatus("{}", 1, 500);
+    model().startQRLogin();
+    wait([&] { return m_clock->pendingSleepers() == 1; }, "pause");
+    model().cancelPollTask();
+    EXPECT_FALSE(model().hasPollTask());
+    settle();
+    advance(5);
+    EXPECT_EQ(model().qrPhase().kind, Phase::ready);
+    EXPECT_EQ(requestsTo(QStringLiteral("/get/status/")).size(), 1u);
+}
+
+TEST_F(QRLoginTest, AFailedTokenAndTheBindAnswer)
+{
+    service().script(ScriptedAnswer{"GET", QStringLiteral("/api/1.0/os_mac/2.3.1/token"), kQRHost, 502, {}, {}, {}, {}, false, {}, 1});
+    model().startQRLogin();
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "token failed");
+    EXPECT_EQ(model().qrPhase().message, QStringLiteral("服务暂不可用（HTTP 502）"));
+    EXPECT_FALSE(model().qrImage());
+
+    startAndWaitReady();
+    phone(2, kBindUserId);
+    wait([&] { return model().showBindMobile(); }, "binding sheet");
+    EXPECT_EQ(model().bindMode(), LoginViewModel::BindMode::account);
+    EXPECT_TRUE(model().bindToken() && !model().bindToken()->isEmpty());
+    EXPECT_FALSE(env().hasSession());
+}
+
+TEST_F(QRLoginTest, ConfirmedButTheLoginFailsPollsAgainAfterTwoSeconds)
+{
+    scriptStatus(status(2));
+    service().script(ScriptedAnswer{"POST", kPrefix + QStringLiteral("login/qrcode"), kPassport, 500, {}, {}, {}, {}, false, {}, 1});
+    model().startQRLogin();
+    wait([&] { return m_clock->pendingSleepers() == 1; }, "pause after the failed login");
+    const auto statusCalls = requestsTo(QStringLiteral("/get/status/")).size();
+    advance(2);
+    wait([&] { return requestsTo(QStringLiteral("/get/status/")).size() == statusCalls + 1; }, "polls again");
+    EXPECT_EQ(model().qrPhase().kind, Phase::ready);
+}
+
+// ---- password, saved login, two-step
+
+class PasswordLoginTest : public LoginViewModelTest {};
+
+TEST_F(PasswordLoginTest, EmptyFieldsAndTheAgreementGate)
+{
+    auto &m = model();
+    m.setAccount(QStringLiteral("demo"));
+    run(m.passwordLogin());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入账号和密码"));
+    EXPECT_TRUE(passportCalls(QStringLiteral("login/login")).empty());
+    m.clearErrorMessage();
+
+    m.setPassword(QStringLiteral("demo-password"));
+    run(m.passwordLogin());
+    EXPECT_TRUE(m.showAgreementPrompt());
+    EXPECT_FALSE(m.isBusy());
+    EXPECT_TRUE(passportCalls(QStringLiteral("login/login")).empty());
+    m.acceptAgreement();
+    wait([&] { return env().hasSession(); }, "the parked login runs");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
+    EXPECT_FALSE(m.isBusy());
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin start, captcha=false")));
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin success, userId=305419896")));
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("didLogin done, isLoggedIn=true")));
+    for (const QString &line : loginLog())
+        EXPECT_FALSE(line.contains(QStringLiteral("demo-password"))) << qPrintable(line);
+}
+
+TEST_F(PasswordLoginTest, TheCaptchaHandOffAndASecondRefusal)
+{
+    auto &m = agreedModel();
+    m.setAccount(QStringLiteral("needscaptcha"));
+    m.setPassword(QStringLiteral("captcha-password"));
+    run(m.passwordLogin());
+    EXPECT_TRUE(m.showCaptcha());
+    EXPECT_FALSE(m.errorMessage()) << "no error text before the captcha";
+    EXPECT_FALSE(m.isBusy());
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin requires captcha")));
+
+    // A ticket the passport does not accept: the service still wants a captcha.
+    m.finishCaptcha(QStringLiteral("cv-unknown"));
+    waitIdle();
+    wait([&] { return m.errorMessage().has_value(); }, "refused");
+    EXPECT_EQ(m.errorMessage(), kCaptchaRetry);
+    EXPECT_FALSE(m.showCaptcha()) << "no second captcha";
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin start, captcha=true")));
+    m.clearErrorMessage();
+
+    // Closing the sheet ends the attempt silently.
+    run(m.passwordLogin());
+    ASSERT_TRUE(m.showCaptcha());
+    const auto calls = passportCalls(QStringLiteral("login/login")).size();
+    m.cancelCaptcha();
+    settle();
+    EXPECT_EQ(passportCalls(QStringLiteral("login/login")).size(), calls);
+    EXPECT_FALSE(m.errorMessage());
+
+    run(m.passwordLogin());
+    const QString solved = ticket();
+    m.finishCaptcha(solved);
+    wait([&] { return env().hasSession(); }, "signed in with the ticket");
+    EXPECT_EQ(env().session()->userId, kCaptchaUserId);
+    EXPECT_EQ(passportCalls(QStringLiteral("login/login")).back().formItems().value(QStringLiteral("ali_captcha")), solved);
+    for (const QString &line : loginLog())
+        EXPECT_FALSE(line.contains(solved)) << qPrintable(line);
+}
+
+TEST_F(PasswordLoginTest, TheSavedLoginIsKeptOrDeleted)
+{
+    storeSavedLogin(1);
+    auto &m = agreedModel();
+    m.setRememberPassword(false);
+    run(m.passwordLogin());
+    EXPECT_TRUE(env().hasSession());
+    EXPECT_FALSE(savedLogin()) << "not remembered: the earlier credential goes";
+
+    env().logout();
+    settle();
+    m.setRememberPassword(true);
+    m.setAutoLogin(false);
+    run(m.passwordLogin());
+    EXPECT_EQ(savedLogin(), (czk::SavedLoginCredential{"demo", "demo-password", false, kDemoUserId}));
+
+    // SMS logins never touch it.
+    env().logout();
+    settle();
+    m.setRememberPassword(false);
+    m.setSmsMobile(kDemoMobile);
+    run(m.sendSMSCode(ticket()));
+    m.setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
+    run(m.smsLogin());
+    EXPECT_TRUE(env().hasSession());
+    EXPECT_TRUE(savedLogin());
+}
+
+TEST_F(PasswordLoginTest, TwoStepWithItsCaptchaAndCountdown)
+{
+    auto &m = agreedModel();
+    m.setAccount(QStringLiteral("twostep"));
+    m.setPassword(QStringLiteral("two-step-password"));
+    run(m.passwordLogin());
+    ASSERT_TRUE(m.showTwoStep());
+    EXPECT_EQ(m.twoStepUserId(), kTwoStepUserId);
+    EXPECT_EQ(m.twoStepMobile(), QStringLiteral("139****9000"));
+    EXPECT_TRUE(m.twoStepFromPassword());
+    EXPECT_FALSE(m.twoStepIsOLogin());
+
+    m.requestTwoStepCode();
+    EXPECT_TRUE(m.showTwoStepCaptcha());
+    answerTwoStepCaptcha(ticket());
+    EXPECT_EQ(m.twoStepCountdown(), 60);
+    m.requestTwoStepCode();
+    EXPECT_FALSE(m.showTwoStepCaptcha()) << "ignored while the countdown runs";
+    advance(1);
+    EXPECT_EQ(m.twoStepCountdown(), 59);
+
+    m.setTwoStepCode(QStringLiteral("123"));
+    run(m.submitTwoStep());
+    EXPECT_TRUE(passportCalls(QStringLiteral("login/vip")).empty()) << "three characters are not sent";
+    m.setTwoStepCode(QStringLiteral("000000") == smsCode(QStringLiteral("login_from_two_step")) ? QStringLiteral("111111")
+                                                                                                 : QStringLiteral("000000"));
+    run(m.submitTwoStep());
+    EXPECT_EQ(m.twoStepError(), QStringLiteral("验证码错误"));
+    EXPECT_TRUE(m.showTwoStep());
+
+    m.setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
+    run(m.submitTwoStep());
+    EXPECT_FALSE(m.showTwoStep());
+    ASSERT_TRUE(env().hasSession());
+    EXPECT_EQ(env().session()->userId, kTwoStepUserId);
+    const auto sent = passportCalls(QStringLiteral("login/vip")).back().formItems();
+    EXPECT_EQ(sent.value(QStringLiteral("account")), QString::number(kTwoStepUserId));
+    EXPECT_EQ(sent.value(QStringLiteral("country")), QStringLiteral("CN"));
+    EXPECT_EQ(savedLogin()->userId, kTwoStepUserId) << "a two-step login from the password tab is remembered";
+}
+
+TEST_F(PasswordLoginTest, TwoStepWithoutAUserAndAFailedCode)
+{
+    auto &m = model();
+    m.enterTwoStep(0, std::nullopt, false, true);
+    m.requestTwoStepCode();
+    EXPECT_FALSE(m.showTwoStep());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("无法获取验证账号，请重新登录"));
+
+    m.enterTwoStep(kTwoStepUserId, std::nullopt, false, true);
+    scriptPassport(QStringLiteral("code/sms/login"), R"({"state":false,"code":40101099,"message":"发送太频繁"})");
+    answerTwoStepCaptcha(ticket());
+    EXPECT_EQ(m.twoStepError(), QStringLiteral("发送太频繁"));
+    EXPECT_EQ(m.twoStepCountdown(), 0);
+    EXPECT_FALSE(m.isBusy());
+}
+
+// ---- SMS
+
+TEST_F(LoginViewModelTest, SMSNumberRules)
+{
+    auto &m = agreedModel();
+    czk::Country us{QStringLiteral("美国"), 1, QStringLiteral("US"), QStringLiteral("United States"), QStringLiteral("M")};
+    const std::tuple<bool, QString, bool> cases[] = {
+        {true, QStringLiteral("1380013800"), false},   {true, QStringLiteral("138001380001"), false},
+        {true, QStringLiteral("13800138000"), true},   {true, QStringLiteral("1380 138000"), true},
+        {false, QStringLiteral("1234"), false},        {false, QStringLiteral("12345"), true},
+        {true, QStringLiteral("1380013800👍🏽"), true},
+    };
+    for (const auto &[china, number, valid] : cases) {
+        m.setSmsCountry(china ? czk::Country::defaultCountry() : us);
+        m.setSmsMobile(number);
+        m.clearErrorMessage();
+        run(m.requestSMSCode());
+        EXPECT_EQ(m.isSMSMobileValid(), valid) << qPrintable(number);
+        EXPECT_EQ(m.showCaptcha(), valid) << qPrintable(number) << ": every code request shows the captcha first";
+        EXPECT_EQ(m.errorMessage().value_or(QString()), valid ? QString() : QStringLiteral("请输入正确的手机号"));
+        m.cancelCaptcha();
+    }
+    EXPECT_TRUE(passportCalls(QStringLiteral("code/sms/mobile")).empty()) << "a closed captcha sends nothing";
+}
+
+TEST_F(LoginViewModelTest, SMSCodeAndLogin)
+{
+    auto &m = agreedModel();
+    m.setSmsMobile(kDemoMobile);
+    run(m.smsLogin());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入手机号和验证码"));
+
+    run(m.requestSMSCode());
+    ASSERT_TRUE(m.showCaptcha());
+    scriptPassport(QStringLiteral("code/sms/mobile"), R"({"state":false,"code":20026,"message":"需要验证"})");
+    m.finishCaptcha(ticket());
+    waitIdle();
+    EXPECT_EQ(m.errorMessage(), kCaptchaRetry);
+    EXPECT_EQ(m.smsCountdown(), 0);
+    m.clearErrorMessage();
+
+    run(m.requestSMSCode());
+    m.finishCaptcha(ticket());
+    wait([&] { return m.smsCountdown() == 60; }, "code sent");
+    EXPECT_FALSE(m.isBusy());
+    EXPECT_EQ(passportCalls(QStringLiteral("code/sms/mobile")).back().formItems().value(QStringLiteral("country")),
+              QStringLiteral("CN"));
+
+    m.setSmsCode(smsCode(QStringLiteral("login_from_sms"), kDemoMobile));
+    scriptPassport(QStringLiteral("login/sms"), R"({"state":false,"code":40103000,"message":"需要验证"})");
+    run(m.smsLogin());
+    EXPECT_TRUE(m.showCaptcha()) << "a login without a ticket asks for the captcha";
+    EXPECT_FALSE(m.errorMessage());
+    m.finishCaptcha(ticket());
+    wait([&] { return env().hasSession(); }, "signed in");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("smsLogin start, captcha=true")));
+}
+
+// ---- registration
+
+TEST_F(LoginViewModelTest, RegistrationChecksInOrder)
+{
+    auto &m = model();
+    m.openRegister();
+    EXPECT_TRUE(m.showRegister());
+    const std::tuple<QString, QString, QString, QString> cases[] = {
+        {QStringLiteral("1390013900"), QStringLiteral("1234"), QStringLiteral("secret1"), QStringLiteral("请输入正确的手机号")},
+        {QStringLiteral(" 1390013900"), QStringLiteral("123"), QStringLiteral("12345"), QStringLiteral("请输入短信验证码")},
+        {QStringLiteral("13900139001"), QStringLiteral("1234"), QStringLiteral("12345"), QStringLiteral("请设置至少 6 位密码")},
+    };
+    for (const auto &[mobile, code, password, message] : cases) {
+        m.setRegMobile(mobile);
+        m.setRegCode(code);
+        m.setRegPassword(password);
+        run(m.registerAccount());
+        EXPECT_EQ(m.errorMessage(), message) << qPrintable(mobile);
+    }
+    EXPECT_TRUE(passportCalls(QStringLiteral("register/index")).empty());
+}
+
+TEST_F(LoginViewModelTest, RegistrationSendsTheCodeBehindACaptchaAndSignsIn)
+{
+    auto &m = model();
+    const QString mobile = QStringLiteral("13900139001");
+    m.openRegister();
+    m.setRegMobile(mobile);
+    run(m.sendRegisterCode());
+    EXPECT_TRUE(m.showAgreementPrompt());
+    m.acceptAgreement();
+    ASSERT_TRUE(m.showCaptcha()) << "accepting reruns the request";
+    m.cancelCaptcha();
+    settle();
+    EXPECT_FALSE(m.isBusy());
+    EXPECT_FALSE(m.errorMessage());
+
+    run(m.sendRegisterCode());
+    m.finishCaptcha(ticket());
+    wait([&] { return m.regCountdown() == 60; }, "code sent");
+    m.setRegCode(smsCode(QStringLiteral("register_mobile"), mobile));
+    m.setRegPassword(QStringLiteral("new-password"));
+    scriptPassport(QStringLiteral("register/index"), R"({"state":false,"code":20026,"message":"请完成验证"})");
+    run(m.registerAccount());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请完成验证")) << "no captcha test on the registration itself";
+    run(m.registerAccount());
+    EXPECT_FALSE(m.showRegister());
+    ASSERT_TRUE(env().hasSession());
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("register success, userId=%1").arg(env().session()->userId)));
+}
+
+// ---- mobile binding
+
+TEST_F(LoginViewModelTest, AccountModeBinding)
+{
+    auto &m = agreedModel();
+    m.setAccount(QStringLiteral("nomobile"));
+    m.setPassword(QStringLiteral("bind-password"));
+    run(m.passwordLogin());
+    ASSERT_TRUE(m.showBindMobile());
+    EXPECT_EQ(m.bindMode(), LoginViewModel::BindMode::account);
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("passwordLogin needsBindMobile")));
+
+    m.setBindMobileNumber(QStringLiteral(" 12345\u3000"));
+    run(m.sendBindCode());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入正确的手机号")) << "five digits after trimming";
+    m.clearErrorMessage();
+
+    m.setBindMobileNumber(kDemoMobile);
+    run(m.sendBindCode());
+    EXPECT_TRUE(m.bindRegisteredError());
+    EXPECT_FALSE(m.showCaptcha());
+    m.setBindMobileNumber(kDemoMobile);
+    EXPECT_TRUE(m.bindRegisteredError()) << "the same text changes nothing";
+    const QString number = QStringLiteral("13600136000");
+    m.setBindMobileNumber(number);
+    EXPECT_FALSE(m.bindRegisteredError());
+
+    service().script(ScriptedAnswer{"POST", kPrefix + QStringLiteral("check/account"), kPassport, 200, {}, {}, {}, {},
+                                    true, {}, 2});
+    run(m.sendBindCode());
+    EXPECT_TRUE(m.showCaptcha()) << "a failed check still leads to the captcha";
+    EXPECT_FALSE(m.errorMessage());
+    m.finishCaptcha(ticket());
+    wait([&] { return m.bindCountdown() == 60; }, "code sent");
+
+    m.setBindCode(QString());
+    run(m.submitBindMobile());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("请输入手机号和验证码"));
+    m.setBindCode(smsCode(QStringLiteral("bind_mobile"), number));
+    run(m.submitBindMobile());
+    EXPECT_FALSE(m.showBindMobile());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("手机绑定成功，请重新登录"));
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_TRUE(m.hasPollTask()) << "a fresh QR code";
+    EXPECT_FALSE(passportCalls(QStringLiteral("user/bind_mobile")).back().formItems().value(QStringLiteral("token")).isEmpty());
+
+    m.clearErrorMessage();
+    m.setAccount(QStringLiteral("nomobile"));
+    run(m.passwordLogin());
+    EXPECT_TRUE(env().hasSession()) << "the account now has its number";
+}
+
+TEST_F(LoginViewModelTest, SixDigitsInBlanksAreSentAsTyped)
+{
+    auto &m = model();
+    m.beginBindMobile(std::nullopt);
+    const QString typed = QStringLiteral(" 123456 ");
+    m.setBindMobileNumber(typed);
+    run(m.sendBindCode());
+    ASSERT_TRUE(m.showCaptcha());
+    EXPECT_EQ(passportCalls(QStringLiteral("check/account")).back().formItems().value(QStringLiteral("account")), typed);
+}
+
+// ---- provider sign-in
+
+class ThirdPartyTest : public LoginViewModelTest {
+protected:
+    void nextIdentity(const QString &identity)
+    {
+        service().testControl("POST", kPassport, QStringLiteral("/__test/thirdparty/next"),
+                              QByteArray::fromStdString(nlohmann::json{{"identity", identity.toStdString()}}.dump()));
+    }
+    void bindIdentity(const QString &provider, const QString &identity, qint64 userId)
+    {
+        service().testControl("POST", kPassport, QStringLiteral("/__test/thirdparty/bind"),
+                              QByteArray::fromStdString(nlohmann::json{{"provider", provider.toStdString()},
+                                                                       {"identity", identity.toStdString()},
+                                                                       {"user_id", userId}}
+                                                            .dump()));
+    }
+    // Opens the provider's page as the authorisation sheet would and hands its callback to the
+    // view model, as the sheet does.
+    void authorise(czk::ThirdPartyProvider provider)
+    {
+        model().startThirdParty(provider);
+        ASSERT_TRUE(model().showThirdPartyAuth());
+        auto network = platform::makeNetworkAccessManager();
+        platform::HttpRequest request;
+        request.url = *model().thirdPartyURL();
+        const auto response = platform::runSync(platform::exchange(*network, request), std::chrono::seconds(10));
+        ASSERT_EQ(response.status, 302);
+        const QUrl callback(QString::fromUtf8(response.header("location")));
+        model().handleThirdPartyResult(czk::ThirdPartyOAuth::parseCallback(callback, provider));
+    }
+};
+
+TEST_F(ThirdPartyTest, MissingTokenTextNamesTheProvider)
+{
+    auto &m = agreedModel();
+    const std::tuple<czk::ThirdPartyProvider, czk::ThirdPartyCredential, QString> cases[] = {
+        {czk::ThirdPartyProvider::alipay, {QStringLiteral("c"), std::nullopt}, QStringLiteral("未获取到支付宝授权令牌，请重试")},
+        {czk::ThirdPartyProvider::wechat, {QString(), QStringLiteral("a")}, QStringLiteral("未获取到微信授权令牌，请重试")},
+        {czk::ThirdPartyProvider::qq, {std::nullopt, std::nullopt}, QStringLiteral("未获取到QQ授权令牌，请重试")},
+    };
+    for (const auto &[provider, credential, text] : cases) {
+        m.startThirdParty(provider);
+        m.handleThirdPartyResult(credential);
+        EXPECT_FALSE(m.showThirdPartyAuth());
+        EXPECT_EQ(m.errorMessage(), text);
+        EXPECT_FALSE(m.pendingCredential());
+    }
+    m.clearErrorMessage();
+    m.startThirdParty(czk::ThirdPartyProvider::wechat);
+    m.handleThirdPartyResult(std::nullopt);
+    EXPECT_FALSE(m.errorMessage()) << "a closed sheet reports nothing";
+    EXPECT_FALSE(m.isBusy());
+
+    const std::pair<QString, qint64> ids[] = {{"+42", 42}, {"-7", -7}, {"42a", 0}, {"", 0}, {"99999999999999999999", 0}};
+    for (const auto &[text, id] : ids)
+        EXPECT_EQ(LoginViewModel::userIdFromAccountText(text), id) << qPrintable(text);
+}
+
+TEST_F(ThirdPartyTest, TheAgreementGateRestartsWithTheSameProvider)
+{
+    auto &m = model();
+    m.startThirdParty(czk::ThirdPartyProvider::qq);
+    EXPECT_FALSE(m.showThirdPartyAuth());
+    m.acceptAgreement();
+    EXPECT_TRUE(m.showThirdPartyAuth());
+    EXPECT_EQ(m.thirdPartyProvider(), czk::ThirdPartyProvider::qq);
+    EXPECT_EQ(*m.thirdPartyURL(), QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/qq?service=desktop")));
+}
+
+TEST_F(ThirdPartyTest, SignsInOrTakesTheTwoStepDetour)
+{
+    auto &m = agreedModel();
+    nextIdentity(QStringLiteral("wechat-demo"));
+    bindIdentity(QStringLiteral("wechat"), QStringLiteral("wechat-demo"), kDemoUserId);
+    authorise(czk::ThirdPartyProvider::wechat);
+    wait([&] { return env().hasSession(); }, "signed in");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
+    EXPECT_FALSE(m.pendingCredential());
+    run(m.thirdPartyLogin());
+    EXPECT_EQ(passportCalls(QStringLiteral("login/authWechat")).size(), 1u) << "nothing pending any more";
+
+    env().logout();
+    settle();
+    nextIdentity(QStringLiteral("qq-two-step"));
+    bindIdentity(QStringLiteral("qq"), QStringLiteral("qq-two-step"), kTwoStepUserId);
+    authorise(czk::ThirdPartyProvider::qq);
+    wait([&] { return m.showTwoStep(); }, "two-step");
+    waitIdle();
+    EXPECT_EQ(m.twoStepUserId(), kTwoStepUserId);
+    EXPECT_TRUE(m.twoStepIsOLogin());
+    EXPECT_FALSE(m.twoStepFromPassword());
+    answerTwoStepCaptcha(ticket());
+    m.setTwoStepCode(smsCode(QStringLiteral("login_from_two_step")));
+    run(m.submitTwoStep());
+    ASSERT_TRUE(env().hasSession());
+    EXPECT_EQ(env().session()->userId, kTwoStepUserId);
+    EXPECT_EQ(passportCalls(QStringLiteral("login/vip")).back().formItems().value(QStringLiteral("is_ologin")),
+              QStringLiteral("1"));
+    EXPECT_FALSE(savedLogin()) << "a provider's two-step login is not remembered";
+}
+
+TEST_F(ThirdPartyTest, BindingAMobileThenRebindOrNot)
+{
+    auto &m = agreedModel();
+    nextIdentity(QStringLiteral("alipay-new"));
+    authorise(czk::ThirdPartyProvider::alipay);
+    wait([&] { return m.showBindMobile(); }, "binding sheet");
+    waitIdle();
+    EXPECT_EQ(m.bindMode(), LoginViewModel::BindMode::thirdParty);
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("thirdParty needs bind mobile")));
+
+    const QString number = QStringLiteral("13500135000");
+    m.setBindMobileNumber(number);
+    run(m.sendBindCode());
+    EXPECT_TRUE(passportCalls(QStringLiteral("check/account")).empty()) << "no registration check for a provider";
+    m.finishCaptcha(ticket());
+    wait([&] { return m.bindCountdown() == 60; }, "code sent");
+    EXPECT_EQ(passportCalls(QStringLiteral("code/sms/mobile")).back().formItems().value(QStringLiteral("tpl")),
+              QStringLiteral("bind_alipay"));
+
+    m.setBindCode(QStringLiteral("000000") == smsCode(QStringLiteral("bind_alipay")) ? QStringLiteral("111111")
+                                                                                    : QStringLiteral("000000"));
+    run(m.submitBindMobile());
+    EXPECT_FALSE(m.showBindMobile()) << "closed before the result";
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("验证码错误"));
+    EXPECT_TRUE(m.pendingCredential()) << "kept for another attempt";
+    EXPECT_TRUE(loginLog().contains(QStringLiteral("thirdParty(alipay) login start, binding=true")));
+
+    run(m.sendBindCode(ticket()));
+    m.setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
+    run(m.submitBindMobile());
+    ASSERT_TRUE(env().hasSession());
+    const qint64 created = env().session()->userId;
+
+    // The number's account is bound to another Alipay account: rebind "1" moves the binding,
+    // "0" signs in without moving it.
+    for (const bool rebind : {false, true}) {
+        env().logout();
+        settle();
+        nextIdentity(QStringLiteral("alipay-other-%1").arg(rebind));
+        authorise(czk::ThirdPartyProvider::alipay);
+        wait([&] { return m.showBindMobile(); }, "binding sheet");
+        waitIdle();
+        m.setBindMobileNumber(number);
+        run(m.sendBindCode(ticket()));
+        m.setBindCode(smsCode(QStringLiteral("bind_alipay"), number));
+        run(m.submitBindMobile());
+        ASSERT_TRUE(m.showRebindConfirm());
+        EXPECT_FALSE(env().hasSession());
+        run(m.resolveRebind(rebind));
+        EXPECT_EQ(passportCalls(QStringLiteral("open/rebind")).back().formItems().value(QStringLiteral("rebind")),
+                  rebind ? QStringLiteral("1") : QStringLiteral("0"));
+        ASSERT_TRUE(env().hasSession());
+        EXPECT_EQ(env().session()->userId, created);
+        EXPECT_FALSE(m.pendingCredential());
+    }
+    scriptPassport(QStringLiteral("open/rebind"), R"({"state":false,"code":40101062,"message":"没有需要换绑的账号"})");
+    run(m.resolveRebind(true));
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("没有需要换绑的账号"));
+    EXPECT_FALSE(m.isBusy());
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,89 @@
+// The captcha sheet on the stand-in's captcha page in a real web view: the page's messages reach
+// the sheet through the bridge, the ticket is delivered once, failed attempts are ignored, the
+// layout reports are clamped, a foreign frame is not heard and the close button answers none.
+// The stand-in's route and CA are set for the whole binary (WebProfileTest.cpp).
+#include "Quorvel/login/CaptchaSheetModel.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/StandInService.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using quorvel::CaptchaSheetModel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::StandInService;
+
+namespace {
+
+constexpr int kWait = 15000;
+const QString kPage = QStringLiteral("https://captcha.zarn.example/?ac=ali_captcha&client=os_mac");
+
+class CaptchaSheetTest : public ::testing::Test {
+protected:
+    void load(const QString &url)
+    {
+        StandInService::shared().reset();
+        root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), QUrl(url)}});
+        ASSERT_NE(root, nullptr);
+        bridge = root->property("bridge").value<CaptchaSheetModel *>();
+        ASSERT_NE(bridge, nullptr);
+        answered = std::make_unique<QSignalSpy>(root, SIGNAL(answered(QVariant)));
+        cancelled = std::make_unique<QSignalSpy>(root, SIGNAL(cancelled()));
+        // The layout script's first report says the page, its scripts and the bridge are up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bridge->contentHeight() != 328; }, kWait));
+    }
+    void run(const QString &script)
+    {
+        QMetaObject::invokeMethod(h.require(QStringLiteral("captchaWebView")), "runJavaScript", Q_ARG(QString, script));
+    }
+    void click(const QString &id) { run(QStringLiteral("document.getElementById('%1').click()").arg(id)); }
+    void popupHeight(int pixels)
+    {
+        run(QStringLiteral("document.getElementById('aliyunCaptcha-window-popup').style.height = '%1px'").arg(pixels));
+    }
+
+    ScreenHarness h;
+    QQuickItem *root = nullptr;
+    CaptchaSheetModel *bridge = nullptr;
+    std::unique_ptr<QSignalSpy> answered;
+    std::unique_ptr<QSignalSpy> cancelled;
+};
+
+} // namespace
+
+TEST_F(CaptchaSheetTest, TheTicketOnceFailedAttemptsIgnoredHeightsClamped)
+{
+    load(kPage);
+    EXPECT_EQ(bridge->contentHeight(), 280 + 32) << "the pop-up's height and the allowance";
+    EXPECT_EQ(root->height(), root->property("totalHeight").toDouble());
+    h.writeVariants(QStringLiteral("CaptchaSheet"));
+
+    popupHeight(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bridge->contentHeight() == 240; }, kWait));
+    popupHeight(1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bridge->contentHeight() == 640; }, kWait));
+
+    click(QStringLiteral("captcha-fail"));
+    click(QStringLiteral("captcha-empty"));
+    QTest::qWait(300);
+    EXPECT_EQ(answered->count(), 0);
+    click(QStringLiteral("captcha-pass-json"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered->count() == 1; }, kWait));
+    const QString ticket = answered->first().first().toString();
+    EXPECT_TRUE(ticket.startsWith(QStringLiteral("cv-")));
+    click(QStringLiteral("captcha-pass"));
+    QTest::qWait(300);
+    EXPECT_EQ(answered->count(), 1) << "one ticket per sheet";
+}
+
+TEST_F(CaptchaSheetTest, AForeignFrameIsNotHeardAndCloseAnswersNone)
+{
+    load(kPage + QStringLiteral("&frame=1"));
+    QTest::qWait(1500);
+    EXPECT_EQ(answered->count(), 0) << "the frame of another host posted on load";
+    h.click(h.require(QStringLiteral("captchaClose")));
+    EXPECT_EQ(cancelled->count(), 1);
+    EXPECT_EQ(answered->count(), 0);
+}
