@@ -3,7 +3,10 @@
 //    sha1sum of the file, in the same run;
 //  - the whole-file object-storage PUT to the local stand-in service beside curl sending the
 //    same signed PUT to the same service, with the peak memory of this process (VmHWM) for
-//    the full file and for a sixteenth of it.
+//    the full file and for a sixteenth of it;
+//  - the upload engine's multipart upload of the file (16 MiB parts; its digest given, so the
+//    figure is initialisation and parts) beside curl's single signed PUT of the same file to
+//    the same service, medians of 3, with the peak memory above the baseline.
 // Prints MB/s and the ratios. The stand-in service (Python) is the far end of both PUTs.
 //
 //   bench_upload [size in MiB, default 1024] [folder for the file, default the system's
@@ -14,12 +17,15 @@
 #include "CoreZarnKit/upload/FileSHA1.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/RealECZarn.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "platform/async/RunSync.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +205,52 @@ double curlPut(quorvel::test::StandInService &service, const std::string &path,
     return seconds;
 }
 
+// The file through the upload engine (multipart from 32 MiB on); its seconds from queueing to
+// completion.
+double engineUpload(quorvel::test::StandInService &service, const QString &path, const QString &sha1)
+{
+    UploadSetup setup = signedIn(service);
+    QTemporaryDir store;
+    czk::UploadEngine engine(*setup.upload, store.path());
+    engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &) { return sha1; };
+    const auto start = Clock::now();
+    engine.enqueueUngrouped({czk::UploadEngine::makeItem(QUrl::fromLocalFile(path), QStringLiteral("0"), std::nullopt)});
+    const QString id = engine.tasks().constFirst().id;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const auto task = engine.task(id);
+        if (task && task->status == czk::UploadTaskState::Status::completed)
+            break;
+        if (!task || task->status == czk::UploadTaskState::Status::failed) {
+            fprintf(stderr, "the engine's upload failed: %s\n",
+                    task ? task->errorMessage.value_or(QString()).toUtf8().constData() : "gone");
+            exit(1);
+        }
+    }
+    return secondsSince(start);
+}
+
+// The service's destination and credentials for curl's PUT of content it does not hold.
+void curlDestination(quorvel::test::StandInService &service, const QString &path,
+                     czk::InitUploadResult::NeedUpload *destination, czk::OSSCredentials *credentials)
+{
+    UploadSetup setup = signedIn(service);
+    const auto init = platform::runSync(setup.upload->initUpload(path, QStringLiteral("curl.bin"), QStringLiteral("0"),
+                                                                 QString(40, u'0'), 0, {}, {}));
+    if (!init.first.needUpload()) {
+        fprintf(stderr, "the service did not ask for the content\n");
+        exit(1);
+    }
+    *destination = *init.first.needUpload();
+    *credentials = platform::runSync(setup.upload->stsCredentials(false));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -274,6 +326,24 @@ int main(int argc, char **argv)
            program, program / curl, programCpu);
     printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
            (size / 16) >> 20, peakLarge, size >> 20);
+
+    // The engine's multipart upload beside curl's single PUT, medians of 3.
+    std::vector<double> engineRates;
+    std::vector<double> curlRates;
+    resetPeak();
+    const long engineBaseline = peakKiB();
+    for (int round = 0; round < 3; ++round) {
+        engineRates.push_back(mbPerSecond(size, engineUpload(service, path, sha1)));
+        curlDestination(service, path, &destination, &credentials);
+        curlRates.push_back(mbPerSecond(size, curlPut(service, file, destination, credentials, &cpu)));
+    }
+    const long enginePeak = peakKiB();
+    printf("Upload engine, multipart in 16 MiB parts, %lld MiB to the stand-in (median of 3)\n", size >> 20);
+    printf("  curl -T (single PUT)            %9.1f MB/s\n", median(curlRates));
+    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl, goal >= 0.8x)\n", median(engineRates),
+           median(engineRates) / median(curlRates));
+    printf("  peak memory: %ld KiB above the baseline of %ld KiB (one 16 MiB part per running task)\n",
+           enginePeak - engineBaseline, engineBaseline);
     std::filesystem::remove(file);
     std::filesystem::remove(small);
     return 0;

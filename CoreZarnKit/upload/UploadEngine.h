@@ -56,10 +56,10 @@ class UploadService;
 // on the injected clock. Coroutines hold the engine through a QPointer and check it after
 // every suspension; destroying the engine cancels its runs and timers.
 //
-// Two seams are filled by the multipart path: startMultipart() and runMultipart()
-// (UploadEngineMultipart.cpp). Folder-group preparation registers in groupPreparations;
-// resume, removal, the store switch and quitting already restart and cancel registrations
-// (UploadEngineGroups.cpp).
+// Files from multipartThreshold on go up in parts and resume from their recorded parts
+// (UploadEngineMultipart.cpp). A folder group's preparation registers in groupPreparations
+// (UploadEngineGroups.cpp); resume, removal, the store switch and quitting restart and cancel
+// registrations.
 class UploadEngine final : public QObject, public UploadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
@@ -201,6 +201,16 @@ public:
     // folder, the others fail with "目标目录缺失"; paused and failed members without a target
     // get theirs.
     void activateGroup(const QString &groupId, const QMap<QString, QString> &targets);
+    // Registers the group's preparation (its remote folders) and runs it: true when `prepare`
+    // succeeded; false at once while terminating or when the group already has one, else
+    // when it failed or was cancelled. A failure (other than a cancellation) fails the members
+    // still preparing with its text and keeps the registration idle, for a resume of a member
+    // to run it again; a retry asked for meanwhile runs it again at once.
+    QCoro::Task<bool> prepareGroup(QString groupId, std::function<QCoro::Task<bool>()> prepare);
+    // The group's members still preparing fail with the message (phase "prepare-folder").
+    void failPreparingTasks(const QString &groupId, const QString &message);
+    // Whether the group has a paused member and none preparing, waiting, hashing or running.
+    bool isGroupPaused(const QString &groupId) const;
     // The group gets no further members; reported once it has finished.
     void sealGroup(const QString &groupId);
     void checkGroupFinished(const QString &groupId);
@@ -386,7 +396,7 @@ private:
                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
     static QCoro::Task<void> speedTicks(QPointer<UploadEngine> self, std::shared_ptr<platform::Clock> clock,
                                         platform::CancelToken lifetime);
-    static QCoro::Task<void> runPreparation(QPointer<UploadEngine> self, QString groupId,
+    static QCoro::Task<bool> runPreparation(QPointer<UploadEngine> self, QString groupId,
                                             std::shared_ptr<GroupPreparation> preparation, platform::CancelToken token);
 
     QList<UploadTaskState> m_tasks;

@@ -1,29 +1,238 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 
-// The seams of the multipart path. Until it is in, a file from the threshold on goes up in one
-// PUT like a smaller one, and a stored resume state (which nothing here writes) sends its task
-// back to the queue to start over.
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/upload/UploadService.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+// The multipart path: a file from the threshold on goes up part by part; every stored part is
+// recorded in the task's resume state, so that a later run (after a pause, a failure or a
+// crash) lists what the storage holds and sends only the parts that neither side has. Each
+// request may refresh refused credentials once; a resumed upload that the storage no longer
+// knows starts over from the queue.
 
 namespace czk {
+
+namespace {
+
+const QString kStsPhase = QStringLiteral("sts");
+const QString kRestartTrace = QStringLiteral("nosuchupload-restart");
+
+// The size of the file as its attributes give it; 0 when they cannot be read.
+qint64 measuredSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+// The bytes of part n of a file of `fileSize` bytes cut in parts of `partSize`.
+qint64 partLength(qint64 partNumber, qint64 partSize, qint64 fileSize)
+{
+    return std::clamp<qint64>(fileSize - (partNumber - 1) * partSize, 0, partSize);
+}
+
+template<typename Test>
+bool isAPIError(const std::exception_ptr &error, Test &&test)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &api) {
+        return test(api);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isNoSuchUpload(const std::exception_ptr &error)
+{
+    return isAPIError(error, [](const APIError &api) {
+        return api.kind() == APIError::Case::server && api.text().contains(QLatin1String("NoSuchUpload"));
+    });
+}
+
+// What the rest of a call works with: the credentials in use (replaced after a refresh) and
+// whether the task was sent back to the queue.
+struct MultipartCall {
+    OSSCredentials credentials;
+    bool allowRestart = false;
+    bool restarted = false;
+};
+
+bool isRunning(const UploadEngine &engine, const QString &taskId)
+{
+    const auto index = engine.indexOfTask(taskId);
+    return index && engine.tasks()[*index].status == UploadTaskState::Status::running;
+}
+
+// One object-storage request with its recoveries: refused credentials are refreshed once
+// (with the trace entry) and the request sent once more; a resumed upload that the storage no
+// longer knows is restarted. Nothing when the task stopped running or was restarted.
+template<typename T>
+QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, UploadService *service, QString taskId,
+                                               MultipartCall *call, QString refreshTrace,
+                                               std::function<QCoro::Task<T>(OSSCredentials)> request,
+                                               platform::CancelToken token)
+{
+    std::exception_ptr failure;
+    try {
+        co_return co_await request(call->credentials);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (isAPIError(failure, [](const APIError &api) { return UploadEngine::isCredentialError(api); })) {
+        self->appendRetryTrace(taskId, refreshTrace);
+        try {
+            const OSSCredentials rejected = call->credentials;
+            call->credentials = co_await self->withTransientRetry<OSSCredentials>(
+                taskId, kStsPhase, [service, rejected] { return service->refreshSTSCredentials(rejected); }, token);
+            if (!self || !isRunning(*self, taskId))
+                co_return std::nullopt;
+            co_return co_await request(call->credentials);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return std::nullopt;
+    }
+    if (call->allowRestart && isNoSuchUpload(failure)) {
+        self->appendRetryTrace(taskId, kRestartTrace);
+        self->resetForRestart(taskId);
+        call->restarted = true;
+        co_return std::nullopt;
+    }
+    std::rethrow_exception(failure);
+}
+
+} // namespace
 
 QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
                                                InitUploadResult::NeedUpload destination, platform::CancelToken token)
 {
-    co_return co_await putWholeFile(taskId, filePath, destination, token);
+    QPointer<UploadEngine> self(this);
+    UploadService *service = &m_uploadService;
+    const std::shared_ptr<OSSUploader> oss = m_oss;
+    MultipartCall call;
+    call.credentials = co_await withTransientRetry<OSSCredentials>(
+        taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
+    const QString region = storageRegion();
+    const std::optional<QString> uploadId = co_await sendWithRecovery<QString>(
+        self, service, taskId, &call, QStringLiteral("sts-refresh:initiate"),
+        [oss, destination, region, token](OSSCredentials credentials) {
+            return oss->initiateMultipartUpload(destination.bucket, destination.object, credentials, region, token);
+        },
+        token);
+    if (!self || !uploadId || !isRunning(*this, taskId))
+        co_return false;
+    MultipartResumeState resume;
+    resume.uploadId = *uploadId;
+    resume.bucket = destination.bucket;
+    resume.object = destination.object;
+    resume.callback = destination.callback;
+    resume.callbackVar = destination.callbackVar;
+    resume.partSize = partSize;
+    resume.fileSize = measuredSize(filePath);
+    setResume(resume, taskId);
+    co_return co_await runMultipart(taskId, filePath, resume, false, false, call.credentials, token);
 }
 
 QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, MultipartResumeState resume,
                                              bool listExisting, bool allowRestart,
                                              std::optional<OSSCredentials> credentials, platform::CancelToken token)
 {
-    Q_UNUSED(filePath);
-    Q_UNUSED(resume);
-    Q_UNUSED(listExisting);
-    Q_UNUSED(allowRestart);
-    Q_UNUSED(credentials);
-    Q_UNUSED(token);
-    resetForRestart(taskId);
-    co_return false;
+    QPointer<UploadEngine> self(this);
+    UploadService *service = &m_uploadService;
+    const std::shared_ptr<OSSUploader> oss = m_oss;
+    MultipartCall call;
+    call.allowRestart = allowRestart;
+    if (credentials)
+        call.credentials = *credentials;
+    else
+        call.credentials = co_await withTransientRetry<OSSCredentials>(
+            taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
+
+    // A changed file, or a stored state that cannot be cut into parts, starts over.
+    const qint64 fileSize = measuredSize(filePath);
+    if (fileSize != resume.fileSize || resume.partSize <= 0) {
+        resetForRestart(taskId);
+        co_return false;
+    }
+    const qint64 partCount = std::max<qint64>(1, (fileSize + resume.partSize - 1) / resume.partSize);
+    const QString region = storageRegion();
+
+    if (listExisting) {
+        const std::optional<OSSUploader::PartList> listed = co_await sendWithRecovery<OSSUploader::PartList>(
+            self, service, taskId, &call, QStringLiteral("sts-refresh:list"),
+            [oss, resume, region, token](OSSCredentials creds) {
+                return oss->listParts(resume.uploadId, resume.bucket, resume.object, creds, region, token);
+            },
+            token);
+        if (!self || !listed || !isRunning(*this, taskId))
+            co_return false;
+        resume.parts = OSSUploader::etagsByPartNumber(resume.parts, *listed);
+        setResume(resume, taskId);
+    }
+
+    qint64 sent = recordedPartBytes(resume, fileSize);
+    setProgress(fileSize, sent, taskId);
+
+    for (qint64 number = 1; number <= partCount; ++number) {
+        const bool recorded = std::any_of(resume.parts.cbegin(), resume.parts.cend(),
+                                          [number](const auto &part) { return part.partNumber == number; });
+        if (recorded)
+            continue;
+        if (!isRunning(*this, taskId))
+            co_return false;
+        const qint64 offset = (number - 1) * resume.partSize;
+        const qint64 length = partLength(number, resume.partSize, fileSize);
+        setOSSContext(taskId, OSSContext{resume.bucket, number, resume.uploadId});
+        const auto reporter = bytesSentReporter(taskId, sent);
+        const std::optional<QString> etag = co_await sendWithRecovery<QString>(
+            self, service, taskId, &call, QStringLiteral("sts-refresh:part") + QString::number(number),
+            [oss, filePath, offset, length, number, resume, region, reporter, token](OSSCredentials creds) {
+                return oss->uploadPart(filePath, offset, length, number, resume.uploadId, resume.bucket, resume.object,
+                                       creds, region, reporter, token);
+            },
+            token);
+        if (!self || !etag)
+            co_return false;
+        resume.parts.append({number, *etag});
+        sent += length;
+        const qint64 shown = std::min(sent, fileSize);
+        updateTask(taskId, [&resume, shown](UploadTaskState &task) {
+            task.resume = resume;
+            task.sentBytes = shown;
+        });
+    }
+
+    if (!isRunning(*this, taskId))
+        co_return false;
+    OSSUploader::PartList ordered = resume.parts;
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.partNumber < b.partNumber; });
+    const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
+        self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
+        [oss, ordered, resume, region, token](OSSCredentials creds) {
+            return oss->completeMultipartUpload(ordered, resume.uploadId, resume.bucket, resume.object,
+                                                resume.callback, resume.callbackVar, creds, region, token);
+        },
+        token);
+    if (!self || !pickCode)
+        co_return false;
+    updateTask(taskId, [&pickCode](UploadTaskState &task) {
+        task.resume.reset();
+        task.sentBytes = task.totalBytes;
+        if (*pickCode)
+            task.pickCode = **pickCode;
+    });
+    co_return true;
 }
 
 } // namespace czk

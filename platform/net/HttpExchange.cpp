@@ -232,6 +232,8 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager &manager, HttpRequest r
         if (request.bodyDevice) {
             request.bodyDevice->seek(0);
             reply.reset(manager.sendCustomRequest(wire, request.method, request.bodyDevice.get()));
+            // The network stack may still read the body after an abort, until the reply is gone.
+            QObject::connect(reply.get(), &QObject::destroyed, [device = request.bodyDevice] { Q_UNUSED(device); });
         } else if (!request.body.isEmpty() || request.method != "GET") {
             reply.reset(manager.sendCustomRequest(wire, request.method, request.body));
         } else {

@@ -14,6 +14,8 @@
 //       prints "tasks <count> rounds <the distinct sent-byte counts>" of the stored list
 //
 // While running, every change of a task is printed as "status <id> <status> <sent bytes>".
+// QUORVEL_RUNNER_PART_SIZE, when set, is the part size and the multipart threshold (files from
+// that size on go up in parts); QUORVEL_RUNNER_HASH_DELAY_MS makes hashing take that long.
 // The service is reached through QUORVEL_SERVICE_BASE and QUORVEL_TEST_CA; the session is
 // QUORVEL_RUNNER_SESSION in its stored JSON form. Exit status: 0 when every task completed,
 // 1 otherwise, 2 for a usage error.
@@ -34,8 +36,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -110,6 +114,17 @@ public:
         auto cipher = std::make_shared<czk::RealECZarn>();
         m_service = std::make_unique<czk::UploadService>(*m_client, cipher, cipher, cipher);
         m_engine = std::make_unique<czk::UploadEngine>(*m_service, storeDirectory);
+        if (const qint64 partSize = qEnvironmentVariableIntValue("QUORVEL_RUNNER_PART_SIZE"); partSize > 0) {
+            m_engine->partSize = partSize;
+            m_engine->multipartThreshold = partSize;
+        }
+        if (const int delay = qEnvironmentVariableIntValue("QUORVEL_RUNNER_HASH_DELAY_MS"); delay > 0) {
+            m_engine->computeSHA1 = [hash = m_engine->computeSHA1, delay](const QString &path,
+                                                                          const platform::CancelToken &token) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                return hash(path, token);
+            };
+        }
         QObject::connect(m_engine.get(), &czk::UploadEngine::changed, m_engine.get(), [this] { report(); },
                          Qt::QueuedConnection);
     }

@@ -9,8 +9,10 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QUrlQuery>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace quorvel::test {
@@ -119,7 +121,9 @@ protected:
         return environment;
     }
     // Waits until the runner's store holds its task as running, and returns the task's id.
-    QString waitUntilStoredRunning(Runner &runner)
+    QString waitUntilStoredRunning(Runner &runner) { return waitUntilStored(runner, QStringLiteral("\"status\":\"running\"")); }
+    // Waits until the runner's stored task holds the text, and returns the task's id.
+    QString waitUntilStored(Runner &runner, const QString &text)
     {
         const auto line = runner.waitForLine(QStringLiteral("status "));
         if (!line)
@@ -128,7 +132,7 @@ protected:
         const QString database = QDir(store()).filePath(QStringLiteral("uploads.sqlite3"));
         const bool stored = waitUntil([&] {
             return QFile::exists(database)
-                && TaskStoreProbe(database, "upload").payload(id).contains(QStringLiteral("\"status\":\"running\""));
+                && TaskStoreProbe(database, "upload").payload(id).contains(text);
         });
         return stored ? id : QString();
     }
@@ -193,6 +197,113 @@ TEST_F(UploadEngineCrashTest, AnUploadKilledBeforeTheStoredObjectsAnswerComplete
     EXPECT_EQ(puts().size(), 1u) << "the content is not sent again";
     EXPECT_EQ(requestsTo(kInitPath).size(), 2u);
     EXPECT_EQ(createdFiles().size(), 2u) << "the fast upload creates the file again";
+}
+
+// Multipart uploads killed at each point of their way, with 64 KiB parts: relaunched on the
+// same store, the task completes, the object has the file's SHA-1, the folder one new file,
+// and no part was sent twice but the one in flight at the kill.
+class UploadEngineMultipartCrashTest : public UploadEngineCrashTest {
+protected:
+    static constexpr qint64 kPartSize = 64 * 1024;
+
+    QProcessEnvironment multipartEnvironment(int hashDelayMs = 0)
+    {
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QUORVEL_RUNNER_PART_SIZE"), QString::number(kPartSize));
+        if (hashDelayMs > 0)
+            env.insert(QStringLiteral("QUORVEL_RUNNER_HASH_DELAY_MS"), QString::number(hashDelayMs));
+        return env;
+    }
+    void fault(const nlohmann::json &fault) { control("POST", kUploadHost, QStringLiteral("/__test/oss/faults"), fault); }
+    // How often each part number was sent, over every upload.
+    std::map<qint64, int> partSends() const
+    {
+        std::map<qint64, int> sends;
+        for (const auto &request : puts()) {
+            const QUrlQuery query(request.query);
+            if (query.hasQueryItem(QStringLiteral("partNumber")))
+                ++sends[query.queryItemValue(QStringLiteral("partNumber")).toLongLong()];
+        }
+        return sends;
+    }
+    bool storageHolds(const QString &kind, qint64 part = 0) const
+    {
+        for (const auto &request : storageRequests()) {
+            const QUrlQuery query(request.query);
+            if (kind == QStringLiteral("part") && request.method == "PUT"
+                && query.queryItemValue(QStringLiteral("partNumber")).toLongLong() == part)
+                return true;
+            if (kind == QStringLiteral("complete") && request.method == "POST" && query.hasQueryItem(QStringLiteral("uploadId")))
+                return true;
+        }
+        return false;
+    }
+    bool partStored(qint64 part)
+    {
+        for (const auto &upload : control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads"))) {
+            for (const auto &stored : upload["parts"]) {
+                if (stored["number"] == part)
+                    return true;
+            }
+        }
+        return false;
+    }
+    // Uploads five parts' worth, kills the runner once `killNow` holds (after `storedText` is in
+    // its store), relaunches it and checks the outcome; `resent` may be sent twice.
+    void killAndResume(const QString &storedText, const std::function<bool()> &killNow, qint64 resent,
+                       int hashDelayMs = 0)
+    {
+        const QByteArray bytes = pattern(5 * kPartSize - 1000, 31);
+        const QString file = writeFile(QStringLiteral("parts.bin"), bytes);
+        QString id;
+        {
+            Runner runner({QStringLiteral("upload"), store(), file}, multipartEnvironment(hashDelayMs));
+            id = waitUntilStored(runner, storedText);
+            ASSERT_FALSE(id.isEmpty()) << runner.lines().join(u'\n').toStdString();
+            ASSERT_TRUE(waitUntil(killNow)) << runner.lines().join(u'\n').toStdString();
+            runner.kill();
+        }
+        Runner again({QStringLiteral("resume"), store()}, multipartEnvironment());
+        ASSERT_EQ(again.finish(), 0) << again.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(again.waitForLine(QStringLiteral("status %1 completed").arg(id)));
+        const auto files = createdFiles();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(files[0]["sha1"].get<std::string>()), sha1Of(bytes));
+        const auto sends = partSends();
+        ASSERT_EQ(sends.size(), 5u);
+        for (const auto &[part, count] : sends)
+            EXPECT_LE(count, part == resent ? 2 : 1) << "part " << part;
+    }
+};
+
+TEST_F(UploadEngineMultipartCrashTest, KilledWhileHashing)
+{
+    killAndResume(QStringLiteral("\"status\":\"hashing\""), [] { return true; }, 0, 3000);
+    EXPECT_TRUE(storageRequests().size() >= 7u);
+}
+
+TEST_F(UploadEngineMultipartCrashTest, KilledRightAfterTheInitiate)
+{
+    fault({{"op", "part"}, {"part", 1}, {"hold", 30}});
+    killAndResume(QStringLiteral("uploadId"), [this] { return storageHolds(QStringLiteral("part"), 1); }, 1);
+}
+
+TEST_F(UploadEngineMultipartCrashTest, KilledWithAPartInFlight)
+{
+    fault({{"op", "part"}, {"part", 3}, {"hold", 30}});
+    killAndResume(QStringLiteral("uploadId"), [this] { return storageHolds(QStringLiteral("part"), 3); }, 3);
+}
+
+TEST_F(UploadEngineMultipartCrashTest, KilledAfterAPartWasStoredBeforeItsRecordWasSaved)
+{
+    fault({{"op", "part"}, {"part", 3}, {"hold_after", 30}});
+    killAndResume(QStringLiteral("uploadId"), [this] { return partStored(3); }, 0);
+}
+
+TEST_F(UploadEngineMultipartCrashTest, KilledBeforeTheCompletion)
+{
+    fault({{"op", "complete"}, {"hold", 30}});
+    killAndResume(QStringLiteral("uploadId"), [this] { return storageHolds(QStringLiteral("complete")); }, 0);
 }
 
 } // namespace

@@ -10,6 +10,11 @@ Test controls (upload host):
   GET  /__test/oss/uploads                       multipart uploads in progress with their parts
   POST /__test/oss/seed {"bucket", "object", "parts": N}   an upload holding N small parts
   GET  /__test/oss/objects                       stored objects: bucket, object, size, sha1
+  POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "json", "hold", "hold_after"}
+       the next matching multipart request ("initiate", "list", "part" (of that number, or
+       any), "complete") is refused with the XML error (when "code" is given) or answered
+       with "json"; "hold" holds it before its body is read, "hold_after" holds a stored
+       part's answer (seconds; a client that goes away ends the hold)
 """
 import base64
 import calendar
@@ -57,12 +62,39 @@ class MultipartUpload:
 _uploads: Dict[str, MultipartUpload] = {}
 # (bucket, object) -> (size, sha1, path)
 _objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
+# Scripted refusals and holds of multipart requests, oldest first.
+_faults: List[dict] = []
 
 
 @on_reset
 def _reset(settings):
     _uploads.clear()
     _objects.clear()
+    _faults.clear()
+
+
+def _take_fault(op: str, part: Optional[int] = None) -> Optional[dict]:
+    for fault in _faults:
+        if fault["op"] == op and fault.get("part") in (None, part):
+            fault["times"] = fault.get("times", 1) - 1
+            if fault["times"] <= 0:
+                _faults.remove(fault)
+            return fault
+    return None
+
+
+async def _apply_fault(request: web.Request, fault: Optional[dict]) -> Optional[web.Response]:
+    """Holds the request as the fault says; its answer when the fault replaces it."""
+    if fault is None:
+        return None
+    if fault.get("hold"):
+        await wire.wait(request, float(fault["hold"]))
+    if "code" in fault:
+        raise StorageError(int(fault.get("status", 403)), fault["code"], fault.get("message", fault["code"]))
+    if "json" in fault:
+        await _drain(request)
+        return web.json_response(fault["json"])
+    return None
 
 
 class StorageError(Exception):
@@ -210,6 +242,8 @@ async def put(request: web.Request) -> web.StreamResponse:
             number = int(query["partNumber"] or "0")
             if not 1 <= number <= 10000:
                 raise StorageError(400, "InvalidArgument", "Part number must be an integer between 1 and 10000.")
+            fault = _take_fault("part", number)
+            await _apply_fault(request, fault)
             path = upload.new_path("part")
             size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True)
             etag = f'"{md5}"'
@@ -217,6 +251,8 @@ async def put(request: web.Request) -> web.StreamResponse:
             if old:
                 os.unlink(old.path)
             found.parts[number] = Part(etag, size, path)
+            if fault and fault.get("hold_after"):
+                await wire.wait(request, float(fault["hold_after"]))
             return web.Response(status=200, headers={"ETag": etag})
     except StorageError as error:
         await _drain(request)
@@ -236,11 +272,15 @@ async def post(request: web.Request) -> web.StreamResponse:
     try:
         _authenticate(request, bucket, key)
         if "uploads" in query:
+            await _apply_fault(request, _take_fault("initiate"))
             upload_id = secrets.token_hex(16).upper()
             _uploads[upload_id] = MultipartUpload(bucket, key)
             return _xml(f"<InitiateMultipartUploadResult>\n  <Bucket>{escape(bucket)}</Bucket>\n"
                         f"  <Key>{escape(key)}</Key>\n  <UploadId>{upload_id}</UploadId>\n"
                         "</InitiateMultipartUploadResult>\n")
+        faulted = await _apply_fault(request, _take_fault("complete"))
+        if faulted is not None:
+            return faulted
         found = _upload(query.get("uploadId"), bucket, key)
         try:
             listed = [(int(p.findtext("PartNumber", "")), p.findtext("ETag", ""))
@@ -281,6 +321,7 @@ async def list_parts(request: web.Request) -> web.StreamResponse:
     bucket, key, query = _addressed(request)
     try:
         _authenticate(request, bucket, key)
+        await _apply_fault(request, _take_fault("list"))
         found = _upload(query.get("uploadId"), bucket, key)
         max_parts = min(int(query.get("max-parts") or MAX_LIST_PARTS), MAX_LIST_PARTS)
         marker = int(query.get("part-number-marker") or 0)
@@ -324,6 +365,15 @@ async def seed_control(request: web.Request) -> web.StreamResponse:
         seeded.parts[n] = Part(f'"{hashlib.md5(body).hexdigest().upper()}"', len(body), path)
     _uploads[upload_id] = seeded
     return web.json_response({"upload_id": upload_id})
+
+
+@route(hosts.UPLOAD, "POST", "/__test/oss/faults")
+async def faults_control(request: web.Request) -> web.StreamResponse:
+    fault = await request.json()
+    if fault.get("op") not in ("initiate", "list", "part", "complete"):
+        return web.json_response({"error": "op must be initiate, list, part or complete"}, status=400)
+    _faults.append(fault)
+    return web.json_response({"queued": len(_faults)})
 
 
 @route(hosts.UPLOAD, "GET", "/__test/oss/objects")

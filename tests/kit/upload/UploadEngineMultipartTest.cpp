@@ -1,0 +1,311 @@
+// The multipart path of the upload engine over real HTTP against the stand-in's object
+// storage: parts and progress, resuming with the storage's listing, one credential refresh per
+// request, starting over when the upload is gone or the file changed, and the pick code.
+#include "tests/kit/upload/UploadEngineFixture.h"
+
+#include <QFile>
+#include <QUrlQuery>
+
+namespace quorvel::test {
+namespace {
+
+using czk::UploadEngine;
+
+class UploadEngineMultipartTest : public UploadEngineServiceTest {
+protected:
+    // Small parts keep the files of most cases small: 64 KiB parts from 100 KiB on.
+    void useSmallParts()
+    {
+        engine().partSize = 64 * 1024;
+        engine().multipartThreshold = 100 * 1024;
+    }
+    void fault(const nlohmann::json &fault) { control("POST", kUploadHost, QStringLiteral("/__test/oss/faults"), fault); }
+    // The part numbers of the part requests so far, in order.
+    std::vector<qint64> sentParts() const
+    {
+        std::vector<qint64> numbers;
+        for (const auto &request : putRequests()) {
+            const QUrlQuery query(request.query);
+            if (query.hasQueryItem(QStringLiteral("partNumber")))
+                numbers.push_back(query.queryItemValue(QStringLiteral("partNumber")).toLongLong());
+        }
+        return numbers;
+    }
+    // The kind of each storage request so far: "initiate", "list", "part<n>", "complete", "put".
+    QStringList storageKinds() const
+    {
+        QStringList kinds;
+        for (const auto &request : storageRequests()) {
+            const QUrlQuery query(request.query);
+            if (request.method == "POST")
+                kinds << (query.hasQueryItem(QStringLiteral("uploads")) ? QStringLiteral("initiate") : QStringLiteral("complete"));
+            else if (request.method == "GET")
+                kinds << QStringLiteral("list");
+            else if (query.hasQueryItem(QStringLiteral("partNumber")))
+                kinds << QStringLiteral("part") + query.queryItemValue(QStringLiteral("partNumber"));
+            else
+                kinds << QStringLiteral("put");
+        }
+        return kinds;
+    }
+    int tokenRequests() const { return int(service().requestsTo(kTokenPath).size()); }
+    // Exactly one drive file holds these bytes; its pick code.
+    QString expectStoredOnce(const QByteArray &bytes)
+    {
+        int found = 0;
+        QString pickCode;
+        for (const auto &file : createdFiles()) {
+            if (file["size"] == bytes.size() && QString::fromStdString(file["sha1"].get<std::string>()) == sha1Of(bytes)) {
+                ++found;
+                pickCode = QString::fromStdString(file["pick_code"].get<std::string>());
+            }
+        }
+        EXPECT_EQ(found, 1);
+        return pickCode;
+    }
+    template<typename T>
+    static std::vector<T> after(const std::vector<T> &all, size_t from)
+    {
+        return std::vector<T>(all.begin() + qsizetype(std::min(from, all.size())), all.end());
+    }
+    // Pauses the task once its part `number` is stored at the service but its answer is held.
+    void pauseWithPartStoredButUnrecorded(const QString &id, qint64 number)
+    {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto uploads = control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads"));
+                if (uploads.empty())
+                    return false;
+                for (const auto &part : uploads[0]["parts"]) {
+                    if (part["number"] == number)
+                        return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(10)));
+        engine().pause(id);
+        ASSERT_EQ(taskOf(id).status, UploadStatus::paused);
+    }
+};
+
+TEST_F(UploadEngineMultipartTest, PartsFollowThePartSizeAndProgressMovesByWholeParts)
+{
+    // 16 MiB parts from 32 MiB on; the cases run at a thousandth of that scale (KiB for MiB),
+    // which divides the files exactly as the defaults divide 32 and 40 MiB.
+    EXPECT_EQ(engine().partSize, 16'777'216);
+    EXPECT_EQ(engine().multipartThreshold, 33'554'432);
+    constexpr qint64 kKiB = 1024;
+    engine().partSize = 16 * kKiB;
+    engine().multipartThreshold = 32 * kKiB;
+    struct Case {
+        qint64 size;
+        std::vector<qint64> sentAfterParts;
+    };
+    const std::vector<Case> cases{
+        {32 * kKiB - 1, {}}, {32 * kKiB, {16 * kKiB, 32 * kKiB}}, {40 * kKiB, {16 * kKiB, 32 * kKiB, 40 * kKiB}}};
+    int seed = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        const size_t partsBefore = sentParts().size();
+        const size_t putsBefore = putRequests().size();
+        const QByteArray bytes = pattern(c.size, ++seed);
+        const QString id = enqueueFile(writeFile(QStringLiteral("large%1.bin").arg(seed), bytes));
+        std::vector<qint64> sentAfterParts;
+        qsizetype recorded = 0;
+        const QMetaObject::Connection connection = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+            const auto t = taskOf(id);
+            if (t.resume && t.resume->parts.size() > recorded) {
+                recorded = t.resume->parts.size();
+                sentAfterParts.push_back(t.sentBytes);
+            }
+        });
+        const bool completed = waitForStatus(id, UploadStatus::completed);
+        QObject::disconnect(connection);
+        ASSERT_TRUE(completed) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        std::vector<qint64> expectedParts;
+        for (qint64 n = 1; n <= qint64(c.sentAfterParts.size()); ++n)
+            expectedParts.push_back(n);
+        EXPECT_EQ(after(sentParts(), partsBefore), expectedParts);
+        if (expectedParts.empty())
+            EXPECT_EQ(putRequests().size() - putsBefore, 1u) << "below the threshold: one PUT";
+        EXPECT_EQ(sentAfterParts, c.sentAfterParts);
+        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+        EXPECT_FALSE(taskOf(id).resume);
+        EXPECT_EQ(taskOf(id).sentBytes, c.size);
+    }
+}
+
+TEST_F(UploadEngineMultipartTest, APauseMidPartKeepsTheRecordedPartsAndTheResumeListsFirstAndTakesTheListedETags)
+{
+    useSmallParts();
+    const QByteArray bytes = pattern(3 * 64 * 1024, 3);
+    fault({{"op", "part"}, {"part", 3}, {"hold_after", 30}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("three.bin"), bytes));
+    pauseWithPartStoredButUnrecorded(id, 3);
+    settleEvents();
+    auto resume = taskOf(id).resume;
+    ASSERT_TRUE(resume);
+    ASSERT_EQ(resume->parts.size(), 2);
+    EXPECT_EQ(taskOf(id).sentBytes, 2 * 64 * 1024);
+    const std::vector<qint64> before = sentParts();
+    EXPECT_EQ(before, (std::vector<qint64>{1, 2, 3}));
+
+    // The service's listing (parts 1 to 3) wins over a different recorded ETag for part 2.
+    resume->parts[1].etag = QStringLiteral("\"00000000000000000000000000000000\"");
+    engine().setResume(resume, id);
+    const qsizetype requestsBefore = storageRequests().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
+    EXPECT_EQ(sentParts(), before) << "no part is sent again";
+    expectStoredOnce(bytes);
+}
+
+TEST_F(UploadEngineMultipartTest, ARecordedPartMissingFromTheListingIsNotSentAgain)
+{
+    useSmallParts();
+    fault({{"op", "part"}, {"part", 3}, {"hold", 30}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("three.bin"), pattern(3 * 64 * 1024, 4)));
+    ASSERT_TRUE(waitUntil([&] { return sentParts().size() == 3; }, std::chrono::seconds(10)));
+    engine().pause(id);
+    auto resume = taskOf(id).resume;
+    ASSERT_TRUE(resume);
+    ASSERT_EQ(resume->parts.size(), 2);
+    // Part 3 recorded, but the service never stored it: the completion names it as recorded.
+    resume->parts.append({3, QStringLiteral("\"recorded-only\"")});
+    engine().setResume(resume, id);
+    const qsizetype requestsBefore = storageRequests().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
+    EXPECT_TRUE(taskOf(id).errorMessage->contains(QStringLiteral("InvalidPart")));
+    ASSERT_TRUE(taskOf(id).resume) << "a failed completion keeps the state";
+    EXPECT_EQ(taskOf(id).resume->parts.size(), 3);
+}
+
+TEST_F(UploadEngineMultipartTest, EachRequestGetsOneCredentialRefresh)
+{
+    useSmallParts();
+    const QByteArray bytes = pattern(8 * 64 * 1024, 5);
+    fault({{"op", "part"}, {"part", 5}, {"status", 403}, {"code", "InvalidAccessKeyId"}});
+    fault({{"op", "part"}, {"part", 7}, {"status", 403}, {"code", "SecurityTokenExpired"}, {"message", "SecurityToken expired"}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("eight.bin"), bytes));
+    QStringList trace;
+    const QMetaObject::Connection connection = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+        if (!engine().retryTrace(id).isEmpty())
+            trace = engine().retryTrace(id);
+    });
+    const int tokensBefore = tokenRequests();
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    QObject::disconnect(connection);
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("sts-refresh:part5"), QStringLiteral("sts-refresh:part7")}));
+    EXPECT_EQ(sentParts(), (std::vector<qint64>{1, 2, 3, 4, 5, 5, 6, 7, 7, 8}));
+    EXPECT_GE(tokenRequests() - tokensBefore, 2) << "new credentials for each refresh";
+    expectStoredOnce(bytes);
+
+    // A second refusal of the same part fails the task; its parts stay recorded.
+    const size_t partsBefore = sentParts().size();
+    fault({{"op", "part"}, {"part", 2}, {"status", 403}, {"code", "InvalidAccessKeyId"}, {"times", 2}});
+    const QString failing = enqueueFile(writeFile(QStringLiteral("again.bin"), pattern(3 * 64 * 1024, 6)));
+    ASSERT_TRUE(waitForStatus(failing, UploadStatus::failed));
+    EXPECT_EQ(engine().retryTrace(failing), QStringList{QStringLiteral("sts-refresh:part2")});
+    EXPECT_EQ(after(sentParts(), partsBefore), (std::vector<qint64>{1, 2, 2}));
+    ASSERT_TRUE(taskOf(failing).resume);
+    EXPECT_EQ(taskOf(failing).resume->parts.size(), 1);
+    EXPECT_EQ(engine().pendingFailure(failing)->phase, QStringLiteral("oss"));
+    EXPECT_EQ(engine().pendingFailure(failing)->part, 2);
+}
+
+TEST_F(UploadEngineMultipartTest, AGoneUploadRestartsOnlyWhenResumed)
+{
+    useSmallParts();
+    // Initiated in this run: the storage's NoSuchUpload fails the task and keeps its state.
+    fault({{"op", "part"}, {"part", 2}, {"status", 404}, {"code", "NoSuchUpload"}});
+    const QByteArray bytes = pattern(3 * 64 * 1024, 7);
+    const QString id = enqueueFile(writeFile(QStringLiteral("gone.bin"), bytes));
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    ASSERT_TRUE(taskOf(id).resume);
+    EXPECT_TRUE(engine().retryTrace(id).isEmpty());
+
+    // Resumed: the listing finds no upload, and the task starts over from its hash.
+    fault({{"op", "list"}, {"status", 404}, {"code", "NoSuchUpload"}});
+    QStringList trace;
+    bool sawRestart = false;
+    const QMetaObject::Connection connection = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+        const auto t = taskOf(id);
+        if (!engine().retryTrace(id).isEmpty())
+            trace = engine().retryTrace(id);
+        sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
+    });
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    QObject::disconnect(connection);
+    EXPECT_TRUE(sawRestart);
+    EXPECT_EQ(trace, QStringList{QStringLiteral("nosuchupload-restart")});
+    EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")), 2);
+    expectStoredOnce(bytes);
+}
+
+TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithoutAFailure)
+{
+    useSmallParts();
+    struct Case {
+        const char *name;
+        std::function<void(czk::MultipartResumeState &, const QString &path)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"file grew", [](czk::MultipartResumeState &, const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("more");
+         }},
+        {"no part size", [](czk::MultipartResumeState &r, const QString &) { r.partSize = 0; }},
+        {"no file size", [](czk::MultipartResumeState &r, const QString &) { r.fileSize = -1; }},
+    };
+    int seed = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t partsBefore = sentParts().size();
+        const qsizetype initiatesBefore = storageKinds().count(QStringLiteral("initiate"));
+        fault({{"op", "part"}, {"part", 2}, {"hold", 30}});
+        const QString path = writeFile(QStringLiteral("changing.bin"), pattern(3 * 64 * 1024, ++seed));
+        const QString id = enqueueFile(path);
+        ASSERT_TRUE(waitUntil([&] { return sentParts().size() == partsBefore + 2; }, std::chrono::seconds(10)));
+        engine().pause(id);
+        auto resume = taskOf(id).resume;
+        ASSERT_TRUE(resume);
+        c.spoil(*resume, path);
+        engine().setResume(resume, id);
+        bool sawRestart = false;
+        const QMetaObject::Connection connection = QObject::connect(&engine(), &UploadEngine::changed, [&] {
+            const auto t = taskOf(id);
+            sawRestart = sawRestart || (t.status == UploadStatus::waiting && !t.resume && t.sentBytes == 0);
+        });
+        engine().resume(id);
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        QObject::disconnect(connection);
+        EXPECT_TRUE(sawRestart);
+        EXPECT_FALSE(engine().pendingFailure(id));
+        EXPECT_EQ(storageKinds().count(QStringLiteral("initiate")) - initiatesBefore, 2);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        expectStoredOnce(file.readAll());
+        engine().remove(id);
+    }
+}
+
+TEST_F(UploadEngineMultipartTest, ACompletionWithoutAPickCodeKeepsTheOneFromTheInitialisation)
+{
+    useSmallParts();
+    fault({{"op", "complete"}, {"json", {{"state", true}, {"code", 0}, {"message", ""}, {"data", nlohmann::json::object()}}}});
+    const QString id = enqueueFile(writeFile(QStringLiteral("nopick.bin"), pattern(2 * 64 * 1024, 8)));
+    ASSERT_TRUE(waitUntil([&] { return taskOf(id).pickCode.has_value(); }, std::chrono::seconds(10)));
+    const auto initial = taskOf(id).pickCode;
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(taskOf(id).pickCode, initial);
+    EXPECT_FALSE(taskOf(id).resume);
+    EXPECT_EQ(taskOf(id).sentBytes, 2 * 64 * 1024);
+}
+
+} // namespace
+} // namespace quorvel::test
