@@ -36,6 +36,8 @@ struct DownloadEngineProbe {
         engine.m_downloadInfoCache.insert(id, {info, at});
     }
     static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateSuspendedSegments.size(); }
+    static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
         return engine.m_segmentResetAttempts.value(id);
