@@ -64,6 +64,19 @@ std::optional<ContentRange> parseContentRange(const QByteArray &value)
     return range;
 }
 
+// (first, last) of a request's "bytes=first-last" or "bytes=first-" (last -1).
+std::optional<ContentRange> parseRequestRange(const QByteArray &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+    const auto match = pattern.match(QString::fromLatin1(value));
+    if (!match.hasMatch())
+        return std::nullopt;
+    ContentRange range;
+    range.first = match.captured(1).toLongLong();
+    range.last = match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong();
+    return range;
+}
+
 const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
 {
     if (!task.segments)
@@ -387,9 +400,9 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         // wrong offsets: the server is taken to ignore the range.
         const qint64 from = segment.start + received;
         const auto range = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
-        const bool matches = range && range->first == from
-            && (segment.end >= segment.start ? range->last == segment.end
-                                             : (range->total < 0 || range->last == range->total - 1))
+        const auto asked = parseRequestRange(response.requestRange);
+        const bool matches = range && asked && range->first == asked->first && range->first == from
+            && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
             && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
         if (!matches) {
             restartIgnoringRange(id);
@@ -627,6 +640,9 @@ bool DownloadEngine::isSegmentComplete(const QString &id, qint64 index)
 
 void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr error)
 {
+    // A request the engine cancelled ends as cancelled, even when its last bytes made it
+    // before the cancel: the task may already have been restarted with another plan.
+    bool cancelled = m_closingSegmentKeys.contains(key);
     endSegmentRequest(key);
     const auto parsed = parseSegmentKey(key);
     if (!parsed)
@@ -636,7 +652,7 @@ void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr e
         const auto index = taskIndex(id);
         return index && m_tasks[*index].status == Status::running;
     };
-    if (!error) {
+    if (!error && !cancelled) {
         if (running()) {
             schedulePersist();
             checkTaskFinished(id);
@@ -644,12 +660,13 @@ void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr e
         pump();
         return;
     }
-    bool cancelled = false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const platform::NetworkError &e) {
-        cancelled = e.code() == platform::UrlErrorCode::cancelled;
-    } catch (...) {
+    if (!cancelled) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const platform::NetworkError &e) {
+            cancelled = e.code() == platform::UrlErrorCode::cancelled;
+        } catch (...) {
+        }
     }
     if (cancelled) {
         if (running() && isSegmentComplete(id, parsed->index)) {

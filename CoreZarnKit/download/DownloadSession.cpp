@@ -281,6 +281,7 @@ struct DownloadSession::Shared {
             curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             event.response.expectedLength = encoding.isEmpty() || encoding == "identity" ? qint64(length) : -1;
             event.response.url = transfer.request.url.value_or(QUrl());
+            event.response.requestRange = transfer.request.value("Range").value_or(QByteArray());
             transfer.shared->post(std::move(event));
         } else {
             transfer.mode = Transfer::Mode::failed;

@@ -61,6 +61,8 @@ public:
         // -1 when unknown or the body is encoded.
         qint64 expectedLength = -1;
         QUrl url;
+        // The Range the request asked for (empty without one).
+        QByteArray requestRange;
     };
     // Where an accepted response's body goes: bytes from `offset` on, never at or past
     // `limit` (an absolute file offset; -1 for none).

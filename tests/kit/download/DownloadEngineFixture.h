@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -224,12 +225,22 @@ protected:
 
     std::vector<quorvel::test::LoggedRequest> addressRequests() const { return requests(QStringLiteral("/files/download")); }
 
+    // Segment requests to the CDN host connect to a listener that never answers: started
+    // tasks stay running with their requests open.
+    void holdTransfers()
+    {
+        if (!m_silentCDN.isListening())
+            ASSERT_TRUE(m_silentCDN.listen(QHostAddress::LocalHost));
+        m_engine->session().setConnectOverride(QStringLiteral("cdn.zarncdn.example"), m_silentCDN.serverPort());
+    }
+
     QTemporaryDir m_root;
     std::shared_ptr<platform::ManualClock> m_time = std::make_shared<platform::ManualClock>();
     std::shared_ptr<czk::TransferFailureLogger> m_failureLogger;
     // Ends the resolvers that never answer when the test is over.
     platform::CancelToken m_resolverLifetime;
     std::unique_ptr<DownloadEngine> m_engine;
+    QTcpServer m_silentCDN;
 };
 
 } // namespace enginetest

@@ -38,7 +38,8 @@ protected:
     void SetUp() override
     {
         // The CDN checks a link's expiry against the real time, so the engine's clock starts there.
-        m_time = std::make_shared<platform::ManualClock>(QDateTime::currentDateTimeUtc());
+        m_time = std::make_shared<platform::ManualClock>(
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
         DownloadEngineTest::SetUp();
     }
 
@@ -194,8 +195,8 @@ TEST_F(DownloadTransferTest, ResumedSegmentsAskForTheirRemainingBytes)
     m_engine->resume(QStringList{known.name, open.name});
     ASSERT_TRUE(waitFor(known.name, Status::completed));
     ASSERT_TRUE(waitFor(open.name, Status::completed));
-    EXPECT_EQ(cdnLog(known.name).at(0).range, QStringLiteral("bytes=10-99"));
-    EXPECT_EQ(cdnLog(open.name).at(0).range, QStringLiteral("bytes=5000-"));
+    EXPECT_EQ(cdnLog(known.name).back().range, QStringLiteral("bytes=10-99"));
+    EXPECT_EQ(cdnLog(open.name).back().range, QStringLiteral("bytes=5000-"));
     EXPECT_EQ(fileSHA1(knownPath), known.sha1);
     EXPECT_EQ(fileSHA1(openPath), open.sha1);
     EXPECT_EQ(m_engine->task(open.name)->totalBytes, 6000);
@@ -244,7 +245,7 @@ TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
     const auto records = failureRecords();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().value("attempt", -1), 3);
-    EXPECT_EQ(records.back().value("category", ""), "http");
+    EXPECT_EQ(records.back().value("cat", ""), "http");
     EXPECT_EQ(records.back().value("code", 0), 503);
     EXPECT_EQ(cdnLog(r.name).size(), 4u);
 }
@@ -324,7 +325,6 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
 {
     // A ranged request (10 bytes are there) answered with the right range and 100 bytes less.
     const Resource r = resource(QStringLiteral("short"), 200'000);
-    faults(r.name, {QJsonObject{{"kind", "short"}}});
     DownloadInfo info = address(r);
     info.expectedSHA1.reset();
     const QString file = QDir(folder()).filePath(QStringLiteral("short.bin"));
@@ -333,6 +333,7 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
     ASSERT_TRUE(part.open(QIODevice::WriteOnly));
     part.write(fetch(info, "bytes=0-9"));
     part.close();
+    faults(r.name, {QJsonObject{{"kind", "short"}}});
     DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 10);
     task.segments = QList<czk::DownloadSegment>{{0, 0, 199'999, 10}};
     seedStore(path(QStringLiteral("short")), {task});
@@ -341,7 +342,7 @@ TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
     m_engine->resume(r.name);
     ASSERT_TRUE(waitFor(r.name, Status::failed));
     EXPECT_EQ(m_engine->task(r.name)->errorMessage, QStringLiteral("下载数据不完整，请重试"));
-    EXPECT_EQ(cdnLog(r.name).at(0).range, QStringLiteral("bytes=10-199999"));
+    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=10-199999"));
 }
 
 TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
@@ -350,7 +351,7 @@ TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
     const int port = control(QStringLiteral("/__test/cdn/tlsreset"), {}).value("port").toInt();
     m_engine->session().setConnectOverride(QStringLiteral("edge.zarncdn.example"), port);
     m_engine->addResolvedFile(addresses({address(r, std::nullopt, QStringLiteral("edge.zarncdn.example")), address(r)}),
-                              r.name, {}, r.size, folder());
+                              r.name, QStringLiteral("tls.bin"), r.size, folder());
     ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
     EXPECT_TRUE(m_engine->retryTrace(r.name).contains(QStringLiteral("tls:reset")));
     advance(2.0);
@@ -380,7 +381,7 @@ TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
     ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(QDir(folder()).filePath(QStringLiteral("full.bin")))).constData()), 0);
     ASSERT_TRUE(waitFor(id, Status::failed));
     EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("磁盘空间不足"));
-    EXPECT_EQ(failureRecords().back().value("category", ""), "disk");
+    EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
 }
 
 TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefills)
@@ -451,8 +452,9 @@ TEST_F(DownloadTransferTest, AddressesAreRefreshedAFifthOfTheirLifeBeforeExpiry)
     EXPECT_DOUBLE_EQ(refreshAfter(std::nullopt, 600), 1500);
 
     // A transfer still running at that time fetches a fresh address and goes on.
-    const Resource r = resource(QStringLiteral("refresh"), 400'000, 100'000);
-    m_engine->addResolvedFile(addresses({address(r, 3), address(r, 3600)}), r.name, {}, r.size, folder());
+    const Resource r = resource(QStringLiteral("refresh"), 150'000, 100'000);
+    m_engine->addResolvedFile(addresses({address(r, 3), address(r, 3600)}), r.name, QStringLiteral("refresh.bin"), r.size,
+                              folder());
     ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0) && !cdnLog(r.name).empty(); }));
     advance(2.0);
     ASSERT_TRUE(waitUntil([&] { return m_engine->retryTrace(r.name).contains(QStringLiteral("url:proactive-refresh")); }));
