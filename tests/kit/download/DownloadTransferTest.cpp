@@ -464,5 +464,33 @@ TEST_F(DownloadTransferTest, AddressesAreRefreshedAFifthOfTheirLifeBeforeExpiry)
     EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("refresh.bin"))), r.sha1);
 }
 
+TEST_F(DownloadTransferTest, AFaultRunEndsWithTheSourceFile)
+{
+    // An expired address, a refusal, a dropped connection, a shifted range and a short body:
+    // retried, re-addressed and resumed (as after the network returns) until the file is whole.
+    const Resource r = resource(QStringLiteral("faulty"), 600'000);
+    const QString file = QDir(folder()).filePath(QStringLiteral("faulty.bin"));
+    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
+    task.segments = QList<czk::DownloadSegment>{{0, 0, 199'999, 0}, {1, 200'000, 399'999, 0}, {2, 400'000, 599'999, 0}};
+    seedStore(path(QStringLiteral("faulty")), {task});
+    m_engine = makeEngine(path(QStringLiteral("faulty")));
+    faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 403}},
+                    QJsonObject{{"kind", "drop"}, {"after", 30'000}, {"from", 200'000}},
+                    QJsonObject{{"kind", "badrange"}, {"from", 400'000}},
+                    QJsonObject{{"kind", "short"}, {"from", 1}}});
+    m_engine->addResolvedFile(addresses({address(r, -10), address(r, 3600)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    for (int i = 0; i < 40 && status(r.name) != Status::completed; ++i) {
+        waitUntil([&] { return status(r.name) == Status::completed || status(r.name) == Status::failed; }, 300);
+        if (status(r.name) == Status::failed) {
+            m_engine->resume(r.name);
+        } else {
+            advance(5.0);
+        }
+    }
+    ASSERT_EQ(status(r.name), Status::completed);
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+}
+
 } // namespace
 } // namespace enginetest
