@@ -37,6 +37,40 @@ struct DownloadEngineProbe {
         engine.m_downloadInfoCache.insert(id, {info, at});
     }
     static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    // A request that only occupies its key.
+    struct IdleRequest : DownloadSegmentRequest {
+        void cancel() override {}
+        void suspend() override {}
+        void resume() override {}
+    };
+    static void addRequest(DownloadEngine &engine, const QString &key, bool closing = false)
+    {
+        if (closing)
+            engine.m_closingSegmentKeys.insert(key);
+        else
+            engine.m_segTasks.insert(key, std::make_shared<IdleRequest>());
+    }
+    static void queueStart(DownloadEngine &engine, const QString &taskId, qint64 index)
+    {
+        const auto task = engine.task(taskId);
+        const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
+                                          [&](const DownloadSegment &s) { return s.index == index; });
+        engine.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
+        engine.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
+    }
+    static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
+    {
+        engine.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
+        if (awaitingAddress)
+            engine.m_pendingAddressIds.insert(id);
+    }
+    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_currentUserBudget = budget; }
+    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_segTasks.contains(key); }
+    static qint64 queued(const DownloadEngine &engine) { return engine.m_pendingSegmentStarts.size(); }
+    static void holdBySpeedLimit(DownloadEngine &engine)
+    {
+        engine.m_rateSuspendedSegments.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
+    }
     static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateSuspendedSegments.size(); }
     static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
