@@ -264,9 +264,8 @@ struct DownloadSession::Shared {
         if (status >= 100 && status < 200)
             return length;
         transfer.status = int(status);
-        char *location = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
-        if (status >= 300 && status < 400 && location) {
+        const auto location = platform::headerValue(transfer.responseHeaders, "Location");
+        if (status >= 300 && status < 400 && location && !location->isEmpty()) {
             transfer.mode = Transfer::Mode::redirect;
         } else if ((status >= 200 && status < 300) || status == 416) {
             transfer.mode = Transfer::Mode::awaiting;
@@ -355,9 +354,8 @@ struct DownloadSession::Shared {
         const quint64 id = transfer.id;
         long osErrno = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
-        char *location = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
-        const QUrl next = location ? QUrl::fromEncoded(location) : QUrl();
+        const QUrl next = transfer.request.url.value_or(QUrl()).resolved(
+            QUrl::fromEncoded(platform::headerValue(transfer.responseHeaders, "Location").value_or(QByteArray())));
         detach(transfer);
         if (transfer.mode == Transfer::Mode::redirect && result == CURLE_OK) {
             if (++transfer.redirects > kMaxRedirects) {

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <unistd.h>
 
@@ -490,6 +491,49 @@ TEST_F(DownloadTransferTest, AFaultRunEndsWithTheSourceFile)
     }
     ASSERT_EQ(status(r.name), Status::completed);
     EXPECT_EQ(fileSHA1(file), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, RedirectsKeepTheRangeAndGetTheHeadersAgainUpToSixteen)
+{
+    const auto via = [](const QUrl &target, int hops) {
+        QUrl url = target;
+        for (int i = 0; i < hops; ++i) {
+            url = QUrl(QStringLiteral("https://cdn.zarncdn.example/__test/redirect"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("to"), QString::fromLatin1(QUrl(target).toEncoded()));
+            url.setQuery(query);
+        }
+        return url;
+    };
+    // Followed: two ranged segments through one redirect each.
+    const Resource r = resource(QStringLiteral("moved"), 200'000);
+    const QString file = QDir(folder()).filePath(QStringLiteral("moved.bin"));
+    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
+    task.segments = QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}};
+    seedStore(path(QStringLiteral("moved")), {task});
+    m_engine = makeEngine(path(QStringLiteral("moved")));
+    DownloadInfo info = address(r);
+    info.url = via(info.url, 1);
+    m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+    QStringList ranges;
+    for (const auto &entry : cdnLog(r.name))
+        ranges << entry.range;
+    EXPECT_THAT(ranges, ::testing::UnorderedElementsAre(QStringLiteral("bytes=0-99999"), QStringLiteral("bytes=100000-199999")));
+
+    // Seventeen in a row: the too-many-redirects error.
+    const Resource far = resource(QStringLiteral("far"), 4096);
+    DownloadInfo chained = address(far);
+    QUrl url = chained.url;
+    for (int i = 0; i < 17; ++i)
+        url = via(url, 1);
+    chained.url = url;
+    const QString id = add(far, chained);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(failureRecords().back().value("code", 0), -1007);
+    EXPECT_TRUE(cdnLog(far.name).empty());
 }
 
 } // namespace
