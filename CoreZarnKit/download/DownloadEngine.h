@@ -474,7 +474,9 @@ private:
     void noteSegmentAccepted(const QString &id, qint64 index);
     void setSegmentReceived(const QString &id, qint64 index, qint64 received);
     void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
-    void failWrite(const QString &id, const std::exception &error);
+    // A partial file that cannot be opened or written fails the task (the segment's details
+    // for a failed write).
+    void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
     void throttle(qint64 bytes);
     void endSegmentRequest(const QString &key);
     bool isSegmentComplete(const QString &id, qint64 index);

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -20,18 +21,6 @@ using Status = DownloadTaskState::Status;
 
 constexpr int kUnderlyingDepth = 4;
 constexpr qsizetype kHTTPBodyLimit = 300;
-
-template<typename Use>
-void withException(const std::exception_ptr &error, Use use)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        use(e);
-    } catch (...) {
-        use(std::runtime_error("unknown error"));
-    }
-}
 
 } // namespace
 

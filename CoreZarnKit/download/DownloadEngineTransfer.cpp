@@ -394,6 +394,16 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
     }
     const QString partial = DownloadPaths::partialPath(m_tasks[*taskIndex(id)].destinationPath);
     const qint64 totalBytes = m_tasks[*taskIndex(id)].totalBytes;
+    // The response is taken: its bytes go into the partial file from the offset on.
+    const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
+        noteSegmentAccepted(id, index);
+        try {
+            return DownloadSession::Acceptance{openWriter(key, partial, offset, truncate), offset, limit};
+        } catch (const std::exception &error) {
+            failWrite(id, error, std::nullopt);
+            return std::nullopt;
+        }
+    };
 
     if (statusCode == 206) {
         // A range other than the one asked (or of another file size) would put bytes at the
@@ -408,15 +418,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
             restartIgnoringRange(id);
             return std::nullopt;
         }
-        noteSegmentAccepted(id, segment.index);
-        std::shared_ptr<DownloadPartWriter> writer;
-        try {
-            writer = openWriter(key, partial, from, false);
-        } catch (const std::exception &error) {
-            failWrite(id, error);
-            return std::nullopt;
-        }
-        return DownloadSession::Acceptance{writer, from, segment.end >= segment.start ? segment.end + 1 : -1};
+        return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
     }
     if (statusCode >= 200 && statusCode < 300) {
         const auto current = task(id);
@@ -431,16 +433,10 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
             restartIgnoringRange(id);
             return std::nullopt;
         }
-        noteSegmentAccepted(id, segment.index);
-        std::shared_ptr<DownloadPartWriter> writer;
-        try {
-            writer = openWriter(key, partial, 0, true);
-        } catch (const std::exception &error) {
-            failWrite(id, error);
-            return std::nullopt;
-        }
-        setSegmentReceived(id, segments.first().index, 0);
-        return DownloadSession::Acceptance{writer, 0, total > 0 ? total : -1};
+        auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
+        if (accepted)
+            setSegmentReceived(id, segments.first().index, 0);
+        return accepted;
     }
     if (statusCode == 416) {
         if (segment.end >= segment.start && received >= segment.end - segment.start + 1) {
@@ -520,21 +516,7 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
         }
     }
     if (writeError) {
-        const std::system_error error(*writeError, std::generic_category(), "write");
-        const bool disk = isDiskFull(error);
-        PendingFailure failure;
-        failure.phase = QStringLiteral("transfer");
-        failure.code = *writeError;
-        failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
-        failure.underlying = TransferFailureLogger::underlyingChain(error, 4);
-        failure.segIndex = current.index;
-        failure.segRange = rangeText(current.start, current.end);
-        m_pendingFailure.insert(id, failure);
-        m_integrityVerificationTokens.remove(id);
-        failTask(id, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
-        resetSpeedTracking(id, true);
-        stopTransfers(id);
-        pump();
+        failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
         return;
     }
     if (n > 0)
@@ -554,7 +536,7 @@ QCoro::Task<void> DownloadEngine::foldProgressLater(QPointer<DownloadEngine> sel
     self->foldLiveProgress();
 }
 
-void DownloadEngine::failWrite(const QString &id, const std::exception &error)
+void DownloadEngine::failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment)
 {
     const bool disk = isDiskFull(error);
     const SystemErrorForm form = SystemErrorForm::of(error);
@@ -562,7 +544,13 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error)
     failure.phase = QStringLiteral("transfer");
     failure.code = form.code;
     failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
-    failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
+    if (segment) {
+        failure.underlying = TransferFailureLogger::underlyingChain(error, 4);
+        failure.segIndex = segment->index;
+        failure.segRange = rangeText(segment->start, segment->end);
+    } else {
+        failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
+    }
     m_pendingFailure.insert(id, failure);
     m_integrityVerificationTokens.remove(id);
     failTask(id, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));

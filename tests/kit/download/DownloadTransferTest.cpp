@@ -131,6 +131,18 @@ protected:
         return QString::fromLatin1(hash.result().toHex().toUpper());
     }
 
+    // A paused task of the resource with these segments, stored in a store of its own that a
+    // new engine loads; the file's path.
+    QString seedSegmented(const Resource &r, const QList<czk::DownloadSegment> &segments, qint64 received = 0)
+    {
+        const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
+        DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, received);
+        task.segments = segments;
+        seedStore(path(r.name), {task});
+        m_engine = makeEngine(path(r.name));
+        return file;
+    }
+
     bool sleptFor(double seconds) const
     {
         const auto log = m_time->sleepLog();
@@ -254,11 +266,7 @@ TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
 TEST_F(DownloadTransferTest, RefusedSegmentsFallBackToOneStreamInTheSecondRound)
 {
     const Resource r = resource(QStringLiteral("refused"), 200'000);
-    const QString file = QDir(folder()).filePath(QStringLiteral("refused.bin"));
-    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
-    task.segments = QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}};
-    seedStore(path(QStringLiteral("refused")), {task});
-    m_engine = makeEngine(path(QStringLiteral("refused")));
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
     faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 403}, {"times", 4}}});
     m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
     m_engine->resume(r.name);
@@ -310,11 +318,7 @@ TEST_F(DownloadTransferTest, WholeFileAnswersOfTheWrongLengthRestartAsOneStreamT
 TEST_F(DownloadTransferTest, AWrongContentRangeIsRefusedAndTheFileComesAsOneStream)
 {
     const Resource r = resource(QStringLiteral("shifted"), 200'000);
-    const QString file = QDir(folder()).filePath(QStringLiteral("shifted.bin"));
-    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
-    task.segments = QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}};
-    seedStore(path(QStringLiteral("shifted")), {task});
-    m_engine = makeEngine(path(QStringLiteral("shifted")));
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
     faults(r.name, {QJsonObject{{"kind", "badrange"}, {"from", 1}, {"times", 1}}});
     m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
     m_engine->resume(r.name);
@@ -470,11 +474,8 @@ TEST_F(DownloadTransferTest, AFaultRunEndsWithTheSourceFile)
     // An expired address, a refusal, a dropped connection, a shifted range and a short body:
     // retried, re-addressed and resumed (as after the network returns) until the file is whole.
     const Resource r = resource(QStringLiteral("faulty"), 600'000);
-    const QString file = QDir(folder()).filePath(QStringLiteral("faulty.bin"));
-    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
-    task.segments = QList<czk::DownloadSegment>{{0, 0, 199'999, 0}, {1, 200'000, 399'999, 0}, {2, 400'000, 599'999, 0}};
-    seedStore(path(QStringLiteral("faulty")), {task});
-    m_engine = makeEngine(path(QStringLiteral("faulty")));
+    const QString file = seedSegmented(
+        r, QList<czk::DownloadSegment>{{0, 0, 199'999, 0}, {1, 200'000, 399'999, 0}, {2, 400'000, 599'999, 0}});
     faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 403}},
                     QJsonObject{{"kind", "drop"}, {"after", 30'000}, {"from", 200'000}},
                     QJsonObject{{"kind", "badrange"}, {"from", 400'000}},
@@ -507,11 +508,7 @@ TEST_F(DownloadTransferTest, RedirectsKeepTheRangeAndGetTheHeadersAgainUpToSixte
     };
     // Followed: two ranged segments through one redirect each.
     const Resource r = resource(QStringLiteral("moved"), 200'000);
-    const QString file = QDir(folder()).filePath(QStringLiteral("moved.bin"));
-    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 0);
-    task.segments = QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}};
-    seedStore(path(QStringLiteral("moved")), {task});
-    m_engine = makeEngine(path(QStringLiteral("moved")));
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
     DownloadInfo info = address(r);
     info.url = via(info.url, 1);
     m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
