@@ -16,11 +16,11 @@ WORK=${2:-$(mktemp -d)}
 ENGINE="$BUILD/bench/bench_download"
 [ -x "$ENGINE" ] || { echo "no $ENGINE (configure with -DQUORVEL_BUILD_BENCH=ON)" >&2; exit 2; }
 mkdir -p "$WORK/www" "$WORK/out" "$WORK/nginx"
-SIZE=$((1024 * 1024 * 1024))
-SMALL=$((256 * 1024 * 1024))
-[ -f "$WORK/www/big.bin" ] || head -c "$SIZE" /dev/urandom > "$WORK/www/big.bin"
-[ -f "$WORK/www/small.bin" ] || head -c "$SMALL" "$WORK/www/big.bin" > "$WORK/www/small.bin"
-ln -sfn "$WORK/www" "$WORK/www-paced"
+# BENCH_SIZE_MIB makes the large file smaller for a quick check (the figures are for 1 GiB).
+SIZE=$((${BENCH_SIZE_MIB:-1024} * 1024 * 1024))
+SMALL=$((SIZE / 4))
+head -c "$SIZE" /dev/urandom > "$WORK/www/big.bin"
+head -c "$SMALL" "$WORK/www/big.bin" > "$WORK/www/small.bin"
 
 PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 cat > "$WORK/nginx/nginx.conf" <<CONF
@@ -46,7 +46,7 @@ http {
 CONF
 nginx -c "$WORK/nginx/nginx.conf" -p "$WORK/nginx" &
 NGINX=$!
-trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out"' EXIT
+trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www"' EXIT
 for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/small.bin" -r 0-0 && break; sleep 0.1; done
 
 seconds() { # command...: the seconds of the command, synced file included
@@ -73,7 +73,7 @@ run_case() { # label, path prefix, engine connections...
   for _ in 1 2 3; do clean; a+=("$(seconds aria2c -q -x4 -s4 -k1M --file-allocation=none -d "$WORK/out" -o big.bin "${url}big.bin")"); done
   local curl_s aria_s
   curl_s=$(median "${c[@]}"); aria_s=$(median "${a[@]}")
-  echo "$label: curl -> $(mbps $SIZE "$curl_s") MB/s, aria2c -x4 -> $(mbps $SIZE "$aria_s") MB/s"
+  echo "$label ($((SIZE >> 20)) MiB): curl -> $(mbps $SIZE "$curl_s") MB/s, aria2c -x4 -> $(mbps $SIZE "$aria_s") MB/s"
   for connections in "$@"; do
     e=()
     for _ in 1 2 3; do e+=("$(engine "${url}big.bin?c=$connections" $SIZE)"); done
@@ -85,6 +85,6 @@ run_case() { # label, path prefix, engine connections...
 }
 
 run_case "loopback" "" 4
-echo "engine peak RSS: 256 MiB -> $(engine_rss "http://127.0.0.1:$PORT/small.bin?c=4" $SMALL) KiB," \
-  "1 GiB -> $(engine_rss "http://127.0.0.1:$PORT/big.bin?c=4" $SIZE) KiB"
+echo "engine peak RSS: $((SMALL >> 20)) MiB -> $(engine_rss "http://127.0.0.1:$PORT/small.bin?c=4" $SMALL) KiB," \
+  "$((SIZE >> 20)) MiB -> $(engine_rss "http://127.0.0.1:$PORT/big.bin?c=4" $SIZE) KiB"
 run_case "paced 40m per connection" "paced/" 4 16
