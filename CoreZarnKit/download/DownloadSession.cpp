@@ -223,8 +223,14 @@ struct DownloadSession::Shared {
         curl_slist *connectTo = nullptr;
         const QString host = url.host();
         const int port = url.port(defaultPort(url));
-        if (const auto found = connectOverrides.find(host.toLower()); found != connectOverrides.end()) {
-            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:127.0.0.1:%3").arg(host).arg(port).arg(found->second).toUtf8().constData());
+        std::optional<int> overridden;
+        {
+            std::lock_guard lock(mutex);
+            if (const auto found = connectOverrides.find(host.toLower()); found != connectOverrides.end())
+                overridden = found->second;
+        }
+        if (overridden) {
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:127.0.0.1:%3").arg(host).arg(port).arg(*overridden).toUtf8().constData());
         } else if (route && !platform::isLoopbackHost(host)) {
             const bool secure = defaultPort(url) == 443;
             connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(route->address)
