@@ -73,6 +73,7 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
     rebuildIndex();
     recomputeAggregates();
     speedTicks(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
+    createSession({});
 }
 
 DownloadEngine::~DownloadEngine()

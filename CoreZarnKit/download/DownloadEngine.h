@@ -6,6 +6,7 @@
 #include "CoreZarnKit/download/DownloadInfo.h"
 #include "CoreZarnKit/download/DownloadRequest.h"
 #include "CoreZarnKit/download/DownloadSegmentRequest.h"
+#include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/DownloadTaskState.h"
 #include "CoreZarnKit/download/TransferStore.h"
@@ -55,10 +56,11 @@ namespace czk {
 // runs on the injected clock. Coroutines hold the engine through a QPointer and re-check it
 // after every suspension; destroying the engine ends them.
 //
-// The transfer itself (segment requests, data path, retries, completion) is attached at one
-// seam, in DownloadEngineTransfer.cpp: launchSegments(), beginCompletion() and
-// drainPendingSegmentStarts(). Until that layer is in, a started task ends prepared: running,
-// with its active address, its segment plan and its partial file.
+// A prepared task's transfer runs over the engine's DownloadSession (libcurl on a transfer
+// thread): its segments are requested as ranged GETs within a per-task connection limit and
+// an engine-wide budget, written straight into the partial file, retried or re-addressed on
+// failures, refreshed before the address expires, split near the end for idle connections,
+// and checked against the announced SHA-1 before the rename to a free final name.
 class DownloadEngine : public QObject, public DownloadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
@@ -364,10 +366,27 @@ public:
     // One speed measurement (run by the engine's 1-second tick).
     void sampleSpeeds();
 
-    // ---- seam to the transfer layer (DownloadEngineTransfer.cpp)
+    // ---- transfer layer (DownloadEngineTransfer.cpp, DownloadEngineFailures.cpp,
+    // DownloadEngineCompletion.cpp)
 
     // Starts queued segment requests within the connection budget.
     void drainPendingSegmentStarts();
+    // Replaces the session (time-outs; only while no request runs).
+    void setSessionOptions(const DownloadSession::Options &options);
+    DownloadSession &session() { return *m_session; }
+    qint64 connectionLimit(const QString &taskId) const;
+    qint64 inFlightRequestCount(const QString &taskId) const;
+    qint64 segmentLoad(const QString &taskId) const;
+    QSet<qint64> scheduledSegmentIndexes(const QString &taskId) const;
+    void queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
+                            const std::map<QString, QString> &cookies);
+    void fillConnections(const QString &taskId);
+    bool rescueTail(const QString &taskId);
+    void scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active);
+    // When the address is refreshed: a lead of a fifth of its life (1 s to the safety
+    // margin) before its expiry, or the margin before the engine's age limit.
+    std::optional<QDateTime> addressRefreshTime(const ActiveDownload &active) const;
+    static bool isDiskFull(const std::exception &error);
 
 signals:
     // Sent after every change of the task list and its derived views that views must see
@@ -439,6 +458,55 @@ private:
                                         platform::CancelToken lifetime);
     static QCoro::Task<void> wakeAfterCDNCooldown(QPointer<DownloadEngine> self, double seconds,
                                                   std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
+    struct IntegrityResult {
+        std::optional<QString> digest;
+        std::exception_ptr error;
+    };
+    void createSession(const DownloadSession::Options &options);
+    URLRequest redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location);
+    bool isObsoleteSegmentStart(const PendingSegmentStart &start);
+    void pruneSegmentStarts();
+    void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
+                             const QUrl &url, const std::map<QString, QString> &cookies);
+    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, qint64 offset, bool truncate);
+    std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
+                                                                     const DownloadSession::Response &response);
+    void noteSegmentAccepted(const QString &id, qint64 index);
+    void setSegmentReceived(const QString &id, qint64 index, qint64 received);
+    void receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError);
+    // A partial file that cannot be opened or written fails the task (the segment's details
+    // for a failed write).
+    void failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment);
+    void throttle(qint64 bytes);
+    void endSegmentRequest(const QString &key);
+    bool isSegmentComplete(const QString &id, qint64 index);
+    void segmentDidComplete(const QString &key, std::exception_ptr error);
+    void checkTaskFinished(const QString &id);
+    void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
+    double backoffDelay(qint64 attempt) const;
+    platform::CancelToken retryTimer(const QString &id, double delay);
+    void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
+    void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response, const URLRequest &request);
+    void fallBackToSingleStream(const QString &id);
+    void restartIgnoringRange(const QString &id);
+    void handleRangeNotSatisfiable(const QString &id, const QString &partialPath);
+    bool retryAfterTLSReset(const QString &id);
+    void handleTransportFailure(const QString &key, const std::exception_ptr &error);
+    void handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
+                               const QString &expectedSHA1);
+    void finalize(const QString &id);
+
+    static QCoro::Task<void> foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
+                                               platform::CancelToken lifetime);
+    static QCoro::Task<void> resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
+                                             std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
+    static QCoro::Task<void> refreshAfter(QPointer<DownloadEngine> self, QString taskId, ActiveDownload expected,
+                                          double delay, std::shared_ptr<platform::Clock> clock,
+                                          platform::CancelToken token);
+    static QCoro::Task<void> restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
+                                            std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
+    static QCoro::Task<void> verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
+                                             QString expected);
     static QCoro::Task<void> restartLater(QPointer<DownloadEngine> self, QString id, double delay,
                                           std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
@@ -529,7 +597,7 @@ private:
     QList<PendingSegmentStart> m_pendingSegmentStarts;
     QSet<QString> m_pendingSegmentKeys;
     QSet<QString> m_closingSegmentKeys;
-    QHash<QString, std::shared_ptr<QFile>> m_writers;
+    QHash<QString, std::shared_ptr<DownloadPartWriter>> m_writers;
     QHash<QString, qint64> m_perLinkLimits;
     QHash<QString, std::map<qint64, qint64>> m_salvageCounts;
     QSet<QString> m_singleStreamTasks;
@@ -560,6 +628,8 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     // Cancelled by the destructor: every sleeping coroutine of the engine wakes and ends.
     platform::CancelToken m_lifetime;
+    // Last: its thread stops (and no delegate call comes) before anything above goes.
+    std::unique_ptr<DownloadSession> m_session;
 };
 
 } // namespace czk

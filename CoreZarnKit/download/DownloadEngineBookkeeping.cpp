@@ -332,8 +332,8 @@ void DownloadEngine::dropSegmentStarts(const QString &taskId)
 
 void DownloadEngine::closeWriter(const QString &key)
 {
-    if (const auto writer = m_writers.take(key))
-        writer->close();
+    // The transfer thread may still hold the file; it closes with the last holder.
+    m_writers.remove(key);
 }
 
 void DownloadEngine::stopTransfers(const QString &id)

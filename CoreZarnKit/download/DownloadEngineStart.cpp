@@ -3,6 +3,7 @@
 // the address prefetch, and the preparation of the task for its transfer.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
+#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadLinkLimits.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
@@ -28,19 +29,6 @@ constexpr double kMinPrefetchPause = 0.2;
 // Waiting-list entries one batch build or prefetch visits, per pick code of a batch.
 constexpr qint64 kScanFactor = 4;
 constexpr int kUnderlyingDepth = 4;
-
-// Calls `use` with the exception behind `error` (a non-standard one as an unknown error).
-template<typename Use>
-void withException(const std::exception_ptr &error, Use use)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        use(e);
-    } catch (...) {
-        use(std::runtime_error("unknown error"));
-    }
-}
 
 bool isRetryable(const std::exception &error)
 {

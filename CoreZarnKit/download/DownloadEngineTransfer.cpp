@@ -1,54 +1,709 @@
-// The seam between the download engine's queue and its transfer layer.
-//
-// The queue side ends here: a started task arrives at launchSegments() running, with its
-// active address in downloadURLs (url, cookies, fetchedAt, expiresAt), its connection limit
-// in perLinkLimits, the engine-wide budget in currentUserBudget, its segment plan stored in the
-// task (possibly an empty list for a new download of known size, or one open-ended segment
-// 0...-1 when the size is unknown), its partial file "<destination>.part" created at full size
-// when the size is known, httpAcceptedSegments reset, and every unfinished segment passed in.
-// A task whose bytes are all present arrives at beginCompletion() instead.
-//
-// The transfer layer owns, from here on: the address refresh before expiry, queueing the
-// unfinished segments, planning further blocks for free connections (DownloadBlockPlanner),
-// httpExpectedSegments, the segment requests themselves (segTasks, writers, liveReceived,
-// closingSegmentKeys, which stopTransfers() already ends), the drain within the connection
-// budget, the data path, failures and retries (recordCDN403, resetCDNCircuit,
-// nextSegmentResetAttempt, restartAfterDelay and the failTask variants are ready for them),
-// and completion (onCompleted, clearRetryState, then pump()).
-//
-// What the queue side already does with that state: stopTransfers() cancels every request of
-// a task (DownloadSegmentRequest::cancel) and closes its writers; pause, removal, the store
-// switch and termination go through it. The speed limit's suspended requests are resumed by
-// setSpeedLimitBytesPerSec(). The asynchronous tasks the transfer layer keeps per task
-// (httpRetryTasks, proactiveRefreshTasks) are cancel tokens; make them children of m_lifetime
-// so that destroying the engine ends them, as clearRetryState() and the store switch cancel
-// them one by one. The types of segTasks and writers are the queue side's guess at the
-// transfer layer's handles; change them freely.
+// The download engine's transfer layer: the segment requests over the engine's session (queue,
+// connection budget, block planning, the request itself, the redirect rule), the data path
+// into the partial file with the speed limit, the completion check, and the address refresh
+// before expiry and the tail rescue of slow blocks.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
+#include "CoreZarnKit/download/DownloadBlockPlanner.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/net/UrlError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace czk {
+
+namespace {
+
+using Status = DownloadTaskState::Status;
+
+// Seconds between two folds of the live byte counts into the task list.
+constexpr double kProgressFoldInterval = 0.25;
+constexpr qint64 kMinConnections = 1;
+constexpr qint64 kMaxConnections = 4;
+constexpr qint64 kDefaultLinkLimit = 2;
+constexpr double kLatencySmoothing = 0.25;
+constexpr double kRefreshLeadFraction = 0.2;
+constexpr double kMinRefreshLead = 1.0;
+// A segment request's own time limit (the session's idle time-out ends a stalled one).
+constexpr double kSegmentRequestTimeout = 60;
+// The file system's out-of-space code in the Cocoa domain.
+constexpr qint64 kCocoaOutOfSpace = 640;
+
+// (first, last, total) of a "bytes first-last/total" Content-Range; total -1 for "*".
+struct ContentRange {
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 total = -1;
+};
+
+std::optional<ContentRange> parseContentRange(const QByteArray &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*bytes\\s+(\\d+)-(\\d+)/(\\d+|\\*)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto match = pattern.match(QString::fromLatin1(value));
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok1 = false, ok2 = false, ok3 = true;
+    ContentRange range;
+    range.first = match.captured(1).toLongLong(&ok1);
+    range.last = match.captured(2).toLongLong(&ok2);
+    if (match.captured(3) != u"*")
+        range.total = match.captured(3).toLongLong(&ok3);
+    if (!ok1 || !ok2 || !ok3 || range.last < range.first)
+        return std::nullopt;
+    return range;
+}
+
+// (first, last) of a request's "bytes=first-last" or "bytes=first-" (last -1).
+std::optional<ContentRange> parseRequestRange(const QByteArray &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+    const auto match = pattern.match(QString::fromLatin1(value));
+    if (!match.hasMatch())
+        return std::nullopt;
+    ContentRange range;
+    range.first = match.captured(1).toLongLong();
+    range.last = match.captured(2).isEmpty() ? -1 : match.captured(2).toLongLong();
+    return range;
+}
+
+const DownloadSegment *findSegment(const DownloadTaskState &task, qint64 index)
+{
+    if (!task.segments)
+        return nullptr;
+    for (const DownloadSegment &segment : *task.segments) {
+        if (segment.index == index)
+            return &segment;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- the session
+
+void DownloadEngine::createSession(const DownloadSession::Options &options)
+{
+    DownloadSession::Delegate delegate;
+    delegate.response = [this](const QString &key, const DownloadSession::Response &response) {
+        return acceptSegmentResponse(key, response);
+    };
+    delegate.data = [this](const QString &key, qint64 written, std::optional<int> error) {
+        receiveSegmentData(key, written, error);
+    };
+    delegate.httpFailure = [this](const QString &key, const platform::HttpResponse &response, const URLRequest &request) {
+        handleSegmentHTTPFailure(key, response, request);
+    };
+    delegate.complete = [this](const QString &key, std::exception_ptr error) { segmentDidComplete(key, error); };
+    delegate.redirect = [this](const QString &key, const URLRequest &current, const QUrl &location) {
+        return redirectedRequest(key, current, location);
+    };
+    m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
+}
+
+void DownloadEngine::setSessionOptions(const DownloadSession::Options &options)
+{
+    createSession(options);
+}
+
+URLRequest DownloadEngine::redirectedRequest(const QString &key, const URLRequest &current, const QUrl &location)
+{
+    URLRequest next = current;
+    next.url = location;
+    const auto parsed = parseSegmentKey(key);
+    if (!parsed)
+        return next;
+    const auto active = m_downloadURLs.constFind(parsed->taskId);
+    if (active == m_downloadURLs.constEnd())
+        return next;
+    // The headers again for the redirect's own host: session cookies go to the service's own
+    // domains only.
+    const auto range = current.value("Range");
+    next.headers.clear();
+    m_downloadService.applyHeaders(next, active->cookies);
+    if (range && !next.value("Range"))
+        next.setValue(*range, "Range");
+    m_redirectCounts[parsed->taskId] += 1;
+    return next;
+}
+
+// ---- connection limits and load
+
+qint64 DownloadEngine::connectionLimit(const QString &taskId) const
+{
+    const qint64 link = m_perLinkLimits.value(taskId, kDefaultLinkLimit);
+    return std::clamp(std::min(m_connections, link), kMinConnections, kMaxConnections);
+}
+
+qint64 DownloadEngine::inFlightRequestCount(const QString &taskId) const
+{
+    qint64 count = 0;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (isSegmentKey(it.key(), taskId))
+            ++count;
+    }
+    for (const QString &key : m_closingSegmentKeys) {
+        if (isSegmentKey(key, taskId))
+            ++count;
+    }
+    return count;
+}
+
+qint64 DownloadEngine::segmentLoad(const QString &taskId) const
+{
+    qint64 count = inFlightRequestCount(taskId);
+    for (const PendingSegmentStart &start : m_pendingSegmentStarts) {
+        if (start.taskId == taskId)
+            ++count;
+    }
+    return count;
+}
+
+QSet<qint64> DownloadEngine::scheduledSegmentIndexes(const QString &taskId) const
+{
+    QSet<qint64> indexes = activeSegments(taskId);
+    for (const PendingSegmentStart &start : m_pendingSegmentStarts) {
+        if (start.taskId == taskId)
+            indexes.insert(start.segment.index);
+    }
+    return indexes;
+}
+
+// ---- the launch seam
 
 void DownloadEngine::launchSegments(const QString &id, const ActiveDownload &active,
                                     const QList<DownloadSegment> &unfinished)
 {
-    Q_UNUSED(id);
-    Q_UNUSED(active);
-    Q_UNUSED(unfinished);
+    scheduleAddressRefresh(id, active);
+    if (!unfinished.isEmpty())
+        queueSegmentStarts(id, unfinished, active.url, active.cookies);
+    fillConnections(id);
+    m_httpExpectedSegments.insert(id, scheduledSegmentIndexes(id));
 }
 
-void DownloadEngine::beginCompletion(const QString &id)
+// ---- queueing
+
+void DownloadEngine::queueSegmentStarts(const QString &taskId, const QList<DownloadSegment> &segments, const QUrl &url,
+                                        const std::map<QString, QString> &cookies)
 {
-    Q_UNUSED(id);
+    for (const DownloadSegment &segment : segments) {
+        const QString key = segmentKey(taskId, segment.index);
+        if (m_pendingSegmentKeys.contains(key) || m_segTasks.contains(key))
+            continue;
+        m_pendingSegmentStarts.append(PendingSegmentStart{taskId, segment, url, cookies});
+        m_pendingSegmentKeys.insert(key);
+    }
+    drainPendingSegmentStarts();
+}
+
+void DownloadEngine::fillConnections(const QString &taskId)
+{
+    const auto index = taskIndex(taskId);
+    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(taskId)
+        || m_singleStreamTasks.contains(taskId))
+        return;
+    const auto active = m_downloadURLs.constFind(taskId);
+    if (active == m_downloadURLs.constEnd())
+        return;
+    const ActiveDownload address = *active;
+    const qint64 total = m_tasks[*index].totalBytes;
+    if (total < 1)
+        return;
+    const qint64 limit = connectionLimit(taskId);
+    while (segmentLoad(taskId) < limit) {
+        const auto current = task(taskId);
+        if (!current)
+            return;
+        const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
+        const qint64 speed = m_speeds.value(taskId);
+        const auto next = DownloadBlockPlanner::nextBlock(segments, total, speed >= 1 ? std::optional<qint64>(speed) : std::nullopt);
+        if (next) {
+            appendSegment(taskId, *next);
+            queueSegmentStarts(taskId, {*next}, address.url, address.cookies);
+        } else if (!rescueTail(taskId)) {
+            return;
+        }
+    }
+}
+
+bool DownloadEngine::isObsoleteSegmentStart(const PendingSegmentStart &start)
+{
+    if (m_httpRetryPending.contains(start.taskId))
+        return true;
+    const auto index = taskIndex(start.taskId);
+    if (!index || m_tasks[*index].status != Status::running)
+        return true;
+    const DownloadSegment *segment = findSegment(m_tasks[*index], start.segment.index);
+    if (!segment)
+        return true;
+    const qint64 received = m_liveReceived.value(segmentKey(start.taskId, segment->index), segment->received);
+    return segment->end >= segment->start && received >= segment->end - segment->start + 1;
+}
+
+void DownloadEngine::pruneSegmentStarts()
+{
+    m_pendingSegmentStarts.removeIf([this](const PendingSegmentStart &start) { return isObsoleteSegmentStart(start); });
+    m_pendingSegmentKeys.clear();
+    for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
+        m_pendingSegmentKeys.insert(segmentKey(start.taskId, start.segment.index));
 }
 
 void DownloadEngine::drainPendingSegmentStarts()
 {
+    if (m_isTerminating || !m_rateSuspendedSegments.isEmpty() || longestCDNCooldown(now()))
+        return;
+    pruneSegmentStarts();
+    while (true) {
+        const qint64 live = m_segTasks.size() + m_closingSegmentKeys.size();
+        if (live >= m_currentUserBudget || m_pendingSegmentStarts.isEmpty())
+            return;
+        QSet<QString> withRequest;
+        for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+            if (const auto parsed = parseSegmentKey(it.key()))
+                withRequest.insert(parsed->taskId);
+        }
+        QSet<QString> withQueued;
+        for (const PendingSegmentStart &start : std::as_const(m_pendingSegmentStarts))
+            withQueued.insert(start.taskId);
+        qint64 awaiting = 0;
+        for (const QString &id : std::as_const(m_pendingAddressIds)) {
+            if (withRequest.contains(id) || withQueued.contains(id) || m_httpRetryPending.contains(id))
+                continue;
+            const auto index = taskIndex(id);
+            if (index && m_tasks[*index].status == Status::running)
+                ++awaiting;
+        }
+        const qint64 reserve = std::min(awaiting, std::max<qint64>(m_currentUserBudget - 1, 0));
+        if (live >= m_currentUserBudget - reserve)
+            return;
+        qsizetype chosen = -1;
+        for (qsizetype i = 0; i < m_pendingSegmentStarts.size(); ++i) {
+            const PendingSegmentStart &start = m_pendingSegmentStarts[i];
+            if (m_closingSegmentKeys.contains(segmentKey(start.taskId, start.segment.index))
+                || inFlightRequestCount(start.taskId) >= connectionLimit(start.taskId))
+                continue;
+            if (chosen < 0)
+                chosen = i;
+            if (!withRequest.contains(start.taskId)) {
+                chosen = i;
+                break;
+            }
+        }
+        if (chosen < 0)
+            return;
+        const PendingSegmentStart start = m_pendingSegmentStarts.takeAt(chosen);
+        m_pendingSegmentKeys.remove(segmentKey(start.taskId, start.segment.index));
+        startSegmentRequest(start.taskId, start.segment.index, start.segment.start, start.segment.end,
+                            start.segment.received, start.url, start.cookies);
+    }
 }
+
+// ---- the request
+
+void DownloadEngine::startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
+                                         const QUrl &url, const std::map<QString, QString> &cookies)
+{
+    URLRequest request;
+    request.url = url;
+    request.timeoutInterval = kSegmentRequestTimeout;
+    m_downloadService.applyHeaders(request, cookies);
+    bool wholeFile = false;
+    if (const auto found = taskIndex(taskId)) {
+        const DownloadTaskState &task = m_tasks[*found];
+        const bool single = !task.segments || task.segments->size() == 1;
+        wholeFile = single && start == 0 && (end < 0 || (task.totalBytes > 0 && end >= task.totalBytes - 1));
+    } else {
+        wholeFile = start == 0 && end < 0;
+    }
+    const qint64 from = start + received;
+    if (end < start) {
+        if (from > 0)
+            request.setValue("bytes=" + QByteArray::number(from) + '-', "Range");
+    } else if (!(wholeFile && received == 0 && start == 0)) {
+        request.setValue("bytes=" + QByteArray::number(from) + '-' + QByteArray::number(end), "Range");
+    }
+    const QString key = segmentKey(taskId, index);
+    m_segTasks.insert(key, m_session->start(key, request));
+    m_segmentRequestStartedAt.insert(key, now());
+}
+
+// ---- responses and data
+
+std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, qint64 offset,
+                                                               bool truncate)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (!QFile::exists(path)) {
+        QDir().mkpath(DownloadPaths::folderOf(path));
+        const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (created < 0)
+            throw std::system_error(errno, std::generic_category(), "create " + path.toStdString());
+        ::close(created);
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "open " + path.toStdString());
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        // Bytes past what is written again stay; the finished file is cut to its size.
+    }
+    Q_UNUSED(offset);
+    auto writer = std::make_shared<DownloadPartWriter>(fd);
+    m_writers.insert(key, writer);
+    return writer;
+}
+
+std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse(const QString &key,
+                                                                                  const DownloadSession::Response &response)
+{
+    const int statusCode = response.status;
+    const qint64 expectedLength = response.expectedLength;
+    const auto parsed = parseSegmentKey(key);
+    if (!parsed)
+        return std::nullopt;
+    const QString id = parsed->taskId;
+    const auto index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running)
+        return std::nullopt;
+    const DownloadSegment *found = findSegment(m_tasks[*index], parsed->index);
+    if (!found)
+        return std::nullopt;
+    const DownloadSegment segment = *found;
+    const qint64 segmentCount = m_tasks[*index].segments->size();
+    if (statusCode == 200 && m_tasks[*index].totalBytes < 1 && expectedLength > 0 && segmentCount == 1
+        && segment.end < segment.start)
+        adoptContentLength(id, expectedLength, segment.index);
+    const qint64 received = m_liveReceived.value(key, segment.received);
+
+    if (const auto sent = m_segmentRequestStartedAt.constFind(key); sent != m_segmentRequestStartedAt.constEnd()) {
+        const double sample = std::max(0.0, secondsBetween(*sent, now()));
+        m_segmentRequestStartedAt.erase(sent);
+        const auto old = m_responseLatency.constFind(id);
+        m_responseLatency.insert(id, old == m_responseLatency.constEnd()
+                                         ? sample
+                                         : kLatencySmoothing * sample + (1 - kLatencySmoothing) * *old);
+    }
+    const QString partial = DownloadPaths::partialPath(m_tasks[*taskIndex(id)].destinationPath);
+    const qint64 totalBytes = m_tasks[*taskIndex(id)].totalBytes;
+    // The response is taken: its bytes go into the partial file from the offset on.
+    const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
+        noteSegmentAccepted(id, index);
+        try {
+            return DownloadSession::Acceptance{openWriter(key, partial, offset, truncate), offset, limit};
+        } catch (const std::exception &error) {
+            failWrite(id, error, std::nullopt);
+            return std::nullopt;
+        }
+    };
+
+    if (statusCode == 206) {
+        // A range other than the one asked (or of another file size) would put bytes at the
+        // wrong offsets: the server is taken to ignore the range.
+        const qint64 from = segment.start + received;
+        const auto range = parseContentRange(platform::headerValue(response.headers, "Content-Range").value_or(QByteArray()));
+        const auto asked = parseRequestRange(response.requestRange);
+        const bool matches = range && asked && range->first == asked->first && range->first == from
+            && (asked->last >= 0 ? range->last == asked->last : (range->total < 0 || range->last == range->total - 1))
+            && (totalBytes < 1 || range->total < 0 || range->total == totalBytes);
+        if (!matches) {
+            restartIgnoringRange(id);
+            return std::nullopt;
+        }
+        return accept(segment.index, from, false, segment.end >= segment.start ? segment.end + 1 : -1);
+    }
+    if (statusCode >= 200 && statusCode < 300) {
+        const auto current = task(id);
+        const QList<DownloadSegment> segments = current->segments.value_or(QList<DownloadSegment>());
+        const qint64 total = current->totalBytes;
+        bool usable = segments.size() == 1 && segments.first().start == 0
+            && (segments.first().end < 0 || (total > 0 && segments.first().end >= total - 1));
+        // A whole file whose length contradicts the known size is not this file.
+        if (usable && total > 0 && expectedLength >= 0 && expectedLength != total)
+            usable = false;
+        if (!usable) {
+            restartIgnoringRange(id);
+            return std::nullopt;
+        }
+        auto accepted = accept(segment.index, 0, true, total > 0 ? total : -1);
+        if (accepted)
+            setSegmentReceived(id, segments.first().index, 0);
+        return accepted;
+    }
+    if (statusCode == 416) {
+        if (segment.end >= segment.start && received >= segment.end - segment.start + 1) {
+            if (const auto request = m_segTasks.take(key)) {
+                m_closingSegmentKeys.insert(key);
+                request->cancel();
+            }
+            if (m_speeds.remove(key) > 0)
+                emit speedsChanged();
+            checkTaskFinished(id);
+        } else {
+            handleRangeNotSatisfiable(id, partial);
+        }
+    }
+    return std::nullopt;
+}
+
+void DownloadEngine::noteSegmentAccepted(const QString &id, qint64 index)
+{
+    QSet<qint64> &accepted = m_httpAcceptedSegments[id];
+    accepted.insert(index);
+    const auto expected = m_httpExpectedSegments.constFind(id);
+    if (expected == m_httpExpectedSegments.constEnd() || !accepted.contains(*expected))
+        return;
+    m_httpRetryAttempts.remove(id);
+    m_segmentResetAttempts.remove(id);
+    if (const auto active = m_downloadURLs.constFind(id); active != m_downloadURLs.constEnd() && !active->url.host().isEmpty())
+        resetCDNCircuit(active->url.host());
+}
+
+void DownloadEngine::setSegmentReceived(const QString &id, qint64 index, qint64 received)
+{
+    m_liveReceived.remove(segmentKey(id, index));
+    const auto position = taskIndex(id);
+    if (!position || !findSegment(m_tasks[*position], index))
+        return;
+    const DownloadTaskState before = m_tasks[*position];
+    DownloadTaskState &task = m_tasks[*position];
+    qint64 sum = 0;
+    for (DownloadSegment &segment : *task.segments) {
+        if (segment.index == index)
+            segment.received = received;
+        sum += segment.received;
+    }
+    task.receivedBytes = sum;
+    const DownloadTaskState after = task;
+    noteTaskChange(before, after);
+}
+
+void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std::optional<int> writeError)
+{
+    if (!m_writers.contains(key))
+        return;
+    const auto parsed = parseSegmentKey(key);
+    if (!parsed)
+        return;
+    const QString id = parsed->taskId;
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    const DownloadSegment *segment = findSegment(m_tasks[*index], parsed->index);
+    if (!segment)
+        return;
+    const DownloadSegment current = *segment;
+    const qint64 received = m_liveReceived.value(key, current.received);
+    qint64 n = written;
+    if (current.end >= current.start)
+        n = std::max<qint64>(0, std::min(n, current.end - current.start + 1 - received));
+    if (n > 0) {
+        m_liveReceived.insert(key, received + n);
+        m_speedBytes[id] += n;
+        if (const auto &group = m_tasks[*index].groupId)
+            m_groupSpeedBytes[*group] += n;
+        if (!m_progressFlushScheduled) {
+            m_progressFlushScheduled = true;
+            foldProgressLater(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
+        }
+    }
+    if (writeError) {
+        failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);
+        return;
+    }
+    if (n > 0)
+        throttle(n);
+}
+
+QCoro::Task<void> DownloadEngine::foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
+                                                    platform::CancelToken lifetime)
+{
+    try {
+        co_await clock->sleep(kProgressFoldInterval, lifetime);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self)
+        co_return;
+    self->m_progressFlushScheduled = false;
+    self->foldLiveProgress();
+}
+
+void DownloadEngine::failWrite(const QString &id, const std::exception &error, const std::optional<DownloadSegment> &segment)
+{
+    const bool disk = isDiskFull(error);
+    const SystemErrorForm form = SystemErrorForm::of(error);
+    PendingFailure failure;
+    failure.phase = QStringLiteral("transfer");
+    failure.code = form.code;
+    failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
+    if (segment) {
+        failure.underlying = TransferFailureLogger::underlyingChain(error, 4);
+        failure.segIndex = segment->index;
+        failure.segRange = rangeText(segment->start, segment->end);
+    } else {
+        failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
+    }
+    m_pendingFailure.insert(id, failure);
+    m_integrityVerificationTokens.remove(id);
+    failTask(id, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
+    resetSpeedTracking(id, true);
+    stopTransfers(id);
+    pump();
+}
+
+bool DownloadEngine::isDiskFull(const std::exception &error)
+{
+    const SystemErrorForm outer = SystemErrorForm::of(error);
+    for (const SystemErrorForm *form = &outer; form; form = form->underlying.get()) {
+        if ((form->domain == SystemErrorForm::kPOSIXDomain && form->code == ENOSPC)
+            || (form->domain == SystemErrorForm::kCocoaDomain && form->code == kCocoaOutOfSpace))
+            return true;
+    }
+    return false;
+}
+
+void DownloadEngine::throttle(qint64 bytes)
+{
+    const QDateTime current = now();
+    const auto wake = m_rateBucket.consume(bytes, current);
+    if (!wake)
+        return;
+    for (auto it = m_segTasks.cbegin(); it != m_segTasks.cend(); ++it) {
+        if (m_rateSuspendedSegments.contains(it.key()))
+            continue;
+        m_rateSuspendedSegments.insert(it.key(), it.value());
+        it.value()->suspend();
+    }
+    QDateTime deadline = m_rateResumeDeadline.value_or(*wake);
+    if (deadline < *wake)
+        deadline = *wake;
+    m_rateResumeDeadline = deadline;
+    const quint64 generation = ++m_rateGeneration;
+    resumeRateLater(QPointer<DownloadEngine>(this), generation, std::max(0.0, secondsBetween(current, deadline)), m_clock,
+                    m_lifetime);
+}
+
+QCoro::Task<void> DownloadEngine::resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,
+                                                  std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
+{
+    try {
+        co_await clock->sleep(seconds, lifetime);
+    } catch (const platform::CancellationError &) {
+    }
+    if (self)
+        self->resumeRateSuspendedSegments(generation);
+}
+
+// ---- the end of a request
+
+void DownloadEngine::endSegmentRequest(const QString &key)
+{
+    closeWriter(key);
+    m_segTasks.remove(key);
+    m_closingSegmentKeys.remove(key);
+    m_segmentRequestStartedAt.remove(key);
+    m_rateSuspendedSegments.remove(key);
+    if (m_speeds.remove(key) > 0)
+        emit speedsChanged();
+}
+
+bool DownloadEngine::isSegmentComplete(const QString &id, qint64 index)
+{
+    const auto position = taskIndex(id);
+    if (!position)
+        return false;
+    const DownloadSegment *segment = findSegment(m_tasks[*position], index);
+    if (!segment || segment->end < segment->start)
+        return false;
+    return m_liveReceived.value(segmentKey(id, index), segment->received) >= segment->end - segment->start + 1;
+}
+
+void DownloadEngine::segmentDidComplete(const QString &key, std::exception_ptr error)
+{
+    // A request the engine cancelled ends as cancelled, even when its last bytes made it
+    // before the cancel: the task may already have been restarted with another plan.
+    bool cancelled = m_closingSegmentKeys.contains(key);
+    endSegmentRequest(key);
+    const auto parsed = parseSegmentKey(key);
+    if (!parsed)
+        return;
+    const QString id = parsed->taskId;
+    const auto running = [&] {
+        const auto index = taskIndex(id);
+        return index && m_tasks[*index].status == Status::running;
+    };
+    if (!error && !cancelled) {
+        if (running()) {
+            schedulePersist();
+            checkTaskFinished(id);
+        }
+        pump();
+        return;
+    }
+    if (!cancelled) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const platform::NetworkError &e) {
+            cancelled = e.code() == platform::UrlErrorCode::cancelled;
+        } catch (...) {
+        }
+    }
+    if (cancelled) {
+        if (running() && isSegmentComplete(id, parsed->index)) {
+            schedulePersist();
+            checkTaskFinished(id);
+        }
+        pump();
+        return;
+    }
+    handleTransportFailure(key, error);
+}
+
+void DownloadEngine::checkTaskFinished(const QString &id)
+{
+    auto index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running || m_httpRetryPending.contains(id))
+        return;
+    fillConnections(id);
+    index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running)
+        return;
+    if (!hasNoActiveRequest(id, QSet<QString>(m_segTasks.keyBegin(), m_segTasks.keyEnd())))
+        return;
+    if (std::any_of(m_pendingSegmentStarts.cbegin(), m_pendingSegmentStarts.cend(),
+                    [&](const PendingSegmentStart &start) { return start.taskId == id; }))
+        return;
+    const DownloadTaskState current = m_tasks[*index];
+    const QList<DownloadSegment> segments = current.segments.value_or(QList<DownloadSegment>());
+    if (segmentsCoverFile(segments, current.totalBytes) && allSegmentsComplete(segments, id)) {
+        if (current.totalBytes < 1) {
+            qint64 size = 0;
+            for (const DownloadSegment &segment : segments)
+                size += m_liveReceived.value(segmentKey(id, segment.index), segment.received);
+            setFinalSize(id, size);
+        }
+        beginCompletion(id);
+        return;
+    }
+    PendingFailure failure;
+    failure.phase = QStringLiteral("transfer");
+    failure.category = QStringLiteral("save");
+    m_pendingFailure.insert(id, failure);
+    m_integrityVerificationTokens.remove(id);
+    failTask(id, localized(QStringLiteral("下载数据不完整，请重试")));
+    resetSpeedTracking(id, true);
+    pump();
+}
+
+// ---- preparation helpers
 
 void DownloadEngine::preallocatePartFile(const QString &destinationPath, qint64 size)
 {
@@ -73,6 +728,113 @@ bool DownloadEngine::segmentsCoverFile(const QList<DownloadSegment> &segments, q
         covered = std::max(covered, segment.end + 1);
     }
     return covered >= totalBytes;
+}
+
+// ---- tail rescue
+
+bool DownloadEngine::rescueTail(const QString &taskId)
+{
+    if (m_singleStreamTasks.contains(taskId))
+        return false;
+    const auto index = taskIndex(taskId);
+    if (!index || m_tasks[*index].status != Status::running || !m_downloadURLs.contains(taskId))
+        return false;
+    const auto &segments = m_tasks[*index].segments;
+    if (!segments || segments->size() >= DownloadBlockPlanner::maxBlocks)
+        return false;
+    QList<DownloadBlockPlanner::Candidate> candidates;
+    for (const DownloadSegment &segment : *segments) {
+        const QString key = segmentKey(taskId, segment.index);
+        if (m_segTasks.contains(key))
+            candidates.append({segment, m_liveReceived.value(key, segment.received)});
+    }
+    const qint64 speed = m_speeds.value(taskId);
+    const auto split = DownloadBlockPlanner::tailSplit(candidates, m_salvageCounts.value(taskId),
+                                                       speed >= 1 ? std::optional<qint64>(speed) : std::nullopt,
+                                                       m_responseLatency.value(taskId, 0));
+    if (!split)
+        return false;
+    QList<DownloadSegment> updated = *segments;
+    const auto chosen = std::find_if(updated.begin(), updated.end(),
+                                     [&](const DownloadSegment &s) { return s.index == split->segmentIndex; });
+    if (chosen == updated.end())
+        return false;
+    qint64 newIndex = 0;
+    for (const DownloadSegment &segment : std::as_const(updated))
+        newIndex = std::max(newIndex, segment.index + 1);
+    const DownloadSegment added{newIndex, split->offset, chosen->end, 0};
+    chosen->end = split->offset - 1;
+    const qint64 newEnd = chosen->end;
+    updated.append(added);
+    m_salvageCounts[taskId][split->segmentIndex] += 1;
+    setSegments(taskId, updated);
+    // The running request keeps its range; it writes up to the block's new end and stops.
+    if (const auto request = std::dynamic_pointer_cast<DownloadSession::Request>(
+            m_segTasks.value(segmentKey(taskId, split->segmentIndex))))
+        request->setLimit(newEnd + 1);
+    engineLog().info(QStringLiteral("尾部抢救：块 %{public}ld 收窄到 %{public}lld，新块 %{public}ld 接手 %{public}lld 起"),
+                     split->segmentIndex, newEnd, newIndex, split->offset);
+    const ActiveDownload active = m_downloadURLs.value(taskId);
+    queueSegmentStarts(taskId, {added}, active.url, active.cookies);
+    return true;
+}
+
+// ---- address refresh before expiry
+
+std::optional<QDateTime> DownloadEngine::addressRefreshTime(const ActiveDownload &active) const
+{
+    if (active.expiresAt) {
+        const double lifetime = std::max(0.0, secondsBetween(active.fetchedAt, *active.expiresAt));
+        const double lead = std::clamp(kRefreshLeadFraction * lifetime, kMinRefreshLead,
+                                       std::max(kMinRefreshLead, m_downloadURLExpirySafetyMargin));
+        return active.expiresAt->addMSecs(-qint64(std::llround(lead * 1000)));
+    }
+    return active.fetchedAt.addMSecs(qint64(std::llround((m_downloadURLMaxAge - m_downloadURLExpirySafetyMargin) * 1000)));
+}
+
+void DownloadEngine::scheduleAddressRefresh(const QString &taskId, const std::optional<ActiveDownload> &active)
+{
+    cancelEntry(m_proactiveRefreshTasks, taskId);
+    if (!active)
+        return;
+    const auto at = addressRefreshTime(*active);
+    const double delay = at ? secondsBetween(now(), *at) : 0;
+    if (delay <= 0)
+        return;
+    const platform::CancelToken token = m_lifetime.child();
+    m_proactiveRefreshTasks.insert(taskId, token);
+    refreshAfter(QPointer<DownloadEngine>(this), taskId, *active, delay, m_clock, token);
+}
+
+QCoro::Task<void> DownloadEngine::refreshAfter(QPointer<DownloadEngine> self, QString taskId, ActiveDownload expected,
+                                               double delay, std::shared_ptr<platform::Clock> clock,
+                                               platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(delay, token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->refreshAddressNow(taskId, expected);
+}
+
+void DownloadEngine::refreshAddressNow(const QString &taskId, const ActiveDownload &expected)
+{
+    const auto index = taskIndex(taskId);
+    if (!index || m_tasks[*index].status != Status::running)
+        return;
+    const auto active = m_downloadURLs.constFind(taskId);
+    if (active == m_downloadURLs.constEnd() || active->url != expected.url || m_httpRetryPending.contains(taskId))
+        return;
+    m_proactiveRefreshTasks.remove(taskId);
+    appendRetryTrace(QStringLiteral("url:proactive-refresh"), taskId);
+    m_recoveryAddressIds.insert(taskId);
+    m_downloadInfoCache.remove(taskId);
+    m_httpRetryPending.insert(taskId);
+    stopTransfers(taskId);
+    engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
+    m_httpRetryTasks.insert(taskId, retryTimer(taskId, 0.01));
 }
 
 } // namespace czk

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -36,6 +37,42 @@ struct DownloadEngineProbe {
         engine.m_downloadInfoCache.insert(id, {info, at});
     }
     static bool hasWakeTask(const DownloadEngine &engine) { return engine.m_cdnCircuitWakeTask.has_value(); }
+    // A request that only occupies its key.
+    struct IdleRequest : DownloadSegmentRequest {
+        void cancel() override {}
+        void suspend() override {}
+        void resume() override {}
+    };
+    static void addRequest(DownloadEngine &engine, const QString &key, bool closing = false)
+    {
+        if (closing)
+            engine.m_closingSegmentKeys.insert(key);
+        else
+            engine.m_segTasks.insert(key, std::make_shared<IdleRequest>());
+    }
+    static void queueStart(DownloadEngine &engine, const QString &taskId, qint64 index)
+    {
+        const auto task = engine.task(taskId);
+        const auto segment = std::find_if(task->segments->cbegin(), task->segments->cend(),
+                                          [&](const DownloadSegment &s) { return s.index == index; });
+        engine.m_pendingSegmentStarts.append({taskId, *segment, QUrl(QStringLiteral("https://cdn.zarncdn.example/file/x")), {}});
+        engine.m_pendingSegmentKeys.insert(DownloadEngine::segmentKey(taskId, index));
+    }
+    static void setRunning(DownloadEngine &engine, const QString &id, bool awaitingAddress)
+    {
+        engine.m_tasks[*engine.taskIndex(id)].status = DownloadTaskState::Status::running;
+        if (awaitingAddress)
+            engine.m_pendingAddressIds.insert(id);
+    }
+    static void setBudget(DownloadEngine &engine, qint64 budget) { engine.m_currentUserBudget = budget; }
+    static bool isRunning(const DownloadEngine &engine, const QString &key) { return engine.m_segTasks.contains(key); }
+    static qint64 queued(const DownloadEngine &engine) { return engine.m_pendingSegmentStarts.size(); }
+    static void holdBySpeedLimit(DownloadEngine &engine)
+    {
+        engine.m_rateSuspendedSegments.insert(QStringLiteral("other#0"), std::make_shared<IdleRequest>());
+    }
+    static qint64 rateSuspended(const DownloadEngine &engine) { return engine.m_rateSuspendedSegments.size(); }
+    static qint64 requests(const DownloadEngine &engine) { return engine.m_segTasks.size(); }
     static qint64 segmentResetAttempts(const DownloadEngine &engine, const QString &id)
     {
         return engine.m_segmentResetAttempts.value(id);
@@ -222,12 +259,22 @@ protected:
 
     std::vector<quorvel::test::LoggedRequest> addressRequests() const { return requests(QStringLiteral("/files/download")); }
 
+    // Segment requests to the CDN host connect to a listener that never answers: started
+    // tasks stay running with their requests open.
+    void holdTransfers()
+    {
+        if (!m_silentCDN.isListening())
+            ASSERT_TRUE(m_silentCDN.listen(QHostAddress::LocalHost));
+        m_engine->session().setConnectOverride(QStringLiteral("cdn.zarncdn.example"), m_silentCDN.serverPort());
+    }
+
     QTemporaryDir m_root;
     std::shared_ptr<platform::ManualClock> m_time = std::make_shared<platform::ManualClock>();
     std::shared_ptr<czk::TransferFailureLogger> m_failureLogger;
     // Ends the resolvers that never answer when the test is over.
     platform::CancelToken m_resolverLifetime;
     std::unique_ptr<DownloadEngine> m_engine;
+    QTcpServer m_silentCDN;
 };
 
 } // namespace enginetest

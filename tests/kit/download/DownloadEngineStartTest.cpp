@@ -40,6 +40,7 @@ TEST_F(DownloadEngineTest, ThreeStartsShareOneBatchOfNineAndTheTasksArePrepared)
     QList<DownloadRequest> requests;
     for (int i = 1; i <= 12; ++i)
         requests << request(numbered(i), folder, 1);
+    holdTransfers();
     m_engine->addRequests(requests, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(waitUntil([&] { return m_engine->activeDownload(numbered(1)) && m_engine->activeDownload(numbered(2))
                                        && m_engine->activeDownload(numbered(3)); }));
@@ -61,7 +62,7 @@ TEST_F(DownloadEngineTest, ThreeStartsShareOneBatchOfNineAndTheTasksArePrepared)
     const auto task = *m_engine->task(numbered(1));
     EXPECT_EQ(task.status, Status::running);
     EXPECT_EQ(task.totalBytes, 4096) << "the address's size wins";
-    EXPECT_EQ(task.segments, QList<czk::DownloadSegment>()) << "blocks are planned by the transfer";
+    EXPECT_EQ(task.segments, (QList<czk::DownloadSegment>{{0, 0, 4095, 0}})) << "one block for a small file";
     ASSERT_TRUE(task.expectedSHA1);
     EXPECT_EQ(task.expectedSHA1->size(), 40);
     EXPECT_EQ(*task.expectedSHA1, task.expectedSHA1->toUpper());
@@ -307,6 +308,7 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
     lost.segments = QList<czk::DownloadSegment>{{0, 0, 99, 50}};
     seedStore(path(QStringLiteral("seeded")), {named, lost});
     m_engine = makeEngine(path(QStringLiteral("seeded")));
+    holdTransfers();
 
     auto renamed = finalAddress(QStringLiteral("../evil.txt"), 0);
     renamed.expectedSHA1 = QStringLiteral(" da39a3ee5e6b4b0d3255bfef95601890afd80709\n");
@@ -328,7 +330,8 @@ TEST_F(DownloadEngineTest, PreparationResolvesNamesChecksumsAndLostPartialFiles)
     EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("lost.bin.part")});
 
     const auto restarted = *m_engine->task(QStringLiteral("lost"));
-    EXPECT_EQ(restarted.segments, QList<czk::DownloadSegment>()) << "the progress of a vanished partial file is dropped";
+    EXPECT_EQ(restarted.segments, (QList<czk::DownloadSegment>{{0, 0, 99, 0}}))
+        << "the progress of a vanished partial file is dropped";
     EXPECT_EQ(restarted.receivedBytes, 0);
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/lost.bin.part")).size(), 100);
 }

@@ -23,4 +23,5 @@ MODULES = [
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
     "standin.handlers.webpages",
+    "standin.handlers.cdnfaults",
 ]

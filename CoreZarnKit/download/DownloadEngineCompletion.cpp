@@ -1,0 +1,218 @@
+// The end of a download: the SHA-1 check of the partial file off the main thread and the
+// rename to a free final name.
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "CoreZarnKit/upload/FileSHA1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace czk {
+
+namespace {
+
+using Status = DownloadTaskState::Status;
+
+constexpr int kUnderlyingDepth = 4;
+
+// The numbered form of a final name: "movie(1).mkv", "README(1)".
+QString numberedName(const QFileInfo &final, int n)
+{
+    const QString name = final.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool hasExtension = dot > 0 && dot < name.size() - 1;
+    const QString stem = hasExtension ? name.left(dot) : name;
+    QString numbered = stem + u'(' + QString::number(n) + u')';
+    if (hasExtension)
+        numbered += name.mid(dot);
+    return numbered;
+}
+
+// Moves the partial file to the first free name of the final path's series; an existing file
+// is never replaced, not even one created at the same moment.
+QString moveToFreeName(const QString &partial, const QString &final)
+{
+    const QFileInfo info(final);
+    const QByteArray from = QFile::encodeName(partial);
+    for (int n = 0;; ++n) {
+        const QString target = n == 0 ? final : QDir(info.path()).filePath(numberedName(info, n));
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(target).constData(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno != EEXIST)
+            throw std::system_error(errno, std::generic_category(), "rename " + partial.toStdString());
+    }
+}
+
+} // namespace
+
+void DownloadEngine::beginCompletion(const QString &id)
+{
+    const auto index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running)
+        return;
+    const DownloadTaskState current = m_tasks[*index];
+    const QString partial = DownloadPaths::partialPath(current.destinationPath);
+    // Bytes past the file's end (a preallocation of an older size, a late write) are not part
+    // of the file.
+    if (current.totalBytes > 0 && QFileInfo(partial).size() > current.totalBytes)
+        QFile::resize(partial, current.totalBytes);
+    const auto expected = m_integrityCheckEnabled ? usableSHA1(current.expectedSHA1) : std::nullopt;
+    if (!expected) {
+        finalize(id);
+        return;
+    }
+    if (m_integrityVerificationTokens.contains(id))
+        return;
+    const QUuid token = QUuid::createUuid();
+    m_integrityVerificationTokens.insert(id, token);
+    verifyIntegrity(QPointer<DownloadEngine>(this), id, token, partial, *expected);
+}
+
+QCoro::Task<void> DownloadEngine::verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
+                                                  QString expected)
+{
+    IntegrityResult result;
+    try {
+        result.digest = co_await runOnThreadPool([path] { return FileSHA1::hash(path, FileSHA1::kChunkSize); });
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    if (self)
+        self->handleIntegrityResult(id, token, result, expected);
+}
+
+void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
+                                           const QString &expectedSHA1)
+{
+    const auto stored = m_integrityVerificationTokens.constFind(id);
+    if (stored == m_integrityVerificationTokens.constEnd() || *stored != token)
+        return;
+    m_integrityVerificationTokens.remove(id);
+    const auto index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running)
+        return;
+    if (!m_integrityCheckEnabled) {
+        finalize(id);
+        return;
+    }
+    PendingFailure failure;
+    failure.phase = QStringLiteral("integrity");
+    QString message;
+    if (!result.digest) {
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const std::exception &error) {
+            failure.code = SystemErrorForm::of(error).code;
+            failure.underlying = TransferFailureLogger::underlyingChain(error, kUnderlyingDepth);
+        } catch (...) {
+        }
+        failure.category = QStringLiteral("save");
+        message = localized(QStringLiteral("下载文件校验失败，请重试"));
+    } else if (result.digest->compare(expectedSHA1, Qt::CaseInsensitive) == 0) {
+        finalize(id);
+        return;
+    } else {
+        for (auto it = m_liveReceived.begin(); it != m_liveReceived.end();) {
+            if (isSegmentKey(it.key(), id))
+                it = m_liveReceived.erase(it);
+            else
+                ++it;
+        }
+        dropSegmentStarts(id);
+        m_downloadInfoCache.remove(id);
+        m_downloadURLs.remove(id);
+        clearSegments(id);
+        failure.category = QStringLiteral("integrity");
+        failure.underlying = QStringLiteral("sha1 mismatch");
+        message = localized(QStringLiteral("下载文件完整性校验失败，请重试"));
+    }
+    m_pendingFailure.insert(id, failure);
+    m_integrityVerificationTokens.remove(id);
+    failTask(id, message);
+    resetSpeedTracking(id, true);
+    pump();
+}
+
+void DownloadEngine::finalize(const QString &id)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    m_integrityVerificationTokens.remove(id);
+    const DownloadTaskState before = m_tasks[*index];
+    if (before.segments) {
+        for (const DownloadSegment &segment : *before.segments)
+            m_liveReceived.remove(segmentKey(id, segment.index));
+    }
+    m_salvageCounts.remove(id);
+    m_singleStreamTasks.remove(id);
+    m_perLinkLimits.remove(id);
+    const QString partial = DownloadPaths::partialPath(before.destinationPath);
+    std::optional<QString> target;
+    std::exception_ptr error;
+    try {
+        const QString folder = DownloadPaths::folderOf(before.destinationPath);
+        if (!QDir().mkpath(folder))
+            throw std::system_error(ENOENT, std::generic_category(), "mkdir " + folder.toStdString());
+        target = moveToFreeName(partial, before.destinationPath);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (target) {
+        DownloadTaskState &task = m_tasks[*index];
+        task.status = Status::completed;
+        task.receivedBytes = task.totalBytes;
+        task.destinationPath = *target;
+        const DownloadTaskState after = task;
+        emit changed();
+        noteTaskChange(before, after);
+        resetSpeedTracking(id, true);
+        m_downloadURLs.remove(id);
+        m_downloadInfoCache.remove(id);
+        m_segmentResetAttempts.remove(id);
+        m_taskStartedAt.remove(id);
+        clearRetryState(id, true);
+        // Written at once: a process ended within the save debounce must not fetch the file
+        // again under a numbered name.
+        m_store->scheduleSave(m_tasks);
+        schedulePersist();
+        if (m_onCompleted)
+            m_onCompleted(after);
+    } else {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("finalize");
+        failure.category = QStringLiteral("save");
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            failure.code = SystemErrorForm::of(e).code;
+            failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        } catch (...) {
+        }
+        m_pendingFailure.insert(id, failure);
+        DownloadTaskState &task = m_tasks[*index];
+        task.status = Status::failed;
+        task.errorMessage = localized(QStringLiteral("保存文件失败，请重试"));
+        const DownloadTaskState after = task;
+        emit changed();
+        noteTaskChange(before, after);
+        schedulePersist();
+    }
+    pump();
+}
+
+} // namespace czk

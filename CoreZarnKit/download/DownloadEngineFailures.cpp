@@ -1,0 +1,313 @@
+// How the download engine meets failed segment requests: error statuses with back-off rounds,
+// a fresh address and the single-stream fall-back; servers that ignore the range; refused
+// ranges; TLS resets; other transport failures.
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/download/DownloadEngineErrors.h"
+#include "CoreZarnKit/download/DownloadPaths.h"
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace czk {
+
+namespace {
+
+using Status = DownloadTaskState::Status;
+
+constexpr int kUnderlyingDepth = 4;
+constexpr qsizetype kHTTPBodyLimit = 300;
+
+} // namespace
+
+double DownloadEngine::backoffDelay(qint64 attempt) const
+{
+    const double base = std::ldexp(m_defaults.httpRetryBaseDelay, int(std::max<qint64>(attempt - 1, 0)));
+    const double jitter = std::max(m_httpRetryJitterFraction, 0.0) * base;
+    return base + m_random() * jitter;
+}
+
+platform::CancelToken DownloadEngine::retryTimer(const QString &id, double delay)
+{
+    const platform::CancelToken token = m_lifetime.child();
+    restartWhenDue(QPointer<DownloadEngine>(this), id, delay, m_clock, token);
+    return token;
+}
+
+QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
+                                                 std::shared_ptr<platform::Clock> clock, platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(std::max(0.0, delay), token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_httpRetryPending.remove(id);
+    self->m_httpRetryTasks.remove(id);
+    if (const auto task = self->task(id); task && task->status == Status::running)
+        self->startTask(*task);
+}
+
+void DownloadEngine::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
+{
+    m_pendingFailure.insert(id, failure);
+    m_integrityVerificationTokens.remove(id);
+    failTask(id, message);
+    resetSpeedTracking(id, true);
+}
+
+void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response,
+                                              const URLRequest &request)
+{
+    endSegmentRequest(key);
+    const auto parsed = parseSegmentKey(key);
+    const auto index = parsed ? taskIndex(parsed->taskId) : std::nullopt;
+    if (!index || m_tasks[*index].status != Status::running || !m_tasks[*index].segments) {
+        pump();
+        return;
+    }
+    const QString id = parsed->taskId;
+    const DownloadTaskState current = m_tasks[*index];
+    const auto segment = std::find_if(current.segments->cbegin(), current.segments->cend(),
+                                      [&](const DownloadSegment &s) { return s.index == parsed->index; });
+    if (segment == current.segments->cend() || m_httpRetryPending.contains(id)) {
+        pump();
+        return;
+    }
+    const qint64 received = m_liveReceived.value(key, segment->received);
+    const int status = response.status;
+
+    const QDateTime at = now();
+    const auto active = activeDownload(id);
+    const QByteArray cookie = request.value("Cookie").value_or(QByteArray());
+    qint64 cookieCount = 0;
+    for (const QByteArray &part : cookie.split(';')) {
+        if (!part.trimmed().isEmpty())
+            ++cookieCount;
+    }
+    const QString origin = responseSourceSummary(response);
+    const qint64 accepted = m_httpAcceptedSegments.value(id).size();
+    const bool multi = current.segments->size() > 1;
+    const qint64 round = m_httpRetryAttempts.value(id) + 1;
+    const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
+    const std::optional<QUrl> answeredBy = response.url.isEmpty() ? std::nullopt : std::optional<QUrl>(response.url);
+
+    double cooldown = 0;
+    if (status == 403 && received == 0) {
+        std::optional<QString> host = TransferFailureLogger::host(answeredBy);
+        if (!host && active)
+            host = TransferFailureLogger::host(active->url);
+        if (host) {
+            if (const auto remaining = recordCDN403(*host, id))
+                cooldown = *remaining;
+        }
+    }
+    if (status == 401 || status == 403 || status == 410) {
+        m_downloadInfoCache.remove(id);
+        m_recoveryAddressIds.insert(id);
+    }
+
+    if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.code = status;
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_httpRetryTotalAttempts.value(id);
+        failure.endpoint = TransferFailureLogger::host(answeredBy);
+        if (!failure.endpoint && active)
+            failure.endpoint = TransferFailureLogger::host(active->url);
+        failure.segIndex = segment->index;
+        failure.segRange = rangeText(segment->start, segment->end);
+        if (m_retryTraceTotals.contains(id))
+            failure.retryCount = m_retryTraceTotals.value(id);
+        if (!origin.isEmpty())
+            failure.httpOrigin = origin;
+        failure.httpBody = TransferFailureLogger::redact(response.body, kHTTPBodyLimit);
+        if (m_redirectCounts.contains(id))
+            failure.redirects = m_redirectCounts.value(id);
+        failure.cookieCount = cookieCount;
+        failure.cookieBytes = cookie.size();
+        if (active) {
+            failure.urlAgeMs = active->fetchedAt.msecsTo(at);
+            if (active->expiresAt)
+                failure.expiresInMs = at.msecsTo(*active->expiresAt);
+        }
+        if (const auto range = request.value("Range"))
+            failure.requestRange = QString::fromLatin1(*range);
+        failTransfer(id, failure, AppLanguageBundle::localizedFormat(QStringLiteral("下载被服务器拒绝（HTTP %lld），请刷新重试"),
+                                                                     qint64(status)));
+        stopTransfers(id);
+        pump();
+        return;
+    }
+
+    m_httpRetryAttempts.insert(id, round);
+    m_httpRetryTotalAttempts.insert(id, total);
+    m_httpRetryPending.insert(id);
+    appendRetryTrace(QStringLiteral("http:") + QString::number(status), id);
+    stopTransfers(id);
+    if (status == 403 && multi && (accepted > 0 || round > 1))
+        fallBackToSingleStream(id);
+    double delay = backoffDelay(round);
+    if (delay <= cooldown)
+        delay = cooldown;
+    engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
+                     round, total, delay);
+    cancelEntry(m_httpRetryTasks, id);
+    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    pump();
+}
+
+void DownloadEngine::fallBackToSingleStream(const QString &id)
+{
+    foldLiveProgress();
+    const auto current = task(id);
+    if (!current || !current->segments || current->segments->size() < 2)
+        return;
+    m_singleStreamTasks.insert(id);
+    m_salvageCounts.remove(id);
+    qint64 kept = 0;
+    for (const DownloadSegment &segment : *current->segments) {
+        if (segment.start == 0) {
+            kept = segment.received;
+            break;
+        }
+    }
+    collapseToOneSegment(id, current->totalBytes, kept);
+    appendRetryTrace(QStringLiteral("fallback:single"), id);
+}
+
+void DownloadEngine::restartIgnoringRange(const QString &id)
+{
+    stopTransfers(id);
+    m_singleStreamTasks.insert(id);
+    m_salvageCounts.remove(id);
+    const auto current = task(id);
+    if (!current)
+        return;
+    const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
+    Q_UNUSED(attempt);
+    if (exhausted) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_segmentResetMaxAttempts;
+        failTransfer(id, failure, localized(QStringLiteral("下载分段反复被服务器拒绝，请重试")));
+        pump();
+        return;
+    }
+    QFile partial(DownloadPaths::partialPath(current->destinationPath));
+    if (partial.exists() && partial.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        partial.close();
+    restartWholeFile(id, current->totalBytes);
+    resetSpeedTracking(id, true);
+    pump();
+}
+
+void DownloadEngine::handleRangeNotSatisfiable(const QString &id, const QString &partialPath)
+{
+    if (m_httpRetryPending.contains(id))
+        return;
+    m_downloadInfoCache.remove(id);
+    stopTransfers(id);
+    QFile::remove(partialPath);
+    const auto [attempt, exhausted] = nextSegmentResetAttempt(id);
+    if (exhausted) {
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.code = 416;
+        failure.category = QStringLiteral("http");
+        failure.attempt = m_segmentResetMaxAttempts;
+        failTransfer(id, failure, localized(QStringLiteral("下载断点反复失效，请重试")));
+        pump();
+        return;
+    }
+    appendRetryTrace(QStringLiteral("reset:416"), id);
+    m_salvageCounts.remove(id);
+    m_singleStreamTasks.remove(id);
+    m_perLinkLimits.remove(id);
+    clearSegments(id);
+    resetSpeedTracking(id, true);
+    const auto current = task(id);
+    if (!current || current->status != Status::running || m_httpRetryPending.contains(id)) {
+        pump();
+        return;
+    }
+    m_httpRetryPending.insert(id);
+    restartAfterDelay(id, double(attempt) * m_defaults.segmentResetBaseDelay);
+}
+
+bool DownloadEngine::retryAfterTLSReset(const QString &id)
+{
+    if (m_httpRetryPending.contains(id))
+        return true;
+    const qint64 round = m_httpRetryAttempts.value(id) + 1;
+    const qint64 total = m_httpRetryTotalAttempts.value(id) + 1;
+    if (round > m_defaults.httpRetryMaxAttempts || total > m_defaults.httpRetryMaxTotalAttempts)
+        return false;
+    m_httpRetryAttempts.insert(id, round);
+    m_httpRetryTotalAttempts.insert(id, total);
+    m_httpRetryPending.insert(id);
+    appendRetryTrace(QStringLiteral("tls:reset"), id);
+    m_downloadInfoCache.remove(id);
+    m_recoveryAddressIds.insert(id);
+    stopTransfers(id);
+    const double delay = backoffDelay(round);
+    engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
+                     delay);
+    cancelEntry(m_httpRetryTasks, id);
+    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    return true;
+}
+
+void DownloadEngine::handleTransportFailure(const QString &key, const std::exception_ptr &error)
+{
+    const auto parsed = parseSegmentKey(key);
+    const QString id = parsed->taskId;
+    const auto current = task(id);
+    if (!current || current->status != Status::running) {
+        pump();
+        return;
+    }
+    bool handled = false;
+    withException(error, [&](const std::exception &e) {
+        if (TransferFailureLogger::isTLSReset(e) && retryAfterTLSReset(id)) {
+            handled = true;
+            return;
+        }
+        if (NetworkReachabilityMonitor::isConnectivityError(e))
+            m_networkInterruptedIds.insert(id);
+        const auto classified = TransferFailureLogger::classify(e);
+        PendingFailure failure;
+        failure.phase = QStringLiteral("transfer");
+        failure.code = classified.code;
+        failure.category = classified.category;
+        failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        if (const auto active = activeDownload(id))
+            failure.endpoint = TransferFailureLogger::host(active->url);
+        failure.segIndex = parsed->index;
+        if (current->segments) {
+            for (const DownloadSegment &segment : *current->segments) {
+                if (segment.index == parsed->index) {
+                    failure.segRange = rangeText(segment.start, segment.end);
+                    break;
+                }
+            }
+        }
+        if (m_retryTraceTotals.contains(id))
+            failure.retryCount = m_retryTraceTotals.value(id);
+        if (m_redirectCounts.contains(id))
+            failure.redirects = m_redirectCounts.value(id);
+        m_pendingFailure.insert(id, failure);
+        failTaskWithConnectionError(id, e);
+        stopTransfers(id);
+    });
+    pump();
+}
+
+} // namespace czk

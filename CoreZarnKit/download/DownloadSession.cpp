@@ -1,0 +1,676 @@
+#include "CoreZarnKit/download/DownloadSession.h"
+
+#include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/net/NetworkAccess.h"
+#include "platform/net/UrlError.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <unistd.h>
+
+namespace czk {
+
+namespace {
+
+constexpr qsizetype kFailedBodyLimit = 512;
+constexpr int kMaxRedirects = 16;
+constexpr long kReceiveBuffer = 256 * 1024;
+constexpr int kPollMs = 1000;
+// The stream error of a connection reset during a secure handshake, as the failure log
+// knows it (closed abort in the SSL stream domain).
+constexpr qint64 kTLSClosedAbort = -9806;
+constexpr qint64 kSSLStreamDomain = 3;
+
+std::once_flag g_curlInit;
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+} // namespace
+
+DownloadPartWriter::~DownloadPartWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// ---- shared state of the main thread and the transfer thread
+
+struct DownloadSession::Shared {
+    struct Transfer {
+        enum class Mode { headers, redirect, awaiting, accepted, failed, refused };
+        Shared *shared = nullptr;
+        quint64 id = 0;
+        QString key;
+        URLRequest request;
+        CURL *easy = nullptr;
+        curl_slist *headerList = nullptr;
+        curl_slist *connectList = nullptr;
+        Mode mode = Mode::headers;
+        bool rateSuspended = false;
+        std::shared_ptr<DownloadPartWriter> writer;
+        qint64 position = 0;
+        qint64 limit = -1;
+        bool endedByLimit = false;
+        bool writeFailed = false;
+        int status = 0;
+        platform::HeaderList responseHeaders;
+        QByteArray failedBody;
+        int redirects = 0;
+    };
+
+    struct StartCommand { quint64 id; QString key; URLRequest request; };
+    struct CancelCommand { quint64 id; };
+    struct PauseCommand { quint64 id; bool suspended; };
+    struct DecideCommand { quint64 id; std::optional<Acceptance> acceptance; };
+    struct LimitCommand { quint64 id; qint64 limit; };
+    struct FollowCommand { quint64 id; URLRequest request; };
+    using Command = std::variant<StartCommand, CancelCommand, PauseCommand, DecideCommand, LimitCommand, FollowCommand>;
+
+    struct Event {
+        enum class Kind { response, data, httpFailure, complete, redirect };
+        Kind kind = Kind::data;
+        quint64 id = 0;
+        QString key;
+        Response response;
+        qint64 written = 0;
+        std::optional<int> writeError;
+        platform::HttpResponse failed;
+        URLRequest request;
+        std::exception_ptr error;
+        QUrl location;
+    };
+
+    Options options;
+    QByteArray caBundle;
+    std::map<QString, int> connectOverrides;
+    std::optional<platform::ServiceRoute> route;
+
+    std::mutex mutex;
+    std::vector<Command> commands;
+    std::vector<Event> events;
+    bool deliveryPosted = false;
+    bool stopping = false;
+    QPointer<DownloadSession> owner;
+    CURLM *multi = nullptr;
+    std::thread thread;
+
+    // Transfer thread only.
+    std::map<quint64, std::unique_ptr<Transfer>> transfers;
+
+    void push(Command command)
+    {
+        {
+            std::lock_guard lock(mutex);
+            commands.push_back(std::move(command));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void post(Event event)
+    {
+        std::lock_guard lock(mutex);
+        if (event.kind == Event::Kind::data && !events.empty()) {
+            Event &last = events.back();
+            if (last.kind == Event::Kind::data && last.id == event.id && !last.writeError) {
+                last.written += event.written;
+                last.writeError = event.writeError;
+                return;
+            }
+        }
+        events.push_back(std::move(event));
+        if (!deliveryPosted && owner) {
+            deliveryPosted = true;
+            QMetaObject::invokeMethod(owner.data(), [session = owner] {
+                if (session)
+                    session->deliver();
+            }, Qt::QueuedConnection);
+        }
+    }
+
+    void complete(Transfer &transfer, std::exception_ptr error)
+    {
+        Event event;
+        event.kind = Event::Kind::complete;
+        event.id = transfer.id;
+        event.key = transfer.key;
+        event.error = std::move(error);
+        post(std::move(event));
+    }
+
+    static std::exception_ptr cancelled()
+    {
+        return std::make_exception_ptr(platform::NetworkError(platform::UrlErrorCode::cancelled, QStringLiteral("cancelled")));
+    }
+
+    void detach(Transfer &transfer)
+    {
+        if (transfer.easy) {
+            curl_multi_remove_handle(multi, transfer.easy);
+            curl_easy_cleanup(transfer.easy);
+            transfer.easy = nullptr;
+        }
+        curl_slist_free_all(transfer.headerList);
+        transfer.headerList = nullptr;
+        curl_slist_free_all(transfer.connectList);
+        transfer.connectList = nullptr;
+    }
+
+    void end(quint64 id, std::exception_ptr error)
+    {
+        const auto found = transfers.find(id);
+        if (found == transfers.end())
+            return;
+        detach(*found->second);
+        complete(*found->second, std::move(error));
+        transfers.erase(found);
+    }
+
+    void applyPause(Transfer &transfer)
+    {
+        if (transfer.easy)
+            curl_easy_pause(transfer.easy, transfer.rateSuspended ? CURLPAUSE_RECV : CURLPAUSE_CONT);
+    }
+
+    void attach(Transfer &transfer)
+    {
+        transfer.mode = Transfer::Mode::headers;
+        transfer.status = 0;
+        transfer.responseHeaders.clear();
+        transfer.failedBody.clear();
+        CURL *easy = curl_easy_init();
+        transfer.easy = easy;
+        const QUrl url = *transfer.request.url;
+        curl_easy_setopt(easy, CURLOPT_URL, url.toEncoded().constData());
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeout * 1000));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(options.idleTimeout)));
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (!caBundle.isEmpty()) {
+            curl_blob blob{const_cast<char *>(caBundle.constData()), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+        for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
+            if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+                continue;
+            transfer.headerList = curl_slist_append(transfer.headerList, QByteArray(name + ": " + value).constData());
+        }
+        transfer.headerList = curl_slist_append(transfer.headerList, "Accept-Encoding: identity");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+        curl_slist *connectTo = nullptr;
+        const QString host = url.host();
+        const int port = url.port(defaultPort(url));
+        std::optional<int> overridden;
+        {
+            std::lock_guard lock(mutex);
+            if (const auto found = connectOverrides.find(host.toLower()); found != connectOverrides.end())
+                overridden = found->second;
+        }
+        if (overridden) {
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:127.0.0.1:%3").arg(host).arg(port).arg(*overridden).toUtf8().constData());
+        } else if (route && !platform::isLoopbackHost(host)) {
+            const bool secure = defaultPort(url) == 443;
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(route->address)
+                                                         .arg(secure ? route->httpsPort : route->httpPort).toUtf8().constData());
+        }
+        transfer.connectList = connectTo;
+        if (connectTo)
+            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Shared::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Shared::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_multi_add_handle(multi, easy);
+        if (transfer.rateSuspended)
+            applyPause(transfer);
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *context)
+    {
+        auto &transfer = *static_cast<Transfer *>(context);
+        const size_t length = size * count;
+        const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            transfer.responseHeaders.clear();
+            transfer.mode = Transfer::Mode::headers;
+            return length;
+        }
+        if (!line.isEmpty()) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                transfer.responseHeaders.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            return length;
+        }
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 100 && status < 200)
+            return length;
+        transfer.status = int(status);
+        const auto location = platform::headerValue(transfer.responseHeaders, "Location");
+        if (status >= 300 && status < 400 && location && !location->isEmpty()) {
+            transfer.mode = Transfer::Mode::redirect;
+        } else if ((status >= 200 && status < 300) || status == 416) {
+            transfer.mode = Transfer::Mode::awaiting;
+            Event event;
+        event.kind = Event::Kind::response;
+            event.id = transfer.id;
+            event.key = transfer.key;
+            event.response.status = int(status);
+            event.response.headers = transfer.responseHeaders;
+            const QByteArray encoding = platform::headerValue(transfer.responseHeaders, "Content-Encoding").value_or(QByteArray()).toLower();
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            event.response.expectedLength = encoding.isEmpty() || encoding == "identity" ? qint64(length) : -1;
+            event.response.url = transfer.request.url.value_or(QUrl());
+            event.response.requestRange = transfer.request.value("Range").value_or(QByteArray());
+            transfer.shared->post(std::move(event));
+        } else {
+            transfer.mode = Transfer::Mode::failed;
+        }
+        return length;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *context)
+    {
+        auto &transfer = *static_cast<Transfer *>(context);
+        const size_t length = size * count;
+        switch (transfer.mode) {
+        case Transfer::Mode::headers:
+        case Transfer::Mode::redirect:
+            return length;
+        case Transfer::Mode::failed: {
+            const qsizetype room = kFailedBodyLimit - transfer.failedBody.size();
+            if (room > 0)
+                transfer.failedBody.append(data, std::min<qsizetype>(room, qsizetype(length)));
+            return length;
+        }
+        case Transfer::Mode::awaiting:
+            return CURL_WRITEFUNC_PAUSE;
+        case Transfer::Mode::refused:
+            return 0;
+        case Transfer::Mode::accepted:
+            break;
+        }
+        qint64 wanted = qint64(length);
+        if (transfer.limit >= 0)
+            wanted = std::max<qint64>(0, std::min(wanted, transfer.limit - transfer.position));
+        qint64 written = 0;
+        std::optional<int> error;
+        while (written < wanted) {
+            const ssize_t n = ::pwrite(transfer.writer->fd(), data + written, size_t(wanted - written), off_t(transfer.position + written));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                break;
+            }
+            if (n == 0) {
+                error = EIO;
+                break;
+            }
+            written += n;
+        }
+        transfer.position += written;
+        if (written > 0 || error) {
+            Event event;
+        event.kind = Event::Kind::data;
+            event.id = transfer.id;
+            event.key = transfer.key;
+            event.written = written;
+            event.writeError = error;
+            transfer.shared->post(std::move(event));
+        }
+        if (error) {
+            transfer.writeFailed = true;
+            return 0;
+        }
+        if (written < qint64(length)) {
+            transfer.endedByLimit = true;
+            return 0;
+        }
+        return length;
+    }
+
+    void finish(Transfer &transfer, CURLcode result)
+    {
+        const quint64 id = transfer.id;
+        long osErrno = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osErrno);
+        const QUrl next = transfer.request.url.value_or(QUrl()).resolved(
+            QUrl::fromEncoded(platform::headerValue(transfer.responseHeaders, "Location").value_or(QByteArray())));
+        detach(transfer);
+        if (transfer.mode == Transfer::Mode::redirect && result == CURLE_OK) {
+            if (++transfer.redirects > kMaxRedirects) {
+                end(id, std::make_exception_ptr(platform::NetworkError(platform::UrlErrorCode::httpTooManyRedirects,
+                                                                       QStringLiteral("too many redirects"))));
+                return;
+            }
+            Event event;
+        event.kind = Event::Kind::redirect;
+            event.id = id;
+            event.key = transfer.key;
+            event.request = transfer.request;
+            event.location = next;
+            post(std::move(event));
+            return;
+        }
+        if (transfer.mode == Transfer::Mode::failed) {
+            Event event;
+        event.kind = Event::Kind::httpFailure;
+            event.id = id;
+            event.key = transfer.key;
+            event.failed.status = transfer.status;
+            event.failed.headers = transfer.responseHeaders;
+            event.failed.body = transfer.failedBody;
+            event.failed.url = transfer.request.url.value_or(QUrl());
+            event.request = transfer.request;
+            post(std::move(event));
+            transfers.erase(id);
+            return;
+        }
+        if (transfer.endedByLimit || transfer.writeFailed || transfer.mode == Transfer::Mode::refused) {
+            end(id, cancelled());
+            return;
+        }
+        end(id, result == CURLE_OK ? nullptr
+                                   : DownloadSession::transportError(int(result), osErrno,
+                                                                     QString::fromUtf8(curl_easy_strerror(result))));
+    }
+
+    void apply(Command &command)
+    {
+        if (auto *start = std::get_if<StartCommand>(&command)) {
+            auto transfer = std::make_unique<Transfer>();
+            transfer->shared = this;
+            transfer->id = start->id;
+            transfer->key = start->key;
+            transfer->request = std::move(start->request);
+            Transfer &added = *transfer;
+            transfers.emplace(start->id, std::move(transfer));
+            attach(added);
+            return;
+        }
+        if (auto *cancel = std::get_if<CancelCommand>(&command)) {
+            end(cancel->id, cancelled());
+            return;
+        }
+        const quint64 id = std::visit([](const auto &c) -> quint64 {
+            if constexpr (requires { c.id; })
+                return c.id;
+            return 0;
+        }, command);
+        const auto found = transfers.find(id);
+        if (found == transfers.end())
+            return;
+        Transfer &transfer = *found->second;
+        if (auto *pause = std::get_if<PauseCommand>(&command)) {
+            transfer.rateSuspended = pause->suspended;
+            applyPause(transfer);
+        } else if (auto *decide = std::get_if<DecideCommand>(&command)) {
+            if (transfer.mode != Transfer::Mode::awaiting)
+                return;
+            if (!decide->acceptance || !decide->acceptance->writer) {
+                transfer.mode = Transfer::Mode::refused;
+                end(id, cancelled());
+                return;
+            }
+            transfer.mode = Transfer::Mode::accepted;
+            transfer.writer = decide->acceptance->writer;
+            transfer.position = decide->acceptance->offset;
+            transfer.limit = decide->acceptance->limit;
+            applyPause(transfer);
+        } else if (auto *limit = std::get_if<LimitCommand>(&command)) {
+            if (transfer.limit < 0 || limit->limit < transfer.limit)
+                transfer.limit = limit->limit;
+            if (transfer.mode == Transfer::Mode::accepted && transfer.position >= transfer.limit) {
+                end(id, cancelled());
+            }
+        } else if (auto *follow = std::get_if<FollowCommand>(&command)) {
+            if (transfer.easy)
+                return;
+            transfer.request = std::move(follow->request);
+            attach(transfer);
+        }
+    }
+
+    void run()
+    {
+        while (true) {
+            std::vector<Command> pending;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping)
+                    break;
+                pending.swap(commands);
+            }
+            for (Command &command : pending)
+                apply(command);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                Transfer *transfer = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+                if (transfer)
+                    finish(*transfer, message->data.result);
+            }
+            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        }
+        for (auto &[id, transfer] : transfers)
+            detach(*transfer);
+        transfers.clear();
+    }
+};
+
+// ---- session
+
+DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *parent)
+    : QObject(parent), m_shared(std::make_shared<Shared>()), m_delegate(std::move(delegate))
+{
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_shared->options = options;
+    m_shared->owner = this;
+    m_shared->route = platform::serviceRoute();
+    // The system's authorities and those the program was told to trust besides.
+    if (CURL *probe = curl_easy_init()) {
+        char *path = nullptr;
+        curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
+        if (path) {
+            QFile bundle(QString::fromLocal8Bit(path));
+            if (bundle.open(QIODevice::ReadOnly))
+                m_shared->caBundle = bundle.readAll() + '\n';
+        }
+        curl_easy_cleanup(probe);
+    }
+    const auto extra = QSslConfiguration::defaultConfiguration().caCertificates();
+    for (const QSslCertificate &certificate : extra)
+        m_shared->caBundle += certificate.toPem();
+    m_shared->multi = curl_multi_init();
+    curl_multi_setopt(m_shared->multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(options.connectionsPerHost));
+    m_shared->thread = std::thread([shared = m_shared.get()] { shared->run(); });
+}
+
+DownloadSession::~DownloadSession()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->stopping = true;
+        m_shared->owner = nullptr;
+    }
+    curl_multi_wakeup(m_shared->multi);
+    m_shared->thread.join();
+    curl_multi_cleanup(m_shared->multi);
+}
+
+void DownloadSession::setConnectOverride(const QString &host, int port)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->connectOverrides[host.toLower()] = port;
+}
+
+std::shared_ptr<DownloadSession::Request> DownloadSession::start(const QString &key, const URLRequest &request)
+{
+    static std::atomic<quint64> serial{0};
+    const quint64 id = ++serial;
+    std::shared_ptr<Request> handle(new Request(m_shared, id, key));
+    m_shared->push(Shared::StartCommand{id, key, request});
+    return handle;
+}
+
+void DownloadSession::deliver()
+{
+    std::vector<Shared::Event> events;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        events.swap(m_shared->events);
+        m_shared->deliveryPosted = false;
+    }
+    QPointer<DownloadSession> self(this);
+    for (Shared::Event &event : events) {
+        if (!self)
+            return;
+        switch (event.kind) {
+        case Shared::Event::Kind::response: {
+            std::optional<Acceptance> acceptance = m_delegate.response ? m_delegate.response(event.key, event.response) : std::nullopt;
+            if (self)
+                m_shared->push(Shared::DecideCommand{event.id, std::move(acceptance)});
+            break;
+        }
+        case Shared::Event::Kind::data:
+            if (m_delegate.data)
+                m_delegate.data(event.key, event.written, event.writeError);
+            break;
+        case Shared::Event::Kind::httpFailure:
+            if (m_delegate.httpFailure)
+                m_delegate.httpFailure(event.key, event.failed, event.request);
+            break;
+        case Shared::Event::Kind::complete:
+            if (m_delegate.complete)
+                m_delegate.complete(event.key, event.error);
+            break;
+        case Shared::Event::Kind::redirect: {
+            URLRequest next = event.request;
+            next.url = event.location;
+            if (m_delegate.redirect)
+                next = m_delegate.redirect(event.key, event.request, event.location);
+            if (self)
+                m_shared->push(Shared::FollowCommand{event.id, std::move(next)});
+            break;
+        }
+        }
+    }
+}
+
+std::exception_ptr DownloadSession::transportError(int curlCode, long osErrno, const QString &detail)
+{
+    using namespace platform::UrlErrorCode;
+    int code = unknown;
+    switch (CURLcode(curlCode)) {
+    case CURLE_OPERATION_TIMEDOUT:
+        code = timedOut;
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        code = cannotFindHost;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        code = cannotConnectToHost;
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+        code = networkConnectionLost;
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        code = secureConnectionFailed;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        code = serverCertificateUntrusted;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        code = httpTooManyRedirects;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        code = badServerResponse;
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        code = unsupportedURL;
+        break;
+    case CURLE_URL_MALFORMAT:
+        code = badURL;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        code = cancelled;
+        break;
+    default:
+        break;
+    }
+    if (code == secureConnectionFailed && osErrno == ECONNRESET) {
+        SystemErrorForm form;
+        form.domain = SystemErrorForm::kURLDomain;
+        form.code = code;
+        form.streamErrorCode = kTLSClosedAbort;
+        form.streamErrorDomain = kSSLStreamDomain;
+        auto posix = std::make_shared<SystemErrorForm>();
+        posix->domain = SystemErrorForm::kPOSIXDomain;
+        posix->code = ECONNRESET;
+        form.underlying = posix;
+        return std::make_exception_ptr(SystemError(form, detail.toStdString()));
+    }
+    return std::make_exception_ptr(platform::NetworkError(code, detail));
+}
+
+// ---- requests
+
+void DownloadSession::Request::cancel()
+{
+    if (const auto shared = m_shared.lock())
+        shared->push(Shared::CancelCommand{m_id});
+}
+
+void DownloadSession::Request::suspend()
+{
+    if (const auto shared = m_shared.lock())
+        shared->push(Shared::PauseCommand{m_id, true});
+}
+
+void DownloadSession::Request::resume()
+{
+    if (const auto shared = m_shared.lock())
+        shared->push(Shared::PauseCommand{m_id, false});
+}
+
+void DownloadSession::Request::setLimit(qint64 limit)
+{
+    if (const auto shared = m_shared.lock())
+        shared->push(Shared::LimitCommand{m_id, limit});
+}
+
+} // namespace czk

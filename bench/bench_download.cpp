@@ -1,0 +1,77 @@
+// One download with the download engine, for bench/download_bench.sh: the engine fetches the
+// address (its "c" query item sets the connections) into a folder, the finished file is
+// synced to disk, and the program prints one line:
+//
+//   seconds=<from the add to the synced file> bytes=<size> peak_rss_kib=<VmHWM>
+//
+//   bench_download <url> <size in bytes> <destination folder> <store folder>
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/RequestThrottle.h"
+#include "CoreZarnKit/api/SessionStorage.h"
+#include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: bench_download <url> <size> <destination folder> <store folder>\n");
+        return 2;
+    }
+    auto clock = platform::SystemClock::shared();
+    auto throttle = std::make_shared<czk::RequestThrottle>(
+        100.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
+        [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+    auto sessions = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
+    czk::APIClient client(sessions, czk::ClientInfo{}, throttle);
+    czk::DownloadService service(client, std::make_shared<czk::RealMZarn>(true), nullptr);
+    czk::DownloadEngineDefaults defaults;
+    defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
+    czk::DownloadEngine engine(service, args[4], nullptr, clock, defaults);
+
+    czk::DownloadInfo address;
+    address.fileName = QStringLiteral("bench.bin");
+    address.url = QUrl(args[1]);
+    address.fileSize = args[2].toLongLong();
+    const auto resolver = [address]() -> QCoro::Task<czk::DownloadInfo> { co_return address; };
+    const auto started = std::chrono::steady_clock::now();
+    int result = 1;
+    QObject::connect(&engine, &czk::DownloadEngine::changed, &app, [&] {
+        const auto task = engine.task(QStringLiteral("bench"));
+        if (!task || (task->status != czk::DownloadTaskState::Status::completed
+                      && task->status != czk::DownloadTaskState::Status::failed))
+            return;
+        if (task->status == czk::DownloadTaskState::Status::failed) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(task->errorMessage.value_or(QString())));
+        } else {
+            const int fd = ::open(QFile::encodeName(task->destinationPath).constData(), O_RDONLY);
+            if (fd >= 0) {
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            std::printf("seconds=%.3f bytes=%lld peak_rss_kib=%ld\n", seconds, static_cast<long long>(task->totalBytes),
+                        usage.ru_maxrss);
+            result = 0;
+        }
+        QCoreApplication::exit(result);
+    }, Qt::QueuedConnection);
+    engine.addResolvedFile(resolver, QStringLiteral("bench"), address.fileName, address.fileSize, args[3]);
+    app.exec();
+    return result;
+}

@@ -1,0 +1,537 @@
+// The download engine's transfers over real HTTP: generated resources of the stand-in's CDN
+// host, its scripted faults and request log, waits on the engine's manual clock.
+#include "tests/kit/download/DownloadEngineFixture.h"
+
+#include "CoreZarnKit/download/DownloadPaths.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <unistd.h>
+
+namespace enginetest {
+namespace {
+
+using czk::DownloadPaths;
+
+const QString kCDN = QStringLiteral("cdn.zarncdn.example");
+
+struct Resource {
+    QString name;
+    qint64 size = 0;
+    QString path;
+    std::pair<QString, QString> cookie;
+    QString sha1;
+};
+
+struct LogEntry {
+    QString range;
+    int status = 0;
+    qint64 sent = 0;
+};
+
+class DownloadTransferTest : public DownloadEngineTest {
+protected:
+    void SetUp() override
+    {
+        // The CDN checks a link's expiry against the real time, so the engine's clock starts there.
+        m_time = std::make_shared<platform::ManualClock>(
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC));
+        DownloadEngineTest::SetUp();
+    }
+
+    static QJsonObject control(const QString &path, const QJsonObject &body)
+    {
+        const QByteArray answer = service().testControl("POST", kCDN, path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        return QJsonDocument::fromJson(answer).object();
+    }
+
+    static Resource resource(const QString &name, qint64 size, qint64 pace = 0)
+    {
+        QJsonObject body{{"name", name}, {"size", size}};
+        if (pace > 0)
+            body.insert("pace", pace);
+        const QJsonObject answer = control(QStringLiteral("/__test/cdn/resource"), body);
+        const QJsonArray cookie = answer.value("cookie").toArray();
+        return {name, size, answer.value("path").toString(), {cookie.at(0).toString(), cookie.at(1).toString()},
+                answer.value("sha1").toString()};
+    }
+
+    static void faults(const QString &name, const QJsonArray &list)
+    {
+        control(QStringLiteral("/__test/cdn/faults"), QJsonObject{{"name", name}, {"faults", list}});
+    }
+
+    static std::vector<LogEntry> cdnLog(const QString &name)
+    {
+        const QByteArray answer = service().testControl("GET", kCDN, QStringLiteral("/__test/cdn/log"));
+        std::vector<LogEntry> entries;
+        for (const auto &value : QJsonDocument::fromJson(answer).array()) {
+            const QJsonObject entry = value.toObject();
+            if (entry.value("name").toString() == name)
+                entries.push_back({entry.value("range").toString(), entry.value("status").toInt(),
+                                   qint64(entry.value("sent").toDouble())});
+        }
+        return entries;
+    }
+
+    DownloadInfo address(const Resource &r, std::optional<qint64> expiresIn = std::nullopt, const QString &host = kCDN) const
+    {
+        DownloadInfo info;
+        info.fileName = r.name + QStringLiteral(".bin");
+        info.fileSize = r.size;
+        QString url = QStringLiteral("https://") + host + r.path;
+        if (expiresIn)
+            url += QStringLiteral("?t=") + QString::number(m_time->now().toSecsSinceEpoch() + *expiresIn);
+        info.url = QUrl(url);
+        info.cdnCookies = {{r.cookie.first, r.cookie.second}};
+        info.expectedSHA1 = r.sha1;
+        return info;
+    }
+
+    // A resolver that answers the addresses in turn (the last one again and again) and counts its calls.
+    DownloadEngine::Resolver addresses(QList<DownloadInfo> list)
+    {
+        auto calls = m_resolverCalls;
+        return [list, calls]() -> QCoro::Task<DownloadInfo> {
+            const qsizetype i = std::min<qsizetype>(*calls, list.size() - 1);
+            ++*calls;
+            co_return list[i];
+        };
+    }
+
+    QString folder() const { return path(QStringLiteral("downloads")); }
+
+    QString add(const Resource &r, std::optional<DownloadInfo> info = std::nullopt)
+    {
+        const DownloadInfo used = info ? *info : address(r);
+        m_engine->addResolvedFile(addresses({used}), r.name, used.fileName, r.size, folder());
+        return r.name;
+    }
+
+    bool waitFor(const QString &id, Status wanted, int limitMs = 10'000)
+    {
+        return waitUntil([&] {
+            const auto task = m_engine->task(id);
+            return task && task->status == wanted;
+        }, limitMs);
+    }
+
+    static QString fileSHA1(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&f);
+        return QString::fromLatin1(hash.result().toHex().toUpper());
+    }
+
+    // A paused task of the resource with these segments, stored in a store of its own that a
+    // new engine loads; the file's path.
+    QString seedSegmented(const Resource &r, const QList<czk::DownloadSegment> &segments, qint64 received = 0)
+    {
+        const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
+        DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, received);
+        task.segments = segments;
+        seedStore(path(r.name), {task});
+        m_engine = makeEngine(path(r.name));
+        return file;
+    }
+
+    bool sleptFor(double seconds) const
+    {
+        const auto log = m_time->sleepLog();
+        return std::any_of(log.begin(), log.end(), [&](double s) { return std::abs(s - seconds) < 1e-6; });
+    }
+
+    std::shared_ptr<int> m_resolverCalls = std::make_shared<int>(0);
+};
+
+TEST_F(DownloadTransferTest, AWholeFileArrivesWithoutRangeAndKeepsItsName)
+{
+    const Resource r = resource(QStringLiteral("whole"), 300'000);
+    std::optional<DownloadTaskState> completed;
+    int completions = 0;
+    m_engine->setOnCompleted([&](const DownloadTaskState &task) {
+        completed = task;
+        ++completions;
+    });
+    const QString id = add(r);
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    const QString file = QDir(folder()).filePath(QStringLiteral("whole.bin"));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+    EXPECT_FALSE(QFile::exists(DownloadPaths::partialPath(file)));
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(completed->receivedBytes, r.size);
+    const auto log = cdnLog(r.name);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].range, QString());
+    EXPECT_EQ(log[0].sent, r.size);
+    // Written at once, not after the save debounce.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto stored = readStore(path(QStringLiteral("store")));
+        return !stored.isEmpty() && stored.first().status == Status::completed;
+    }));
+}
+
+TEST_F(DownloadTransferTest, ResumedSegmentsAskForTheirRemainingBytes)
+{
+    // A 100-byte file with 10 bytes, and a file of unknown size with 5,000 bytes, already present.
+    const Resource known = resource(QStringLiteral("known"), 100);
+    const Resource open = resource(QStringLiteral("open"), 6000);
+    const QString knownPath = QDir(folder()).filePath(QStringLiteral("known.bin"));
+    const QString openPath = QDir(folder()).filePath(QStringLiteral("open.bin"));
+    DownloadTaskState a = storedTask(known.name, Status::paused, knownPath, 100, 10);
+    a.segments = QList<czk::DownloadSegment>{{0, 0, 99, 10}};
+    DownloadTaskState b = storedTask(open.name, Status::paused, openPath, 0, 5000);
+    b.segments = QList<czk::DownloadSegment>{{0, 0, -1, 5000}};
+    QDir().mkpath(folder());
+    for (const auto &[file, resourceOf] : {std::pair{knownPath, known}, std::pair{openPath, open}}) {
+        DownloadInfo info = address(resourceOf);
+        QFile part(DownloadPaths::partialPath(file));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(fetch(info, resourceOf.name == known.name ? "bytes=0-9" : "bytes=0-4999"));
+    }
+    seedStore(path(QStringLiteral("resume")), {a, b});
+    m_engine = makeEngine(path(QStringLiteral("resume")));
+    DownloadInfo openInfo = address(open);
+    openInfo.fileSize = 0;
+    openInfo.expectedSHA1.reset();
+    m_engine->addResolvedFile(addresses({address(known)}), known.name, {}, 0, folder());
+    m_engine->addResolvedFile(answering(openInfo), open.name, {}, 0, folder());
+    m_engine->resume(QStringList{known.name, open.name});
+    ASSERT_TRUE(waitFor(known.name, Status::completed));
+    ASSERT_TRUE(waitFor(open.name, Status::completed));
+    EXPECT_EQ(cdnLog(known.name).back().range, QStringLiteral("bytes=10-99"));
+    EXPECT_EQ(cdnLog(open.name).back().range, QStringLiteral("bytes=5000-"));
+    EXPECT_EQ(fileSHA1(knownPath), known.sha1);
+    EXPECT_EQ(fileSHA1(openPath), open.sha1);
+    EXPECT_EQ(m_engine->task(open.name)->totalBytes, 6000);
+}
+
+TEST_F(DownloadTransferTest, AFreeConnectionSplitsTheRunningBlockAtTheMiddleOfItsRemainder)
+{
+    const Resource r = resource(QStringLiteral("tail"), 100'000'000, 65536);
+    const QString file = QDir(folder()).filePath(QStringLiteral("tail.bin"));
+    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 20'000'000);
+    task.segments = QList<czk::DownloadSegment>{{0, 0, 99'999'999, 20'000'000}};
+    QDir().mkpath(folder());
+    QFile part(DownloadPaths::partialPath(file));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(part.resize(r.size));
+    part.close();
+    seedStore(path(QStringLiteral("tail")), {task});
+    m_engine = makeEngine(path(QStringLiteral("tail")));
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitUntil([&] { return cdnLog(r.name).size() >= 2; }));
+    const auto segments = *m_engine->task(r.name)->segments;
+    ASSERT_EQ(segments.size(), 2);
+    EXPECT_EQ(segments[0], (czk::DownloadSegment{0, 0, 59'999'999, segments[0].received}));
+    EXPECT_EQ(segments[1], (czk::DownloadSegment{1, 60'000'000, 99'999'999, 0}));
+    QStringList ranges;
+    for (const auto &entry : cdnLog(r.name))
+        ranges << entry.range;
+    EXPECT_THAT(ranges, ::testing::UnorderedElementsAre(QStringLiteral("bytes=20000000-99999999"),
+                                                         QStringLiteral("bytes=60000000-99999999")));
+    m_engine->pause(r.name);
+}
+
+TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
+{
+    const Resource r = resource(QStringLiteral("busy"), 4096);
+    faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 503}, {"body", "busy"}, {"times", 10}}});
+    const QString id = add(r);
+    for (double wait : {2.0, 4.0, 8.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_EQ(status(id), Status::running);
+        advance(wait);
+    }
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载被服务器拒绝（HTTP 503），请刷新重试"));
+    const auto records = failureRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().value("attempt", -1), 3);
+    EXPECT_EQ(records.back().value("cat", ""), "http");
+    EXPECT_EQ(records.back().value("code", 0), 503);
+    EXPECT_EQ(cdnLog(r.name).size(), 4u);
+}
+
+TEST_F(DownloadTransferTest, RefusedSegmentsFallBackToOneStreamInTheSecondRound)
+{
+    const Resource r = resource(QStringLiteral("refused"), 200'000);
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
+    faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 403}, {"times", 4}}});
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
+    EXPECT_EQ(m_engine->task(r.name)->segments->size(), 2);
+    advance(2.0);
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(4.0); }));
+    EXPECT_EQ(*m_engine->task(r.name)->segments, (QList<czk::DownloadSegment>{{0, 0, 199'999, 0}}));
+    EXPECT_TRUE(m_engine->retryTrace(r.name).contains(QStringLiteral("fallback:single")));
+    // Every 403 asked for a fresh address.
+    EXPECT_EQ(*m_resolverCalls, 2);
+    m_engine->pause(r.name);
+}
+
+TEST_F(DownloadTransferTest, RefusedRangesResetThePlanThreeTimesThenFail)
+{
+    const Resource r = resource(QStringLiteral("gone"), 4096);
+    faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 416}, {"times", 10}}});
+    const QString id = add(r);
+    for (double wait : {2.0, 4.0, 6.0}) {
+        ASSERT_TRUE(waitUntil([&] { return sleptFor(wait); })) << wait;
+        EXPECT_FALSE(m_engine->task(id)->segments);
+        advance(wait);
+    }
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载断点反复失效，请重试"));
+    EXPECT_EQ(failureRecords().back().value("code", 0), 416);
+}
+
+TEST_F(DownloadTransferTest, WholeFileAnswersOfTheWrongLengthRestartAsOneStreamThenFail)
+{
+    // The address announces 1,000 bytes more than the server has: a whole-file answer of the
+    // wrong length is never written, nor is a 206 of another range.
+    const Resource r = resource(QStringLiteral("wrong"), 4096);
+    faults(r.name, {QJsonObject{{"kind", "badrange"}, {"times", 10}}});
+    DownloadInfo info = address(r);
+    info.fileSize = r.size + 1000;
+    info.expectedSHA1.reset();
+    const QString id = add(r, info);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("下载分段反复被服务器拒绝，请重试"));
+    EXPECT_EQ(cdnLog(r.name).size(), 4u);
+    // Not one byte went into the partial file.
+    QFile part(DownloadPaths::partialPath(QDir(folder()).filePath(info.fileName)));
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    EXPECT_EQ(part.readAll().count('\0'), part.size());
+}
+
+TEST_F(DownloadTransferTest, AWrongContentRangeIsRefusedAndTheFileComesAsOneStream)
+{
+    const Resource r = resource(QStringLiteral("shifted"), 200'000);
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
+    faults(r.name, {QJsonObject{{"kind", "badrange"}, {"from", 1}, {"times", 1}}});
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, ABodyShorterThanItsRangeFailsAsIncomplete)
+{
+    // A ranged request (10 bytes are there) answered with the right range and 100 bytes less.
+    const Resource r = resource(QStringLiteral("short"), 200'000);
+    DownloadInfo info = address(r);
+    info.expectedSHA1.reset();
+    const QString file = QDir(folder()).filePath(QStringLiteral("short.bin"));
+    QDir().mkpath(folder());
+    QFile part(DownloadPaths::partialPath(file));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(fetch(info, "bytes=0-9"));
+    part.close();
+    faults(r.name, {QJsonObject{{"kind", "short"}}});
+    DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, 10);
+    task.segments = QList<czk::DownloadSegment>{{0, 0, 199'999, 10}};
+    seedStore(path(QStringLiteral("short")), {task});
+    m_engine = makeEngine(path(QStringLiteral("short")));
+    m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitFor(r.name, Status::failed));
+    EXPECT_EQ(m_engine->task(r.name)->errorMessage, QStringLiteral("下载数据不完整，请重试"));
+    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=10-199999"));
+}
+
+TEST_F(DownloadTransferTest, AResetTLSHandshakeIsRetriedWithAFreshAddress)
+{
+    const Resource r = resource(QStringLiteral("tls"), 4096);
+    const int port = control(QStringLiteral("/__test/cdn/tlsreset"), {}).value("port").toInt();
+    m_engine->session().setConnectOverride(QStringLiteral("edge.zarncdn.example"), port);
+    m_engine->addResolvedFile(addresses({address(r, std::nullopt, QStringLiteral("edge.zarncdn.example")), address(r)}),
+                              r.name, QStringLiteral("tls.bin"), r.size, folder());
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0); }));
+    EXPECT_TRUE(m_engine->retryTrace(r.name).contains(QStringLiteral("tls:reset")));
+    advance(2.0);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(*m_resolverCalls, 2);
+}
+
+TEST_F(DownloadTransferTest, ADroppedConnectionFailsAndResumesWhenTheNetworkReturns)
+{
+    const Resource r = resource(QStringLiteral("drop"), 300'000);
+    faults(r.name, {QJsonObject{{"kind", "drop"}, {"after", 65536}}});
+    const QString id = add(r);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_TRUE(m_engine->networkInterruptedIds().contains(id));
+    EXPECT_EQ(failureRecords().back().value("code", 0), -1005);
+    m_engine->resumeAfterNetworkRecovery();
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("drop.bin"))), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, AFullDiskFailsTheTask)
+{
+    const Resource r = resource(QStringLiteral("full"), 300'000);
+    const QString id = add(r);
+    // Before the task is prepared: the partial file is the full device.
+    QDir().mkpath(folder());
+    ASSERT_EQ(::symlink("/dev/full", QFile::encodeName(DownloadPaths::partialPath(QDir(folder()).filePath(QStringLiteral("full.bin")))).constData()), 0);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(m_engine->task(id)->errorMessage, QStringLiteral("磁盘空间不足"));
+    EXPECT_EQ(failureRecords().back().value("cat", ""), "disk");
+}
+
+TEST_F(DownloadTransferTest, TheSpeedLimitSuspendsEveryRequestUntilTheBucketRefills)
+{
+    const Resource r = resource(QStringLiteral("limited"), 3 * 1'048'576);
+    m_engine->setSpeedLimitBytesPerSec(1'048'576);
+    const QString id = add(r);
+    ASSERT_TRUE(waitUntil([&] { return DownloadEngineProbe::rateSuspended(*m_engine) > 0; }));
+    EXPECT_EQ(DownloadEngineProbe::rateSuspended(*m_engine), DownloadEngineProbe::requests(*m_engine));
+    EXPECT_EQ(status(id), Status::running);
+    for (int i = 0; i < 40 && status(id) != Status::completed; ++i) {
+        advance(0.5);
+        waitUntil([&] { return status(id) == Status::completed || DownloadEngineProbe::rateSuspended(*m_engine) > 0; }, 2000);
+    }
+    EXPECT_EQ(status(id), Status::completed);
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("limited.bin"))), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, AMismatchedDigestFailsTheTaskAndForgetsItsBytes)
+{
+    const Resource r = resource(QStringLiteral("digest"), 100'000);
+    DownloadInfo info = address(r);
+    info.expectedSHA1 = QString(40, u'a');
+    const QString id = add(r, info);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    const auto task = m_engine->task(id);
+    EXPECT_EQ(task->errorMessage, QStringLiteral("下载文件完整性校验失败，请重试"));
+    EXPECT_EQ(task->receivedBytes, 0);
+    EXPECT_FALSE(task->segments);
+    EXPECT_EQ(failureRecords().back().value("underlying", ""), "sha1 mismatch");
+}
+
+TEST_F(DownloadTransferTest, AFinishedFileTakesTheNextFreeNumberedName)
+{
+    const Resource r = resource(QStringLiteral("a"), 1000);
+    QDir().mkpath(folder());
+    for (const char *name : {"a.txt", "a(1).txt"}) {
+        QFile existing(QDir(folder()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("keep");
+    }
+    DownloadInfo info = address(r);
+    info.fileName = QStringLiteral("a.txt");
+    m_engine->addResolvedFile(answering(info), r.name, QStringLiteral("a.txt"), r.size, folder());
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    const QString numbered = QDir(folder()).filePath(QStringLiteral("a(2).txt"));
+    EXPECT_EQ(m_engine->task(r.name)->destinationPath, numbered);
+    EXPECT_EQ(fileSHA1(numbered), r.sha1);
+    QFile kept(QDir(folder()).filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep");
+}
+
+TEST_F(DownloadTransferTest, AddressesAreRefreshedAFifthOfTheirLifeBeforeExpiry)
+{
+    const QDateTime fetched = m_time->now();
+    const auto refreshAfter = [&](std::optional<qint64> expiresIn, qint64 fetchedBefore = 0) {
+        DownloadEngine::ActiveDownload active;
+        active.fetchedAt = fetched.addSecs(-fetchedBefore);
+        if (expiresIn)
+            active.expiresAt = active.fetchedAt.addSecs(*expiresIn);
+        return active.fetchedAt.msecsTo(*m_engine->addressRefreshTime(active)) / 1000.0;
+    };
+    EXPECT_DOUBLE_EQ(refreshAfter(7200), 6900);
+    EXPECT_DOUBLE_EQ(refreshAfter(600), 480);
+    EXPECT_DOUBLE_EQ(refreshAfter(3), 2);
+    EXPECT_DOUBLE_EQ(refreshAfter(-5), -6);
+    EXPECT_DOUBLE_EQ(refreshAfter(std::nullopt, 600), 1500);
+
+    // A transfer still running at that time fetches a fresh address and goes on.
+    const Resource r = resource(QStringLiteral("refresh"), 150'000, 100'000);
+    m_engine->addResolvedFile(addresses({address(r, 3), address(r, 3600)}), r.name, QStringLiteral("refresh.bin"), r.size,
+                              folder());
+    ASSERT_TRUE(waitUntil([&] { return sleptFor(2.0) && !cdnLog(r.name).empty(); }));
+    advance(2.0);
+    ASSERT_TRUE(waitUntil([&] { return m_engine->retryTrace(r.name).contains(QStringLiteral("url:proactive-refresh")); }));
+    advance(0.01);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(*m_resolverCalls, 2);
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("refresh.bin"))), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, AFaultRunEndsWithTheSourceFile)
+{
+    // An expired address, a refusal, a dropped connection, a shifted range and a short body:
+    // retried, re-addressed and resumed (as after the network returns) until the file is whole.
+    const Resource r = resource(QStringLiteral("faulty"), 600'000);
+    const QString file = seedSegmented(
+        r, QList<czk::DownloadSegment>{{0, 0, 199'999, 0}, {1, 200'000, 399'999, 0}, {2, 400'000, 599'999, 0}});
+    faults(r.name, {QJsonObject{{"kind", "status"}, {"status", 403}},
+                    QJsonObject{{"kind", "drop"}, {"after", 30'000}, {"from", 200'000}},
+                    QJsonObject{{"kind", "badrange"}, {"from", 400'000}},
+                    QJsonObject{{"kind", "short"}, {"from", 1}}});
+    m_engine->addResolvedFile(addresses({address(r, -10), address(r, 3600)}), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    for (int i = 0; i < 40 && status(r.name) != Status::completed; ++i) {
+        waitUntil([&] { return status(r.name) == Status::completed || status(r.name) == Status::failed; }, 300);
+        if (status(r.name) == Status::failed) {
+            m_engine->resume(r.name);
+        } else {
+            advance(5.0);
+        }
+    }
+    ASSERT_EQ(status(r.name), Status::completed);
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, RedirectsKeepTheRangeAndGetTheHeadersAgainUpToSixteen)
+{
+    const auto via = [](const QUrl &target, int hops) {
+        QUrl url = target;
+        for (int i = 0; i < hops; ++i) {
+            url = QUrl(QStringLiteral("https://cdn.zarncdn.example/__test/redirect"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("to"), QString::fromLatin1(QUrl(target).toEncoded()));
+            url.setQuery(query);
+        }
+        return url;
+    };
+    // Followed: two ranged segments through one redirect each.
+    const Resource r = resource(QStringLiteral("moved"), 200'000);
+    const QString file = seedSegmented(r, QList<czk::DownloadSegment>{{0, 0, 99'999, 0}, {1, 100'000, 199'999, 0}});
+    DownloadInfo info = address(r);
+    info.url = via(info.url, 1);
+    m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitFor(r.name, Status::completed));
+    EXPECT_EQ(fileSHA1(file), r.sha1);
+    QStringList ranges;
+    for (const auto &entry : cdnLog(r.name))
+        ranges << entry.range;
+    EXPECT_THAT(ranges, ::testing::UnorderedElementsAre(QStringLiteral("bytes=0-99999"), QStringLiteral("bytes=100000-199999")));
+
+    // Seventeen in a row: the too-many-redirects error.
+    const Resource far = resource(QStringLiteral("far"), 4096);
+    DownloadInfo chained = address(far);
+    QUrl url = chained.url;
+    for (int i = 0; i < 17; ++i)
+        url = via(url, 1);
+    chained.url = url;
+    const QString id = add(far, chained);
+    ASSERT_TRUE(waitFor(id, Status::failed));
+    EXPECT_EQ(failureRecords().back().value("code", 0), -1007);
+    EXPECT_TRUE(cdnLog(far.name).empty());
+}
+
+} // namespace
+} // namespace enginetest

@@ -1,0 +1,72 @@
+// A program that downloads one file with the download engine and exits 0 once it is complete
+// (for the kill test, which ends it at random moments and starts it again). The service route
+// and test CA come from the environment (QUORVEL_SERVICE_BASE, QUORVEL_TEST_CA).
+//
+// Arguments: store folder, destination folder, task id, file name, address, cookie name,
+// cookie value, size, SHA-1.
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/RequestThrottle.h"
+#include "CoreZarnKit/api/SessionStorage.h"
+#include "CoreZarnKit/api/SessionStore.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
+#include "platform/net/NetworkAccess.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 10 || !platform::applyNetworkEnvironment()) {
+        std::fprintf(stderr, "usage: store destination id name url cookie-name cookie-value size sha1\n");
+        return 2;
+    }
+    auto clock = platform::SystemClock::shared();
+    auto throttle = std::make_shared<czk::RequestThrottle>(
+        100.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
+        [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+    auto sessions = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
+    czk::ClientInfo info;
+    info.deviceId = QStringLiteral("0123456789abcdef0123456789abcdef");
+    info.deviceName = QStringLiteral("kill-test");
+    czk::APIClient client(sessions, info, throttle);
+    czk::DownloadService service(client, std::make_shared<czk::RealMZarn>(true), nullptr);
+    czk::DownloadEngineDefaults defaults;
+    defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
+    czk::DownloadEngine engine(service, args[1], nullptr, clock, defaults);
+
+    const QString id = args[3];
+    czk::DownloadInfo address;
+    address.fileName = args[4];
+    address.url = QUrl(args[5]);
+    address.cdnCookies = {{args[6], args[7]}};
+    address.fileSize = args[8].toLongLong();
+    address.expectedSHA1 = args[9];
+    const auto resolver = [address]() -> QCoro::Task<czk::DownloadInfo> { co_return address; };
+
+    const auto finishIfDone = [&] {
+        const auto task = engine.task(id);
+        if (task && task->status == czk::DownloadTaskState::Status::completed) {
+            [](czk::DownloadEngine *e) -> QCoro::Task<void> {
+                co_await e->prepareForTermination();
+                QCoreApplication::exit(0);
+            }(&engine);
+        } else if (task && task->status == czk::DownloadTaskState::Status::failed) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(task->errorMessage.value_or(QString())));
+            QCoreApplication::exit(1);
+        }
+    };
+    QObject::connect(&engine, &czk::DownloadEngine::changed, &app, finishIfDone, Qt::QueuedConnection);
+    const auto existing = engine.task(id);
+    if (existing && existing->status == czk::DownloadTaskState::Status::completed)
+        return 0;
+    engine.addResolvedFile(resolver, id, address.fileName, address.fileSize, args[2], std::nullopt, std::nullopt,
+                           std::nullopt, address.expectedSHA1);
+    if (existing)
+        engine.resume(id);
+    return app.exec();
+}
