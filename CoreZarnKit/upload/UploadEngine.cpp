@@ -94,4 +94,13 @@ bool UploadEngine::isCredentialError(const APIError &error)
         || message.contains(QLatin1String("AccessDenied"));
 }
 
+qint64 UploadEngine::activeCount(const QString &directoryId) const
+{
+    using Status = UploadTaskState::Status;
+    return std::count_if(m_tasks.cbegin(), m_tasks.cend(), [&](const UploadTaskState &task) {
+        return task.targetDirectoryId == directoryId && task.status != Status::completed
+               && task.status != Status::failed && task.status != Status::paused;
+    });
+}
+
 } // namespace czk

@@ -58,6 +58,9 @@ public:
     UploadService &service() const { return m_service; }
     const QString &storeDirectory() const { return m_storeDirectory; }
     const QList<UploadTaskState> &tasks() const { return m_tasks; }
+    // The uploads into that cloud folder that have not ended (neither completed, failed nor
+    // paused).
+    qint64 activeCount(const QString &directoryId) const;
     qint64 speedLimitBytesPerSec() const { return m_speedLimitBytesPerSec; }
     qint64 maxConcurrent() const { return m_maxConcurrent; }
 
