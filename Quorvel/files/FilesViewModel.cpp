@@ -407,9 +407,12 @@ void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
     QMetaObject::invokeMethod(
         this,
-        [body = std::move(body)] {
-            // Detached: the task runs on by itself; its body reports its own failures.
-            auto task = body();
+        [body = std::move(body)]() mutable {
+            // The body's captures live in this frame for as long as its coroutine runs (a lambda
+            // coroutine keeps only a reference to its closure). Detached: the task runs on by
+            // itself; its body reports its own failures.
+            auto run = [](std::function<QCoro::Task<void>()> owned) -> QCoro::Task<void> { co_await owned(); };
+            auto task = run(std::move(body));
             Q_UNUSED(task);
         },
         Qt::QueuedConnection);
