@@ -529,6 +529,9 @@ signals:
     void exportingTreeChanged();
 
 private:
+    // The benchmark's way to hand a pane a page without the service.
+    friend struct FilesViewModelBenchAccess;
+
     template<typename T>
     void publish(T &field, T value, void (FilesViewModel::*signal)())
     {
