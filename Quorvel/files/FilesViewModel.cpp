@@ -403,6 +403,17 @@ QString FilesViewModel::userScopedKey(const QString &prefix) const
     return prefix + QString::number(userId());
 }
 
+QCoro::Task<FilesViewModel::CallOutcome> FilesViewModel::attempt(QCoro::Task<void> call)
+{
+    CallOutcome outcome;
+    try {
+        co_await call;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
     QMetaObject::invokeMethod(

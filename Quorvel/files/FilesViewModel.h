@@ -538,6 +538,14 @@ private:
         field = std::move(value);
         emit(this->*signal)();
     }
+    // What attempt answers: the call's failure, or nothing when it succeeded. (A task cannot
+    // answer an exception_ptr itself: the task keeps its own failure as one.)
+    struct CallOutcome {
+        std::exception_ptr failure;
+        operator std::exception_ptr() const { return failure; }
+    };
+    // Awaits a service call and catches what it throws.
+    static QCoro::Task<CallOutcome> attempt(QCoro::Task<void> call);
     // Starts the body at the next turn of the event loop, unless the pane is gone by then.
     void startTask(std::function<QCoro::Task<void>()> body);
     // A reload started at the next turn; it does nothing once reloadEpoch moved past `epoch`

@@ -344,12 +344,7 @@ QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->rename(item.id, newName);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->rename(item.id, newName));
     if (!self)
         co_return;
     if (failure) {

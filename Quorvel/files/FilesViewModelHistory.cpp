@@ -130,12 +130,7 @@ void FilesViewModel::deleteHistoryRecords(const QList<czk::FileItem> &items)
     startTask([this, recordIds]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
         auto service = m_fileService;
-        std::exception_ptr failure;
-        try {
-            co_await service->deleteHistory(recordIds);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = co_await attempt(service->deleteHistory(recordIds));
         if (!self)
             co_return;
         if (failure) {

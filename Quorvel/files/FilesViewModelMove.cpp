@@ -117,13 +117,7 @@ QCoro::Task<void> FilesViewModel::performMove(QStringList ids, QString targetId,
     const platform::CancelToken progressToken = m_lifetime.child();
     auto progress = pollMoveProgress(progressId, count, progressToken);
     Q_UNUSED(progress);
-    std::exception_ptr failure;
-    try {
-        co_await service->move(ids, targetId, progressId,
-                               policies.isEmpty() ? std::nullopt : std::optional(policies));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->move(ids, targetId, progressId, policies.isEmpty() ? std::nullopt : std::optional(policies)));
     if (!self) {
         progressToken.cancel();
         co_return;

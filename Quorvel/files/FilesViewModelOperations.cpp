@@ -249,12 +249,7 @@ QCoro::Task<bool> FilesViewModel::enterHiddenMode(QString password)
         co_return false;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->switchHiddenMode(1, safeKeyDigest(key));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->switchHiddenMode(1, safeKeyDigest(key)));
     if (!self)
         co_return false;
     if (failure) {
@@ -278,12 +273,7 @@ QCoro::Task<void> FilesViewModel::exitHiddenMode()
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->switchHiddenMode(0, std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->switchHiddenMode(0, std::nullopt));
     if (!self)
         co_return;
     if (failure) {
@@ -308,12 +298,7 @@ void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreW
     startTask([this, items, ignoreWarning, parent]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
         auto service = m_fileService;
-        std::exception_ptr failure;
-        try {
-            co_await service->deleteFiles(idsOf(items), parent, ignoreWarning);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = co_await attempt(service->deleteFiles(idsOf(items), parent, ignoreWarning));
         if (!self)
             co_return;
         if (!failure) {
@@ -377,12 +362,7 @@ QCoro::Task<void> FilesViewModel::applyLabels(QStringList labelIds, QList<czk::F
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add));
     if (!self)
         co_return;
     if (failure) {
@@ -404,12 +384,7 @@ QCoro::Task<bool> FilesViewModel::removeLabel(QString labelId, czk::FileItem ite
         co_return false;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove));
     if (!self)
         co_return false;
     if (failure) {
@@ -485,12 +460,7 @@ QCoro::Task<void> FilesViewModel::setCover(QString coverFileId, czk::FileItem fo
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setCover(folder.id, coverFileId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setCover(folder.id, coverFileId));
     if (!self)
         co_return;
     if (failure) {
@@ -565,12 +535,7 @@ QCoro::Task<void> FilesViewModel::setShowsPlayDuration(bool show, czk::FileItem 
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setShowPlayLength(folder.id, show);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setShowPlayLength(folder.id, show));
     if (!self)
         co_return;
     if (failure) {
@@ -652,12 +617,7 @@ QCoro::Task<void> FilesViewModel::copyItems(QList<czk::FileItem> items, QString 
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->copy(idsOf(items), targetId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->copy(idsOf(items), targetId));
     if (!self)
         co_return;
     if (failure) {
@@ -687,12 +647,7 @@ QCoro::Task<void> FilesViewModel::setStarred(QList<czk::FileItem> items, bool st
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setStarred(idsOf(items), starred);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setStarred(idsOf(items), starred));
     if (!self)
         co_return;
     if (failure) {
@@ -708,12 +663,7 @@ QCoro::Task<void> FilesViewModel::setPinned(QList<czk::FileItem> items, bool pin
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setTop(idsOf(items), pinned);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setTop(idsOf(items), pinned));
     if (!self)
         co_return;
     if (failure) {
@@ -739,12 +689,7 @@ QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setScore(item.id, score);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setScore(item.id, score));
     if (!self)
         co_return;
     if (failure) {
@@ -760,12 +705,7 @@ QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setDescription(item.id, text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setDescription(item.id, text));
     if (!self)
         co_return;
     if (failure) {
@@ -799,12 +739,7 @@ QCoro::Task<void> FilesViewModel::setHidden(QList<czk::FileItem> items, bool hid
         co_return;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    try {
-        co_await service->setHidden(idsOf(items), hidden);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attempt(service->setHidden(idsOf(items), hidden));
     if (!self)
         co_return;
     if (failure) {
