@@ -194,7 +194,8 @@ TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
     const QList<QUrl> files{file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt")), file(QStringLiteral("Thumbs.db"))};
     QFile::link(local.filePath(QStringLiteral("missing1")), local.filePath(QStringLiteral("broken1")));
     QFile::link(local.filePath(QStringLiteral("missing2")), local.filePath(QStringLiteral("broken2")));
-    QFile::link(local.filePath(QStringLiteral("a.txt")), local.filePath(QStringLiteral("link.txt")));
+    file(QStringLiteral("c.txt"));
+    QFile::link(local.filePath(QStringLiteral("c.txt")), local.filePath(QStringLiteral("link.txt")));
     QDir(local.path()).mkdir(QStringLiteral("folder"));
     m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("Thumbs.db"));
 
@@ -207,10 +208,15 @@ TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
                            kDocs);
     EXPECT_EQ(pane->toast()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
     EXPECT_TRUE(pane->toast()->isError);
-    const auto &tasks = env().uploadEngine().tasks();
-    ASSERT_EQ(tasks.size() - before, 3) << "two files and the link's target; the filtered name stays home";
-    EXPECT_EQ(tasks.back().targetDirectoryId, kDocs);
-    EXPECT_EQ(tasks.back().fileName, QStringLiteral("a.txt"));
+    QStringList queued;
+    for (const auto &task : env().uploadEngine().tasks()) {
+        if (task.targetDirectoryId == kDocs)
+            queued << task.fileName;
+    }
+    queued.sort();
+    EXPECT_EQ(env().uploadEngine().tasks().size() - before, 3);
+    EXPECT_EQ(queued, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}))
+        << "the link's target goes; the filtered name stays home";
 }
 
 } // namespace
