@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <atomic>
+#include <mutex>
+
 namespace czk {
 
 namespace {
@@ -52,7 +55,20 @@ bool decodeStored(const QByteArray &bytes, QHash<QString, CachedFileList> &entri
     }
 }
 
+std::atomic<qint64> g_bytesWritten{0};
+
 } // namespace
+
+struct FileListCache::PendingSave {
+    std::mutex mutex;
+    // The state to write next, when a write is queued.
+    std::optional<std::pair<QHash<QString, CachedFileList>, QStringList>> latest;
+};
+
+qint64 FileListCache::bytesWritten()
+{
+    return g_bytesWritten.load();
+}
 
 FileListCache::FileListCache(QString directory) : m_directory(std::move(directory))
 {
@@ -79,6 +95,8 @@ void FileListCache::load(std::optional<qint64> userId)
 {
     m_entries.clear();
     m_order.clear();
+    // Writes still queued for the previous file keep their own slot.
+    m_pending.reset();
     if (!userId) {
         m_filePath.reset();
         return;
@@ -184,14 +202,29 @@ void FileListCache::save() const
 {
     if (!m_filePath)
         return;
+    if (!m_pending)
+        m_pending = std::make_shared<PendingSave>();
     // Copies share their data with the live state until it changes (implicit sharing), so
     // the snapshot is cheap here and unaffected by later changes.
-    const auto entries = m_entries;
-    const auto order = m_order;
+    {
+        std::lock_guard lock(m_pending->mutex);
+        const bool queued = m_pending->latest.has_value();
+        m_pending->latest.emplace(m_entries, m_order);
+        if (queued)
+            return;
+    }
+    const std::shared_ptr<PendingSave> pending = m_pending;
     const QString path = *m_filePath;
-    queue().async([entries, order, path] {
+    queue().async([pending, path] {
+        std::optional<std::pair<QHash<QString, CachedFileList>, QStringList>> state;
+        {
+            std::lock_guard lock(pending->mutex);
+            state.swap(pending->latest);
+        }
+        if (!state)
+            return;
         try {
-            const QByteArray bytes = encodeStored(entries, order);
+            const QByteArray bytes = encodeStored(state->first, state->second);
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly))
                 return;
@@ -199,7 +232,8 @@ void FileListCache::save() const
                 file.cancelWriting();
                 return;
             }
-            file.commit();
+            if (file.commit())
+                g_bytesWritten += bytes.size();
         } catch (const std::exception &) {
             // A save that fails leaves the previous file; the next save writes everything.
         }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -21,9 +22,10 @@ namespace czk {
 // ("fileListCache_<uid>.json" in the cache folder). At most kMaxPages pages stay after a
 // store; the least recently used goes first.
 //
-// Lives on the main thread and holds no lock. Saves snapshot the state and encode and write it
-// on the process's one cache queue ("quorvel.filelist.cache"), atomically; load reads the file
-// on that queue, so it sees every save queued before it. A missing, unreadable or undecodable
+// Lives on the main thread. Saves snapshot the state and encode and write it on the process's
+// one cache queue ("quorvel.filelist.cache"), atomically; when saves pile up faster than the
+// queue writes, only the latest state of the file is written. Load reads the file on that
+// queue, so it sees every save queued before it. A missing, unreadable or undecodable
 // file is an empty cache, replaced by the next save. Without a bound user (memory-only) the
 // cache writes nothing.
 class FileListCache {
@@ -58,6 +60,10 @@ public:
     static void flushQueue();
     // The name of a user's file.
     static QString fileName(qint64 userId);
+    // Bytes written to cache files by this process so far (all caches).
+    static qint64 bytesWritten();
+
+    struct PendingSave;
 
 private:
     static platform::SerialQueue &queue();
@@ -69,6 +75,8 @@ private:
     std::optional<QString> m_filePath;
     QHash<QString, CachedFileList> m_entries;
     QStringList m_order;
+    // The latest state waiting for the queue, shared with the queued write of the bound file.
+    mutable std::shared_ptr<PendingSave> m_pending;
 };
 
 } // namespace czk

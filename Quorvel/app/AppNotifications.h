@@ -27,6 +27,10 @@ inline const QString navigateToFolder = QStringLiteral("Quorvel.navigateToFolder
 inline const QString userDidLogout = QStringLiteral("Quorvel.userDidLogout");
 inline const QString spaceUsageDidChange = QStringLiteral("Quorvel.spaceUsageDidChange");
 inline const QString userProfileDidChange = QStringLiteral("Quorvel.userProfileDidChange");
+// "dirId": the folder the received files were saved into (may be absent).
+inline const QString shareReceiveDidComplete = QStringLiteral("Quorvel.shareReceiveDidComplete");
+// Posted by the paging settings, no object or payload.
+inline const QString filesPagingSettingsDidChange = QStringLiteral("Quorvel.filesPagingSettingsDidChange");
 inline const QString cloudQuotaDidChange = QStringLiteral("Quorvel.cloudQuotaDidChange");
 
 inline const QString kDirIdKey = QStringLiteral("dirId");

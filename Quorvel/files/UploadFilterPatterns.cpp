@@ -1,5 +1,6 @@
 #include "Quorvel/files/UploadFilterPatterns.h"
 
+#include "CoreZarnKit/support/SpaceTrim.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
@@ -10,15 +11,10 @@ QStringList uploadFilterPatterns(const platform::UserDefaults &defaults)
     const auto text = defaults.string(QStringLiteral("uploadFilter"));
     if (!text)
         return patterns;
-    for (QString part : text->split(QLatin1Char(','))) {
-        qsizetype start = 0;
-        qsizetype end = part.size();
-        while (start < end && (part[start] == QLatin1Char(' ') || part[start] == QLatin1Char('\t')))
-            ++start;
-        while (end > start && (part[end - 1] == QLatin1Char(' ') || part[end - 1] == QLatin1Char('\t')))
-            --end;
-        if (end > start)
-            patterns << part.mid(start, end - start);
+    for (const QString &part : text->split(QLatin1Char(','))) {
+        const QString pattern = czk::trimmedOfSpaces(part);
+        if (!pattern.isEmpty())
+            patterns << pattern;
     }
     return patterns;
 }

@@ -52,4 +52,17 @@ const MembershipGuideConfig &MembershipGuideConfig::uploadOver15GB()
     return prompt;
 }
 
+const MembershipGuideConfig &MembershipGuideConfig::sharedFolder()
+{
+    static const MembershipGuideConfig prompt = [] {
+        MembershipGuideConfig config;
+        config.icon = MembershipGuideIcon::diamond;
+        config.title = QStringLiteral("共享文件为VIP专属权益");
+        config.desc = QStringLiteral("升级VIP即可共享文件夹");
+        config.primary = MembershipGuideAction::upgradeVIP();
+        return config;
+    }();
+    return prompt;
+}
+
 } // namespace quorvel

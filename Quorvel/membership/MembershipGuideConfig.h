@@ -43,6 +43,7 @@ struct MembershipGuideConfig {
     // Built once per process, keeping their ids.
     static const MembershipGuideConfig &uploadOver5GB();
     static const MembershipGuideConfig &uploadOver15GB();
+    static const MembershipGuideConfig &sharedFolder();
 };
 
 } // namespace quorvel

@@ -141,9 +141,13 @@ TEST_F(SortFilterPanelTest, SwitchesShowOnlyWhatThePaneModelPublishes)
     h.click(hidden);
     EXPECT_TRUE(hidden->property("on").toBool()) << "leaving hidden mode shows once the model says so";
 
+    // A pane starts with covers shown and folders first.
     h.click(h.require(QStringLiteral("showCoverSwitch")));
-    EXPECT_TRUE(pane.showCover());
+    EXPECT_FALSE(pane.showCover());
+    EXPECT_TRUE(pane.folderPin());
+    h.click(h.require(QStringLiteral("folderPinSwitch")));
     EXPECT_FALSE(pane.folderPin());
+    EXPECT_FALSE(h.require(QStringLiteral("folderPinSwitch"))->property("on").toBool());
     h.click(h.require(QStringLiteral("folderPinSwitch")));
     EXPECT_TRUE(pane.folderPin());
     EXPECT_TRUE(h.require(QStringLiteral("folderPinSwitch"))->property("on").toBool());

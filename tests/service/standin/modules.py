@@ -24,4 +24,5 @@ MODULES = [
     "standin.handlers.recentops",
     "standin.handlers.webpages",
     "standin.handlers.cdnfaults",
+    "standin.handlers.pane",
 ]

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CoreZarnKit/files/FileItem.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+namespace quorvel {
+
+// The rows of a file pane for the views. A new list is applied as what it is: rows appended
+// at the end are inserted, a list of the same ids in the same order changes the rows that
+// differ in place, anything else replaces the rows (removed, then inserted), never a reset.
+// Main thread.
+class FileItemListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        IsFolderRole,
+        SizeRole,
+        IsStarredRole,
+        IsHiddenRole,
+        ScoreRole,
+        HasRemarkRole,
+        PickCodeRole,
+        ExtRole,
+        ThumbURLRole,
+        ShowsPlayDurationRole,
+    };
+
+    explicit FileItemListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<czk::FileItem> &items() const { return m_items; }
+    // A new list: rows appended at the end are inserted, the same ids in the same order are
+    // changed in place, anything else replaces the rows.
+    void apply(const QList<czk::FileItem> &items);
+    // More rows at the end (scroll mode's next chunk).
+    void append(const QList<czk::FileItem> &chunk);
+    // One row changed in place.
+    void update(qsizetype row, const czk::FileItem &item);
+    // Every row removed, then the new ones inserted.
+    void replaceAll(const QList<czk::FileItem> &items);
+
+private:
+    QList<czk::FileItem> m_items;
+};
+
+} // namespace quorvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace platform {
+class UserDefaults;
+}
+
+namespace quorvel {
+
+// The preferences every file list follows, global to the installation: paged or scrolling
+// lists, the page size, and what a click on a folder's name does. A change of the first two
+// is announced with "Quorvel.filesPagingSettingsDidChange". (The upload filter:
+// UploadFilterPatterns.h.)
+namespace FileListPreferences {
+
+inline const QString kPagingModeKey = QStringLiteral("filesPagingMode");
+inline const QString kPageSizeKey = QStringLiteral("filesPageSize");
+inline const QString kFolderNameClickActionKey = QStringLiteral("folderNameClickAction");
+// The page sizes a user can choose, ascending; the settings and the pager bar offer these.
+inline constexpr std::array<qint64, 5> kPageSizeOptions{30, 50, 120, 200, 1150};
+inline constexpr qint64 kDefaultPageSize = 200;
+// Rows per request in scroll mode.
+inline constexpr qint64 kScrollChunkSize = 200;
+
+} // namespace FileListPreferences
+
+// Paged lists unless "filesPagingMode" holds another text than "paged". Read on every use.
+bool usesPagedFileLists(const platform::UserDefaults &defaults);
+bool usesPagedFileLists();
+// Stores "paged" or "scroll" and announces the change (also when nothing changed).
+void setFilesPagingMode(bool paged, platform::UserDefaults &defaults);
+// Stores the page size and announces the change.
+void setFilesPageSize(qint64 size, platform::UserDefaults &defaults);
+// 200 in scroll mode; else the stored size when it is one of the options, otherwise 200.
+qint64 effectivePageSize(const platform::UserDefaults &defaults);
+
+// What a click on a folder's name does.
+enum class FolderNameClickAction { select, open };
+QString toRaw(FolderNameClickAction action);
+std::optional<FolderNameClickAction> folderNameClickActionFromRaw(const QString &raw);
+// The stored action, `open` when none or an unknown text is stored.
+FolderNameClickAction folderNameClickAction(const platform::UserDefaults &defaults);
+
+} // namespace quorvel

@@ -1,0 +1,361 @@
+// Changes made elsewhere that a pane hears of, the last folder it showed, the periodic re-read
+// of a folder with running uploads, and the pane's folder creation, rename and upload intake.
+#include "Quorvel/files/FilesViewModel.h"
+
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/files/UploadFilterPatterns.h"
+#include "platform/async/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QFileInfo>
+
+namespace quorvel {
+
+namespace {
+const QString kRoot = QStringLiteral("0");
+const QString kDirIds = QStringLiteral("dirIds");
+const QString kIds = QStringLiteral("ids");
+
+// A list of texts, or nothing when the value is of another kind.
+std::optional<QStringList> textList(const QVariant &value)
+{
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList texts;
+    for (const auto &element : value.toList()) {
+        if (element.typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(element.toString());
+    }
+    return texts;
+}
+
+std::optional<QString> text(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+// Whether a file name matches one of the upload filter's patterns: an exact name, or "*"
+// followed by a suffix the name ends with (letters compared without case).
+bool matchesUploadFilter(const QString &name, const QStringList &patterns)
+{
+    for (const auto &pattern : patterns) {
+        if (pattern.startsWith(u'*')) {
+            if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+                return true;
+        } else if (name.compare(pattern, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void FilesViewModel::subscribe(const QString &name, std::function<void(const platform::Notification &)> handler)
+{
+    if (!m_env)
+        return;
+    QPointer<FilesViewModel> self(this);
+    m_cancellables.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        name, [self, handler = std::move(handler)](const platform::Notification &notification) {
+            if (self)
+                handler(notification);
+        }));
+}
+
+void FilesViewModel::subscribeToNotifications()
+{
+    subscribe(AppNotification::uploadDirectorySettled,
+              [this](const platform::Notification &n) { handleUploadDirectorySettled(n); });
+    subscribe(AppNotification::extractTaskCompleted,
+              [this](const platform::Notification &n) { handleExtractTaskCompleted(n); });
+    subscribe(AppNotification::fileDidRename, [this](const platform::Notification &n) { handleFileDidRename(n); });
+    subscribe(AppNotification::filesDidMove, [this](const platform::Notification &n) { handleFilesDidMove(n); });
+    subscribe(AppNotification::shareReceiveDidComplete,
+              [this](const platform::Notification &n) { handleShareReceiveDidComplete(n); });
+}
+
+void FilesViewModel::handleUploadDirectorySettled(const platform::Notification &notification)
+{
+    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
+    if (m_participatesInUploadCalibration && directory && *directory == m_currentDirectoryId)
+        startReloadTask();
+}
+
+void FilesViewModel::handleExtractTaskCompleted(const platform::Notification &notification)
+{
+    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
+    if (!directory)
+        return;
+    invalidate(*directory);
+    if (*directory == m_currentDirectoryId)
+        startReloadTask();
+}
+
+void FilesViewModel::handleFileDidRename(const platform::Notification &notification)
+{
+    if (notification.object == this)
+        return;
+    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
+    if (!directory)
+        return;
+    invalidate(*directory);
+    if (*directory == m_currentDirectoryId)
+        startReloadTask();
+}
+
+void FilesViewModel::handleFilesDidMove(const platform::Notification &notification)
+{
+    if (notification.object == this)
+        return;
+    const auto directories = textList(notification.userInfo.value(kDirIds));
+    if (!directories || directories->isEmpty())
+        return;
+    if (const auto ids = textList(notification.userInfo.value(kIds)); ids && !ids->isEmpty()) {
+        QSet<QString> kept = m_selection;
+        for (const auto &id : *ids)
+            kept.remove(id);
+        setSelection(std::move(kept));
+        if (m_selectionAnchorId && ids->contains(*m_selectionAnchorId))
+            m_selectionAnchorId.reset();
+        m_draggingIds.removeIf([&](const QString &id) { return ids->contains(id); });
+    }
+    for (const auto &directory : *directories)
+        invalidate(directory);
+    if (directories->contains(m_currentDirectoryId))
+        startReloadTask();
+}
+
+void FilesViewModel::handleShareReceiveDidComplete(const platform::Notification &notification)
+{
+    // The receiving folder travels as "dirId": a notification's object is only an address here.
+    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
+    if (directory)
+        invalidate(*directory);
+    if (m_historyKind == HistoryKind::receive)
+        startReloadTask();
+    else if (directory && !m_isHistoryList && *directory == m_currentDirectoryId)
+        startReloadTask();
+}
+
+void FilesViewModel::handleSharedViewModeChange(const platform::Notification &notification)
+{
+    if (notification.object == this)
+        return;
+    const auto raw = text(notification.userInfo.value(QStringLiteral("mode")));
+    const auto mode = raw ? czk::fileListViewModeFromRaw(*raw) : std::nullopt;
+    if (!mode || *mode == m_viewMode)
+        return;
+    m_applyingSharedViewMode = true;
+    setViewMode(*mode);
+    m_applyingSharedViewMode = false;
+}
+
+// ---- upload calibration
+
+void FilesViewModel::startUploadCalibration()
+{
+    if (!m_env)
+        return;
+    QPointer<FilesViewModel> self(this);
+    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<platform::Clock> clock, double interval,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        for (;;) {
+            try {
+                co_await clock->sleep(interval, token);
+            } catch (...) {
+            }
+            if (token.isCancelled())
+                co_return;
+            if (self)
+                co_await self->calibrateUploads();
+        }
+    }(self, clock(), m_uploadCalibrationInterval, m_lifetime);
+    Q_UNUSED(task);
+}
+
+bool FilesViewModel::canUploadHere() const
+{
+    return m_participatesInUploadCalibration && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult
+           && !m_isHistoryList && !m_labelFilter;
+}
+
+QCoro::Task<void> FilesViewModel::calibrateUploads()
+{
+    if (!m_env || !canUploadHere() || m_isCalibrating)
+        co_return;
+    const qint64 active = activeUploadCount ? activeUploadCount(m_currentDirectoryId)
+                                            : m_env->uploadEngine().activeCount(m_currentDirectoryId);
+    if (active <= 0)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    m_isCalibrating = true;
+    co_await reload(false);
+    if (self)
+        m_isCalibrating = false;
+}
+
+// ---- last folder
+
+void FilesViewModel::restoreLastDirectory()
+{
+    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+        return;
+    const auto stored = defaults()->string(userScopedKey(QStringLiteral("lastDirectory_")));
+    if (stored && !stored->isEmpty() && *stored != kRoot) {
+        setCurrentDirectoryId(*stored);
+        m_restoringLastDirectory = true;
+    }
+}
+
+void FilesViewModel::saveLastDirectory()
+{
+    if (!m_env || !m_remembersLastDirectory || m_starredOnly || m_historyKind)
+        return;
+    defaults()->set(userScopedKey(QStringLiteral("lastDirectory_")), m_currentDirectoryId);
+}
+
+QCoro::Task<void> FilesViewModel::recoverFromGoneDirectory(QString directoryId)
+{
+    invalidate(directoryId);
+    m_restoringLastDirectory = false;
+    setCurrentDirectoryId(kRoot);
+    saveLastDirectory();
+    applyRememberedSort(kRoot);
+    selectNothing();
+    co_await reload(false);
+}
+
+// ---- upload intake
+
+void FilesViewModel::uploadLocalItems(const QList<QUrl> &urls, std::optional<QString> directoryId)
+{
+    const QString target = directoryId.value_or(m_currentDirectoryId);
+    QList<QUrl> files;
+    QList<QUrl> folders;
+    qint64 unresolvable = 0;
+    for (const auto &url : urls) {
+        // A symbolic link stands for what it points to; a link to nothing is skipped.
+        const QFileInfo info(url.toLocalFile());
+        const QString resolved = info.canonicalFilePath();
+        if (!url.isLocalFile() || resolved.isEmpty() || !QFileInfo::exists(resolved)) {
+            ++unresolvable;
+            continue;
+        }
+        if (QFileInfo(resolved).isDir())
+            folders.append(QUrl::fromLocalFile(resolved));
+        else
+            files.append(QUrl::fromLocalFile(resolved));
+    }
+    if (!files.isEmpty())
+        uploadFiles(files, target);
+    for (const auto &folder : folders) {
+        startTask([this, folder, target]() -> QCoro::Task<void> { co_await uploadFolder(folder, target); });
+    }
+    if (unresolvable > 0)
+        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已跳过 %lld 个无效的符号链接"), unresolvable),
+                  true);
+}
+
+void FilesViewModel::uploadFiles(const QList<QUrl> &files, const QString &directoryId)
+{
+    if (!m_env)
+        return;
+    const QStringList patterns = uploadFilterPatterns(*defaults());
+    QList<QUrl> kept;
+    qint64 skipped = 0;
+    for (const auto &file : files) {
+        if (matchesUploadFilter(file.fileName(), patterns))
+            ++skipped;
+        else
+            kept.append(file);
+    }
+    if (skipped > 0)
+        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已按过滤规则跳过 %lld 个文件"), skipped), false);
+    if (kept.isEmpty())
+        return;
+    QList<czk::UploadEngine::UploadItem> items;
+    for (const auto &file : kept) {
+        czk::UploadEngine::UploadItem item;
+        item.fileURL = file;
+        item.targetDirectoryId = directoryId;
+        item.bookmark = file.toLocalFile().toUtf8();
+        item.size = QFileInfo(file.toLocalFile()).size();
+        items.append(item);
+    }
+    std::optional<MembershipGuideConfig> prompt;
+    qint64 total = 0;
+    items = m_env->applyUploadSizeLimit(items, prompt, total);
+    if (prompt && !m_env->membershipGuide())
+        m_env->setMembershipGuide(prompt);
+    if (!items.isEmpty())
+        m_env->uploadEngine().enqueueUngrouped(items);
+}
+
+QCoro::Task<void> FilesViewModel::uploadFolder(QUrl folder, QString directoryId)
+{
+    // Folder uploads (scan and limits, remote folders, groups) are the folder intake's, which
+    // fills this in; nothing calls it before then.
+    Q_UNUSED(folder);
+    Q_UNUSED(directoryId);
+    co_return;
+}
+
+// ---- folder creation and rename
+
+QCoro::Task<void> FilesViewModel::createFolder(QString name)
+{
+    if (!m_fileService)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    const QString parent = m_currentDirectoryId;
+    std::exception_ptr failure;
+    QString created;
+    try {
+        created = co_await service->createFolder(parent, name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        handleError(failure);
+        co_return;
+    }
+    invalidate(parent);
+    navigate(created);
+}
+
+QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
+{
+    if (!m_fileService)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    const std::exception_ptr failure = co_await attempt(service->rename(item.id, newName));
+    if (!self)
+        co_return;
+    if (failure) {
+        handleError(failure);
+        co_return;
+    }
+    co_await refresh({item.parentId});
+    if (!self)
+        co_return;
+    platform::NotificationCenter::defaultCenter().post(AppNotification::fileDidRename,
+                                                       {{AppNotification::kDirIdKey, item.parentId}}, this);
+}
+
+} // namespace quorvel

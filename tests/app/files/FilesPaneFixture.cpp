@@ -1,0 +1,116 @@
+#include "tests/app/files/FilesPaneFixture.h"
+
+#include "CoreZarnKit/files/FileListCache.h"
+#include "Quorvel/files/FileListPreferences.h"
+
+#include <QJsonArray>
+
+namespace quorvel::test {
+
+QCoro::Task<czk::DownloadInfo> StandInTextSource::downloadInfo(const QString &pickCode)
+{
+    ++requests;
+    const QByteArray body = StandInService::shared().testControl(
+        "POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/pane/address"),
+        QJsonDocument(QJsonObject{{QStringLiteral("pick_code"), pickCode}}).toJson(QJsonDocument::Compact));
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    czk::DownloadInfo info;
+    info.url = QUrl(answer.value(QStringLiteral("url")).toString());
+    const QJsonArray cookie = answer.value(QStringLiteral("cookie")).toArray();
+    info.cdnCookies[cookie.at(0).toString()] = cookie.at(1).toString();
+    co_return info;
+}
+
+void StandInTextSource::applyHeaders(czk::URLRequest &request, const std::map<QString, QString> &cdnCookies) const
+{
+    QStringList pairs;
+    for (const auto &[name, value] : cdnCookies)
+        pairs << name + u'=' + value;
+    request.setValue(pairs.join(QStringLiteral("; ")).toUtf8(), "Cookie");
+}
+
+void FilesPaneTest::SetUp()
+{
+    AppEnvironmentTest::SetUp();
+    makeEnvironment();
+    logIn();
+    settle();
+    markRequests();
+}
+
+void FilesPaneTest::markRequests()
+{
+    const auto all = service().requests();
+    m_requestMark = all.empty() ? 0 : all.back().id;
+}
+
+void FilesPaneTest::TearDown()
+{
+    m_panes.clear();
+    czk::FileListCache::flushQueue();
+    AppEnvironmentTest::TearDown();
+}
+
+std::unique_ptr<FilesViewModel> FilesPaneTest::makePane(bool starredOnly, std::optional<FilesViewModel::HistoryKind> history,
+                                                        bool calibrates, bool remembers)
+{
+    auto pane = std::make_unique<FilesViewModel>(env(), starredOnly, history, calibrates, remembers);
+    return pane;
+}
+
+void FilesPaneTest::setScrollMode(bool scroll)
+{
+    m_defaults->set(FileListPreferences::kPagingModeKey, scroll ? QStringLiteral("scroll") : QStringLiteral("paged"));
+}
+
+std::vector<LoggedRequest> FilesPaneTest::requestsAt(const QString &path) const
+{
+    std::vector<LoggedRequest> matching;
+    for (auto &request : service().requests()) {
+        if (request.id > m_requestMark && request.path == path)
+            matching.push_back(request);
+    }
+    return matching;
+}
+
+std::vector<QMap<QString, QString>> FilesPaneTest::listings() const
+{
+    std::vector<QMap<QString, QString>> queries;
+    for (const auto &request : requestsAt(QStringLiteral("/files")))
+        queries.push_back(request.queryItems());
+    return queries;
+}
+
+QJsonObject FilesPaneTest::control(const QString &path, const QJsonObject &body)
+{
+    const QByteArray answer = service().testControl("POST", QStringLiteral("webapi.zarn.example"), path,
+                                                    QJsonDocument(body).toJson(QJsonDocument::Compact));
+    return QJsonDocument::fromJson(answer).object();
+}
+
+QString FilesPaneTest::makeFolder(const QString &parent, const QString &name, int count)
+{
+    const QString folder = control(QStringLiteral("/__test/pane/drive"),
+                                   {{"action", "add"}, {"pid", parent}, {"name", name}, {"folder", true}})
+                               .value(QStringLiteral("id"))
+                               .toString();
+    if (count > 0)
+        control(QStringLiteral("/__test/pane/drive"),
+                {{"action", "add"}, {"pid", folder}, {"name", QStringLiteral("f{n}.txt")}, {"count", count}});
+    return folder;
+}
+
+bool FilesPaneTest::settled(FilesViewModel &pane)
+{
+    return waitUntil([&] { return !pane.isLoading() && pane.revalidatingCount() == 0; });
+}
+
+QStringList FilesPaneTest::names(const FilesViewModel &pane)
+{
+    QStringList result;
+    for (const auto &item : pane.items())
+        result << item.name;
+    return result;
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,60 @@
+#pragma once
+
+// File panes over the composition root of AppEnvironmentFixture, signed in to the stand-in's
+// demo account, with the listing cache and the user defaults in a temporary folder and time
+// on a manual clock.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/api/URLRequest.h"
+#include "CoreZarnKit/download/DownloadAddressSource.h"
+#include "CoreZarnKit/download/DownloadInfo.h"
+#include "Quorvel/files/FilesViewModel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace quorvel::test {
+
+// One file's address from the stand-in's text CDN: a fresh one-time cookie per request.
+class StandInTextSource : public czk::DownloadAddressSource {
+public:
+    int requests = 0;
+    QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &pickCode) override;
+    void applyHeaders(czk::URLRequest &request, const std::map<QString, QString> &cdnCookies) const override;
+};
+
+class FilesPaneTest : public AppEnvironmentTest {
+protected:
+    static inline const QString kDocs = QStringLiteral("9007199254740993");
+    static inline const QString kPhotos = QStringLiteral("9007199254740994");
+    static inline const QString kVideos = QStringLiteral("9007199254740995");
+    static inline const QString kProject = QStringLiteral("9007199254740996");
+    static inline const QString kArchive = QStringLiteral("9007199254740997");
+
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<FilesViewModel> makePane(bool starredOnly = false,
+                                             std::optional<FilesViewModel::HistoryKind> history = std::nullopt,
+                                             bool calibrates = true, bool remembers = true);
+    void setScrollMode(bool scroll);
+    // Requests before this point no longer count (the stand-in's log is not cleared, so that
+    // its sessions stay).
+    void markRequests();
+    // The listing requests ("files") since the last mark, their query items.
+    std::vector<QMap<QString, QString>> listings() const;
+    std::vector<LoggedRequest> requestsAt(const QString &path) const;
+    // A test control of the pane module (web-API host).
+    QJsonObject control(const QString &path, const QJsonObject &body);
+    // A new folder with `count` files in it below the parent; its id.
+    QString makeFolder(const QString &parent, const QString &name, int count);
+    void load(FilesViewModel &pane, bool recordOpenTime = false) { run(pane.reload(recordOpenTime)); }
+    // Waits until the pane has loaded (not loading, no revalidation running).
+    bool settled(FilesViewModel &pane);
+    static QStringList names(const FilesViewModel &pane);
+
+    std::vector<std::unique_ptr<FilesViewModel>> m_panes;
+    qint64 m_requestMark = 0;
+};
+
+} // namespace quorvel::test

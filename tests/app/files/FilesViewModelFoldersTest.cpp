@@ -1,0 +1,223 @@
+// Folders, history lists, label listings, documents, duplicates, covers, durations and the
+// upload intake of a pane, over the stand-in.
+#include "tests/app/files/FilesPaneFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace quorvel::test {
+namespace {
+
+class FilesFoldersTest : public FilesPaneTest {
+protected:
+    bool loaded(FilesViewModel &pane, const QString &folder)
+    {
+        return waitUntil([&] { return pane.currentDirectoryId() == folder && pane.thumbnailReloadToken() > 0
+                                      && !pane.isLoading(); });
+    }
+    std::vector<QMap<QString, QString>> forms(const QString &path) const
+    {
+        std::vector<QMap<QString, QString>> result;
+        for (const auto &request : requestsAt(path))
+            result.push_back(request.formItems());
+        return result;
+    }
+};
+
+TEST_F(FilesFoldersTest, NewFoldersAreOpenedAndTheBreadcrumbOffersSubfoldersByName)
+{
+    auto pane = makePane(false, std::nullopt, false, false);
+    pane->navigate(kDocs);
+    ASSERT_TRUE(loaded(*pane, kDocs));
+    run(pane->createFolder(QStringLiteral("新建 10")));
+    ASSERT_TRUE(waitUntil([&] { return pane->path().size() == 2 && !pane->isLoading(); }));
+    ASSERT_EQ(pane->path().size(), 2);
+    EXPECT_EQ(pane->currentFolderName(), QStringLiteral("新建 10"));
+    EXPECT_EQ(pane->parentDirectoryId(), kDocs);
+    pane->navigate(kDocs);
+    ASSERT_TRUE(waitUntil([&] { return pane->path().size() == 1 && !pane->isLoading(); }));
+    run(pane->createFolder(QStringLiteral("新建 10")));
+    EXPECT_EQ(pane->errorMessage(), QStringLiteral("该目录名称已存在。")) << "a refused name is the pane's error";
+    EXPECT_EQ(pane->currentDirectoryId(), kDocs);
+
+    control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "新建 9"}, {"folder", true}});
+    const auto subfolders = run(pane->fetchSubfolders(kDocs));
+    QStringList folderNames;
+    for (const auto &folder : subfolders)
+        folderNames << folder.name;
+    EXPECT_EQ(folderNames, (QStringList{QStringLiteral("新建 9"), QStringLiteral("新建 10"), QStringLiteral("项目 Project")}));
+    EXPECT_TRUE(run(pane->fetchSubfolders(QStringLiteral("424242"))).isEmpty()) << "a gone folder has none";
+}
+
+TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOne)
+{
+    auto pane = makePane(false, FilesViewModel::HistoryKind::upload, false, true);
+    ASSERT_TRUE(waitUntil([&] { return pane->thumbnailReloadToken() > 0 && !pane->isLoading(); }));
+    EXPECT_TRUE(pane->isHistoryList());
+    EXPECT_EQ(listings().size(), 0u);
+    ASSERT_FALSE(requestsAt(QStringLiteral("/history/list")).empty());
+    EXPECT_EQ(requestsAt(QStringLiteral("/history/list")).back().queryItems().value("limit"), "100");
+    ASSERT_TRUE(waitUntil([&] { return !pane->historyParentNames().isEmpty(); }));
+    czk::FileItem inRoot, inFolder;
+    for (const auto &item : pane->items()) {
+        if (item.parentId == u"0")
+            inRoot = item;
+        else if (pane->historyParentNames().contains(item.parentId))
+            inFolder = item;
+    }
+    EXPECT_EQ(pane->historyLocation(inRoot), QStringLiteral("根目录"));
+    ASSERT_FALSE(inFolder.id.isEmpty());
+    EXPECT_FALSE(pane->historyLocation(inFolder)->isEmpty());
+    EXPECT_EQ(FilesViewModel::historyEmptyText(false), QStringLiteral("还没有上传记录"));
+
+    pane->navigate(inFolder.parentId);
+    EXPECT_FALSE(pane->isHistoryList());
+    EXPECT_TRUE(pane->historyReturnPending());
+    ASSERT_TRUE(loaded(*pane, inFolder.parentId));
+    pane->applyExtFilter(QStringLiteral("txt"));
+    pane->setSelection({inFolder.id});
+    pane->returnToHistoryList();
+    EXPECT_TRUE(pane->isHistoryList());
+    EXPECT_FALSE(pane->historyReturnPending());
+    EXPECT_TRUE(pane->extFilter().isEmpty());
+    EXPECT_TRUE(pane->selection().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && !pane->items().isEmpty(); }));
+
+    // Records without a record id are skipped.
+    QList<czk::FileItem> records = pane->items().mid(0, 3);
+    records[1].historyId.reset();
+    markRequests();
+    pane->deleteHistoryRecords(records);
+    ASSERT_TRUE(waitUntil([&] { return pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已删除 2 条记录"));
+    EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
+}
+
+TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)
+{
+    auto pane = makePane(false, std::nullopt, false, false);
+    pane->navigate(kDocs);
+    ASSERT_TRUE(loaded(*pane, kDocs));
+    pane->setSearchText(QStringLiteral("file"));
+    pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->searchItems() && !pane->isLoading(); }));
+    markRequests();
+    pane->showLabel(QStringLiteral("1001"), QStringLiteral("重要"));
+    EXPECT_FALSE(pane->isSearchResult());
+    EXPECT_TRUE(pane->searchText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && !requestsAt(QStringLiteral("/files/search")).empty(); }));
+    EXPECT_EQ(requestsAt(QStringLiteral("/files/search")).back().queryItems().value("file_label"), "1001");
+    EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("0"));
+    QStringList shown = names(*pane);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("年度报告 2023.pdf"), QStringLiteral("计划.docx")}));
+    EXPECT_TRUE(pane->isSpecialListing());
+
+    pane->clearLabelFilter();
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && listings().size() == 1; }));
+    EXPECT_EQ(listings().back().value("cid"), "0");
+    EXPECT_FALSE(pane->labelFilter());
+}
+
+TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
+{
+    auto pane = makePane(false, std::nullopt, false, false);
+    pane->navigate(kVideos);
+    ASSERT_TRUE(loaded(*pane, kVideos));
+
+    markRequests();
+    const auto document = run(pane->createBlankDocument(czk::BlankDocType::word));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->ext, QStringLiteral("docx"));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已新建「新建文档」"));
+    EXPECT_TRUE(names(*pane).contains(QStringLiteral("新建文档"))) << "the listing was reloaded before the toast";
+    EXPECT_EQ(forms(QStringLiteral("/files/blank_document")).back().value("pid"), kVideos);
+
+    // Copies go folder by folder in ascending id order, each confirmed.
+    markRequests();
+    czk::DuplicateFile inPhotos, inRoot;
+    inPhotos.id = QStringLiteral("9007199254741009");
+    inPhotos.parentId = kPhotos;
+    inRoot.id = QStringLiteral("9007199254741013");
+    inRoot.parentId = QString();
+    run(pane->deleteDuplicates({inPhotos, inRoot}));
+    const auto deletes = forms(QStringLiteral("/rb/delete"));
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_EQ(deletes[0].value("pid"), "0");
+    EXPECT_EQ(deletes[1].value("pid"), kPhotos);
+    EXPECT_EQ(deletes[1].value("ignore_warn"), "1");
+
+    markRequests();
+    run(pane->setCoverDisplay(pane->items().mid(0, 1), false));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已关闭封面"));
+    run(pane->setCoverDisplay(pane->items().mid(0, 2), true));
+    EXPECT_TRUE(pane->toast()->text.startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
+    // The background re-reads at 1.5, 4, 8 and 14 s pick up the covers.
+    const size_t before = listings().size();
+    int step = 0;
+    for (double wait : {1.5, 2.5, 4.0, 6.0}) {
+        ASSERT_TRUE(waitUntil([&] {
+            const auto log = m_clock->sleepLog();
+            return std::count(log.cbegin(), log.cend(), wait) > 0;
+        })) << wait;
+        advance(wait);
+        ++step;
+        ASSERT_TRUE(waitUntil([&] { return listings().size() >= before + step; }));
+    }
+    settle();
+    EXPECT_EQ(listings().size(), before + 4);
+
+    czk::FileItem folder;
+    folder.id = kVideos;
+    folder.isFolder = true;
+    pane->navigate(QStringLiteral("0"));
+    ASSERT_TRUE(loaded(*pane, QStringLiteral("0")));
+    run(pane->setShowsPlayDuration(true, folder));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已显示视频时长"));
+    ASSERT_TRUE(waitUntil([&] { return pane->folderDurations().contains(kVideos); }));
+    EXPECT_EQ(pane->folderDurations().value(kVideos), 3725 + 5400 + 241);
+    EXPECT_EQ(run(pane->fetchFolderPlayDuration(kVideos)), 3725 + 5400 + 241);
+    run(pane->setShowsPlayDuration(false, folder));
+    EXPECT_FALSE(pane->folderDurations().contains(kVideos));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已取消显示时长"));
+}
+
+TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
+{
+    QTemporaryDir local;
+    auto file = [&](const QString &name) {
+        QFile f(local.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("data");
+        return QUrl::fromLocalFile(local.filePath(name));
+    };
+    const QList<QUrl> files{file(QStringLiteral("a.txt")), file(QStringLiteral("b.txt")), file(QStringLiteral("Thumbs.db"))};
+    QFile::link(local.filePath(QStringLiteral("missing1")), local.filePath(QStringLiteral("broken1")));
+    QFile::link(local.filePath(QStringLiteral("missing2")), local.filePath(QStringLiteral("broken2")));
+    file(QStringLiteral("c.txt"));
+    QFile::link(local.filePath(QStringLiteral("c.txt")), local.filePath(QStringLiteral("link.txt")));
+    QDir(local.path()).mkdir(QStringLiteral("folder"));
+    m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("Thumbs.db"));
+
+    auto pane = makePane(false, std::nullopt, true, false);
+    const qint64 before = env().uploadEngine().tasks().size();
+    pane->uploadLocalItems(files + QList<QUrl>{QUrl::fromLocalFile(local.filePath(QStringLiteral("broken1"))),
+                                               QUrl::fromLocalFile(local.filePath(QStringLiteral("folder"))),
+                                               QUrl::fromLocalFile(local.filePath(QStringLiteral("broken2"))),
+                                               QUrl::fromLocalFile(local.filePath(QStringLiteral("link.txt")))},
+                           kDocs);
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
+    EXPECT_TRUE(pane->toast()->isError);
+    QStringList queued;
+    for (const auto &task : env().uploadEngine().tasks()) {
+        if (task.targetDirectoryId == kDocs)
+            queued << task.fileName;
+    }
+    queued.sort();
+    EXPECT_EQ(env().uploadEngine().tasks().size() - before, 3);
+    EXPECT_EQ(queued, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}))
+        << "the link's target goes; the filtered name stays home";
+}
+
+} // namespace
+} // namespace quorvel::test

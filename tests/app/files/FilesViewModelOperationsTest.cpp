@@ -1,0 +1,417 @@
+// The pane's operations over the stand-in: delete and its shared-file warning, clearing a
+// history, moves, hidden mode, tree export, file text, in-place changes, shares and labels.
+#include "tests/app/files/FilesPaneFixture.h"
+
+#include "CoreZarnKit/files/FileListCache.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+
+#include <QJsonArray>
+#include <QStringEncoder>
+
+namespace quorvel::test {
+namespace {
+
+class FilesOperationsTest : public FilesPaneTest {
+protected:
+    std::unique_ptr<FilesViewModel> paneIn(const QString &folder)
+    {
+        auto pane = makePane(false, std::nullopt, false, false);
+        pane->navigate(folder);
+        EXPECT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == folder && pane->thumbnailReloadToken() > 0
+                                           && !pane->isLoading(); }));
+        return pane;
+    }
+    czk::FileItem named(const FilesViewModel &pane, const QString &name)
+    {
+        for (const auto &item : pane.items()) {
+            if (item.name == name)
+                return item;
+        }
+        ADD_FAILURE() << "no " << name.toStdString();
+        return {};
+    }
+    std::vector<QMap<QString, QString>> forms(const QString &path) const
+    {
+        std::vector<QMap<QString, QString>> result;
+        for (const auto &request : requestsAt(path))
+            result.push_back(request.formItems());
+        return result;
+    }
+    void setText(const QJsonObject &entry) { control(QStringLiteral("/__test/pane/text"), entry); }
+};
+
+TEST_F(FilesOperationsTest, ASharedFileRefusalAsksForConfirmationAndTheConfirmedDeleteIgnoresTheWarning)
+{
+    auto pane = paneIn(kDocs);
+    const QList<czk::FileItem> items{named(*pane, QStringLiteral("file2.txt")), named(*pane, QStringLiteral("file10.txt"))};
+    pane->deleteItems({}, false);
+    EXPECT_FALSE(pane->isDeleting());
+    script(QStringLiteral("/rb/delete"), R"({"state": false, "errno": 800007, "error": "文件内含共享文件，是否确认删除？"})");
+    pane->deleteItems(items, false);
+    EXPECT_TRUE(pane->isDeleting());
+    EXPECT_EQ(pane->deletingCount(), 2);
+    pane->deleteItems(items, false);
+    ASSERT_TRUE(waitUntil([&] { return pane->pendingShareDelete().has_value(); }));
+    EXPECT_FALSE(pane->isDeleting());
+    EXPECT_EQ(pane->deletingCount(), 0);
+    EXPECT_EQ(pane->pendingShareDelete()->message, QStringLiteral("文件内含共享文件，是否确认删除？"));
+    ASSERT_EQ(forms(QStringLiteral("/rb/delete")).size(), 1u) << "a second delete while one runs is ignored";
+    EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("ignore_warn"), "0");
+    EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("fid[1]"), items[1].id);
+    EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("pid"), kDocs);
+
+    // A confirmed repeat refused again is an error, not a second warning.
+    pane->setPendingShareDelete(std::nullopt);
+    script(QStringLiteral("/rb/delete"), R"({"state": false, "errno": 800007, "error": "共享文件"})");
+    pane->deleteItems(items, true);
+    ASSERT_TRUE(waitUntil([&] { return !pane->isDeleting(); }));
+    EXPECT_FALSE(pane->pendingShareDelete());
+    EXPECT_EQ(pane->errorMessage(), QStringLiteral("共享文件"));
+
+    pane->deleteItems(items, true);
+    ASSERT_TRUE(waitUntil([&] { return !pane->isDeleting(); }));
+    EXPECT_EQ(forms(QStringLiteral("/rb/delete")).back().value("ignore_warn"), "1");
+    EXPECT_FALSE(names(*pane).contains(QStringLiteral("file2.txt")));
+}
+
+TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf200)
+{
+    // Pages of records as the service hands them out (100 per request): the pane's first page,
+    // then the five pages the clearing reads.
+    auto scriptPage = [&](int page) {
+        QJsonArray list;
+        for (int i = page * 100; i < std::min(450, (page + 1) * 100); ++i) {
+            list.append(QJsonObject{{"id", QStringLiteral("r%1").arg(i)},
+                                    {"file_id", QString::number(9007199254900000LL + i)},
+                                    {"parent_id", i % 2 ? kDocs : QStringLiteral("0")},
+                                    {"file_name", QStringLiteral("h%1.txt").arg(i)},
+                                    {"file_category", 1}});
+        }
+        const QJsonObject body{{"state", true}, {"code", 0}, {"data", QJsonObject{{"total", 450}, {"list", list}}}};
+        script(QStringLiteral("/history/list"), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    scriptPage(0);
+    for (int page = 0; page < 5; ++page)
+        scriptPage(page);
+    auto pane = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
+    ASSERT_TRUE(waitUntil([&] { return pane->thumbnailReloadToken() > 0 && !pane->isLoading(); }));
+    markRequests();
+    run(pane->clearHistory(false));
+    const auto batches = forms(QStringLiteral("/history/delete"));
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].value("id").split(u',').size(), 200);
+    EXPECT_EQ(batches[0].value("id").section(u',', 0, 0), "r0");
+    EXPECT_EQ(batches[1].value("id").split(u',').size(), 200);
+    EXPECT_EQ(batches[2].value("id").split(u',').size(), 50);
+    EXPECT_TRUE(requestsAt(QStringLiteral("/rb/delete")).empty());
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已清空历史记录"));
+    EXPECT_FALSE(pane->isLoading());
+
+    // Nothing left: "没有记录" and no delete.
+    script(QStringLiteral("/history/list"), R"({"state": true, "code": 0, "data": {"total": 0, "list": []}})");
+    markRequests();
+    run(pane->clearHistory(true));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("没有记录"));
+    EXPECT_TRUE(requestsAt(QStringLiteral("/history/delete")).empty());
+}
+
+TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportTheirOutcome)
+{
+    auto pane = paneIn(kDocs);
+    QStringList movedNews;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::filesDidMove, [&](const platform::Notification &n) {
+            movedNews = n.userInfo.value(QStringLiteral("dirIds")).toStringList();
+        });
+    const auto file2 = named(*pane, QStringLiteral("file2.txt"));
+    const auto file10 = named(*pane, QStringLiteral("file10.txt"));
+    pane->moveDroppedItems({file2.id}, {kDocs}, kDocs, QStringLiteral("文档"));
+    pane->moveDroppedItems({file2.id}, {}, kDocs, QStringLiteral("文档"));
+    settle();
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/move_check_conflict")).empty()) << "a drop where the items lie";
+
+    QStringList many;
+    for (int i = 0; i < 101; ++i)
+        many << QString::number(i);
+    pane->moveDroppedItems(many, {kDocs}, kPhotos, QStringLiteral("照片"));
+    ASSERT_TRUE(pane->pendingPathMove());
+    EXPECT_EQ(pane->pendingPathMove()->ids.size(), 101);
+
+    pane->moveDroppedItems({file2.id, file10.id}, {kDocs}, kPhotos, QStringLiteral("照片"));
+    ASSERT_TRUE(waitUntil([&] { return pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已移动2个文件到 照片"));
+    const auto move = forms(QStringLiteral("/files/move")).back();
+    EXPECT_TRUE(move.value("move_proid").startsWith(u"mac"));
+    EXPECT_EQ(move.value("move_proid").size(), 16);
+    EXPECT_FALSE(move.contains("conflict_policy"));
+    EXPECT_EQ(move.value("fid[0]"), file2.id);
+    EXPECT_EQ(QSet<QString>(movedNews.cbegin(), movedNews.cend()), (QSet<QString>{kDocs, kPhotos}));
+    EXPECT_FALSE(pane->movingProgress());
+
+    // A name that exists in the target: the user's choice travels as the conflict policy.
+    control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kPhotos}, {"name", "File1.txt"}});
+    load(*pane);
+    const auto file1 = named(*pane, QStringLiteral("File1.txt"));
+    pane->moveItems({file1}, kPhotos);
+    ASSERT_TRUE(waitUntil([&] { return pane->moveConflictPrompt().has_value(); }));
+    const MoveConflictPrompt prompt = *pane->moveConflictPrompt();
+    EXPECT_EQ(prompt.check.conflicts.size(), 1);
+    run(pane->resolveMoveConflict(prompt, {{file1.id, czk::MoveConflictAction::keepBoth}}));
+    EXPECT_EQ(forms(QStringLiteral("/files/move")).back().value("conflict_policy"),
+              QStringLiteral(R"({"%1":{"action":"keep_both"}})").arg(file1.id));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已移动 1 个文件"));
+
+    // 90008 with a merge choice is about empty folders; without one it is the service's text.
+    const QByteArray refusal = R"({"state": false, "errno": 90008, "error": "空文件夹无法合并"})";
+    script(QStringLiteral("/files/move"), refusal);
+    run(pane->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::merge}}, {}));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
+    EXPECT_TRUE(pane->toast()->isError);
+    script(QStringLiteral("/files/move"), refusal);
+    run(pane->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::replace}}, {}));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
+}
+
+TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCache)
+{
+    auto pane = paneIn(QStringLiteral("0"));
+    auto switches = [&] {
+        std::vector<LoggedRequest> found;
+        for (const auto &request : requestsAt(QStringLiteral("/"))) {
+            if (request.host == u"www.zarn.example")
+                found.push_back(request);
+        }
+        return found;
+    };
+    EXPECT_FALSE(run(pane->enterHiddenMode(QStringLiteral(" \t "))));
+    EXPECT_TRUE(switches().empty());
+
+    EXPECT_FALSE(run(pane->enterHiddenMode(QStringLiteral("wrong"))));
+    EXPECT_TRUE(pane->lastVerifyError());
+    EXPECT_EQ(pane->hiddenModeShow(), 0);
+    EXPECT_FALSE(pane->toast());
+
+    env().fileListCache().put({QStringLiteral("42"), QStringLiteral("user_utime"), false, true}, {});
+    EXPECT_TRUE(run(pane->enterHiddenMode(QStringLiteral("  123456 "))));
+    const auto switching = switches().back();
+    EXPECT_EQ(switching.formItems().value("safe_pwd_md5"), "e10adc3949ba59abbe56e057f20f883e");
+    EXPECT_EQ(switching.formItems().value("show"), "1");
+    EXPECT_FALSE(switching.body.contains("123456"));
+    EXPECT_EQ(pane->hiddenModeShow(), 1);
+    EXPECT_FALSE(pane->lastVerifyError());
+    EXPECT_EQ(env().fileListCache().pageCount(), 0);
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已进入隐藏模式，加密文件已显示"));
+
+    service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 20130, "error": "稍后再试"})", 1, 200,
+                         QStringLiteral("www.zarn.example"));
+    run(pane->exitHiddenMode());
+    EXPECT_EQ(pane->hiddenModeShow(), 1);
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("操作失败：稍后再试"));
+    run(pane->exitHiddenMode());
+    EXPECT_EQ(pane->hiddenModeShow(), 0);
+}
+
+TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedText)
+{
+    auto pane = paneIn(kDocs);
+    auto source = std::make_shared<StandInTextSource>();
+    pane->downloadAddressSource = source;
+    QByteArray gb = QStringEncoder("GB18030").encode(QStringLiteral("文档/\n    项目 Project/\n"));
+    setText({{"pick_code", "*"}, {"encoding", "raw"}, {"bytes_b64", QString::fromLatin1(gb.toBase64())}});
+
+    // One file that is no folder is not exported; a folder is.
+    pane->requestTreeExport({named(*pane, QStringLiteral("file2.txt"))});
+    EXPECT_FALSE(pane->treeExportRequest());
+    pane->requestTreeExport({named(*pane, QStringLiteral("项目 Project"))});
+    ASSERT_TRUE(pane->treeExportRequest());
+    EXPECT_EQ(pane->treeExportRequest()->destinationId, kDocs);
+    EXPECT_EQ(pane->treeExportRequest()->destinationName, QStringLiteral("文档"));
+
+    auto exportOnce = [&](int pendingAnswers, qint64 depth, bool allLayers) {
+        control(QStringLiteral("/__test/pane/export_pending"), {{"count", pendingAnswers}});
+        markRequests();
+        m_clock->clearSleepLog();
+        const FilesViewModel::TreeExportRequest request = *pane->treeExportRequest();
+        pane->startTreeExport(request, depth, allLayers);
+        EXPECT_FALSE(pane->treeExportRequest());
+        auto pollsAsked = [&] {
+            const auto log = m_clock->sleepLog();
+            return std::count(log.cbegin(), log.cend(), FilesViewModel::kTreeExportPollInterval);
+        };
+        // Time moves on only while the export waits for its next status read.
+        for (int polls = 0; polls < 45; ++polls) {
+            waitUntil([&] { return pollsAsked() > polls || !pane->exportingTree(); });
+            if (!pane->exportingTree())
+                break;
+            advance(FilesViewModel::kTreeExportPollInterval);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !pane->exportingTree(); }));
+        return requestsAt(QStringLiteral("/files/export_dir"));
+    };
+
+    auto requests = exportOnce(39, 30, false);
+    ASSERT_FALSE(pane->exportingTree());
+    ASSERT_EQ(requests.size(), 41u) << "the start and forty status reads";
+    EXPECT_EQ(requests.front().formItems().value("layer_limit"), "25");
+    EXPECT_EQ(requests.front().formItems().value("target"), QStringLiteral("U_1_") + kDocs);
+    ASSERT_TRUE(pane->treeExport());
+    EXPECT_EQ(pane->treeExport()->text, QStringLiteral("文档/\n    项目 Project/\n"));
+    EXPECT_EQ(pane->treeExport()->destinationName, QStringLiteral("文档"));
+
+    pane->setTreeExport(std::nullopt);
+    pane->requestTreeExport({named(*pane, QStringLiteral("项目 Project"))});
+    requests = exportOnce(40, 0, true);
+    EXPECT_FALSE(requests.front().formItems().contains("layer_limit"));
+    EXPECT_EQ(requests.size(), 41u);
+    EXPECT_FALSE(pane->treeExport());
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
+}
+
+TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
+{
+    auto pane = paneIn(kDocs);
+    auto source = std::make_shared<StandInTextSource>();
+    pane->downloadAddressSource = source;
+    czk::FileItem file = named(*pane, QStringLiteral("file2.txt"));
+    czk::FileItem noCode = file;
+    noCode.pickCode.reset();
+    EXPECT_FALSE(run(pane->fetchFileText(noCode)));
+    EXPECT_EQ(source->requests, 0);
+
+    struct Case {
+        const char *what;
+        QJsonObject text;
+        std::optional<QString> expected;
+        std::optional<QString> toast;
+    };
+    const QByteArray gb = QStringEncoder("GB18030").encode(QStringLiteral("简体中文"));
+    const Case cases[] = {
+        {"UTF-8", {{"text", "héllo 你好"}}, QStringLiteral("héllo 你好"), std::nullopt},
+        {"GB 18030", {{"encoding", "raw"}, {"bytes_b64", QString::fromLatin1(gb.toBase64())}}, QStringLiteral("简体中文"),
+         std::nullopt},
+        {"undecodable", {{"encoding", "raw"}, {"bytes_b64", QString::fromLatin1(QByteArray("\x81\x20\xff\xfe").toBase64())}},
+         std::nullopt, std::nullopt},
+        {"refused", {{"text", "<html>denied</html>"}, {"status", 500}}, std::nullopt,
+         QStringLiteral("打开预览失败：服务暂不可用（HTTP 500）")},
+        {"too large", {{"text", "0123456789abcdef"}, {"repeat", (32 << 20) / 16 + 1}}, std::nullopt,
+         QStringLiteral("打开预览失败：文件过大")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject entry = c.text;
+        entry.insert("pick_code", *file.pickCode);
+        setText(entry);
+        pane->showToast(QString(), false);
+        EXPECT_EQ(run(pane->fetchFileText(file)), c.expected);
+        if (c.toast)
+            EXPECT_EQ(pane->toast()->text, *c.toast);
+        else
+            EXPECT_EQ(pane->toast()->text, QString()) << "no message";
+    }
+}
+
+TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCachedCopies)
+{
+    setScrollMode(true);
+    auto pane = paneIn(kDocs);
+    const czk::FileListCacheKey key = pane->currentCacheKey();
+    ASSERT_TRUE(env().fileListCache().get(key));
+    const auto file2 = named(*pane, QStringLiteral("file2.txt"));
+    run(pane->setScore(3, file2));
+    EXPECT_EQ(named(*pane, QStringLiteral("file2.txt")).score, 3);
+    run(pane->setRemark(QStringLiteral(" \n "), file2));
+    EXPECT_FALSE(named(*pane, QStringLiteral("file2.txt")).hasRemark);
+    EXPECT_EQ(forms(QStringLiteral("/files/edit")).back().value("file_desc"), QStringLiteral(" \n "));
+    run(pane->setRemark(QStringLiteral("要点"), file2));
+    pane->applyStarredLocally(file2.id, true);
+    pane->applyStarredLocally(QStringLiteral("not shown"), true);
+    const auto cached = env().fileListCache().get(key);
+    ASSERT_TRUE(cached);
+    const auto stored = std::find_if(cached->items.cbegin(), cached->items.cend(),
+                                     [&](const czk::FileItem &item) { return item.id == file2.id; });
+    ASSERT_NE(stored, cached->items.cend());
+    EXPECT_EQ(stored->score, 3);
+    EXPECT_TRUE(stored->hasRemark);
+    EXPECT_TRUE(stored->isStarred);
+    EXPECT_EQ(run(pane->loadRemark(file2)), QStringLiteral("要点"));
+
+    // A rating inside a search result, whose items carry their folder, changes that folder's pages.
+    script(QStringLiteral("/files/score"), R"({"state": false, "errno": 20130, "error": "评分失败"})");
+    run(pane->setScore(1, file2));
+    EXPECT_EQ(pane->errorMessage(), QStringLiteral("评分失败"));
+    EXPECT_EQ(named(*pane, QStringLiteral("file2.txt")).score, 3) << "a failure changes nothing";
+}
+
+TEST_F(FilesOperationsTest, SharingAFolderNeedsAMembershipAndOpensAnExistingShare)
+{
+    auto pane = paneIn(QStringLiteral("0"));
+    const auto docs = named(*pane, QStringLiteral("文档"));
+    pane->shareFolderWithFamily(docs);
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("共享文件为VIP专属权益"));
+    settle();
+    EXPECT_TRUE(requestsAt(QStringLiteral("/usershare/share")).empty());
+    env().dismissMembershipGuide();
+
+    service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
+                          R"({"profile": {"mark3": 1, "vip": "VIP"}})");
+    run(env().refreshUserInfo());
+    ASSERT_TRUE(env().isVIP());
+    pane->shareFolderWithFamily(docs);
+    ASSERT_TRUE(waitUntil([&] { return pane->manageShareRequest().has_value(); }));
+    const QString shareId = pane->manageShareRequest()->shareId;
+    EXPECT_FALSE(shareId.isEmpty());
+    EXPECT_EQ(forms(QStringLiteral("/usershare/share")).back().value("share_opt"), "1");
+    EXPECT_EQ(forms(QStringLiteral("/usershare/share")).back().value("ignore_warn"), "1");
+
+    pane->setManageShareRequest(std::nullopt);
+    pane->shareFolderWithFamily(docs);
+    ASSERT_TRUE(waitUntil([&] { return pane->manageShareRequest().has_value(); }));
+    EXPECT_EQ(pane->manageShareRequest()->shareId, shareId) << "the folder's existing share";
+    EXPECT_FALSE(pane->errorMessage());
+
+    run(pane->cancelFamilyShare(docs));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已取消家庭共享"));
+    EXPECT_EQ(forms(QStringLiteral("/usershare/share")).back().value("share_opt"), "2");
+}
+
+TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
+{
+    auto pane = paneIn(kDocs);
+    QList<czk::FileItem> five = pane->items().mid(0, 5);
+    ASSERT_EQ(five.size(), 5);
+    run(pane->applyLabels({QStringLiteral("1001"), QStringLiteral("1002")}, five));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已添加 2 个标签（共5项）"));
+    run(pane->applyLabels({QStringLiteral("1001")}, five.mid(0, 1)));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已添加 1 个标签"));
+
+    markRequests();
+    const auto created = run(pane->createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), five.mid(0, 1)));
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(requestsAt(QStringLiteral("/label/edit")).empty()) << "white is no colour to set";
+    EXPECT_TRUE(std::any_of(pane->allLabels().cbegin(), pane->allLabels().cend(),
+                            [&](const czk::FileLabel &label) { return label.id == *created; }));
+    run(pane->createLabel(QStringLiteral("红"), QStringLiteral("#FF3B30"), {}));
+    EXPECT_EQ(forms(QStringLiteral("/label/edit")).back().value("color"), "#FF3B30");
+
+    script(QStringLiteral("/files/batch_label"), R"({"state": false, "errno": 20130, "error": "标签不存在"})");
+    EXPECT_FALSE(run(pane->removeLabel(QStringLiteral("1001"), five.first())));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("移除标签失败：标签不存在"));
+
+    int spaceNews = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++spaceNews; });
+    pane->setSelection({five.first().id});
+    run(pane->copyItems(five.mid(0, 1), kPhotos));
+    EXPECT_EQ(spaceNews, 1);
+    EXPECT_TRUE(pane->selection().isEmpty());
+
+    run(pane->setHidden(five.mid(0, 3), true));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已加密隐藏（共3个）"));
+    run(pane->setHidden(five.mid(3, 1), true));
+    EXPECT_EQ(pane->toast()->text, QStringLiteral("已加密隐藏"));
+}
+
+} // namespace
+} // namespace quorvel::test
