@@ -333,7 +333,11 @@ TEST_F(QRLoginTest, ConfirmedButTheLoginFailsPollsAgainAfterTwoSeconds)
     scriptStatus(status(2));
     service().script(ScriptedAnswer{"POST", kPrefix + QStringLiteral("login/qrcode"), kPassport, 500, {}, {}, {}, {}, false, {}, 1});
     model().startQRLogin();
-    wait([&] { return m_clock->pendingSleepers() == 1; }, "pause after the failed login");
+    // The pause that follows the refused login, not any earlier wait of the flow.
+    wait([&] {
+        return !passportCalls(QStringLiteral("login/qrcode")).empty() && m_clock->pendingSleepers() == 1
+               && !m_clock->sleepLog().empty() && m_clock->sleepLog().back() == 2;
+    }, "pause after the failed login");
     const auto statusCalls = requestsTo(QStringLiteral("/get/status/")).size();
     advance(2);
     wait([&] { return requestsTo(QStringLiteral("/get/status/")).size() == statusCalls + 1; }, "polls again");
