@@ -21,4 +21,5 @@ MODULES = [
     "standin.handlers.media",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
+    "standin.handlers.avatars",
 ]

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `MainWindow`: the root view while a session exists. The toolbar row (sidebar button, the
+// destination's title, the account button), the sidebar and the destination's screen; above
+// them the forced-logout card, the account menu and the full audio player. The model keeps the
+// state and reacts to the application's events.
+Item {
+    id: root
+
+    required property MainWindowModel model
+    // The dark player frame is on (the window's colour and title follow it).
+    readonly property bool playerChromeApplied: chrome.applied
+
+    implicitWidth: 1280
+    implicitHeight: 720
+
+    Component.onCompleted: root.model.windowShown()
+
+    PlayerWindowChrome {
+        id: chrome
+        active: root.model.isAudioPlayerExpanded
+        onCloseRequested: root.model.closeAudioPlayer()
+    }
+    SidebarToggleIconInstaller {
+        target: root.model
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveChanged() {
+            if (root.Window.active)
+                root.model.sceneBecameActive()
+        }
+    }
+
+    // The split view with its toolbar; no input and no tooltips under the full audio player.
+    Item {
+        id: split
+        objectName: "mainSplitView"
+        anchors.fill: parent
+        enabled: !root.model.isAudioPlayerExpanded
+        HelpTooltips.disabled: root.model.isAudioPlayerExpanded
+
+        Rectangle {
+            id: toolbar
+            objectName: "mainToolbar"
+            visible: !root.playerChromeApplied
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: visible ? 44 : 0
+            color: Colors.windowBackground
+
+            SidebarToggleButton {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.model.toggleSidebar()
+            }
+            Text {
+                anchors.centerIn: parent
+                text: qsTr(root.model.routeTitle)
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 13
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AccountToolbarView {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.model.isAudioPlayerExpanded
+                model: root.model.accountModel
+                onClicked: root.model.postToggleAccountMenu()
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Colors.divider
+            }
+        }
+
+        MainSidebar {
+            id: sidebar
+            objectName: "mainSidebar"
+            visible: root.model.sidebarVisible
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            width: visible ? 220 : 0
+            model: root.model
+        }
+        Rectangle {
+            visible: sidebar.visible
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            width: 1
+            color: Colors.divider
+        }
+        PlaceholderPage {
+            objectName: "detailScreen"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            title: root.model.routeTitle
+        }
+
+        ForceLogoutPresenter {
+            model: root.model
+        }
+    }
+
+    // The account menu: a click anywhere outside closes it and reaches nothing below.
+    Item {
+        objectName: "accountMenuLayer"
+        anchors.fill: parent
+        visible: root.model.showAccountMenu
+
+        MouseArea {
+            objectName: "accountMenuDismiss"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: root.model.showAccountMenu = false
+        }
+        Rectangle {
+            anchors.fill: menuCard
+            anchors.topMargin: 6
+            anchors.bottomMargin: -6
+            radius: 12
+            color: Qt.rgba(0, 0, 0, 0.18)
+            opacity: 0.6
+        }
+        Rectangle {
+            id: menuCard
+            objectName: "accountMenuCard"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 44 + 6
+            anchors.rightMargin: 10
+            width: menu.width
+            height: menu.implicitHeight
+            radius: 12
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.outline
+            // Clicks on the card stay on it.
+            MouseArea {
+                anchors.fill: parent
+            }
+
+            AccountMenuView {
+                id: menu
+                model: root.model.accountModel
+                accountNumber: root.model.accountNumber
+                onOpenSettings: root.model.accountMenuOpenSettings()
+                onBuyVIP: (anchor) => root.model.accountMenuBuyVIP(anchor)
+                onLogout: root.model.accountMenuLogout()
+            }
+        }
+    }
+
+    // The full audio player, until its own view lands: its frame with minimise and close.
+    Rectangle {
+        objectName: "audioPlayerLayer"
+        anchors.fill: parent
+        visible: root.model.isAudioPlayerExpanded
+        color: Colors.playerChrome
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
+
+            Button {
+                objectName: "audioPlayerMinimize"
+                text: qsTr("最小化")
+                Accessible.name: text
+                onClicked: root.model.minimizeAudioPlayer()
+            }
+            Button {
+                objectName: "audioPlayerClose"
+                text: qsTr("关闭")
+                Accessible.name: text
+                onClicked: root.model.closeAudioPlayer()
+            }
+        }
+    }
+
+    // The update window and the share-receive sheet, until their own views land.
+    PlaceholderSheet {
+        objectName: "updateSheet"
+        open_: root.model.showAutoUpdate
+        title: qsTr("检查更新")
+        onClosed_: root.model.showAutoUpdate = false
+    }
+    PlaceholderSheet {
+        objectName: "shareReceiveSheet"
+        open_: root.model.showShareReceive
+        title: qsTr("接收分享")
+        detail: root.model.shareReceiveCode
+        onClosed_: root.model.dismissShareReceive()
+    }
+}
