@@ -103,7 +103,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: 1
-            color: Colors.divider
+            color: Colors.border
         }
         Text {
             objectName: "capacityLoading"

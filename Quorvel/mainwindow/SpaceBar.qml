@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Colors.hoverFill
+        color: Colors.border
     }
     Rectangle {
         objectName: "spaceBarFill"
