@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 namespace czk {
 
 // What a multipart upload needs to go on after a restart: its upload id, where it goes, the
@@ -14,6 +16,10 @@ struct MultipartResumeState {
         qint64 partNumber = 0;
         QString etag;
         bool operator==(const CompletedPart &) const = default;
+
+        nlohmann::json toJson() const;
+        // Both keys required; throws JsonDecodingError.
+        static CompletedPart decode(const nlohmann::json &value);
     };
 
     QString uploadId;
@@ -22,10 +28,18 @@ struct MultipartResumeState {
     QString callback;
     QString callbackVar;
     qint64 partSize = 0;
+    // -1 when the stored state carried none.
     qint64 fileSize = 0;
+    // In the order they finished.
     QList<CompletedPart> parts;
 
     bool operator==(const MultipartResumeState &) const = default;
+
+    // Every key always written.
+    nlohmann::json toJson() const;
+    // All keys required but "fileSize" (missing or null reads as -1); throws
+    // JsonDecodingError.
+    static MultipartResumeState decode(const nlohmann::json &value);
 };
 
 } // namespace czk

@@ -304,6 +304,7 @@ UploadService::initialise(QString filePath, QString fileName, qint64 fileSize, Q
 {
     const qint64 userId = currentUserId();
     const QString key = co_await userKey();
+    token.throwIfCancelled();
     const QString targetText = target(targetDirectoryId, shareId);
 
     const auto gate = m_initRequestGate;
@@ -331,6 +332,9 @@ UploadService::initUpload(QString filePath, QString fileName, QString targetDire
                           platform::CancelToken token)
 {
     const MeasuredFile file = co_await measure(filePath, sha1, token);
+    // A caller that has gone (an upload engine destroyed while the file was hashed) cancelled
+    // its token: nothing of this service is touched after that.
+    token.throwIfCancelled();
     Initialisation done = co_await initialise(filePath, fileName, file.size, file.sha1, targetDirectoryId, topupload,
                                               path, shareId, token);
     co_return std::pair{done.result, directoryId(done.target)};

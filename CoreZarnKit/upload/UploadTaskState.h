@@ -1,40 +1,69 @@
 #pragma once
 
+#include "CoreZarnKit/transfer/ReferenceDate.h"
+#include "CoreZarnKit/upload/MultipartResumeState.h"
+
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
+
+#include <nlohmann/json.hpp>
 
 #include <optional>
 
 namespace czk {
 
-// One upload task as the upload engine keeps it. The fields the application reads so far;
-// the stored form and the multipart state come with the upload engine's own subsystem.
+// One upload task as the upload engine keeps, publishes and stores it.
 struct UploadTaskState {
     enum class Status { preparing, waiting, hashing, running, paused, failed, completed };
     static QString toRaw(Status status);
+    // Nothing for any text but the seven raw values (compared exactly).
+    static std::optional<Status> statusFromRaw(const QString &raw);
+    // Every status but completed and failed.
+    static bool isPending(Status status);
 
-    // A fresh UUID in upper-case text form.
+    // A fresh UUID in upper-case text form; the store's row key.
     QString id;
     // The source file's last path component.
     QString fileName;
-    // The source file made addressable again after a restart (here: its path as UTF-8).
+    // The source file made addressable again after a restart: its absolute path as UTF-8.
+    // Never absent; empty when none could be made.
     QByteArray sourceBookmark;
     QString sourcePath;
-    // The receiving cloud folder's id in decimal text.
+    // The receiving cloud folder's id in decimal text; empty while the remote folder of a
+    // folder-upload member does not exist yet.
     QString targetDirectoryId;
     qint64 totalBytes = 0;
     qint64 sentBytes = 0;
     Status status = Status::waiting;
     std::optional<QString> errorMessage;
-    QDateTime addedAt;
+    std::optional<QString> pickCode;
+    // The multipart upload in progress, when there is one.
+    std::optional<MultipartResumeState> resume;
+    // Kept finer than a millisecond: the tasks of one intake are a microsecond apart and start
+    // in that order.
+    ReferenceDate addedAt;
     std::optional<QString> groupId;
     std::optional<QString> groupName;
+    // The file's path below the uploaded folder, "/"-separated.
     std::optional<QString> relativePath;
+    // The remote path the initialisation carries as "path".
     std::optional<QString> uploadPath;
+    // The folder the service reported for an upload with an upload path.
+    std::optional<QString> resultCid;
     std::optional<QString> shareId;
 
     bool operator==(const UploadTaskState &) const = default;
+
+    // sentBytes / totalBytes; 0 while totalBytes is 0 or less.
+    double progress() const;
+
+    // The stored JSON document: one object keyed by the field names; optional fields only when
+    // present; "sourceBookmark" in Base64; "addedAt" in seconds since 2001-01-01 UTC.
+    nlohmann::json toJson() const;
+    // Requires the nine fields that are always written ("status" one of the raw values,
+    // "sourceBookmark" valid Base64); optional keys may be missing or null. Throws
+    // JsonDecodingError for a record that does not decode; it is never repaired.
+    static UploadTaskState decode(const nlohmann::json &value);
 };
 
 } // namespace czk

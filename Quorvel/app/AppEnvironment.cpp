@@ -201,7 +201,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_uploadService->appId = kUploadAppId;
     m_uploadService->appKey = QString();
     m_uploadService->appVersion = version;
-    m_uploadEngine = std::make_unique<czk::UploadEngine>(*m_uploadService, storeDirectory);
+    m_uploadEngine = std::make_unique<czk::UploadEngine>(*m_uploadService, storeDirectory,
+                                                         dependencies.transferClock ? dependencies.transferClock : m_clock);
     // 27, 28: transfer preferences, the ball and the shutdown scheduler, the engines' hooks.
     czk::TransferPreferences::load(defaults).apply(*m_downloadEngine, *m_uploadEngine);
     m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(*m_uploadEngine, *m_downloadEngine, defaults);

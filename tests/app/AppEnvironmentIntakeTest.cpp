@@ -30,11 +30,18 @@ protected:
         service().testControl("POST", kPassport, QStringLiteral("/__test/account/profile"),
                               QByteArray::fromStdString(body.dump()));
     }
+    // An environment whose upload engine queues but starts nothing: these tests are about
+    // what reaches the queue.
+    void makeQueueOnlyEnvironment()
+    {
+        makeEnvironment();
+        env().uploadEngine().setMaxConcurrent(0);
+    }
     void signedInAs(qint64 mark, qint64 total = qint64(1) << 50, qint64 used = 0)
     {
         setProfile(mark, total, used);
         storeSession();
-        makeEnvironment();
+        makeQueueOnlyEnvironment();
         run(env().refreshUserInfo());
         ASSERT_TRUE(env().userInfo());
     }
@@ -84,14 +91,14 @@ TEST_F(IntakeTest, TheSingleFileLimitFollowsTheMembership)
     setProfile(12);
     run(env().refreshUserInfo());
     handOver({file("six.bin", 6 * kGiB), file("fifteen+1.bin", 15 * kGiB + 1)}, 3);
-    EXPECT_EQ(queuedNames().last(), "six.bin");
+    EXPECT_EQ(queuedNames().first(), "six.bin") << "new tasks come first";
     EXPECT_EQ(guideTitle(), QStringLiteral("单文件大于15GB不能上传")) << "a trial member";
 
     env().dismissMembershipGuide();
     setProfile(11);
     run(env().refreshUserInfo());
-    handOver({file("huge.bin", 40 * kGiB), file("huge.bin", 40 * kGiB)}, 5);
-    EXPECT_FALSE(env().membershipGuide()) << "from the experience level up there is no limit; no duplicates removed";
+    handOver({file("huge.bin", 40 * kGiB), file("huge.bin", 40 * kGiB)}, 4);
+    EXPECT_FALSE(env().membershipGuide()) << "from the experience level up there is no limit";
 }
 
 TEST_F(IntakeTest, WithoutUserInformationNothingIsRefusedBySize)
@@ -135,7 +142,7 @@ TEST_F(IntakeTest, TheFilterDropsExactNamesAndSuffixesCaseSensitively)
 TEST_F(IntakeTest, FilesWaitForALoginAndTakeTheFilterOfThatMoment)
 {
     setProfile(11);
-    makeEnvironment();
+    makeQueueOnlyEnvironment();
     env().enqueueExternalUploads({file("a.txt"), file("b.log"), QUrl("https://example.com/c")});
     env().enqueueExternalUploads({file("a.txt")});
     EXPECT_EQ(env().pendingExternalUploads().size(), 3) << "unfiltered, duplicates kept";
@@ -145,9 +152,9 @@ TEST_F(IntakeTest, FilesWaitForALoginAndTakeTheFilterOfThatMoment)
     m_defaults->set(QStringLiteral("uploadFilter"), QStringLiteral("*.log"));
     logIn();
     EXPECT_TRUE(env().pendingExternalUploads().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return tasks().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return tasks().size() == 1; }));
     settle();
-    EXPECT_EQ(queuedNames(), (QStringList{"a.txt", "a.txt"}));
+    EXPECT_EQ(queuedNames(), QStringList{"a.txt"}) << "the queue keeps one task per file and folder";
 }
 
 TEST_F(IntakeTest, TheSpacePromptReplacesTheSizePromptAndHoldsTheBatchBack)

@@ -2,15 +2,13 @@
 #include "CoreZarnKit/download/TransferStore.h"
 #include "platform/async/RunSync.h"
 #include "platform/log/Logger.h"
+#include "tests/kit/transfer/TaskStoreProbe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <csignal>
 
@@ -42,61 +40,12 @@ QStringList ids(const QList<DownloadTaskState> &tasks)
     return result;
 }
 
-// A second connection to a store's database, for looking in and for setting traps.
-class Probe {
+// The download store's tables, and its records as rows.
+class Probe : public quorvel::test::TaskStoreProbe {
 public:
-    explicit Probe(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_busy_timeout(m_db, 5000);
-        exec("CREATE TABLE IF NOT EXISTS download_tasks(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
-        exec("CREATE TABLE IF NOT EXISTS download_meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
-    }
-    ~Probe() { sqlite3_close_v2(m_db); }
-
-    void exec(const QByteArray &sql)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
-            ADD_FAILURE() << sql.toStdString() << ": " << (message ? message : "");
-        sqlite3_free(message);
-    }
-    QStringList column(const QByteArray &sql)
-    {
-        QStringList values;
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            values << QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
-        sqlite3_finalize(statement);
-        return values;
-    }
-    QString order() { return column("SELECT value FROM download_meta WHERE key = 'order'").value(0); }
-    QStringList rowIds() { return column("SELECT id FROM download_tasks ORDER BY id"); }
+    explicit Probe(const QString &path) : TaskStoreProbe(path, "download") {}
+    using TaskStoreProbe::putRow;
     void putRow(const DownloadTaskState &t) { putRow(t.id, t.toJson().dump()); }
-    void putRow(const QString &id, const std::string &payload)
-    {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO download_tasks(id, payload) VALUES(?, ?)", -1, &statement, nullptr);
-        const QByteArray key = id.toUtf8();
-        sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(statement, 2, payload.data(), int(payload.size()), SQLITE_TRANSIENT);
-        sqlite3_step(statement);
-        sqlite3_finalize(statement);
-    }
-    void setOrder(const QByteArray &json) { exec("INSERT OR REPLACE INTO download_meta(key, value) VALUES('order', '" + json + "')"); }
-    // Counts every row the store writes from now on, per table.
-    void countWrites()
-    {
-        exec("CREATE TABLE IF NOT EXISTS written(tbl TEXT)");
-        exec("CREATE TRIGGER IF NOT EXISTS task_written AFTER INSERT ON download_tasks BEGIN INSERT INTO written VALUES('task'); END");
-        exec("CREATE TRIGGER IF NOT EXISTS meta_written AFTER INSERT ON download_meta BEGIN INSERT INTO written VALUES('meta'); END");
-        exec("DELETE FROM written");
-    }
-    int writes(const char *table) { return int(column(QByteArray("SELECT tbl FROM written WHERE tbl = '") + table + "'").size()); }
-
-private:
-    sqlite3 *m_db = nullptr;
 };
 
 class TransferStoreTest : public ::testing::Test {
@@ -178,103 +127,6 @@ TEST_F(TransferStoreTest, RowsOutsideTheOrderFollowNewestFirstAndBadRowsAreSkipp
     }
     TransferStore store(m_dir.path());
     EXPECT_EQ(ids(store.loadTasks()), (QStringList{"c", "a", "d", "b"}));
-}
-
-TEST_F(TransferStoreTest, SavesWriteOnlyWhatChanged)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
-    save(store, tasks);
-    Probe probe(database());
-    probe.countWrites();
-
-    tasks[1].receivedBytes = 500;
-    save(store, tasks);
-    EXPECT_EQ(probe.writes("task"), 1);
-    EXPECT_EQ(probe.writes("meta"), 0);
-
-    probe.countWrites();
-    tasks.removeAt(1);
-    save(store, tasks);
-    EXPECT_EQ(probe.rowIds(), (QStringList{"a", "c"}));
-    EXPECT_EQ(probe.writes("task"), 0);
-    EXPECT_EQ(probe.writes("meta"), 1);
-
-    probe.countWrites();
-    std::swap(tasks[0], tasks[1]);
-    save(store, tasks);
-    EXPECT_EQ(probe.writes("task"), 0);
-    EXPECT_EQ(probe.writes("meta"), 1);
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a"])"));
-}
-
-TEST_F(TransferStoreTest, AFailedCommitLeavesTheDatabaseAndTheNextSaveCatchesUp)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    QList<DownloadTaskState> tasks{task("a"), task("b")};
-    save(store, tasks);
-    Probe probe(database());
-    probe.exec("CREATE TRIGGER boom BEFORE INSERT ON download_tasks WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'boom'); END");
-
-    platform::LogCapture log;
-    tasks[0].receivedBytes = 700;
-    save(store, {tasks[0], task("bad"), tasks[1]});
-    EXPECT_TRUE(log.contains(QStringLiteral("保存下载状态失败：boom")));
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["a","b"])"));
-    EXPECT_EQ(TransferStore(m_dir.path()).loadTasks()[0].receivedBytes, 0);
-
-    probe.exec("DROP TRIGGER boom");
-    save(store, {tasks[0], task("bad"), tasks[1]});
-    const auto stored = TransferStore(m_dir.path()).loadTasks();
-    EXPECT_EQ(ids(stored), (QStringList{"a", "bad", "b"}));
-    EXPECT_EQ(stored[0].receivedBytes, 700);
-}
-
-TEST_F(TransferStoreTest, SavesWaitingBehindAWriterCollapseIntoTheNewest)
-{
-    TransferStore store(m_dir.path());
-    store.load();
-    Probe probe(database());
-    probe.countWrites();
-    QList<DownloadTaskState> tasks{task("a"), task("b"), task("c")};
-
-    // Held by another connection, the database keeps the writer waiting in its transaction.
-    probe.exec("BEGIN IMMEDIATE");
-    for (int i = 0; i < 10; ++i) {
-        tasks.move(0, 2);
-        store.scheduleSave(tasks);
-    }
-    QTimer::singleShot(150, [&probe] { probe.exec("COMMIT"); });
-    // Handed over while a pass is running: written once the pass is done, and last.
-    tasks.move(0, 2);
-    save(store, tasks);
-    EXPECT_LE(probe.writes("meta"), 3);
-    EXPECT_EQ(probe.order(), QStringLiteral(R"(["c","a","b"])"));
-}
-
-TEST_F(TransferStoreTest, RowsNeverLoadedSurviveAWriteAfterAFailedLoad)
-{
-    {
-        Probe probe(database());
-        probe.putRow(task("kept"));
-        probe.setOrder("not json");
-    }
-    platform::LogCapture log;
-    TransferStore store(m_dir.path());
-    EXPECT_TRUE(store.load().tasks.isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("读取下载状态失败：")));
-
-    // The database reads again by the time the engine saves its (empty) list.
-    Probe(database()).setOrder(R"(["kept"])");
-    save(store, {task("new")});
-    EXPECT_EQ(Probe(database()).rowIds(), (QStringList{"kept", "new"}));
-    EXPECT_EQ(ids(TransferStore(m_dir.path()).loadTasks()), (QStringList{"new", "kept"}));
-
-    // Later saves go by the list they wrote.
-    save(store, {});
-    EXPECT_EQ(Probe(database()).rowIds(), QStringList{"kept"});
 }
 
 TEST_F(TransferStoreTest, ADatabaseWithoutOrderIsRewrittenFromTheLegacyList)

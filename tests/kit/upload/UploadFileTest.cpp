@@ -23,19 +23,6 @@ protected:
         return run(m_upload->uploadFile(path, QFileInfo(path).fileName(), QStringLiteral("0"), 0, std::nullopt,
                                         std::nullopt, report));
     }
-    void expireCredentials(const char *how) { control("POST", kUploadHost, QStringLiteral("/__test/upload/credentials"), {{how, true}}); }
-    // Every later initialisation hands out this object key; its PUTs get these answers.
-    void scriptPut(int status, const QByteArray &body, int times = 1)
-    {
-        setUploadSettings({{"object_key", kObject.toStdString()}});
-        quorvel::test::ScriptedAnswer answer;
-        answer.method = "PUT";
-        answer.path = QLatin1Char('/') + kObject;
-        answer.status = status;
-        answer.body = body;
-        answer.times = times;
-        service().script(answer);
-    }
     // A fresh service state and upload service (the stand-in forgets its upload keys).
     void restart()
     {
@@ -43,13 +30,6 @@ protected:
         signIn();
         m_upload = std::make_unique<czk::UploadService>(*m_client, m_cipher, m_cipher, m_cipher);
     }
-    static QByteArray storageError(const char *code, const char *message)
-    {
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error>\n  <Code>%1</Code>\n  <Message>%2</Message>\n</Error>")
-            .arg(QLatin1String(code), QLatin1String(message))
-            .toUtf8();
-    }
-    static inline const QString kObject = QStringLiteral("fixed/object");
 };
 
 } // namespace

@@ -51,6 +51,25 @@ void UploadServiceTest::setUploadSettings(const nlohmann::json &settings)
     control("POST", kUploadHost, QStringLiteral("/__test/upload/settings"), settings);
 }
 
+void UploadServiceTest::scriptPut(int status, const QByteArray &body, int times)
+{
+    setUploadSettings({{"object_key", kObject.toStdString()}});
+    quorvel::test::ScriptedAnswer answer;
+    answer.method = "PUT";
+    answer.path = QLatin1Char('/') + kObject;
+    answer.status = status;
+    answer.body = body;
+    answer.times = times;
+    service().script(answer);
+}
+
+QByteArray UploadServiceTest::storageError(const char *code, const char *message)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error>\n  <Code>%1</Code>\n  <Message>%2</Message>\n</Error>")
+        .arg(QLatin1String(code), QLatin1String(message))
+        .toUtf8();
+}
+
 QList<std::pair<QString, QString>> UploadServiceTest::initForm(const LoggedRequest &request, QString *kec)
 {
     const QUrlQuery query(request.query);

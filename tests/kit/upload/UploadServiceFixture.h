@@ -42,6 +42,16 @@ protected:
     // Makes the stand-in hold this content, as if someone had uploaded it before.
     void holdContent(const QByteArray &bytes);
     void setUploadSettings(const nlohmann::json &settings);
+    // Every later initialisation hands out the object key kObject; its PUTs get these answers.
+    void scriptPut(int status, const QByteArray &body, int times = 1);
+    // Every credential issued so far expires or is revoked ("expire", "revoke").
+    void expireCredentials(const char *how)
+    {
+        control("POST", kUploadHost, QStringLiteral("/__test/upload/credentials"), {{how, true}});
+    }
+    // The object storage's XML error body.
+    static QByteArray storageError(const char *code, const char *message);
+    static inline const QString kObject = QStringLiteral("fixed/object");
 
     // The form of an initialisation request in the order sent: deciphered when it went
     // enciphered (with its "k_ec" in `kec`), else the plain form body.

@@ -223,7 +223,11 @@ async def put(request: web.Request) -> web.StreamResponse:
         return _error_response(request, error)
     path = upload.new_path("object")
     size, sha1, _md5 = await _stream_to_file(request, path, want_md5=False)
-    return _callback_answer(request, bucket, key, size, sha1, path)
+    answer = _callback_answer(request, bucket, key, size, sha1, path)
+    # The stored object's answer held back: a client may be gone before it comes.
+    if upload.state.settings["answer_delay"]:
+        await wire.wait(request, float(upload.state.settings["answer_delay"]))
+    return answer
 
 
 @route(STORAGE_HOSTS, "POST", "/{key:path}")

@@ -11,8 +11,9 @@ the range digest is wrong), else status 1 with bucket, object and callback. "pat
 topupload 1 creates the folders below the target.
 
 Test controls (upload host):
-  POST /__test/upload/settings {"sts_lifetime", "endpoint", "second_check", "app_key", "object_key"}
-       ("object_key": the key every later status-1 answer hands out, so tests can script its PUT)
+  POST /__test/upload/settings {"sts_lifetime", "endpoint", "second_check", "app_key", "object_key", "answer_delay"}
+       ("object_key": the key every later status-1 answer hands out, so tests can script its PUT;
+        "answer_delay": seconds a single PUT's answer waits after its object was stored)
   POST /__test/upload/credentials {"expire": true} | {"revoke": true}   all issued so far
   POST /__test/upload/content {"body_b64"}           the service holds this content -> {"sha1"}
   GET  /__test/upload/files                          files the uploads created, oldest first
@@ -91,7 +92,7 @@ def _reset(settings):
     state.__init__()
     state.folder = tempfile.mkdtemp(prefix="quorvel-standin-upload-")
     state.settings = {"sts_lifetime": DEFAULT_STS_LIFETIME, "endpoint": None, "second_check": None, "app_key": "",
-                      "object_key": None}
+                      "object_key": None, "answer_delay": 0}
 
 
 def new_path(prefix: str) -> str:

@@ -1,0 +1,47 @@
+#include "CoreZarnKit/upload/MultipartResumeState.h"
+
+#include "CoreZarnKit/files/StrictJson.h"
+
+namespace czk {
+
+nlohmann::json MultipartResumeState::CompletedPart::toJson() const
+{
+    return {{"partNumber", partNumber}, {"etag", etag.toStdString()}};
+}
+
+MultipartResumeState::CompletedPart MultipartResumeState::CompletedPart::decode(const nlohmann::json &value)
+{
+    using namespace strict;
+    requireObject(value, "completed part");
+    return {requiredInteger(value, "partNumber"), requiredString(value, "etag")};
+}
+
+nlohmann::json MultipartResumeState::toJson() const
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const CompletedPart &part : parts)
+        list.push_back(part.toJson());
+    return {{"uploadId", uploadId.toStdString()}, {"bucket", bucket.toStdString()},
+            {"object", object.toStdString()},     {"callback", callback.toStdString()},
+            {"callbackVar", callbackVar.toStdString()}, {"partSize", partSize},
+            {"parts", std::move(list)},           {"fileSize", fileSize}};
+}
+
+MultipartResumeState MultipartResumeState::decode(const nlohmann::json &value)
+{
+    using namespace strict;
+    requireObject(value, "resume state");
+    MultipartResumeState state;
+    state.uploadId = requiredString(value, "uploadId");
+    state.bucket = requiredString(value, "bucket");
+    state.object = requiredString(value, "object");
+    state.callback = requiredString(value, "callback");
+    state.callbackVar = requiredString(value, "callbackVar");
+    state.partSize = requiredInteger(value, "partSize");
+    for (const auto &part : requiredArray(value, "parts"))
+        state.parts.append(CompletedPart::decode(part));
+    state.fileSize = optionalInteger(value, "fileSize").value_or(-1);
+    return state;
+}
+
+} // namespace czk

@@ -1,0 +1,54 @@
+#include "CoreZarnKit/upload/UploadGroupStats.h"
+
+namespace czk {
+
+using Status = UploadTaskState::Status;
+
+void UploadGroupStats::adjust(Status status, qint64 delta)
+{
+    switch (status) {
+    case Status::preparing: preparingCount += delta; break;
+    case Status::waiting: waitingCount += delta; break;
+    case Status::hashing: hashingCount += delta; break;
+    case Status::running: runningCount += delta; break;
+    case Status::paused: pausedCount += delta; break;
+    case Status::failed: failedCount += delta; break;
+    case Status::completed: completedCount += delta; break;
+    }
+}
+
+void UploadGroupStats::add(const UploadTaskState &task)
+{
+    ++memberCount;
+    adjust(task.status, 1);
+    if (!minAdded || task.addedAt < *minAdded)
+        minAdded = task.addedAt;
+    if (!groupName)
+        groupName = task.groupName;
+    totalBytes += task.totalBytes;
+    doneBytes += task.sentBytes;
+    if (!firstSourcePath) {
+        firstSourcePath = task.sourcePath;
+        firstRelDepth = task.relativePath ? task.relativePath->split(u'/', Qt::SkipEmptyParts).size() : 1;
+    }
+    if (task.uploadPath) {
+        rootTargetDirectoryId = task.targetDirectoryId;
+        rootShareId = task.shareId;
+    }
+    if (task.status == Status::failed && !memberError)
+        memberError = task.errorMessage;
+}
+
+void UploadGroupStats::apply(const UploadTaskState &from, const UploadTaskState &to)
+{
+    if (from.status != to.status) {
+        adjust(from.status, -1);
+        adjust(to.status, 1);
+        if (to.status == Status::failed)
+            memberError = to.errorMessage;
+    }
+    totalBytes += to.totalBytes - from.totalBytes;
+    doneBytes += to.sentBytes - from.sentBytes;
+}
+
+} // namespace czk

@@ -1,0 +1,88 @@
+// The upload engine as the composition root wires it, against the stand-in: each user's
+// uploads in that user's store, and uploads cut by a network loss resumed when it returns.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+namespace quorvel::test {
+namespace {
+
+using UploadsTest = AppEnvironmentTest;
+using Status = czk::UploadTaskState::Status;
+
+QString handOver(const QTemporaryDir &folder, const QString &name)
+{
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4000, 'u') + name.toUtf8());
+    return file.fileName();
+}
+
+bool hasStatus(const czk::UploadEngine &engine, qsizetype count, Status status)
+{
+    if (engine.tasks().size() != count)
+        return false;
+    return std::all_of(engine.tasks().cbegin(), engine.tasks().cend(),
+                       [status](const czk::UploadTaskState &t) { return t.status == status; });
+}
+
+TEST_F(UploadsTest, EachUsersUploadsStayInThatUsersStore)
+{
+    makeEnvironment();
+    logIn();
+    auto &engine = env().uploadEngine();
+    env().enqueueExternalUploads({QUrl::fromLocalFile(handOver(m_folder, QStringLiteral("a.txt")))});
+    ASSERT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::completed); }));
+
+    env().logout(false);
+    settle();
+    EXPECT_TRUE(engine.storeDirectory().endsWith(QStringLiteral("/Transfers/anonymous")));
+    EXPECT_TRUE(engine.tasks().isEmpty());
+    const auto stored = czk::UploadStore(QDir(env().transferStateRoot()).filePath(
+                                             QStringLiteral("Transfers/") + QString::number(kDemoUserId)))
+                            .load();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].status, Status::completed);
+
+    logIn();
+    EXPECT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::completed); }));
+}
+
+TEST_F(UploadsTest, AnUploadCutByANetworkLossResumesWhenTheNetworkReturns)
+{
+    makeEnvironment();
+    logIn();
+    auto &engine = env().uploadEngine();
+    // The run waits in its hashing step until the network has gone.
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    const auto hash = engine.computeSHA1;
+    engine.computeSHA1 = [open, hash](const QString &path, const platform::CancelToken &token) {
+        while (!*open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return hash(path, token);
+    };
+    env().enqueueExternalUploads({QUrl::fromLocalFile(handOver(m_folder, QStringLiteral("b.txt")))});
+    ASSERT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::hashing); }));
+    const QString id = engine.tasks()[0].id;
+    engine.setStatus(Status::running, id);
+    engine.recordFailure(id, std::make_exception_ptr(czk::APIError::network(QStringLiteral("网络异常"))));
+    ASSERT_EQ(engine.tasks()[0].status, Status::failed);
+    *open = true;
+
+    m_pathSource->handler(false);
+    settle();
+    m_pathSource->handler(true);
+    settle();
+    advance(czk::NetworkReachabilityMonitor::kReconnectSettleSeconds);
+    EXPECT_TRUE(waitUntil([&] { return hasStatus(engine, 1, Status::completed); }));
+}
+
+} // namespace
+} // namespace quorvel::test

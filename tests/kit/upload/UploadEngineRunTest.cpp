@@ -1,0 +1,199 @@
+// Task runs of the upload engine over real HTTP against the stand-in: placement, fast upload,
+// the single PUT, pauses and source failures, the credential refresh, and what is kept.
+#include "tests/kit/upload/UploadEngineFixture.h"
+
+#include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "platform/log/Logger.h"
+
+#include <QFile>
+
+namespace quorvel::test {
+namespace {
+
+using czk::UploadEngine;
+
+class UploadEngineRunTest : public UploadEngineServiceTest {
+protected:
+    // The placement of every initialisation so far: topupload, path and target.
+    std::vector<std::tuple<QString, QString, QString>> placements()
+    {
+        std::vector<std::tuple<QString, QString, QString>> found;
+        for (const auto &request : initRequests()) {
+            const auto form = initForm(request);
+            found.emplace_back(value(form, QStringLiteral("topupload")), value(form, QStringLiteral("path")),
+                               value(form, QStringLiteral("target")));
+        }
+        return found;
+    }
+};
+
+TEST_F(UploadEngineRunTest, PlacementFollowsTheTaskAndAResolvedFolderIsKept)
+{
+    auto single = item(writeFile(QStringLiteral("single.bin"), pattern(300, 1)), QStringLiteral("0"));
+    auto member = item(writeFile(QStringLiteral("member.bin"), pattern(300, 2)), QStringLiteral("0"));
+    auto pathed = item(writeFile(QStringLiteral("pathed.bin"), pattern(300, 3)), QStringLiteral("0"));
+    pathed.uploadPath = QStringLiteral("相册/2024");
+    engine().setMaxConcurrent(1);
+    engine().enqueueUngrouped({single});
+    ASSERT_TRUE(waitForStatus(engine().tasks()[0].id, UploadStatus::completed));
+    engine().enqueueReadyGroupItems({member}, QStringLiteral("g"), QStringLiteral("g"));
+    ASSERT_TRUE(waitForStatus(engine().tasks()[0].id, UploadStatus::completed));
+
+    // The first run of the task with a path fails after its initialisation; the next one goes
+    // straight into the folder the service reported.
+    scriptPut(500, storageError("InternalError", "try later"));
+    engine().enqueueUngrouped({pathed});
+    const QString id = engine().tasks()[0].id;
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::failed));
+    ASSERT_TRUE(taskOf(id).resultCid);
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed));
+
+    const auto seen = placements();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], std::make_tuple(QStringLiteral("0"), QStringLiteral("<absent>"), QStringLiteral("U_1_0")));
+    EXPECT_EQ(std::get<0>(seen[1]), QStringLiteral("2"));
+    EXPECT_EQ(seen[2], std::make_tuple(QStringLiteral("1"), QStringLiteral("相册/2024"), QStringLiteral("U_1_0")));
+    EXPECT_EQ(seen[3], std::make_tuple(QStringLiteral("2"), QStringLiteral("<absent>"),
+                                       QStringLiteral("U_1_") + *taskOf(id).resultCid));
+    EXPECT_EQ(createdFiles().size(), 3u);
+}
+
+TEST_F(UploadEngineRunTest, AFileJustBelowTheThresholdGoesUpInOnePut)
+{
+    const QByteArray bytes(33'554'431, 'q');
+    const QString id = enqueueFile(writeFile(QStringLiteral("big.bin"), bytes));
+    ASSERT_TRUE(waitUntil([&] { return taskOf(id).status == UploadStatus::completed; }, std::chrono::seconds(30)));
+    ASSERT_EQ(putRequests().size(), 1u);
+    EXPECT_FALSE(putRequests()[0].query.contains(QStringLiteral("partNumber")));
+    const auto files = createdFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]["size"], 33'554'431);
+    EXPECT_EQ(QString::fromStdString(files[0]["sha1"].get<std::string>()), sha1Of(bytes));
+    EXPECT_EQ(taskOf(id).pickCode, QString::fromStdString(files[0]["pick_code"].get<std::string>()));
+    EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
+}
+
+TEST_F(UploadEngineRunTest, AFastUploadCompletesWithoutAnyStorageRequest)
+{
+    const QByteArray bytes = pattern(5000, 5);
+    holdContent(bytes);
+    const QString path = writeFile(QStringLiteral("known.bin"), bytes);
+    // Queued at 1 byte; the file's own size counts when its run begins.
+    auto stale = item(path, QStringLiteral("0"));
+    stale.bookmark = QByteArray();
+    stale.size = 1;
+    std::optional<czk::UploadTaskState> completed;
+    engine().onCompleted = [&completed](const czk::UploadTaskState &t) { completed = t; };
+    engine().enqueueUngrouped({stale});
+    const QString id = engine().tasks()[0].id;
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed));
+    EXPECT_TRUE(storageRequests().empty());
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(completed->totalBytes, 5000);
+    EXPECT_EQ(completed->sentBytes, 5000);
+    EXPECT_TRUE(completed->pickCode && !completed->pickCode->isEmpty());
+}
+
+TEST_F(UploadEngineRunTest, APauseWhileHashingSendsNothing)
+{
+    HashGate gate;
+    engine().computeSHA1 = gate.function(engine().computeSHA1);
+    const QString id = enqueueFile(writeFile(QStringLiteral("slow.bin"), pattern(1000, 6)));
+    ASSERT_TRUE(waitUntil([&] { return *gate.entered == 1; }));
+    engine().pause(id);
+    *gate.open = true;
+    ASSERT_TRUE(waitUntil([&] { return !engine().isWorking(id); }));
+    settleEvents();
+    EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
+    EXPECT_TRUE(initRequests().empty());
+
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << "resumed, it runs from the start";
+}
+
+TEST_F(UploadEngineRunTest, AnEngineAndServiceGoneDuringTheInitialisationLeaveItsRunInert)
+{
+    const QString id = enqueueFile(writeFile(QStringLiteral("gone.bin"), pattern(200'000, 9)));
+    // Running: the initialisation has begun measuring the file off the main thread.
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::running));
+    const size_t initialisations = initRequests().size();
+    m_engine.reset();
+    m_upload.reset();
+    for (int i = 0; i < 4; ++i)
+        settleEvents();
+    EXPECT_EQ(initRequests().size(), initialisations) << "the run went no further";
+    EXPECT_TRUE(putRequests().empty());
+}
+
+TEST_F(UploadEngineRunTest, AMissingSourceFailsWithItsPathAndABookmarklessOneUploadsFromItsPath)
+{
+    engine().setMaxConcurrent(0);
+    const QString gone = writeFile(QStringLiteral("gone.bin"), pattern(10, 7));
+    auto bookmarkless = item(writeFile(QStringLiteral("plain.bin"), pattern(10, 8)), QStringLiteral("0"));
+    bookmarkless.bookmark = QByteArray();
+    bookmarkless.size = 10;
+    engine().enqueueUngrouped({item(gone, QStringLiteral("0")), bookmarkless});
+    const QString goneId = engine().tasks()[0].id, plainId = engine().tasks()[1].id;
+    QFile::remove(gone);
+    engine().setMaxConcurrent(2);
+    ASSERT_TRUE(waitForStatus(goneId, UploadStatus::failed));
+    EXPECT_EQ(taskOf(goneId).errorMessage, QStringLiteral("源文件不存在或已被移动：") + gone);
+    EXPECT_EQ(engine().pendingFailure(goneId)->phase, QStringLiteral("preflight"));
+    EXPECT_EQ(engine().pendingFailure(goneId)->category, QStringLiteral("file"));
+    EXPECT_TRUE(waitForStatus(plainId, UploadStatus::completed));
+}
+
+TEST_F(UploadEngineRunTest, RefusedCredentialsAreRefreshedOnceForTheSinglePut)
+{
+    const QString warm = enqueueFile(writeFile(QStringLiteral("warm.bin"), pattern(100, 9)));
+    ASSERT_TRUE(waitForStatus(warm, UploadStatus::completed));
+    expireCredentials("revoke");
+    const QString id = enqueueFile(writeFile(QStringLiteral("after.bin"), pattern(4000, 10)));
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed));
+    EXPECT_EQ(putRequests().size(), 3u) << "one refused PUT sent again with new credentials";
+
+    // A refusal that names no credential fails the task at once.
+    scriptPut(403, storageError("SignatureDoesNotMatch", "bad signature"));
+    const QString refused = enqueueFile(writeFile(QStringLiteral("refused.bin"), pattern(4000, 11)));
+    ASSERT_TRUE(waitForStatus(refused, UploadStatus::failed));
+    EXPECT_EQ(taskOf(refused).errorMessage, QStringLiteral("OSS 上传失败：bad signature（SignatureDoesNotMatch）"));
+    EXPECT_EQ(engine().pendingFailure(refused)->phase, QStringLiteral("oss"));
+    EXPECT_EQ(putRequests().size(), 4u);
+}
+
+TEST_F(UploadEngineRunTest, NoUploadKeyOrStorageCredentialIsStoredOrLogged)
+{
+    QTemporaryDir logs;
+    czk::TransferFailureLogger logger(logs.path(), QStringLiteral("1.0"), std::nullopt, std::nullopt, 2'097'152, 3);
+    engine().failureLogger = &logger;
+    platform::LogCapture log;
+    const QString ok = enqueueFile(writeFile(QStringLiteral("ok.bin"), pattern(2000, 12)));
+    ASSERT_TRUE(waitForStatus(ok, UploadStatus::completed));
+    scriptPut(500, storageError("InternalError", "try later"));
+    const QString failed = enqueueFile(writeFile(QStringLiteral("failed.bin"), pattern(2000, 13)));
+    ASSERT_TRUE(waitForStatus(failed, UploadStatus::failed));
+    platform::runSync(engine().prepareForTermination());
+    logger.flush();
+
+    const czk::OSSCredentials credentials = run(m_upload->stsCredentials(false));
+    const QString userKey = run(m_upload->userKey());
+    QByteArray everything = log.messages().join(u'\n').toUtf8();
+    for (const QString &name : QDir(m_dir.filePath(QStringLiteral("store"))).entryList(QDir::Files)) {
+        QFile file(QDir(m_dir.filePath(QStringLiteral("store"))).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        everything += file.readAll();
+    }
+    QFile failures(QDir(logs.path()).filePath(czk::TransferFailureLogger::kFileName));
+    ASSERT_TRUE(failures.open(QIODevice::ReadOnly));
+    const QByteArray failureLog = failures.readAll();
+    EXPECT_TRUE(failureLog.contains("InternalError"));
+    everything += failureLog;
+    for (const QString &secret : {credentials.accessKeyId, credentials.accessKeySecret, credentials.securityToken, userKey}) {
+        ASSERT_FALSE(secret.isEmpty());
+        EXPECT_FALSE(everything.contains(secret.toUtf8())) << secret.toStdString();
+    }
+}
+
+} // namespace
+} // namespace quorvel::test

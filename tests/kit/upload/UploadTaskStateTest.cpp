@@ -1,0 +1,136 @@
+// The upload task record and its stored JSON form.
+#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/upload/UploadSourceFileError.h"
+#include "CoreZarnKit/upload/UploadTaskState.h"
+
+#include <gtest/gtest.h>
+
+using czk::MultipartResumeState;
+using czk::UploadTaskState;
+using Status = UploadTaskState::Status;
+
+namespace {
+
+nlohmann::json required()
+{
+    return nlohmann::json::parse(R"({"id":"A","fileName":"a.bin","sourceBookmark":"L2hvbWUvYS5iaW4=",
+        "sourcePath":"/home/a.bin","targetDirectoryId":"0","totalBytes":10,"sentBytes":0,"status":"waiting",
+        "addedAt":12.5})");
+}
+
+UploadTaskState full()
+{
+    UploadTaskState task = UploadTaskState::decode(required());
+    task.errorMessage = QStringLiteral("失败");
+    task.pickCode = QStringLiteral("pc");
+    task.resume = MultipartResumeState{QStringLiteral("U1"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("cb"),
+                                       QStringLiteral("cv"), 16, 40, {{1, QStringLiteral("\"e1\"")}, {3, QStringLiteral("\"e3\"")}}};
+    task.groupId = QStringLiteral("g");
+    task.groupName = QStringLiteral("相册");
+    task.relativePath = QStringLiteral("a/b.bin");
+    task.uploadPath = QStringLiteral("相册/a");
+    task.resultCid = QStringLiteral("77");
+    task.shareId = QStringLiteral("s");
+    // A microsecond after a whole second of a present-day date.
+    task.addedAt = czk::ReferenceDate::fromReferenceSeconds(700'000'000.000001).value();
+    return task;
+}
+
+bool decodes(const nlohmann::json &json)
+{
+    try {
+        UploadTaskState::decode(json);
+        return true;
+    } catch (const czk::JsonDecodingError &) {
+        return false;
+    }
+}
+
+TEST(UploadTaskState, TheNineRequiredKeysAloneDecodeAndEncodeBack)
+{
+    const UploadTaskState task = UploadTaskState::decode(required());
+    EXPECT_EQ(task.sourceBookmark, QByteArray("/home/a.bin"));
+    EXPECT_EQ(task.status, Status::waiting);
+    EXPECT_FALSE(task.errorMessage || task.pickCode || task.resume || task.groupId || task.groupName
+                 || task.relativePath || task.uploadPath || task.resultCid || task.shareId);
+    EXPECT_EQ(task.toJson(), required());
+
+    auto nulls = required();
+    nulls["groupId"] = nullptr;
+    nulls["resume"] = nullptr;
+    nulls["unknown"] = 1;
+    EXPECT_EQ(UploadTaskState::decode(nulls), task);
+}
+
+TEST(UploadTaskState, RecordsThatDoNotDecodeFailWhole)
+{
+    const auto with = [](const char *key, nlohmann::json value) {
+        auto json = required();
+        json[key] = std::move(value);
+        return json;
+    };
+    const auto without = [](const char *key) {
+        auto json = required();
+        json.erase(key);
+        return json;
+    };
+    auto resumeWithout = [](const char *key) {
+        auto json = full().toJson();
+        json["resume"].erase(key);
+        return json;
+    };
+    EXPECT_FALSE(decodes(with("status", "uploading")));
+    EXPECT_FALSE(decodes(with("status", "Running")));
+    EXPECT_FALSE(decodes(with("sourceBookmark", "%%not base64%%")));
+    EXPECT_FALSE(decodes(with("totalBytes", "10")));
+    EXPECT_FALSE(decodes(with("addedAt", "0")));
+    EXPECT_FALSE(decodes(without("addedAt")));
+    EXPECT_FALSE(decodes(without("targetDirectoryId")));
+    EXPECT_FALSE(decodes(resumeWithout("partSize")));
+    EXPECT_FALSE(decodes(resumeWithout("parts")));
+    EXPECT_EQ(UploadTaskState::decode(resumeWithout("fileSize")).resume->fileSize, -1);
+}
+
+TEST(UploadTaskState, RoundTripKeepsEveryFieldAndTheMicrosecond)
+{
+    const UploadTaskState task = full();
+    const UploadTaskState back = UploadTaskState::decode(nlohmann::json::parse(task.toJson().dump()));
+    EXPECT_EQ(back, task);
+    EXPECT_GT(back.addedAt, task.addedAt.addingSeconds(-1e-6 / 2));
+
+    UploadTaskState swapped = task;
+    std::swap(swapped.resume->parts[0], swapped.resume->parts[1]);
+    EXPECT_NE(swapped, task) << "parts compare in order";
+
+    UploadTaskState empty = task;
+    empty.sourceBookmark.clear();
+    EXPECT_EQ(empty.toJson()["sourceBookmark"], "");
+    EXPECT_EQ(UploadTaskState::decode(empty.toJson()).sourceBookmark, QByteArray());
+}
+
+TEST(UploadTaskState, AddedAtCountsFrom2001)
+{
+    UploadTaskState task = UploadTaskState::decode(required());
+    task.addedAt = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(task.toJson()["addedAt"], 0.0);
+    task.addedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    EXPECT_EQ(task.toJson()["addedAt"], -978307200.0);
+}
+
+TEST(UploadTaskState, ProgressStatusesAndTheSourceFileError)
+{
+    UploadTaskState task;
+    task.sentBytes = 50;
+    EXPECT_EQ(task.progress(), 0);
+    task.totalBytes = 200;
+    EXPECT_EQ(task.progress(), 0.25);
+    for (Status status : {Status::preparing, Status::waiting, Status::hashing, Status::running, Status::paused,
+                          Status::failed, Status::completed}) {
+        EXPECT_EQ(UploadTaskState::statusFromRaw(UploadTaskState::toRaw(status)), status);
+        EXPECT_EQ(UploadTaskState::isPending(status), status != Status::failed && status != Status::completed);
+    }
+    const czk::UploadSourceFileError error(QStringLiteral("源文件不存在或已被移动：/a/b"));
+    EXPECT_EQ(QString::fromUtf8(error.what()), error.message());
+}
+
+} // namespace
