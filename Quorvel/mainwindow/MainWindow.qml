@@ -110,6 +110,74 @@ Item {
             title: root.model.routeTitle
         }
 
+        // The members-only prompt, until its own overlay lands: its texts and buttons.
+        Rectangle {
+            objectName: "membershipGuideLayer"
+            anchors.fill: parent
+            visible: root.model.showMembershipGuide
+            color: Qt.rgba(0, 0, 0, 0.42)
+
+            MouseArea {
+                anchors.fill: parent
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 420
+                height: guide.implicitHeight + 48
+                radius: 16
+                color: Colors.surface
+
+                Column {
+                    id: guide
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 12
+
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTr(root.model.membershipGuide.title ?? "")
+                        color: Colors.textPrimary
+                        font.weight: Font.DemiBold
+                        FontScaled.size: 17
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTr(root.model.membershipGuide.desc ?? "")
+                        color: Colors.textSecondary
+                        FontScaled.size: 13
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Row {
+                        spacing: 8
+                        Button {
+                            objectName: "membershipGuidePrimary"
+                            text: qsTr(root.model.membershipGuide.primary ?? "")
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideBuy(true)
+                        }
+                        Button {
+                            visible: (root.model.membershipGuide.secondary ?? "").length > 0
+                            text: qsTr(root.model.membershipGuide.secondary ?? "")
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideBuy(false)
+                        }
+                        Button {
+                            objectName: "membershipGuideClose"
+                            text: qsTr("关闭")
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideClose()
+                        }
+                    }
+                }
+            }
+        }
+
         ForceLogoutPresenter {
             model: root.model
         }
@@ -190,7 +258,14 @@ Item {
         }
     }
 
-    // The update window and the share-receive sheet, until their own views land.
+    // The file list's shortcut help, the update window and the share-receive sheet, until their
+    // own views land.
+    PlaceholderSheet {
+        objectName: "shortcutHelpSheet"
+        open_: root.model.showFilesShortcutHelp
+        title: qsTr("键盘快捷键")
+        onClosed_: root.model.showFilesShortcutHelp = false
+    }
     PlaceholderSheet {
         objectName: "updateSheet"
         open_: root.model.showAutoUpdate

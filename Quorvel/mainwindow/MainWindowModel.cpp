@@ -115,6 +115,9 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     });
     connect(&m_env, &AppEnvironment::sessionChanged, this, &MainWindowModel::hasSessionChanged);
     connect(&m_env, &AppEnvironment::sessionKickedChanged, this, &MainWindowModel::sessionKickedChanged);
+    connect(&m_env, &AppEnvironment::membershipGuideChanged, this, &MainWindowModel::membershipGuideChanged);
+    connect(&m_env, &AppEnvironment::showFilesShortcutHelpChanged, this,
+            &MainWindowModel::showFilesShortcutHelpChanged);
     connect(&defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == kAppearanceKey)
             emit isDarkChanged();
@@ -401,6 +404,48 @@ void MainWindowModel::forcedLogoutCancel()
 {
     m_env.setSessionKicked(false);
     m_env.stopSessionServices();
+}
+
+bool MainWindowModel::showMembershipGuide() const
+{
+    return m_env.membershipGuide().has_value();
+}
+
+QVariantMap MainWindowModel::membershipGuideTexts() const
+{
+    const auto &guide = m_env.membershipGuide();
+    if (!guide)
+        return {};
+    return {{QStringLiteral("title"), guide->title},
+            {QStringLiteral("desc"), guide->desc},
+            {QStringLiteral("primary"), guide->primary.title},
+            {QStringLiteral("secondary"), guide->secondary ? guide->secondary->title : QString()}};
+}
+
+void MainWindowModel::membershipGuideBuy(bool primary)
+{
+    const auto guide = m_env.membershipGuide();
+    if (!guide)
+        return;
+    const std::optional<QString> anchor =
+        primary || !guide->secondary ? guide->primary.anchor : guide->secondary->anchor;
+    m_env.setMembershipGuide(std::nullopt);
+    openPurchaseCenter(anchor);
+}
+
+void MainWindowModel::membershipGuideClose()
+{
+    m_env.setMembershipGuide(std::nullopt);
+}
+
+bool MainWindowModel::showFilesShortcutHelp() const
+{
+    return m_env.showFilesShortcutHelp();
+}
+
+void MainWindowModel::setShowFilesShortcutHelp(bool show)
+{
+    m_env.setShowFilesShortcutHelp(show);
 }
 
 // ---- events

@@ -86,6 +86,11 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
     // The signed-in account's number as text; empty without session.
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY hasSessionChanged FINAL)
+    // The members-only prompt the environment publishes: its texts (keys) and buttons.
+    Q_PROPERTY(bool showMembershipGuide READ showMembershipGuide NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QVariantMap membershipGuide READ membershipGuideTexts NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
+                   showFilesShortcutHelpChanged FINAL)
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TransferViewModel *transferModel READ transferModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
@@ -217,6 +222,14 @@ public:
     // The forced-logout card: sign in again (the saved login stays), or stay signed in
     // without renewal and push.
     Q_INVOKABLE void forcedLogoutRelogin();
+    // The members-only prompt: buy clears it and opens the purchase centre on the chosen
+    // action's tab; close clears it.
+    bool showMembershipGuide() const;
+    QVariantMap membershipGuideTexts() const;
+    Q_INVOKABLE void membershipGuideBuy(bool primary);
+    Q_INVOKABLE void membershipGuideClose();
+    bool showFilesShortcutHelp() const;
+    void setShowFilesShortcutHelp(bool show);
     Q_INVOKABLE void forcedLogoutCancel();
 
     // ---- events
@@ -255,6 +268,8 @@ signals:
     void isDarkChanged();
     void sessionKickedChanged();
     void hasSessionChanged();
+    void membershipGuideChanged();
+    void showFilesShortcutHelpChanged();
 
 private Q_SLOTS:
     // logind's PrepareForSleep: false when the computer woke.

@@ -6,6 +6,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/SecondaryFilesPaneStore.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/AudioPlayerModel.h"
@@ -278,6 +279,21 @@ TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
     w.cloudModel()->onViewFile(QStringLiteral("77"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_TRUE(paneCalls.contains("navigate pane0 77"));
+}
+
+TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab)
+{
+    MainWindowModel &w = makeWindow();
+    env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
+    ASSERT_TRUE(w.showMembershipGuide());
+    const std::optional<QString> anchor = env().membershipGuide()->primary.anchor;
+    w.membershipGuideBuy(true);
+    EXPECT_FALSE(env().membershipGuide().has_value());
+    EXPECT_EQ(purchaseTabs, std::vector{purchaseTab(anchor)});
+    env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
+    w.membershipGuideClose();
+    EXPECT_FALSE(w.showMembershipGuide());
+    EXPECT_EQ(purchaseTabs.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ForcedLogoutActions)
