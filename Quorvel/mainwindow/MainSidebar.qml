@@ -61,7 +61,7 @@ Rectangle {
                             width: section.width
                             implicitHeight: row.implicitContentHeight + row.topPadding + row.bottomPadding
                             focusPolicy: Qt.TabFocus
-                            Accessible.role: Accessible.PageTab
+                            Accessible.role: Accessible.Button
                             Accessible.name: qsTr(row.modelData.title)
                             Accessible.selected: row.selected
                             onClicked: root.model.route = row.modelData.route

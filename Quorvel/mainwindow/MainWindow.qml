@@ -195,13 +195,17 @@ Item {
             acceptedButtons: Qt.AllButtons
             onClicked: root.model.showAccountMenu = false
         }
-        Rectangle {
-            anchors.fill: menuCard
-            anchors.topMargin: 6
-            anchors.bottomMargin: -6
-            radius: 12
-            color: Qt.rgba(0, 0, 0, 0.18)
-            opacity: 0.6
+        // The shadow (black at 0.18, 6 down), spread by two translucent layers.
+        Repeater {
+            model: 2
+            Rectangle {
+                required property int index
+                anchors.fill: menuCard
+                anchors.margins: -(index + 1) * 2
+                anchors.topMargin: 6 - (index + 1) * 2
+                radius: 12 + (index + 1) * 2
+                color: Qt.rgba(0, 0, 0, 0.18 / 3)
+            }
         }
         Rectangle {
             id: menuCard

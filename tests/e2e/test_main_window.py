@@ -7,12 +7,13 @@ def test_sign_in_shows_the_main_window(session):
     session.find("heading", "登录")
     session.find("text", "账号").press()
     session.type("demo")
-    session.find("password text", "密码").press()
+    # Screen readers are not told a password field's name.
+    session.find("password text").press()
     session.type("demo-password")
     session.find("push button", "登录").press()
-    session.find("page tab", "全部文件")
-    session.find("page tab", "传输管理")
+    session.find("push button", "全部文件")
+    session.find("push button", "传输管理")
     # The account button is named after the signed-in user.
     session.find("push button", "演示用户")
-    session.find("page tab", "回收站").press()
+    session.find("push button", "回收站").press()
     session.find("heading", "回收站")
