@@ -137,7 +137,7 @@ Item {
                     Text {
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: qsTr(root.model.membershipGuide.title ?? "")
+                        text: qsTr(root.model.membershipGuideTitle)
                         color: Colors.textPrimary
                         font.weight: Font.DemiBold
                         FontScaled.size: 17
@@ -147,7 +147,7 @@ Item {
                     Text {
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: qsTr(root.model.membershipGuide.desc ?? "")
+                        text: qsTr(root.model.membershipGuideDesc)
                         color: Colors.textSecondary
                         FontScaled.size: 13
                         Accessible.role: Accessible.StaticText
@@ -157,13 +157,13 @@ Item {
                         spacing: 8
                         Button {
                             objectName: "membershipGuidePrimary"
-                            text: qsTr(root.model.membershipGuide.primary ?? "")
+                            text: qsTr(root.model.membershipGuidePrimary)
                             Accessible.name: text
                             onClicked: root.model.membershipGuideBuy(true)
                         }
                         Button {
-                            visible: (root.model.membershipGuide.secondary ?? "").length > 0
-                            text: qsTr(root.model.membershipGuide.secondary ?? "")
+                            visible: root.model.membershipGuideSecondary.length > 0
+                            text: qsTr(root.model.membershipGuideSecondary)
                             Accessible.name: text
                             onClicked: root.model.membershipGuideBuy(false)
                         }
@@ -196,16 +196,19 @@ Item {
             onClicked: root.model.showAccountMenu = false
         }
         // The shadow (black at 0.18, 6 down), spread by two translucent layers.
-        Repeater {
-            model: 2
-            Rectangle {
-                required property int index
-                anchors.fill: menuCard
-                anchors.margins: -(index + 1) * 2
-                anchors.topMargin: 6 - (index + 1) * 2
-                radius: 12 + (index + 1) * 2
-                color: Qt.rgba(0, 0, 0, 0.18 / 3)
-            }
+        Rectangle {
+            anchors.fill: menuCard
+            anchors.margins: -2
+            anchors.topMargin: 4
+            radius: 14
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+        Rectangle {
+            anchors.fill: menuCard
+            anchors.margins: -4
+            anchors.topMargin: 2
+            radius: 16
+            color: Qt.rgba(0, 0, 0, 0.06)
         }
         Rectangle {
             id: menuCard

@@ -411,15 +411,25 @@ bool MainWindowModel::showMembershipGuide() const
     return m_env.membershipGuide().has_value();
 }
 
-QVariantMap MainWindowModel::membershipGuideTexts() const
+QString MainWindowModel::membershipGuideTitle() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->title : QString();
+}
+
+QString MainWindowModel::membershipGuideDesc() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->desc : QString();
+}
+
+QString MainWindowModel::membershipGuidePrimary() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->primary.title : QString();
+}
+
+QString MainWindowModel::membershipGuideSecondary() const
 {
     const auto &guide = m_env.membershipGuide();
-    if (!guide)
-        return {};
-    return {{QStringLiteral("title"), guide->title},
-            {QStringLiteral("desc"), guide->desc},
-            {QStringLiteral("primary"), guide->primary.title},
-            {QStringLiteral("secondary"), guide->secondary ? guide->secondary->title : QString()}};
+    return guide && guide->secondary ? guide->secondary->title : QString();
 }
 
 void MainWindowModel::membershipGuideBuy(bool primary)

@@ -88,7 +88,11 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY hasSessionChanged FINAL)
     // The members-only prompt the environment publishes: its texts (keys) and buttons.
     Q_PROPERTY(bool showMembershipGuide READ showMembershipGuide NOTIFY membershipGuideChanged FINAL)
-    Q_PROPERTY(QVariantMap membershipGuide READ membershipGuideTexts NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuideTitle READ membershipGuideTitle NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuideDesc READ membershipGuideDesc NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuidePrimary READ membershipGuidePrimary NOTIFY membershipGuideChanged FINAL)
+    // Empty when the prompt has one action.
+    Q_PROPERTY(QString membershipGuideSecondary READ membershipGuideSecondary NOTIFY membershipGuideChanged FINAL)
     Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
                    showFilesShortcutHelpChanged FINAL)
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
@@ -225,7 +229,10 @@ public:
     // The members-only prompt: buy clears it and opens the purchase centre on the chosen
     // action's tab; close clears it.
     bool showMembershipGuide() const;
-    QVariantMap membershipGuideTexts() const;
+    QString membershipGuideTitle() const;
+    QString membershipGuideDesc() const;
+    QString membershipGuidePrimary() const;
+    QString membershipGuideSecondary() const;
     Q_INVOKABLE void membershipGuideBuy(bool primary);
     Q_INVOKABLE void membershipGuideClose();
     bool showFilesShortcutHelp() const;
