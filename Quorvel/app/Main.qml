@@ -25,7 +25,6 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         commands: window.app.menuCommands
-        onQuit: Qt.quit()
     }
 
     OnboardingViewModel {

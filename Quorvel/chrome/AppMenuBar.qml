@@ -11,8 +11,6 @@ MenuBar {
 
     required property AppMenuCommands commands
 
-    signal quit()
-
     Menu {
         objectName: "appMenu"
         title: "Quorvel"
@@ -32,7 +30,7 @@ MenuBar {
             objectName: "menu-quit"
             text: qsTr("退出")
             shortcut: "Ctrl+Q"
-            onTriggered: root.quit()
+            onTriggered: root.commands.quit()
         }
     }
     Menu {

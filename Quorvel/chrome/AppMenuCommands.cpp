@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
@@ -65,6 +66,14 @@ void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
 {
     const MenuWebTarget target(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
     m_center.post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
+}
+
+void AppMenuCommands::quit()
+{
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->terminate();
+    else
+        QCoreApplication::quit();
 }
 
 void AppMenuCommands::openHelp()

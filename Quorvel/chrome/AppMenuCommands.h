@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE void switchAccount();
     Q_INVOKABLE void openHelp();
     Q_INVOKABLE void openContact();
+    // Quits through the application delegate's quit sequence (transfers are saved first).
+    Q_INVOKABLE void quit();
 
     // The service's main web site with the path.
     static QUrl mainSiteURL(const QString &path);
