@@ -42,6 +42,9 @@ int main(int argc, char *argv[])
                      [&delegate](const quorvel::LaunchMessage &message) { delegate.handleLaunch(message); });
 
     quorvel::QuickUi::installApplication(app);
+    // The interface language the user chose, for every text from the first window on (the
+    // screens' lookup follows the system's languages only until a language is chosen).
+    quorvelApp.localization();
     delegate.applicationWillFinishLaunching();
     quorvel::Application application;
     if (!application.start(quorvelApp))

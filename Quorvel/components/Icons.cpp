@@ -22,7 +22,8 @@ const QStringList &Icons::systemSymbols()
 {
     static const QStringList names{QStringLiteral("xmark"), QStringLiteral("list.bullet"),
                                    QStringLiteral("square.grid.2x2"), QStringLiteral("checkmark.circle.fill"),
-                                   QStringLiteral("cloud.fill"), QStringLiteral("person.crop.circle.fill"),
+                                   QStringLiteral("cloud.fill"), QStringLiteral("arrow.clockwise"),
+                                   QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
                                    QStringLiteral("exclamationmark.circle.fill")};
     return names;
 }

@@ -1,6 +1,6 @@
 #include "Quorvel/ui/AppTranslator.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/chrome/LanguageForwardingBundle.h"
 
 namespace quorvel {
 
@@ -8,7 +8,7 @@ QString AppTranslator::translate(const char *, const char *sourceText, const cha
 {
     if (!sourceText)
         return {};
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(sourceText));
+    return LanguageForwardingBundle::localizedString(QString::fromUtf8(sourceText));
 }
 
 } // namespace quorvel

@@ -4,9 +4,8 @@
 
 namespace quorvel {
 
-// Answers qsTr() from the string tables of the current interface language
-// (czk::AppLanguageBundle): the source text is the key, a text without an entry stays as it is.
-// Safe from any thread, as the tables are.
+// Answers qsTr() through the application's text lookup (LanguageForwardingBundle): the source
+// text is the key, a text without an entry stays as it is. Safe from any thread, as the lookup is.
 class AppTranslator : public QTranslator {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
 #include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -21,6 +22,8 @@ namespace quorvel::QuickUi {
 
 void prepareApplication()
 {
+    // Chromium takes the test deployment's routes only before its first web view.
+    WebProfile::applyNetworkEnvironment();
     QtWebEngineQuick::initialize();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }

@@ -8,8 +8,8 @@ namespace quorvel::QuickUi {
 
 // The set-up of the Qt Quick layer, in the program and in its tests alike.
 
-// Before the application object exists: Qt WebEngine's initialisation and the Basic style of
-// Qt Quick Controls.
+// Before the application object exists: the web views' test routes (WebProfile), Qt WebEngine's
+// initialisation and the Basic style of Qt Quick Controls.
 void prepareApplication();
 // Once the application object exists: our translator, the application font of the interface
 // language, and forwardLanguageChanges().

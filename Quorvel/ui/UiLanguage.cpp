@@ -2,6 +2,8 @@
 
 #include "Quorvel/ui/AppTranslator.h"
 
+#include "Quorvel/chrome/LanguageForwardingBundle.h"
+
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QCoreApplication>
@@ -37,9 +39,13 @@ QString UiLanguage::code() const
 
 void UiLanguage::setLanguage(const QString &code)
 {
-    if (code == czk::AppLanguageBundle::currentLanguage())
+    if (code == m_code && code == LanguageForwardingBundle::language() && code == czk::AppLanguageBundle::currentLanguage())
         return;
+    // The screens' lookup (the translator asks the forwarding bundle), then the kit's texts
+    // that view models format.
+    LanguageForwardingBundle::select(code);
     czk::AppLanguageBundle::setLanguage(code);
+    m_code = code;
     m_engines.removeAll(nullptr);
     for (const auto &engine : std::as_const(m_engines))
         engine->retranslate();

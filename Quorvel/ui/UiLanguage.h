@@ -13,7 +13,7 @@ namespace quorvel {
 class AppTranslator;
 
 // The interface language of the screens. QML texts are written `qsTr("下一步")`: our
-// translator answers them from the string tables of czk::AppLanguageBundle, and a change of
+// translator answers them through LanguageForwardingBundle, and a change of
 // language retranslates every registered engine at once. Main thread only.
 class UiLanguage : public QObject {
     Q_OBJECT
@@ -41,6 +41,8 @@ signals:
 private:
     UiLanguage() = default;
     AppTranslator *m_translator = nullptr;
+    // The language last applied here.
+    QString m_code;
     QList<QPointer<QQmlEngine>> m_engines;
 };
 

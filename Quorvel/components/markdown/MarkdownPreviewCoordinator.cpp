@@ -1,5 +1,7 @@
 #include "Quorvel/components/markdown/MarkdownPreviewCoordinator.h"
 
+#include "Quorvel/webwindow/WebViewSignals.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -19,16 +21,6 @@ QString resourceText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
-}
-
-bool connectByName(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    const int signalIndex = sender->metaObject()->indexOfSignal(signal);
-    const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
-    if (signalIndex < 0 || slotIndex < 0)
-        return false;
-    return bool(QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
-                                 receiver->metaObject()->method(slotIndex)));
 }
 
 } // namespace

@@ -21,5 +21,6 @@ MODULES = [
     "standin.handlers.media",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
+    "standin.handlers.webpages",
     "standin.handlers.avatars",
 ]

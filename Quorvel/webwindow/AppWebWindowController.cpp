@@ -1,0 +1,345 @@
+#include "Quorvel/webwindow/AppWebWindowController.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/WindowKind.h"
+#include "Quorvel/chrome/LanguageForwardingBundle.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/webwindow/WebProfile.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+namespace quorvel {
+
+namespace {
+
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/webwindow/AppWebWindow.qml"));
+
+// The file inputs' modes (Qt WebEngine's FileDialogRequest.FileMode).
+enum FileDialogMode { fileModeOpen = 0, fileModeOpenMultiple = 1, fileModeUploadFolder = 2, fileModeSave = 3 };
+
+struct Registry {
+    QPointer<AppWebWindowController> current;
+    QList<QPointer<AppWebWindowController>> popups;
+    QPointer<QQmlEngine> engine;
+    std::function<void(const QUrl &)> browserOpener;
+    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> fileChooserFactory;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+// The application's main window, else its focused window; never one of the web windows.
+QWindow *referenceWindow()
+{
+    for (QWindow *window : eligibleMainWindows()) {
+        if (window->isVisible())
+            return window;
+    }
+    QWindow *focused = QGuiApplication::focusWindow();
+    if (focused && windowKind(focused) != WindowKind::panel)
+        return focused;
+    return nullptr;
+}
+
+QRect centred(const QSize &size, const QRect &reference)
+{
+    return QRect(reference.center() - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+} // namespace
+
+void AppWebWindowController::show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies)
+{
+    if (!WebProfile::allowsPageUrl(url) || url.toString() == QLatin1String("about:blank")) {
+        qWarning("Quorvel: the web window shows only http and https pages");
+        return;
+    }
+    Registry &r = registry();
+    if (r.current)
+        r.current->close();
+
+    QWindow *reference = referenceWindow();
+    auto *controller = new AppWebWindowController(false, url);
+    if (!controller->makeWindow()) {
+        delete controller;
+        return;
+    }
+    QQuickWindow *window = controller->m_window;
+    window->setTitle(LanguageForwardingBundle::localizedString(title));
+    r.current = controller;
+    if (reference) {
+        window->setGeometry(reference->geometry());
+    } else {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        window->setGeometry(screen ? centred(kDefaultSize, screen->availableGeometry()) : QRect(QPoint(0, 0), kDefaultSize));
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+
+    if (cookies.empty()) {
+        controller->load(url);
+        return;
+    }
+    QPointer<AppWebWindowController> guard(controller);
+    WebProfile::shared().placeSessionCookies(cookies, controller, [guard, url] {
+        if (guard)
+            guard->load(url);
+    });
+}
+
+AppWebWindowController *AppWebWindowController::current()
+{
+    return registry().current;
+}
+
+QList<AppWebWindowController *> AppWebWindowController::popupControllers()
+{
+    QList<AppWebWindowController *> controllers;
+    for (const auto &popup : std::as_const(registry().popups)) {
+        if (popup)
+            controllers.append(popup);
+    }
+    return controllers;
+}
+
+void AppWebWindowController::setBrowserOpener(std::function<void(const QUrl &)> opener)
+{
+    registry().browserOpener = std::move(opener);
+}
+
+void AppWebWindowController::setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory)
+{
+    registry().fileChooserFactory = std::move(factory);
+}
+
+AppWebWindowController::AppWebWindowController(bool popup, std::optional<QUrl> pageURL)
+    : m_popup(popup), m_pageURL(std::move(pageURL))
+{
+}
+
+AppWebWindowController::~AppWebWindowController()
+{
+    delete m_window.data();
+}
+
+QQmlEngine &AppWebWindowController::engine()
+{
+    Registry &r = registry();
+    if (!r.engine) {
+        // The profile first: its clean-up at exit must run after the engine's (routines added
+        // later run earlier), as the views go with the engine.
+        WebProfile::shared();
+        r.engine = new QQmlEngine;
+        QuickUi::setUpEngine(*r.engine);
+        qAddPostRoutine([] {
+            delete registry().engine.data();
+        });
+    }
+    return *r.engine;
+}
+
+bool AppWebWindowController::makeWindow()
+{
+    QQmlComponent component(&engine(), kWindowView);
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("popup"), m_popup}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        qWarning("Quorvel: the web window cannot be made: %s", qUtf8Printable(component.errorString()));
+        delete object;
+        return false;
+    }
+    m_window = window;
+    m_webView = window->property("webView").value<QObject *>();
+    setWindowKind(window, WindowKind::panel);
+    window->setMinimumSize(minimumSize());
+    return m_webView != nullptr;
+}
+
+void AppWebWindowController::load(const QUrl &url)
+{
+    if (m_webView)
+        m_webView->setProperty("url", url);
+}
+
+void AppWebWindowController::reloadPage()
+{
+    if (!m_webView)
+        return;
+    if (!m_webView->property("url").toUrl().isEmpty()) {
+        QMetaObject::invokeMethod(m_webView, "reload");
+        return;
+    }
+    // The first page has no address yet (slow or failed): ask for it again. Its cookies are
+    // still in the store.
+    if (m_pageURL)
+        load(*m_pageURL);
+}
+
+void AppWebWindowController::openInBrowser()
+{
+    QUrl address = m_webView ? m_webView->property("url").toUrl() : QUrl();
+    if (address.isEmpty() && m_pageURL)
+        address = *m_pageURL;
+    if (address.isEmpty() || !WebProfile::allowsBrowserUrl(address))
+        return;
+    if (registry().browserOpener)
+        registry().browserOpener(address);
+    else
+        QDesktopServices::openUrl(address);
+}
+
+void AppWebWindowController::newWindowRequested(QObject *request)
+{
+    if (!request)
+        return;
+    const QUrl requested = request->property("requestedUrl").toUrl();
+    if (!requested.isEmpty() && !WebProfile::allowsPageUrl(requested))
+        return; // refused: the page stays without its pop-up
+    const QRect features = request->property("requestedGeometry").toRect();
+    const QSize size(features.width() > 0 ? features.width() : kPopupDefaultSize.width(),
+                     features.height() > 0 ? features.height() : kPopupDefaultSize.height());
+    QRect reference;
+    if (m_window)
+        reference = m_window->geometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        reference = screen->availableGeometry();
+    else
+        reference = QRect(QPoint(0, 0), kDefaultSize);
+
+    auto *popup = new AppWebWindowController(true, std::nullopt);
+    if (!popup->makeWindow()) {
+        delete popup;
+        return;
+    }
+    popup->m_followsTitle = true;
+    popup->m_window->setTitle(QString());
+    popup->m_window->setGeometry(centred(size, reference));
+    registry().popups.append(popup);
+    // The page's request opens in the new view, which shares this profile and session.
+    QObject *view = popup->m_webView;
+    const QMetaObject *meta = request->metaObject();
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature("openIn(QQuickWebEngineView*)").constData());
+    if (index < 0 || !meta->method(index).invoke(request, QGenericArgument("QQuickWebEngineView*", &view))) {
+        qWarning("Quorvel: a pop-up window could not take its page");
+        popup->close();
+        return;
+    }
+    popup->m_window->show();
+    popup->m_window->raise();
+    popup->m_window->requestActivate();
+    QPointer<QQuickWindow> window = popup->m_window;
+    QMetaObject::invokeMethod(
+        popup,
+        [window] {
+            if (window) {
+                window->raise();
+                window->requestActivate();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AppWebWindowController::windowCloseRequested()
+{
+    close();
+}
+
+void AppWebWindowController::fileDialogRequested(QObject *request)
+{
+    if (!request)
+        return;
+    // Answered here, not by Qt WebEngine's own dialog.
+    request->setProperty("accepted", true);
+    QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
+    answerFileDialog(request);
+}
+
+QCoro::Task<void> AppWebWindowController::answerFileDialog(QPointer<QObject> request)
+{
+    FileChooserRequest ask;
+    switch (request->property("mode").toInt()) {
+    case fileModeOpenMultiple:
+        ask.mode = FileChooserRequest::Mode::openFiles;
+        break;
+    case fileModeUploadFolder:
+        ask.mode = FileChooserRequest::Mode::openFolder;
+        break;
+    case fileModeSave:
+        ask.mode = FileChooserRequest::Mode::saveFile;
+        ask.suggestedName = request->property("defaultFileName").toString();
+        break;
+    default:
+        ask.mode = FileChooserRequest::Mode::openFile;
+        break;
+    }
+    const auto &factory = registry().fileChooserFactory;
+    std::unique_ptr<FileChooser> chooser =
+        factory ? factory(m_window) : std::make_unique<QuickFileChooser>(m_window);
+    std::optional<QList<QUrl>> chosen;
+    try {
+        chosen = co_await chooser->choose(ask);
+    } catch (const std::exception &) {
+        chosen.reset();
+    }
+    if (!request)
+        co_return;
+    if (chosen && !chosen->isEmpty()) {
+        QStringList files;
+        for (const QUrl &url : std::as_const(*chosen))
+            files.append(url.toLocalFile());
+        QMetaObject::invokeMethod(request, "dialogAccept", Q_ARG(QStringList, files));
+    } else {
+        QMetaObject::invokeMethod(request, "dialogReject");
+    }
+    request->deleteLater();
+}
+
+void AppWebWindowController::titleChanged()
+{
+    if (!m_followsTitle || !m_window || !m_webView)
+        return;
+    m_window->setTitle(m_webView->property("title").toString());
+}
+
+void AppWebWindowController::close()
+{
+    windowWillClose();
+    if (m_window)
+        m_window->close();
+}
+
+void AppWebWindowController::windowWillClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_followsTitle = false;
+    if (m_webView) {
+        QMetaObject::invokeMethod(m_webView, "stop");
+        // Nothing the view says from now on reaches this controller; the view goes with the
+        // window, which goes with this controller.
+        m_webView->blockSignals(true);
+        m_webView = nullptr;
+    }
+    Registry &r = registry();
+    if (r.current == this)
+        r.current = nullptr;
+    r.popups.removeAll(this);
+    r.popups.removeAll(nullptr);
+    deleteLater();
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+}
+
+} // namespace quorvel

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqml.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QQmlEngine;
+
+namespace quorvel {
+
+class FileChooser;
+
+// The in-app web window: a service page in a window of its own, signed in with the session's
+// cookies (WebProfile: in memory, Secure, HttpOnly, for the service's domain). At most one main
+// web window exists (`current()`); show() closes it before opening the next. Pages may open
+// pop-up windows by script (any number, each with its own controller, sized by the page and
+// titled by the page) and ask for files (a file chooser answers). Closing any of these windows
+// posts Quorvel.userProfileDidChange, so the account header re-reads what a page may have
+// changed (a membership bought).
+//
+// Pages and pop-ups load only http and https addresses (a scripted pop-up starts at
+// about:blank); other schemes are refused and never handed to the desktop, and "在浏览器中打开"
+// hands the desktop only http and https addresses. Main thread.
+class AppWebWindowController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by AppWebWindowController::show and by the pages' pop-ups")
+    Q_PROPERTY(bool popup READ isPopup CONSTANT FINAL)
+    Q_PROPERTY(QSize minimumSize READ minimumSize CONSTANT FINAL)
+
+public:
+    static constexpr QSize kDefaultSize{1180, 680};
+    static constexpr QSize kMinimumSize{900, 600};
+    static constexpr QSize kPopupDefaultSize{1000, 700};
+    static constexpr QSize kPopupMinimumSize{480, 360};
+
+    // Opens the main web window over the application's main window (else its focused window;
+    // else 1180 × 680 centred on the screen), titled by `title` in the interface language, and
+    // loads `url` once the cookies are in the profile's store. An address that is no http or
+    // https one is refused: no window opens.
+    static void show(const QString &title, const QUrl &url, const std::map<QString, QString> &cookies);
+    static AppWebWindowController *current();
+    static QList<AppWebWindowController *> popupControllers();
+
+    // Where "在浏览器中打开" goes (the desktop's browser unless changed; tests).
+    static void setBrowserOpener(std::function<void(const QUrl &)> opener);
+    // The file chooser of a window's file inputs (Qt Quick Dialogs' unless changed; tests).
+    static void setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory);
+
+    ~AppWebWindowController() override;
+
+    bool isPopup() const { return m_popup; }
+    QSize minimumSize() const { return m_popup ? kPopupMinimumSize : kMinimumSize; }
+    QQuickWindow *window() const { return m_window; }
+    // The window's WebEngineView; null once the window closed.
+    QObject *webView() const { return m_webView; }
+    // The address asked for; none for pop-ups.
+    std::optional<QUrl> pageURL() const { return m_pageURL; }
+
+    // Toolbar: reload (the page's address, else the address asked for again) and open in the
+    // default browser (the page's address, else the one asked for).
+    Q_INVOKABLE void reloadPage();
+    Q_INVOKABLE void openInBrowser();
+
+    // The web view's requests, forwarded by the window's view.
+    Q_INVOKABLE void newWindowRequested(QObject *request);
+    Q_INVOKABLE void windowCloseRequested();
+    Q_INVOKABLE void fileDialogRequested(QObject *request);
+    Q_INVOKABLE void titleChanged();
+    // The window is closing (by the user, by script, or replaced).
+    Q_INVOKABLE void windowWillClose();
+
+private:
+    AppWebWindowController(bool popup, std::optional<QUrl> pageURL);
+    static QQmlEngine &engine();
+    // Makes the window and its view; false when the view cannot be made.
+    bool makeWindow();
+    void load(const QUrl &url);
+    void close();
+    QCoro::Task<void> answerFileDialog(QPointer<QObject> request);
+
+    bool m_popup = false;
+    std::optional<QUrl> m_pageURL;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_webView;
+    bool m_followsTitle = false;
+    bool m_closed = false;
+};
+
+} // namespace quorvel

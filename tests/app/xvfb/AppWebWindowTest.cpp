@@ -1,0 +1,224 @@
+// The in-app web window over the stand-in's pages in real web views under Xvfb: the session's
+// cookies on the first request, placement over the main window, one main web window at a time,
+// script pop-ups (sized, titled and closed by their pages), file inputs answered by the file
+// chooser, and Quorvel.userProfileDidChange on every close. (The stand-in's route is set up for
+// this binary in WebProfileTest.cpp.)
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/webwindow/WebProfile.h"
+#include "platform/notify/NotificationCenter.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/StandInService.h"
+
+#include <QScreen>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using quorvel::AppWebWindowController;
+using quorvel::FileChooser;
+using quorvel::FileChooserRequest;
+using quorvel::WebProfile;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+using quorvel::test::StandInService;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+// Answers the page's file input with the files given (none: the user cancelled).
+class ScriptedFileChooser final : public FileChooser {
+public:
+    ScriptedFileChooser(std::optional<QList<QUrl>> answer, std::vector<FileChooserRequest> &asked)
+        : m_answer(std::move(answer)), m_asked(asked)
+    {
+    }
+    QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken) override
+    {
+        m_asked.push_back(request);
+        co_return m_answer;
+    }
+
+private:
+    std::optional<QList<QUrl>> m_answer;
+    std::vector<FileChooserRequest> &m_asked;
+};
+
+class AppWebWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandInService::shared().reset();
+        ScreenOptions options;
+        options.size = QSize(1000, 700);
+        ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
+        h.window()->setPosition(40, 30);
+        h.settle();
+        m_observation = platform::NotificationCenter::defaultCenter().addObserver(
+            quorvel::AppNotification::userProfileDidChange, [this](const platform::Notification &) {
+                m_closes.push_back(AppWebWindowController::current());
+            });
+        AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
+    }
+    void TearDown() override
+    {
+        for (AppWebWindowController *popup : AppWebWindowController::popupControllers())
+            popup->window()->close();
+        if (AppWebWindowController::current())
+            AppWebWindowController::current()->window()->close();
+        h.settle();
+        AppWebWindowController::setBrowserOpener({});
+        AppWebWindowController::setFileChooserFactory({});
+        WebProfile::shared().removeAllCookies();
+    }
+
+    static bool loaded(AppWebWindowController *controller)
+    {
+        QObject *view = controller ? controller->webView() : nullptr;
+        return view && !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100
+               && !view->property("url").toUrl().isEmpty();
+    }
+    static void waitLoaded(AppWebWindowController *controller)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(controller); }, kWait));
+    }
+    static void run(AppWebWindowController *controller, const QString &script)
+    {
+        ASSERT_TRUE(controller && controller->webView());
+        QMetaObject::invokeMethod(controller->webView(), "runJavaScript", Q_ARG(QString, script));
+    }
+    static QUrl page(const QString &path) { return QUrl(QStringLiteral("https://www.zarn.example") + path); }
+
+    ScreenHarness h;
+    platform::NotificationCenter::Observation m_observation;
+    std::vector<AppWebWindowController *> m_closes; // current() as each close was posted
+    QList<QUrl> m_opened;
+};
+
+} // namespace
+
+TEST_F(AppWebWindowTest, ThePageIsSignedInOverTheMainWindowAndANewWindowReplacesTheOldOneFirst)
+{
+    const auto cookies = StandInService::shared().signIn();
+    AppWebWindowController::show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), cookies);
+    AppWebWindowController *first = AppWebWindowController::current();
+    ASSERT_NE(first, nullptr);
+    waitLoaded(first);
+
+    const auto requests = StandInService::shared().requestsTo(QStringLiteral("/life/help"));
+    ASSERT_FALSE(requests.empty());
+    for (const auto &[name, value] : cookies)
+        EXPECT_TRUE(requests.front().header("Cookie").contains((name + QLatin1Char('=') + value).toUtf8())) << name.toStdString();
+    QQuickWindow *window = first->window();
+    EXPECT_EQ(window->geometry(), h.window()->geometry()) << "over the main window";
+    EXPECT_EQ(window->minimumSize(), QSize(900, 600));
+    // The page's own title "帮助中心" does not replace the one given.
+    EXPECT_EQ(window->title(), QStringLiteral("帮助"));
+    EXPECT_EQ(first->webView()->property("title").toString(), QStringLiteral("帮助中心"));
+    EXPECT_TRUE(m_closes.empty());
+
+    first->openInBrowser();
+    EXPECT_EQ(m_opened, QList<QUrl>{page(QStringLiteral("/life/help"))});
+    first->reloadPage();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return StandInService::shared().requestsTo(QStringLiteral("/life/help")).size() == 2; }, kWait));
+    EXPECT_TRUE(StandInService::shared().requestsTo(QStringLiteral("/life/help")).back().header("Cookie").contains("UID="));
+
+    AppWebWindowController::show(QStringLiteral("联系我们"), page(QStringLiteral("/life/help/contact")), {});
+    ASSERT_EQ(m_closes.size(), 1u) << "the old window closed (and said so) before the new one opened";
+    EXPECT_EQ(m_closes.front(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    AppWebWindowController *second = AppWebWindowController::current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    waitLoaded(second);
+    EXPECT_EQ(second->window()->title(), QStringLiteral("联系我们"));
+
+    second->window()->close();
+    EXPECT_EQ(m_closes.size(), 2u);
+    EXPECT_EQ(AppWebWindowController::current(), nullptr);
+
+    // No main window to cover: 1180 × 680 in the middle of the screen.
+    h.window()->hide();
+    AppWebWindowController::show(QStringLiteral("帮助"), page(QStringLiteral("/life/help")), {});
+    QQuickWindow *alone = AppWebWindowController::current()->window();
+    EXPECT_EQ(alone->size(), QSize(1180, 680));
+    const QPoint offCentre = alone->geometry().center() - alone->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+}
+
+TEST_F(AppWebWindowTest, PagePopUpsAreSizedAndTitledByTheirPageAndCloseByScript)
+{
+    AppWebWindowController::show(QStringLiteral("打开弹窗"), page(QStringLiteral("/__test/web/opener")), {});
+    AppWebWindowController *opener = AppWebWindowController::current();
+    waitLoaded(opener);
+
+    run(opener, QStringLiteral("openPopup(500, 400)"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().size() == 1; }, kWait));
+    AppWebWindowController *popup = AppWebWindowController::popupControllers().front();
+    EXPECT_TRUE(popup->isPopup());
+    EXPECT_FALSE(popup->pageURL().has_value());
+    waitLoaded(popup);
+    QQuickWindow *popupWindow = popup->window();
+    EXPECT_EQ(popupWindow->size(), QSize(500, 400));
+    const QPoint offCentre = popupWindow->geometry().center() - opener->window()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "centred over its opener";
+    EXPECT_EQ(popupWindow->minimumSize(), QSize(480, 360));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupWindow->title() == QStringLiteral("弹出页面"); }, kWait));
+    run(popup, QStringLiteral("retitle('新标题')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popupWindow->title() == QStringLiteral("新标题"); }, kWait));
+
+    // The page closes its pop-up: that window goes (and says so); the main one stays.
+    run(popup, QStringLiteral("closeSelf()"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().isEmpty(); }, kWait));
+    EXPECT_EQ(m_closes.size(), 1u);
+    EXPECT_EQ(AppWebWindowController::current(), opener);
+    EXPECT_EQ(opener->window()->title(), QStringLiteral("打开弹窗"));
+
+    // No size from the page: 1000 × 700; a pop-up outlives the replaced main window.
+    run(opener, QStringLiteral("openPopup()"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppWebWindowController::popupControllers().size() == 1; }, kWait));
+    AppWebWindowController *unsized = AppWebWindowController::popupControllers().front();
+    EXPECT_EQ(unsized->window()->size(), QSize(1000, 700));
+    opener->window()->close();
+    EXPECT_EQ(AppWebWindowController::popupControllers().size(), 1);
+    EXPECT_EQ(m_closes.size(), 2u);
+}
+
+TEST_F(AppWebWindowTest, AFileInputIsAnsweredByTheFileChooserAndACancelHandsNothing)
+{
+    std::vector<FileChooserRequest> asked;
+    QTemporaryDir dir;
+    for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    std::optional<QList<QUrl>> answer = QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.txt"))),
+                         QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.txt")))};
+    AppWebWindowController::setFileChooserFactory([&](QQuickWindow *) {
+        return std::make_unique<ScriptedFileChooser>(answer, asked);
+    });
+
+    AppWebWindowController::show(QStringLiteral("files"), page(QStringLiteral("/__test/web/files?multiple=1")), {});
+    AppWebWindowController *controller = AppWebWindowController::current();
+    waitLoaded(controller);
+    QQuickWindow *window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint inside(window->width() / 2, window->height() / 2);
+    QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->webView()->property("title").toString() == QStringLiteral("a.txt|b.txt"); },
+                                kWait));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().mode, FileChooserRequest::Mode::openFiles);
+
+    // Cancelled: the page gets no files (Chromium empties the input, as a cancelled choice does).
+    answer.reset();
+    QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->webView()->property("title").toString().contains(QStringLiteral("a.txt")); },
+                                kWait));
+    EXPECT_FALSE(controller->webView()->property("title").toString().contains(QStringLiteral("|")));
+}
