@@ -7,6 +7,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/LoginPlaceholderModel.h"
 #include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/security/AppLockManager.h"
@@ -124,6 +125,8 @@ void QuorvelApp::updateMainWindow()
             m_mainWindowDependencies ? m_mainWindowDependencies() : MainWindowModel::Dependencies{};
         if (!dependencies.localization)
             dependencies.localization = &localization();
+        if (!dependencies.openWebWindow)
+            dependencies.openWebWindow = &AppWebWindowController::show;
         m_mainWindow = std::make_unique<MainWindowModel>(environment(), std::move(dependencies));
         emit mainWindowModelChanged();
     } else {

@@ -26,6 +26,12 @@ Item {
     SidebarToggleIconInstaller {
         target: root.model
     }
+    // The desktop's appearance, for "auto".
+    SystemAppearanceObserver {
+        id: systemAppearance
+        Component.onCompleted: root.model.setSystemAppearanceDark(systemAppearance.isDark)
+        onIsDarkChanged: root.model.setSystemAppearanceDark(systemAppearance.isDark)
+    }
     Connections {
         target: root.Window.window
         function onActiveChanged() {

@@ -174,7 +174,7 @@ public:
     bool isAudioPlayerExpanded() const;
     bool isDark() const;
     // The desktop's appearance changed.
-    void setSystemAppearanceDark(bool dark);
+    Q_INVOKABLE void setSystemAppearanceDark(bool dark);
     bool sessionKicked() const;
     QString sessionKickedMessage() const;
     bool hasSession() const;
