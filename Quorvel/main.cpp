@@ -47,9 +47,9 @@ int main(int argc, char *argv[])
     quorvelApp.localization();
     delegate.applicationWillFinishLaunching();
     quorvel::Application application;
-    if (!application.start())
+    if (!application.start(quorvelApp))
         return 1;
-    delegate.createMainWindow = [&application] { return application.start(); };
+    delegate.createMainWindow = [&application, &quorvelApp] { return application.start(quorvelApp); };
     delegate.handleLaunch(launch, false);
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();

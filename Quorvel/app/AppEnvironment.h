@@ -207,6 +207,8 @@ public:
     bool hasSession() const { return m_session.has_value(); }
     const std::optional<czk::UserInfo> &userInfo() const { return m_userInfo; }
     const std::optional<czk::SpaceInfo> &spaceInfo() const { return m_spaceInfo; }
+    // The account view model publishes every space value it fetches here.
+    void setSpaceInfo(std::optional<czk::SpaceInfo> info);
     const std::optional<MembershipGuideConfig> &membershipGuide() const { return m_membershipGuide; }
     // Screens set it to show a prompt and clear it when the prompt closes.
     void setMembershipGuide(std::optional<MembershipGuideConfig> guide);
@@ -257,6 +259,8 @@ public:
     void completeLogin(std::map<QString, QString> cookies, qint64 userId);
     QCoro::Task<void> validateSessionAtLaunch();
     void startSessionServices();
+    // Stops the renewal timer and drops the push connection; the session stays.
+    void stopSessionServices();
     void resumeTransfersAfterLogin();
     // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
     Q_INVOKABLE void logout(bool deleteSavedLogin = false);
@@ -363,9 +367,7 @@ private:
     void runCipherSelfTest(const QString &version);
     void setSession(std::optional<czk::Session> session);
     void setUserInfo(std::optional<czk::UserInfo> info);
-    void setSpaceInfo(std::optional<czk::SpaceInfo> info);
     void setBackgroundExtract(std::optional<BackgroundExtract> extract);
-    void stopSessionServices();
     void clearUserState();
     void clearCredentialsAfterLogout(bool deleteSavedLogin);
     void switchStores(std::optional<qint64> userId);

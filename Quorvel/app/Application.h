@@ -7,15 +7,16 @@
 
 namespace quorvel {
 
-// Loads the application's root window. For now the window is empty; the start-up sequence
-// and the root view switch replace it.
+class QuorvelApp;
+
+// Loads the application's root window over the root view's logic.
 class Application {
 public:
     static const QUrl &mainWindowUrl();
 
     // Applies the test-only network settings of the environment and loads the main window.
     // Returns false when the window cannot be loaded.
-    bool start();
+    bool start(QuorvelApp &app);
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:

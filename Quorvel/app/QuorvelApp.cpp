@@ -5,6 +5,9 @@
 #include "CoreZarnKit/transfer/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/LoginPlaceholderModel.h"
+#include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/StartupMigrations.h"
 #include "Quorvel/security/AppLockManager.h"
@@ -28,7 +31,8 @@ QuorvelApp::Dependencies QuorvelApp::Dependencies::standard()
 QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_defaults(*dependencies.defaults),
       m_environmentDependencies(std::move(dependencies.environmentDependencies)),
-      m_localization(dependencies.localization)
+      m_localization(dependencies.localization),
+      m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies))
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;
@@ -51,13 +55,18 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
         [this](const platform::Notification &notification) { handleUploadFilesNotification(notification); });
 }
 
-QuorvelApp::~QuorvelApp() = default;
+QuorvelApp::~QuorvelApp()
+{
+    // The main window's state goes before the environment it refers to.
+    m_mainWindow.reset();
+}
 
 AppEnvironment &QuorvelApp::environment()
 {
     if (!m_environment) {
         m_environment = std::make_unique<AppEnvironment>(m_environmentDependencies());
         connect(m_environment.get(), &AppEnvironment::sessionChanged, this, &QuorvelApp::rootScreenChanged);
+        connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateMainWindow);
     }
     return *m_environment;
 }
@@ -90,6 +99,56 @@ QuorvelApp::RootScreen QuorvelApp::rootScreen()
     if (!hasCompletedOnboarding())
         return RootScreen::onboarding;
     return environment().hasSession() ? RootScreen::main : RootScreen::login;
+}
+
+QString QuorvelApp::screenName()
+{
+    switch (rootScreen()) {
+    case RootScreen::onboarding:
+        return QStringLiteral("onboarding");
+    case RootScreen::login:
+        return QStringLiteral("login");
+    case RootScreen::main:
+        updateMainWindow();
+        return QStringLiteral("main");
+    }
+    return {};
+}
+
+void QuorvelApp::updateMainWindow()
+{
+    const bool shown = rootScreen() == RootScreen::main;
+    if (shown == bool(m_mainWindow))
+        return;
+    if (shown) {
+        MainWindowModel::Dependencies dependencies =
+            m_mainWindowDependencies ? m_mainWindowDependencies() : MainWindowModel::Dependencies{};
+        if (!dependencies.localization)
+            dependencies.localization = &localization();
+        if (!dependencies.openWebWindow)
+            dependencies.openWebWindow = &AppWebWindowController::show;
+        m_mainWindow = std::make_unique<MainWindowModel>(environment(), std::move(dependencies));
+        emit mainWindowModelChanged();
+    } else {
+        // The views let go first; the state goes at the next turn.
+        MainWindowModel *old = m_mainWindow.release();
+        emit mainWindowModelChanged();
+        old->deleteLater();
+    }
+}
+
+AppMenuCommands *QuorvelApp::menuCommands()
+{
+    if (!m_menuCommands)
+        m_menuCommands = std::make_unique<AppMenuCommands>(environment());
+    return m_menuCommands.get();
+}
+
+LoginPlaceholderModel *QuorvelApp::loginModel()
+{
+    if (!m_loginModel)
+        m_loginModel = std::make_unique<LoginPlaceholderModel>(environment());
+    return m_loginModel.get();
 }
 
 bool QuorvelApp::isLocked()

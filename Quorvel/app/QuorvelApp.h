@@ -2,9 +2,13 @@
 
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/LoginPlaceholderModel.h"
+#include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +34,14 @@ class LocalizationManager;
 // that arrive for upload. The QML root binds to it. Main thread.
 class QuorvelApp : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the program makes it")
+    // "onboarding", "login" or "main": the root window's screen.
+    Q_PROPERTY(QString screen READ screenName NOTIFY rootScreenChanged)
+    // The main window's state while the main window is shown; none otherwise.
+    Q_PROPERTY(quorvel::MainWindowModel *mainWindowModel READ mainWindowModel NOTIFY mainWindowModelChanged)
+    Q_PROPERTY(quorvel::AppMenuCommands *menuCommands READ menuCommands CONSTANT)
+    Q_PROPERTY(quorvel::LoginPlaceholderModel *loginModel READ loginModel CONSTANT)
     Q_PROPERTY(RootScreen rootScreen READ rootScreen NOTIFY rootScreenChanged)
     Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding NOTIFY rootScreenChanged)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
@@ -58,6 +70,8 @@ public:
         std::optional<QString> homeDirectory;
         // The delegate's (its defaults, when none, are the ones above).
         AppDelegate::Dependencies delegate;
+        // What each new main window takes (its screens' seams); the default desktop when empty.
+        std::function<MainWindowModel::Dependencies()> mainWindowDependencies;
 
         static Dependencies standard();
     };
@@ -78,6 +92,11 @@ public:
     bool isLocked();
     QString windowTitle() const;
     QString language();
+    QString screenName();
+    // Made when the main window is shown and dropped when it goes (after logout).
+    MainWindowModel *mainWindowModel() const { return m_mainWindow.get(); }
+    AppMenuCommands *menuCommands();
+    LoginPlaceholderModel *loginModel();
 
     // The onboarding pages were completed (stored; never undone).
     Q_INVOKABLE void completeOnboarding();
@@ -95,14 +114,22 @@ signals:
     void rootScreenChanged();
     void isLockedChanged();
     void languageChanged();
+    void mainWindowModelChanged();
 
 private:
+    // Makes or drops the main window's state to follow the root screen.
+    void updateMainWindow();
+
     platform::UserDefaults &m_defaults;
     std::function<AppEnvironment::Dependencies()> m_environmentDependencies;
     LocalizationManager *m_localization = nullptr;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<AppLockManager> m_lock;
+    std::function<MainWindowModel::Dependencies()> m_mainWindowDependencies;
+    std::unique_ptr<MainWindowModel> m_mainWindow;
+    std::unique_ptr<AppMenuCommands> m_menuCommands;
+    std::unique_ptr<LoginPlaceholderModel> m_loginModel;
 };
 
 } // namespace quorvel

@@ -57,6 +57,11 @@ class Colors : public QObject {
     Q_PROPERTY(QColor white READ white CONSTANT FINAL)
     Q_PROPERTY(QColor black READ black CONSTANT FINAL)
     Q_PROPERTY(QColor switchTint READ switchTint CONSTANT FINAL)
+    Q_PROPERTY(QColor red READ red CONSTANT FINAL)
+    Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
+    Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
+    Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
+    Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -101,6 +106,11 @@ public:
     QColor white() const { return QColor::fromRgb(FixedColors::white); }
     QColor black() const { return QColor::fromRgb(FixedColors::black); }
     QColor switchTint() const { return QColor::fromRgb(FixedColors::switchTint); }
+    QColor red() const { return QColor::fromRgb(FixedColors::red); }
+    QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
+    QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
+    QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }
+    QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

@@ -24,7 +24,8 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("square.grid.2x2"), QStringLiteral("checkmark.circle.fill"),
                                    QStringLiteral("cloud.fill"), QStringLiteral("magnifyingglass"),
                                    QStringLiteral("xmark.circle.fill"), QStringLiteral("arrow.clockwise"),
-                                   QStringLiteral("safari")};
+                                   QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
+                                   QStringLiteral("exclamationmark.circle.fill")};
     return names;
 }
 

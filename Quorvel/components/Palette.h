@@ -98,7 +98,18 @@ inline constexpr quint32 white = 0xFFFFFF;
 inline constexpr quint32 black = 0x000000;
 // The tint of the switches of the sort and filter panel, sRGB (52, 199, 89).
 inline constexpr quint32 switchTint = 0x34C759;
+// The system red of badges, alarming space bars and destructive menu rows.
+inline constexpr quint32 red = 0xFF3B30;
+// The "购买 VIP" row, sRGB (224, 161, 0).
+inline constexpr quint32 gold = 0xE0A100;
+// The membership label's capsule (drawn at 20 % opacity).
+inline constexpr quint32 yellow = 0xFFCC00;
+// The dark frame of the main window while the full audio player covers it, sRGB (15, 22, 40).
+inline constexpr quint32 playerChrome = 0x0F1628;
 } // namespace FixedColors
+
+// The forced-logout card's warning symbol, outside the palette.
+inline constexpr DynamicColor kForceLogoutIconColor = DynamicColor::dynamic(0x8E8E93, 0xAEB4BC);
 
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).

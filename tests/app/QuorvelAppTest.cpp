@@ -3,6 +3,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/Application.h"
+#include "tests/app/harness/ScreenHarness.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/QuorvelApp.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
@@ -11,7 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QtTest/QTest>
 
 namespace quorvel::test {
 namespace {
@@ -20,6 +25,7 @@ class QuorvelAppTest : public AppEnvironmentTest {
 protected:
     void TearDown() override
     {
+        m_application.reset();
         m_app.reset();
         m_localization.reset();
         LanguageForwardingBundle::reset();
@@ -34,6 +40,14 @@ protected:
         dependencies.environmentDependencies = [this] { return environmentDependencies(); };
         dependencies.localization = m_localization.get();
         dependencies.homeDirectory = m_folder.filePath(QStringLiteral("home"));
+        // Main windows on virtual time, deaf to the desktop and its clipboard.
+        dependencies.mainWindowDependencies = [this] {
+            MainWindowModel::Dependencies d;
+            d.clock = m_clock;
+            d.watchSystemEvents = false;
+            d.pasteboardChangeCount = [] { return qint64(0); };
+            return d;
+        };
         m_app = std::make_unique<QuorvelApp>(std::move(dependencies));
         return *m_app;
     }
@@ -48,6 +62,7 @@ protected:
 
     std::unique_ptr<LocalizationManager> m_localization;
     std::unique_ptr<QuorvelApp> m_app;
+    std::unique_ptr<Application> m_application;
 };
 
 TEST_F(QuorvelAppTest, StartUpWorkRunsBeforeTheEnvironmentReadsTheDefaults)
@@ -150,6 +165,58 @@ TEST_F(QuorvelAppTest, TheLanguageFollowsTheManager)
     EXPECT_EQ(app.language(), QStringLiteral("en"));
     EXPECT_EQ(languages.count(), 1);
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+}
+
+QQuickItem *findNamed(QQuickWindow *window, const QString &name)
+{
+    return ScreenHarness::findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
+}
+
+TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
+{
+    QStringList warnings;
+    QuorvelApp &app = makeApp();
+    m_application = std::make_unique<Application>();
+    QObject::connect(&m_application->engine(), &QQmlApplicationEngine::warnings, [&](const QList<QQmlError> &list) {
+        for (const auto &e : list)
+            warnings << e.toString();
+    });
+    ASSERT_TRUE(m_application->start(app));
+    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(window->width(), 1280);
+    EXPECT_EQ(window->height(), 720);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    for (int press = 0; press < 2; ++press) {
+        QQuickItem *button = findNamed(window, QStringLiteral("onboardingButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(findNamed(window, QStringLiteral("loginPlaceholder"))->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 22)).toPoint());
+    }
+    QQuickItem *placeholder = findNamed(window, QStringLiteral("loginPlaceholder"));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placeholder->isVisible(); }, 2000));
+    EXPECT_FALSE(findNamed(window, QStringLiteral("onboardingButton"))->isVisible());
+    EXPECT_EQ(findNamed(window, QStringLiteral("mainSidebar")), nullptr);
+
+    // A wrong password shows the service's text; the demo account's signs in.
+    platform::runSync(app.loginModel()->signInTask(QStringLiteral("demo"), QStringLiteral("wrong")),
+                      std::chrono::seconds(10));
+    EXPECT_FALSE(app.loginModel()->errorMessage().isEmpty());
+    platform::runSync(app.loginModel()->signInTask(QStringLiteral("demo"), QStringLiteral("demo-password")),
+                      std::chrono::seconds(10));
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_GE(window->minimumWidth(), 1000);
+    ASSERT_NE(app.mainWindowModel(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->accountModel()->hasUser(); }));
+
+    app.environment().logout(false);
+    ASSERT_TRUE(waitUntil([&] { return placeholder->isVisible() && !findNamed(window, QStringLiteral("mainSidebar")); }));
+    EXPECT_EQ(app.mainWindowModel(), nullptr);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

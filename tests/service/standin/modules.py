@@ -25,4 +25,5 @@ MODULES = [
     "standin.handlers.webpages",
     "standin.handlers.cdnfaults",
     "standin.handlers.pane",
+    "standin.handlers.avatars",
 ]

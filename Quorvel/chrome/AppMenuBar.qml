@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The application menus of the root window: "Quorvel" (settings, update check, quit), the File
+// commands, the own menus "操作" and "账号", View and Help. Every command but settings, update
+// check, help and contact needs a signed-in user. The menus hold no logic: AppMenuCommands
+// broadcasts what they choose.
+MenuBar {
+    id: root
+
+    required property AppMenuCommands commands
+
+    Menu {
+        objectName: "appMenu"
+        title: "Quorvel"
+        Action {
+            objectName: "menu-openSettings"
+            text: qsTr("设置…")
+            shortcut: "Ctrl+,"
+            onTriggered: root.commands.openSettings()
+        }
+        Action {
+            objectName: "menu-checkForUpdate"
+            text: qsTr("检查更新…")
+            onTriggered: root.commands.checkForUpdate()
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-quit"
+            text: qsTr("退出")
+            shortcut: "Ctrl+Q"
+            onTriggered: root.commands.quit()
+        }
+    }
+    Menu {
+        objectName: "fileMenu"
+        title: qsTr("文件")
+        Action {
+            objectName: "menu-newFolder"
+            text: qsTr("新建文件夹")
+            shortcut: "Ctrl+Shift+N"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("newFolder")
+        }
+        Action {
+            objectName: "menu-upload"
+            text: qsTr("上传…")
+            shortcut: "Ctrl+U"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("upload")
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-goUp"
+            text: qsTr("返回上级")
+            shortcut: "Ctrl+Up"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("goUp")
+        }
+        Action {
+            objectName: "menu-focusSearch"
+            text: qsTr("搜索")
+            shortcut: "Ctrl+F"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("focusSearch")
+        }
+        Action {
+            objectName: "menu-refresh"
+            text: qsTr("刷新")
+            shortcut: "Ctrl+R"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("refresh")
+        }
+    }
+    Menu {
+        objectName: "operationMenu"
+        title: qsTr("操作")
+        Action {
+            objectName: "menu-open"
+            text: qsTr("打开")
+            shortcut: "Ctrl+Down"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("open")
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-share"
+            text: qsTr("分享…")
+            shortcut: "Ctrl+Shift+S"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("share")
+        }
+        Action {
+            objectName: "menu-download"
+            text: qsTr("下载")
+            shortcut: "Ctrl+D"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("download")
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-moveTo"
+            text: qsTr("移动到…")
+            shortcut: "Ctrl+Shift+M"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("moveTo")
+        }
+        Action {
+            objectName: "menu-copyTo"
+            text: qsTr("复制到…")
+            shortcut: "Ctrl+Shift+C"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("copyTo")
+        }
+        Action {
+            objectName: "menu-toggleStar"
+            text: qsTr("星标")
+            shortcut: "Ctrl+Shift+B"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("toggleStar")
+        }
+        Action {
+            objectName: "menu-toggleTop"
+            text: qsTr("置顶")
+            shortcut: "Ctrl+Shift+P"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("toggleTop")
+        }
+        Action {
+            objectName: "menu-toggleHide"
+            text: qsTr("加密隐藏")
+            shortcut: "Ctrl+Shift+H"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("toggleHide")
+        }
+        Action {
+            objectName: "menu-familyShare"
+            text: qsTr("设置共享")
+            shortcut: "Ctrl+Alt+S"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("familyShare")
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-rating"
+            text: qsTr("评分")
+            shortcut: "Ctrl+Shift+E"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("rating")
+        }
+        Action {
+            objectName: "menu-label"
+            text: qsTr("标签")
+            shortcut: "Ctrl+Shift+L"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("label")
+        }
+        Action {
+            objectName: "menu-remark"
+            text: qsTr("备注…")
+            shortcut: "Ctrl+Shift+K"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("remark")
+        }
+        Action {
+            objectName: "menu-toggleShortcutPin"
+            text: qsTr("设为快捷入口")
+            shortcut: "Ctrl+Shift+F"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("toggleShortcutPin")
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-rename"
+            text: qsTr("重命名")
+            shortcut: "Ctrl+Shift+R"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("rename")
+        }
+        Action {
+            objectName: "menu-properties"
+            text: qsTr("属性")
+            shortcut: "Ctrl+I"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("properties")
+        }
+    }
+    Menu {
+        objectName: "viewMenu"
+        title: qsTr("显示")
+        Action {
+            objectName: "menu-toggleSidebar"
+            text: qsTr("收起 / 展开侧边栏")
+            shortcut: "Ctrl+B"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.toggleSidebar()
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-viewList"
+            text: qsTr("列表视图")
+            shortcut: "Ctrl+1"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("viewList")
+        }
+        Action {
+            objectName: "menu-viewGrid"
+            text: qsTr("网格视图")
+            shortcut: "Ctrl+2"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("viewGrid")
+        }
+    }
+    Menu {
+        objectName: "accountMenu"
+        title: qsTr("账号")
+        Action {
+            objectName: "menu-switchAccount"
+            text: qsTr("切换账号…")
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.switchAccount()
+        }
+    }
+    Menu {
+        objectName: "helpMenu"
+        title: qsTr("帮助")
+        Action {
+            objectName: "menu-openHelp"
+            text: qsTr("使用帮助")
+            onTriggered: root.commands.openHelp()
+        }
+        Action {
+            objectName: "menu-openContact"
+            text: qsTr("联系客服")
+            onTriggered: root.commands.openContact()
+        }
+        MenuSeparator {}
+        Action {
+            objectName: "menu-shortcutHelp"
+            text: qsTr("键盘快捷键")
+            shortcut: "Ctrl+/"
+            enabled: root.commands.hasSession
+            onTriggered: root.commands.post("shortcutHelp")
+        }
+    }
+}

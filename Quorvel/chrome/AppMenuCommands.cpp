@@ -1,0 +1,89 @@
+#include "Quorvel/chrome/AppMenuCommands.h"
+
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/chrome/FilesMenuAction.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/chrome/SidebarToggleIconInstaller.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
+
+namespace quorvel {
+
+AppMenuCommands::AppMenuCommands(AppEnvironment &env, platform::NotificationCenter &center, QObject *parent)
+    : QObject(parent), m_env(env), m_center(center)
+{
+    connect(&m_env, &AppEnvironment::sessionChanged, this, &AppMenuCommands::hasSessionChanged);
+}
+
+bool AppMenuCommands::hasSession() const
+{
+    return m_env.hasSession();
+}
+
+void AppMenuCommands::openSettings()
+{
+    m_center.post(MainWindowModel::kMenuOpenSettings);
+}
+
+void AppMenuCommands::checkForUpdate()
+{
+    m_center.post(MainWindowModel::kMenuCheckForUpdate);
+}
+
+void AppMenuCommands::post(const QString &action)
+{
+    // Commands that need a session do nothing without one (their shortcuts included).
+    if (!hasSession())
+        return;
+    if (const auto command = filesMenuActionFromRaw(action))
+        postFilesMenuAction(*command, m_center);
+}
+
+void AppMenuCommands::toggleSidebar()
+{
+    if (hasSession())
+        toggleMainSidebar(nullptr);
+}
+
+void AppMenuCommands::switchAccount()
+{
+    if (hasSession())
+        m_env.logout(false);
+}
+
+QUrl AppMenuCommands::mainSiteURL(const QString &path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(czk::ServiceHosts::current().mainSite);
+    url.setPath(path);
+    return url;
+}
+
+void AppMenuCommands::openWeb(const QString &titleKey, const QString &path)
+{
+    const MenuWebTarget target(czk::AppLanguageBundle::localized(titleKey), mainSiteURL(path));
+    m_center.post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(target)}});
+}
+
+void AppMenuCommands::quit()
+{
+    if (AppDelegate *delegate = AppDelegate::shared())
+        delegate->terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void AppMenuCommands::openHelp()
+{
+    openWeb(QStringLiteral("使用帮助"), kHelpPath);
+}
+
+void AppMenuCommands::openContact()
+{
+    openWeb(QStringLiteral("联系客服"), kContactPath);
+}
+
+} // namespace quorvel

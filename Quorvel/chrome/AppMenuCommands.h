@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/notify/NotificationCenter.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqml.h>
+
+#include <functional>
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// What the application menus do: almost every command is a notification for whichever screen
+// listens (the file commands for the active file list, settings, update check and web pages for
+// the main window); the sidebar command toggles the main window's sidebar and the account
+// switch signs out, keeping the saved login. `hasSession` enables the commands that need a
+// signed-in user. AppMenuBar.qml lays the menus out. Main thread.
+class AppMenuCommands : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application")
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
+public:
+    static inline const QString kHelpPath = QStringLiteral("/life/help");
+    static inline const QString kContactPath = QStringLiteral("/life/help/contact");
+
+    AppMenuCommands(AppEnvironment &env,
+                    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter(),
+                    QObject *parent = nullptr);
+
+    bool hasSession() const;
+
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void checkForUpdate();
+    // Posts Quorvel.filesMenuAction with the command of that raw value (unknown ones: nothing).
+    Q_INVOKABLE void post(const QString &action);
+    Q_INVOKABLE void toggleSidebar();
+    Q_INVOKABLE void switchAccount();
+    Q_INVOKABLE void openHelp();
+    Q_INVOKABLE void openContact();
+    // Quits through the application delegate's quit sequence (transfers are saved first).
+    Q_INVOKABLE void quit();
+
+    // The service's main web site with the path.
+    static QUrl mainSiteURL(const QString &path);
+
+signals:
+    void hasSessionChanged();
+
+private:
+    void openWeb(const QString &titleKey, const QString &path);
+
+    AppEnvironment &m_env;
+    platform::NotificationCenter &m_center;
+};
+
+} // namespace quorvel

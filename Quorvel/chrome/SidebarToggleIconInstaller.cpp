@@ -1,0 +1,95 @@
+#include "Quorvel/chrome/SidebarToggleIconInstaller.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QList>
+#include <QQuickWindow>
+#include <QWindow>
+
+namespace quorvel {
+
+namespace {
+
+QList<QPointer<SidebarToggleIconInstaller>> &installers()
+{
+    static QList<QPointer<SidebarToggleIconInstaller>> list;
+    return list;
+}
+
+// The application's key monitor, installed once and kept until the process ends.
+class SidebarKeyMonitor : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only the window's own press, not its copies to the items below.
+        if (event->type() == QEvent::KeyPress && qobject_cast<QWindow *>(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isSidebarShortcut(key->key(), key->modifiers())) {
+                toggleMainSidebar(nullptr);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void installKeyMonitor()
+{
+    static SidebarKeyMonitor *monitor = nullptr;
+    if (monitor || !QCoreApplication::instance())
+        return;
+    monitor = new SidebarKeyMonitor;
+    monitor->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(monitor);
+}
+
+} // namespace
+
+SidebarToggleIconInstaller::SidebarToggleIconInstaller(QQuickItem *parent) : QQuickItem(parent)
+{
+    installers().append(this);
+    installKeyMonitor();
+}
+
+SidebarToggleIconInstaller::~SidebarToggleIconInstaller()
+{
+    installers().removeAll(this);
+}
+
+void SidebarToggleIconInstaller::setTarget(QObject *target)
+{
+    if (m_target == target)
+        return;
+    m_target = target;
+    emit targetChanged();
+}
+
+void SidebarToggleIconInstaller::toggle()
+{
+    toggleMainSidebar(window());
+}
+
+bool isSidebarShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    return key == Qt::Key_Backslash && modifiers == Qt::ControlModifier;
+}
+
+void toggleMainSidebar(QWindow *window)
+{
+    QList<QWindow *> candidates;
+    if (window)
+        candidates << window;
+    if (QWindow *focus = QGuiApplication::focusWindow())
+        candidates << focus;
+    candidates << QGuiApplication::topLevelWindows();
+    for (QWindow *candidate : candidates) {
+        for (const QPointer<SidebarToggleIconInstaller> &installer : installers()) {
+            if (installer && installer->window() == candidate && installer->target()) {
+                QMetaObject::invokeMethod(installer->target(), "toggleSidebar");
+                return;
+            }
+        }
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The main window's sidebar: the destinations in their sections, the badges of the transfer
+// and cloud-download rows, and the capacity footer with its "扩容" button.
+Rectangle {
+    id: root
+
+    required property MainWindowModel model
+
+    color: Colors.cardBackground
+    implicitWidth: 220
+
+    Flickable {
+        id: list
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        contentHeight: sections.implicitHeight + 16
+        clip: true
+
+        Column {
+            id: sections
+            x: 10
+            y: 8
+            width: list.width - 20
+            spacing: 2
+
+            Repeater {
+                model: root.model.sidebarSections
+
+                // qmllint disable unqualified
+                Column {
+                    id: section
+                    required property var modelData
+                    width: sections.width
+                    spacing: 2
+
+                    Text {
+                        visible: section.modelData.header.length > 0
+                        leftPadding: 8
+                        topPadding: 8
+                        bottomPadding: 2
+                        text: qsTr(section.modelData.header)
+                        color: Colors.textSecondary
+                        font.weight: Font.DemiBold
+                        FontScaled.size: 11
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: section.modelData.rows
+
+                        AbstractButton {
+                            id: row
+                            required property var modelData
+                            readonly property bool selected: root.model.route === row.modelData.route
+                            objectName: "sidebarRow-" + row.modelData.route
+                            width: section.width
+                            implicitHeight: row.implicitContentHeight + row.topPadding + row.bottomPadding
+                            focusPolicy: Qt.TabFocus
+                            Accessible.role: Accessible.Button
+                            Accessible.name: qsTr(row.modelData.title)
+                            Accessible.selected: row.selected
+                            onClicked: root.model.route = row.modelData.route
+                            Keys.onSpacePressed: root.model.route = row.modelData.route
+
+                            background: Rectangle {
+                                radius: 6
+                                color: row.selected ? Colors.accentTint : (row.hovered ? Colors.hoverFill : "transparent")
+                                border.width: row.visualFocus ? 1 : 0
+                                border.color: Colors.accent
+                            }
+                            leftPadding: 8
+                            rightPadding: 8
+                            // The transfer row counts unfinished transfers, the cloud-download row
+                            // running offline downloads.
+                            contentItem: SidebarRowLabel {
+                                title: row.modelData.title
+                                icon: row.modelData.icon
+                                badge: row.modelData.route === "transfer" ? root.model.transferModel.badgeCount
+                                     : row.modelData.route === "cloudDownload" ? root.model.cloudModel.downloadingCount : 0
+                            }
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+
+    Column {
+        id: footer
+        objectName: "capacityFooter"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 6
+        bottomPadding: 10
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Colors.border
+        }
+        Text {
+            objectName: "capacityLoading"
+            visible: !root.model.accountModel.hasSpace
+            x: 12
+            topPadding: 4
+            text: qsTr("容量加载中…")
+            color: Colors.textTertiary
+            FontScaled.size: 11
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        SpaceBar {
+            objectName: "capacityBar"
+            visible: root.model.accountModel.hasSpace
+            x: 12
+            width: parent.width - 24
+            ratio: root.model.accountModel.spaceRatio
+            alarming: root.model.accountModel.spaceAlarming
+        }
+        Item {
+            visible: root.model.accountModel.hasSpace
+            x: 12
+            width: parent.width - 24
+            implicitHeight: Math.max(usage.implicitHeight, expand.implicitHeight)
+
+            Text {
+                id: usage
+                objectName: "capacityText"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.accountModel.spaceText
+                color: Colors.textSecondary
+                FontScaled.size: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: expand
+                objectName: "capacityExpandButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.TabFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("扩容")
+                onClicked: root.model.openPurchaseCenterForSpace()
+                contentItem: Text {
+                    text: qsTr("扩容")
+                    color: Colors.accent
+                    font.weight: Font.Medium
+                    FontScaled.size: 11
+                }
+            }
+        }
+    }
+}

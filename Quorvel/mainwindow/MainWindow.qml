@@ -1,0 +1,295 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `MainWindow`: the root view while a session exists. The toolbar row (sidebar button, the
+// destination's title, the account button), the sidebar and the destination's screen; above
+// them the forced-logout card, the account menu and the full audio player. The model keeps the
+// state and reacts to the application's events.
+Item {
+    id: root
+
+    required property MainWindowModel model
+    // The dark player frame is on (the window's colour and title follow it).
+    readonly property bool playerChromeApplied: chrome.applied
+
+    implicitWidth: 1280
+    implicitHeight: 720
+
+    Component.onCompleted: root.model.windowShown()
+
+    PlayerWindowChrome {
+        id: chrome
+        active: root.model.isAudioPlayerExpanded
+        onCloseRequested: root.model.closeAudioPlayer()
+    }
+    SidebarToggleIconInstaller {
+        target: root.model
+    }
+    // The desktop's appearance, for "auto".
+    SystemAppearanceObserver {
+        id: systemAppearance
+        Component.onCompleted: root.model.setSystemAppearanceDark(systemAppearance.isDark)
+        onIsDarkChanged: root.model.setSystemAppearanceDark(systemAppearance.isDark)
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveChanged() {
+            if (root.Window.active)
+                root.model.sceneBecameActive()
+        }
+    }
+
+    // The split view with its toolbar; no input and no tooltips under the full audio player.
+    Item {
+        id: split
+        objectName: "mainSplitView"
+        anchors.fill: parent
+        enabled: !root.model.isAudioPlayerExpanded
+        HelpTooltips.disabled: root.model.isAudioPlayerExpanded
+
+        Rectangle {
+            id: toolbar
+            objectName: "mainToolbar"
+            visible: !root.playerChromeApplied
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: visible ? 44 : 0
+            color: Colors.windowBackground
+
+            SidebarToggleButton {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.model.toggleSidebar()
+            }
+            Text {
+                anchors.centerIn: parent
+                text: qsTr(root.model.routeTitle)
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 13
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AccountToolbarView {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.model.isAudioPlayerExpanded
+                model: root.model.accountModel
+                onClicked: root.model.postToggleAccountMenu()
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Colors.divider
+            }
+        }
+
+        MainSidebar {
+            id: sidebar
+            objectName: "mainSidebar"
+            visible: root.model.sidebarVisible
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            width: visible ? 220 : 0
+            model: root.model
+        }
+        Rectangle {
+            visible: sidebar.visible
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            width: 1
+            color: Colors.divider
+        }
+        PlaceholderPage {
+            objectName: "detailScreen"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            title: root.model.routeTitle
+        }
+
+        // The members-only prompt, until its own overlay lands: its texts and buttons.
+        Rectangle {
+            objectName: "membershipGuideLayer"
+            anchors.fill: parent
+            visible: root.model.showMembershipGuide
+            color: Qt.rgba(0, 0, 0, 0.42)
+
+            MouseArea {
+                anchors.fill: parent
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 420
+                height: guide.implicitHeight + 48
+                radius: 16
+                color: Colors.surface
+
+                Column {
+                    id: guide
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 12
+
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTr(root.model.membershipGuideTitle)
+                        color: Colors.textPrimary
+                        font.weight: Font.DemiBold
+                        FontScaled.size: 17
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTr(root.model.membershipGuideDesc)
+                        color: Colors.textSecondary
+                        FontScaled.size: 13
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Row {
+                        spacing: 8
+                        Button {
+                            objectName: "membershipGuidePrimary"
+                            text: qsTr(root.model.membershipGuidePrimary)
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideBuy(true)
+                        }
+                        Button {
+                            visible: root.model.membershipGuideSecondary.length > 0
+                            text: qsTr(root.model.membershipGuideSecondary)
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideBuy(false)
+                        }
+                        Button {
+                            objectName: "membershipGuideClose"
+                            text: qsTr("关闭")
+                            Accessible.name: text
+                            onClicked: root.model.membershipGuideClose()
+                        }
+                    }
+                }
+            }
+        }
+
+        ForceLogoutPresenter {
+            model: root.model
+        }
+    }
+
+    // The account menu: a click anywhere outside closes it and reaches nothing below.
+    Item {
+        objectName: "accountMenuLayer"
+        anchors.fill: parent
+        visible: root.model.showAccountMenu
+
+        MouseArea {
+            objectName: "accountMenuDismiss"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: root.model.showAccountMenu = false
+        }
+        // The shadow (black at 0.18, 6 down), spread by two translucent layers.
+        Rectangle {
+            anchors.fill: menuCard
+            anchors.margins: -2
+            anchors.topMargin: 4
+            radius: 14
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+        Rectangle {
+            anchors.fill: menuCard
+            anchors.margins: -4
+            anchors.topMargin: 2
+            radius: 16
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+        Rectangle {
+            id: menuCard
+            objectName: "accountMenuCard"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 44 + 6
+            anchors.rightMargin: 10
+            width: menu.width
+            height: menu.implicitHeight
+            radius: 12
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.outline
+            // Clicks on the card stay on it.
+            MouseArea {
+                anchors.fill: parent
+            }
+
+            AccountMenuView {
+                id: menu
+                model: root.model.accountModel
+                accountNumber: root.model.accountNumber
+                onOpenSettings: root.model.accountMenuOpenSettings()
+                onBuyVIP: (anchor) => root.model.accountMenuBuyVIP(anchor)
+                onLogout: root.model.accountMenuLogout()
+            }
+        }
+    }
+
+    // The full audio player, until its own view lands: its frame with minimise and close.
+    Rectangle {
+        objectName: "audioPlayerLayer"
+        anchors.fill: parent
+        visible: root.model.isAudioPlayerExpanded
+        color: Colors.playerChrome
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 12
+
+            Button {
+                objectName: "audioPlayerMinimize"
+                text: qsTr("最小化")
+                Accessible.name: text
+                onClicked: root.model.minimizeAudioPlayer()
+            }
+            Button {
+                objectName: "audioPlayerClose"
+                text: qsTr("关闭")
+                Accessible.name: text
+                onClicked: root.model.closeAudioPlayer()
+            }
+        }
+    }
+
+    // The file list's shortcut help, the update window and the share-receive sheet, until their
+    // own views land.
+    PlaceholderSheet {
+        objectName: "shortcutHelpSheet"
+        open_: root.model.showFilesShortcutHelp
+        title: qsTr("键盘快捷键")
+        onClosed_: root.model.showFilesShortcutHelp = false
+    }
+    PlaceholderSheet {
+        objectName: "updateSheet"
+        open_: root.model.showAutoUpdate
+        title: qsTr("检查更新")
+        onClosed_: root.model.showAutoUpdate = false
+    }
+    PlaceholderSheet {
+        objectName: "shareReceiveSheet"
+        open_: root.model.showShareReceive
+        title: qsTr("接收分享")
+        detail: root.model.shareReceiveCode
+        onClosed_: root.model.dismissShareReceive()
+    }
+}

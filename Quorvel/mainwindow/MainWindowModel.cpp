@@ -1,0 +1,837 @@
+#include "Quorvel/mainwindow/MainWindowModel.h"
+
+#include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
+#include "CoreZarnKit/share/ShareLinkParser.h"
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/LocalizationManager.h"
+#include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/SecondaryFilesPaneStore.h"
+#include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/recycle/RecentOperationsViewModel.h"
+#include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/share/ShareViewModel.h"
+#include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/transfers/UploadTestViewModel.h"
+#include "Quorvel/watch/WatchShelfViewModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/log/Logger.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QWindow>
+
+namespace quorvel {
+
+namespace {
+
+const platform::Logger &urlSchemeLog()
+{
+    static const platform::Logger log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("urlscheme"));
+    return log;
+}
+
+std::optional<QString> pasteboardPlainText()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+// Activates the program over the others and brings back every minimised window.
+void bringWindowsToFront()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->windowState() & Qt::WindowMinimized)
+            window->showNormal();
+    }
+    AppDelegate::activateApplication();
+}
+
+} // namespace
+
+MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_env(env), m_deps(std::move(dependencies)),
+      m_center(m_deps.center ? *m_deps.center : platform::NotificationCenter::defaultCenter())
+{
+    if (!m_deps.delegate)
+        m_deps.delegate = [] { return AppDelegate::shared(); };
+    if (!m_deps.pasteboardChangeCount)
+        m_deps.pasteboardChangeCount = [] { return PasteboardChangeCounter::general().changeCount(); };
+    if (!m_deps.pasteboardText)
+        m_deps.pasteboardText = pasteboardPlainText;
+    if (!m_deps.isApplicationActive)
+        m_deps.isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    if (!m_deps.bringAppToFront)
+        m_deps.bringAppToFront = bringWindowsToFront;
+    m_systemAppearanceDark = m_deps.systemAppearanceDark;
+
+    const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
+    // The transfer model and the audio coordinator first, the video coordinator over the audio one.
+    m_transferModel = new TransferViewModel(clock, this);
+    m_audioPlayer = new AudioPlayerCoordinator(this);
+    m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
+    m_listenModel = new ListenShelfViewModel(clock, this);
+    m_watchModel = new WatchShelfViewModel(clock, this);
+    m_filesModel = new FilesViewModel(this);
+    m_secondaryFilesStore = new SecondaryFilesPaneStore(this);
+    m_starredModel = new FilesViewModel(this);
+    m_recentUploadModel = new FilesViewModel(this);
+    m_recentUploadModel->setIsHistoryList(true);
+    m_recentReceiveModel = new FilesViewModel(this);
+    m_recentReceiveModel->setIsHistoryList(true);
+    m_recentOperationModel = new RecentOperationsViewModel(clock, this);
+    m_tagsModel = new TagsViewModel(clock, this);
+    m_tagFilesModel = new FilesViewModel(this);
+    m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
+    m_recycleModel = new RecycleBinViewModel(clock, this);
+    m_shareModel = new ShareViewModel(clock, this);
+    m_familyShareModel = new FamilyShareViewModel(clock, this);
+    m_cloudModel = new CloudDownloadViewModel(clock, {}, this);
+    m_uploadTestModel = new UploadTestViewModel(clock, this);
+
+    connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
+        const bool expanded = isAudioPlayerExpanded();
+        if (expanded == m_lastAudioExpanded)
+            return;
+        m_lastAudioExpanded = expanded;
+        if (expanded)
+            setShowAccountMenu(false);
+        emit isAudioPlayerExpandedChanged();
+        emit isDarkChanged();
+    });
+    connect(&m_env, &AppEnvironment::sessionChanged, this, &MainWindowModel::hasSessionChanged);
+    connect(&m_env, &AppEnvironment::sessionKickedChanged, this, &MainWindowModel::sessionKickedChanged);
+    connect(&m_env, &AppEnvironment::membershipGuideChanged, this, &MainWindowModel::membershipGuideChanged);
+    connect(&m_env, &AppEnvironment::showFilesShortcutHelpChanged, this,
+            &MainWindowModel::showFilesShortcutHelpChanged);
+    connect(&defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == kAppearanceKey)
+            emit isDarkChanged();
+    });
+    if (m_deps.localization) {
+        connect(m_deps.localization, &LocalizationManager::languageChanged, this,
+                [this] { startTask([](MainWindowModel &self) { return self.reloadAllContent(); }); });
+    }
+    observeNotifications();
+    if (m_deps.watchSystemEvents)
+        observeSystem();
+}
+
+MainWindowModel::~MainWindowModel()
+{
+    m_lifetime.cancel();
+    m_routeTask.cancel();
+}
+
+platform::UserDefaults &MainWindowModel::defaults() const
+{
+    return m_env.defaults();
+}
+
+bool MainWindowModel::defaultOn(const QString &key) const
+{
+    // The switches default to on: only a stored false turns them off.
+    const QVariant value = defaults().object(key);
+    return !value.isValid() || defaults().boolValue(key);
+}
+
+AppDelegate *MainWindowModel::delegate() const
+{
+    return m_deps.delegate();
+}
+
+void MainWindowModel::startTask(std::function<QCoro::Task<void>(MainWindowModel &)> body)
+{
+    [](QPointer<MainWindowModel> self, std::function<QCoro::Task<void>(MainWindowModel &)> body) -> QCoro::Task<void> {
+        if (self)
+            co_await body(*self);
+    }(this, std::move(body));
+}
+
+// ---- state
+
+void MainWindowModel::setRoute(SidebarRoute route)
+{
+    if (m_route == route)
+        return;
+    m_route = route;
+    routeDidChange();
+}
+
+void MainWindowModel::selectRoute(const QString &raw)
+{
+    if (const auto route = sidebarRouteFromRaw(raw))
+        setRoute(*route);
+}
+
+QObject *MainWindowModel::currentScreen() const
+{
+    switch (m_route) {
+    case SidebarRoute::listen:
+        return m_listenModel;
+    case SidebarRoute::watch:
+        return m_watchModel;
+    case SidebarRoute::allFiles:
+        return m_filesModel;
+    case SidebarRoute::starred:
+    case SidebarRoute::recentUpload:
+    case SidebarRoute::recentReceive:
+        return currentPaneModel();
+    case SidebarRoute::recentOperation:
+        return m_recentOperationModel;
+    case SidebarRoute::tags:
+        return m_tagsModel;
+    case SidebarRoute::recycleBin:
+        return m_recycleModel;
+    case SidebarRoute::transfer:
+        return m_transferModel;
+    case SidebarRoute::cloudDownload:
+        return m_cloudModel;
+    case SidebarRoute::share:
+        return m_shareModel;
+    case SidebarRoute::familyShare:
+        return m_familyShareModel;
+    case SidebarRoute::uploadTest:
+        return m_uploadTestModel;
+    case SidebarRoute::settings:
+        return m_accountModel;
+    }
+    return nullptr;
+}
+
+QVariantList MainWindowModel::sidebarSections() const
+{
+    const auto rows = [](std::initializer_list<SidebarRoute> routes) {
+        QVariantList list;
+        for (SidebarRoute route : routes) {
+            list << QVariantMap{{QStringLiteral("route"), toRaw(route)},
+                                {QStringLiteral("title"), title(route)},
+                                {QStringLiteral("icon"), iconAsset(route)}};
+        }
+        return list;
+    };
+    using R = SidebarRoute;
+    return {
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("网盘")},
+                    {QStringLiteral("rows"), rows({R::allFiles, R::recentUpload, R::recentReceive, R::recentOperation,
+                                                   R::listen, R::watch, R::starred, R::tags, R::recycleBin})}},
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("传输")},
+                    {QStringLiteral("rows"), rows({R::transfer, R::cloudDownload})}},
+        QVariantMap{{QStringLiteral("header"), QStringLiteral("分享")},
+                    {QStringLiteral("rows"), rows({R::share, R::familyShare})}},
+        QVariantMap{{QStringLiteral("header"), QString()}, {QStringLiteral("rows"), rows({R::settings})}},
+    };
+}
+
+void MainWindowModel::setShowAccountMenu(bool show)
+{
+    if (m_showAccountMenu == show)
+        return;
+    m_showAccountMenu = show;
+    emit showAccountMenuChanged();
+}
+
+void MainWindowModel::setShowAutoUpdate(bool show)
+{
+    if (m_showAutoUpdate == show)
+        return;
+    m_showAutoUpdate = show;
+    emit showAutoUpdateChanged();
+}
+
+void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> context)
+{
+    if (m_shareReceiveContext == context)
+        return;
+    m_shareReceiveContext = std::move(context);
+    emit shareReceiveContextChanged();
+}
+
+void MainWindowModel::setSidebarVisible(bool visible)
+{
+    if (m_sidebarVisible == visible)
+        return;
+    m_sidebarVisible = visible;
+    emit sidebarVisibleChanged();
+}
+
+void MainWindowModel::setActiveFilesPane(int index)
+{
+    if (m_activeFilesPane == index)
+        return;
+    m_activeFilesPane = index;
+    emit activeFilesPaneChanged();
+}
+
+bool MainWindowModel::isAudioPlayerExpanded() const
+{
+    return m_audioPlayer->hasModel() && !m_audioPlayer->minimized();
+}
+
+bool MainWindowModel::isDark() const
+{
+    if (isAudioPlayerExpanded())
+        return true;
+    const QString appearance = defaults().string(kAppearanceKey).value_or(QStringLiteral("auto"));
+    if (appearance == QStringLiteral("light"))
+        return false;
+    if (appearance == QStringLiteral("dark"))
+        return true;
+    // "auto" and any unknown value follow the desktop.
+    return m_systemAppearanceDark;
+}
+
+void MainWindowModel::setSystemAppearanceDark(bool dark)
+{
+    if (m_systemAppearanceDark == dark)
+        return;
+    m_systemAppearanceDark = dark;
+    emit isDarkChanged();
+}
+
+bool MainWindowModel::sessionKicked() const
+{
+    return m_env.sessionKicked();
+}
+
+QString MainWindowModel::sessionKickedMessage() const
+{
+    return m_env.sessionKickedMessage();
+}
+
+bool MainWindowModel::hasSession() const
+{
+    return m_env.hasSession();
+}
+
+qint64 MainWindowModel::sessionUserId() const
+{
+    return m_env.session() ? m_env.session()->userId : 0;
+}
+
+QString MainWindowModel::accountNumber() const
+{
+    return m_env.session() ? QString::number(m_env.session()->userId) : QString();
+}
+
+std::array<FilesViewModel *, 4> MainWindowModel::allFilesPanes() const
+{
+    const auto &secondary = m_secondaryFilesStore->models();
+    return {m_filesModel, secondary[0], secondary[1], secondary[2]};
+}
+
+FilesViewModel *MainWindowModel::currentPaneModel() const
+{
+    switch (m_route) {
+    case SidebarRoute::starred:
+        return m_starredModel;
+    case SidebarRoute::recentUpload:
+        return m_recentUploadModel;
+    case SidebarRoute::recentReceive:
+        return m_recentReceiveModel;
+    default:
+        return m_filesModel;
+    }
+}
+
+// ---- actions
+
+void MainWindowModel::openFolderInAllFiles(const QString &folderId)
+{
+    if (m_deps.panes.navigate)
+        m_deps.panes.navigate(*m_filesModel, folderId);
+    setRoute(SidebarRoute::allFiles);
+}
+
+void MainWindowModel::openPurchaseCenter(const std::optional<QString> &anchor)
+{
+    if (m_deps.openPurchaseCenter)
+        m_deps.openPurchaseCenter(purchaseTab(anchor));
+}
+
+void MainWindowModel::accountMenuOpenSettings()
+{
+    setShowAccountMenu(false);
+    m_center.post(kMenuOpenSettings);
+}
+
+void MainWindowModel::accountMenuBuyVIP(const QString &anchor)
+{
+    setShowAccountMenu(false);
+    QVariantMap info;
+    if (!anchor.isEmpty())
+        info.insert(kAnchorKey, anchor);
+    m_center.post(AppNotification::openVIPPurchase, info);
+}
+
+void MainWindowModel::accountMenuLogout()
+{
+    setShowAccountMenu(false);
+    m_env.logout(false);
+}
+
+void MainWindowModel::closeAudioPlayer()
+{
+    m_audioPlayer->close();
+}
+
+void MainWindowModel::minimizeAudioPlayer()
+{
+    m_audioPlayer->minimize();
+}
+
+void MainWindowModel::forcedLogoutRelogin()
+{
+    m_env.setSessionKicked(false);
+    m_env.logout(false);
+}
+
+void MainWindowModel::forcedLogoutCancel()
+{
+    m_env.setSessionKicked(false);
+    m_env.stopSessionServices();
+}
+
+bool MainWindowModel::showMembershipGuide() const
+{
+    return m_env.membershipGuide().has_value();
+}
+
+QString MainWindowModel::membershipGuideTitle() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->title : QString();
+}
+
+QString MainWindowModel::membershipGuideDesc() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->desc : QString();
+}
+
+QString MainWindowModel::membershipGuidePrimary() const
+{
+    return m_env.membershipGuide() ? m_env.membershipGuide()->primary.title : QString();
+}
+
+QString MainWindowModel::membershipGuideSecondary() const
+{
+    const auto &guide = m_env.membershipGuide();
+    return guide && guide->secondary ? guide->secondary->title : QString();
+}
+
+void MainWindowModel::membershipGuideBuy(bool primary)
+{
+    const auto guide = m_env.membershipGuide();
+    if (!guide)
+        return;
+    const std::optional<QString> anchor =
+        primary || !guide->secondary ? guide->primary.anchor : guide->secondary->anchor;
+    m_env.setMembershipGuide(std::nullopt);
+    openPurchaseCenter(anchor);
+}
+
+void MainWindowModel::membershipGuideClose()
+{
+    m_env.setMembershipGuide(std::nullopt);
+}
+
+bool MainWindowModel::showFilesShortcutHelp() const
+{
+    return m_env.showFilesShortcutHelp();
+}
+
+void MainWindowModel::setShowFilesShortcutHelp(bool show)
+{
+    m_env.setShowFilesShortcutHelp(show);
+}
+
+// ---- events
+
+void MainWindowModel::observeNotifications()
+{
+    const auto on = [this](const QString &name, std::function<void(MainWindowModel &, const platform::Notification &)> f) {
+        QPointer<MainWindowModel> self = this;
+        m_observations.push_back(m_center.addObserver(name, [self, f](const platform::Notification &n) {
+            if (self)
+                f(*self, n);
+        }));
+    };
+    on(AppNotification::userDidLogout, [](MainWindowModel &self, const platform::Notification &) {
+        self.m_audioPlayer->close();
+        self.m_videoPlayer->close();
+    });
+    on(kFloatingUploadBallDidDropFiles, [](MainWindowModel &self, const platform::Notification &n) {
+        const QVariant value = n.userInfo.value(kFloatingUploadDropRequestKey);
+        if (value.canConvert<std::shared_ptr<FloatingUploadDropRequest>>())
+            self.handleFloatingBallDrop(value.value<std::shared_ptr<FloatingUploadDropRequest>>());
+    });
+    on(kToggleAccountMenu, [](MainWindowModel &self, const platform::Notification &) { self.toggleAccountMenu(); });
+    on(kMenuOpenSettings,
+       [](MainWindowModel &self, const platform::Notification &) { self.setRoute(SidebarRoute::settings); });
+    on(kMenuCheckForUpdate, [](MainWindowModel &self, const platform::Notification &) { self.setShowAutoUpdate(true); });
+    on(kMenuOpenWeb, [](MainWindowModel &self, const platform::Notification &n) {
+        const QVariant value = n.userInfo.value(kObjectKey);
+        if (value.metaType() != QMetaType::fromType<MenuWebTarget>() || !self.m_deps.openWebWindow)
+            return;
+        const auto target = value.value<MenuWebTarget>();
+        const auto &session = self.m_env.session();
+        self.m_deps.openWebWindow(target.title, target.url,
+                                  session ? session->cookies : std::map<QString, QString>{});
+    });
+    on(kNavigateToShareList,
+       [](MainWindowModel &self, const platform::Notification &) { self.setRoute(SidebarRoute::share); });
+    on(AppNotification::navigateToFolder, [](MainWindowModel &self, const platform::Notification &n) {
+        const QVariant value = n.userInfo.value(AppNotification::kDirIdKey);
+        if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+            return;
+        self.openFolderInAllFiles(value.toString());
+    });
+    on(AppNotification::openVIPPurchase, [](MainWindowModel &self, const platform::Notification &n) {
+        const QVariant value = n.userInfo.value(kAnchorKey);
+        self.openPurchaseCenter(value.typeId() == QMetaType::QString ? std::optional(value.toString()) : std::nullopt);
+    });
+    on(AppDelegate::kOpenTorrentFileNotification, [](MainWindowModel &self, const platform::Notification &n) {
+        const QVariant value = n.userInfo.value(AppDelegate::kURLUserInfoKey);
+        if (value.typeId() == QMetaType::QUrl)
+            self.openTorrent(value.toUrl());
+    });
+    on(AppDelegate::kOpenDownloadLinkNotification,
+       [](MainWindowModel &self, const platform::Notification &) { self.deliverPendingDownloadLinks(); });
+}
+
+void MainWindowModel::observeSystem()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+    // logind announces the end of a sleep as PrepareForSleep(false); without a system bus or
+    // logind there is simply no wake refresh.
+    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"),
+                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                         QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+}
+
+void MainWindowModel::prepareForSleep(bool sleeping)
+{
+    if (!sleeping)
+        systemDidWake();
+}
+
+void MainWindowModel::windowShown()
+{
+    if (!m_shown) {
+        m_shown = true;
+        runTimer(this, m_deps.clock, kRefreshInterval, m_lifetime, &MainWindowModel::refreshTimerFired);
+        runTimer(this, m_deps.clock, kClipboardInterval, m_lifetime, &MainWindowModel::checkClipboardForLinks);
+    }
+    startTask([](MainWindowModel &self) { return self.runStartupTask(); });
+}
+
+QCoro::Task<void> MainWindowModel::runTimer(QPointer<MainWindowModel> self, std::shared_ptr<platform::Clock> clock,
+                                            double interval, platform::CancelToken token,
+                                            void (MainWindowModel::*tick)())
+{
+    while (true) {
+        try {
+            co_await clock->sleep(interval, token);
+        } catch (...) {
+            co_return;
+        }
+        if (!self || token.isCancelled())
+            co_return;
+        (self->*tick)();
+    }
+}
+
+void MainWindowModel::sceneBecameActive()
+{
+    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+}
+
+void MainWindowModel::applicationDidBecomeActive()
+{
+    checkClipboardForLinks();
+    startTask([](MainWindowModel &self) { return self.m_env.renewSession(); });
+    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    startTask([](MainWindowModel &self) { return self.m_accountModel->refreshSpace(); });
+}
+
+void MainWindowModel::systemDidWake()
+{
+    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+}
+
+void MainWindowModel::refreshTimerFired()
+{
+    if (!m_deps.isApplicationActive())
+        return;
+    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    startTask([](MainWindowModel &self) { return self.m_accountModel->refreshSpace(); });
+}
+
+void MainWindowModel::routeDidChange()
+{
+    emit routeChanged();
+    startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
+    // The route's own loads; a newer route change cancels the running one.
+    m_routeTask.cancel();
+    m_routeTask = m_lifetime.child();
+    switch (m_route) {
+    case SidebarRoute::starred:
+    case SidebarRoute::recentUpload:
+    case SidebarRoute::recentReceive:
+        startTask([](MainWindowModel &self) { return self.reloadCurrentPane(); });
+        break;
+    case SidebarRoute::recentOperation:
+        startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
+        break;
+    case SidebarRoute::cloudDownload: {
+        QPointer<MainWindowModel> self = this;
+        m_cloudModel->onViewFile = [self](const QString &folderId) {
+            if (self)
+                self->openFolderInAllFiles(folderId);
+        };
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainWindowModel::handleFloatingBallDrop(const std::shared_ptr<FloatingUploadDropRequest> &request)
+{
+    if (!request || request->isClaimed)
+        return;
+    request->isClaimed = true;
+    if (request->urls.isEmpty())
+        return;
+    const auto panes = allFilesPanes();
+    FilesViewModel *pane = m_activeFilesPane >= 0 && m_activeFilesPane < int(panes.size()) ? panes[m_activeFilesPane]
+                                                                                           : panes[0];
+    QString folder = QStringLiteral("0");
+    const FilesPaneOperations &ops = m_deps.panes;
+    if (m_route == SidebarRoute::allFiles && ops.canUploadHere && ops.canUploadHere(*pane) && ops.currentDirectoryId)
+        folder = ops.currentDirectoryId(*pane);
+    if (ops.uploadLocalItems)
+        ops.uploadLocalItems(*pane, request->urls, folder);
+}
+
+// ---- refreshes
+
+QCoro::Task<void> MainWindowModel::revalidatePane(FilesViewModel *pane)
+{
+    if (m_deps.panes.revalidateIfStale)
+        co_await m_deps.panes.revalidateIfStale(*pane);
+}
+
+QCoro::Task<void> MainWindowModel::reloadPane(FilesViewModel *pane)
+{
+    if (m_deps.panes.reload)
+        co_await m_deps.panes.reload(*pane, false);
+}
+
+QCoro::Task<void> MainWindowModel::refreshStaleContent()
+{
+    QPointer<MainWindowModel> self = this;
+    switch (m_route) {
+    case SidebarRoute::listen:
+        co_await m_listenModel->refreshWhenStale();
+        break;
+    case SidebarRoute::watch:
+        co_await m_watchModel->refreshWhenStale();
+        break;
+    case SidebarRoute::allFiles:
+        for (FilesViewModel *pane : allFilesPanes()) {
+            if (!self)
+                co_return;
+            co_await self->revalidatePane(pane);
+        }
+        break;
+    case SidebarRoute::starred:
+    case SidebarRoute::recentUpload:
+    case SidebarRoute::recentReceive:
+        co_await revalidatePane(currentPaneModel());
+        break;
+    case SidebarRoute::recentOperation:
+        co_await m_recentOperationModel->refreshWhenStale();
+        break;
+    case SidebarRoute::tags:
+        co_await revalidatePane(m_tagFilesModel);
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<void> MainWindowModel::reloadAllContent()
+{
+    QPointer<MainWindowModel> self = this;
+    std::vector<FilesViewModel *> panes;
+    for (FilesViewModel *pane : allFilesPanes())
+        panes.push_back(pane);
+    panes.insert(panes.end(), {m_starredModel, m_recentUploadModel, m_recentReceiveModel});
+    for (FilesViewModel *pane : panes) {
+        co_await reloadPane(pane);
+        if (!self)
+            co_return;
+    }
+    const std::vector<PlaceholderScreenModel *> before = {m_recentOperationModel, m_tagsModel};
+    for (PlaceholderScreenModel *model : before) {
+        co_await model->reload();
+        if (!self)
+            co_return;
+    }
+    co_await reloadPane(m_tagFilesModel);
+    if (!self)
+        co_return;
+    const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel,
+                                                         m_shareModel,  m_familyShareModel, m_cloudModel};
+    for (PlaceholderScreenModel *model : after) {
+        co_await model->reload();
+        if (!self)
+            co_return;
+    }
+    co_await m_accountModel->refresh();
+}
+
+QCoro::Task<void> MainWindowModel::reloadCurrentPane()
+{
+    QPointer<MainWindowModel> self = this;
+    const platform::CancelToken token = m_routeTask;
+    const auto still = [&] { return self && !token.isCancelled(); };
+    if (m_route == SidebarRoute::starred)
+        co_await reloadPane(m_starredModel);
+    if (!still())
+        co_return;
+    if (m_route == SidebarRoute::recentUpload)
+        co_await reloadPane(m_recentUploadModel);
+    if (!still())
+        co_return;
+    if (m_route == SidebarRoute::recentReceive)
+        co_await reloadPane(m_recentReceiveModel);
+}
+
+// ---- start-up and hand-offs
+
+QCoro::Task<void> MainWindowModel::runStartupTask()
+{
+    QPointer<MainWindowModel> self = this;
+    AppEnvironment &env = m_env;
+    co_await env.validateSessionAtLaunch();
+    if (!self)
+        co_return;
+    env.startSessionServices();
+    co_await self->m_accountModel->refresh();
+    if (!self)
+        co_return;
+    co_await self->reloadPane(self->m_filesModel);
+    if (!self)
+        co_return;
+    self->m_cloudModel->startCountTimer();
+    self->checkClipboardForLinks();
+    if (AppDelegate *delegate = self->delegate()) {
+        if (const std::optional<QUrl> torrent = std::exchange(delegate->pendingTorrentURL, std::nullopt))
+            self->openTorrent(*torrent);
+    }
+    self->deliverPendingDownloadLinks();
+    co_await self->runAutomaticUpdateCheck();
+}
+
+void MainWindowModel::openTorrent(const QUrl &url)
+{
+    m_deps.bringAppToFront();
+    setRoute(SidebarRoute::cloudDownload);
+    QPointer<CloudDownloadViewModel> cloud = m_cloudModel;
+    [](QPointer<CloudDownloadViewModel> cloud, QUrl url) -> QCoro::Task<void> {
+        if (cloud)
+            co_await cloud->parseLocalTorrent(url);
+    }(cloud, url);
+}
+
+void MainWindowModel::deliverPendingDownloadLinks()
+{
+    AppDelegate *delegate = this->delegate();
+    const QStringList links = delegate ? std::exchange(delegate->pendingDownloadLinks, {}) : QStringList();
+    if (links.isEmpty())
+        return;
+    urlSchemeLog().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
+    m_deps.bringAppToFront();
+    setRoute(SidebarRoute::cloudDownload);
+    m_cloudModel->appendAutoAddPrefill(links.join(QLatin1Char('\n')));
+}
+
+QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
+{
+    const QVariant setting = defaults().object(kAutoCheckUpdateKey);
+    if (setting.typeId() == QMetaType::Bool && !setting.toBool())
+        co_return;
+    if (!m_deps.checkForUpdate)
+        co_return;
+    QPointer<MainWindowModel> self = this;
+    std::optional<QString> latest;
+    try {
+        latest = co_await m_deps.checkForUpdate();
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !latest)
+        co_return;
+    if (self->defaults().string(kSkippedUpdateVersionKey) == latest)
+        co_return;
+    self->setShowAutoUpdate(true);
+}
+
+// ---- clipboard
+
+void MainWindowModel::checkClipboardForLinks()
+{
+    if (!m_env.hasSession())
+        return;
+    const qint64 count = m_deps.pasteboardChangeCount();
+    if (count == m_lastClipboardCount)
+        return;
+    // Stored before the content is looked at: each change is examined once.
+    m_lastClipboardCount = count;
+    if (count == ownPasteboardChangeCount())
+        return;
+    const std::optional<QString> text = m_deps.pasteboardText();
+    if (!text)
+        return;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (defaultOn(kAutoDetectMagnetKey)) {
+        if (const std::optional<QString> link = czk::DownloadLinkScheme::recognize(trimmed)) {
+            m_deps.bringAppToFront();
+            m_cloudModel->setAutoAddPrefill(*link);
+            setRoute(SidebarRoute::cloudDownload);
+            return;
+        }
+    }
+    if (defaultOn(kAutoDetectShareLinkKey) && !m_shareReceiveContext) {
+        const std::optional<czk::ShareLinkParser::ParsedShare> share = czk::ShareLinkParser::parse(trimmed);
+        if (!share)
+            return;
+        m_deps.bringAppToFront();
+        setShareReceiveContext(ShareReceiveContext{share->shareCode, share->receiveCode});
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,342 @@
+#pragma once
+
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/mainwindow/FilesPaneOperations.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/mainwindow/SidebarRoute.h"
+#include "Quorvel/purchase/PurchaseTab.h"
+#include "Quorvel/share/ShareReceiveContext.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class UserDefaults;
+}
+
+namespace quorvel {
+
+class AccountViewModel;
+class AppDelegate;
+class AppEnvironment;
+class AudioPlayerCoordinator;
+class CloudDownloadViewModel;
+class FamilyShareViewModel;
+class FilesViewModel;
+class ListenShelfViewModel;
+class LocalizationManager;
+class PlaceholderScreenModel;
+class RecentOperationsViewModel;
+class RecycleBinViewModel;
+class SecondaryFilesPaneStore;
+class ShareViewModel;
+class TagsViewModel;
+class TransferViewModel;
+class UploadTestViewModel;
+class VideoPlayerCoordinator;
+class WatchShelfViewModel;
+struct FloatingUploadDropRequest;
+
+// The main window's state and logic while a session exists: the selected destination, one state
+// object per screen kept for the window's whole life, the two player coordinators, the account
+// menu, the update and share-receive sheets, the colour scheme, and the reactions to the
+// application's events (notifications, activation, wake, language, the 600 s and 1.5 s timers,
+// stale content, clipboard links, hand-offs from the application delegate). MainWindow.qml
+// lays it out. Main thread.
+class MainWindowModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the root view")
+    Q_PROPERTY(QString route READ routeRaw WRITE selectRoute NOTIFY routeChanged FINAL)
+    Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY routeChanged FINAL)
+    // The screen state of the current route: a PlaceholderScreenModel, or a FilesViewModel for
+    // the file routes.
+    Q_PROPERTY(QObject *currentScreen READ currentScreen NOTIFY routeChanged FINAL)
+    // [{header, rows: [{route, title, icon}]}] in the sidebar's order; titles are keys.
+    Q_PROPERTY(QVariantList sidebarSections READ sidebarSections CONSTANT FINAL)
+    Q_PROPERTY(bool showAccountMenu READ showAccountMenu WRITE setShowAccountMenu NOTIFY showAccountMenuChanged FINAL)
+    Q_PROPERTY(bool showAutoUpdate READ showAutoUpdate WRITE setShowAutoUpdate NOTIFY showAutoUpdateChanged FINAL)
+    Q_PROPERTY(bool showShareReceive READ showShareReceive NOTIFY shareReceiveContextChanged FINAL)
+    Q_PROPERTY(QString shareReceiveCode READ shareReceiveCode NOTIFY shareReceiveContextChanged FINAL)
+    Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged FINAL)
+    Q_PROPERTY(int activeFilesPane READ activeFilesPane WRITE setActiveFilesPane NOTIFY activeFilesPaneChanged FINAL)
+    Q_PROPERTY(bool isAudioPlayerExpanded READ isAudioPlayerExpanded NOTIFY isAudioPlayerExpandedChanged FINAL)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged FINAL)
+    Q_PROPERTY(bool sessionKicked READ sessionKicked NOTIFY sessionKickedChanged FINAL)
+    Q_PROPERTY(QString sessionKickedMessage READ sessionKickedMessage NOTIFY sessionKickedChanged FINAL)
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY hasSessionChanged FINAL)
+    // The signed-in account's number as text; empty without session.
+    Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY hasSessionChanged FINAL)
+    // The members-only prompt the environment publishes: its texts (keys) and buttons.
+    Q_PROPERTY(bool showMembershipGuide READ showMembershipGuide NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuideTitle READ membershipGuideTitle NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuideDesc READ membershipGuideDesc NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(QString membershipGuidePrimary READ membershipGuidePrimary NOTIFY membershipGuideChanged FINAL)
+    // Empty when the prompt has one action.
+    Q_PROPERTY(QString membershipGuideSecondary READ membershipGuideSecondary NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
+                   showFilesShortcutHelpChanged FINAL)
+    Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::TransferViewModel *transferModel READ transferModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
+    Q_PROPERTY(quorvel::VideoPlayerCoordinator *videoPlayer READ videoPlayer CONSTANT FINAL)
+public:
+    // Content older than this (seconds) is revalidated when the user comes back to it.
+    static constexpr double kStaleAge = 2700;
+    static constexpr double kRefreshInterval = 600;
+    static constexpr double kClipboardInterval = 1.5;
+    static inline const QString kAutoDetectMagnetKey = QStringLiteral("autoDetectMagnet");
+    static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
+    static inline const QString kAppearanceKey = QStringLiteral("appearance");
+    static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
+    static inline const QString kSkippedUpdateVersionKey = QStringLiteral("skippedUpdateVersion");
+
+    // Notification names the main window posts or observes (besides AppNotification's).
+    static inline const QString kToggleAccountMenu = QStringLiteral("Quorvel.toggleAccountMenu");
+    static inline const QString kMenuOpenSettings = QStringLiteral("Quorvel.menuOpenSettings");
+    static inline const QString kMenuCheckForUpdate = QStringLiteral("Quorvel.menuCheckForUpdate");
+    static inline const QString kMenuOpenWeb = QStringLiteral("Quorvel.menuOpenWeb");
+    static inline const QString kNavigateToShareList = QStringLiteral("Quorvel.navigateToShareList");
+    static inline const QString kObjectKey = QStringLiteral("object");
+    static inline const QString kAnchorKey = QStringLiteral("anchor");
+
+    // What the window takes from the program (defaults: the real desktop) and the seams of the
+    // screens that join it later.
+    struct Dependencies {
+        std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+        platform::NotificationCenter *center = nullptr; // the default centre when null
+        LocalizationManager *localization = nullptr;     // none: no language reloads
+        std::function<AppDelegate *()> delegate;          // AppDelegate::shared when empty
+        // The clipboard: its change count and its plain text (none without text).
+        std::function<qint64()> pasteboardChangeCount;
+        std::function<std::optional<QString>()> pasteboardText;
+        std::function<bool()> isApplicationActive;
+        std::function<void()> bringAppToFront;
+        // Whether the desktop's appearance is dark now (followed through setSystemAppearanceDark).
+        bool systemAppearanceDark = false;
+        // Follows the application's activation and the computer's wake (logind).
+        bool watchSystemEvents = true;
+        // PurchaseCenterWindowController::show.
+        std::function<void(PurchaseTab)> openPurchaseCenter;
+        // AppWebWindowController::show(title, url, cookies).
+        std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebWindow;
+        // UpdateService::checkForUpdate: the offered version's text, none when current; throws
+        // on failure. Empty: no automatic check.
+        std::function<QCoro::Task<std::optional<QString>>()> checkForUpdate;
+        FilesPaneOperations panes;
+    };
+
+    MainWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);
+    ~MainWindowModel() override;
+
+    // ---- state
+    SidebarRoute route() const { return m_route; }
+    void setRoute(SidebarRoute route);
+    QString routeRaw() const { return toRaw(m_route); }
+    // A row of the sidebar was chosen (an unknown raw value is ignored).
+    void selectRoute(const QString &raw);
+    QString routeTitle() const { return title(m_route); }
+    QObject *currentScreen() const;
+    QVariantList sidebarSections() const;
+    bool showAccountMenu() const { return m_showAccountMenu; }
+    void setShowAccountMenu(bool show);
+    bool showAutoUpdate() const { return m_showAutoUpdate; }
+    void setShowAutoUpdate(bool show);
+    const std::optional<ShareReceiveContext> &shareReceiveContext() const { return m_shareReceiveContext; }
+    void setShareReceiveContext(std::optional<ShareReceiveContext> context);
+    bool showShareReceive() const { return m_shareReceiveContext.has_value(); }
+    QString shareReceiveCode() const { return m_shareReceiveContext ? m_shareReceiveContext->shareCode : QString(); }
+    bool sidebarVisible() const { return m_sidebarVisible; }
+    void setSidebarVisible(bool visible);
+    Q_INVOKABLE void toggleSidebar() { setSidebarVisible(!m_sidebarVisible); }
+    int activeFilesPane() const { return m_activeFilesPane; }
+    void setActiveFilesPane(int index);
+    bool isAudioPlayerExpanded() const;
+    bool isDark() const;
+    // The desktop's appearance changed.
+    Q_INVOKABLE void setSystemAppearanceDark(bool dark);
+    bool sessionKicked() const;
+    QString sessionKickedMessage() const;
+    bool hasSession() const;
+    qint64 sessionUserId() const;
+    QString accountNumber() const;
+    qint64 lastClipboardCount() const { return m_lastClipboardCount; }
+
+    AppEnvironment &environment() const { return m_env; }
+    AccountViewModel *accountModel() const { return m_accountModel; }
+    TransferViewModel *transferModel() const { return m_transferModel; }
+    CloudDownloadViewModel *cloudModel() const { return m_cloudModel; }
+    AudioPlayerCoordinator *audioPlayer() const { return m_audioPlayer; }
+    VideoPlayerCoordinator *videoPlayer() const { return m_videoPlayer; }
+    ListenShelfViewModel *listenModel() const { return m_listenModel; }
+    WatchShelfViewModel *watchModel() const { return m_watchModel; }
+    FilesViewModel *filesModel() const { return m_filesModel; }
+    SecondaryFilesPaneStore *secondaryFilesStore() const { return m_secondaryFilesStore; }
+    FilesViewModel *starredModel() const { return m_starredModel; }
+    FilesViewModel *recentUploadModel() const { return m_recentUploadModel; }
+    FilesViewModel *recentReceiveModel() const { return m_recentReceiveModel; }
+    RecentOperationsViewModel *recentOperationModel() const { return m_recentOperationModel; }
+    TagsViewModel *tagsModel() const { return m_tagsModel; }
+    FilesViewModel *tagFilesModel() const { return m_tagFilesModel; }
+    RecycleBinViewModel *recycleModel() const { return m_recycleModel; }
+    ShareViewModel *shareModel() const { return m_shareModel; }
+    FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
+    UploadTestViewModel *uploadTestModel() const { return m_uploadTestModel; }
+    // filesModel then the three secondary panes.
+    std::array<FilesViewModel *, 4> allFilesPanes() const;
+    // The pane of the starred and recent routes; filesModel for every other route.
+    FilesViewModel *currentPaneModel() const;
+
+    // ---- actions the screens call back
+    Q_INVOKABLE void openFolderInAllFiles(const QString &folderId);
+    Q_INVOKABLE void openCloudDownload() { setRoute(SidebarRoute::cloudDownload); }
+    void openPurchaseCenter(const std::optional<QString> &anchor);
+    Q_INVOKABLE void openPurchaseCenterForSpace() { openPurchaseCenter(QStringLiteral("space")); }
+    Q_INVOKABLE void toggleAccountMenu() { setShowAccountMenu(!m_showAccountMenu); }
+    // The account button: asks whoever listens (this window) to toggle the menu.
+    Q_INVOKABLE void postToggleAccountMenu() { m_center.post(kToggleAccountMenu); }
+    // The account menu's commands: each hides the menu first.
+    Q_INVOKABLE void accountMenuOpenSettings();
+    // An empty anchor is none.
+    Q_INVOKABLE void accountMenuBuyVIP(const QString &anchor);
+    Q_INVOKABLE void accountMenuLogout();
+    Q_INVOKABLE void closeAudioPlayer();
+    Q_INVOKABLE void minimizeAudioPlayer();
+    Q_INVOKABLE void dismissShareReceive() { setShareReceiveContext(std::nullopt); }
+    // The forced-logout card: sign in again (the saved login stays), or stay signed in
+    // without renewal and push.
+    Q_INVOKABLE void forcedLogoutRelogin();
+    // The members-only prompt: buy clears it and opens the purchase centre on the chosen
+    // action's tab; close clears it.
+    bool showMembershipGuide() const;
+    QString membershipGuideTitle() const;
+    QString membershipGuideDesc() const;
+    QString membershipGuidePrimary() const;
+    QString membershipGuideSecondary() const;
+    Q_INVOKABLE void membershipGuideBuy(bool primary);
+    Q_INVOKABLE void membershipGuideClose();
+    bool showFilesShortcutHelp() const;
+    void setShowFilesShortcutHelp(bool show);
+    Q_INVOKABLE void forcedLogoutCancel();
+
+    // ---- events
+    // The window's content came on screen: the ball becomes available, the timers start and
+    // the start-up task runs.
+    Q_INVOKABLE void windowShown();
+    // The window's scene became active.
+    Q_INVOKABLE void sceneBecameActive();
+    void applicationDidBecomeActive();
+    void systemDidWake();
+    void handleFloatingBallDrop(const std::shared_ptr<FloatingUploadDropRequest> &request);
+
+    // ---- refreshes
+    QCoro::Task<void> refreshStaleContent();
+    QCoro::Task<void> reloadAllContent();
+    // The 600 s timer's tick.
+    void refreshTimerFired();
+
+    // ---- start-up and hand-offs
+    QCoro::Task<void> runStartupTask();
+    void openTorrent(const QUrl &url);
+    void deliverPendingDownloadLinks();
+    QCoro::Task<void> runAutomaticUpdateCheck();
+
+    // ---- clipboard
+    void checkClipboardForLinks();
+
+signals:
+    void routeChanged();
+    void showAccountMenuChanged();
+    void showAutoUpdateChanged();
+    void shareReceiveContextChanged();
+    void sidebarVisibleChanged();
+    void activeFilesPaneChanged();
+    void isAudioPlayerExpandedChanged();
+    void isDarkChanged();
+    void sessionKickedChanged();
+    void hasSessionChanged();
+    void membershipGuideChanged();
+    void showFilesShortcutHelpChanged();
+
+private Q_SLOTS:
+    // logind's PrepareForSleep: false when the computer woke.
+    void prepareForSleep(bool sleeping);
+
+private:
+    void observeNotifications();
+    void observeSystem();
+    void routeDidChange();
+    void startTask(std::function<QCoro::Task<void>(MainWindowModel &)> body);
+    static QCoro::Task<void> runTimer(QPointer<MainWindowModel> self, std::shared_ptr<platform::Clock> clock,
+                                      double interval, platform::CancelToken token, void (MainWindowModel::*tick)());
+    QCoro::Task<void> reloadCurrentPane();
+    QCoro::Task<void> reloadPane(FilesViewModel *pane);
+    QCoro::Task<void> revalidatePane(FilesViewModel *pane);
+    AppDelegate *delegate() const;
+    platform::UserDefaults &defaults() const;
+    bool defaultOn(const QString &key) const;
+
+    AppEnvironment &m_env;
+    Dependencies m_deps;
+    platform::NotificationCenter &m_center;
+
+    SidebarRoute m_route = SidebarRoute::allFiles;
+    bool m_showAccountMenu = false;
+    bool m_showAutoUpdate = false;
+    std::optional<ShareReceiveContext> m_shareReceiveContext;
+    bool m_sidebarVisible = true;
+    int m_activeFilesPane = 0;
+    bool m_systemAppearanceDark = false;
+    bool m_lastAudioExpanded = false;
+    qint64 m_lastClipboardCount = -1;
+    bool m_shown = false;
+
+    // State objects, children of this model, made once.
+    TransferViewModel *m_transferModel = nullptr;
+    AudioPlayerCoordinator *m_audioPlayer = nullptr;
+    VideoPlayerCoordinator *m_videoPlayer = nullptr;
+    ListenShelfViewModel *m_listenModel = nullptr;
+    WatchShelfViewModel *m_watchModel = nullptr;
+    FilesViewModel *m_filesModel = nullptr;
+    SecondaryFilesPaneStore *m_secondaryFilesStore = nullptr;
+    FilesViewModel *m_starredModel = nullptr;
+    FilesViewModel *m_recentUploadModel = nullptr;
+    FilesViewModel *m_recentReceiveModel = nullptr;
+    RecentOperationsViewModel *m_recentOperationModel = nullptr;
+    TagsViewModel *m_tagsModel = nullptr;
+    FilesViewModel *m_tagFilesModel = nullptr;
+    AccountViewModel *m_accountModel = nullptr;
+    RecycleBinViewModel *m_recycleModel = nullptr;
+    ShareViewModel *m_shareModel = nullptr;
+    FamilyShareViewModel *m_familyShareModel = nullptr;
+    CloudDownloadViewModel *m_cloudModel = nullptr;
+    UploadTestViewModel *m_uploadTestModel = nullptr;
+
+    std::vector<platform::NotificationCenter::Observation> m_observations;
+    // Ends the timers and every task of the window.
+    platform::CancelToken m_lifetime;
+    // The running per-route reload (a newer route change cancels it).
+    platform::CancelToken m_routeTask;
+};
+
+} // namespace quorvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace quorvel {
+
+// The destinations of the main window, in declaration order. The raw value is the case name;
+// the title is a key of the string tables.
+enum class SidebarRoute {
+    listen, watch, allFiles, starred, recentUpload, recentReceive, recentOperation, tags, recycleBin, transfer,
+    cloudDownload, share, familyShare, uploadTest, settings,
+};
+
+inline constexpr std::array<SidebarRoute, 15> kAllSidebarRoutes = {
+    SidebarRoute::listen,        SidebarRoute::watch,       SidebarRoute::allFiles,        SidebarRoute::starred,
+    SidebarRoute::recentUpload,  SidebarRoute::recentReceive, SidebarRoute::recentOperation, SidebarRoute::tags,
+    SidebarRoute::recycleBin,    SidebarRoute::transfer,    SidebarRoute::cloudDownload,   SidebarRoute::share,
+    SidebarRoute::familyShare,   SidebarRoute::uploadTest,  SidebarRoute::settings,
+};
+
+QString toRaw(SidebarRoute route);
+std::optional<SidebarRoute> sidebarRouteFromRaw(QStringView raw);
+// The untranslated title ("全部文件").
+QString title(SidebarRoute route);
+// The icon asset of the route's sidebar row ("client_folder").
+QString iconAsset(SidebarRoute route);
+
+} // namespace quorvel

@@ -1,0 +1,55 @@
+import QtQuick
+import Quorvel
+
+// The label of a sidebar row: the route's icon and title, and a red count badge when `badge`
+// is at least 1.
+Item {
+    id: root
+
+    required property string title
+    required property string icon
+    property int badge: 0
+
+    implicitHeight: Math.max(label.implicitHeight, 16) + 12
+    implicitWidth: 180
+
+    Row {
+        id: row
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        spacing: 8
+
+        SidebarIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            asset: root.icon
+        }
+        Text {
+            id: label
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr(root.title)
+            color: Colors.textPrimary
+            FontScaled.size: 13
+            Accessible.ignored: true
+        }
+    }
+    Rectangle {
+        objectName: "sidebarBadge"
+        visible: root.badge >= 1
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(height, count.implicitWidth + 10)
+        height: count.implicitHeight + 2
+        radius: height / 2
+        color: Colors.red
+
+        Text {
+            id: count
+            anchors.centerIn: parent
+            text: root.badge
+            color: Colors.white
+            font.weight: Font.Medium
+            FontScaled.size: 10
+            Accessible.ignored: true
+        }
+    }
+}

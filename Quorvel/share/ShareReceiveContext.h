@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// The share the share-receive sheet opens.
+struct ShareReceiveContext {
+    QString shareCode;
+    std::optional<QString> receiveCode;
+    bool operator==(const ShareReceiveContext &) const = default;
+};
+
+// The clipboard's change count right after this program last copied a share link or share code
+// (-1 before the first): the main window's clipboard watch skips that change. The share screens
+// write it. Main thread.
+qint64 &ownPasteboardChangeCount();
+
+} // namespace quorvel

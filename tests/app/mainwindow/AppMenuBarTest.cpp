@@ -1,0 +1,112 @@
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+#include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/chrome/FilesMenuAction.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/chrome/SidebarToggleIconInstaller.h"
+
+#include <QKeySequence>
+#include <QQuickItem>
+
+namespace quorvel::test {
+namespace {
+
+TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
+{
+    makeEnvironment();
+    AppMenuCommands commands(env());
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Quorvel
+        Item {
+            required property AppMenuCommands commands
+            implicitWidth: 600
+            implicitHeight: 40
+            AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
+        })", {{"commands", QVariant::fromValue(&commands)}}));
+    const struct {
+        const char *name;
+        const char *shortcut;
+        bool needsSession;
+    } items[] = {
+        {"openSettings", "Ctrl+,", false}, {"checkForUpdate", "", false},   {"newFolder", "Ctrl+Shift+N", true},
+        {"upload", "Ctrl+U", true},        {"goUp", "Ctrl+Up", true},      {"focusSearch", "Ctrl+F", true},
+        {"refresh", "Ctrl+R", true},       {"open", "Ctrl+Down", true},    {"share", "Ctrl+Shift+S", true},
+        {"download", "Ctrl+D", true},      {"moveTo", "Ctrl+Shift+M", true}, {"copyTo", "Ctrl+Shift+C", true},
+        {"toggleStar", "Ctrl+Shift+B", true}, {"toggleTop", "Ctrl+Shift+P", true}, {"toggleHide", "Ctrl+Shift+H", true},
+        {"familyShare", "Ctrl+Alt+S", true}, {"rating", "Ctrl+Shift+E", true}, {"label", "Ctrl+Shift+L", true},
+        {"remark", "Ctrl+Shift+K", true},  {"toggleShortcutPin", "Ctrl+Shift+F", true},
+        {"rename", "Ctrl+Shift+R", true},  {"properties", "Ctrl+I", true}, {"toggleSidebar", "Ctrl+B", true},
+        {"viewList", "Ctrl+1", true},      {"viewGrid", "Ctrl+2", true},   {"switchAccount", "", true},
+        {"openHelp", "", false},           {"openContact", "", false},     {"shortcutHelp", "Ctrl+/", true},
+    };
+    const auto check = [&](bool signedIn) {
+        for (const auto &item : items) {
+            QObject *action = h.object(QStringLiteral("menu-") + QLatin1String(item.name));
+            ASSERT_NE(action, nullptr) << item.name;
+            EXPECT_EQ(action->property("enabled").toBool(), signedIn || !item.needsSession) << item.name;
+            EXPECT_EQ(QKeySequence(action->property("shortcut").toString()),
+                      QKeySequence(QString::fromLatin1(item.shortcut)))
+                << item.name;
+        }
+    };
+    check(false);
+
+    std::vector<FilesMenuAction> posted;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        kFilesMenuActionNotification, [&](const platform::Notification &n) {
+            if (auto action = filesMenuAction(n))
+                posted.push_back(*action);
+        });
+    // Signed out the file commands and their shortcuts do nothing.
+    commands.post(QStringLiteral("refresh"));
+    h.key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(posted.empty());
+
+    logIn();
+    h.settle();
+    check(true);
+    QMetaObject::invokeMethod(h.object(QStringLiteral("menu-copyTo")), "trigger");
+    commands.post(QStringLiteral("toggleStar"));
+    commands.post(QStringLiteral("ToggleStar"));
+    EXPECT_EQ(posted, (std::vector{FilesMenuAction::copyTo, FilesMenuAction::toggleStar}));
+
+    // Help: a new target each time, the same title and address.
+    std::vector<MenuWebTarget> targets;
+    auto web = platform::NotificationCenter::defaultCenter().addObserver(
+        MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
+            targets.push_back(n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>());
+        });
+    commands.openHelp();
+    commands.openHelp();
+    commands.openContact();
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_NE(targets[0].id, targets[1].id);
+    EXPECT_EQ(targets[0].title, QStringLiteral("使用帮助"));
+    EXPECT_EQ(targets[0].url, targets[1].url);
+    EXPECT_EQ(targets[0].url.path(), QStringLiteral("/life/help"));
+    EXPECT_EQ(targets[2].url.path(), QStringLiteral("/life/help/contact"));
+
+    // Switching accounts signs out and keeps the saved login.
+    storeSavedLogin(kDemoUserId);
+    commands.switchAccount();
+    settle();
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+}
+
+TEST(SidebarToggle, OnlyCtrlBackslashIsTheShortcut)
+{
+    EXPECT_TRUE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier));
+    EXPECT_FALSE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_FALSE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_FALSE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier | Qt::KeypadModifier));
+    EXPECT_FALSE(isSidebarShortcut(Qt::Key_Backslash, Qt::NoModifier));
+    EXPECT_FALSE(isSidebarShortcut(Qt::Key_Slash, Qt::ControlModifier));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,130 @@
+#pragma once
+
+// A main window's state over the composition root of the environment tests: virtual time, the
+// stand-in service, a clipboard, an activation switch and recording seams for the panes, the
+// purchase centre, the web window and the update check.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/purchase/PurchaseTab.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::test {
+
+class MainWindowTest : public AppEnvironmentTest {
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        delegate.reset();
+        AppEnvironmentTest::TearDown();
+    }
+
+    // Makes the environment (signed in unless told otherwise) and the window's state.
+    MainWindowModel &makeWindow(bool signedIn = true, LocalizationManager *localization = nullptr)
+    {
+        if (!m_env)
+            makeEnvironment();
+        if (signedIn && !env().hasSession())
+            logIn();
+        MainWindowModel::Dependencies d;
+        d.clock = m_clock;
+        d.localization = localization;
+        d.delegate = [this] { return delegate.get(); };
+        d.pasteboardChangeCount = [this] { return clipboardCount; };
+        d.pasteboardText = [this] { return clipboardText; };
+        d.isApplicationActive = [this] { return active; };
+        d.bringAppToFront = [this] { ++broughtToFront; };
+        d.watchSystemEvents = false;
+        d.openPurchaseCenter = [this](PurchaseTab tab) { purchaseTabs.push_back(tab); };
+        d.openWebWindow = [this](const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
+            webWindows.push_back({title, url, cookies});
+        };
+        if (updateAnswer) {
+            d.checkForUpdate = [this]() -> QCoro::Task<std::optional<QString>> {
+                ++updateChecks;
+                if (*updateAnswer == QStringLiteral("!fail"))
+                    throw std::runtime_error("offline");
+                co_return updateAnswer->isEmpty() ? std::nullopt : updateAnswer;
+            };
+        }
+        d.panes.navigate = [this](FilesViewModel &pane, const QString &id) {
+            paneCalls << QStringLiteral("navigate %1 %2").arg(paneName(pane), id);
+        };
+        d.panes.reload = [this](FilesViewModel &pane, bool record) -> QCoro::Task<void> {
+            paneCalls << QStringLiteral("reload %1 %2").arg(paneName(pane), record ? u"record" : u"refresh");
+            co_return;
+        };
+        d.panes.revalidateIfStale = [this](FilesViewModel &pane) -> QCoro::Task<void> {
+            paneCalls << QStringLiteral("revalidate %1").arg(paneName(pane));
+            co_return;
+        };
+        d.panes.uploadLocalItems = [this](FilesViewModel &pane, const QList<QUrl> &urls, const QString &folder) {
+            paneCalls << QStringLiteral("upload %1 %2 %3").arg(paneName(pane)).arg(urls.size()).arg(folder);
+        };
+        d.panes.canUploadHere = [this](const FilesViewModel &pane) { return !refusesUploads.contains(&pane); };
+        d.panes.currentDirectoryId = [this](const FilesViewModel &pane) { return QStringLiteral("dir-") + paneName(pane); };
+        m_window = std::make_unique<MainWindowModel>(env(), std::move(d));
+        return *m_window;
+    }
+
+    QString paneName(const FilesViewModel &pane) const
+    {
+        const auto panes = m_window->allFilesPanes();
+        for (int i = 0; i < 4; ++i) {
+            if (panes[i] == &pane)
+                return QStringLiteral("pane%1").arg(i);
+        }
+        if (&pane == m_window->starredModel())
+            return QStringLiteral("starred");
+        if (&pane == m_window->recentUploadModel())
+            return QStringLiteral("recentUpload");
+        if (&pane == m_window->recentReceiveModel())
+            return QStringLiteral("recentReceive");
+        if (&pane == m_window->tagFilesModel())
+            return QStringLiteral("tagFiles");
+        return QStringLiteral("?");
+    }
+
+    MainWindowModel &window() { return *m_window; }
+
+    // An application delegate whose hand-offs the window takes (none until made).
+    AppDelegate &makeDelegate()
+    {
+        AppDelegate::Dependencies dependencies;
+        dependencies.defaults = m_defaults.get();
+        dependencies.clock = m_clock;
+        delegate = std::make_unique<AppDelegate>(std::move(dependencies));
+        return *delegate;
+    }
+
+    struct WebWindow {
+        QString title;
+        QUrl url;
+        std::map<QString, QString> cookies;
+    };
+
+    qint64 clipboardCount = 0;
+    std::optional<QString> clipboardText;
+    bool active = true;
+    int broughtToFront = 0;
+    std::vector<PurchaseTab> purchaseTabs;
+    std::vector<WebWindow> webWindows;
+    // The version the update check offers ("" for none, "!fail" to fail); none: no checker.
+    std::optional<QString> updateAnswer;
+    int updateChecks = 0;
+    QStringList paneCalls;
+    QList<const FilesViewModel *> refusesUploads;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<MainWindowModel> m_window;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,324 @@
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/LocalizationManager.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/files/SecondaryFilesPaneStore.h"
+#include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/recycle/RecentOperationsViewModel.h"
+#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/watch/WatchShelfViewModel.h"
+#include "platform/notify/NotificationCenter.h"
+
+namespace quorvel::test {
+namespace {
+
+class TestAudioPlayerModel : public AudioPlayerModel {
+public:
+    QCoro::Task<void> reportPlayHistory() override { co_return; }
+};
+
+void post(const QString &name, QVariantMap info = {})
+{
+    platform::NotificationCenter::defaultCenter().post(name, std::move(info));
+}
+
+TEST_F(MainWindowTest, KeepsEveryStateObjectAcrossRoutes)
+{
+    MainWindowModel &w = makeWindow();
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    QList<QObject *> before;
+    for (SidebarRoute route : kAllSidebarRoutes) {
+        w.setRoute(route);
+        before << w.currentScreen();
+    }
+    w.setActiveFilesPane(2);
+    for (SidebarRoute route : kAllSidebarRoutes) {
+        w.setRoute(route);
+        EXPECT_EQ(w.currentScreen(), before[int(route)]) << toRaw(route).toStdString();
+    }
+    w.setRoute(SidebarRoute::allFiles);
+    EXPECT_EQ(w.activeFilesPane(), 2);
+    EXPECT_EQ(&w.videoPlayer()->audioPlayer(), w.audioPlayer());
+    EXPECT_EQ(w.secondaryFilesStore()->models().size(), 3u);
+}
+
+TEST_F(MainWindowTest, ColourSchemeFollowsTheChoiceTheDesktopAndTheAudioPlayer)
+{
+    MainWindowModel &w = makeWindow();
+    struct Case {
+        std::optional<QString> appearance;
+        bool systemDark;
+        bool dark;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false}, {std::nullopt, true, true},
+        {QStringLiteral("auto"), true, true}, {QStringLiteral("light"), true, false},
+        {QStringLiteral("dark"), false, true}, {QStringLiteral("sepia"), true, true},
+        {QStringLiteral("sepia"), false, false},
+    };
+    for (const Case &c : cases) {
+        m_defaults->set(MainWindowModel::kAppearanceKey, c.appearance ? QVariant(*c.appearance) : QVariant());
+        w.setSystemAppearanceDark(c.systemDark);
+        EXPECT_EQ(w.isDark(), c.dark) << c.appearance.value_or("none").toStdString() << " " << c.systemDark;
+    }
+    // The full audio player turns the window dark, whatever was chosen, and hides the menu.
+    m_defaults->set(MainWindowModel::kAppearanceKey, QStringLiteral("light"));
+    w.setShowAccountMenu(true);
+    TestAudioPlayerModel player;
+    w.audioPlayer()->present(&player);
+    EXPECT_TRUE(w.isAudioPlayerExpanded());
+    EXPECT_TRUE(w.isDark());
+    EXPECT_FALSE(w.showAccountMenu());
+    w.minimizeAudioPlayer();
+    EXPECT_FALSE(w.isAudioPlayerExpanded());
+    EXPECT_FALSE(w.isDark());
+}
+
+TEST_F(MainWindowTest, RevalidatesContentOnlyWhenOlderThan2700Seconds)
+{
+    MainWindowModel &w = makeWindow();
+    w.setRoute(SidebarRoute::listen);
+    settle();
+    ListenShelfViewModel &listen = *w.listenModel();
+    // Never loaded: left alone.
+    EXPECT_EQ(listen.loadCount(), 0);
+    platform::runSync(listen.reload());
+    advance(2700);
+    w.sceneBecameActive();
+    settle();
+    EXPECT_EQ(listen.loadCount(), 1);
+    advance(1);
+    w.sceneBecameActive();
+    settle();
+    EXPECT_EQ(listen.loadCount(), 2);
+
+    // All files: the shown pane first, then the three others, each awaited.
+    paneCalls.clear();
+    w.setRoute(SidebarRoute::allFiles);
+    settle();
+    EXPECT_EQ(paneCalls, QStringList({"revalidate pane0", "revalidate pane1", "revalidate pane2", "revalidate pane3"}));
+    paneCalls.clear();
+    w.setRoute(SidebarRoute::tags);
+    settle();
+    EXPECT_EQ(paneCalls, QStringList({"revalidate tagFiles"}));
+}
+
+TEST_F(MainWindowTest, TheRefreshTimerActsOnlyWhileTheApplicationIsActive)
+{
+    MainWindowModel &w = makeWindow();
+    w.windowShown();
+    // The start-up task's own requests first.
+    ASSERT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace() && !paneCalls.isEmpty(); }));
+    settle();
+    const size_t spaceRequests = requestsTo(QStringLiteral("/files/index_info")).size();
+    paneCalls.clear();
+    active = false;
+    advance(MainWindowModel::kRefreshInterval);
+    EXPECT_TRUE(paneCalls.isEmpty());
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/index_info")).size(), spaceRequests);
+    active = true;
+    advance(MainWindowModel::kRefreshInterval);
+    EXPECT_TRUE(paneCalls.contains("revalidate pane0"));
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/files/index_info")).size() == spaceRequests + 1; }));
+}
+
+TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
+{
+    LocalizationManager localization(*m_defaults);
+    MainWindowModel &w = makeWindow(true, &localization);
+    paneCalls.clear();
+    localization.setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace(); }));
+    EXPECT_EQ(paneCalls, QStringList({"reload pane0 refresh", "reload pane1 refresh", "reload pane2 refresh",
+                                      "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
+                                      "reload recentReceive refresh", "reload tagFiles refresh"}));
+    for (PlaceholderScreenModel *model :
+         std::initializer_list<PlaceholderScreenModel *>{w.recentOperationModel(), w.tagsModel(), w.listenModel(),
+                                                          w.watchModel(), w.cloudModel()})
+        EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
+    // The recent operations and the labels reload before the tag's files; the libraries after.
+    EXPECT_LE(w.tagsModel()->lastLoadedAt(), w.listenModel()->lastLoadedAt());
+}
+
+TEST_F(MainWindowTest, FloatingBallDropsLandInTheActivePaneOrTheRoot)
+{
+    MainWindowModel &w = makeWindow();
+    auto drop = [](QList<QUrl> urls) {
+        auto request = std::make_shared<FloatingUploadDropRequest>(FloatingUploadDropRequest{std::move(urls)});
+        post(kFloatingUploadBallDidDropFiles, {{kFloatingUploadDropRequestKey, QVariant::fromValue(request)}});
+        return request;
+    };
+    const QList<QUrl> files = {QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b")};
+    w.setActiveFilesPane(2);
+    auto first = drop(files);
+    EXPECT_TRUE(first->isClaimed);
+    // A pane that cannot take uploads here (a search result, the starred filter): the root.
+    refusesUploads << w.allFilesPanes()[2];
+    drop(files);
+    refusesUploads.clear();
+    w.setRoute(SidebarRoute::tags);
+    drop(files);
+    // An index beyond the panes falls back to the first.
+    w.setRoute(SidebarRoute::allFiles);
+    w.setActiveFilesPane(7);
+    drop(files);
+    drop({});
+    EXPECT_EQ(paneCalls.filter("upload"),
+              QStringList({"upload pane2 2 dir-pane2", "upload pane2 2 0", "upload pane2 2 0", "upload pane0 2 dir-pane0"}));
+
+    // With two windows, one drop is handled once.
+    paneCalls.clear();
+    auto second = std::move(m_window);
+    makeWindow();
+    drop(files);
+    EXPECT_EQ(paneCalls.filter("upload").size(), 1);
+    second.reset();
+}
+
+TEST_F(MainWindowTest, ReactsToTheApplicationsNotifications)
+{
+    MainWindowModel &w = makeWindow();
+    post(MainWindowModel::kToggleAccountMenu);
+    EXPECT_TRUE(w.showAccountMenu());
+    post(MainWindowModel::kToggleAccountMenu);
+    EXPECT_FALSE(w.showAccountMenu());
+
+    post(MainWindowModel::kMenuOpenSettings);
+    EXPECT_EQ(w.route(), SidebarRoute::settings);
+    post(MainWindowModel::kNavigateToShareList);
+    EXPECT_EQ(w.route(), SidebarRoute::share);
+    post(MainWindowModel::kMenuCheckForUpdate);
+    EXPECT_TRUE(w.showAutoUpdate());
+
+    paneCalls.clear();
+    post(AppNotification::navigateToFolder, {{AppNotification::kDirIdKey, QString()}});
+    post(AppNotification::navigateToFolder);
+    EXPECT_EQ(w.route(), SidebarRoute::share);
+    post(AppNotification::navigateToFolder, {{AppNotification::kDirIdKey, QStringLiteral("42")}});
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    EXPECT_EQ(paneCalls.first(), QStringLiteral("navigate pane0 42"));
+
+    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("space")}});
+    post(AppNotification::openVIPPurchase);
+    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, 7}});
+    EXPECT_EQ(purchaseTabs, (std::vector{PurchaseTab::storage, PurchaseTab::membership, PurchaseTab::membership}));
+
+    const MenuWebTarget help(QStringLiteral("使用帮助"), QUrl(QStringLiteral("https://www.zarn.example/life/help")));
+    post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(help)}});
+    post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QStringLiteral("not a target")}});
+    ASSERT_EQ(webWindows.size(), 1u);
+    EXPECT_EQ(webWindows[0].url, help.url);
+    EXPECT_EQ(webWindows[0].cookies, env().session()->cookies);
+
+    // Logout closes both players.
+    TestAudioPlayerModel player;
+    w.audioPlayer()->present(&player);
+    w.videoPlayer()->setOpen(true);
+    post(AppNotification::userDidLogout);
+    EXPECT_FALSE(w.audioPlayer()->hasModel());
+    EXPECT_FALSE(w.videoPlayer()->isOpen());
+}
+
+TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)
+{
+    MainWindowModel &w = makeWindow();
+    std::vector<QVariantMap> purchases;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { purchases.push_back(n.userInfo); });
+    w.setShowAccountMenu(true);
+    w.accountMenuBuyVIP(QStringLiteral("space"));
+    EXPECT_FALSE(w.showAccountMenu());
+    w.accountMenuBuyVIP(QString());
+    ASSERT_EQ(purchases.size(), 2u);
+    EXPECT_EQ(purchases[0].value(MainWindowModel::kAnchorKey), QStringLiteral("space"));
+    EXPECT_FALSE(purchases[1].contains(MainWindowModel::kAnchorKey));
+    w.setShowAccountMenu(true);
+    w.accountMenuOpenSettings();
+    EXPECT_EQ(w.route(), SidebarRoute::settings);
+    EXPECT_FALSE(w.showAccountMenu());
+
+    // Logging out keeps the saved login.
+    storeSavedLogin(kDemoUserId);
+    w.setShowAccountMenu(true);
+    w.accountMenuLogout();
+    settle();
+    EXPECT_FALSE(w.showAccountMenu());
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+}
+
+TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
+{
+    MainWindowModel &w = makeWindow();
+    paneCalls.clear();
+    w.setRoute(SidebarRoute::starred);
+    settle();
+    w.setRoute(SidebarRoute::recentUpload);
+    settle();
+    w.setRoute(SidebarRoute::allFiles);
+    settle();
+    w.setRoute(SidebarRoute::starred);
+    settle();
+    EXPECT_EQ(paneCalls.filter("reload"),
+              QStringList({"reload starred refresh", "reload recentUpload refresh", "reload starred refresh"}));
+    w.setRoute(SidebarRoute::recentOperation);
+    settle();
+    EXPECT_EQ(w.recentOperationModel()->loadCount(), 1);
+    // The cloud-download page's view-file action shows the folder in all files.
+    w.setRoute(SidebarRoute::cloudDownload);
+    ASSERT_TRUE(bool(w.cloudModel()->onViewFile));
+    w.cloudModel()->onViewFile(QStringLiteral("77"));
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    EXPECT_TRUE(paneCalls.contains("navigate pane0 77"));
+}
+
+TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab)
+{
+    MainWindowModel &w = makeWindow();
+    env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
+    ASSERT_TRUE(w.showMembershipGuide());
+    const std::optional<QString> anchor = env().membershipGuide()->primary.anchor;
+    w.membershipGuideBuy(true);
+    EXPECT_FALSE(env().membershipGuide().has_value());
+    EXPECT_EQ(purchaseTabs, std::vector{purchaseTab(anchor)});
+    env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
+    w.membershipGuideClose();
+    EXPECT_FALSE(w.showMembershipGuide());
+    EXPECT_EQ(purchaseTabs.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ForcedLogoutActions)
+{
+    MainWindowModel &w = makeWindow();
+    env().startSessionServices();
+    ASSERT_TRUE(env().isRenewalScheduled());
+    env().setSessionKicked(true);
+    EXPECT_TRUE(w.sessionKicked());
+    // Cancel: the card goes, renewal and push stop, the session and the window stay.
+    w.forcedLogoutCancel();
+    EXPECT_FALSE(w.sessionKicked());
+    EXPECT_FALSE(env().isRenewalScheduled());
+    EXPECT_EQ(env().pushConnection(), nullptr);
+    EXPECT_TRUE(env().hasSession());
+
+    // Sign in again: signed out, the saved login kept for the login screen.
+    storeSavedLogin(kDemoUserId);
+    env().setSessionKicked(true);
+    w.forcedLogoutRelogin();
+    settle();
+    EXPECT_FALSE(env().sessionKicked());
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+}
+
+} // namespace
+} // namespace quorvel::test

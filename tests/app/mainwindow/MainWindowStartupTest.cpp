@@ -1,0 +1,252 @@
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/share/ShareReceiveContext.h"
+#include "platform/notify/NotificationCenter.h"
+
+namespace quorvel::test {
+namespace {
+
+const QString kSpacePath = QStringLiteral("/files/index_info");
+const QString kProfilePath = QStringLiteral("/app/1.0/os_mac/2.3.1/user/base_info");
+
+TEST_F(MainWindowTest, ClipboardDownloadLinksOpenCloudDownloadOncePerChange)
+{
+    MainWindowModel &w = makeWindow();
+    clipboardCount = 1;
+    clipboardText = QStringLiteral("  magnet:?xt=urn:btih:abc \n");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
+    EXPECT_EQ(w.cloudModel()->autoAddPrefill(), QStringLiteral("magnet:?xt=urn:btih:abc"));
+    EXPECT_EQ(broughtToFront, 1);
+
+    // The same change is examined once; the same link copied again is a new change.
+    w.setRoute(SidebarRoute::allFiles);
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    clipboardCount = 2;
+    clipboardText = QStringLiteral("ED2K://|file|a.iso|1|0123|/");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
+    EXPECT_EQ(w.cloudModel()->autoAddPrefill(), *clipboardText);
+
+    // Switched off, a download link is tried as a share link and, having none, ignored.
+    m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
+    w.setRoute(SidebarRoute::allFiles);
+    clipboardCount = 3;
+    clipboardText = QStringLiteral("magnet:?xt=urn:btih:def");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    EXPECT_FALSE(w.shareReceiveContext().has_value());
+
+    // Files or pictures without text: nothing, but the change is recorded.
+    clipboardCount = 4;
+    clipboardText = std::nullopt;
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.lastClipboardCount(), 4);
+}
+
+TEST_F(MainWindowTest, ClipboardShareLinksOpenTheReceiveSheet)
+{
+    MainWindowModel &w = makeWindow();
+    clipboardCount = 10;
+    clipboardText = QStringLiteral("https://zarn.example/s/sw3abc9?password=ab12");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.shareReceiveContext(), (ShareReceiveContext{QStringLiteral("sw3abc9"), QStringLiteral("ab12")}));
+
+    // Another share while the sheet is open: ignored, and not brought back when it closes.
+    clipboardCount = 11;
+    clipboardText = QStringLiteral("https://zarn.example/s/other12");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.shareReceiveCode(), QStringLiteral("sw3abc9"));
+    w.dismissShareReceive();
+    w.checkClipboardForLinks();
+    EXPECT_FALSE(w.showShareReceive());
+
+    // The program's own copy is skipped.
+    ownPasteboardChangeCount() = 12;
+    clipboardCount = 12;
+    w.checkClipboardForLinks();
+    ownPasteboardChangeCount() = -1;
+    EXPECT_FALSE(w.showShareReceive());
+
+    // Both switches off: nothing reacts, the change is still recorded.
+    m_defaults->set(MainWindowModel::kAutoDetectShareLinkKey, false);
+    m_defaults->set(MainWindowModel::kAutoDetectMagnetKey, false);
+    clipboardCount = 13;
+    w.checkClipboardForLinks();
+    EXPECT_FALSE(w.showShareReceive());
+    EXPECT_EQ(w.lastClipboardCount(), 13);
+}
+
+TEST_F(MainWindowTest, SignedOutTheClipboardIsNotExamined)
+{
+    MainWindowModel &w = makeWindow(false);
+    clipboardCount = 5;
+    clipboardText = QStringLiteral("magnet:?xt=urn:btih:abc");
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.lastClipboardCount(), -1);
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    // After the login the link still on the clipboard is examined.
+    logIn();
+    w.checkClipboardForLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
+}
+
+TEST_F(MainWindowTest, ClipboardIsWatchedEveryHalfSecondAndAHalf)
+{
+    MainWindowModel &w = makeWindow();
+    updateAnswer = std::nullopt;
+    w.windowShown();
+    settle();
+    clipboardCount = 20;
+    clipboardText = QStringLiteral("thunder://QUFodHRwOi8vYS5i");
+    advance(1.4);
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    advance(0.2);
+    EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
+}
+
+TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
+{
+    AppDelegate &delegate = makeDelegate();
+    delegate.pendingTorrentURL = QUrl::fromLocalFile(QStringLiteral("/tmp/a.torrent"));
+    delegate.pendingDownloadLinks = {QStringLiteral("magnet:?xt=1"), QStringLiteral("ed2k://|file|b|"),
+                                     QStringLiteral("thunder://x")};
+    updateAnswer = QStringLiteral("9.0.0");
+    MainWindowModel &w = makeWindow();
+    w.cloudModel()->setAutoAddPrefill(QStringLiteral("earlier"));
+    m_log.clear();
+    platform::runSync(w.runStartupTask());
+
+    EXPECT_EQ(env().userInfo()->userId, kDemoUserId);
+    EXPECT_TRUE(env().isRenewalScheduled());
+    EXPECT_TRUE(w.accountModel()->hasUser());
+    EXPECT_TRUE(w.accountModel()->hasSpace());
+    EXPECT_EQ(env().spaceInfo(), w.accountModel()->space());
+    EXPECT_TRUE(paneCalls.contains("reload pane0 refresh"));
+    settle();
+    EXPECT_EQ(w.cloudModel()->parsedTorrents(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.torrent"))});
+    EXPECT_FALSE(delegate.pendingTorrentURL.has_value());
+    EXPECT_TRUE(delegate.pendingDownloadLinks.isEmpty());
+    EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);
+    EXPECT_EQ(w.cloudModel()->autoAddPrefill(),
+              QStringLiteral("earlier\nmagnet:?xt=1\ned2k://|file|b|\nthunder://x"));
+    EXPECT_TRUE(m_log.contains(QStringLiteral("云下载链接交付界面：3 条")));
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_TRUE(w.showAutoUpdate());
+
+    // An empty batch does nothing.
+    w.setRoute(SidebarRoute::allFiles);
+    w.deliverPendingDownloadLinks();
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+}
+
+TEST_F(MainWindowTest, AutomaticUpdateCheckCases)
+{
+    struct Case {
+        QVariant setting;
+        QString offered;
+        QString skipped;
+        int checks;
+        bool sheet;
+    };
+    const Case cases[] = {
+        {QVariant(false), QStringLiteral("9.0"), {}, 0, false},
+        {QVariant(QStringLiteral("no")), QStringLiteral("9.0"), {}, 1, true},
+        {QVariant(), QStringLiteral("9.0"), QStringLiteral("9.0"), 1, false},
+        {QVariant(true), QStringLiteral("9.1"), QStringLiteral("9.0"), 1, true},
+        {QVariant(), QString(), {}, 1, false},
+        {QVariant(), QStringLiteral("!fail"), {}, 1, false},
+    };
+    makeEnvironment();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offered.toStdString());
+        m_defaults->set(MainWindowModel::kAutoCheckUpdateKey, c.setting);
+        m_defaults->set(MainWindowModel::kSkippedUpdateVersionKey, c.skipped.isEmpty() ? QVariant() : c.skipped);
+        updateAnswer = c.offered;
+        updateChecks = 0;
+        MainWindowModel &w = makeWindow();
+        platform::runSync(w.runAutomaticUpdateCheck());
+        EXPECT_EQ(updateChecks, c.checks);
+        EXPECT_EQ(w.showAutoUpdate(), c.sheet);
+    }
+}
+
+TEST_F(MainWindowTest, SpaceNotificationsAreFoldedIntoOneRequestTwoSecondsAfterTheLast)
+{
+    MainWindowModel &w = makeWindow();
+    settle();
+    const size_t before = requestsTo(kSpacePath).size();
+    for (int i = 0; i < 10; ++i) {
+        platform::NotificationCenter::defaultCenter().post(AppNotification::uploadDirectorySettled);
+        advance(0.1);
+    }
+    advance(1.8);
+    EXPECT_EQ(requestsTo(kSpacePath).size(), before);
+    advance(0.2);
+    ASSERT_TRUE(waitUntil([&] { return w.accountModel()->hasSpace(); }));
+    settle();
+    EXPECT_EQ(requestsTo(kSpacePath).size(), before + 1);
+    EXPECT_EQ(env().spaceInfo(), w.accountModel()->space());
+}
+
+TEST_F(MainWindowTest, AccountRefreshesKeepOrClearValuesAsTheyFail)
+{
+    MainWindowModel &w = makeWindow();
+    AccountViewModel &account = *w.accountModel();
+    // The profile notification: the profile, then the space.
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userProfileDidChange);
+    ASSERT_TRUE(waitUntil([&] { return account.hasUser() && account.hasSpace(); }));
+    const auto space = account.space();
+
+    // A failed space refresh keeps the last value, here and in the environment.
+    script(kSpacePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
+    platform::runSync(account.refreshSpace());
+    EXPECT_EQ(account.space(), space);
+    EXPECT_EQ(env().spaceInfo(), space);
+
+    // A full refresh whose profile fails clears the profile and publishes the new space.
+    script(kProfilePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
+    platform::runSync(account.refresh());
+    EXPECT_FALSE(account.hasUser());
+    EXPECT_TRUE(account.hasSpace());
+    // And one whose space fails clears the space shown, never the environment's.
+    script(kSpacePath, R"({"state": false, "errno": 500, "error": "busy"})", 1, 500);
+    platform::runSync(account.refresh());
+    EXPECT_FALSE(account.hasSpace());
+    EXPECT_EQ(env().spaceInfo(), space);
+}
+
+TEST_F(MainWindowTest, SpaceRatioAndAlarm)
+{
+    const struct {
+        qint64 used, total;
+        double ratio;
+        bool alarming;
+    } cases[] = {{0, 0, 0, false}, {5, 0, 0, false}, {90, 100, 0.9, false}, {91, 100, 0.91, true}};
+    for (const auto &c : cases) {
+        czk::SpaceInfo space;
+        space.usedBytes = c.used;
+        space.totalBytes = c.total;
+        EXPECT_DOUBLE_EQ(AccountViewModel::usageRatio(space), c.ratio);
+        EXPECT_EQ(AccountViewModel::usageRatio(space) > AccountViewModel::kAlarmRatio, c.alarming);
+    }
+}
+
+TEST_F(MainWindowTest, ANotificationAfterTheWindowWentStartsNoRequest)
+{
+    makeWindow();
+    settle();
+    const size_t before = requestsTo(kSpacePath).size();
+    platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
+    m_window.reset();
+    advance(3);
+    settle();
+    EXPECT_EQ(requestsTo(kSpacePath).size(), before);
+}
+
+} // namespace
+} // namespace quorvel::test

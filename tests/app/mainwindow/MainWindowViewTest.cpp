@@ -1,0 +1,340 @@
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+#include "Quorvel/app/WindowCloseInterceptor.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/components/CachedAvatarImage.h"
+#include "Quorvel/components/VipBadgeImages.h"
+#include "Quorvel/mainwindow/AccountViewModel.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/AudioPlayerModel.h"
+#include "Quorvel/transfers/TransferViewModel.h"
+
+#include <QQmlProperty>
+#include <QSignalSpy>
+
+namespace quorvel::test {
+namespace {
+
+const QString kSpacePath = QStringLiteral("/files/index_info");
+const QString kProfilePath = QStringLiteral("/app/1.0/os_mac/2.3.1/user/base_info");
+const QString kAvatar = QStringLiteral("https://www.zarn.example/avatars/demo.png");
+
+QByteArray spaceJson(qint64 used, qint64 total, const char *usedText, const char *totalText)
+{
+    return QStringLiteral(R"({"state": true, "code": 0, "message": "", "data": {"space_info": {)"
+                          R"("all_total": {"size": %1, "size_format": "%3"}, "all_remain": {"size": %4, "size_format": ""},)"
+                          R"("all_use": {"size": %2, "size_format": "%5"}}}})")
+        .arg(total)
+        .arg(used)
+        .arg(QString::fromUtf8(totalText))
+        .arg(total - used)
+        .arg(QString::fromUtf8(usedText))
+        .toUtf8();
+}
+
+QByteArray profileJson(const char *vip, const QString &avatar)
+{
+    return QStringLiteral(R"({"state": true, "code": 0, "message": "", "data": {"user_id": 305419896,)"
+                          R"("user_name": "演示用户", "face": {"face_s": "%1", "face_m": "%1"}, "vip": "%2", "mark3": 3}})")
+        .arg(avatar, QString::fromUtf8(vip))
+        .toUtf8();
+}
+
+class TestAudioPlayerModel : public AudioPlayerModel {
+public:
+    QCoro::Task<void> reportPlayHistory() override { co_return; }
+};
+
+TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainSidebar.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(220, 640)}));
+    EXPECT_TRUE(h.require(QStringLiteral("capacityLoading"))->isVisible());
+    EXPECT_EQ(h.item(QStringLiteral("sidebarRow-uploadTest")), nullptr);
+    h.writeVariants(QStringLiteral("MainSidebar-loading"));
+
+    script(kSpacePath, spaceJson(1319413953331, 6597069766656, "1.2TB", "6TB"));
+    platform::runSync(w.accountModel()->refreshSpace());
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("capacityLoading"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("capacityText"))->property("text").toString(), QStringLiteral("1.2TB / 6TB"));
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("spaceBarFill")), QPointF(2, 2)).name(), QStringLiteral("#2777f8"));
+    h.writeVariants(QStringLiteral("MainSidebar-normal"));
+
+    script(kSpacePath, spaceJson(91, 100, "91B", "100B"));
+    platform::runSync(w.accountModel()->refreshSpace());
+    h.settle();
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("spaceBarFill")), QPointF(2, 2)).name(), QStringLiteral("#ff3b30"));
+    h.writeVariants(QStringLiteral("MainSidebar-full"));
+
+    // Badges: unfinished uploads plus downloads; running offline downloads only; none at 0.
+    const auto badgeOf = [&](const QString &route) {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (item->objectName() != QStringLiteral("sidebarBadge"))
+                return false;
+            for (QQuickItem *p = item; p; p = p->parentItem()) {
+                if (p->objectName() == QStringLiteral("sidebarRow-") + route)
+                    return true;
+            }
+            return false;
+        });
+    };
+    EXPECT_FALSE(badgeOf(QStringLiteral("transfer"))->isVisible());
+    w.transferModel()->setUnfinishedCounts(2, 1);
+    w.cloudModel()->setCounts({.total = 9, .failed = 3, .finished = 4, .downloading = 2});
+    h.settle();
+    ASSERT_TRUE(badgeOf(QStringLiteral("transfer"))->isVisible());
+    EXPECT_EQ(badgeOf(QStringLiteral("transfer"))->childItems().first()->property("text").toString(), QStringLiteral("3"));
+    EXPECT_EQ(badgeOf(QStringLiteral("cloudDownload"))->childItems().first()->property("text").toString(),
+              QStringLiteral("2"));
+    h.writeVariants(QStringLiteral("MainSidebar-badges"));
+
+    // Rows select their route; "扩容" opens the purchase centre on its space tab.
+    h.click(h.require(QStringLiteral("sidebarRow-starred")));
+    EXPECT_EQ(w.route(), SidebarRoute::starred);
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("sidebarRow-starred"))), QStringLiteral("星标文件"));
+    h.click(h.require(QStringLiteral("capacityExpandButton")));
+    EXPECT_EQ(purchaseTabs, std::vector{PurchaseTab::storage});
+}
+
+TEST_F(MainWindowTest, AccountButtonAndMenuWithAndWithoutUserAndSession)
+{
+    MainWindowModel &w = makeWindow();
+    AccountViewModel *account = w.accountModel();
+    ScreenHarness h;
+    const QByteArray qml = R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: root
+            required property AccountViewModel model
+            property string accountNumber: ""
+            color: Colors.windowBackground
+            implicitWidth: 300
+            implicitHeight: column.implicitHeight + 24
+            Column {
+                id: column
+                x: 12; y: 12
+                spacing: 12
+                AccountToolbarView { model: root.model }
+                Rectangle {
+                    width: menu.width; height: menu.implicitHeight
+                    radius: 12
+                    color: Colors.surface
+                    border.width: 1
+                    border.color: Colors.outline
+                    AccountMenuView { id: menu; objectName: "menu"; model: root.model; accountNumber: root.accountNumber }
+                }
+            }
+        })";
+    ASSERT_TRUE(h.loadQml(qml, {{"model", QVariant::fromValue(account)}}));
+    EXPECT_EQ(h.require(QStringLiteral("accountMenuName"))->property("text").toString(), QStringLiteral("加载中…"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("accountButton"))), QStringLiteral("账户"));
+    EXPECT_TRUE(h.require(QStringLiteral("vipBadgePlain"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("accountMenuSpace"))->isVisible());
+    h.writeVariants(QStringLiteral("AccountMenu-nouser"));
+
+    script(kProfilePath, profileJson("年费VIP", kAvatar));
+    script(kSpacePath, spaceJson(1319413953331, 6597069766656, "1.2TB", "6TB"));
+    platform::runSync(account->refresh());
+    h.root()->setProperty("accountNumber", QString::number(kDemoUserId));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        auto *avatar = ScreenHarness::findItem(h.window(), [](QQuickItem *i) { return i->objectName() == "avatarImage"; });
+        return avatar && avatar->property("hasImage").toBool();
+    }));
+    EXPECT_EQ(h.require(QStringLiteral("accountMenuNumber"))->property("text").toString(),
+              QStringLiteral("Zarn账号_305419896"));
+    EXPECT_TRUE(h.require(QStringLiteral("accountMenuSpace"))->isVisible());
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("accountButton"))), QStringLiteral("演示用户"));
+    h.writeVariants(QStringLiteral("AccountMenu-member"));
+
+    h.root()->setProperty("accountNumber", QString());
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("accountMenuNumber"))->isVisible());
+    h.writeVariants(QStringLiteral("AccountMenu-nosession"));
+
+    // The commands answer through the menu's signals.
+    QObject *menu = h.object(QStringLiteral("menu"));
+    QSignalSpy buy(menu, SIGNAL(buyVIP(QString)));
+    QSignalSpy settings(menu, SIGNAL(openSettings()));
+    QSignalSpy logout(menu, SIGNAL(logout()));
+    h.click(h.require(QStringLiteral("accountMenuExpand")));
+    h.click(h.require(QStringLiteral("accountMenuBuyVIP")));
+    h.click(h.require(QStringLiteral("accountMenuSettings")));
+    h.click(h.require(QStringLiteral("accountMenuLogout")));
+    ASSERT_EQ(buy.size(), 2);
+    EXPECT_EQ(buy[0][0].toString(), QStringLiteral("space"));
+    EXPECT_EQ(buy[1][0].toString(), QString());
+    EXPECT_EQ(settings.size(), 1);
+    EXPECT_EQ(logout.size(), 1);
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("accountMenuLogout"))), QStringLiteral("退出登录"));
+}
+
+TEST(VipBadge, KeywordsPickThePictureOrTheCapsule)
+{
+    const struct {
+        const char *label;
+        const char *image;
+    } cases[] = {
+        {"长期VIP", "vip_longterm_vip_small"},      {"超级年费VIP", "vip_annual_vip_super_small"},
+        {"超级VIP", "vip_super_vip_small"},        {"年费VIP", "vip_annual_vip_small"},
+        {"尝鲜VIP", "vip_trial_vip_small"},        {"试用会员", "vip_trial_vip_small"},
+        {"原石会员", "vip_gemstone_member_small"}, {"宝石会员", "vip_gemstone_member_small"},
+        {"Gold member", nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(VipBadgeImages::imageName(QString::fromUtf8(c.label)),
+                  c.image ? std::optional(QString::fromLatin1(c.image)) : std::nullopt)
+            << c.label;
+    }
+    // A 60 × 20 picture at 14 points is 42 wide; a missing one has no width.
+    EXPECT_DOUBLE_EQ(VipBadgeImages::imageWidth(QStringLiteral("vip_annual_vip_small"), 14), 42);
+    EXPECT_EQ(VipBadgeImages::imageWidth(QStringLiteral("vip_not_there"), 14), 0);
+
+    ScreenHarness h;
+    const QByteArray qml = R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            color: Colors.windowBackground
+            implicitWidth: 160
+            implicitHeight: column.implicitHeight + 16
+            Column {
+                id: column
+                x: 8; y: 8
+                spacing: 6
+                VipBadge { objectName: "none" }
+                VipBadge { vipName: "长期VIP" }
+                VipBadge { vipName: "超级年费VIP" }
+                VipBadge { vipName: "月费VIP" }
+                VipBadge { vipName: "尝鲜VIP" }
+                VipBadge { objectName: "capsule"; vipName: "Gold member" }
+            }
+        })";
+    ASSERT_TRUE(h.loadQml(qml));
+    EXPECT_EQ(h.require(QStringLiteral("none"))->property("implicitWidth").toDouble() > 0, true);
+    EXPECT_TRUE(h.require(QStringLiteral("vipBadgeCapsule"))->isVisible() ||
+                h.item(QStringLiteral("capsule"))->property("imageName").toString().isEmpty());
+    h.writeVariants(QStringLiteral("VipBadge"));
+}
+
+TEST_F(MainWindowTest, CachedAvatarLoadsOncePerAddressAndNeverCachesAnErrorPage)
+{
+    makeEnvironment();
+    CachedAvatarImage::cache().clear();
+    const QUrl good(QStringLiteral("https://www.zarn.example/avatars/cache-test.png"));
+    const QUrl missing(QStringLiteral("https://www.zarn.example/avatars/missing.png"));
+    const auto count = [&](const QString &name) { return requestsTo(QStringLiteral("/avatars/") + name).size(); };
+
+    CachedAvatarImage first;
+    first.setUrl(good);
+    ASSERT_TRUE(waitUntil([&] { return first.hasImage(); }));
+    EXPECT_EQ(count(QStringLiteral("cache-test.png")), 1u);
+    // A second view of the same address shows the picture at once and asks nothing.
+    CachedAvatarImage second;
+    second.setUrl(good);
+    EXPECT_TRUE(second.hasImage());
+    settle();
+    EXPECT_EQ(count(QStringLiteral("cache-test.png")), 1u);
+
+    // An HTML error page: no picture, nothing cached, the next view asks again.
+    CachedAvatarImage broken;
+    broken.setUrl(missing);
+    ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("missing.png")) == 1u; }));
+    settle();
+    EXPECT_FALSE(broken.hasImage());
+    EXPECT_FALSE(CachedAvatarImage::cache().contains(missing));
+    CachedAvatarImage again;
+    again.setUrl(missing);
+    EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("missing.png")) == 2u; }));
+
+    // No address: the placeholder.
+    first.setUrl(QUrl());
+    EXPECT_FALSE(first.hasImage());
+}
+
+TEST_F(MainWindowTest, TheWindowsLayersMenuAndPlayerFrame)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    auto *interceptor = new WindowCloseInterceptor(h.window());
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return w.accountModel()->hasSpace() && w.accountModel()->hasUser();
+    }));
+    h.writeVariants(QStringLiteral("MainWindow"));
+
+    // The account button toggles the menu; a click outside hides it and reaches nothing below.
+    h.click(h.require(QStringLiteral("accountButton")));
+    EXPECT_TRUE(w.showAccountMenu());
+    EXPECT_TRUE(h.require(QStringLiteral("accountMenuCard"))->isVisible());
+    h.writeVariants(QStringLiteral("MainWindow-accountMenu"));
+    h.click(h.require(QStringLiteral("sidebarRow-tags")));
+    EXPECT_FALSE(w.showAccountMenu());
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+
+    // Ctrl+\ toggles the sidebar; with Shift or Alt it is another key.
+    h.key(Qt::Key_Backslash, Qt::ControlModifier | Qt::ShiftModifier);
+    h.key(Qt::Key_Backslash, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(w.sidebarVisible());
+    h.key(Qt::Key_Backslash, Qt::ControlModifier);
+    EXPECT_FALSE(w.sidebarVisible());
+    h.click(h.require(QStringLiteral("sidebarToggleButton")));
+    EXPECT_TRUE(w.sidebarVisible());
+
+    // The full audio player: dark frame, no toolbar, no input below, the close button closes it.
+    TestAudioPlayerModel player;
+    w.audioPlayer()->present(&player);
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("mainToolbar"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("mainSplitView"))->isEnabled());
+    EXPECT_TRUE(h.root()->property("playerChromeApplied").toBool());
+    EXPECT_TRUE(interceptor->hasCloseOverride());
+    interceptor->handleCloseClick();
+    h.settle();
+    EXPECT_FALSE(w.audioPlayer()->hasModel());
+    EXPECT_FALSE(interceptor->hasCloseOverride());
+    EXPECT_TRUE(h.require(QStringLiteral("mainToolbar"))->isVisible());
+    EXPECT_FALSE(h.root()->property("playerChromeApplied").toBool());
+
+    // The forced-logout card lies over the split view.
+    env().setSessionKicked(true);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.require(QStringLiteral("forceLogoutOverlay"))->isVisible() &&
+               h.require(QStringLiteral("forceLogoutOverlay"))->parentItem()->opacity() == 1;
+    }));
+    h.writeVariants(QStringLiteral("MainWindow-forcedLogout"));
+    h.click(h.require(QStringLiteral("forceLogoutCancel")));
+    EXPECT_FALSE(env().sessionKicked());
+    EXPECT_TRUE(env().hasSession());
+}
+
+TEST(ForceLogoutOverlay, ShowsTheServersTextOrTheDefault)
+{
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/login/ForceLogoutOverlay.qml")), {}, {.size = QSize(760, 460)}));
+    EXPECT_TRUE(h.require(QStringLiteral("forceLogoutMessage"))->property("text").toString().startsWith(
+        QStringLiteral("当前设备已下线。")));
+    EXPECT_EQ(h.require(QStringLiteral("forceLogoutCard"))->width(), 520);
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("forceLogoutRelogin")), QPointF(8, 8)).name(), QStringLiteral("#2777f8"));
+    h.writeVariants(QStringLiteral("ForceLogoutOverlay"));
+    QSignalSpy relogin(h.root(), SIGNAL(relogin()));
+    QSignalSpy cancel(h.root(), SIGNAL(cancel()));
+    h.click(h.require(QStringLiteral("forceLogoutRelogin")));
+    h.click(h.require(QStringLiteral("forceLogoutCancel")));
+    EXPECT_EQ(relogin.size(), 1);
+    EXPECT_EQ(cancel.size(), 1);
+    h.root()->setProperty("message", QStringLiteral("你的账号在另一台设备登录"));
+    EXPECT_EQ(h.require(QStringLiteral("forceLogoutMessage"))->property("text").toString(),
+              QStringLiteral("你的账号在另一台设备登录"));
+}
+
+} // namespace
+} // namespace quorvel::test
