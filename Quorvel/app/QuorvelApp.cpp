@@ -1,5 +1,7 @@
 #include "Quorvel/app/QuorvelApp.h"
 
+#include "Quorvel/files/FilesViewModel.h"
+
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/TransferPreferences.h"
@@ -127,6 +129,19 @@ void QuorvelApp::updateMainWindow()
             dependencies.localization = &localization();
         if (!dependencies.openWebWindow)
             dependencies.openWebWindow = &AppWebWindowController::show;
+        // The panes answer with their own listing; dropping local items into a pane waits for
+        // the upload intake.
+        FilesPaneOperations &panes = dependencies.panes;
+        if (!panes.navigate)
+            panes.navigate = [](FilesViewModel &pane, const QString &folderId) { pane.navigate(folderId); };
+        if (!panes.reload)
+            panes.reload = [](FilesViewModel &pane, bool recordOpenTime) { return pane.reload(recordOpenTime); };
+        if (!panes.revalidateIfStale)
+            panes.revalidateIfStale = [](FilesViewModel &pane) { return pane.revalidateIfStale(); };
+        if (!panes.canUploadHere)
+            panes.canUploadHere = [](const FilesViewModel &pane) { return pane.canUploadHere(); };
+        if (!panes.currentDirectoryId)
+            panes.currentDirectoryId = [](const FilesViewModel &pane) { return pane.currentDirectoryId(); };
         m_mainWindow = std::make_unique<MainWindowModel>(environment(), std::move(dependencies));
         emit mainWindowModelChanged();
     } else {
