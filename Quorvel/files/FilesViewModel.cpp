@@ -414,6 +414,22 @@ QCoro::Task<FilesViewModel::CallOutcome> FilesViewModel::attempt(QCoro::Task<voi
     co_return outcome;
 }
 
+QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call)
+{
+    if (!m_fileService)
+        co_return false;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    const std::exception_ptr failure = co_await attempt(call(*service));
+    if (!self)
+        co_return false;
+    if (failure) {
+        handleError(failure);
+        co_return false;
+    }
+    co_return true;
+}
+
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
     QMetaObject::invokeMethod(

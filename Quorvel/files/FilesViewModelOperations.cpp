@@ -613,17 +613,8 @@ void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::
 
 QCoro::Task<void> FilesViewModel::copyItems(QList<czk::FileItem> items, QString targetId)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.copy(idsOf(items), targetId); }))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->copy(idsOf(items), targetId));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
     setSelection({});
     co_await refresh({targetId});
@@ -643,33 +634,15 @@ QStringList distinctParents(const QList<czk::FileItem> &items)
 
 QCoro::Task<void> FilesViewModel::setStarred(QList<czk::FileItem> items, bool starred)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setStarred(idsOf(items), starred); }))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setStarred(idsOf(items), starred));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     co_await refresh(distinctParents(items));
 }
 
 QCoro::Task<void> FilesViewModel::setPinned(QList<czk::FileItem> items, bool pinned)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setTop(idsOf(items), pinned); }))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setTop(idsOf(items), pinned));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     co_await refresh(distinctParents(items));
 }
 
@@ -685,33 +658,15 @@ void FilesViewModel::applyStarredLocally(const QString &id, bool isStarred)
 
 QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setScore(item.id, score); }))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setScore(item.id, score));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; }, false);
 }
 
 QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setDescription(item.id, text); }))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setDescription(item.id, text));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     const bool hasRemark = !text.trimmed().isEmpty();
     updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; }, false);
 }
