@@ -107,12 +107,12 @@ bool PulseAudioOutput::connectLocked(QString *error)
             m_context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr))
         pa_operation_unref(op);
 
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(m_sampleRate), uint8_t(m_channels)};
+    pa_sample_spec format{PA_SAMPLE_FLOAT32LE, uint32_t(m_sampleRate), uint8_t(m_channels)};
     pa_channel_map map;
     // The core hands out its channels in the WAVE order (front pair, centre, LFE, surround pairs).
     if (!pa_channel_map_init_auto(&map, uint8_t(m_channels), PA_CHANNEL_MAP_WAVEEX))
         return fail(QStringLiteral("no channel layout for %1 channels").arg(m_channels));
-    m_stream = pa_stream_new(m_context, "Quorvel playback", &spec, &map);
+    m_stream = pa_stream_new(m_context, "Quorvel playback", &format, &map);
     if (!m_stream)
         return fail(QString::fromUtf8(pa_strerror(pa_context_errno(m_context))));
     pa_stream_set_state_callback(m_stream, &PulseAudioOutput::streamState, this);
@@ -120,7 +120,7 @@ bool PulseAudioOutput::connectLocked(QString *error)
     pa_stream_set_moved_callback(m_stream, &PulseAudioOutput::streamMoved, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kTargetLatencyMs) * 1000, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kTargetLatencyMs) * 1000, &format));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);

@@ -9,7 +9,7 @@ namespace quorvel::DesktopEntry {
 
 namespace {
 // Characters that make an Exec argument need quotes, and those that need a backslash inside
-// them (the desktop entry specification's quoting rules).
+// them (the quoting rules of desktop entry files).
 const QString kNeedsQuoting = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
 const QString kEscapedInQuotes = QStringLiteral("\"`$\\");
 } // namespace

@@ -17,7 +17,7 @@ const std::array<std::pair<const char *, const char *>, 12> &VipBadgeImages::key
         {"尝鲜", "vip_trial_vip_small"},
         {"试用", "vip_trial_vip_small"},
         {"高级", "vip_senior_vip_small"},
-        {"特", "vip_special_vip_small"},
+        {"特", "vip_exclusive_vip_small"},
         {"原石", "vip_gemstone_member_small"},
         {"宝石", "vip_gemstone_member_small"},
     }};

@@ -2,26 +2,25 @@
 files named on the command line), each with a fresh Session. Exit status 1 when any fails."""
 
 import argparse
-import importlib.util
 import os
 import sys
 import time
 import traceback
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 
-
 def cases(paths):
     for path in paths:
-        spec = importlib.util.spec_from_file_location(os.path.splitext(os.path.basename(path))[0], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module = types.ModuleType(os.path.splitext(os.path.basename(path))[0])
+        module.__file__ = path
+        with open(path, encoding="utf-8") as source:
+            exec(compile(source.read(), path, "exec"), module.__dict__)
         for name in sorted(dir(module)):
             if name.startswith("test_") and callable(getattr(module, name)):
                 yield "%s.%s" % (module.__name__, name), getattr(module, name)
-
 
 def main():
     parser = argparse.ArgumentParser()
@@ -48,7 +47,6 @@ def main():
             if session is not None:
                 session.close()
     return 1 if failures else 0
-
 
 if __name__ == "__main__":
     sys.exit(main())

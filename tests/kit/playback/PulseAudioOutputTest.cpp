@@ -91,10 +91,10 @@ TEST(PulseAudioOutput, PlaysIntoTheServerAndNoticesItGoing)
     EXPECT_FALSE(output.isRunning());
 
     // Record what reaches the null sink.
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 1};
     int error = 0;
     pa_simple *monitor = pa_simple_new(pulse.server().constData(), "test", PA_STREAM_RECORD, "null.monitor", "monitor",
-                                       &spec, nullptr, nullptr, &error);
+                                       &format, nullptr, nullptr, &error);
     ASSERT_TRUE(monitor) << pa_strerror(error);
 
     QString why;
