@@ -56,10 +56,10 @@ class UploadService;
 // on the injected clock. Coroutines hold the engine through a QPointer and check it after
 // every suspension; destroying the engine cancels its runs and timers.
 //
-// Files from multipartThreshold on go up in parts and resume from their recorded parts
-// (UploadEngineMultipart.cpp). A folder group's preparation registers in groupPreparations
-// (UploadEngineGroups.cpp); resume, removal, the store switch and quitting restart and cancel
-// registrations.
+// Files from multipartThreshold on go up in parts and resume from their recorded parts; the
+// object-storage requests, the single PUT among them, live in UploadEngineMultipart.cpp. A
+// folder group's preparation registers in groupPreparations (UploadEngineGroups.cpp); resume,
+// removal, the store switch and quitting restart and cancel registrations.
 class UploadEngine final : public QObject, public UploadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)

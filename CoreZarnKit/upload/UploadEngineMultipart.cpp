@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-// The multipart path: a file from the threshold on goes up part by part; every stored part is
-// recorded in the task's resume state, so that a later run (after a pause, a failure or a
-// crash) lists what the storage holds and sends only the parts that neither side has. Each
-// request may refresh refused credentials once; a resumed upload that the storage no longer
-// knows starts over from the queue.
+// The object-storage transfer: a file below the threshold goes up in one PUT; from the
+// threshold on part by part, every stored part recorded in the task's resume state, so that a
+// later run (after a pause, a failure or a crash) lists what the storage holds and sends only
+// the parts that neither side has. Each request may refresh refused credentials once; a
+// resumed upload that the storage no longer knows starts over from the queue.
 
 namespace czk {
 
@@ -53,9 +53,9 @@ bool isNoSuchUpload(const std::exception_ptr &error)
     });
 }
 
-// What the rest of a call works with: the credentials in use (replaced after a refresh) and
-// whether the task was sent back to the queue.
-struct MultipartCall {
+// What the rest of a transfer works with: the credentials in use (replaced after a refresh)
+// and whether the task was sent back to the queue.
+struct StorageCall {
     OSSCredentials credentials;
     bool allowRestart = false;
     bool restarted = false;
@@ -72,7 +72,7 @@ bool isRunning(const UploadEngine &engine, const QString &taskId)
 // longer knows is restarted. Nothing when the task stopped running or was restarted.
 template<typename T>
 QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, UploadService *service, QString taskId,
-                                               MultipartCall *call, QString refreshTrace,
+                                               StorageCall *call, QString refreshTrace,
                                                std::function<QCoro::Task<T>(OSSCredentials)> request,
                                                platform::CancelToken token)
 {
@@ -110,13 +110,39 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
 
 } // namespace
 
+QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
+                                             platform::CancelToken token)
+{
+    QPointer<UploadEngine> self(this);
+    UploadService *service = &m_uploadService;
+    const std::shared_ptr<OSSUploader> oss = m_oss;
+    StorageCall call;
+    call.credentials = co_await withTransientRetry<OSSCredentials>(
+        taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
+    const QString region = storageRegion();
+    const auto reporter = bytesSentReporter(taskId, 0);
+    const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
+        self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
+        [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
+            return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
+                                  destination.callbackVar, creds, region, {}, reporter, token);
+        },
+        token);
+    if (!self || !pickCode || !isRunning(*this, taskId))
+        co_return false;
+    markUploaded(*pickCode, taskId);
+    co_return true;
+}
+
 QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
                                                InitUploadResult::NeedUpload destination, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(this);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
-    MultipartCall call;
+    StorageCall call;
     call.credentials = co_await withTransientRetry<OSSCredentials>(
         taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
     if (!self || !isRunning(*this, taskId))
@@ -149,7 +175,7 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
     QPointer<UploadEngine> self(this);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
-    MultipartCall call;
+    StorageCall call;
     call.allowRestart = allowRestart;
     if (credentials)
         call.credentials = *credentials;

@@ -6,7 +6,6 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
-#include "CoreZarnKit/upload/OSSUploader.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/text/Format.h"
@@ -367,48 +366,6 @@ QCoro::Task<void> UploadEngine::run(QString taskId, platform::CancelToken token)
     if (!self || platform::isCancellation(failure))
         co_return;
     recordFailure(taskId, failure);
-}
-
-QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                             platform::CancelToken token)
-{
-    QPointer<UploadEngine> self(this);
-    UploadService *service = &m_uploadService;
-    const std::shared_ptr<OSSUploader> oss = m_oss;
-    OSSCredentials credentials = co_await withTransientRetry<OSSCredentials>(
-        taskId, QStringLiteral("sts"), [service] { return service->stsCredentials(false); }, token);
-    for (int attempt = 0;; ++attempt) {
-        if (!self)
-            co_return false;
-        if (const auto index = indexOfTask(taskId); !index || m_tasks[*index].status != Status::running)
-            co_return false;
-        std::optional<QString> pickCode;
-        bool refresh = false;
-        try {
-            pickCode = co_await oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
-                                              destination.callbackVar, credentials, storageRegion(), {},
-                                              bytesSentReporter(taskId, 0), token);
-        } catch (const APIError &error) {
-            // One refresh of refused credentials and one more PUT; anything else fails.
-            if (attempt > 0 || !isCredentialError(error))
-                throw;
-            refresh = true;
-        }
-        if (!self)
-            co_return false;
-        if (refresh) {
-            appendRetryTrace(taskId, QStringLiteral("sts-refresh:put"));
-            const OSSCredentials rejected = credentials;
-            credentials = co_await withTransientRetry<OSSCredentials>(
-                taskId, QStringLiteral("sts"), [service, rejected] { return service->refreshSTSCredentials(rejected); },
-                token);
-            continue;
-        }
-        if (const auto index = indexOfTask(taskId); !index || m_tasks[*index].status != Status::running)
-            co_return false;
-        markUploaded(pickCode, taskId);
-        co_return true;
-    }
 }
 
 } // namespace czk
