@@ -31,7 +31,7 @@ qint64 measuredSize(const QString &path)
 // The bytes of part n of a file of `fileSize` bytes cut in parts of `partSize`.
 qint64 partLength(qint64 partNumber, qint64 partSize, qint64 fileSize)
 {
-    return std::clamp<qint64>(fileSize - (partNumber - 1) * partSize, 0, partSize);
+    return std::clamp<qint64>(fileSize - (partNumber - 1) * partSize, 0, std::max<qint64>(partSize, 0));
 }
 
 template<typename Test>
@@ -109,6 +109,14 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
 }
 
 } // namespace
+
+qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
+{
+    qint64 sum = 0;
+    for (const auto &part : resume.parts)
+        sum += partLength(part.partNumber, resume.partSize, totalBytes);
+    return sum;
+}
 
 QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
                                              platform::CancelToken token)

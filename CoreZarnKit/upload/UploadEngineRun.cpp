@@ -87,16 +87,6 @@ bool UploadEngine::isSourceFileError(const std::exception &error)
     return form.underlying && isSourceFileForm(*form.underlying);
 }
 
-qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
-{
-    qint64 sum = 0;
-    for (const auto &part : resume.parts) {
-        const qint64 length = totalBytes - (part.partNumber - 1) * resume.partSize;
-        sum += std::clamp<qint64>(length, 0, std::max<qint64>(resume.partSize, 0));
-    }
-    return sum;
-}
-
 QString UploadEngine::resolveSourceURL(const UploadTaskState &task)
 {
     const QString bookmarked = QString::fromUtf8(task.sourceBookmark);
