@@ -126,10 +126,6 @@ public:
                  std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(), QObject *parent = nullptr);
     ~UploadEngine() override;
 
-    // Whether the object storage refused the temporary credentials, so that new ones are
-    // worth a try: a server error with code 403 whose message names "InvalidAccessKeyId",
-    // "SecurityToken" or "AccessDenied".
-    static bool isCredentialError(const APIError &error);
     // Whether the error, or one beneath it, says that a local file is missing or unreadable:
     // POSIX 2, 13 or 5; Cocoa 4 or 256-511; URL -1100, -1102 or -3001.
     static bool isSourceFileError(const std::exception &error);

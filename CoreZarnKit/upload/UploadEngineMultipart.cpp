@@ -84,7 +84,7 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
     }
     if (!self)
         co_return std::nullopt;
-    if (isAPIError(failure, [](const APIError &api) { return UploadEngine::isCredentialError(api); })) {
+    if (isAPIError(failure, [](const APIError &api) { return OSSUploader::isCredentialError(api); })) {
         self->appendRetryTrace(taskId, refreshTrace);
         try {
             const OSSCredentials rejected = call->credentials;

@@ -70,15 +70,6 @@ auto withException(const std::exception_ptr &error, F &&body) -> decltype(body(s
 
 } // namespace
 
-bool UploadEngine::isCredentialError(const APIError &error)
-{
-    if (error.kind() != APIError::Case::server || error.serverCode() != 403)
-        return false;
-    const QString &message = error.text();
-    return message.contains(QLatin1String("InvalidAccessKeyId")) || message.contains(QLatin1String("SecurityToken"))
-        || message.contains(QLatin1String("AccessDenied"));
-}
-
 bool UploadEngine::isSourceFileError(const std::exception &error)
 {
     const SystemErrorForm form = SystemErrorForm::of(error);
