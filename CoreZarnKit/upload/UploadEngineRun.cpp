@@ -6,6 +6,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/text/Format.h"
@@ -53,19 +54,6 @@ bool isSourceFileForm(const SystemErrorForm &form)
     if (form.domain == SystemErrorForm::kURLDomain)
         return form.code == -1100 || form.code == -1102 || form.code == -3001;
     return false;
-}
-
-// The exception of a pointer, when it is a std::exception.
-template<typename F>
-auto withException(const std::exception_ptr &error, F &&body) -> decltype(body(std::declval<const std::exception &>()))
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return body(e);
-    } catch (...) {
-        return body(std::runtime_error("unknown error"));
-    }
 }
 
 } // namespace
