@@ -225,21 +225,14 @@ QCoro::Task<void> UploadEngine::backOff(QString taskId, QString phase, qint64 at
     };
     const Verdict verdict = withException(failure, [](const std::exception &e) {
         Verdict v;
-        bool rateLimited = false;
         if (const auto *api = dynamic_cast<const APIError *>(&e)) {
             v.retryable = api->isTransient();
-            rateLimited = api->isRateLimited();
             v.reason = api->userMessage();
         } else {
             v.retryable = NetworkReachabilityMonitor::isConnectivityError(e);
             v.reason = QString::fromUtf8(e.what());
         }
-        const auto classification = TransferFailureLogger::classify(e);
-        v.tag = classification.category;
-        if (classification.code)
-            v.tag += u':' + QString::number(*classification.code);
-        if (rateLimited)
-            v.tag.prepend(QStringLiteral("ratelimit:"));
+        v.tag = TransferFailureLogger::retryTraceEntry(e);
         return v;
     });
     if (!verdict.retryable || attempt >= initRetryMaxAttempts)
