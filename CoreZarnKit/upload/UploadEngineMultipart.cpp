@@ -249,12 +249,11 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
 
     if (!isRunning(*this, taskId))
         co_return false;
-    OSSUploader::PartList ordered = resume.parts;
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.partNumber < b.partNumber; });
+    // The storage client puts the parts in order.
     const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
         self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
-        [oss, ordered, resume, region, token](OSSCredentials creds) {
-            return oss->completeMultipartUpload(ordered, resume.uploadId, resume.bucket, resume.object,
+        [oss, resume, region, token](OSSCredentials creds) {
+            return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
                                                 resume.callback, resume.callbackVar, creds, region, token);
         },
         token);
