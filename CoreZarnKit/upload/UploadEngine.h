@@ -4,6 +4,7 @@
 #include "CoreZarnKit/transfer/ReferenceDate.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
+#include "CoreZarnKit/transfer/TransferFailure.h"
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/UploadActivityCounts.h"
@@ -85,18 +86,9 @@ public:
         bool operator==(const UploadItem &) const = default;
     };
 
-    // The details of a failure, kept until the task turns failed and its record is written.
-    struct PendingFailure {
-        QString phase;
-        std::optional<qint64> code;
-        QString category;
-        std::optional<qint64> attempt;
-        std::optional<QString> underlying;
-        std::optional<QString> endpoint;
-        std::optional<qint64> part;
-        std::optional<QString> uploadId;
-        bool operator==(const PendingFailure &) const = default;
-    };
+    // The details of a failure (phase, category, code, attempt, underlying errors, storage
+    // context), kept until the task turns failed and its record is completed and written.
+    using PendingFailure = TransferFailure;
 
     // The object-storage context of a running multipart upload, for failure records.
     struct OSSContext {
