@@ -54,11 +54,10 @@ bool isNoSuchUpload(const std::exception_ptr &error)
 }
 
 // What the rest of a transfer works with: the credentials in use (replaced after a refresh)
-// and whether the task was sent back to the queue.
+// and whether an upload the storage no longer knows goes back to the queue.
 struct StorageCall {
     OSSCredentials credentials;
     bool allowRestart = false;
-    bool restarted = false;
 };
 
 bool isRunning(const UploadEngine &engine, const QString &taskId)
@@ -102,7 +101,6 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
     if (call->allowRestart && isNoSuchUpload(failure)) {
         self->appendRetryTrace(taskId, kRestartTrace);
         self->resetForRestart(taskId);
-        call->restarted = true;
         co_return std::nullopt;
     }
     std::rethrow_exception(failure);
