@@ -241,6 +241,17 @@ TransferFailureLogger::Classification TransferFailureLogger::classify(const std:
     return {form.code != 0 ? std::optional<qint64>(form.code) : std::nullopt, QStringLiteral("unknown")};
 }
 
+QString TransferFailureLogger::retryTraceEntry(const std::exception &error)
+{
+    const Classification classification = classify(error);
+    QString entry = classification.category;
+    if (classification.code)
+        entry += u':' + QString::number(*classification.code);
+    if (const auto *api = dynamic_cast<const APIError *>(&error); api && api->isRateLimited())
+        entry.prepend(QStringLiteral("ratelimit:"));
+    return entry;
+}
+
 bool TransferFailureLogger::isTLSReset(const std::exception &error)
 {
     const SystemErrorForm form = SystemErrorForm::of(error);

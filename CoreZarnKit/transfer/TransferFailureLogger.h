@@ -57,6 +57,9 @@ public:
     // with "超时"), URL errors as "tls-reset", "certificate", "timeout" or "network", anything
     // else "unknown" (with its code unless 0).
     static Classification classify(const std::exception &error);
+    // The entry a retry leaves in the trace of a failure record: the category, ":" and the
+    // code when there is one, behind "ratelimit:" when the service asked to slow down.
+    static QString retryTraceEntry(const std::exception &error);
     // The error's system form and the errors beneath it, outermost first, at most `depth`
     // links: "URL(-1200) <- OSStatus(-9806)". Nothing for an API error.
     static std::optional<QString> underlyingChain(const std::exception &error, int depth);

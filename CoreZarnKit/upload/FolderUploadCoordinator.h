@@ -1,15 +1,15 @@
 #pragma once
 
+#include "CoreZarnKit/upload/UploadInitRequestGate.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QtGlobal>
 
-#include <coroutine>
 #include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace czk {
 
@@ -64,20 +64,15 @@ public:
     QCoro::Task<void> acquire();
     // Hands the slot to the oldest waiting caller (it resumes at the next turn of the event
     // loop, holding the slot), or frees it.
-    void release();
+    void release() { m_slot.release(); }
 
-    bool isOccupied() const { return m_occupied; }
+    bool isOccupied() const { return m_slot.isOccupied(); }
     // Callers waiting for the slot.
-    qsizetype waitingCount() const { return qsizetype(m_waiters.size()) - m_waiterHead; }
+    qsizetype waitingCount() const { return m_slot.waitingCount(); }
 
 private:
-    struct WaitForSlot;
-
-    bool m_occupied = false;
-    // Waiting callers in arrival order; those before m_waiterHead were resumed already. The
-    // list is emptied (keeping its storage) each time it drains, so dequeuing never shifts it.
-    std::vector<std::coroutine_handle<>> m_waiters;
-    qsizetype m_waiterHead = 0;
+    // The same first-come gate the upload initialisation exchanges pass.
+    UploadInitRequestGate m_slot;
 };
 
 } // namespace czk

@@ -432,6 +432,15 @@ QCoro::Task<std::optional<QString>> OSSUploader::completeMultipartUpload(PartLis
     co_return parseCallbackResult(response.body);
 }
 
+bool OSSUploader::isCredentialError(const APIError &error)
+{
+    if (error.kind() != APIError::Case::server || error.serverCode() != 403)
+        return false;
+    const QString &message = error.text();
+    return message.contains(QLatin1String("InvalidAccessKeyId")) || message.contains(QLatin1String("SecurityToken"))
+        || message.contains(QLatin1String("AccessDenied"));
+}
+
 OSSUploader::PartList OSSUploader::etagsByPartNumber(const PartList &first, const PartList &second)
 {
     std::map<qint64, QString> byNumber;

@@ -22,6 +22,8 @@
 
 namespace czk {
 
+class APIError;
+
 // The client of the object-storage service that keeps the drive's file contents: signed
 // requests against "<bucket>.<endpoint>", the single upload of a whole file with the storage
 // callback, and the multipart requests. Holds its network manager (which must outlive it and
@@ -81,6 +83,10 @@ public:
     // One pair per part number, the second list's ETag winning over the first's and a later
     // pair over an earlier one; sorted by part number.
     static PartList etagsByPartNumber(const PartList &first, const PartList &second);
+    // Whether the storage refused the temporary credentials, so that new ones are worth a
+    // try: a server error with code 403 whose message names "InvalidAccessKeyId",
+    // "SecurityToken" or "AccessDenied".
+    static bool isCredentialError(const APIError &error);
 
     // ---- Pieces every request shares
 

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/transfer/ReferenceDate.h"
 #include "CoreZarnKit/transfer/SpeedTracker.h"
 #include "CoreZarnKit/transfer/TransferBatchAggregator.h"
+#include "CoreZarnKit/transfer/TransferFailure.h"
 #include "CoreZarnKit/upload/InitUploadResult.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
 #include "CoreZarnKit/upload/UploadActivityCounts.h"
@@ -56,10 +57,10 @@ class UploadService;
 // on the injected clock. Coroutines hold the engine through a QPointer and check it after
 // every suspension; destroying the engine cancels its runs and timers.
 //
-// Files from multipartThreshold on go up in parts and resume from their recorded parts
-// (UploadEngineMultipart.cpp). A folder group's preparation registers in groupPreparations
-// (UploadEngineGroups.cpp); resume, removal, the store switch and quitting restart and cancel
-// registrations.
+// Files from multipartThreshold on go up in parts and resume from their recorded parts; the
+// object-storage requests, the single PUT among them, live in UploadEngineMultipart.cpp. A
+// folder group's preparation registers in groupPreparations (UploadEngineGroups.cpp); resume,
+// removal, the store switch and quitting restart and cancel registrations.
 class UploadEngine final : public QObject, public UploadEngineInterface {
     Q_OBJECT
     Q_PROPERTY(QMap<QString, qint64> speeds READ speeds NOTIFY speedsChanged)
@@ -85,18 +86,9 @@ public:
         bool operator==(const UploadItem &) const = default;
     };
 
-    // The details of a failure, kept until the task turns failed and its record is written.
-    struct PendingFailure {
-        QString phase;
-        std::optional<qint64> code;
-        QString category;
-        std::optional<qint64> attempt;
-        std::optional<QString> underlying;
-        std::optional<QString> endpoint;
-        std::optional<qint64> part;
-        std::optional<QString> uploadId;
-        bool operator==(const PendingFailure &) const = default;
-    };
+    // The details of a failure (phase, category, code, attempt, underlying errors, storage
+    // context), kept until the task turns failed and its record is completed and written.
+    using PendingFailure = TransferFailure;
 
     // The object-storage context of a running multipart upload, for failure records.
     struct OSSContext {
@@ -126,10 +118,6 @@ public:
                  std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared(), QObject *parent = nullptr);
     ~UploadEngine() override;
 
-    // Whether the object storage refused the temporary credentials, so that new ones are
-    // worth a try: a server error with code 403 whose message names "InvalidAccessKeyId",
-    // "SecurityToken" or "AccessDenied".
-    static bool isCredentialError(const APIError &error);
     // Whether the error, or one beneath it, says that a local file is missing or unreadable:
     // POSIX 2, 13 or 5; Cocoa 4 or 256-511; URL -1100, -1102 or -3001.
     static bool isSourceFileError(const std::exception &error);

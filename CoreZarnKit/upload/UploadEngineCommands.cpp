@@ -446,14 +446,16 @@ void UploadEngine::writeFailureRecord(const UploadTaskState &task)
     const QStringList trace = m_retryTrace.take(task.id);
     m_ossContext.remove(task.id);
 
-    TransferFailure record;
+    TransferFailure record = pending.value_or(TransferFailure{});
     record.kind = TransferFailure::Kind::upload;
-    record.phase = pending ? pending->phase : QStringLiteral("unknown");
+    if (!pending) {
+        record.phase = QStringLiteral("unknown");
+        record.category = QStringLiteral("unknown");
+    }
     record.id = task.id;
     record.fileName = task.fileName;
     record.fileSize = task.totalBytes;
     record.doneBytes = task.sentBytes;
-    record.category = pending ? pending->category : QStringLiteral("unknown");
     record.error = task.errorMessage.value_or(AppLanguageBundle::localized(QStringLiteral("未知错误")));
     record.relativePath = task.relativePath;
     record.groupName = task.groupName;
@@ -465,14 +467,6 @@ void UploadEngine::writeFailureRecord(const UploadTaskState &task)
         record.elapsedMs = at.toMSecsSinceEpoch() - startedAt->toMSecsSinceEpoch();
     if (!trace.isEmpty())
         record.trace = trace;
-    if (pending) {
-        record.attempt = pending->attempt;
-        record.code = pending->code;
-        record.underlying = pending->underlying;
-        record.endpoint = pending->endpoint;
-        record.part = pending->part;
-        record.uploadId = pending->uploadId;
-    }
     failureLogger->log(record, at);
 }
 

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-// The multipart path: a file from the threshold on goes up part by part; every stored part is
-// recorded in the task's resume state, so that a later run (after a pause, a failure or a
-// crash) lists what the storage holds and sends only the parts that neither side has. Each
-// request may refresh refused credentials once; a resumed upload that the storage no longer
-// knows starts over from the queue.
+// The object-storage transfer: a file below the threshold goes up in one PUT; from the
+// threshold on part by part, every stored part recorded in the task's resume state, so that a
+// later run (after a pause, a failure or a crash) lists what the storage holds and sends only
+// the parts that neither side has. Each request may refresh refused credentials once; a
+// resumed upload that the storage no longer knows starts over from the queue.
 
 namespace czk {
 
@@ -31,7 +31,7 @@ qint64 measuredSize(const QString &path)
 // The bytes of part n of a file of `fileSize` bytes cut in parts of `partSize`.
 qint64 partLength(qint64 partNumber, qint64 partSize, qint64 fileSize)
 {
-    return std::clamp<qint64>(fileSize - (partNumber - 1) * partSize, 0, partSize);
+    return std::clamp<qint64>(fileSize - (partNumber - 1) * partSize, 0, std::max<qint64>(partSize, 0));
 }
 
 template<typename Test>
@@ -53,12 +53,11 @@ bool isNoSuchUpload(const std::exception_ptr &error)
     });
 }
 
-// What the rest of a call works with: the credentials in use (replaced after a refresh) and
-// whether the task was sent back to the queue.
-struct MultipartCall {
+// What the rest of a transfer works with: the credentials in use (replaced after a refresh)
+// and whether an upload the storage no longer knows goes back to the queue.
+struct StorageCall {
     OSSCredentials credentials;
     bool allowRestart = false;
-    bool restarted = false;
 };
 
 bool isRunning(const UploadEngine &engine, const QString &taskId)
@@ -72,7 +71,7 @@ bool isRunning(const UploadEngine &engine, const QString &taskId)
 // longer knows is restarted. Nothing when the task stopped running or was restarted.
 template<typename T>
 QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, UploadService *service, QString taskId,
-                                               MultipartCall *call, QString refreshTrace,
+                                               StorageCall *call, QString refreshTrace,
                                                std::function<QCoro::Task<T>(OSSCredentials)> request,
                                                platform::CancelToken token)
 {
@@ -84,7 +83,7 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
     }
     if (!self)
         co_return std::nullopt;
-    if (isAPIError(failure, [](const APIError &api) { return UploadEngine::isCredentialError(api); })) {
+    if (isAPIError(failure, [](const APIError &api) { return OSSUploader::isCredentialError(api); })) {
         self->appendRetryTrace(taskId, refreshTrace);
         try {
             const OSSCredentials rejected = call->credentials;
@@ -102,7 +101,6 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
     if (call->allowRestart && isNoSuchUpload(failure)) {
         self->appendRetryTrace(taskId, kRestartTrace);
         self->resetForRestart(taskId);
-        call->restarted = true;
         co_return std::nullopt;
     }
     std::rethrow_exception(failure);
@@ -110,13 +108,47 @@ QCoro::Task<std::optional<T>> sendWithRecovery(QPointer<UploadEngine> self, Uplo
 
 } // namespace
 
+qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
+{
+    qint64 sum = 0;
+    for (const auto &part : resume.parts)
+        sum += partLength(part.partNumber, resume.partSize, totalBytes);
+    return sum;
+}
+
+QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
+                                             platform::CancelToken token)
+{
+    QPointer<UploadEngine> self(this);
+    UploadService *service = &m_uploadService;
+    const std::shared_ptr<OSSUploader> oss = m_oss;
+    StorageCall call;
+    call.credentials = co_await withTransientRetry<OSSCredentials>(
+        taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
+    const QString region = storageRegion();
+    const auto reporter = bytesSentReporter(taskId, 0);
+    const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
+        self, service, taskId, &call, QStringLiteral("sts-refresh:put"),
+        [oss, filePath, destination, region, reporter, token](OSSCredentials creds) {
+            return oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
+                                  destination.callbackVar, creds, region, {}, reporter, token);
+        },
+        token);
+    if (!self || !pickCode || !isRunning(*this, taskId))
+        co_return false;
+    markUploaded(*pickCode, taskId);
+    co_return true;
+}
+
 QCoro::Task<bool> UploadEngine::startMultipart(QString taskId, QString filePath,
                                                InitUploadResult::NeedUpload destination, platform::CancelToken token)
 {
     QPointer<UploadEngine> self(this);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
-    MultipartCall call;
+    StorageCall call;
     call.credentials = co_await withTransientRetry<OSSCredentials>(
         taskId, kStsPhase, [service] { return service->stsCredentials(false); }, token);
     if (!self || !isRunning(*this, taskId))
@@ -149,7 +181,7 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
     QPointer<UploadEngine> self(this);
     UploadService *service = &m_uploadService;
     const std::shared_ptr<OSSUploader> oss = m_oss;
-    MultipartCall call;
+    StorageCall call;
     call.allowRestart = allowRestart;
     if (credentials)
         call.credentials = *credentials;
@@ -215,12 +247,11 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
 
     if (!isRunning(*this, taskId))
         co_return false;
-    OSSUploader::PartList ordered = resume.parts;
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.partNumber < b.partNumber; });
+    // The storage client puts the parts in order.
     const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
         self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
-        [oss, ordered, resume, region, token](OSSCredentials creds) {
-            return oss->completeMultipartUpload(ordered, resume.uploadId, resume.bucket, resume.object,
+        [oss, resume, region, token](OSSCredentials creds) {
+            return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
                                                 resume.callback, resume.callbackVar, creds, region, token);
         },
         token);

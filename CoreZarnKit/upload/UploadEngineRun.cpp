@@ -6,7 +6,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "CoreZarnKit/transfer/TransferFailureLogger.h"
-#include "CoreZarnKit/upload/OSSUploader.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/text/Format.h"
@@ -56,29 +56,7 @@ bool isSourceFileForm(const SystemErrorForm &form)
     return false;
 }
 
-// The exception of a pointer, when it is a std::exception.
-template<typename F>
-auto withException(const std::exception_ptr &error, F &&body) -> decltype(body(std::declval<const std::exception &>()))
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return body(e);
-    } catch (...) {
-        return body(std::runtime_error("unknown error"));
-    }
-}
-
 } // namespace
-
-bool UploadEngine::isCredentialError(const APIError &error)
-{
-    if (error.kind() != APIError::Case::server || error.serverCode() != 403)
-        return false;
-    const QString &message = error.text();
-    return message.contains(QLatin1String("InvalidAccessKeyId")) || message.contains(QLatin1String("SecurityToken"))
-        || message.contains(QLatin1String("AccessDenied"));
-}
 
 bool UploadEngine::isSourceFileError(const std::exception &error)
 {
@@ -86,16 +64,6 @@ bool UploadEngine::isSourceFileError(const std::exception &error)
     if (isSourceFileForm(form))
         return true;
     return form.underlying && isSourceFileForm(*form.underlying);
-}
-
-qint64 UploadEngine::recordedPartBytes(const MultipartResumeState &resume, qint64 totalBytes)
-{
-    qint64 sum = 0;
-    for (const auto &part : resume.parts) {
-        const qint64 length = totalBytes - (part.partNumber - 1) * resume.partSize;
-        sum += std::clamp<qint64>(length, 0, std::max<qint64>(resume.partSize, 0));
-    }
-    return sum;
 }
 
 QString UploadEngine::resolveSourceURL(const UploadTaskState &task)
@@ -257,21 +225,14 @@ QCoro::Task<void> UploadEngine::backOff(QString taskId, QString phase, qint64 at
     };
     const Verdict verdict = withException(failure, [](const std::exception &e) {
         Verdict v;
-        bool rateLimited = false;
         if (const auto *api = dynamic_cast<const APIError *>(&e)) {
             v.retryable = api->isTransient();
-            rateLimited = api->isRateLimited();
             v.reason = api->userMessage();
         } else {
             v.retryable = NetworkReachabilityMonitor::isConnectivityError(e);
             v.reason = QString::fromUtf8(e.what());
         }
-        const auto classification = TransferFailureLogger::classify(e);
-        v.tag = classification.category;
-        if (classification.code)
-            v.tag += u':' + QString::number(*classification.code);
-        if (rateLimited)
-            v.tag.prepend(QStringLiteral("ratelimit:"));
+        v.tag = TransferFailureLogger::retryTraceEntry(e);
         return v;
     });
     if (!verdict.retryable || attempt >= initRetryMaxAttempts)
@@ -367,48 +328,6 @@ QCoro::Task<void> UploadEngine::run(QString taskId, platform::CancelToken token)
     if (!self || platform::isCancellation(failure))
         co_return;
     recordFailure(taskId, failure);
-}
-
-QCoro::Task<bool> UploadEngine::putWholeFile(QString taskId, QString filePath, InitUploadResult::NeedUpload destination,
-                                             platform::CancelToken token)
-{
-    QPointer<UploadEngine> self(this);
-    UploadService *service = &m_uploadService;
-    const std::shared_ptr<OSSUploader> oss = m_oss;
-    OSSCredentials credentials = co_await withTransientRetry<OSSCredentials>(
-        taskId, QStringLiteral("sts"), [service] { return service->stsCredentials(false); }, token);
-    for (int attempt = 0;; ++attempt) {
-        if (!self)
-            co_return false;
-        if (const auto index = indexOfTask(taskId); !index || m_tasks[*index].status != Status::running)
-            co_return false;
-        std::optional<QString> pickCode;
-        bool refresh = false;
-        try {
-            pickCode = co_await oss->putObject(filePath, destination.bucket, destination.object, destination.callback,
-                                              destination.callbackVar, credentials, storageRegion(), {},
-                                              bytesSentReporter(taskId, 0), token);
-        } catch (const APIError &error) {
-            // One refresh of refused credentials and one more PUT; anything else fails.
-            if (attempt > 0 || !isCredentialError(error))
-                throw;
-            refresh = true;
-        }
-        if (!self)
-            co_return false;
-        if (refresh) {
-            appendRetryTrace(taskId, QStringLiteral("sts-refresh:put"));
-            const OSSCredentials rejected = credentials;
-            credentials = co_await withTransientRetry<OSSCredentials>(
-                taskId, QStringLiteral("sts"), [service, rejected] { return service->refreshSTSCredentials(rejected); },
-                token);
-            continue;
-        }
-        if (const auto index = indexOfTask(taskId); !index || m_tasks[*index].status != Status::running)
-            co_return false;
-        markUploaded(pickCode, taskId);
-        co_return true;
-    }
 }
 
 } // namespace czk

@@ -9,8 +9,9 @@
 namespace czk {
 
 // Lets one upload initialisation exchange run at a time and admits the waiting ones in the
-// order they arrived. A main-thread object. Every acquire() is matched by exactly one
-// release() of the same caller, on every way out of the guarded exchange.
+// order they arrived (the folder uploads' preparation slot is one too). A main-thread object.
+// Every acquire() is matched by exactly one release() of the same caller, on every way out of
+// the guarded exchange.
 class UploadInitRequestGate {
 public:
     class Acquire {

@@ -8,7 +8,6 @@
 #include "CoreZarnKit/upload/FileSHA1.h"
 #include "CoreZarnKit/upload/LocalFileReader.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
-#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
 
 #include <QStringDecoder>
@@ -405,7 +404,7 @@ QCoro::Task<UploadOutcome> UploadService::uploadFile(QString filePath, QString f
     try {
         pickCode = co_await put(credentials);
     } catch (const APIError &error) {
-        if (!UploadEngine::isCredentialError(error))
+        if (!OSSUploader::isCredentialError(error))
             throw;
         refresh = true;
     }

@@ -136,15 +136,6 @@ protected:
         });
         return stored ? id : QString();
     }
-    std::vector<LoggedRequest> puts() const
-    {
-        std::vector<LoggedRequest> found;
-        for (auto &request : storageRequests()) {
-            if (request.method == "PUT")
-                found.push_back(std::move(request));
-        }
-        return found;
-    }
     // Relaunches the runner on the store: the task comes back paused and, resumed, completes.
     void resumeToCompletion(const QString &id)
     {
@@ -169,16 +160,16 @@ TEST_F(UploadEngineCrashTest, AnUploadKilledMidPutComesBackPausedAndSendsTheFile
     Runner runner({QStringLiteral("upload"), store(), file}, environment());
     const QString id = waitUntilStoredRunning(runner);
     ASSERT_FALSE(id.isEmpty()) << runner.lines().join(u'\n').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return puts().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return putRequests().size() == 1; }));
     runner.kill();
-    EXPECT_FALSE(puts()[0].completed);
+    EXPECT_FALSE(putRequests()[0].completed);
     EXPECT_TRUE(createdFiles().empty());
 
     resumeToCompletion(id);
     const auto files = createdFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(QString::fromStdString(files[0]["sha1"].get<std::string>()), sha1Of(bytes));
-    EXPECT_EQ(puts().size(), 2u) << "the content is sent again";
+    EXPECT_EQ(putRequests().size(), 2u) << "the content is sent again";
 }
 
 TEST_F(UploadEngineCrashTest, AnUploadKilledBeforeTheStoredObjectsAnswerCompletesByFastUpload)
@@ -194,7 +185,7 @@ TEST_F(UploadEngineCrashTest, AnUploadKilledBeforeTheStoredObjectsAnswerComplete
     setUploadSettings({{"answer_delay", 0}});
 
     resumeToCompletion(id);
-    EXPECT_EQ(puts().size(), 1u) << "the content is not sent again";
+    EXPECT_EQ(putRequests().size(), 1u) << "the content is not sent again";
     EXPECT_EQ(requestsTo(kInitPath).size(), 2u);
     EXPECT_EQ(createdFiles().size(), 2u) << "the fast upload creates the file again";
 }
@@ -219,7 +210,7 @@ protected:
     std::map<qint64, int> partSends() const
     {
         std::map<qint64, int> sends;
-        for (const auto &request : puts()) {
+        for (const auto &request : putRequests()) {
             const QUrlQuery query(request.query);
             if (query.hasQueryItem(QStringLiteral("partNumber")))
                 ++sends[query.queryItemValue(QStringLiteral("partNumber")).toLongLong()];

@@ -208,15 +208,6 @@ protected:
         return waitUntil([&] { return taskOf(id).status == status; }, std::chrono::seconds(10));
     }
     std::vector<LoggedRequest> initRequests() const { return service().requestsTo(kInitPath); }
-    std::vector<LoggedRequest> putRequests() const
-    {
-        std::vector<LoggedRequest> puts;
-        for (auto &request : storageRequests()) {
-            if (request.method == "PUT")
-                puts.push_back(std::move(request));
-        }
-        return puts;
-    }
 
     std::shared_ptr<platform::ManualClock> m_clock = std::make_shared<platform::ManualClock>();
     std::unique_ptr<czk::UploadEngine> m_engine;

@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/OSSUploader.h"
-#include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadSigner.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -408,5 +407,5 @@ TEST(UploadServiceRules, CredentialErrors)
         {APIError::decoding(QStringLiteral("SecurityToken")), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(czk::UploadEngine::isCredentialError(c.error), c.expected) << c.error.what();
+        EXPECT_EQ(czk::OSSUploader::isCredentialError(c.error), c.expected) << c.error.what();
 }

@@ -114,6 +114,16 @@ std::vector<LoggedRequest> UploadServiceTest::storageRequests() const
     return found;
 }
 
+std::vector<LoggedRequest> UploadServiceTest::putRequests() const
+{
+    std::vector<LoggedRequest> puts;
+    for (auto &request : storageRequests()) {
+        if (request.method == "PUT")
+            puts.push_back(std::move(request));
+    }
+    return puts;
+}
+
 nlohmann::json UploadServiceTest::createdFiles()
 {
     return control("GET", kUploadHost, QStringLiteral("/__test/upload/files"));

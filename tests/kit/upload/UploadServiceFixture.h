@@ -61,6 +61,8 @@ protected:
 
     // The object-storage requests the service saw, in order.
     std::vector<LoggedRequest> storageRequests() const;
+    // The object-storage PUT requests among them (whole files and parts).
+    std::vector<LoggedRequest> putRequests() const;
     // Files the stand-in's uploads created (id, parent, name, size, sha1, pick_code).
     nlohmann::json createdFiles();
 
