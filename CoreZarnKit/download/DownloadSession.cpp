@@ -29,10 +29,6 @@ constexpr qsizetype kFailedBodyLimit = 512;
 constexpr int kMaxRedirects = 16;
 constexpr long kReceiveBuffer = 256 * 1024;
 constexpr int kPollMs = 1000;
-// The stream error of a connection reset during a secure handshake, as the failure log
-// knows it (closed abort in the SSL stream domain).
-constexpr qint64 kTLSClosedAbort = -9806;
-constexpr qint64 kSSLStreamDomain = 3;
 
 std::once_flag g_curlInit;
 
@@ -636,8 +632,9 @@ std::exception_ptr DownloadSession::transportError(int curlCode, long osErrno, c
         SystemErrorForm form;
         form.domain = SystemErrorForm::kURLDomain;
         form.code = code;
-        form.streamErrorCode = kTLSClosedAbort;
-        form.streamErrorDomain = kSSLStreamDomain;
+        // A connection reset during the secure handshake, as the failure log knows it.
+        form.streamErrorCode = SystemErrorForm::kSSLClosedAbort;
+        form.streamErrorDomain = SystemErrorForm::kSSLStreamDomain;
         auto posix = std::make_shared<SystemErrorForm>();
         posix->domain = SystemErrorForm::kPOSIXDomain;
         posix->code = ECONNRESET;
