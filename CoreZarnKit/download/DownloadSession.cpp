@@ -95,7 +95,6 @@ struct DownloadSession::Shared {
     Options options;
     QByteArray caBundle;
     std::map<QString, int> connectOverrides;
-    std::optional<platform::ServiceRoute> route;
 
     std::mutex mutex;
     std::vector<Command> commands;
@@ -225,12 +224,13 @@ struct DownloadSession::Shared {
             if (const auto found = connectOverrides.find(host.toLower()); found != connectOverrides.end())
                 overridden = found->second;
         }
+        // The service route goes by the rule of every other exchange of the program.
+        const QUrl routed = overridden ? QUrl() : platform::routedRequest(QNetworkRequest(url)).url();
         if (overridden) {
             connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:127.0.0.1:%3").arg(host).arg(port).arg(*overridden).toUtf8().constData());
-        } else if (route && !platform::isLoopbackHost(host)) {
-            const bool secure = defaultPort(url) == 443;
-            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(route->address)
-                                                         .arg(secure ? route->httpsPort : route->httpPort).toUtf8().constData());
+        } else if (routed != url) {
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(routed.host())
+                                                         .arg(routed.port()).toUtf8().constData());
         }
         transfer.connectList = connectTo;
         if (connectTo)
@@ -492,7 +492,6 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
     m_shared->owner = this;
-    m_shared->route = platform::serviceRoute();
     // The system's authorities and those the program was told to trust besides.
     if (CURL *probe = curl_easy_init()) {
         char *path = nullptr;
