@@ -485,6 +485,8 @@ private:
     void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
     double backoffDelay(qint64 attempt) const;
     platform::CancelToken retryTimer(const QString &id, double delay);
+    // Fails a task with its failure details: a running integrity check no longer counts and
+    // the speed baseline goes. Requests still running are the caller's to stop.
     void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
     void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response, const URLRequest &request);
     void fallBackToSingleStream(const QString &id);

@@ -140,10 +140,7 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
         failure.underlying = QStringLiteral("sha1 mismatch");
         message = localized(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, message);
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, message);
     pump();
 }
 

@@ -75,10 +75,7 @@ void DownloadEngine::failForLackOfDiskSpace(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("preflight");
     failure.category = QStringLiteral("disk");
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(QStringLiteral("磁盘空间不足")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(QStringLiteral("磁盘空间不足")));
 }
 
 void DownloadEngine::startTask(const DownloadTaskState &task)

@@ -551,10 +551,7 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error, c
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     pump();
 }
@@ -696,10 +693,7 @@ void DownloadEngine::checkTaskFinished(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(QStringLiteral("下载数据不完整，请重试")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(QStringLiteral("下载数据不完整，请重试")));
     pump();
 }
 
