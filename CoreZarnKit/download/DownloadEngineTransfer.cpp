@@ -243,11 +243,7 @@ bool DownloadEngine::isObsoleteSegmentStart(const PendingSegmentStart &start)
     const auto index = taskIndex(start.taskId);
     if (!index || m_tasks[*index].status != Status::running)
         return true;
-    const DownloadSegment *segment = findSegment(m_tasks[*index], start.segment.index);
-    if (!segment)
-        return true;
-    const qint64 received = m_liveReceived.value(segmentKey(start.taskId, segment->index), segment->received);
-    return segment->end >= segment->start && received >= segment->end - segment->start + 1;
+    return !findSegment(m_tasks[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadEngine::pruneSegmentStarts()
@@ -439,7 +435,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         return accepted;
     }
     if (statusCode == 416) {
-        if (segment.end >= segment.start && received >= segment.end - segment.start + 1) {
+        if (isSegmentComplete(id, segment.index)) {
             if (const auto request = m_segTasks.take(key)) {
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
