@@ -468,7 +468,7 @@ private:
     void pruneSegmentStarts();
     void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
                              const QUrl &url, const std::map<QString, QString> &cookies);
-    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, qint64 offset, bool truncate);
+    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, bool truncate);
     std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
                                                                      const DownloadSession::Response &response);
     void noteSegmentAccepted(const QString &id, qint64 index);

@@ -335,8 +335,7 @@ void DownloadEngine::startSegmentRequest(const QString &taskId, qint64 index, qi
 
 // ---- responses and data
 
-std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, qint64 offset,
-                                                               bool truncate)
+std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, bool truncate)
 {
     const QByteArray native = QFile::encodeName(path);
     if (!QFile::exists(path)) {
@@ -352,7 +351,6 @@ std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &ke
     if (truncate && ::ftruncate(fd, 0) != 0) {
         // Bytes past what is written again stay; the finished file is cut to its size.
     }
-    Q_UNUSED(offset);
     auto writer = std::make_shared<DownloadPartWriter>(fd);
     m_writers.insert(key, writer);
     return writer;
@@ -394,7 +392,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
     const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         try {
-            return DownloadSession::Acceptance{openWriter(key, partial, offset, truncate), offset, limit};
+            return DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;
