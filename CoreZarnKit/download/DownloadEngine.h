@@ -341,7 +341,8 @@ public:
     void schedulePersist();
     // (attempt, exhausted) of the next reset of a task's segment plan.
     std::pair<qint64, bool> nextSegmentResetAttempt(const QString &id);
-    // Starts the task again after the delay when it is still running then.
+    // Starts the task again after the delay when it is still running then (a restart already
+    // due for the task is replaced; the task's retry state goes with it).
     void restartAfterDelay(const QString &id, double delay);
     void closeWriter(const QString &key);
     void dropSegmentStarts(const QString &taskId);
@@ -484,7 +485,6 @@ private:
     void checkTaskFinished(const QString &id);
     void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
     double backoffDelay(qint64 attempt) const;
-    platform::CancelToken retryTimer(const QString &id, double delay);
     // Fails a task with its failure details: a running integrity check no longer counts and
     // the speed baseline goes. Requests still running are the caller's to stop.
     void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
@@ -509,8 +509,6 @@ private:
                                             std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
     static QCoro::Task<void> verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
                                              QString expected);
-    static QCoro::Task<void> restartLater(QPointer<DownloadEngine> self, QString id, double delay,
-                                          std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
     // Derived views of the task list.
     QList<DownloadTaskState> m_tasks;

@@ -31,11 +31,12 @@ double DownloadEngine::backoffDelay(qint64 attempt) const
     return base + m_random() * jitter;
 }
 
-platform::CancelToken DownloadEngine::retryTimer(const QString &id, double delay)
+void DownloadEngine::restartAfterDelay(const QString &id, double delay)
 {
+    cancelEntry(m_httpRetryTasks, id);
     const platform::CancelToken token = m_lifetime.child();
+    m_httpRetryTasks.insert(id, token);
     restartWhenDue(QPointer<DownloadEngine>(this), id, delay, m_clock, token);
-    return token;
 }
 
 QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
@@ -158,8 +159,7 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
         delay = cooldown;
     engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
                      round, total, delay);
-    cancelEntry(m_httpRetryTasks, id);
-    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    restartAfterDelay(id, delay);
     pump();
 }
 
@@ -260,8 +260,7 @@ bool DownloadEngine::retryAfterTLSReset(const QString &id)
     const double delay = backoffDelay(round);
     engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
                      delay);
-    cancelEntry(m_httpRetryTasks, id);
-    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    restartAfterDelay(id, delay);
     return true;
 }
 

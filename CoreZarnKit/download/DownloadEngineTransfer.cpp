@@ -822,7 +822,7 @@ void DownloadEngine::refreshAddressNow(const QString &taskId, const ActiveDownlo
     m_httpRetryPending.insert(taskId);
     stopTransfers(taskId);
     engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    m_httpRetryTasks.insert(taskId, retryTimer(taskId, 0.01));
+    restartAfterDelay(taskId, 0.01);
 }
 
 } // namespace czk
