@@ -485,6 +485,9 @@ private:
     void checkTaskFinished(const QString &id);
     void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
     double backoffDelay(qint64 attempt) const;
+    // The failure details of an error met in a phase: its classification and the errors
+    // beneath it. A lost connection marks the task for the resume after network recovery.
+    PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
     // Fails a task with its failure details: a running integrity check no longer counts and
     // the speed baseline goes. Requests still running are the caller's to stop.
     void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);

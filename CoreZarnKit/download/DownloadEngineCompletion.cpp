@@ -25,8 +25,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-constexpr int kUnderlyingDepth = 4;
-
 // The numbered form of a final name: "movie(1).mkv", "README(1)".
 QString numberedName(const QFileInfo &final, int n)
 {
@@ -117,7 +115,8 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
             std::rethrow_exception(result.error);
         } catch (const std::exception &error) {
             failure.code = SystemErrorForm::of(error).code;
-            failure.underlying = TransferFailureLogger::underlyingChain(error, kUnderlyingDepth);
+            failure.underlying =
+                TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
         }
         failure.category = QStringLiteral("save");
@@ -197,7 +196,7 @@ void DownloadEngine::finalize(const QString &id)
             std::rethrow_exception(error);
         } catch (const std::exception &e) {
             failure.code = SystemErrorForm::of(e).code;
-            failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+            failure.underlying = TransferFailureLogger::underlyingChain(e, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
         }
         m_pendingFailure.insert(id, failure);

@@ -19,7 +19,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-constexpr int kUnderlyingDepth = 4;
 constexpr qsizetype kHTTPBodyLimit = 300;
 
 } // namespace
@@ -52,6 +51,20 @@ QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, 
     self->m_httpRetryTasks.remove(id);
     if (const auto task = self->task(id); task && task->status == Status::running)
         self->startTask(*task);
+}
+
+DownloadEngine::PendingFailure DownloadEngine::classifiedFailure(const QString &id, const QString &phase,
+                                                                 const std::exception &error)
+{
+    if (NetworkReachabilityMonitor::isConnectivityError(error))
+        m_networkInterruptedIds.insert(id);
+    const auto classified = TransferFailureLogger::classify(error);
+    PendingFailure failure;
+    failure.phase = phase;
+    failure.code = classified.code;
+    failure.category = classified.category;
+    failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
+    return failure;
 }
 
 void DownloadEngine::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
@@ -279,14 +292,7 @@ void DownloadEngine::handleTransportFailure(const QString &key, const std::excep
             handled = true;
             return;
         }
-        if (NetworkReachabilityMonitor::isConnectivityError(e))
-            m_networkInterruptedIds.insert(id);
-        const auto classified = TransferFailureLogger::classify(e);
-        PendingFailure failure;
-        failure.phase = QStringLiteral("transfer");
-        failure.code = classified.code;
-        failure.category = classified.category;
-        failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
         if (const auto active = activeDownload(id))
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = parsed->index;

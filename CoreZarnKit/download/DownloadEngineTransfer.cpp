@@ -539,7 +539,7 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error, c
     failure.code = form.code;
     failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
     if (segment) {
-        failure.underlying = TransferFailureLogger::underlyingChain(error, 4);
+        failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         failure.segIndex = segment->index;
         failure.segRange = rangeText(segment->start, segment->end);
     } else {
