@@ -4,10 +4,10 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
 
 #include <QFile>
 

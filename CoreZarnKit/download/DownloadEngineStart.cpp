@@ -3,11 +3,11 @@
 // the address prefetch, and the preparation of the task for its transfer.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
-#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadLinkLimits.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QFile>
