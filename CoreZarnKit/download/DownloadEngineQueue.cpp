@@ -29,12 +29,6 @@ void removePartialFile(const QString &destinationPath)
     QFile::remove(DownloadPaths::partialPath(destinationPath));
 }
 
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
-}
-
 } // namespace
 
 // ---- scheduling
@@ -271,7 +265,7 @@ std::optional<QString> DownloadEngine::addSubtitleDownload(const SubtitleTrack &
     QString id = track.pickCode;
     std::optional<SubtitleDownloadSource> source;
     if (id.isEmpty()) {
-        if (!track.url || !isWebScheme(*track.url))
+        if (!track.url || !DownloadInfo::isWebAddress(*track.url))
             return std::nullopt;
         source = SubtitleDownloadSource{videoPickCode, track};
         id = source->downloadKey();
