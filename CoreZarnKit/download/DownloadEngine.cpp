@@ -187,6 +187,16 @@ void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
     }
 }
 
+void DownloadEngine::forgetTransferState(const QString &id)
+{
+    clearRetryState(id, true);
+    m_salvageCounts.remove(id);
+    m_singleStreamTasks.remove(id);
+    m_perLinkLimits.remove(id);
+    m_segmentResetAttempts.remove(id);
+    m_taskStartedAt.remove(id);
+}
+
 // ---- configuration
 
 void DownloadEngine::setMaxConcurrent(qint64 count)

@@ -311,6 +311,10 @@ public:
     void recomputeAggregates();
     void appendRetryTrace(const QString &entry, const QString &id);
     void clearRetryState(const QString &id, bool includingTrace);
+    // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
+    // the single-stream fall-back, the link's connection limit, the plan resets and when it
+    // started.
+    void forgetTransferState(const QString &id);
     // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
     // with one task's change; writes the failure record when the task enters failed.
     void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);

@@ -179,9 +179,7 @@ void DownloadEngine::finalize(const QString &id)
         resetSpeedTracking(id, true);
         m_downloadURLs.remove(id);
         m_downloadInfoCache.remove(id);
-        m_segmentResetAttempts.remove(id);
-        m_taskStartedAt.remove(id);
-        clearRetryState(id, true);
+        forgetTransferState(id);
         // Written at once: a process ended within the save debounce must not fetch the file
         // again under a numbered name.
         m_store->scheduleSave(m_tasks);

@@ -433,12 +433,7 @@ void DownloadEngine::resume(const QStringList &ids)
     m_networkInterruptedIds.subtract(wanted);
     for (const QString &id : wanted) {
         m_integrityVerificationTokens.remove(id);
-        clearRetryState(id, true);
-        m_salvageCounts.remove(id);
-        m_singleStreamTasks.remove(id);
-        m_perLinkLimits.remove(id);
-        m_segmentResetAttempts.remove(id);
-        m_taskStartedAt.remove(id);
+        forgetTransferState(id);
         resetSpeedTracking(id, false);
     }
     bool anyChanged = false;
@@ -515,13 +510,8 @@ void DownloadEngine::remove(const QStringList &ids)
     for (const QString &id : ids) {
         m_downloadURLs.remove(id);
         m_downloadInfoCache.remove(id);
-        m_segmentResetAttempts.remove(id);
         m_resolvers.remove(id);
-        clearRetryState(id, true);
-        m_salvageCounts.remove(id);
-        m_perLinkLimits.remove(id);
-        m_taskStartedAt.remove(id);
-        m_singleStreamTasks.remove(id);
+        forgetTransferState(id);
     }
     rebuildIndex();
     recomputeAggregates();
