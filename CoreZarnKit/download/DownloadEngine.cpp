@@ -21,9 +21,6 @@ namespace {
 // Entries a retry trace keeps; the last one then counts the rest.
 constexpr qsizetype kRetryTraceLimit = 32;
 constexpr int kSHA1Length = 40;
-// URL error codes of certificate failures.
-constexpr qint64 kFirstCertificateError = -1206;
-constexpr qint64 kLastCertificateError = -1201;
 
 // The value kept under the key, when there is one.
 template<typename Value>
@@ -190,6 +187,16 @@ void DownloadEngine::clearRetryState(const QString &id, bool includingTrace)
     }
 }
 
+void DownloadEngine::forgetTransferState(const QString &id)
+{
+    clearRetryState(id, true);
+    m_salvageCounts.remove(id);
+    m_singleStreamTasks.remove(id);
+    m_perLinkLimits.remove(id);
+    m_segmentResetAttempts.remove(id);
+    m_taskStartedAt.remove(id);
+}
+
 // ---- configuration
 
 void DownloadEngine::setMaxConcurrent(qint64 count)
@@ -307,9 +314,7 @@ QString DownloadEngine::connectionErrorMessage(const std::exception &error)
     if (TransferFailureLogger::isTLSReset(error))
         return AppLanguageBundle::localized(
             QStringLiteral("无法连接下载服务器，连接被重置。请检查代理、VPN 或安全软件是否拦截"));
-    const SystemErrorForm form = SystemErrorForm::of(error);
-    if (form.domain == SystemErrorForm::kURLDomain && form.code >= kFirstCertificateError
-        && form.code <= kLastCertificateError)
+    if (SystemErrorForm::of(error).isCertificateFailure())
         return AppLanguageBundle::localized(QStringLiteral("下载服务器证书校验失败，请检查系统时间与网络代理设置"));
     return QString::fromUtf8(error.what());
 }

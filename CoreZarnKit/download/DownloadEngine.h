@@ -311,6 +311,10 @@ public:
     void recomputeAggregates();
     void appendRetryTrace(const QString &entry, const QString &id);
     void clearRetryState(const QString &id, bool includingTrace);
+    // Forgets what a task's earlier run learnt: its retry state and trace, the tail splits,
+    // the single-stream fall-back, the link's connection limit, the plan resets and when it
+    // started.
+    void forgetTransferState(const QString &id);
     // Keeps the counters, waiting list, per-status sets, batch and group statistics in step
     // with one task's change; writes the failure record when the task enters failed.
     void noteTaskChange(const DownloadTaskState &from, const DownloadTaskState &to);
@@ -341,7 +345,8 @@ public:
     void schedulePersist();
     // (attempt, exhausted) of the next reset of a task's segment plan.
     std::pair<qint64, bool> nextSegmentResetAttempt(const QString &id);
-    // Starts the task again after the delay when it is still running then.
+    // Starts the task again after the delay when it is still running then (a restart already
+    // due for the task is replaced; the task's retry state goes with it).
     void restartAfterDelay(const QString &id, double delay);
     void closeWriter(const QString &key);
     void dropSegmentStarts(const QString &taskId);
@@ -468,7 +473,7 @@ private:
     void pruneSegmentStarts();
     void startSegmentRequest(const QString &taskId, qint64 index, qint64 start, qint64 end, qint64 received,
                              const QUrl &url, const std::map<QString, QString> &cookies);
-    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, qint64 offset, bool truncate);
+    std::shared_ptr<DownloadPartWriter> openWriter(const QString &key, const QString &path, bool truncate);
     std::optional<DownloadSession::Acceptance> acceptSegmentResponse(const QString &key,
                                                                      const DownloadSession::Response &response);
     void noteSegmentAccepted(const QString &id, qint64 index);
@@ -484,7 +489,11 @@ private:
     void checkTaskFinished(const QString &id);
     void refreshAddressNow(const QString &taskId, const ActiveDownload &expected);
     double backoffDelay(qint64 attempt) const;
-    platform::CancelToken retryTimer(const QString &id, double delay);
+    // The failure details of an error met in a phase: its classification and the errors
+    // beneath it. A lost connection marks the task for the resume after network recovery.
+    PendingFailure classifiedFailure(const QString &id, const QString &phase, const std::exception &error);
+    // Fails a task with its failure details: a running integrity check no longer counts and
+    // the speed baseline goes. Requests still running are the caller's to stop.
     void failTransfer(const QString &id, const PendingFailure &failure, const QString &message);
     void handleSegmentHTTPFailure(const QString &key, const platform::HttpResponse &response, const URLRequest &request);
     void fallBackToSingleStream(const QString &id);
@@ -507,8 +516,6 @@ private:
                                             std::shared_ptr<platform::Clock> clock, platform::CancelToken token);
     static QCoro::Task<void> verifyIntegrity(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
                                              QString expected);
-    static QCoro::Task<void> restartLater(QPointer<DownloadEngine> self, QString id, double delay,
-                                          std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime);
 
     // Derived views of the task list.
     QList<DownloadTaskState> m_tasks;

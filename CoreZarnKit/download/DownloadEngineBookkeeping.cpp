@@ -395,26 +395,6 @@ std::pair<qint64, bool> DownloadEngine::nextSegmentResetAttempt(const QString &i
     return {attempts + 1, false};
 }
 
-void DownloadEngine::restartAfterDelay(const QString &id, double delay)
-{
-    restartLater(QPointer<DownloadEngine>(this), id, delay, m_clock, m_lifetime);
-}
-
-QCoro::Task<void> DownloadEngine::restartLater(QPointer<DownloadEngine> self, QString id, double delay,
-                                               std::shared_ptr<platform::Clock> clock, platform::CancelToken lifetime)
-{
-    try {
-        co_await clock->sleep(std::max(0.0, delay), lifetime);
-    } catch (const platform::CancellationError &) {
-        // An interrupted sleep counts as over; a destroyed engine is noticed below.
-    }
-    if (!self)
-        co_return;
-    self->m_httpRetryPending.remove(id);
-    if (const auto task = self->task(id); task && task->status == Status::running)
-        self->startTask(*task);
-}
-
 // ---- persistence and termination
 
 void DownloadEngine::schedulePersist()

@@ -25,8 +25,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-constexpr int kUnderlyingDepth = 4;
-
 // The numbered form of a final name: "movie(1).mkv", "README(1)".
 QString numberedName(const QFileInfo &final, int n)
 {
@@ -117,7 +115,8 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
             std::rethrow_exception(result.error);
         } catch (const std::exception &error) {
             failure.code = SystemErrorForm::of(error).code;
-            failure.underlying = TransferFailureLogger::underlyingChain(error, kUnderlyingDepth);
+            failure.underlying =
+                TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
         }
         failure.category = QStringLiteral("save");
@@ -140,10 +139,7 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
         failure.underlying = QStringLiteral("sha1 mismatch");
         message = localized(QStringLiteral("下载文件完整性校验失败，请重试"));
     }
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, message);
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, message);
     pump();
 }
 
@@ -183,9 +179,7 @@ void DownloadEngine::finalize(const QString &id)
         resetSpeedTracking(id, true);
         m_downloadURLs.remove(id);
         m_downloadInfoCache.remove(id);
-        m_segmentResetAttempts.remove(id);
-        m_taskStartedAt.remove(id);
-        clearRetryState(id, true);
+        forgetTransferState(id);
         // Written at once: a process ended within the save debounce must not fetch the file
         // again under a numbered name.
         m_store->scheduleSave(m_tasks);
@@ -200,7 +194,7 @@ void DownloadEngine::finalize(const QString &id)
             std::rethrow_exception(error);
         } catch (const std::exception &e) {
             failure.code = SystemErrorForm::of(e).code;
-            failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+            failure.underlying = TransferFailureLogger::underlyingChain(e, TransferFailureLogger::kRecordedChainDepth);
         } catch (...) {
         }
         m_pendingFailure.insert(id, failure);

@@ -4,10 +4,10 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 
 #include "CoreZarnKit/api/APIClient.h"
-#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
 
 #include <QFile>
 
@@ -19,7 +19,6 @@ namespace {
 
 using Status = DownloadTaskState::Status;
 
-constexpr int kUnderlyingDepth = 4;
 constexpr qsizetype kHTTPBodyLimit = 300;
 
 } // namespace
@@ -31,11 +30,12 @@ double DownloadEngine::backoffDelay(qint64 attempt) const
     return base + m_random() * jitter;
 }
 
-platform::CancelToken DownloadEngine::retryTimer(const QString &id, double delay)
+void DownloadEngine::restartAfterDelay(const QString &id, double delay)
 {
+    cancelEntry(m_httpRetryTasks, id);
     const platform::CancelToken token = m_lifetime.child();
+    m_httpRetryTasks.insert(id, token);
     restartWhenDue(QPointer<DownloadEngine>(this), id, delay, m_clock, token);
-    return token;
 }
 
 QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, QString id, double delay,
@@ -51,6 +51,20 @@ QCoro::Task<void> DownloadEngine::restartWhenDue(QPointer<DownloadEngine> self, 
     self->m_httpRetryTasks.remove(id);
     if (const auto task = self->task(id); task && task->status == Status::running)
         self->startTask(*task);
+}
+
+DownloadEngine::PendingFailure DownloadEngine::classifiedFailure(const QString &id, const QString &phase,
+                                                                 const std::exception &error)
+{
+    if (NetworkReachabilityMonitor::isConnectivityError(error))
+        m_networkInterruptedIds.insert(id);
+    const auto classified = TransferFailureLogger::classify(error);
+    PendingFailure failure;
+    failure.phase = phase;
+    failure.code = classified.code;
+    failure.category = classified.category;
+    failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
+    return failure;
 }
 
 void DownloadEngine::failTransfer(const QString &id, const PendingFailure &failure, const QString &message)
@@ -158,8 +172,7 @@ void DownloadEngine::handleSegmentHTTPFailure(const QString &key, const platform
         delay = cooldown;
     engineLog().info(QStringLiteral("段响应 HTTP %ld，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), qint64(status),
                      round, total, delay);
-    cancelEntry(m_httpRetryTasks, id);
-    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    restartAfterDelay(id, delay);
     pump();
 }
 
@@ -260,8 +273,7 @@ bool DownloadEngine::retryAfterTLSReset(const QString &id)
     const double delay = backoffDelay(round);
     engineLog().info(QStringLiteral("TLS 握手被重置，第%{public}ld轮/累计%{public}ld次，%{public}fs 后换址续传"), round, total,
                      delay);
-    cancelEntry(m_httpRetryTasks, id);
-    m_httpRetryTasks.insert(id, retryTimer(id, delay));
+    restartAfterDelay(id, delay);
     return true;
 }
 
@@ -280,14 +292,7 @@ void DownloadEngine::handleTransportFailure(const QString &key, const std::excep
             handled = true;
             return;
         }
-        if (NetworkReachabilityMonitor::isConnectivityError(e))
-            m_networkInterruptedIds.insert(id);
-        const auto classified = TransferFailureLogger::classify(e);
-        PendingFailure failure;
-        failure.phase = QStringLiteral("transfer");
-        failure.code = classified.code;
-        failure.category = classified.category;
-        failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
+        PendingFailure failure = classifiedFailure(id, QStringLiteral("transfer"), e);
         if (const auto active = activeDownload(id))
             failure.endpoint = TransferFailureLogger::host(active->url);
         failure.segIndex = parsed->index;

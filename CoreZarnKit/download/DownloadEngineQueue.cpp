@@ -29,12 +29,6 @@ void removePartialFile(const QString &destinationPath)
     QFile::remove(DownloadPaths::partialPath(destinationPath));
 }
 
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
-}
-
 } // namespace
 
 // ---- scheduling
@@ -271,7 +265,7 @@ std::optional<QString> DownloadEngine::addSubtitleDownload(const SubtitleTrack &
     QString id = track.pickCode;
     std::optional<SubtitleDownloadSource> source;
     if (id.isEmpty()) {
-        if (!track.url || !isWebScheme(*track.url))
+        if (!track.url || !DownloadInfo::isWebAddress(*track.url))
             return std::nullopt;
         source = SubtitleDownloadSource{videoPickCode, track};
         id = source->downloadKey();
@@ -439,12 +433,7 @@ void DownloadEngine::resume(const QStringList &ids)
     m_networkInterruptedIds.subtract(wanted);
     for (const QString &id : wanted) {
         m_integrityVerificationTokens.remove(id);
-        clearRetryState(id, true);
-        m_salvageCounts.remove(id);
-        m_singleStreamTasks.remove(id);
-        m_perLinkLimits.remove(id);
-        m_segmentResetAttempts.remove(id);
-        m_taskStartedAt.remove(id);
+        forgetTransferState(id);
         resetSpeedTracking(id, false);
     }
     bool anyChanged = false;
@@ -521,13 +510,8 @@ void DownloadEngine::remove(const QStringList &ids)
     for (const QString &id : ids) {
         m_downloadURLs.remove(id);
         m_downloadInfoCache.remove(id);
-        m_segmentResetAttempts.remove(id);
         m_resolvers.remove(id);
-        clearRetryState(id, true);
-        m_salvageCounts.remove(id);
-        m_perLinkLimits.remove(id);
-        m_taskStartedAt.remove(id);
-        m_singleStreamTasks.remove(id);
+        forgetTransferState(id);
     }
     rebuildIndex();
     recomputeAggregates();

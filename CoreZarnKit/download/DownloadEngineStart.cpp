@@ -3,11 +3,11 @@
 // the address prefetch, and the preparation of the task for its transfer.
 #include "CoreZarnKit/download/DownloadEngine.h"
 
-#include "CoreZarnKit/download/DownloadEngineErrors.h"
 #include "CoreZarnKit/download/DownloadLinkLimits.h"
 #include "CoreZarnKit/download/DownloadPaths.h"
 #include "CoreZarnKit/net/NetworkReachabilityMonitor.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/transfer/WithException.h"
 #include "platform/net/NetworkAccess.h"
 
 #include <QFile>
@@ -28,7 +28,6 @@ constexpr qint64 kMissingAddressCode = 70004;
 constexpr double kMinPrefetchPause = 0.2;
 // Waiting-list entries one batch build or prefetch visits, per pick code of a batch.
 constexpr qint64 kScanFactor = 4;
-constexpr int kUnderlyingDepth = 4;
 
 bool isRetryable(const std::exception &error)
 {
@@ -75,10 +74,7 @@ void DownloadEngine::failForLackOfDiskSpace(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("preflight");
     failure.category = QStringLiteral("disk");
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(QStringLiteral("磁盘空间不足")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(QStringLiteral("磁盘空间不足")));
 }
 
 void DownloadEngine::startTask(const DownloadTaskState &task)
@@ -134,15 +130,8 @@ void DownloadEngine::handleAddressFailure(const QString &id, const std::exceptio
     m_recoveryAddressIds.remove(id);
     if (const auto current = task(id); current && current->status == Status::running) {
         withException(error, [&](const std::exception &e) {
-            if (NetworkReachabilityMonitor::isConnectivityError(e))
-                m_networkInterruptedIds.insert(id);
-            const auto classified = TransferFailureLogger::classify(e);
-            PendingFailure failure;
-            failure.phase = QStringLiteral("address");
-            failure.code = classified.code;
-            failure.category = classified.category;
+            PendingFailure failure = classifiedFailure(id, QStringLiteral("address"), e);
             failure.attempt = m_addressAttempts.value(id, 1);
-            failure.underlying = TransferFailureLogger::underlyingChain(e, kUnderlyingDepth);
             m_pendingFailure.insert(id, failure);
             failTask(id, e);
         });

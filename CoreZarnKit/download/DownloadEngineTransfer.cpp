@@ -243,11 +243,7 @@ bool DownloadEngine::isObsoleteSegmentStart(const PendingSegmentStart &start)
     const auto index = taskIndex(start.taskId);
     if (!index || m_tasks[*index].status != Status::running)
         return true;
-    const DownloadSegment *segment = findSegment(m_tasks[*index], start.segment.index);
-    if (!segment)
-        return true;
-    const qint64 received = m_liveReceived.value(segmentKey(start.taskId, segment->index), segment->received);
-    return segment->end >= segment->start && received >= segment->end - segment->start + 1;
+    return !findSegment(m_tasks[*index], start.segment.index) || isSegmentComplete(start.taskId, start.segment.index);
 }
 
 void DownloadEngine::pruneSegmentStarts()
@@ -339,8 +335,7 @@ void DownloadEngine::startSegmentRequest(const QString &taskId, qint64 index, qi
 
 // ---- responses and data
 
-std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, qint64 offset,
-                                                               bool truncate)
+std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &key, const QString &path, bool truncate)
 {
     const QByteArray native = QFile::encodeName(path);
     if (!QFile::exists(path)) {
@@ -356,7 +351,6 @@ std::shared_ptr<DownloadPartWriter> DownloadEngine::openWriter(const QString &ke
     if (truncate && ::ftruncate(fd, 0) != 0) {
         // Bytes past what is written again stay; the finished file is cut to its size.
     }
-    Q_UNUSED(offset);
     auto writer = std::make_shared<DownloadPartWriter>(fd);
     m_writers.insert(key, writer);
     return writer;
@@ -398,7 +392,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
     const auto accept = [&](qint64 index, qint64 offset, bool truncate, qint64 limit) -> std::optional<DownloadSession::Acceptance> {
         noteSegmentAccepted(id, index);
         try {
-            return DownloadSession::Acceptance{openWriter(key, partial, offset, truncate), offset, limit};
+            return DownloadSession::Acceptance{openWriter(key, partial, truncate), offset, limit};
         } catch (const std::exception &error) {
             failWrite(id, error, std::nullopt);
             return std::nullopt;
@@ -439,7 +433,7 @@ std::optional<DownloadSession::Acceptance> DownloadEngine::acceptSegmentResponse
         return accepted;
     }
     if (statusCode == 416) {
-        if (segment.end >= segment.start && received >= segment.end - segment.start + 1) {
+        if (isSegmentComplete(id, segment.index)) {
             if (const auto request = m_segTasks.take(key)) {
                 m_closingSegmentKeys.insert(key);
                 request->cancel();
@@ -545,16 +539,13 @@ void DownloadEngine::failWrite(const QString &id, const std::exception &error, c
     failure.code = form.code;
     failure.category = disk ? QStringLiteral("disk") : QStringLiteral("file");
     if (segment) {
-        failure.underlying = TransferFailureLogger::underlyingChain(error, 4);
+        failure.underlying = TransferFailureLogger::underlyingChain(error, TransferFailureLogger::kRecordedChainDepth);
         failure.segIndex = segment->index;
         failure.segRange = rangeText(segment->start, segment->end);
     } else {
         failure.underlying = form.domain + u'(' + QString::number(form.code) + u')';
     }
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(disk ? QStringLiteral("磁盘空间不足") : QStringLiteral("写入文件失败，请重试")));
     stopTransfers(id);
     pump();
 }
@@ -696,10 +687,7 @@ void DownloadEngine::checkTaskFinished(const QString &id)
     PendingFailure failure;
     failure.phase = QStringLiteral("transfer");
     failure.category = QStringLiteral("save");
-    m_pendingFailure.insert(id, failure);
-    m_integrityVerificationTokens.remove(id);
-    failTask(id, localized(QStringLiteral("下载数据不完整，请重试")));
-    resetSpeedTracking(id, true);
+    failTransfer(id, failure, localized(QStringLiteral("下载数据不完整，请重试")));
     pump();
 }
 
@@ -834,7 +822,7 @@ void DownloadEngine::refreshAddressNow(const QString &taskId, const ActiveDownlo
     m_httpRetryPending.insert(taskId);
     stopTransfers(taskId);
     engineLog().info(QStringLiteral("直链即将过期，主动换址续传 id=%{private,mask.hash}s"), taskId);
-    m_httpRetryTasks.insert(taskId, retryTimer(taskId, 0.01));
+    restartAfterDelay(taskId, 0.01);
 }
 
 } // namespace czk

@@ -22,4 +22,10 @@ std::optional<QDateTime> DownloadInfo::expiresAt() const
     return std::nullopt;
 }
 
+bool DownloadInfo::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
 } // namespace czk

@@ -29,6 +29,10 @@ struct DownloadInfo {
     // number of seconds since 1970, when above 0. Nothing for an intermediate address, and
     // for a "t" that is missing, unreadable, 0 or negative.
     std::optional<QDateTime> expiresAt() const;
+
+    // Whether an address is one a download may be fetched from: http or https, nothing that
+    // would open a local file or another protocol.
+    static bool isWebAddress(const QUrl &url);
 };
 
 } // namespace czk

@@ -47,15 +47,13 @@ APIError entryError(const std::optional<FlexibleInt> &code, const std::optional<
                                      message && !message->isEmpty() ? *message : addressFailedText());
 }
 
-// The entry's address: a URL whose scheme is http or https. Any other scheme is refused, so
-// an address the service hands out can never make the engine open a local file or another
-// protocol.
+// The entry's address, when it is a web address.
 std::optional<QUrl> downloadAddress(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
     auto url = strict::urlFromText(*text);
-    if (!url || (url->scheme() != u"http" && url->scheme() != u"https"))
+    if (!url || !DownloadInfo::isWebAddress(*url))
         return std::nullopt;
     return url;
 }

@@ -22,12 +22,6 @@ constexpr qsizetype kLoggedBodyBytes = 300;
 constexpr qint64 kExpiredLinkCode = 990002;
 constexpr qint64 kSubtitleFailedCode = 70004;
 
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
-}
-
 QString hostOrQuestionMark(const QUrl &url)
 {
     return url.host().isEmpty() ? QStringLiteral("?") : url.host();
@@ -80,7 +74,7 @@ QCoro::Task<DownloadInfo> DownloadService::resolveFinalURL(DownloadInfo info, QN
         const QUrl location(QString::fromUtf8(response.header("Location")), QUrl::StrictMode);
         const QUrl final = location.isValid() ? info.url.resolved(location) : QUrl();
         // Only a web address is taken; any other target counts as a non-redirect answer.
-        if (final.isValid() && isWebScheme(final)) {
+        if (final.isValid() && DownloadInfo::isWebAddress(final)) {
             std::map<QString, QString> cookies;
             for (const auto &cookie : response.setCookies())
                 cookies[QString::fromUtf8(cookie.name())] = QString::fromUtf8(cookie.value());
@@ -141,7 +135,7 @@ QCoro::Task<DownloadInfo> DownloadService::subtitleDownloadInfo(SubtitleDownload
             throw APIError::server(kSubtitleFailedCode, AppLanguageBundle::localized(QStringLiteral("字幕文件不存在")));
         candidate = *match;
     }
-    if (!candidate.url || !isWebScheme(*candidate.url))
+    if (!candidate.url || !DownloadInfo::isWebAddress(*candidate.url))
         throw APIError::server(kSubtitleFailedCode, AppLanguageBundle::localized(QStringLiteral("获取字幕下载地址失败")));
     co_return DownloadInfo{source.track.suggestedFileName(), 0, *candidate.url, {},
                            candidate.sha1.isEmpty() ? std::nullopt : std::optional<QString>(candidate.sha1), false};

@@ -29,10 +29,6 @@ constexpr qsizetype kFailedBodyLimit = 512;
 constexpr int kMaxRedirects = 16;
 constexpr long kReceiveBuffer = 256 * 1024;
 constexpr int kPollMs = 1000;
-// The stream error of a connection reset during a secure handshake, as the failure log
-// knows it (closed abort in the SSL stream domain).
-constexpr qint64 kTLSClosedAbort = -9806;
-constexpr qint64 kSSLStreamDomain = 3;
 
 std::once_flag g_curlInit;
 
@@ -99,7 +95,6 @@ struct DownloadSession::Shared {
     Options options;
     QByteArray caBundle;
     std::map<QString, int> connectOverrides;
-    std::optional<platform::ServiceRoute> route;
 
     std::mutex mutex;
     std::vector<Command> commands;
@@ -229,12 +224,13 @@ struct DownloadSession::Shared {
             if (const auto found = connectOverrides.find(host.toLower()); found != connectOverrides.end())
                 overridden = found->second;
         }
+        // The service route goes by the rule of every other exchange of the program.
+        const QUrl routed = overridden ? QUrl() : platform::routedRequest(QNetworkRequest(url)).url();
         if (overridden) {
             connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:127.0.0.1:%3").arg(host).arg(port).arg(*overridden).toUtf8().constData());
-        } else if (route && !platform::isLoopbackHost(host)) {
-            const bool secure = defaultPort(url) == 443;
-            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(route->address)
-                                                         .arg(secure ? route->httpsPort : route->httpPort).toUtf8().constData());
+        } else if (routed != url) {
+            connectTo = curl_slist_append(connectTo, QStringLiteral("%1:%2:%3:%4").arg(host).arg(port).arg(routed.host())
+                                                         .arg(routed.port()).toUtf8().constData());
         }
         transfer.connectList = connectTo;
         if (connectTo)
@@ -496,7 +492,6 @@ DownloadSession::DownloadSession(Delegate delegate, Options options, QObject *pa
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_shared->options = options;
     m_shared->owner = this;
-    m_shared->route = platform::serviceRoute();
     // The system's authorities and those the program was told to trust besides.
     if (CURL *probe = curl_easy_init()) {
         char *path = nullptr;
@@ -636,8 +631,9 @@ std::exception_ptr DownloadSession::transportError(int curlCode, long osErrno, c
         SystemErrorForm form;
         form.domain = SystemErrorForm::kURLDomain;
         form.code = code;
-        form.streamErrorCode = kTLSClosedAbort;
-        form.streamErrorDomain = kSSLStreamDomain;
+        // A connection reset during the secure handshake, as the failure log knows it.
+        form.streamErrorCode = SystemErrorForm::kSSLClosedAbort;
+        form.streamErrorDomain = SystemErrorForm::kSSLStreamDomain;
         auto posix = std::make_shared<SystemErrorForm>();
         posix->domain = SystemErrorForm::kPOSIXDomain;
         posix->code = ECONNRESET;

@@ -6,6 +6,13 @@
 
 namespace czk {
 
+namespace {
+
+constexpr qint64 kFirstCertificateError = -1206;
+constexpr qint64 kLastCertificateError = -1201;
+
+} // namespace
+
 SystemErrorForm SystemErrorForm::of(const std::exception &error)
 {
     if (const auto *system = dynamic_cast<const SystemError *>(&error))
@@ -22,6 +29,11 @@ SystemErrorForm SystemErrorForm::of(const std::exception &error)
         form.domain = kProgramDomain;
     }
     return form;
+}
+
+bool SystemErrorForm::isCertificateFailure() const
+{
+    return domain == kURLDomain && code >= kFirstCertificateError && code <= kLastCertificateError;
 }
 
 } // namespace czk

@@ -19,6 +19,11 @@ struct SystemErrorForm {
     static inline const QString kOSStatusDomain = QStringLiteral("NSOSStatusErrorDomain");
     // The domain of exceptions that carry no system error.
     static inline const QString kProgramDomain = QStringLiteral("Quorvel.Error");
+    // The stream errors of a secure connection closed during its handshake (an abort, or a
+    // close without notice), and their stream error domain.
+    static constexpr qint64 kSSLClosedAbort = -9806;
+    static constexpr qint64 kSSLClosedNoNotify = -9816;
+    static constexpr qint64 kSSLStreamDomain = 3;
 
     QString domain;
     qint64 code = 0;
@@ -31,6 +36,10 @@ struct SystemErrorForm {
     // exchange in the URL domain; a std::system_error of the generic or system category in
     // the POSIX domain; anything else in the program's domain with code 0.
     static SystemErrorForm of(const std::exception &error);
+
+    // A URL error of a certificate check (-1206 to -1201: the server's certificate, or the
+    // client certificate the server asked for).
+    bool isCertificateFailure() const;
 };
 
 // An exception that carries a system error form, for failures that lower layers describe in

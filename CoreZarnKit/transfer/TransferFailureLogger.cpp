@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/transfer/SystemError.h"
+#include "platform/net/UrlError.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,6 @@ namespace czk {
 namespace {
 
 constexpr int kTLSResetSearchDepth = 4;
-constexpr qint64 kTLSClosedAbort = -9806;
-constexpr qint64 kTLSClosedNoNotify = -9816;
-constexpr qint64 kSSLStreamDomain = 3;
-constexpr qint64 kURLTimedOut = -1001;
-constexpr qint64 kURLSecureConnectionFailed = -1200;
-constexpr qint64 kFirstCertificateError = -1206;
-constexpr qint64 kLastCertificateError = -1201;
 
 std::optional<QString> nonEmpty(const char *text)
 {
@@ -232,9 +226,9 @@ TransferFailureLogger::Classification TransferFailureLogger::classify(const std:
     if (form.domain == SystemErrorForm::kURLDomain) {
         if (isTLSReset(error))
             return {form.code, QStringLiteral("tls-reset")};
-        if (form.code >= kFirstCertificateError && form.code <= kLastCertificateError)
+        if (form.isCertificateFailure())
             return {form.code, QStringLiteral("certificate")};
-        if (form.code == kURLTimedOut)
+        if (form.code == platform::UrlErrorCode::timedOut)
             return {form.code, QStringLiteral("timeout")};
         return {form.code, QStringLiteral("network")};
     }
@@ -255,13 +249,14 @@ QString TransferFailureLogger::retryTraceEntry(const std::exception &error)
 bool TransferFailureLogger::isTLSReset(const std::exception &error)
 {
     const SystemErrorForm form = SystemErrorForm::of(error);
-    if (form.domain != SystemErrorForm::kURLDomain || form.code != kURLSecureConnectionFailed)
+    if (form.domain != SystemErrorForm::kURLDomain || form.code != platform::UrlErrorCode::secureConnectionFailed)
         return false;
     const SystemErrorForm *examined = &form;
     for (int i = 0; i < kTLSResetSearchDepth && examined; ++i) {
         const auto code = examined->streamErrorCode;
         const auto domain = examined->streamErrorDomain;
-        if (code && (*code == kTLSClosedAbort || *code == kTLSClosedNoNotify) && (!domain || *domain == kSSLStreamDomain))
+        if (code && (*code == SystemErrorForm::kSSLClosedAbort || *code == SystemErrorForm::kSSLClosedNoNotify)
+            && (!domain || *domain == SystemErrorForm::kSSLStreamDomain))
             return true;
         examined = examined->underlying.get();
     }

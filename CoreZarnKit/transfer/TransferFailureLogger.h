@@ -27,6 +27,8 @@ public:
     static inline const QString kFileName = QStringLiteral("failures.log");
     static constexpr qint64 kDefaultMaxBytes = 2'097'152;
     static constexpr qint64 kDefaultMaxRolled = 3;
+    // Links of the underlying-error chain a failure record keeps.
+    static constexpr int kRecordedChainDepth = 4;
 
     struct Classification {
         std::optional<qint64> code;

@@ -29,7 +29,6 @@ after it).
 import asyncio
 import hashlib
 import json
-import re
 import secrets
 import socket
 import struct
@@ -39,10 +38,10 @@ from typing import Dict, List, Optional
 from aiohttp import web
 
 from standin import accounts, wire
-from standin.handlers import downcontent
+from standin.handlers import downcontent, downloadurl
 from standin.registry import on_reset, route
 
-CDN = "cdn.zarncdn.example"
+CDN = downloadurl.CDN
 CHUNK = 65536
 
 _resources: Dict[str, dict] = {}
@@ -109,18 +108,6 @@ async def tls_reset(request: web.Request) -> web.StreamResponse:
     return web.json_response({"port": _reset_server.sockets[0].getsockname()[1]})
 
 
-def _range(header: Optional[str], size: int):
-    """(start, end exclusive) of "bytes=a-b" or "bytes=a-"; None when unusable."""
-    m = re.fullmatch(r"bytes=(\d+)-(\d*)", header or "")
-    if not m:
-        return None
-    start = int(m.group(1))
-    end = min(int(m.group(2)) + 1 if m.group(2) else size, size)
-    if start >= size or start >= end:
-        return None
-    return start, end
-
-
 def _take_fault(name: str, start: int) -> Optional[dict]:
     for fault in _faults.get(name, []):
         if fault["times"] > 0 and start >= int(fault.get("from", 0)):
@@ -148,7 +135,7 @@ async def generated(request: web.Request) -> web.StreamResponse:
     ranged = "Range" in request.headers
     start, end = 0, size
     if ranged:
-        wanted = _range(request.headers["Range"], size)
+        wanted = downloadurl._range(request.headers["Range"], size)
         if wanted is None:
             entry["status"] = 416
             return web.Response(status=416, headers={"Content-Range": f"bytes */{size}"})
