@@ -601,8 +601,9 @@ private:
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
     SearchReturnState makeSearchReturnState() const;
-    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change,
-                              bool onlyWhenShown);
+    // Applies the change to the item's shown row, if any, and to its copies in the cached pages
+    // of its folder (the shown folder for an item that does not name its own).
+    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change);
     QString itemDirectory(const czk::FileItem &item) const;
     void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
     void subscribeToNotifications();

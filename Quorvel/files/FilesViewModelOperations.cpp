@@ -488,16 +488,7 @@ QCoro::Task<void> FilesViewModel::setShowsPlayDuration(bool show, czk::FileItem 
     if (!co_await changeFiles([&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
                               QStringLiteral("操作失败：")))
         co_return;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == folder.id) {
-            czk::FileItem changed = m_items[i];
-            changed.showsPlayDuration = show;
-            updateItemAt(i, changed);
-            break;
-        }
-    }
-    listingCache()->updateItem(m_currentDirectoryId, folder.id,
-                               [show](czk::FileItem &item) { item.showsPlayDuration = show; });
+    updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
     if (show) {
         refreshFolderDurations();
         showToast(czk::AppLanguageBundle::localized(QStringLiteral("已显示视频时长")), false);
@@ -538,21 +529,16 @@ QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
     return item.parentId.isEmpty() ? m_currentDirectoryId : item.parentId;
 }
 
-void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change,
-                                          bool onlyWhenShown)
+void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
 {
-    bool shown = false;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (m_items[i].id == item.id) {
             czk::FileItem changed = m_items[i];
             change(changed);
             updateItemAt(i, changed);
-            shown = true;
             break;
         }
     }
-    if (onlyWhenShown && !shown)
-        return;
     if (auto *cache = listingCache())
         cache->updateItem(itemDirectory(item), item.id, change);
 }
@@ -596,7 +582,7 @@ void FilesViewModel::applyStarredLocally(const QString &id, bool isStarred)
 {
     for (const auto &item : m_items) {
         if (item.id == id) {
-            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; }, true);
+            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; });
             return;
         }
     }
@@ -606,7 +592,7 @@ QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
 {
     if (!co_await changeFiles([&](czk::FileService &service) { return service.setScore(item.id, score); }))
         co_return;
-    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; }, false);
+    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
 }
 
 QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
@@ -614,7 +600,7 @@ QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
     if (!co_await changeFiles([&](czk::FileService &service) { return service.setDescription(item.id, text); }))
         co_return;
     const bool hasRemark = !text.trimmed().isEmpty();
-    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; }, false);
+    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; });
 }
 
 QCoro::Task<QString> FilesViewModel::loadRemark(czk::FileItem item)
