@@ -286,14 +286,8 @@ void FilesViewModel::uploadFiles(const QList<QUrl> &files, const QString &direct
     if (kept.isEmpty())
         return;
     QList<czk::UploadEngine::UploadItem> items;
-    for (const auto &file : kept) {
-        czk::UploadEngine::UploadItem item;
-        item.fileURL = file;
-        item.targetDirectoryId = directoryId;
-        item.bookmark = file.toLocalFile().toUtf8();
-        item.size = QFileInfo(file.toLocalFile()).size();
-        items.append(item);
-    }
+    for (const auto &file : kept)
+        items.append(czk::UploadEngine::makeItem(file, directoryId, std::nullopt));
     std::optional<MembershipGuideConfig> prompt;
     qint64 total = 0;
     items = m_env->applyUploadSizeLimit(items, prompt, total);
