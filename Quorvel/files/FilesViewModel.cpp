@@ -414,7 +414,8 @@ QCoro::Task<FilesViewModel::CallOutcome> FilesViewModel::attempt(QCoro::Task<voi
     co_return outcome;
 }
 
-QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call)
+QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
+                                              std::optional<QString> failurePrefix)
 {
     if (!m_fileService)
         co_return false;
@@ -424,7 +425,10 @@ QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(cz
     if (!self)
         co_return false;
     if (failure) {
-        handleError(failure);
+        if (failurePrefix)
+            showPrefixedError(*failurePrefix, failure);
+        else
+            handleError(failure);
         co_return false;
     }
     co_return true;

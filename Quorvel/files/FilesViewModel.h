@@ -547,8 +547,11 @@ private:
     // Awaits a service call and catches what it throws.
     static QCoro::Task<CallOutcome> attempt(QCoro::Task<void> call);
     // Runs one change through the file service: true when it succeeded and the pane is still
-    // there; a failure is shown (handleError) and answers false, as does a pane without service.
-    QCoro::Task<bool> changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call);
+    // there. A failure answers false and is shown: as a toast after `failurePrefix` when one is
+    // given (showPrefixedError), else as the pane's error (handleError). A pane without service
+    // answers false.
+    QCoro::Task<bool> changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
+                                  std::optional<QString> failurePrefix = std::nullopt);
     // Starts the body at the next turn of the event loop, unless the pane is gone by then.
     void startTask(std::function<QCoro::Task<void>()> body);
     // A reload started at the next turn; it does nothing once reloadEpoch moved past `epoch`
@@ -598,8 +601,9 @@ private:
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
     SearchReturnState makeSearchReturnState() const;
-    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change,
-                              bool onlyWhenShown);
+    // Applies the change to the item's shown row, if any, and to its copies in the cached pages
+    // of its folder (the shown folder for an item that does not name its own).
+    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change);
     QString itemDirectory(const czk::FileItem &item) const;
     void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
     void subscribeToNotifications();

@@ -286,14 +286,8 @@ void FilesViewModel::uploadFiles(const QList<QUrl> &files, const QString &direct
     if (kept.isEmpty())
         return;
     QList<czk::UploadEngine::UploadItem> items;
-    for (const auto &file : kept) {
-        czk::UploadEngine::UploadItem item;
-        item.fileURL = file;
-        item.targetDirectoryId = directoryId;
-        item.bookmark = file.toLocalFile().toUtf8();
-        item.size = QFileInfo(file.toLocalFile()).size();
-        items.append(item);
-    }
+    for (const auto &file : kept)
+        items.append(czk::UploadEngine::makeItem(file, directoryId, std::nullopt));
     std::optional<MembershipGuideConfig> prompt;
     qint64 total = 0;
     items = m_env->applyUploadSizeLimit(items, prompt, total);
@@ -316,41 +310,21 @@ QCoro::Task<void> FilesViewModel::uploadFolder(QUrl folder, QString directoryId)
 
 QCoro::Task<void> FilesViewModel::createFolder(QString name)
 {
-    if (!m_fileService)
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
     const QString parent = m_currentDirectoryId;
-    std::exception_ptr failure;
     QString created;
-    try {
-        created = co_await service->createFolder(parent, name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    if (!co_await changeFiles([&](czk::FileService &service) -> QCoro::Task<void> {
+            created = co_await service.createFolder(parent, name);
+        }))
         co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     invalidate(parent);
     navigate(created);
 }
 
 QCoro::Task<void> FilesViewModel::rename(czk::FileItem item, QString newName)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.rename(item.id, newName); }))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->rename(item.id, newName));
-    if (!self)
-        co_return;
-    if (failure) {
-        handleError(failure);
-        co_return;
-    }
     co_await refresh({item.parentId});
     if (!self)
         co_return;

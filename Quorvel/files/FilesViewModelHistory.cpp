@@ -128,15 +128,10 @@ void FilesViewModel::deleteHistoryRecords(const QList<czk::FileItem> &items)
     if (recordIds.isEmpty() || !m_fileService)
         return;
     startTask([this, recordIds]() -> QCoro::Task<void> {
+        if (!co_await changeFiles([&](czk::FileService &service) { return service.deleteHistory(recordIds); },
+                                  QStringLiteral("操作失败：")))
+            co_return;
         QPointer<FilesViewModel> self(this);
-        auto service = m_fileService;
-        const std::exception_ptr failure = co_await attempt(service->deleteHistory(recordIds));
-        if (!self)
-            co_return;
-        if (failure) {
-            showOperationError(failure);
-            co_return;
-        }
         setSelection({});
         co_await reload(false);
         if (self)

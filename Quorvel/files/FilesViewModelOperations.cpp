@@ -154,21 +154,14 @@ QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(
         ext = QStringLiteral("pptx");
         break;
     }
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    std::exception_ptr failure;
     czk::FileService::BlankDocument document;
-    try {
-        document = co_await service->createBlankDocument(m_currentDirectoryId, name, kind);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> {
+                document = co_await service.createBlankDocument(m_currentDirectoryId, name, kind);
+            },
+            QStringLiteral("新建失败：")))
         co_return std::nullopt;
-    if (failure) {
-        showPrefixedError(QStringLiteral("新建失败："), failure);
-        co_return std::nullopt;
-    }
+    QPointer<FilesViewModel> self(this);
     co_await refresh({});
     if (!self)
         co_return std::nullopt;
@@ -269,17 +262,11 @@ QCoro::Task<bool> FilesViewModel::enterHiddenMode(QString password)
 
 QCoro::Task<void> FilesViewModel::exitHiddenMode()
 {
-    if (!m_fileService)
+    if (!co_await changeFiles(
+            [](czk::FileService &service) { return service.switchHiddenMode(0, std::nullopt); },
+            QStringLiteral("操作失败：")))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->switchHiddenMode(0, std::nullopt));
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QStringLiteral("操作失败："), failure);
-        co_return;
-    }
     setHiddenModeShow(0);
     listingCache()->clear();
     co_await reload(false);
@@ -358,17 +345,15 @@ QCoro::Task<void> FilesViewModel::reloadLabels()
 
 QCoro::Task<void> FilesViewModel::applyLabels(QStringList labelIds, QList<czk::FileItem> items)
 {
-    if (labelIds.isEmpty() || items.isEmpty() || !m_fileService)
+    if (labelIds.isEmpty() || items.isEmpty())
+        co_return;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) {
+                return service.applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
+            },
+            QStringLiteral("标签操作失败：")))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add));
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QStringLiteral("标签操作失败："), failure);
-        co_return;
-    }
     co_await refresh({});
     if (!self)
         co_return;
@@ -380,40 +365,25 @@ QCoro::Task<void> FilesViewModel::applyLabels(QStringList labelIds, QList<czk::F
 
 QCoro::Task<bool> FilesViewModel::removeLabel(QString labelId, czk::FileItem item)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) {
+                return service.applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
+            },
+            QStringLiteral("移除标签失败：")))
         co_return false;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove));
-    if (!self)
-        co_return false;
-    if (failure) {
-        showPrefixedError(QStringLiteral("移除标签失败："), failure);
-        co_return false;
-    }
     co_await refresh({});
     co_return true;
 }
 
 QCoro::Task<std::optional<QString>> FilesViewModel::createLabel(QString name, QString color, QList<czk::FileItem> items)
 {
-    if (!m_fileService)
+    QString labelId;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> { labelId = co_await service.addLabel(name); },
+            QStringLiteral("新建标签失败：")))
         co_return std::nullopt;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    std::exception_ptr failure;
-    QString labelId;
-    try {
-        labelId = co_await service->addLabel(name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return std::nullopt;
-    if (failure) {
-        showPrefixedError(QStringLiteral("新建标签失败："), failure);
-        co_return std::nullopt;
-    }
     if (!color.isEmpty() && color.toUpper() != u"#FFFFFF") {
         try {
             co_await service->editLabel(labelId, std::nullopt, color);
@@ -456,17 +426,10 @@ void FilesViewModel::clearLabelFilter()
 
 QCoro::Task<void> FilesViewModel::setCover(QString coverFileId, czk::FileItem folder)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setCover(folder.id, coverFileId); },
+                              QStringLiteral("设置封面失败：")))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setCover(folder.id, coverFileId));
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QStringLiteral("设置封面失败："), failure);
-        co_return;
-    }
     co_await refresh({});
     if (self)
         showToast(czk::AppLanguageBundle::localized(QStringLiteral("封面已更新")), false);
@@ -474,23 +437,14 @@ QCoro::Task<void> FilesViewModel::setCover(QString coverFileId, czk::FileItem fo
 
 QCoro::Task<void> FilesViewModel::setCoverDisplay(QList<czk::FileItem> items, bool on)
 {
-    if (!m_fileService)
+    czk::CoverDisplayResult result;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> {
+                result = co_await service.setCoverDisplay(idsOf(items), on);
+            },
+            QString()))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    std::exception_ptr failure;
-    czk::CoverDisplayResult result;
-    try {
-        result = co_await service->setCoverDisplay(idsOf(items), on);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QString(), failure);
-        co_return;
-    }
     co_await refresh({});
     if (!self)
         co_return;
@@ -531,27 +485,10 @@ void FilesViewModel::scheduleCoverRefresh()
 
 QCoro::Task<void> FilesViewModel::setShowsPlayDuration(bool show, czk::FileItem folder)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
+                              QStringLiteral("操作失败：")))
         co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setShowPlayLength(folder.id, show));
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QStringLiteral("操作失败："), failure);
-        co_return;
-    }
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].id == folder.id) {
-            czk::FileItem changed = m_items[i];
-            changed.showsPlayDuration = show;
-            updateItemAt(i, changed);
-            break;
-        }
-    }
-    listingCache()->updateItem(m_currentDirectoryId, folder.id,
-                               [show](czk::FileItem &item) { item.showsPlayDuration = show; });
+    updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
     if (show) {
         refreshFolderDurations();
         showToast(czk::AppLanguageBundle::localized(QStringLiteral("已显示视频时长")), false);
@@ -592,21 +529,16 @@ QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
     return item.parentId.isEmpty() ? m_currentDirectoryId : item.parentId;
 }
 
-void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change,
-                                          bool onlyWhenShown)
+void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
 {
-    bool shown = false;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (m_items[i].id == item.id) {
             czk::FileItem changed = m_items[i];
             change(changed);
             updateItemAt(i, changed);
-            shown = true;
             break;
         }
     }
-    if (onlyWhenShown && !shown)
-        return;
     if (auto *cache = listingCache())
         cache->updateItem(itemDirectory(item), item.id, change);
 }
@@ -650,7 +582,7 @@ void FilesViewModel::applyStarredLocally(const QString &id, bool isStarred)
 {
     for (const auto &item : m_items) {
         if (item.id == id) {
-            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; }, true);
+            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; });
             return;
         }
     }
@@ -660,7 +592,7 @@ QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
 {
     if (!co_await changeFiles([&](czk::FileService &service) { return service.setScore(item.id, score); }))
         co_return;
-    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; }, false);
+    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
 }
 
 QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
@@ -668,7 +600,7 @@ QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
     if (!co_await changeFiles([&](czk::FileService &service) { return service.setDescription(item.id, text); }))
         co_return;
     const bool hasRemark = !text.trimmed().isEmpty();
-    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; }, false);
+    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; });
 }
 
 QCoro::Task<QString> FilesViewModel::loadRemark(czk::FileItem item)
@@ -690,17 +622,10 @@ QCoro::Task<QString> FilesViewModel::loadRemark(czk::FileItem item)
 
 QCoro::Task<void> FilesViewModel::setHidden(QList<czk::FileItem> items, bool hidden)
 {
-    if (!m_fileService)
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setHidden(idsOf(items), hidden); },
+                              QStringLiteral("操作失败：")))
         co_return;
     QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->setHidden(idsOf(items), hidden));
-    if (!self)
-        co_return;
-    if (failure) {
-        showPrefixedError(QStringLiteral("操作失败："), failure);
-        co_return;
-    }
     co_await refresh({});
     if (!self)
         co_return;
