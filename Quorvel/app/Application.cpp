@@ -16,12 +16,17 @@ const QUrl &Application::mainWindowUrl()
 
 bool Application::start(QuorvelApp &app)
 {
-    if (!platform::applyNetworkEnvironment())
-        qWarning() << "Quorvel: ignoring an unusable QUORVEL_SERVICE_BASE or QUORVEL_TEST_CA";
-    QuickUi::setUpEngine(m_engine);
+    // A later call makes a new main window (the delegate's, when none is left) in the same engine.
+    if (!m_prepared) {
+        m_prepared = true;
+        if (!platform::applyNetworkEnvironment())
+            qWarning() << "Quorvel: ignoring an unusable QUORVEL_SERVICE_BASE or QUORVEL_TEST_CA";
+        QuickUi::setUpEngine(m_engine);
+    }
     m_engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    const qsizetype windows = m_engine.rootObjects().size();
     m_engine.load(mainWindowUrl());
-    return !m_engine.rootObjects().isEmpty();
+    return m_engine.rootObjects().size() > windows;
 }
 
 } // namespace quorvel

@@ -14,13 +14,14 @@ class Application {
 public:
     static const QUrl &mainWindowUrl();
 
-    // Applies the test-only network settings of the environment and loads the main window.
-    // Returns false when the window cannot be loaded.
+    // Loads a main window; the first call also applies the test-only network settings of the
+    // environment and sets up the engine. Returns false when this window cannot be loaded.
     bool start(QuorvelApp &app);
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
     QQmlApplicationEngine m_engine;
+    bool m_prepared = false;
 };
 
 } // namespace quorvel

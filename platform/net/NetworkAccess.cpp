@@ -1,6 +1,7 @@
 #include "platform/net/NetworkAccess.h"
 
-#include <QFile>
+#include "platform/net/CertificateTrust.h"
+
 #include <QHostAddress>
 #include <QMutex>
 #include <QNetworkCookie>
@@ -122,10 +123,7 @@ QNetworkRequest routedRequest(const QNetworkRequest &request)
 
 bool trustCertificateAuthorities(const QString &pemPath)
 {
-    QFile file(pemPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const auto certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    const QList<QSslCertificate> certificates = readCertificateAuthorities(pemPath);
     if (certificates.isEmpty())
         return false;
     auto configuration = QSslConfiguration::defaultConfiguration();

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <nlohmann/json.hpp>
+
 namespace quorvel::test {
 
 void AppEnvironmentTest::SetUp()
@@ -82,6 +84,15 @@ void AppEnvironmentTest::storeSavedLogin(std::optional<qint64> userId)
 void AppEnvironmentTest::logIn(qint64 userId)
 {
     m_env->completeLogin(service().signIn(userId), userId);
+}
+
+void AppEnvironmentTest::setProfile(qint64 mark, std::optional<std::pair<qint64, qint64>> space)
+{
+    nlohmann::json body{{"user_id", kDemoUserId}, {"profile", {{"mark3", mark}, {"vip", "VIP"}}}};
+    if (space)
+        body["space"] = {{"total", space->first}, {"used", space->second}};
+    service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
+                          QByteArray::fromStdString(body.dump()));
 }
 
 void AppEnvironmentTest::settle(int turns)

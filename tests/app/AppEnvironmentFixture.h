@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace czk {
@@ -99,6 +100,9 @@ protected:
     void storeSavedLogin(std::optional<qint64> userId = std::nullopt);
     // Signs in on the service and hands the session to completeLogin, as a login screen does.
     void logIn(qint64 userId = kDemoUserId);
+    // The demo account's membership mark on the stand-in and, when given, its space (total and
+    // used bytes).
+    void setProfile(qint64 mark, std::optional<std::pair<qint64, qint64>> space = std::nullopt);
 
     template<typename T>
     T run(QCoro::Task<T> task)

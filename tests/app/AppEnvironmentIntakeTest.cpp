@@ -9,26 +9,19 @@
 #include <QDir>
 #include <QFile>
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
 
 namespace quorvel::test {
 namespace {
 
 constexpr qint64 kGiB = qint64(1) << 30;
-const QString kPassport = QStringLiteral("passportapi.zarn.example");
 
 class IntakeTest : public AppEnvironmentTest {
 protected:
     // The demo account's membership mark and space (bytes).
     void setProfile(qint64 mark, qint64 total = qint64(1) << 50, qint64 used = 0)
     {
-        const nlohmann::json body{{"user_id", kDemoUserId},
-                                  {"profile", {{"mark3", mark}, {"vip", "VIP"}}},
-                                  {"space", {{"total", total}, {"used", used}}}};
-        service().testControl("POST", kPassport, QStringLiteral("/__test/account/profile"),
-                              QByteArray::fromStdString(body.dump()));
+        AppEnvironmentTest::setProfile(mark, std::pair{total, used});
     }
     // An environment whose upload engine queues but starts nothing: these tests are about
     // what reaches the queue.

@@ -3,23 +3,11 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/InsufficientSpaceError.h"
 
-#include <nlohmann/json.hpp>
-
 namespace quorvel::test {
 namespace {
 
-const QString kPassport = QStringLiteral("passportapi.zarn.example");
-
 class MembershipTest : public AppEnvironmentTest {
 protected:
-    void setProfile(qint64 mark, std::optional<std::pair<qint64, qint64>> space = std::nullopt)
-    {
-        nlohmann::json body{{"user_id", kDemoUserId}, {"profile", {{"mark3", mark}, {"vip", "VIP"}}}};
-        if (space)
-            body["space"] = {{"total", space->first}, {"used", space->second}};
-        service().testControl("POST", kPassport, QStringLiteral("/__test/account/profile"),
-                              QByteArray::fromStdString(body.dump()));
-    }
     void signedIn()
     {
         storeSession();
