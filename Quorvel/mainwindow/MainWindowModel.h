@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
@@ -107,7 +108,7 @@ public:
     static constexpr double kClipboardInterval = 1.5;
     static inline const QString kAutoDetectMagnetKey = QStringLiteral("autoDetectMagnet");
     static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
-    static inline const QString kAppearanceKey = QStringLiteral("appearance");
+    static inline const QString &kAppearanceKey = kAppearanceDefaultsKey;
     static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
     static inline const QString kSkippedUpdateVersionKey = QStringLiteral("skippedUpdateVersion");
 
