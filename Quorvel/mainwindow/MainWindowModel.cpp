@@ -314,11 +314,6 @@ bool MainWindowModel::hasSession() const
     return m_env.hasSession();
 }
 
-qint64 MainWindowModel::sessionUserId() const
-{
-    return m_env.session() ? m_env.session()->userId : 0;
-}
-
 QString MainWindowModel::accountNumber() const
 {
     return m_env.session() ? QString::number(m_env.session()->userId) : QString();
