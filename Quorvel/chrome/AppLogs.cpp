@@ -1,6 +1,7 @@
 #include "Quorvel/chrome/AppLogs.h"
 
 #include "CoreZarnKit/log/RollingTextLogger.h"
+#include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "Quorvel/app/Workspace.h"
 
 #include <QDir>
@@ -86,8 +87,8 @@ std::unique_ptr<czk::RollingTextLogger> makeDiagnosticLog(const QString &fileNam
 
 czk::RollingTextLogger &videoDiagnosticLog()
 {
-    static const std::unique_ptr<czk::RollingTextLogger> log = makeDiagnosticLog(QStringLiteral("video.log"));
-    return *log;
+    // The players' own: one logger for the file in the whole process.
+    return czk::videoDiagnosticLog();
 }
 
 czk::RollingTextLogger &audioDiagnosticLog()

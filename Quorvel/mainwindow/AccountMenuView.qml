@@ -17,6 +17,9 @@ Column {
     signal buyVIP(string anchor)
     signal logout()
 
+    // What the header's texts may take beside the avatar.
+    readonly property real headerTextWidth: root.width - 28 - 44 - 12
+
     width: 260
     spacing: 0
 
@@ -38,7 +41,7 @@ Column {
 
             Text {
                 objectName: "accountMenuName"
-                width: 260 - 28 - 44 - 12
+                width: root.headerTextWidth
                 elide: Text.ElideRight
                 text: root.model.hasUser ? root.model.userName : qsTr("加载中…")
                 color: Colors.textPrimary
@@ -48,12 +51,17 @@ Column {
                 Accessible.name: text
             }
             Row {
+                id: numberRow
                 spacing: 6
 
+                // A long number gives way to the badge at large text sizes.
                 Text {
+                    id: number
                     objectName: "accountMenuNumber"
                     visible: root.accountNumber.length > 0
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(number.implicitWidth, root.headerTextWidth - badge.width - numberRow.spacing)
+                    elide: Text.ElideRight
                     text: qsTr("Zarn账号") + "_" + root.accountNumber
                     color: Colors.textSecondary
                     FontScaled.size: 11
@@ -61,6 +69,7 @@ Column {
                     Accessible.name: text
                 }
                 VipBadge {
+                    id: badge
                     anchors.verticalCenter: parent.verticalCenter
                     vipName: root.model.vipDisplayName
                     badgeHeight: 14

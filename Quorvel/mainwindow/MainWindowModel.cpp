@@ -7,6 +7,7 @@
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
@@ -286,13 +287,8 @@ bool MainWindowModel::isDark() const
 {
     if (isAudioPlayerExpanded())
         return true;
-    const QString appearance = defaults().string(kAppearanceKey).value_or(QStringLiteral("auto"));
-    if (appearance == QStringLiteral("light"))
-        return false;
-    if (appearance == QStringLiteral("dark"))
-        return true;
-    // "auto" and any unknown value follow the desktop.
-    return m_systemAppearanceDark;
+    return appearanceColorScheme(defaults().string(kAppearanceKey).value_or(QString()), m_systemAppearanceDark) ==
+           ColorScheme::dark;
 }
 
 void MainWindowModel::setSystemAppearanceDark(bool dark)
@@ -316,11 +312,6 @@ QString MainWindowModel::sessionKickedMessage() const
 bool MainWindowModel::hasSession() const
 {
     return m_env.hasSession();
-}
-
-qint64 MainWindowModel::sessionUserId() const
-{
-    return m_env.session() ? m_env.session()->userId : 0;
 }
 
 QString MainWindowModel::accountNumber() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
@@ -101,13 +102,11 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoPlayerCoordinator *videoPlayer READ videoPlayer CONSTANT FINAL)
 public:
-    // Content older than this (seconds) is revalidated when the user comes back to it.
-    static constexpr double kStaleAge = 2700;
     static constexpr double kRefreshInterval = 600;
     static constexpr double kClipboardInterval = 1.5;
     static inline const QString kAutoDetectMagnetKey = QStringLiteral("autoDetectMagnet");
     static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
-    static inline const QString kAppearanceKey = QStringLiteral("appearance");
+    static inline const QString &kAppearanceKey = kAppearanceDefaultsKey;
     static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
     static inline const QString kSkippedUpdateVersionKey = QStringLiteral("skippedUpdateVersion");
 
@@ -178,7 +177,6 @@ public:
     bool sessionKicked() const;
     QString sessionKickedMessage() const;
     bool hasSession() const;
-    qint64 sessionUserId() const;
     QString accountNumber() const;
     qint64 lastClipboardCount() const { return m_lastClipboardCount; }
 
