@@ -19,8 +19,8 @@ class Icons : public QObject {
 public:
     using QObject::QObject;
 
-    // The system symbols the screens draw: "xmark", "list.bullet", "square.grid.2x2",
-    // "checkmark.circle.fill", "cloud.fill". Their files are :/icons/symbol.<name>.svg.
+    // The system symbols the screens draw ("xmark", "checkmark.circle.fill", …): a name outside
+    // this list is a mistake in a view. Their files are :/icons/symbol.<name>.svg.
     static const QStringList &systemSymbols();
 
     // An asset by its raw value ("client_ask"), in `tint` when it is a template.

@@ -40,38 +40,40 @@ Item {
 
         required property string title
         default property alias control: holder.data
+        // The height of the row's tallest control: the controls of one row stand on one line
+        // 14 above the cards' bottom, whatever their titles' lines, and each title is centred
+        // in the space above them.
+        property real controlSlot: holder.implicitHeight
+        readonly property real controlHeight: holder.implicitHeight
 
-        implicitHeight: cardColumn.implicitHeight + 2 * 14
+        implicitHeight: 14 + cardTitle.implicitHeight + 10 + controlSlot + 14
         radius: 10
         color: Colors.cardBackground
 
-        Column {
-            id: cardColumn
+        // Long titles (other languages, large text) wrap within the card.
+        Text {
+            id: cardTitle
 
-            anchors.centerIn: parent
-            spacing: 10
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (card.height - card.controlSlot - 10 - height) / 2
+            width: Math.min(implicitWidth, card.width - 8)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr(card.title)
+            color: Colors.textPrimary
+            FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Item {
+            id: holder
 
-            // Long titles (other languages, large text) wrap within the card.
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.min(implicitWidth, card.width - 8)
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr(card.title)
-                color: Colors.textPrimary
-                FontScaled.size: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Item {
-                id: holder
-
-                anchors.horizontalCenter: parent.horizontalCenter
-                implicitWidth: childrenRect.width
-                implicitHeight: childrenRect.height
-                width: implicitWidth
-                height: implicitHeight
-            }
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: card.height - 14 - (card.controlSlot + height) / 2
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+            width: implicitWidth
+            height: implicitHeight
         }
     }
 
@@ -149,6 +151,8 @@ Item {
 
                 // Cards of one row are equally high.
                 readonly property real cardWidth: (content.width - 3 * 10) / 4
+                readonly property real controlSlot: Math.max(viewModeCard.controlHeight, hiddenModeCard.controlHeight,
+                                                             folderPinCard.controlHeight, showCoverCard.controlHeight)
                 readonly property real cardHeight: Math.max(viewModeCard.implicitHeight, hiddenModeCard.implicitHeight,
                                                             folderPinCard.implicitHeight, showCoverCard.implicitHeight)
 
@@ -159,6 +163,7 @@ Item {
 
                     width: cards.cardWidth
                     height: cards.cardHeight
+                    controlSlot: cards.controlSlot
 
                     title: "视图模式"
 
@@ -203,6 +208,7 @@ Item {
 
                     width: cards.cardWidth
                     height: cards.cardHeight
+                    controlSlot: cards.controlSlot
 
                     title: "隐藏模式"
 
@@ -218,6 +224,7 @@ Item {
 
                     width: cards.cardWidth
                     height: cards.cardHeight
+                    controlSlot: cards.controlSlot
 
                     title: "文件夹置顶"
 
@@ -233,6 +240,7 @@ Item {
 
                     width: cards.cardWidth
                     height: cards.cardHeight
+                    controlSlot: cards.controlSlot
 
                     title: "显示封面"
 

@@ -1,8 +1,8 @@
 import QtQuick
 import Quorvel
 
-// A system symbol the screens name ("xmark", "list.bullet", "square.grid.2x2",
-// "checkmark.circle.fill", "cloud.fill") in a square of `size`, drawn in `color`.
+// A system symbol the screens name (one of Icons::systemSymbols: "xmark", "list.bullet", …) in
+// a square of `size`, drawn in `color`.
 Item {
     id: root
 

@@ -142,16 +142,21 @@ Rectangle {
                 model: root.model.lastStep + 1
 
                 Rectangle {
+                    id: dot
+
                     required property int index
+                    // 1 on the page shown; a change of page fades it, a change of scheme
+                    // recolours at once.
+                    property real highlight: root.model.step === index ? 1 : 0
 
                     objectName: "pageDot" + index
                     width: 7
                     height: 7
                     radius: 3.5
-                    color: root.model.step === index ? Colors.accent : Colors.textQuaternary
+                    color: Qt.tint(Colors.textQuaternary, Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, dot.highlight))
 
-                    Behavior on color {
-                        ColorAnimation {
+                    Behavior on highlight {
+                        NumberAnimation {
                             duration: 200
                             easing.type: Easing.InOutQuad
                         }

@@ -1,6 +1,5 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/IconRenderer.h"
 
 #include <QTemporaryDir>
@@ -14,11 +13,6 @@ using quorvel::test::ScreenOptions;
 namespace {
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/components/EmptyStateView.qml"));
-
-double pixels(QQuickItem *text)
-{
-    return qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false))->pixelSize();
-}
 
 } // namespace
 
@@ -55,8 +49,8 @@ TEST(EmptyStateView, LargestTextAndALongDescriptionThatWraps)
               nullptr);
     QQuickItem *title = h.require(QStringLiteral("emptyTitle"));
     QQuickItem *text = h.require(QStringLiteral("emptyDesc"));
-    EXPECT_EQ(pixels(title), 17.5);
-    EXPECT_EQ(pixels(text), 15);
+    EXPECT_EQ(ScreenHarness::fontPixels(title), 17.5);
+    EXPECT_EQ(ScreenHarness::fontPixels(text), 15);
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->width(), 360 - 2 * 40);
     EXPECT_GT(text->property("lineCount").toInt(), 1);

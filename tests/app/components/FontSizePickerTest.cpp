@@ -1,7 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/FontSizePickerModel.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -91,15 +90,11 @@ TEST_F(FontSizePickerTest, LevelZeroIsADotAndCaptionsStayElevenPoints)
     EXPECT_EQ(tickColour(0), QStringLiteral("#2777f8"));
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(tickColour(i), QStringLiteral("#eff3f7")) << i;
-    auto pixels = [&](const char *name) {
-        return qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(h.require(QString::fromLatin1(name)), false))
-            ->pixelSize();
-    };
-    EXPECT_EQ(pixels("captionSmall"), 11);
+    EXPECT_EQ(ScreenHarness::fontPixels(h.require(QStringLiteral("captionSmall"))), 11);
     EXPECT_EQ(h.require(QStringLiteral("captionSmall"))->property("color").value<QColor>().name(), QStringLiteral("#1a2734"));
     EXPECT_EQ(h.require(QStringLiteral("captionNormal"))->property("color").value<QColor>().name(), QStringLiteral("#64707a"));
     h.click(track, at(220));
-    EXPECT_EQ(pixels("captionLarge"), 11);
+    EXPECT_EQ(ScreenHarness::fontPixels(h.require(QStringLiteral("captionLarge"))), 11);
     EXPECT_EQ(h.require(QStringLiteral("filledTrack"))->width(), 220);
 }
 

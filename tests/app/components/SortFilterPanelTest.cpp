@@ -189,17 +189,12 @@ TEST_F(SortFilterPanelTest, PillsAreDrawnByStateAndHover)
 
 TEST_F(SortFilterPanelTest, TitlesFollowTheTextSizeAndPillsAnswerTheKeyboard)
 {
-    QQuickItem *caption = nullptr;
-    for (QQuickItem *item : h.root()->findChildren<QQuickItem *>()) {
-        if (item->property("text").toString() == QStringLiteral("视图设置"))
-            caption = item;
-    }
+    QQuickItem *caption = ScreenHarness::findItem(
+        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QStringLiteral("视图设置"); });
     ASSERT_NE(caption, nullptr);
-    auto *scaled = qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(caption, false));
-    ASSERT_NE(scaled, nullptr);
-    EXPECT_EQ(scaled->pixelSize(), 12);
+    EXPECT_EQ(ScreenHarness::fontPixels(caption), 12);
     h.setFontLevel(4);
-    EXPECT_EQ(scaled->pixelSize(), 15);
+    EXPECT_EQ(ScreenHarness::fontPixels(caption), 15);
     EXPECT_DOUBLE_EQ(caption->property("font").value<QFont>().pointSizeF() * FontScaled::textDpi() / 72, 15);
 
     QQuickItem *video = pill(QStringLiteral("typePill1"));

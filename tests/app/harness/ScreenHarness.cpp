@@ -1,6 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -208,6 +209,16 @@ void ScreenHarness::settle()
     if (m_window)
         QQuickTest::qWaitForPolish(m_window.get(), 1000);
     QCoreApplication::processEvents();
+}
+
+double ScreenHarness::fontPixels(const QQuickItem *text)
+{
+    auto *scaled = qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false));
+    if (!scaled) {
+        ADD_FAILURE() << "the text takes no size from FontScaled";
+        return 0;
+    }
+    return scaled->pixelSize();
 }
 
 QString ScreenHarness::accessibleName(QQuickItem *item)

@@ -68,6 +68,10 @@ public:
     // Lets pending polishes, bindings and deferred deletions run.
     void settle();
 
+    // The size in pixels FontScaled draws a text at; 0, with a test failure, for a text that
+    // takes no size from it.
+    static double fontPixels(const QQuickItem *text);
+
     // What screen readers are told of an item.
     static QString accessibleName(QQuickItem *item);
     static QAccessible::Role accessibleRole(QQuickItem *item);

@@ -1,6 +1,5 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/onboarding/OnboardingViewModel.h"
 
 #include <QSignalSpy>
@@ -73,14 +72,12 @@ TEST(OnboardingView, LongTextsWrapCentredWithinTheFrame)
     quorvel::test::ScreenOptions options;
     options.fontLevel = 4;
     ASSERT_NE(h.load(kView, {{QStringLiteral("model"), QVariant::fromValue(&model)}}, options), nullptr);
-    QQuickItem *text = nullptr;
-    for (QQuickItem *item : h.root()->findChildren<QQuickItem *>()) {
-        if (item->property("text").toString().startsWith(QStringLiteral("你的 Zarn")))
-            text = item;
-    }
+    QQuickItem *text = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->property("text").toString().startsWith(QStringLiteral("你的 Zarn"));
+    });
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->width(), 304);
     EXPECT_GT(text->property("lineCount").toInt(), 1);
     EXPECT_EQ(text->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
-    EXPECT_EQ(qobject_cast<FontScaled *>(qmlAttachedPropertiesObject<FontScaled>(text, false))->pixelSize(), 16);
+    EXPECT_EQ(ScreenHarness::fontPixels(text), 16);
 }
