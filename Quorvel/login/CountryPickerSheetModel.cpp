@@ -1,5 +1,6 @@
 #include "Quorvel/login/CountryPickerSheetModel.h"
 
+#include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/login/LoginViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -21,14 +22,6 @@ constexpr char32_t kRegionalIndicatorOffset = 127397;
 constexpr char32_t kGlobe = 0x1F310;
 // "#" sorts as this text, after "Z".
 const QString kHashSortKey = QStringLiteral("Z~");
-
-// Plain code-point order (QString's own compares UTF-16 units).
-bool codePointLess(const QString &a, const QString &b)
-{
-    const QList<uint> left = a.toUcs4();
-    const QList<uint> right = b.toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
 
 QString sectionKey(const czk::Country &country)
 {
@@ -191,11 +184,13 @@ QList<CountryPickerSheetModel::Section> CountryPickerSheetModel::sections() cons
         else
             it->items << c;
     }
-    std::sort(groups.begin(), groups.end(),
-              [](const Section &a, const Section &b) { return codePointLess(sortKey(a.letter), sortKey(b.letter)); });
+    std::sort(groups.begin(), groups.end(), [](const Section &a, const Section &b) {
+        return czk::codePointLess(sortKey(a.letter), sortKey(b.letter));
+    });
     for (Section &s : groups) {
-        std::stable_sort(s.items.begin(), s.items.end(),
-                         [](const czk::Country &a, const czk::Country &b) { return codePointLess(a.name, b.name); });
+        std::stable_sort(s.items.begin(), s.items.end(), [](const czk::Country &a, const czk::Country &b) {
+            return czk::codePointLess(a.name, b.name);
+        });
     }
     return groups;
 }

@@ -51,11 +51,6 @@ def issue() -> str:
     return ticket
 
 
-def remember(ticket: str) -> None:
-    """Makes a ticket handed out elsewhere (the security verification's page) usable here."""
-    _tickets.add(ticket)
-
-
 def take(ticket: Optional[str]) -> bool:
     """Uses the ticket up; true when it was issued and not used before."""
     if not ticket or ticket not in _tickets:

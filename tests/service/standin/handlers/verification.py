@@ -4,7 +4,6 @@ The captcha page hands out a one-time token (in a real deployment the user earns
 solving the captcha); the unlock call accepts a token once, with the scene, client type and
 device id the client must send."""
 import re
-import secrets
 
 from aiohttp import web
 
@@ -28,10 +27,9 @@ def _reset(settings):
 async def captcha_page(request: web.Request) -> web.StreamResponse:
     if request.query.get("ac") != "ali_captcha" or not request.query.get("client"):
         return web.Response(status=400, text="unknown captcha request")
-    token = "cv-" + secrets.token_hex(12)
-    _issued.add(token)
     # The same page answers the passport's captcha: its ticket serves both.
-    captcha.remember(token)
+    token = captcha.issue()
+    _issued.add(token)
     return captcha.page(token, with_frame=request.query.get("frame") == "1")
 
 
