@@ -330,15 +330,11 @@ TEST_F(QRLoginTest, AFailedTokenAndTheBindAnswer)
 
 TEST_F(QRLoginTest, ConfirmedButTheLoginFailsPollsAgainAfterTwoSeconds)
 {
-    // Under a loaded parallel run, about one run in six never polls again after the pause (the
-    // pause is woken, yet no status request follows within 30 s): a lost resumption after the
-    // failed login, not slowness. Held back until that is found; run it with
-    // QUORVEL_RUN_HELD_BACK=1.
-    if (qEnvironmentVariableIsEmpty("QUORVEL_RUN_HELD_BACK"))
-        GTEST_SKIP() << "the poll after a failed QR login can stall under load";
-    scriptStatus(status(2));
     service().script(ScriptedAnswer{"POST", kPrefix + QStringLiteral("login/qrcode"), kPassport, 500, {}, {}, {}, {}, false, {}, 1});
-    model().startQRLogin();
+    startAndWaitReady();
+    // The phone confirms: the service has told the client so, and holds the poll that follows
+    // the pause until the status changes again, so exactly one more status request arrives.
+    phone(2);
     // The pause that follows the refused login, not any earlier wait of the flow.
     wait([&] {
         return !passportCalls(QStringLiteral("login/qrcode")).empty() && m_clock->pendingSleepers() == 1
