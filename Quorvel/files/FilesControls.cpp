@@ -21,14 +21,9 @@ FilesControls::IconKind FilesControls::iconKindOf(const QString &name)
 
 QUrl FilesControls::operationIconSource(const QString &name, const QColor &foreground)
 {
-    switch (iconKindOf(name)) {
-    case SystemSymbolIcon:
+    // An asset drawn in its own colours ignores the tint (the image provider drops it).
+    if (iconKindOf(name) == SystemSymbolIcon)
         return Icons::systemSymbol(name, foreground);
-    case ColouredAssetIcon:
-        return Icons::clientIcon(name, QColor());
-    case TemplateAssetIcon:
-        break;
-    }
     return Icons::clientIcon(name, foreground);
 }
 

@@ -19,14 +19,15 @@ class FilesControls : public QObject {
     QML_SINGLETON
 
 public:
-    // `FileOperationIcon`: a name that is no asset is a system symbol; two assets keep their
-    // own colours; every other asset is a template in the foreground colour.
+    // `FileOperationIcon`: a name that is no asset is a system symbol; two assets are drawn in
+    // their own colours where the asset has colours of its own (ours are shapes, drawn in the
+    // foreground colour like every template); every other asset is a template.
     enum IconKind { SystemSymbolIcon, ColouredAssetIcon, TemplateAssetIcon };
     Q_ENUM(IconKind)
 
     static IconKind iconKindOf(const QString &name);
     Q_INVOKABLE static int iconKind(const QString &name) { return iconKindOf(name); }
-    // The image address of `name` drawn in `foreground` (a coloured asset ignores it).
+    // The image address of `name` drawn in `foreground` (an asset in its own colours ignores it).
     Q_INVOKABLE static QUrl operationIconSource(const QString &name, const QColor &foreground);
 
     // `LabelChip.chipColors(hex:)` in the scheme of the chip's window: {fill, text, border}.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Quorvel
 
 // `FilesPagerBar`: the bottom bar of a paged file list: the shared pager row over the pane's
@@ -21,58 +22,49 @@ SharePagerBar {
     onPageSizeChosen: (size) => root.model.applyPageSize(size)
 
     // qmllint disable unqualified
-    trailingContent: Row {
+    // The texts give way, each down to nothing, when the bar is too narrow for all of them.
+    trailingContent: RowLayout {
         spacing: 10
-        layoutDirection: Qt.RightToLeft
-        clip: true
 
-        BusyIndicator {
-            objectName: "pagerLoading"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: root.model.isLoading
-            running: visible
-            implicitWidth: 16
-            implicitHeight: 16
-            padding: 0
+        Item {
+            Layout.fillWidth: true
         }
-        AbstractButton {
-            id: extract
-            objectName: "backgroundExtractButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: root.model.backgroundExtractText.length > 0
-            padding: 0
-            Accessible.role: Accessible.Button
-            Accessible.name: root.model.backgroundExtractText
-            onClicked: root.model.openBackgroundExtractPanel()
-            background: Item {}
-            contentItem: Row {
-                spacing: 6
-
-                BusyIndicator {
-                    anchors.verticalCenter: parent.verticalCenter
-                    running: extract.visible
-                    implicitWidth: 14
-                    implicitHeight: 14
-                    padding: 0
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.model.backgroundExtractText
-                    color: Colors.accent
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    FontScaled.size: 11
-                }
-            }
+        Text {
+            objectName: "pageContentsText"
+            visible: text.length > 0
+            text: root.model.pageContentsText
+            color: Colors.textSecondary
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
+            Layout.fillWidth: true
+            Layout.preferredWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: 0
+            FontScaled.size: 11
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "selectionText"
+            visible: text.length > 0
+            text: root.model.selectionText
+            color: Colors.textSecondary
+            maximumLineCount: 1
+            FontScaled.size: 11
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             objectName: "receiveNote"
-            anchors.verticalCenter: parent.verticalCenter
             visible: root.model.showsReceiveHistory && root.model.showsReceiveNote(root.width)
             text: qsTr("文件操作仅影响网盘文件，不改变此历史记录显示")
             color: Colors.textTertiary
             elide: Text.ElideRight
             maximumLineCount: 1
+            Layout.fillWidth: true
+            Layout.preferredWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: 0
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -83,28 +75,46 @@ SharePagerBar {
             ToolTip.visible: noteHover.hovered
             ToolTip.text: text
         }
-        Text {
-            objectName: "selectionText"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: text.length > 0
-            text: root.model.selectionText
-            color: Colors.textSecondary
-            maximumLineCount: 1
-            FontScaled.size: 11
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        AbstractButton {
+            id: extract
+            objectName: "backgroundExtractButton"
+            visible: root.model.backgroundExtractText.length > 0
+            padding: 0
+            Layout.fillWidth: true
+            Layout.preferredWidth: implicitWidth
+            Layout.maximumWidth: implicitWidth
+            Layout.minimumWidth: 0
+            Accessible.role: Accessible.Button
+            Accessible.name: root.model.backgroundExtractText
+            onClicked: root.model.openBackgroundExtractPanel()
+            background: Item {}
+            contentItem: RowLayout {
+                spacing: 6
+
+                BusyIndicator {
+                    running: extract.visible
+                    implicitWidth: 14
+                    implicitHeight: 14
+                    padding: 0
+                }
+                Text {
+                    text: root.model.backgroundExtractText
+                    color: Colors.accent
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    FontScaled.size: 11
+                }
+            }
         }
-        Text {
-            objectName: "pageContentsText"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: text.length > 0
-            text: root.model.pageContentsText
-            color: Colors.textSecondary
-            elide: Text.ElideMiddle
-            maximumLineCount: 1
-            FontScaled.size: 11
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        BusyIndicator {
+            objectName: "pagerLoading"
+            visible: root.model.isLoading
+            running: visible
+            implicitWidth: 16
+            implicitHeight: 16
+            padding: 0
         }
     }
     // qmllint enable unqualified
