@@ -62,6 +62,9 @@ class Colors : public QObject {
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
+    Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor selectionBarHoverFill READ selectionBarHoverFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -111,6 +114,9 @@ public:
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
+    QColor danger() const { return QColor::fromRgb(kDangerColor); }
+    QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }
+    QColor selectionBarHoverFill() const { return resolve(kSelectionBarHoverFill); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

@@ -111,6 +111,12 @@ inline constexpr quint32 playerChrome = 0x0F1628;
 // The forced-logout card's warning symbol, outside the palette.
 inline constexpr DynamicColor kForceLogoutIconColor = DynamicColor::dynamic(0x8E8E93, 0xAEB4BC);
 
+// The file list's row and selection-bar buttons, outside the palette: the danger colour (the
+// same in both schemes), its hover fill, and the selection bar's hover fill.
+inline constexpr quint32 kDangerColor = 0xFF3D00;
+inline constexpr DynamicColor kDangerHoverFill = DynamicColor::dynamic(0x4A2A22, 0xFFE4DB);
+inline constexpr DynamicColor kSelectionBarHoverFill = DynamicColor::dynamic(0x243B57, 0xDCE9FF);
+
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).
 inline constexpr bool runningOnMacOS26OrLater = false;

@@ -108,12 +108,35 @@ Item {
         }
         PlaceholderPage {
             objectName: "detailScreen"
+            visible: root.model.route !== "allFiles"
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             title: root.model.routeTitle
+        }
+        // The all-files page: its panes, each a placeholder until the file list screen lands.
+        Loader {
+            objectName: "filesWorkspace"
+            active: root.model.route === "allFiles"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: FilesWorkspaceView {
+                model: root.model.filesWorkspace
+                paneContent: PlaceholderPage {
+                    property QtObject workspace
+                    property int paneIndex: -1
+                    property QtObject paneModel
+                    property bool handlesGlobalCommands: false
+                    title: root.model.routeTitle
+                }
+            }
+            // qmllint enable unqualified
         }
 
         // The members-only prompt, until its own overlay lands: its texts and buttons.
@@ -271,14 +294,23 @@ Item {
         }
     }
 
-    // The file list's shortcut help, the update window and the share-receive sheet, until their
-    // own views land.
-    PlaceholderSheet {
-        objectName: "shortcutHelpSheet"
-        open_: root.model.showFilesShortcutHelp
-        title: qsTr("键盘快捷键")
-        onClosed_: root.model.showFilesShortcutHelp = false
+    // The file list's keyboard shortcuts, over the window while the flag is on.
+    Loader {
+        objectName: "shortcutHelpOverlay"
+        anchors.fill: parent
+        active: root.model.showFilesShortcutHelp
+        // qmllint disable unqualified
+        sourceComponent: FileShortcutHelpPanel {
+            onDismissed: root.model.showFilesShortcutHelp = false
+        }
+        // qmllint enable unqualified
     }
+    Shortcut {
+        sequence: "Esc"
+        enabled: root.model.showFilesShortcutHelp
+        onActivated: root.model.showFilesShortcutHelp = false
+    }
+    // The update window and the share-receive sheet, until their own views land.
     PlaceholderSheet {
         objectName: "updateSheet"
         open_: root.model.showAutoUpdate

@@ -89,6 +89,11 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_watchModel = new WatchShelfViewModel(clock, this);
     m_filesModel = new FilesViewModel(this);
     m_secondaryFilesStore = new SecondaryFilesPaneStore(this);
+    {
+        const auto panes = allFilesPanes();
+        m_filesWorkspace =
+            new FilesWorkspaceModel({panes.begin(), panes.end()}, this, "activeFilesPane", defaults(), this);
+    }
     m_starredModel = new FilesViewModel(this);
     m_recentUploadModel = new FilesViewModel(this);
     m_recentUploadModel->setIsHistoryList(true);

@@ -2,6 +2,7 @@
 
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/files/FilesWorkspaceModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
@@ -80,6 +81,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString shareReceiveCode READ shareReceiveCode NOTIFY shareReceiveContextChanged FINAL)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged FINAL)
     Q_PROPERTY(int activeFilesPane READ activeFilesPane WRITE setActiveFilesPane NOTIFY activeFilesPaneChanged FINAL)
+    // The all-files page's panes over filesModel and the three secondary panes.
+    Q_PROPERTY(quorvel::FilesWorkspaceModel *filesWorkspace READ filesWorkspace CONSTANT FINAL)
     Q_PROPERTY(bool isAudioPlayerExpanded READ isAudioPlayerExpanded NOTIFY isAudioPlayerExpandedChanged FINAL)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged FINAL)
     Q_PROPERTY(bool sessionKicked READ sessionKicked NOTIFY sessionKickedChanged FINAL)
@@ -190,6 +193,7 @@ public:
     WatchShelfViewModel *watchModel() const { return m_watchModel; }
     FilesViewModel *filesModel() const { return m_filesModel; }
     SecondaryFilesPaneStore *secondaryFilesStore() const { return m_secondaryFilesStore; }
+    FilesWorkspaceModel *filesWorkspace() const { return m_filesWorkspace; }
     FilesViewModel *starredModel() const { return m_starredModel; }
     FilesViewModel *recentUploadModel() const { return m_recentUploadModel; }
     FilesViewModel *recentReceiveModel() const { return m_recentReceiveModel; }
@@ -317,6 +321,7 @@ private:
     WatchShelfViewModel *m_watchModel = nullptr;
     FilesViewModel *m_filesModel = nullptr;
     SecondaryFilesPaneStore *m_secondaryFilesStore = nullptr;
+    FilesWorkspaceModel *m_filesWorkspace = nullptr;
     FilesViewModel *m_starredModel = nullptr;
     FilesViewModel *m_recentUploadModel = nullptr;
     FilesViewModel *m_recentReceiveModel = nullptr;

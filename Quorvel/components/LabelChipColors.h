@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Quorvel/components/Palette.h"
+
+#include <QColor>
+#include <QStringView>
+
+namespace quorvel {
+
+// The colours of a label chip from the label's colour text (`LabelChip.chipColors(hex:)`): a
+// colour that is set and not white fills the chip (the accent when the text is no colour),
+// with white text and no border; an empty or white colour gives the neutral field fill, the
+// primary text and the field border.
+struct LabelChipColors {
+    QColor fill;
+    QColor text;
+    QColor border;
+};
+
+LabelChipColors labelChipColors(QStringView hex, ColorScheme scheme);
+
+} // namespace quorvel

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `SharePagerBar`: the shared pager row, 44 points high with a divider on top: "上一页", the
+// page buttons, "下一页", the page-size menu, the total, an optional trailing text, then
+// `trailingContent` at the right. Choosing a page reports `pageChosen`, a menu entry
+// `pageSizeChosen` (also the current size).
+Item {
+    id: root
+
+    property int currentPage: 1
+    property int totalPages: 1
+    property int pageSize: 200
+    property int totalCount: 0
+    property string unit: ""
+    property bool showCount: true
+    property string trailing: ""
+    property var pageSizeOptions: []
+    property Component trailingContent: null
+
+    signal pageChosen(int page)
+    signal pageSizeChosen(int size)
+
+    implicitWidth: row.implicitWidth + 2 * 16
+    implicitHeight: 44
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Colors.divider
+    }
+
+    component PagerButton: AbstractButton {
+        id: pagerButton
+        property string title
+        property bool current: false
+        implicitWidth: Math.max(28, pagerButton.implicitContentWidth + 2 * 8)
+        implicitHeight: 26
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: pagerButton.title
+        background: Rectangle {
+            radius: 6
+            color: pagerButton.current ? Colors.accent : (pagerButton.hovered && pagerButton.enabled ? Colors.hoverFill : "transparent")
+            border.width: pagerButton.visualFocus ? 2 : (pagerButton.current ? 0 : 1)
+            border.color: pagerButton.visualFocus ? Colors.accentMuted : Colors.border
+        }
+        contentItem: Text {
+            text: pagerButton.title
+            color: pagerButton.current ? Colors.white : (pagerButton.enabled ? Colors.textPrimary : Colors.textTertiary)
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            FontScaled.size: 12
+        }
+    }
+
+    Row {
+        id: row
+        x: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        PagerButton {
+            objectName: "previousPage"
+            anchors.verticalCenter: parent.verticalCenter
+            title: qsTr("上一页")
+            enabled: root.currentPage > 1
+            onClicked: root.pageChosen(root.currentPage - 1)
+        }
+        // qmllint disable unqualified
+        Repeater {
+            objectName: "pageItems"
+            model: SharePager.items(root.currentPage, root.totalPages)
+
+            Item {
+                id: entry
+                required property int modelData
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                implicitWidth: entry.modelData > 0 ? page.implicitWidth
+                             : entry.modelData === SharePager.ellipsis ? dots.implicitWidth : jump.implicitWidth
+                implicitHeight: 26
+                width: implicitWidth
+                height: implicitHeight
+
+                PagerButton {
+                    id: page
+                    objectName: entry.modelData > 0 ? "pageButton" + entry.modelData : ""
+                    visible: entry.modelData > 0
+                    title: String(entry.modelData)
+                    current: entry.modelData === root.currentPage
+                    onClicked: root.pageChosen(entry.modelData)
+                }
+                Text {
+                    id: dots
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: entry.modelData === SharePager.ellipsis
+                    text: "…"
+                    color: Colors.textTertiary
+                    FontScaled.size: 12
+                    Accessible.ignored: true
+                }
+                TextField {
+                    id: jump
+                    objectName: entry.modelData === SharePager.jumpField ? "pagerJumpField" : ""
+                    visible: entry.modelData === SharePager.jumpField
+                    implicitWidth: 44
+                    implicitHeight: 26
+                    padding: 4
+                    placeholderText: "GO"
+                    horizontalAlignment: Text.AlignHCenter
+                    color: Colors.textPrimary
+                    placeholderTextColor: Colors.textTertiary
+                    validator: IntValidator { bottom: 1 }
+                    FontScaled.size: 12
+                    Accessible.name: qsTr("跳到指定页")
+                    onAccepted: {
+                        const target = SharePager.typedPage(jump.text);
+                        if (target > 0)
+                            root.pageChosen(target);
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: "transparent"
+                        border.width: jump.activeFocus ? 2 : 1
+                        border.color: jump.activeFocus ? Colors.accentMuted : Colors.border
+                    }
+                    AppHelp {
+                        text: qsTr("输入页码后回车跳转")
+                    }
+                }
+            }
+        }
+        // qmllint enable unqualified
+        PagerButton {
+            objectName: "nextPage"
+            anchors.verticalCenter: parent.verticalCenter
+            title: qsTr("下一页")
+            enabled: root.currentPage < root.totalPages
+            onClicked: root.pageChosen(root.currentPage + 1)
+        }
+        AbstractButton {
+            id: sizeMenuButton
+            objectName: "pageSizeMenu"
+            anchors.verticalCenter: parent.verticalCenter
+            hoverEnabled: true
+            padding: 2
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: qsTr("每页%lld个").replace("%lld", root.pageSize)
+            onClicked: sizeMenu.popup(sizeMenuButton, 0, sizeMenuButton.height)
+            background: Rectangle {
+                radius: 4
+                color: sizeMenuButton.hovered ? Colors.hoverFill : "transparent"
+                border.width: sizeMenuButton.visualFocus ? 2 : 0
+                border.color: Colors.accentMuted
+            }
+            contentItem: Text {
+                text: qsTr("每页%lld个").replace("%lld", root.pageSize)
+                color: Colors.textPrimary
+                FontScaled.size: 12
+            }
+
+            Menu {
+                id: sizeMenu
+                objectName: "pageSizeMenuPopup"
+
+                // qmllint disable unqualified
+                Instantiator {
+                    model: root.pageSizeOptions
+                    onObjectAdded: (index, object) => sizeMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => sizeMenu.removeItem(object)
+
+                    MenuItem {
+                        required property int modelData
+                        objectName: "pageSizeOption" + modelData
+                        text: qsTr("每页%lld个").replace("%lld", modelData)
+                        onTriggered: root.pageSizeChosen(modelData)
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.showCount
+            text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", root.unit)
+            color: Colors.textSecondary
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.trailing.length > 0
+            text: root.trailing
+            color: Colors.textSecondary
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+    Loader {
+        id: trailingLoader
+        anchors.verticalCenter: parent.verticalCenter
+        x: Math.max(row.x + row.width + 10, root.width - 16 - width)
+        width: Math.max(0, Math.min(implicitWidth, root.width - 16 - (row.x + row.width + 10)))
+        sourceComponent: root.trailingContent
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesPaneLayoutButton`: the toolbar button that chooses the workspace's arrangement. Its
+// popover shows the twelve arrangements as small drawings; choosing one writes it through the
+// workspace (which keeps the active pane in range) and closes the popover.
+AbstractButton {
+    id: root
+
+    required property FilesWorkspaceModel workspace
+    property bool show: false
+
+    implicitWidth: 32
+    implicitHeight: 32
+    padding: 0
+    hoverEnabled: true
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: qsTr("窗格布局")
+
+    onClicked: root.show = !root.show
+    onShowChanged: root.show ? popover.open() : popover.close()
+
+    background: Rectangle {
+        radius: 8
+        color: root.hovered || root.show ? Colors.hoverFill : "transparent"
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Colors.accentMuted
+    }
+    contentItem: Item {
+        ClientIcon {
+            anchors.centerIn: parent
+            asset: "client_double_column"
+            size: 18
+            color: Colors.iconSecondary
+        }
+    }
+    AppHelp {
+        text: qsTr("窗格布局")
+    }
+
+    component LayoutChoice: AbstractButton {
+        id: choice
+        property var layout
+        property bool current: false
+        objectName: "layoutChoice_" + choice.layout.raw
+        implicitWidth: 52
+        implicitHeight: 40
+        padding: 4
+        hoverEnabled: true
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr(choice.layout.title)
+        Accessible.checkable: true
+        Accessible.checked: choice.current
+
+        background: Rectangle {
+            radius: 6
+            color: choice.current ? Colors.accentTint : (choice.hovered ? Colors.hoverFill : "transparent")
+            border.width: choice.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
+        }
+        contentItem: Item {
+            // qmllint disable unqualified
+            Repeater {
+                model: choice.layout.frames
+
+                Rectangle {
+                    required property rect modelData
+                    x: modelData.x * parent.width + 1
+                    y: modelData.y * parent.height + 1
+                    width: modelData.width * parent.width - 2
+                    height: modelData.height * parent.height - 2
+                    radius: 2
+                    color: "transparent"
+                    border.width: 1.5
+                    border.color: choice.current ? Colors.accent : Colors.iconSecondary
+                }
+            }
+            // qmllint enable unqualified
+        }
+        AppHelp {
+            text: qsTr(choice.layout.title)
+        }
+    }
+
+    Popup {
+        id: popover
+        objectName: "paneLayoutPopover"
+        y: root.height + 4
+        padding: 8
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: root.show = false
+
+        background: Rectangle {
+            radius: 10
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.outline
+        }
+        contentItem: Grid {
+            columns: 4
+            spacing: 6
+
+            // qmllint disable unqualified
+            Repeater {
+                model: root.workspace.layouts
+
+                LayoutChoice {
+                    required property var modelData
+                    layout: modelData
+                    current: modelData.raw === root.workspace.layout
+                    onClicked: {
+                        root.show = false;
+                        root.workspace.setLayout(modelData.raw);
+                    }
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+}

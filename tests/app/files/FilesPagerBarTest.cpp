@@ -1,0 +1,168 @@
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/familyshare/SharePager.h"
+#include "Quorvel/files/FileListPreferences.h"
+#include "Quorvel/files/FilesPagerBarModel.h"
+#include "Quorvel/files/FilesViewModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::ScreenHarness;
+
+TEST(SharePager, PageButtonsShowEveryPageUpToSevenAndAWindowWithAJumpFieldFromEight)
+{
+    constexpr int E = SharePager::kEllipsis;
+    constexpr int J = SharePager::kJumpField;
+    struct Case {
+        int current;
+        int total;
+        QList<int> items;
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {1, 2, {1, 2}},
+        {4, 7, {1, 2, 3, 4, 5, 6, 7}},
+        {1, 8, {1, 2, 3, 4, E, J, 8}},
+        {3, 20, {1, 2, 3, 4, E, J, 20}},
+        {4, 20, {1, E, 3, 4, 5, E, J, 20}},
+        {17, 20, {1, E, 16, 17, 18, E, J, 20}},
+        {18, 20, {1, E, 17, 18, 19, J, 20}},
+        {20, 20, {1, E, 17, 18, 19, J, 20}},
+        {5, 8, {1, E, 4, 5, 6, E, J, 8}},
+        {6, 8, {1, E, 5, 6, 7, J, 8}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SharePager::pageItems(c.current, c.total), c.items) << c.current << " of " << c.total;
+    EXPECT_EQ(SharePager::typedPage(QStringLiteral(" 12 ")), 12);
+    EXPECT_EQ(SharePager::typedPage(QStringLiteral("abc")), 0);
+    EXPECT_EQ(SharePager::typedPage(QStringLiteral("-3")), 0);
+}
+
+TEST(FilesPagerBar, PageContentsSplitFilesAndFolders)
+{
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(10, 2), QStringLiteral("本页 12 个（文件 10 个，文件夹 2 个）"));
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(0, 3), QStringLiteral("本页 3 个（文件夹 3 个）"));
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(5, 0), QStringLiteral("本页 5 个（文件 5 个）"));
+    EXPECT_EQ(FilesPagerBarModel::pageContentsText(0, 0), QString());
+}
+
+namespace {
+
+class FilesPagerBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(h.loadQml(R"qml(
+import QtQuick
+import Quorvel
+Rectangle {
+    required property FilesPagerBarModel model
+    implicitWidth: 1300
+    implicitHeight: 300
+    color: Colors.windowBackground
+    FilesPagerBar { objectName: "bar"; width: parent.width; model: parent.model }
+}
+)qml",
+                            {{QStringLiteral("model"), QVariant::fromValue(&model)}}),
+                  nullptr);
+    }
+    FilesPagerBarModel::Snapshot page(qint64 current, qint64 total)
+    {
+        FilesPagerBarModel::Snapshot s;
+        s.page = current;
+        s.totalPages = total;
+        s.totalCount = total * 200 - 37;
+        s.files = 10;
+        s.folders = 2;
+        return s;
+    }
+    QString text(const QString &name) { return h.require(name)->property("text").toString(); }
+
+    QTemporaryDir folder;
+    platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    FilesViewModel pane;
+    FilesPagerBarModel model{&pane, nullptr, defaults};
+    ScreenHarness h;
+};
+
+} // namespace
+
+TEST_F(FilesPagerBarTest, ShowsThePagesTheStatusAndTheReceiveNoteFrom1250Points)
+{
+    auto snapshot = page(6, 12);
+    snapshot.selected = 1;
+    snapshot.receiveHistory = true;
+    snapshot.isLoading = true;
+    snapshot.extract = AppEnvironment::BackgroundExtract{QStringLiteral("照片.zip"), 42};
+    model.show(snapshot);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("pageContentsText")), QStringLiteral("本页 12 个（文件 10 个，文件夹 2 个）"));
+    EXPECT_EQ(text(QStringLiteral("selectionText")), QStringLiteral("已选 1 项"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("backgroundExtractButton"))), QStringLiteral("后台解压 照片.zip… 42%"));
+    EXPECT_TRUE(h.require(QStringLiteral("receiveNote"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("pageButton7"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("pageButton6"))->property("current").toBool(), true);
+    EXPECT_EQ(h.require(QStringLiteral("bar"))->height(), 44);
+    h.writeVariants(QStringLiteral("FilesPagerBar"));
+
+    QSignalSpy panel(&model, &FilesPagerBarModel::backgroundExtractPanelRequested);
+    h.click(h.require(QStringLiteral("backgroundExtractButton")));
+    EXPECT_EQ(panel.count(), 1);
+
+    // Exactly 1250 shows the note; narrower hides it; the upload history never shows it.
+    QQuickItem *bar = h.require(QStringLiteral("bar"));
+    bar->setWidth(1250);
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("receiveNote"))->isVisible());
+    bar->setWidth(1249);
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("receiveNote"))->isVisible());
+    EXPECT_FALSE(model.showsReceiveNote(1249));
+    snapshot.receiveHistory = false;
+    model.show(snapshot);
+    EXPECT_FALSE(model.showsReceiveNote(5000));
+}
+
+TEST_F(FilesPagerBarTest, AFewPagesShowThemAllAndAnEmptyPageNoContentsText)
+{
+    model.show(page(2, 5));
+    h.settle();
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_NE(h.item(QStringLiteral("pageButton%1").arg(p)), nullptr) << p;
+    EXPECT_EQ(h.item(QStringLiteral("pagerJumpField")), nullptr);
+    EXPECT_TRUE(h.require(QStringLiteral("previousPage"))->isEnabled());
+    h.writePng(QStringLiteral("FilesPagerBar-five-light"));
+
+    FilesPagerBarModel::Snapshot empty;
+    model.show(empty);
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("pageContentsText"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("selectionText"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("previousPage"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("nextPage"))->isEnabled());
+    EXPECT_EQ(h.item(QStringLiteral("pageButton1")), nullptr);
+}
+
+TEST_F(FilesPagerBarTest, ChoosingAPageSizeStoresItAndAnnouncesItEvenWhenUnchanged)
+{
+    EXPECT_EQ(model.pageSize(), 200);
+    defaults.set(FileListPreferences::kPageSizeKey, 100);
+    EXPECT_EQ(model.pageSize(), 200) << "not one of the options";
+    int posts = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::filesPagingSettingsDidChange, [&](const platform::Notification &) { ++posts; });
+    h.click(h.require(QStringLiteral("pageSizeMenu")));
+    h.click(h.require(QStringLiteral("pageSizeOption50")));
+    EXPECT_EQ(defaults.integer(FileListPreferences::kPageSizeKey), 50);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("pageSizeMenu"))), QStringLiteral("每页50个"));
+    model.applyPageSize(50);
+    EXPECT_EQ(posts, 2);
+}
