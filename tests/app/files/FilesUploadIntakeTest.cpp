@@ -684,6 +684,34 @@ TEST_F(UploadIntakeTest, ASecondPreparationRunReusesTheRootFolder)
     EXPECT_EQ(m_toasts.last(), QStringLiteral("已添加 2 个文件上传到「二次 Second」"));
 }
 
+TEST_F(UploadIntakeTest, ARootThatCannotBeMadeIsReportedAndAGroupRemovedByTheUserEndsSilently)
+{
+    // Without a file the root is made directly: its failure is a toast, with nothing to fail.
+    folder(QStringLiteral("空 Empty/sub"));
+    script(QStringLiteral("/files/add"), R"({"state": false, "errno": 20099, "error": "服务器开小差了"})");
+    startFolder(local(QStringLiteral("空 Empty")));
+    ASSERT_TRUE(drive([&] { return m_done; }));
+    EXPECT_EQ(m_toasts.last(), QStringLiteral("创建文件夹「空 Empty」失败"));
+    EXPECT_TRUE(remoteTree(m_target).folders.isEmpty());
+
+    // The user removes a group whose first file has not gone up yet: no text, nothing made.
+    engine().setMaxConcurrent(0);
+    file(QStringLiteral("留 Kept/a.txt"), "a");
+    file(QStringLiteral("留 Kept/sub/b.txt"), "b");
+    m_done = false;
+    m_toasts.clear();
+    startFolder(local(QStringLiteral("留 Kept")));
+    ASSERT_TRUE(drive([&] { return engine().tasks().size() == 2 && !engine().groupPreparations().empty(); }));
+    QStringList ids;
+    for (const auto &task : engine().tasks())
+        ids << task.id;
+    engine().remove(ids);
+    ASSERT_TRUE(drive([&] { return m_done; }));
+    EXPECT_EQ(m_toasts, (QStringList{"正在读取「留 Kept」…", "正在创建「留 Kept」目录结构…"}));
+    EXPECT_TRUE(engine().tasks().isEmpty());
+    EXPECT_TRUE(remoteTree(m_target).folders.isEmpty());
+}
+
 TEST_F(UploadIntakeTest, ASuspendedGroupGivesTheGateBackAndRepeatsItsStep)
 {
     folder(QStringLiteral("停 Hold/one/two"));
