@@ -45,7 +45,7 @@ TEST(OnboardingView, TheButtonLeadsThroughThePagesThenCompletes)
     EXPECT_EQ(h.accessibleName(button), QStringLiteral("开始使用"));
     EXPECT_EQ(completed.count(), 0);
     // The page change animates for 0.2 s; a loaded machine may take longer to play it out.
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         return colour(h.require(QStringLiteral("pageDot1"))) == QStringLiteral("#2777f8")
                && !h.require(QStringLiteral("welcomePage"))->isVisible();
     }, 3000);
