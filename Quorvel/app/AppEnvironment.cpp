@@ -503,11 +503,7 @@ void AppEnvironment::enqueueFilteredExternalUploads(const QList<QUrl> &urls)
     const QStringList patterns = uploadFilterPatterns(*m_defaults);
     QList<QUrl> kept;
     for (const QUrl &url : urls) {
-        const QString name = url.fileName();
-        const bool filtered = std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &pattern) {
-            return pattern.startsWith(QLatin1Char('*')) ? name.endsWith(pattern.mid(1)) : name == pattern;
-        });
-        if (!filtered)
+        if (!matchesUploadFilter(url.fileName(), patterns))
             kept << url;
     }
     if (!kept.isEmpty())

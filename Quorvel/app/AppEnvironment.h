@@ -184,6 +184,8 @@ public:
     czk::DownloadEngine &downloadEngine() const { return *m_downloadEngine; }
     czk::UploadService &uploadService() const { return *m_uploadService; }
     czk::UploadEngine &uploadEngine() const { return *m_uploadEngine; }
+    // The gate through which folder uploads create their cloud folders, one at a time.
+    czk::FolderUploadCoordinator &folderUploadCoordinator() const { return *m_folderUploadCoordinator; }
     czk::FileListCache &fileListCache() const { return *m_fileListCache; }
     czk::NetworkReachabilityMonitor &networkMonitor() const { return *m_networkMonitor; }
     czk::TransferFailureLogger &failureLogger() const { return *m_failureLogger; }

@@ -8,7 +8,7 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
-#include "Quorvel/files/UploadFilterPatterns.h"
+#include "Quorvel/files/FilesUploadIntake.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -46,20 +46,6 @@ std::optional<QString> text(const QVariant &value)
     return value.toString();
 }
 
-// Whether a file name matches one of the upload filter's patterns: an exact name, or "*"
-// followed by a suffix the name ends with (letters compared without case).
-bool matchesUploadFilter(const QString &name, const QStringList &patterns)
-{
-    for (const auto &pattern : patterns) {
-        if (pattern.startsWith(u'*')) {
-            if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
-                return true;
-        } else if (name.compare(pattern, Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 void FilesViewModel::subscribe(const QString &name, std::function<void(const platform::Notification &)> handler)
@@ -270,40 +256,12 @@ void FilesViewModel::uploadLocalItems(const QList<QUrl> &urls, std::optional<QSt
 
 void FilesViewModel::uploadFiles(const QList<QUrl> &files, const QString &directoryId)
 {
-    if (!m_env)
-        return;
-    const QStringList patterns = uploadFilterPatterns(*defaults());
-    QList<QUrl> kept;
-    qint64 skipped = 0;
-    for (const auto &file : files) {
-        if (matchesUploadFilter(file.fileName(), patterns))
-            ++skipped;
-        else
-            kept.append(file);
-    }
-    if (skipped > 0)
-        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已按过滤规则跳过 %lld 个文件"), skipped), false);
-    if (kept.isEmpty())
-        return;
-    QList<czk::UploadEngine::UploadItem> items;
-    for (const auto &file : kept)
-        items.append(czk::UploadEngine::makeItem(file, directoryId, std::nullopt));
-    std::optional<MembershipGuideConfig> prompt;
-    qint64 total = 0;
-    items = m_env->applyUploadSizeLimit(items, prompt, total);
-    if (prompt && !m_env->membershipGuide())
-        m_env->setMembershipGuide(prompt);
-    if (!items.isEmpty())
-        m_env->uploadEngine().enqueueUngrouped(items);
+    FilesUploadIntake::uploadPlainFiles(*this, files, directoryId);
 }
 
 QCoro::Task<void> FilesViewModel::uploadFolder(QUrl folder, QString directoryId)
 {
-    // Folder uploads (scan and limits, remote folders, groups) are the folder intake's, which
-    // fills this in; nothing calls it before then.
-    Q_UNUSED(folder);
-    Q_UNUSED(directoryId);
-    co_return;
+    co_await FilesUploadIntake::uploadFolder(this, std::move(folder), std::move(directoryId));
 }
 
 // ---- folder creation and rename

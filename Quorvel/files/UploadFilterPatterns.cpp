@@ -19,4 +19,14 @@ QStringList uploadFilterPatterns(const platform::UserDefaults &defaults)
     return patterns;
 }
 
+bool matchesUploadFilter(const QString &path, const QStringList &patterns)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    for (const QString &pattern : patterns) {
+        if (pattern.startsWith(QLatin1Char('*')) ? name.endsWith(QStringView(pattern).mid(1)) : name == pattern)
+            return true;
+    }
+    return false;
+}
+
 } // namespace quorvel

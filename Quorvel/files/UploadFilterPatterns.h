@@ -12,4 +12,10 @@ namespace quorvel {
 // spaces, tabs and other space separators (not line breaks), empty parts dropped; no stored text gives no pattern.
 QStringList uploadFilterPatterns(const platform::UserDefaults &defaults);
 
+// Whether the upload filter skips the file at that path (or of that name): the patterns are
+// tried on its last path component in order; one beginning with "*" matches a name that ends
+// with the rest ("*" alone matches every name), any other only the identical name. Exact and
+// case-sensitive; no other wildcard. Folders are never given to it.
+bool matchesUploadFilter(const QString &path, const QStringList &patterns);
+
 } // namespace quorvel

@@ -208,6 +208,7 @@ TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
                            kDocs);
     EXPECT_EQ(pane->toast()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
     EXPECT_TRUE(pane->toast()->isError);
+    ASSERT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() - before == 3; }));
     QStringList queued;
     for (const auto &task : env().uploadEngine().tasks()) {
         if (task.targetDirectoryId == kDocs)
