@@ -25,7 +25,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("cloud.fill"), QStringLiteral("magnifyingglass"),
                                    QStringLiteral("xmark.circle.fill"), QStringLiteral("arrow.clockwise"),
                                    QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
-                                   QStringLiteral("exclamationmark.circle.fill")};
+                                   QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("iphone"),
+                                   QStringLiteral("shield.lefthalf.filled"), QStringLiteral("person.badge.plus"),
+                                   QStringLiteral("eye"), QStringLiteral("eye.slash")};
     return names;
 }
 
