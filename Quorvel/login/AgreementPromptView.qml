@@ -51,8 +51,9 @@ Item {
                 id: title
 
                 y: 22
-                x: 20
-                width: parent.width - 40
+                // Clear of the close button on both sides, so the title stays centred.
+                x: 20 + closeButton.width + 4
+                width: parent.width - 2 * x
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: qsTr("服务协议和隐私政策指引")
@@ -91,7 +92,7 @@ Item {
             x: 20
             topPadding: 16
             width: parent.width - 40
-            textFormat: Text.MarkdownText
+            textFormat: Text.StyledText
             wrapMode: Text.Wrap
             text: LoginPages.consentText
             color: Colors.textPrimary
@@ -140,8 +141,12 @@ Item {
                         border.color: button.modelData.primary ? Colors.accentHover : Colors.accent
                     }
                     contentItem: Text {
+                        leftPadding: 6
+                        rightPadding: 6
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 6
                         text: qsTr(button.modelData.title)
                         color: button.modelData.primary ? Colors.white : Colors.textPrimary
                         font.weight: Font.Medium

@@ -6,6 +6,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/text/Format.h"
 
+#include <QRegularExpression>
+
 namespace quorvel {
 
 namespace {
@@ -58,10 +60,22 @@ QString LoginPages::companyName()
 
 QString LoginPages::consentText()
 {
-    // Markdown: the link titles' brackets are text, the addresses go in parentheses.
-    return czk::AppLanguageBundle::localizedFormat(
+    // The table's text links as Markdown does, [title](address); the card draws styled text,
+    // whose links take the accent colour: each link becomes an anchor, the rest is escaped.
+    const QString text = czk::AppLanguageBundle::localizedFormat(
         QStringLiteral("欢迎使用Quorvel！%@非常重视你的个人隐私保护，在你使用Quorvel产品和服务前，请认真阅读[《Quorvel用户服务协议》](%@)和[《Quorvel隐私政策》](%@)全部条款，你需同意并接受全部条款后才可开始使用我们的产品和服务。"),
         companyName(), agreementAddress().toString(QUrl::FullyEncoded), privacyAddress().toString(QUrl::FullyEncoded));
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]+)\\]\\(([^)\\s]+)\\)"));
+    QString styled;
+    qsizetype last = 0;
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        styled += text.mid(last, match.capturedStart() - last).toHtmlEscaped();
+        styled += QStringLiteral("<a href=\"%1\">%2</a>")
+                      .arg(match.captured(2).toHtmlEscaped(), match.captured(1).toHtmlEscaped());
+        last = match.capturedEnd();
+    }
+    return styled + text.mid(last).toHtmlEscaped();
 }
 
 QString LoginPages::format(const QString &key, const QVariantList &args, int)

@@ -23,7 +23,7 @@ class LoginPages : public QObject {
     Q_PROPERTY(QUrl agreementURL READ agreementURL CONSTANT FINAL)
     Q_PROPERTY(QUrl privacyURL READ privacyURL CONSTANT FINAL)
     Q_PROPERTY(QUrl accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
-    // The consent card's body, Markdown with the two links.
+    // The consent card's body, styled text with the two links.
     Q_PROPERTY(QString consentText READ consentText NOTIFY consentTextChanged FINAL)
     // Raised at every change of the interface language; views pass it to format() so that
     // their texts follow.

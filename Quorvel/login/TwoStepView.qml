@@ -84,11 +84,28 @@ Rectangle {
             spacing: 12
 
             Button {
+                id: cancel
+
                 objectName: "twoStepCancel"
                 width: (parent.width - 12) / 2
                 text: qsTr("取消")
                 Accessible.name: text
                 onClicked: root.model.dismissTwoStep()
+
+                contentItem: Text {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: cancel.text
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                }
+                background: Rectangle {
+                    implicitHeight: 32
+                    radius: 6
+                    color: cancel.down ? Colors.border : Colors.hoverFill
+                    border.width: cancel.visualFocus ? 2 : 0
+                    border.color: Colors.accent
+                }
             }
             Button {
                 id: verify
@@ -108,7 +125,7 @@ Rectangle {
                     FontScaled.size: 13
                 }
                 background: Rectangle {
-                    implicitHeight: 28
+                    implicitHeight: 32
                     radius: 6
                     color: verify.enabled ? (verify.down ? Colors.accentHover : Colors.accent) : Colors.accentMuted
                     border.width: verify.visualFocus ? 2 : 0

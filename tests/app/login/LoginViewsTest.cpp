@@ -373,6 +373,27 @@ TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
     EXPECT_EQ(model().bindMobileNumber(), QStringLiteral("13600136000"));
 }
 
+TEST_F(LoginViewsTest, TheAuthorisationSheetsResultReachesTheModel)
+{
+    model().setAgreedToTerms(true);
+    model().startThirdParty(czk::ThirdPartyProvider::alipay);
+    ASSERT_TRUE(model().showThirdPartyAuth());
+    EXPECT_EQ(model().thirdPartyURLValue(),
+              QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/alipay?service=desktop")));
+
+    // No credential: the sheet closes without a message.
+    model().finishThirdPartyAuth(QVariant());
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_FALSE(model().errorMessage());
+    EXPECT_FALSE(model().isBusy());
+
+    // A credential without the provider's value: closed, and the model names the provider.
+    model().startThirdParty(czk::ThirdPartyProvider::alipay);
+    model().finishThirdPartyAuth(QVariantMap{{QStringLiteral("code"), QStringLiteral("abc")}});
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("未获取到支付宝授权令牌，请重试"));
+}
+
 TEST_F(LoginViewsTest, TheBrowserGetsOnlyWebAddresses)
 {
     EXPECT_TRUE(LoginPages::openInBrowser(QUrl(QStringLiteral("https://safe.zarn.example/"))));
