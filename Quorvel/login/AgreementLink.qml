@@ -9,16 +9,14 @@ AbstractButton {
     required property string title
     property real fontSize: 11
 
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     hoverEnabled: true
     Accessible.role: Accessible.Link
     Accessible.name: root.title
 
     background: Item {}
     contentItem: Text {
-        id: label
-
         text: root.title
         color: Colors.accent
         font.underline: root.hovered || root.visualFocus

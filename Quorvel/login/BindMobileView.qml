@@ -77,11 +77,13 @@ Column {
         placeholder: "请输入手机号码"
         text: root.model.bindMobileNumber
         onEdited: value => root.model.bindMobileNumber = value
+        // qmllint disable unqualified
         leading: Component {
             MobileFieldPrefix {
                 model: root.model
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: root.width
@@ -93,6 +95,7 @@ Column {
         placeholder: "请输入短信验证码"
         text: root.model.bindCode
         onEdited: value => root.model.bindCode = value
+        // qmllint disable unqualified
         leading: Component {
             CodeFieldIcon {}
         }
@@ -104,6 +107,7 @@ Column {
                 onClicked: root.model.runSendBindCode()
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: root.width

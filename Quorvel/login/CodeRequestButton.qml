@@ -14,15 +14,13 @@ AbstractButton {
                                                        : LoginPages.format("重新获取(%llds)", [root.countdown], LoginPages.revision)
 
     enabled: root.countdown <= 0 && !root.busy
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: implicitContentWidth
+    implicitHeight: implicitContentHeight
     Accessible.role: Accessible.Button
     Accessible.name: root.title
 
     background: Item {}
     contentItem: Text {
-        id: label
-
         text: root.title
         color: root.enabled ? Colors.accent : Colors.textTertiary
         font.underline: root.visualFocus

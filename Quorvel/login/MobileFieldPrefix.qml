@@ -32,16 +32,14 @@ Row {
         objectName: "countryEntry"
         anchors.verticalCenter: parent.verticalCenter
         hoverEnabled: true
-        implicitWidth: entryRow.implicitWidth
-        implicitHeight: entryRow.implicitHeight
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
         Accessible.role: Accessible.Button
         Accessible.name: root.model.smsCountryEntry
         onClicked: root.model.openCountryPicker()
 
         background: Item {}
         contentItem: Row {
-            id: entryRow
-
             spacing: 4
 
             Text {

@@ -22,16 +22,14 @@ Column {
 
             objectName: "registerBack"
             hoverEnabled: true
-            implicitWidth: backRow.implicitWidth
-            implicitHeight: backRow.implicitHeight
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("返回登录")
             onClicked: root.model.showRegister = false
 
             background: Item {}
             contentItem: Row {
-                id: backRow
-
                 spacing: 3
 
                 ClientIcon {
@@ -81,11 +79,13 @@ Column {
         placeholder: "请输入手机号码"
         text: root.model.regMobile
         onEdited: value => root.model.regMobile = value
+        // qmllint disable unqualified
         leading: Component {
             MobileFieldPrefix {
                 model: root.model
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: root.width
@@ -97,6 +97,7 @@ Column {
         placeholder: "请输入短信验证码"
         text: root.model.regCode
         onEdited: value => root.model.regCode = value
+        // qmllint disable unqualified
         leading: Component {
             CodeFieldIcon {}
         }
@@ -108,6 +109,7 @@ Column {
                 onClicked: root.model.runSendRegisterCode()
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: root.width
@@ -120,6 +122,7 @@ Column {
         text: root.model.regPassword
         secure: !root.showPassword
         onEdited: value => root.model.regPassword = value
+        // qmllint disable unqualified
         leading: Component {
             BundleImage {
                 name: "login_input_pwd"
@@ -156,6 +159,7 @@ Column {
                 }
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: root.width

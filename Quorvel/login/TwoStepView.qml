@@ -63,6 +63,7 @@ Rectangle {
             placeholder: "请输入短信验证码"
             text: root.model.twoStepCode
             onEdited: value => root.model.twoStepCode = value
+            // qmllint disable unqualified
             leading: Component {
                 CodeFieldIcon {}
             }
@@ -74,6 +75,7 @@ Rectangle {
                     onClicked: root.model.requestTwoStepCode()
                 }
             }
+            // qmllint enable unqualified
         }
         Item {
             width: parent.width
@@ -139,6 +141,7 @@ Rectangle {
     Loader {
         active: root.model.showTwoStepCaptcha
 
+        // qmllint disable unqualified
         sourceComponent: SheetWindowFrame {
             transientParent: root.Window.window
             sheet: CaptchaSheet {
@@ -149,6 +152,7 @@ Rectangle {
             onClosed: root.model.finishTwoStepCaptcha("")
             Component.onCompleted: open()
         }
+        // qmllint enable unqualified
     }
 
     // The card's own alert for two-step failures; closing it in any way clears the error.
