@@ -112,9 +112,10 @@ TEST_F(ThirdPartyAuthSheetTest, TheCallbackByRedirectOrScriptOnceInAnyCase)
     };
     const Case cases[] = {
         {R"({"mode": "redirect"})", wechat, QStringLiteral("code")},
-        {R"({"mode": "script"})", qq, QStringLiteral("code")},
-        {R"({"mode": "script", "upper": true})", alipay, QStringLiteral("authCode")},
         {R"({"mode": "redirect", "upper": true})", wechat, QStringLiteral("code")},
+        {R"({"mode": "script"})", qq, QStringLiteral("code")},
+        // Last: the sheet keeps showing the page that went to the callback, for the screenshots.
+        {R"({"mode": "script", "upper": true})", alipay, QStringLiteral("authCode")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.variant);
