@@ -27,7 +27,10 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
                                    QStringLiteral("exclamationmark.circle.fill"),
                                    QStringLiteral("star.fill"), QStringLiteral("checkmark"),
-                                   QStringLiteral("chevron.right")};
+                                   QStringLiteral("chevron.right"),
+                                   QStringLiteral("iphone"),
+                                   QStringLiteral("shield.lefthalf.filled"), QStringLiteral("person.badge.plus"),
+                                   QStringLiteral("eye"), QStringLiteral("eye.slash")};
     return names;
 }
 

@@ -89,6 +89,15 @@ class LoginViewModel : public QObject {
                    showAgreementPromptChanged FINAL)
     Q_PROPERTY(bool showCaptcha READ showCaptcha NOTIFY showCaptchaChanged FINAL)
     Q_PROPERTY(QUrl captchaURL READ captchaURL CONSTANT FINAL)
+    // For the consent card, the information page and the authorisation sheet.
+    Q_PROPERTY(int thirdPartyProvider READ thirdPartyProviderValue NOTIFY thirdPartyChanged FINAL)
+    Q_PROPERTY(QString thirdPartyProviderName READ thirdPartyProviderName NOTIFY thirdPartyChanged FINAL)
+    Q_PROPERTY(QUrl thirdPartyURL READ thirdPartyURLValue NOTIFY thirdPartyChanged FINAL)
+    Q_PROPERTY(bool hasInfoPage READ hasInfoPage NOTIFY infoPageChanged FINAL)
+    Q_PROPERTY(QString infoPageTitle READ infoPageTitle NOTIFY infoPageChanged FINAL)
+    Q_PROPERTY(QUrl infoPageURL READ infoPageURL NOTIFY infoPageChanged FINAL)
+    // The region of the phone-number fields as its entry shows it: "中国大陆 +86".
+    Q_PROPERTY(QString smsCountryEntry READ smsCountryEntry NOTIFY smsCountryChanged FINAL)
 
 public:
     struct QRPhase {
@@ -275,6 +284,27 @@ public:
     // The decimal user id of a two-step answer: an optional sign and digits only; anything
     // else, an empty text or an overflow gives 0.
     static qint64 userIdFromAccountText(const QString &text);
+
+    // ---- consent card, information page, authorisation sheet and two-step card
+    int thirdPartyProviderValue() const { return int(m_thirdPartyProvider); }
+    QString thirdPartyProviderName() const;
+    QUrl thirdPartyURLValue() const { return m_thirdPartyURL.value_or(QUrl()); }
+    bool hasInfoPage() const { return m_infoPage.has_value(); }
+    QString infoPageTitle() const { return m_infoPage ? m_infoPage->title : QString(); }
+    QUrl infoPageURL() const { return m_infoPage ? m_infoPage->url : QUrl(); }
+    QString smsCountryEntry() const;
+    // The consent card declined (its "不同意" or close button): the card goes and the parked
+    // sign-in is dropped unrun; the terms stay unaccepted.
+    Q_INVOKABLE void declineAgreement();
+    // A link of the consent card's text: the information page titled "隐私政策" when the
+    // address contains "privacy", else "用户服务协议". Never the browser.
+    Q_INVOKABLE void openAgreementLink(const QUrl &url);
+    // The authorisation sheet's result: {"code", "authCode"} (either may be missing), or
+    // undefined when no credential was obtained.
+    Q_INVOKABLE void finishThirdPartyAuth(const QVariant &credential);
+    // The two-step card's captcha sheet answered: its flag goes down; a ticket sends the code.
+    Q_INVOKABLE void finishTwoStepCaptcha(const QString &ticket);
+    Q_INVOKABLE void clearTwoStepError() { setTwoStepError(std::nullopt); }
 
     // ---- the window's buttons: each starts its flow as a task of its own
     Q_INVOKABLE void runPasswordLogin();

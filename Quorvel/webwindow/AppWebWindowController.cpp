@@ -192,12 +192,18 @@ void AppWebWindowController::openInBrowser()
     QUrl address = m_webView ? m_webView->property("url").toUrl() : QUrl();
     if (address.isEmpty() && m_pageURL)
         address = *m_pageURL;
-    if (address.isEmpty() || !WebProfile::allowsBrowserUrl(address))
-        return;
+    openExternally(address);
+}
+
+bool AppWebWindowController::openExternally(const QUrl &url)
+{
+    if (url.isEmpty() || !WebProfile::allowsBrowserUrl(url))
+        return false;
     if (registry().browserOpener)
-        registry().browserOpener(address);
+        registry().browserOpener(url);
     else
-        QDesktopServices::openUrl(address);
+        QDesktopServices::openUrl(url);
+    return true;
 }
 
 void AppWebWindowController::newWindowRequested(QObject *request)

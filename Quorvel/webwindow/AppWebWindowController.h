@@ -55,6 +55,8 @@ public:
 
     // Where "在浏览器中打开" goes (the desktop's browser unless changed; tests).
     static void setBrowserOpener(std::function<void(const QUrl &)> opener);
+    // Hands an http or https address to that browser; any other address is refused (false).
+    static bool openExternally(const QUrl &url);
     // The file chooser of a window's file inputs (Qt Quick Dialogs' unless changed; tests).
     static void setFileChooserFactory(std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> factory);
 

@@ -19,3 +19,5 @@ UPLOAD = "uplb.zarn.example"
 STORAGE_DOMAIN = "objectstore.example"
 STORAGE_REGION = "oss-cn-shenzhen"
 STORAGE_ENDPOINTS = (f"{STORAGE_REGION}.{STORAGE_DOMAIN}", f"oss-accelerate.{STORAGE_DOMAIN}")
+# The account-security site (password reset, help with signing in).
+ACCOUNT_SECURITY = "safe.zarn.example"

@@ -27,4 +27,5 @@ MODULES = [
     "standin.handlers.pane",
     "standin.handlers.avatars",
     "standin.handlers.uploadtree",
+    "standin.handlers.loginpages",
 ]

@@ -3,7 +3,8 @@ the provider's one-time code, the SMS-confirmed binding of a mobile number and t
 third-party account that is bound elsewhere already.
 
 The authorisation page stands in for the provider: it authorises at once and sends the browser
-to the client's callback, quorvel://third-party-auth?provider=P&code=C (auth_code for Alipay).
+to the client's callback, quorvel://third-party-auth?provider=P&code=C (auth_code for Alipay), by
+a redirect or by script (standin.handlers.loginpages chooses).
 Each visit makes a new third-party identity unless a test chose one.
 
 Test controls (passport host, JSON bodies):
@@ -16,7 +17,7 @@ from typing import Dict, Optional, Tuple
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import passport
+from standin.handlers import loginpages, passport
 from standin.registry import on_reset, route
 
 PROVIDERS = {"wechat": "code", "qq": "code", "alipay": "auth_code"}
@@ -61,8 +62,7 @@ async def authorize_page(request: web.Request) -> web.StreamResponse:
     _next_identity["identity"] = None
     code = secrets.token_hex(10)
     _codes[code] = (provider, identity)
-    target = f"quorvel://third-party-auth?provider={provider}&{PROVIDERS[provider]}={code}"
-    return web.Response(status=302, headers={"Location": target})
+    return loginpages.callback_answer(provider, PROVIDERS[provider], code)
 
 
 @passport.login_form()

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `AgreementPromptView`: the consent card "服务协议和隐私政策指引", 320 wide on the surface
+// colour with corner radius 16 and a soft shadow: the text with its two links, "不同意" and
+// "同意并继续". A link of the text is never handed to the desktop: it comes out as openPage.
+Item {
+    id: root
+
+    signal agree()
+    signal decline()
+    signal openPage(url url)
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+
+    // Shadow: black at 18 %, radius 24, 8 points down, as stacked translucent rings.
+    // qmllint disable unqualified
+    Repeater {
+        model: 6
+
+        Rectangle {
+            required property int index
+
+            x: -index * 3
+            y: 8 - index * 3
+            width: root.width + index * 6
+            height: root.height + index * 6
+            radius: 16 + index * 3
+            color: Qt.rgba(0, 0, 0, 0.18 / 6 * (1 - index / 6))
+        }
+    }
+    // qmllint enable unqualified
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: Colors.surface
+    }
+
+    Column {
+        id: column
+
+        width: parent.width
+
+        Item {
+            width: parent.width
+            height: 22 + title.implicitHeight
+
+            Text {
+                id: title
+
+                y: 22
+                // Clear of the close button on both sides, so the title stays centred.
+                x: 20 + closeButton.width + 4
+                width: parent.width - 2 * x
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: qsTr("服务协议和隐私政策指引")
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 16
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: closeButton
+
+                objectName: "agreementPromptClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: title.verticalCenter
+                width: AppFontScale.scaledSize(12, AppFontScale.level) + 8
+                height: width
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                onClicked: root.decline()
+
+                background: Item {}
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                        color: closeButton.visualFocus ? Colors.accent : Colors.textTertiary
+                    }
+                }
+            }
+        }
+        Text {
+            objectName: "agreementPromptText"
+            x: 20
+            topPadding: 16
+            width: parent.width - 40
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            text: LoginPages.consentText
+            color: Colors.textPrimary
+            linkColor: Colors.accent
+            lineHeightMode: Text.FixedHeight
+            lineHeight: AppFontScale.scaledSize(13, AppFontScale.level) * 1.4 + 6
+            FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            onLinkActivated: link => root.openPage(link)
+
+            HoverHandler {
+                cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+        }
+        Row {
+            x: 20
+            topPadding: 20
+            bottomPadding: 20
+            width: parent.width - 40
+            spacing: 12
+
+            // qmllint disable unqualified
+            Repeater {
+                model: [
+                    { "name": "agreementDecline", "title": "不同意", "primary": false },
+                    { "name": "agreementAgree", "title": "同意并继续", "primary": true }
+                ]
+
+                AbstractButton {
+                    id: button
+
+                    required property var modelData
+
+                    objectName: button.modelData.name
+                    width: (parent.width - 12) / 2
+                    height: 42
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr(button.modelData.title)
+                    onClicked: button.modelData.primary ? root.agree() : root.decline()
+
+                    background: Rectangle {
+                        radius: 10
+                        color: button.modelData.primary ? Colors.accent : Colors.hoverFill
+                        border.width: button.visualFocus ? 2 : 0
+                        border.color: button.modelData.primary ? Colors.accentHover : Colors.accent
+                    }
+                    contentItem: Text {
+                        leftPadding: 6
+                        rightPadding: 6
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 6
+                        text: qsTr(button.modelData.title)
+                        color: button.modelData.primary ? Colors.white : Colors.textPrimary
+                        font.weight: Font.Medium
+                        FontScaled.size: 14
+                    }
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+}

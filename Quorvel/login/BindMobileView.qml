@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `BindMobileView`: binding a mobile number, in place of the sign-in forms while the model's
+// showBindMobile is true: for an account without a number (bind mode account) or a first
+// provider sign-in (bind mode thirdParty). Only the already-registered notice shows inside it;
+// other failures reach the window's alert.
+Column {
+    id: root
+
+    required property LoginViewModel model
+    // LoginViewModel.BindMode: account 0, thirdParty 1.
+    readonly property bool thirdPartyMode: root.model.bindMode === 1
+
+    topPadding: 4
+
+    Item {
+        width: root.width
+        height: close.height
+
+        AbstractButton {
+            id: close
+
+            objectName: "bindClose"
+            anchors.right: parent.right
+            width: AppFontScale.scaledSize(12, AppFontScale.level) + 8
+            height: width
+            hoverEnabled: true
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("关闭")
+            onClicked: root.model.showBindMobile = false
+
+            background: Item {}
+            contentItem: Item {
+                SystemSymbol {
+                    anchors.centerIn: parent
+                    name: "xmark"
+                    size: AppFontScale.scaledSize(12, AppFontScale.level)
+                    color: close.hovered || close.visualFocus ? Colors.textPrimary : Colors.textTertiary
+                }
+            }
+        }
+    }
+    LoginIconBadge {
+        anchors.horizontalCenter: parent.horizontalCenter
+        symbol: "iphone"
+        symbolSize: 26
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: qsTr("绑定手机号")
+        color: Colors.textPrimary
+        font.weight: Font.DemiBold
+        FontScaled.size: 18
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Text {
+        objectName: "bindExplanation"
+        width: root.width
+        topPadding: 6
+        bottomPadding: 22
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: root.thirdPartyMode
+              ? LoginPages.format("首次使用%@登录，请绑定手机号完成登录", [root.model.thirdPartyProviderName], LoginPages.revision)
+              : qsTr("该账号尚未绑定手机号，绑定后即可登录")
+        color: Colors.textSecondary
+        FontScaled.size: 13
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    PlainUnderlineField {
+        objectName: "bindMobileField"
+        width: root.width
+        placeholder: "请输入手机号码"
+        text: root.model.bindMobileNumber
+        onEdited: value => root.model.bindMobileNumber = value
+        // qmllint disable unqualified
+        leading: Component {
+            MobileFieldPrefix {
+                model: root.model
+            }
+        }
+        // qmllint enable unqualified
+    }
+    Item {
+        width: root.width
+        height: 6
+    }
+    PlainUnderlineField {
+        objectName: "bindCodeField"
+        width: root.width
+        placeholder: "请输入短信验证码"
+        text: root.model.bindCode
+        onEdited: value => root.model.bindCode = value
+        // qmllint disable unqualified
+        leading: Component {
+            CodeFieldIcon {}
+        }
+        trailing: Component {
+            CodeRequestButton {
+                objectName: "bindCodeRequest"
+                countdown: root.model.bindCountdown
+                busy: root.model.isBusy
+                onClicked: root.model.runSendBindCode()
+            }
+        }
+        // qmllint enable unqualified
+    }
+    Item {
+        width: root.width
+        height: 24
+    }
+    PlainSubmitButton {
+        objectName: "bindSubmit"
+        width: root.width
+        title: "绑 定"
+        busy: root.model.isBusy
+        enabled: LoginFormRules.bindSubmitEnabled(root.model.bindMobileNumber, root.model.bindCode, root.model.isBusy)
+        onClicked: root.model.runSubmitBindMobile()
+    }
+    Item {
+        width: root.width
+        height: notice.visible ? 14 : 0
+    }
+    Row {
+        id: notice
+
+        objectName: "bindRegisteredNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.model.bindRegisteredError
+        spacing: 2
+
+        SystemSymbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "exclamationmark.circle.fill"
+            size: AppFontScale.scaledSize(12, AppFontScale.level)
+            color: Colors.red
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("该手机号已被注册，")
+            color: Colors.red
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        AgreementLink {
+            objectName: "bindResetPassword"
+            anchors.verticalCenter: parent.verticalCenter
+            title: qsTr("如忘记密码点此重置！")
+            fontSize: 12
+            onClicked: LoginPages.openInBrowser(LoginPages.accountSecurityURL)
+        }
+    }
+}

@@ -1,0 +1,408 @@
+// The login window's third-party row, consent line and card, two-step card, binding and
+// registration views over a real login view model (stand-in service), offscreen in a window of
+// the login window's size: what they show, what their buttons do and when those are enabled.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/login/LoginFormRules.h"
+#include "Quorvel/login/LoginPages.h"
+#include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
+
+#include <QtTest/QTest>
+
+namespace quorvel::test {
+namespace {
+
+const QSize kLoginWindow(460, 560);
+const QString kDemoMobile = QStringLiteral("13800138000");
+
+// The sign-in layout's foot as the login window places it, and the consent card over a dimmed
+// window, wired as the window wires it.
+const QByteArray kSignInFoot = R"(
+import QtQuick
+import Quorvel
+Rectangle {
+    id: root
+    required property LoginViewModel model
+    color: Colors.windowBackground
+    Column {
+        x: 40
+        width: parent.width - 80
+        anchors.bottom: parent.bottom
+        ThirdPartyView { width: parent.width; model: root.model }
+        AgreementView { anchors.horizontalCenter: parent.horizontalCenter; model: root.model }
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: root.model.showAgreementPrompt
+        color: Qt.rgba(0, 0, 0, 0.35)
+        AgreementPromptView {
+            objectName: "agreementPrompt"
+            anchors.centerIn: parent
+            width: implicitWidth
+            height: implicitHeight
+            onAgree: root.model.acceptAgreement()
+            onDecline: root.model.declineAgreement()
+            onOpenPage: url => root.model.openAgreementLink(url)
+        }
+    }
+}
+)";
+
+// A view in place of the sign-in forms, 40 points in from both sides.
+QByteArray hosted(const QByteArray &view)
+{
+    return R"(
+import QtQuick
+import Quorvel
+Rectangle {
+    id: root
+    required property LoginViewModel model
+    color: Colors.windowBackground
+    )" + view + R"( {
+        objectName: "view"
+        x: 40
+        width: parent.width - 80
+        model: root.model
+    }
+}
+)";
+}
+
+class LoginViewsTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        m_model = std::make_unique<LoginViewModel>(env(), m_clock);
+        AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
+    }
+    void TearDown() override
+    {
+        AppWebWindowController::setBrowserOpener({});
+        m_harness.reset();
+        m_model.reset();
+        AppEnvironmentTest::TearDown();
+    }
+    ScreenHarness &show(const QByteArray &qml, QSize size = kLoginWindow)
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        ScreenOptions options;
+        options.size = size;
+        EXPECT_NE(m_harness->loadQml(qml, {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}}, options),
+                  nullptr);
+        return *m_harness;
+    }
+    ScreenHarness &showView(const QString &name)
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        EXPECT_NE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/login/%1.qml").arg(name)),
+                                  {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}}),
+                  nullptr);
+        return *m_harness;
+    }
+    bool enabled(const QString &name) { return m_harness->require(name)->isEnabled(); }
+    QString textOf(const QString &name) { return m_harness->require(name)->property("text").toString(); }
+    // The text the code-request button inside a field shows.
+    QString requestTitle(const QString &name) { return m_harness->require(name)->property("title").toString(); }
+
+    LoginViewModel &model() { return *m_model; }
+
+    std::unique_ptr<LoginViewModel> m_model;
+    std::unique_ptr<ScreenHarness> m_harness;
+    QList<QUrl> m_opened;
+};
+
+TEST_F(LoginViewsTest, ConsentCardDeclinedClosedAndAccepted)
+{
+    auto &h = show(kSignInFoot);
+    h.writeVariants(QStringLiteral("LoginSignInFoot"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("channel.wechat"))), QStringLiteral("微信登录"));
+
+    // Unticked: a channel shows the card and no authorisation sheet.
+    h.click(h.require(QStringLiteral("channel.qq")));
+    ASSERT_TRUE(model().showAgreementPrompt());
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    h.writeVariants(QStringLiteral("AgreementPromptView"));
+
+    // "不同意" and the close button: the card goes, nothing starts, the next click asks again.
+    for (const QString &button : {QStringLiteral("agreementDecline"), QStringLiteral("agreementPromptClose")}) {
+        h.click(h.require(button));
+        EXPECT_FALSE(model().showAgreementPrompt()) << qPrintable(button);
+        EXPECT_FALSE(model().agreedToTerms()) << qPrintable(button);
+        model().acceptAgreement();
+        EXPECT_FALSE(model().showThirdPartyAuth()) << qPrintable(button) << ": the declined sign-in was dropped";
+        model().setAgreedToTerms(false);
+        h.click(h.require(QStringLiteral("channel.alipay")));
+        EXPECT_TRUE(model().showAgreementPrompt()) << qPrintable(button);
+    }
+
+    // "同意并继续": ticked, closed, and the interrupted sign-in goes on with its provider.
+    h.click(h.require(QStringLiteral("agreementAgree")));
+    EXPECT_TRUE(model().agreedToTerms());
+    EXPECT_FALSE(model().showAgreementPrompt());
+    EXPECT_TRUE(model().showThirdPartyAuth());
+    EXPECT_EQ(model().thirdPartyProvider(), czk::ThirdPartyProvider::alipay);
+    EXPECT_EQ(model().thirdPartyURL()->path(), QStringLiteral("/third_party_login/alipay"));
+
+    // Ticked: a channel opens the sheet at once; unticking brings the card back.
+    model().setShowThirdPartyAuth(false);
+    h.click(h.require(QStringLiteral("channel.wechat")));
+    EXPECT_TRUE(model().showThirdPartyAuth());
+    EXPECT_FALSE(model().showAgreementPrompt());
+    model().setShowThirdPartyAuth(false);
+    h.click(h.require(QStringLiteral("agreementCheckbox")));
+    EXPECT_FALSE(model().agreedToTerms());
+    h.click(h.require(QStringLiteral("channel.wechat")));
+    EXPECT_TRUE(model().showAgreementPrompt());
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(LoginViewsTest, LinksOpenTheInformationSheetWithItsTitle)
+{
+    auto &h = show(kSignInFoot);
+    const QUrl agreement = LoginPages::agreementAddress();
+    const QUrl privacy = LoginPages::privacyAddress();
+    EXPECT_EQ(agreement, QUrl(QStringLiteral("https://www.zarn.example/agreement.html")));
+    EXPECT_EQ(privacy, QUrl(QStringLiteral("https://www.zarn.example/privacy.html")));
+
+    // The consent line's two links.
+    const std::pair<QString, std::pair<QString, QUrl>> lineLinks[] = {
+        {QStringLiteral("agreementLink"), {QStringLiteral("用户服务协议"), agreement}},
+        {QStringLiteral("privacyLink"), {QStringLiteral("隐私政策"), privacy}},
+    };
+    QUuid previous;
+    for (const auto &[link, page] : lineLinks) {
+        h.click(h.require(link));
+        ASSERT_TRUE(model().infoPage()) << qPrintable(link);
+        EXPECT_EQ(model().infoPage()->title, page.first);
+        EXPECT_EQ(model().infoPage()->url, page.second);
+        EXPECT_NE(model().infoPage()->id, previous) << "every opening is a new page";
+        previous = model().infoPage()->id;
+        model().closeInfoPage();
+    }
+
+    // The card's text: its links become information pages, never the browser; the card stays.
+    h.click(h.require(QStringLiteral("channel.wechat")));
+    QQuickItem *text = h.require(QStringLiteral("agreementPromptText"));
+    EXPECT_TRUE(text->property("text").toString().contains(privacy.toString()));
+    const std::pair<QUrl, QString> cardLinks[] = {
+        {agreement, QStringLiteral("用户服务协议")},
+        {privacy, QStringLiteral("隐私政策")},
+        {QUrl(QStringLiteral("https://www.zarn.example/privacy-v2.html")), QStringLiteral("隐私政策")},
+        {QUrl(QStringLiteral("https://www.zarn.example/Privacy.html")), QStringLiteral("用户服务协议")},
+    };
+    for (const auto &[url, title] : cardLinks) {
+        QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, url.toString()));
+        ASSERT_TRUE(model().infoPage()) << qPrintable(url.toString());
+        EXPECT_EQ(model().infoPage()->title, title) << qPrintable(url.toString());
+        EXPECT_EQ(model().infoPage()->url, url);
+    }
+    EXPECT_TRUE(model().showAgreementPrompt());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
+{
+    // Blanks count as characters; so does a character made of two code units.
+    struct Case {
+        QString mobile, code, password;
+        bool busy;
+        bool registerOn, bindOn;
+    };
+    const QString face = QStringLiteral("\U0001F600");
+    const Case cases[] = {
+        {"138", "123", "123456", false, false, false},
+        {"138", "1234", "12345", false, false, true},
+        {"138", "1234", "123456", false, true, true},
+        {"", "1234", "123456", false, false, false},
+        {" ", "1 3 ", "      ", false, true, true},
+        {"138", "1234", "123456", true, false, false},
+        {"138", "12" + face, "12345" + face, false, false, false},
+        {"138", "123" + face, "12345" + face, false, true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LoginFormRules::registerEnabled(c.mobile, c.code, c.password, c.busy), c.registerOn)
+            << qPrintable(c.mobile + "|" + c.code + "|" + c.password);
+        EXPECT_EQ(LoginFormRules::bindSubmitEnabled(c.mobile, c.code, c.busy), c.bindOn) << qPrintable(c.code);
+        EXPECT_EQ(LoginFormRules::twoStepVerifyEnabled(c.code, c.busy), c.bindOn || (c.mobile.isEmpty() && !c.busy))
+            << qPrintable(c.code);
+    }
+
+    // The views follow the rules as the fields are typed into.
+    auto &h = show(hosted("RegisterView"));
+    EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
+    h.click(h.require(QStringLiteral("registerMobileField")));
+    h.type(QStringLiteral("1380013800"));
+    h.click(h.require(QStringLiteral("registerCodeField")));
+    h.type(QStringLiteral("123"));
+    h.click(h.require(QStringLiteral("registerPasswordField")));
+    h.type(QStringLiteral("12345"));
+    EXPECT_EQ(model().regPassword(), QStringLiteral("12345"));
+    EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
+    model().setRegCode(QStringLiteral("1234"));
+    EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
+    model().setRegPassword(QStringLiteral("123456"));
+    EXPECT_TRUE(enabled(QStringLiteral("registerSubmit"))) << "a ten-digit CN number enables it";
+    model().setAgreedToTerms(true);
+    h.click(h.require(QStringLiteral("registerSubmit")));
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("请输入正确的手机号")) << "the model checks the number";
+}
+
+TEST_F(LoginViewsTest, RegistrationView)
+{
+    model().openRegister();
+    model().setRegMobile(kDemoMobile);
+    auto &h = show(hosted("RegisterView"));
+    h.writeVariants(QStringLiteral("RegisterView"));
+    EXPECT_EQ(requestTitle(QStringLiteral("registerCodeRequest")), QStringLiteral("获取验证码"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("countryEntry"))), QStringLiteral("中国大陆 +86"));
+
+    // The eye changes only the secure mode.
+    model().setRegPassword(QStringLiteral("secret1"));
+    QQuickItem *password = h.require(QStringLiteral("registerPasswordField"));
+    auto echo = [&] { return password->property("input").value<QObject *>()->property("echoMode").toInt(); };
+    EXPECT_EQ(echo(), 2) << "hidden at first (TextInput.Password)";
+    h.click(h.require(QStringLiteral("registerShowPassword")));
+    EXPECT_EQ(echo(), 0);
+    EXPECT_EQ(model().regPassword(), QStringLiteral("secret1"));
+
+    // "返回登录" keeps what was typed.
+    h.click(h.require(QStringLiteral("registerBack")));
+    EXPECT_FALSE(model().showRegister());
+    EXPECT_EQ(model().regMobile(), kDemoMobile);
+    EXPECT_EQ(model().regPassword(), QStringLiteral("secret1"));
+}
+
+TEST_F(LoginViewsTest, TwoStepCard)
+{
+    auto &h = showView(QStringLiteral("TwoStepView"));
+    EXPECT_EQ(textOf(QStringLiteral("twoStepMobile")), QStringLiteral("--"));
+    model().enterTwoStep(kDemoUserId, QStringLiteral("138****8000"), false, true);
+    EXPECT_EQ(textOf(QStringLiteral("twoStepMobile")), QStringLiteral("138****8000"));
+    EXPECT_EQ(h.root()->width(), 360);
+    h.writeVariants(QStringLiteral("TwoStepView"));
+
+    EXPECT_FALSE(enabled(QStringLiteral("twoStepVerify")));
+    h.click(h.require(QStringLiteral("twoStepCodeField")));
+    h.type(QStringLiteral("123"));
+    EXPECT_FALSE(enabled(QStringLiteral("twoStepVerify")));
+    h.type(QStringLiteral("4"));
+    EXPECT_EQ(model().twoStepCode(), QStringLiteral("1234"));
+    EXPECT_TRUE(enabled(QStringLiteral("twoStepVerify")));
+
+    // A captcha closed without a ticket sends nothing; the countdown reads 重新获取(60s).
+    model().finishTwoStepCaptcha(QString());
+    EXPECT_EQ(model().twoStepCountdown(), 0);
+    model().startTwoStepCountdown();
+    EXPECT_EQ(requestTitle(QStringLiteral("twoStepCodeRequest")), QStringLiteral("重新获取(60s)"));
+    EXPECT_FALSE(enabled(QStringLiteral("twoStepCodeRequest")));
+    h.writeVariants(QStringLiteral("TwoStepView-countdown"));
+
+    // "取消" resets the two-step state; so does the card going away.
+    h.click(h.require(QStringLiteral("twoStepCancel")));
+    EXPECT_FALSE(model().showTwoStep());
+    EXPECT_EQ(model().twoStepCode(), QString());
+    EXPECT_EQ(model().twoStepCountdown(), 0);
+    model().enterTwoStep(kDemoUserId, std::nullopt, false, true);
+    model().setTwoStepCode(QStringLiteral("9999"));
+    m_harness.reset();
+    EXPECT_FALSE(model().showTwoStep());
+    EXPECT_EQ(model().twoStepCode(), QString());
+}
+
+TEST_F(LoginViewsTest, TwoStepErrorShowsInTheCardsAlert)
+{
+    auto &h = showView(QStringLiteral("TwoStepView"));
+    model().enterTwoStep(kDemoUserId, kDemoMobile, false, true);
+    model().setTwoStepCode(QStringLiteral("0000"));
+    run(model().submitTwoStep());
+    ASSERT_TRUE(model().twoStepError());
+    h.takeWarnings(); // the failure's own log lines
+    h.settle();
+    ASSERT_NE(h.object(QStringLiteral("twoStepAlert")), nullptr);
+    EXPECT_TRUE(h.object(QStringLiteral("twoStepAlert"))->property("opened").toBool());
+    h.writeVariants(QStringLiteral("TwoStepView-error"));
+    h.click(h.require(QStringLiteral("alertButton0")));
+    EXPECT_FALSE(model().twoStepError());
+    EXPECT_TRUE(model().showTwoStep()) << "the card stays";
+}
+
+TEST_F(LoginViewsTest, BindingInBothModesAndTheRegisteredNotice)
+{
+    model().setAgreedToTerms(true);
+    model().beginBindMobile(QStringLiteral("tok"));
+    auto &h = show(hosted("BindMobileView"));
+    EXPECT_EQ(textOf(QStringLiteral("bindExplanation")), QStringLiteral("该账号尚未绑定手机号，绑定后即可登录"));
+    EXPECT_FALSE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
+    h.writeVariants(QStringLiteral("BindMobileView-account"));
+
+    // "绑 定": a number and a code of four.
+    EXPECT_FALSE(enabled(QStringLiteral("bindSubmit")));
+    model().setBindCode(QStringLiteral("1234"));
+    EXPECT_FALSE(enabled(QStringLiteral("bindSubmit"))) << "no number";
+    model().setBindMobileNumber(kDemoMobile);
+    EXPECT_TRUE(enabled(QStringLiteral("bindSubmit")));
+    model().setBindCode(QStringLiteral("123"));
+    EXPECT_FALSE(enabled(QStringLiteral("bindSubmit")));
+
+    // A registered number: the notice with its reset link (the browser, https only).
+    h.click(h.require(QStringLiteral("bindCodeRequest")));
+    ASSERT_TRUE(waitUntil([&] { return model().bindRegisteredError(); }));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
+    h.writeVariants(QStringLiteral("BindMobileView-registered"));
+    h.click(h.require(QStringLiteral("bindResetPassword")));
+    EXPECT_EQ(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://safe.zarn.example/"))});
+    model().setBindMobileNumber(QStringLiteral("13600136000"));
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("bindRegisteredNotice"))->isVisible());
+
+    // Third-party mode names the provider; the close button keeps what was typed.
+    model().beginThirdPartyBind();
+    model().startThirdParty(czk::ThirdPartyProvider::qq);
+    model().setBindMobileNumber(QStringLiteral("13600136000"));
+    EXPECT_EQ(textOf(QStringLiteral("bindExplanation")), QStringLiteral("首次使用QQ登录，请绑定手机号完成登录"));
+    h.writeVariants(QStringLiteral("BindMobileView-thirdParty"));
+    h.click(h.require(QStringLiteral("bindClose")));
+    EXPECT_FALSE(model().showBindMobile());
+    EXPECT_EQ(model().bindMobileNumber(), QStringLiteral("13600136000"));
+}
+
+TEST_F(LoginViewsTest, TheAuthorisationSheetsResultReachesTheModel)
+{
+    model().setAgreedToTerms(true);
+    model().startThirdParty(czk::ThirdPartyProvider::alipay);
+    ASSERT_TRUE(model().showThirdPartyAuth());
+    EXPECT_EQ(model().thirdPartyURLValue(),
+              QUrl(QStringLiteral("https://passportapi.zarn.example/third_party_login/alipay?service=desktop")));
+
+    // No credential: the sheet closes without a message.
+    model().finishThirdPartyAuth(QVariant());
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_FALSE(model().errorMessage());
+    EXPECT_FALSE(model().isBusy());
+
+    // A credential without the provider's value: closed, and the model names the provider.
+    model().startThirdParty(czk::ThirdPartyProvider::alipay);
+    model().finishThirdPartyAuth(QVariantMap{{QStringLiteral("code"), QStringLiteral("abc")}});
+    EXPECT_FALSE(model().showThirdPartyAuth());
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("未获取到支付宝授权令牌，请重试"));
+}
+
+TEST_F(LoginViewsTest, TheBrowserGetsOnlyWebAddresses)
+{
+    EXPECT_TRUE(LoginPages::openInBrowser(QUrl(QStringLiteral("https://safe.zarn.example/"))));
+    EXPECT_TRUE(LoginPages::openInBrowser(QUrl(QStringLiteral("http://www.zarn.example/agreement.html"))));
+    for (const char *refused : {"quorvel://third-party-auth?code=abc", "file:///etc/passwd", "javascript:alert(1)",
+                                "mailto:a@b.example", ""})
+        EXPECT_FALSE(LoginPages::openInBrowser(QUrl(QString::fromLatin1(refused)))) << refused;
+    EXPECT_EQ(m_opened.size(), 2);
+}
+
+} // namespace
+} // namespace quorvel::test
