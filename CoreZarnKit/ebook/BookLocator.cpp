@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,19 +16,24 @@ namespace {
 
 QString jsonQuoted(const QString &text)
 {
+    // Unit by unit: every character but the escaped ones is kept as it is (a zero-width
+    // no-break space included, which a decoding of each character alone would drop as a byte
+    // order mark).
     QString out = QStringLiteral("\"");
-    for (const char32_t c : text.toUcs4()) {
+    out.reserve(text.size() + 2);
+    for (const QChar unit : text) {
+        const char16_t c = unit.unicode();
         switch (c) {
-        case U'"': out += QStringLiteral("\\\""); break;
-        case U'\\': out += QStringLiteral("\\\\"); break;
-        case U'\t': out += QStringLiteral("\\t"); break;
-        case U'\n': out += QStringLiteral("\\n"); break;
-        case U'\r': out += QStringLiteral("\\r"); break;
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
         default:
             if (c < 0x20)
                 out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
             else
-                out += QString::fromUcs4(&c, 1);
+                out += unit;
         }
     }
     out += QLatin1Char('"');
@@ -58,7 +64,10 @@ std::optional<QString> jsonText(const nlohmann::json &object, const char *member
     const auto found = object.find(member);
     if (found == object.end() || !found->is_string())
         return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
+    // Exactly the characters written: a zero-width no-break space at the start of a text is
+    // one of them, not a byte order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(found->get_ref<const std::string &>()));
 }
 
 QString nameList(const std::set<std::string> &names)

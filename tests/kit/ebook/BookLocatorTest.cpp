@@ -44,6 +44,11 @@ TEST(BookLocator, WritesTheCompactFormByteForByte)
          R"({"format":"txt","kind":"page","value":{"block":42},"version":1})"},
         {BookLocator::point(LocatorFormat::epub, LocatorScope::spine(QStringLiteral("a\"b\\c\td\u0001\u00e9/")), 1),
          R"({"format":"epub","kind":"point","value":{"idref":"a\"b\\c\td\u0001é/","offset":1},"version":1})"},
+        // A zero-width no-break space and a character beyond the basic plane stay as they are.
+        {BookLocator::point(LocatorFormat::epub,
+                            LocatorScope::spine(QChar(0xFEFF) + QStringLiteral("c") + QChar(0xFEFF) + QString::fromUcs4(U"\U0001F4D6")),
+                            2400),
+         "{\"format\":\"epub\",\"kind\":\"point\",\"value\":{\"idref\":\"\xEF\xBB\xBF" "c\xEF\xBB\xBF\xF0\x9F\x93\x96\",\"offset\":2400},\"version\":1}"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.locator.jsonString(), QString::fromUtf8(c.json));
