@@ -25,7 +25,7 @@ void CachedThumbImage::setUrl(const QUrl &url)
     restartTask();
 }
 
-void CachedThumbImage::setReloadToken(qint64 token)
+void CachedThumbImage::setReloadToken(int token)
 {
     if (m_reloadToken == token)
         return;

@@ -22,7 +22,7 @@ class CachedThumbImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged FINAL)
-    Q_PROPERTY(qint64 reloadToken READ reloadToken WRITE setReloadToken NOTIFY reloadTokenChanged FINAL)
+    Q_PROPERTY(int reloadToken READ reloadToken WRITE setReloadToken NOTIFY reloadTokenChanged FINAL)
     // Animated pictures are shown as their first frame either way (the file lists never animate).
     Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
@@ -32,8 +32,8 @@ public:
 
     QUrl url() const { return m_url; }
     void setUrl(const QUrl &url);
-    qint64 reloadToken() const { return m_reloadToken; }
-    void setReloadToken(qint64 token);
+    int reloadToken() const { return m_reloadToken; }
+    void setReloadToken(int token);
     bool animates() const { return m_animates; }
     void setAnimates(bool animates);
     bool hasImage() const { return !m_image.isNull(); }
@@ -55,7 +55,7 @@ private:
     static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
 
     QUrl m_url;
-    qint64 m_reloadToken = 0;
+    int m_reloadToken = 0;
     bool m_animates = false;
     QImage m_image;
     QString m_imageKey;
