@@ -25,7 +25,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("cloud.fill"), QStringLiteral("magnifyingglass"),
                                    QStringLiteral("xmark.circle.fill"), QStringLiteral("arrow.clockwise"),
                                    QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
-                                   QStringLiteral("exclamationmark.circle.fill")};
+                                   QStringLiteral("exclamationmark.circle.fill"),
+                                   // The marks of file rows and cells.
+                                   QStringLiteral("star.fill"), QStringLiteral("lock.fill"),
+                                   QStringLiteral("play.fill"), QStringLiteral("circle.fill"),
+                                   QStringLiteral("note.text")};
     return names;
 }
 
