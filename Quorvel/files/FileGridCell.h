@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/files/FileListRow.h"
 #include "Quorvel/files/FileThumbIcon.h"
 
 #include <QColor>
@@ -82,19 +83,12 @@ public:
     // The marks in order, for tests: "star", "dot:<colour>", "note", "lock".
     QStringList marks(const QColor &accent, const QColor &tertiary) const;
 
-    Q_INVOKABLE void download() const { run(onDownload); }
-    Q_INVOKABLE void share() const { run(onShare); }
-    Q_INVOKABLE void rename() const { run(onRename); }
-    Q_INVOKABLE void more() const { run(onMore); }
-    Q_INVOKABLE void folderNameClick() const { run(onFolderNameClick); }
+    Q_INVOKABLE void download() const { runAction(onDownload); }
+    Q_INVOKABLE void share() const { runAction(onShare); }
+    Q_INVOKABLE void rename() const { runAction(onRename); }
+    Q_INVOKABLE void more() const { runAction(onMore); }
+    Q_INVOKABLE void folderNameClick() const { runAction(onFolderNameClick); }
     Q_INVOKABLE QVariantMap dragData() const { return dragProvider ? dragProvider() : QVariantMap(); }
-
-private:
-    static void run(const std::function<void()> &action)
-    {
-        if (action)
-            action();
-    }
 };
 
 

@@ -15,6 +15,13 @@
 
 namespace quorvel {
 
+// Runs an optional action of a row or cell; an absent one does nothing.
+inline void runAction(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
+
 // One row of the file list in list view, as a value: the entry, what the screen decided to
 // show of it, and the actions its controls run (FileListRow.qml draws it; the view takes it as
 // `row` and calls the invokable actions). The list draws a row again only when the new value
@@ -116,22 +123,15 @@ public:
 
     // The name as rich text, keyword occurrences in bold `highlightColor`.
     Q_INVOKABLE QString nameHtml(const QColor &highlightColor) const;
-    Q_INVOKABLE void download() const { run(onDownload); }
-    Q_INVOKABLE void share() const { run(onShare); }
-    Q_INVOKABLE void rename() const { run(onRename); }
-    Q_INVOKABLE void remark() const { run(onRemark); }
-    Q_INVOKABLE void more() const { run(onMore); }
-    Q_INVOKABLE void toggleSelection() const { run(onToggleSelection); }
-    Q_INVOKABLE void openLocation() const { run(onOpenLocation); }
-    Q_INVOKABLE void folderNameClick() const { run(onFolderNameClick); }
+    Q_INVOKABLE void download() const { runAction(onDownload); }
+    Q_INVOKABLE void share() const { runAction(onShare); }
+    Q_INVOKABLE void rename() const { runAction(onRename); }
+    Q_INVOKABLE void remark() const { runAction(onRemark); }
+    Q_INVOKABLE void more() const { runAction(onMore); }
+    Q_INVOKABLE void toggleSelection() const { runAction(onToggleSelection); }
+    Q_INVOKABLE void openLocation() const { runAction(onOpenLocation); }
+    Q_INVOKABLE void folderNameClick() const { runAction(onFolderNameClick); }
     Q_INVOKABLE QVariantMap dragData() const { return dragProvider ? dragProvider() : QVariantMap(); }
-
-private:
-    static void run(const std::function<void()> &action)
-    {
-        if (action)
-            action();
-    }
 };
 
 // The label dots and chips: {id, name, color} of the first `count` labels.
