@@ -30,7 +30,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("chevron.right"),
                                    QStringLiteral("iphone"),
                                    QStringLiteral("shield.lefthalf.filled"), QStringLiteral("person.badge.plus"),
-                                   QStringLiteral("eye"), QStringLiteral("eye.slash")};
+                                   QStringLiteral("eye"), QStringLiteral("eye.slash"),
+                                   // The marks of file rows and cells.
+                                   QStringLiteral("lock.fill"),
+                                   QStringLiteral("play.fill"), QStringLiteral("circle.fill"),
+                                   QStringLiteral("note.text")};
     return names;
 }
 

@@ -28,4 +28,5 @@ MODULES = [
     "standin.handlers.avatars",
     "standin.handlers.uploadtree",
     "standin.handlers.loginpages",
+    "standin.handlers.thumbnails",
 ]

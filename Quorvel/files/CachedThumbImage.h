@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace quorvel {
+
+// A remote picture filling its item (aspect fill, cut at the edges) from the process-wide
+// thumbnail cache (ThumbnailCache). Until a picture is there, `hasImage` is false and the view
+// shows its placeholder (children of the item). A cached picture shows in the first frame and
+// is never requested again; otherwise one load runs per address and `reloadToken`: a new token
+// (or address) cancels the running load and retries one that has not succeeded. A failed load
+// leaves the placeholder, silently. Main thread.
+class CachedThumbImage : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged FINAL)
+    Q_PROPERTY(int reloadToken READ reloadToken WRITE setReloadToken NOTIFY reloadTokenChanged FINAL)
+    // Animated pictures are shown as their first frame either way (the file lists never animate).
+    Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
+public:
+    explicit CachedThumbImage(QQuickItem *parent = nullptr);
+    ~CachedThumbImage() override;
+
+    QUrl url() const { return m_url; }
+    void setUrl(const QUrl &url);
+    int reloadToken() const { return m_reloadToken; }
+    void setReloadToken(int token);
+    bool animates() const { return m_animates; }
+    void setAnimates(bool animates);
+    bool hasImage() const { return !m_image.isNull(); }
+
+    void paint(QPainter *painter) override;
+    // Public so that an item made without QML (tests) can be started.
+    void componentComplete() override;
+
+signals:
+    void urlChanged();
+    void reloadTokenChanged();
+    void animatesChanged();
+    void imageChanged();
+
+private:
+    // Runs whenever "address#token" changes.
+    void restartTask();
+    void setImage(const QImage &image);
+    static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
+
+    QUrl m_url;
+    int m_reloadToken = 0;
+    bool m_animates = false;
+    QImage m_image;
+    QString m_imageKey;
+    QString m_taskKey;
+    platform::CancelToken m_task;
+};
+
+} // namespace quorvel

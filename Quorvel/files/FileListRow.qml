@@ -1,0 +1,387 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FileListRow`: one entry as a 48-point row of the list: the name column (checkbox, thumbnail,
+// name, marks, labels, video duration, watch progress) and the size, time, star time, location
+// and receive-status columns; while the pointer is over the row, the download, share, rename
+// and more buttons over the end of the name column. `row` is a FileListRow value: every text
+// comes from it and every action goes back through it.
+Item {
+    id: root
+
+    required property var row
+
+    property bool hovering: hover.hovered
+    readonly property bool nameHovering: nameHover.hovered
+    readonly property bool locHover: locationHover.hovered
+
+    implicitWidth: 900
+    implicitHeight: 48
+    Accessible.role: Accessible.Row
+    Accessible.name: root.row.nameText
+
+    HoverHandler {
+        id: hover
+    }
+
+    // Starts a drag of the row's payload (the thumbnail and the name are its handles).
+    function startDrag() {
+        root.Drag.mimeData = root.row.dragData();
+        root.Drag.active = true;
+    }
+    Drag.dragType: Drag.Automatic
+    Drag.supportedActions: Qt.MoveAction
+    Drag.onDragFinished: root.Drag.active = false
+
+    Row {
+        id: columns
+        x: 16
+        width: parent.width - 32
+        height: parent.height
+
+        // The name column takes what the fixed columns leave and clips what does not fit.
+        Item {
+            id: nameColumn
+            objectName: "rowNameColumn"
+            width: Math.max(0, columns.width - sizeColumn.width - timeColumn.width
+                            - (starTimeColumn.visible ? starTimeColumn.width : 0)
+                            - (locationColumn.visible ? locationColumn.width : 0)
+                            - (receiveColumn.visible ? receiveColumn.width : 0))
+            height: parent.height
+            clip: true
+
+            Row {
+                id: nameRow
+                height: parent.height
+                spacing: 8
+
+                PCCheckboxStub {
+                    objectName: "rowCheckbox"
+                    visible: root.row.showSelectionCheckbox
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: root.row.selected
+                    help: qsTr(root.row.checkboxTooltip)
+                    onClicked: root.row.toggleSelection()
+                }
+
+                FileThumbIcon {
+                    id: thumbIcon
+                    objectName: "rowThumb"
+                    anchors.verticalCenter: parent.verticalCenter
+                    thumb: root.row.thumb
+                    reloadToken: root.row.thumbnailReloadToken
+
+                    DragHandler {
+                        target: null
+                        onActiveChanged: if (active) root.startDrag()
+                    }
+                }
+
+                Text {
+                    id: nameText
+                    objectName: "rowName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    readonly property real room: nameColumn.width - x - 8
+                    width: Math.max(0, Math.min(implicitWidth, room))
+                    text: root.row.nameText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    readonly property color shownColor: root.nameHovering ? Colors.accent : Colors.textPrimary
+                    color: root.row.hasHighlight ? "transparent" : shownColor
+                    FontScaled.size: 13
+                    Accessible.role: root.row.hasFolderNameClick ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: root.row.nameText
+
+                    // The keyword marked in the name; the plain name below keeps the eliding.
+                    Text {
+                        objectName: "rowNameHighlighted"
+                        anchors.fill: parent
+                        visible: root.row.hasHighlight
+                        text: root.row.hasHighlight ? root.row.nameHtml(Colors.accent) : ""
+                        textFormat: Text.StyledText
+                        elide: Text.ElideRight
+                        color: nameText.shownColor
+                        font: parent.font
+                        Accessible.ignored: true
+                    }
+
+                    HoverHandler {
+                        id: nameHover
+                    }
+                    TapHandler {
+                        enabled: root.row.hasFolderNameClick
+                        onTapped: root.row.folderNameClick()
+                    }
+                    DragHandler {
+                        target: null
+                        onActiveChanged: if (active) root.startDrag()
+                    }
+                    AppHelp {
+                        text: root.row.nameTooltip
+                    }
+                }
+
+                SystemSymbol {
+                    objectName: "rowStar"
+                    visible: root.row.isStarred
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "star.fill"
+                    size: AppFontScale.scaledSize(11, AppFontScale.level)
+                    color: Colors.warning
+                }
+
+                ScoreStarsStub {
+                    anchors.verticalCenter: parent.verticalCenter
+                    score: root.row.score
+                    size: 10
+                }
+
+                AbstractButton {
+                    objectName: "rowRemark"
+                    visible: root.row.hasRemark
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 11
+                    implicitHeight: 11
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("查看/编辑备注")
+                    onClicked: root.row.remark()
+                    contentItem: FileOperationIconStub {
+                        name: "client_remarks"
+                        size: 11
+                    }
+                    background: null
+                    AppHelp {
+                        text: qsTr("查看/编辑备注")
+                    }
+                }
+
+                SystemSymbol {
+                    objectName: "rowLock"
+                    visible: root.row.isHidden
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "lock.fill"
+                    size: AppFontScale.scaledSize(10, AppFontScale.level)
+                    color: Colors.textTertiary
+                    AppHelp {
+                        text: qsTr("已加密隐藏")
+                    }
+                }
+
+                // qmllint disable unqualified
+                Repeater {
+                    objectName: "rowLabels"
+                    model: root.row.labels
+                    delegate: RowLabelChipStub {
+                        required property var modelData
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        label: modelData
+                    }
+                }
+                // qmllint enable unqualified
+
+                Text {
+                    objectName: "rowVideoDuration"
+                    visible: text.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.row.videoDurationText
+                    color: Colors.textTertiary
+                    FontScaled.size: 12
+                }
+
+                Row {
+                    objectName: "rowWatchProgress"
+                    visible: root.row.hasWatchPercent
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 0
+
+                    Item {
+                        width: 5
+                        height: 11
+                        anchors.verticalCenter: parent.verticalCenter
+                        Rectangle {
+                            x: 2
+                            width: 1
+                            height: 11
+                            color: Colors.subtleFill
+                        }
+                    }
+                    Row {
+                        spacing: 3
+                        anchors.verticalCenter: parent.verticalCenter
+                        SystemSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "play.fill"
+                            size: AppFontScale.scaledSize(8, AppFontScale.level)
+                            color: Colors.accent
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.row.watchText
+                            color: Colors.accent
+                            FontScaled.size: 12
+                        }
+                    }
+                }
+            }
+
+            // The hover buttons over the end of the name column, on a patch that fades in.
+            Row {
+                id: hoverButtons
+                objectName: "rowHoverButtons"
+                visible: root.hovering
+                anchors.right: parent.right
+                height: parent.height
+
+                readonly property color patch: root.row.selected ? Colors.accentTint : Colors.windowBackground
+
+                Rectangle {
+                    width: 24
+                    height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Qt.rgba(hoverButtons.patch.r, hoverButtons.patch.g, hoverButtons.patch.b, 0) }
+                        GradientStop { position: 1; color: hoverButtons.patch }
+                    }
+                }
+                Rectangle {
+                    objectName: "rowHoverPatch"
+                    width: buttons.width + 4
+                    height: parent.height
+                    color: hoverButtons.patch
+
+                    Row {
+                        id: buttons
+                        x: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        RowActionButtonStub {
+                            objectName: "rowDownload"
+                            iconName: "client_download"
+                            help: "下载"
+                            onClicked: root.row.download()
+                        }
+                        RowActionButtonStub {
+                            objectName: "rowShare"
+                            iconName: "client_share"
+                            help: "分享"
+                            onClicked: root.row.share()
+                        }
+                        RowActionButtonStub {
+                            objectName: "rowRename"
+                            iconName: "client_rename"
+                            help: "重命名"
+                            onClicked: root.row.rename()
+                        }
+                        RowMoreButtonStub {
+                            objectName: "rowMore"
+                            onClicked: root.row.more()
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            id: sizeColumn
+            objectName: "rowSize"
+            width: 110
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.row.sizeText
+            color: Colors.textTertiary
+            elide: Text.ElideRight
+            FontScaled.size: 12
+        }
+
+        Text {
+            id: timeColumn
+            objectName: "rowTime"
+            width: 170
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.row.timeText
+            color: Colors.textTertiary
+            elide: Text.ElideRight
+            FontScaled.size: 12
+        }
+
+        Text {
+            id: starTimeColumn
+            objectName: "rowStarTime"
+            visible: root.row.showStarTime
+            width: 150
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.row.starTimeText
+            color: Colors.textTertiary
+            elide: Text.ElideRight
+            FontScaled.size: 12
+        }
+
+        Item {
+            id: locationColumn
+            visible: root.row.showLocation
+            width: 150
+            height: parent.height
+
+            AbstractButton {
+                objectName: "rowLocationLink"
+                visible: root.row.locationIsLink
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                Accessible.role: Accessible.Link
+                Accessible.name: root.row.locationShown
+                onClicked: root.row.openLocation()
+                background: null
+                contentItem: Text {
+                    text: root.row.locationShown
+                    color: Colors.accent
+                    font.underline: root.locHover
+                    elide: Text.ElideMiddle
+                    FontScaled.size: 12
+                }
+                HoverHandler {
+                    id: locationHover
+                }
+                AppHelp {
+                    text: root.row.locationTooltip
+                }
+            }
+            Text {
+                objectName: "rowLocation"
+                visible: !root.row.locationIsLink
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: root.row.locationShown
+                color: Colors.textTertiary
+                elide: Text.ElideMiddle
+                FontScaled.size: 12
+                AppHelp {
+                    text: root.row.locationTooltip
+                }
+            }
+        }
+
+        Row {
+            id: receiveColumn
+            objectName: "rowReceiveStatus"
+            visible: root.row.showReceiveStatus
+            width: 90
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            SystemSymbol {
+                visible: root.row.receiveHasText
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.row.receiveFinished ? "checkmark.circle.fill" : "circle.fill"
+                size: AppFontScale.scaledSize(9, AppFontScale.level)
+                color: root.row.receiveFinished ? Colors.success : Colors.warning
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr(root.row.receiveText)
+                color: !root.row.receiveHasText ? Colors.textTertiary
+                                                : root.row.receiveFinished ? Colors.success : Colors.textSecondary
+                FontScaled.size: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import Quorvel
+
+// `FilesView.VirtualListRow`: one row of the list around FileListRow: cut rows dimmed, the
+// selection or drop-target background, the 1-point separator, the drop outline, single and
+// double clicks, and on folder rows a drop target for internal moves and files from the file
+// manager. `rows` is the list's VirtualListRowsModel; the rest comes from its roles.
+Item {
+    id: root
+
+    required property var rows
+    required property int index
+    required property var row
+    required property bool selected
+    required property bool cutPending
+    required property bool acceptsFolderDrop
+
+    property bool folderDropTargeted: false
+
+    implicitWidth: 900
+    implicitHeight: 48
+
+    Rectangle {
+        objectName: "virtualRowBackground"
+        anchors.fill: parent
+        color: root.acceptsFolderDrop && root.folderDropTargeted ? Colors.accentTintStrong
+             : root.selected ? Colors.accentTint : "transparent"
+    }
+
+    FileListRow {
+        anchors.fill: parent
+        opacity: root.cutPending ? 0.45 : 1
+        row: root.row
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Colors.subtleFill
+    }
+
+    Rectangle {
+        objectName: "virtualRowDropOutline"
+        visible: root.acceptsFolderDrop && root.folderDropTargeted
+        anchors.fill: parent
+        anchors.leftMargin: 2
+        anchors.rightMargin: 2
+        radius: 5
+        color: "transparent"
+        border.width: 1.5
+        border.color: Colors.accent
+    }
+
+    TapHandler {
+        onDoubleTapped: root.rows.doubleClick(root.index)
+        onSingleTapped: root.rows.singleClick(root.index)
+    }
+
+    DropArea {
+        anchors.fill: parent
+        enabled: root.acceptsFolderDrop
+        keys: ["application/x-quorvel-internal-file-move", "text/uri-list"]
+        onEntered: function (drag) {
+            if (drag.hasUrls) {
+                root.rows.setFinderDropTargeted(true);
+            } else {
+                root.folderDropTargeted = true;
+            }
+        }
+        onExited: {
+            root.folderDropTargeted = false;
+            root.rows.setFinderDropTargeted(false);
+        }
+        onDropped: function (drop) {
+            root.folderDropTargeted = false;
+            const data = {};
+            for (const format of drop.formats)
+                data[format] = drop.getDataAsString(format);
+            drop.accepted = root.rows.dropIntoFolder(root.index, drop.formats, data, drop.source !== null);
+        }
+    }
+
+    onFolderDropTargetedChanged: root.rows.setFolderDropTargeted(root.index, root.folderDropTargeted)
+    onAcceptsFolderDropChanged: if (!root.acceptsFolderDrop && root.folderDropTargeted) root.folderDropTargeted = false
+    Component.onDestruction: if (root.folderDropTargeted) root.rows.setFolderDropTargeted(root.index, false)
+}

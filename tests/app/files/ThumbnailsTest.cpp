@@ -1,0 +1,148 @@
+// Thumbnails: what FileThumbIcon draws for an entry, and the cover cache over the stand-in's
+// thumbnail host.
+#include "tests/support/StandInService.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/files/CachedThumbImage.h"
+#include "Quorvel/files/FileThumbIcon.h"
+#include "Quorvel/files/ThumbnailCache.h"
+#include "platform/async/RunSync.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using czk::FileItem;
+using quorvel::test::StandInService;
+using quorvel::test::waitUntil;
+
+namespace {
+
+const QString kHost = QStringLiteral("https://thumb.zarnimg.example");
+
+FileItem video(std::optional<qint64> duration, std::optional<qint64> definition = std::nullopt)
+{
+    FileItem item;
+    item.id = QStringLiteral("v1");
+    item.name = QStringLiteral("film.mp4");
+    item.ext = QStringLiteral("mp4");
+    item.playDuration = duration;
+    item.videoDefinition = definition;
+    return item;
+}
+
+class Thumbnails : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandInService::shared().routeAllHosts();
+        StandInService::shared().reset();
+        ThumbnailCache::clear();
+    }
+    static size_t requests(const QString &path) { return StandInService::shared().requestsTo(path).size(); }
+    static std::optional<QImage> load(const QString &path)
+    {
+        return platform::runSync(ThumbnailCache::loadImage(QUrl(kHost + path)));
+    }
+};
+
+} // namespace
+
+TEST(FileThumbIcon, BadgesAndPin)
+{
+    // A 1080P video with a cover: the badge on #FFB300, the strip, corners of 0.16 × side.
+    FileItem item = video(59, 4);
+    item.thumbURL = QUrl(kHost + QStringLiteral("/cover/a.png"));
+    FileThumb thumb = FileThumbIcon::describe(item, 76, true);
+    EXPECT_TRUE(thumb.isFileCover());
+    EXPECT_EQ(thumb.resolutionLabel, QStringLiteral("1080P"));
+    EXPECT_EQ(thumb.resolutionColor, QColor(0xFF, 0xB3, 0x00));
+    EXPECT_EQ(thumb.durationText, QStringLiteral("00:59"));
+    EXPECT_DOUBLE_EQ(thumb.coverRadius, 0.16 * 76);
+
+    item.playDuration = 3600;
+    EXPECT_EQ(FileThumbIcon::describe(item, 30, true).durationText, QStringLiteral("1:00:00"));
+    for (std::optional<qint64> none : {std::optional<qint64>(0), std::optional<qint64>(-3), std::optional<qint64>()}) {
+        item.playDuration = none;
+        EXPECT_TRUE(FileThumbIcon::describe(item, 30, true).durationText.isEmpty());
+    }
+
+    // Without covers: the definition's type icon, the strip, no badge.
+    item.playDuration = 59;
+    thumb = FileThumbIcon::describe(item, 30, false);
+    EXPECT_TRUE(thumb.isTypeIcon());
+    EXPECT_EQ(thumb.assetName, QStringLiteral("p1080"));
+    EXPECT_TRUE(thumb.resolutionLabel.isEmpty());
+    EXPECT_EQ(thumb.durationText, QStringLiteral("00:59"));
+
+    // Documents get no strip whatever their duration; folders with a cover are set in the icon.
+    FileItem doc = video(59);
+    doc.ext = QStringLiteral("pdf");
+    EXPECT_TRUE(FileThumbIcon::describe(doc, 30, true).durationText.isEmpty());
+    FileItem folder;
+    folder.isFolder = true;
+    folder.name = QStringLiteral("相册");
+    folder.thumbURL = item.thumbURL;
+    thumb = FileThumbIcon::describe(folder, 40, true);
+    EXPECT_TRUE(thumb.isFolderCover());
+    EXPECT_DOUBLE_EQ(thumb.folderCoverWidth, 0.72 * 40);
+    EXPECT_DOUBLE_EQ(thumb.folderCoverHeight, 0.56 * 40);
+    EXPECT_DOUBLE_EQ(thumb.folderCoverStroke, 1.2);
+
+    EXPECT_DOUBLE_EQ(thumb.pinSide, 22.4);
+    EXPECT_DOUBLE_EQ(thumb.pinOffset, 1.2);
+    thumb = FileThumbIcon::describe(folder, 64, true);
+    EXPECT_DOUBLE_EQ(thumb.pinSide, 23.68);
+    EXPECT_DOUBLE_EQ(thumb.pinOffset, 1.92);
+    // Unknown codes take the fill of code 3.
+    EXPECT_EQ(FileThumbIcon::definitionColor(7), QColor(0x42, 0x85, 0xF4));
+}
+
+TEST_F(Thumbnails, PicturesDecodeAndAddressesDifferingByQueryShareOneEntry)
+{
+    const auto png = load(QStringLiteral("/cover/one.png?t=1&sign=a"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->size(), QSize(48, 48));
+    EXPECT_TRUE(load(QStringLiteral("/cover/one.png?t=2&sign=b")));
+    EXPECT_EQ(requests(QStringLiteral("/cover/one.png")), 1u);
+    EXPECT_EQ(ThumbnailCache::key(QUrl(QStringLiteral("http://thumb.zarnimg.example:8080/cover/one.png?x#y"))),
+              QStringLiteral("thumb.zarnimg.example/cover/one.png"));
+
+    EXPECT_TRUE(load(QStringLiteral("/cover/two.jpg")));
+    // An animated GIF gives its first frame.
+    const auto gif = load(QStringLiteral("/anim/moving.gif"));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->size(), QSize(32, 32));
+}
+
+TEST_F(Thumbnails, FailuresGiveNothingAndAreNotCached)
+{
+    for (const char *path : {"/page/a", "/missing/a.png", "/moved/a.png", "/downgrade/a.png"}) {
+        EXPECT_FALSE(load(QString::fromLatin1(path))) << path;
+        EXPECT_FALSE(load(QString::fromLatin1(path))) << path;
+    }
+    // Each failure asked again; the downgrade never reached plain http.
+    EXPECT_EQ(requests(QStringLiteral("/page/a")), 2u);
+    EXPECT_EQ(requests(QStringLiteral("/err/a.png")), 2u);
+    EXPECT_EQ(requests(QStringLiteral("/cover/a.png")), 0u);
+}
+
+TEST_F(Thumbnails, TheViewRetriesAFailureOnANewReloadToken)
+{
+    CachedThumbImage view;
+    view.setUrl(QUrl(kHost + QStringLiteral("/missing/b.png")));
+    view.componentComplete();
+    ASSERT_TRUE(waitUntil([] { return requests(QStringLiteral("/missing/b.png")) == 1u; }));
+    EXPECT_FALSE(view.hasImage());
+    view.setReloadToken(1);
+    ASSERT_TRUE(waitUntil([] { return requests(QStringLiteral("/missing/b.png")) == 2u; }));
+
+    // A cached picture shows at once; a new token asks nothing.
+    view.setUrl(QUrl(kHost + QStringLiteral("/cover/c.png")));
+    ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }));
+    CachedThumbImage second;
+    second.setUrl(QUrl(kHost + QStringLiteral("/cover/c.png?signed=2")));
+    second.componentComplete();
+    EXPECT_TRUE(second.hasImage());
+    second.setReloadToken(5);
+    EXPECT_EQ(requests(QStringLiteral("/cover/c.png")), 1u);
+}
