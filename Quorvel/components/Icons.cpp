@@ -25,7 +25,16 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("cloud.fill"), QStringLiteral("magnifyingglass"),
                                    QStringLiteral("xmark.circle.fill"), QStringLiteral("arrow.clockwise"),
                                    QStringLiteral("safari"), QStringLiteral("person.crop.circle.fill"),
-                                   QStringLiteral("exclamationmark.circle.fill")};
+                                   QStringLiteral("exclamationmark.circle.fill"),
+                                   // The login screens.
+                                   QStringLiteral("checkmark"), QStringLiteral("eye"), QStringLiteral("eye.slash"),
+                                   QStringLiteral("iphone"), QStringLiteral("shield.lefthalf.filled"),
+                                   QStringLiteral("exclamationmark.triangle.fill"),
+                                   QStringLiteral("arrow.clockwise.circle.fill"), QStringLiteral("testtube.2"),
+                                   QStringLiteral("checkmark.seal"), QStringLiteral("lock.shield"),
+                                   QStringLiteral("lock.open"), QStringLiteral("network.badge.shield.half.filled"),
+                                   QStringLiteral("network"), QStringLiteral("doc.text.magnifyingglass"),
+                                   QStringLiteral("doc.text"), QStringLiteral("folder")};
     return names;
 }
 

@@ -26,4 +26,5 @@ MODULES = [
     "standin.handlers.cdnfaults",
     "standin.handlers.pane",
     "standin.handlers.avatars",
+    "standin.handlers.console",
 ]
