@@ -80,12 +80,21 @@ void BM_ApplyPageOf100000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// The pane re-sorts the results it received and holds alone (moved in), and, when its rows
+// still share them, a list whose entries must be copied (state.range(0) == 1).
 void BM_ResortSearchResultsByName(benchmark::State &state)
 {
-    const QList<czk::FileItem> &items = allEntries();
+    const bool shared = state.range(0) == 1;
     for (auto _ : state) {
-        QList<czk::FileItem> sorted = czk::sortFileItems(items, true, {czk::FileSort::Field::name, true});
+        state.PauseTiming();
+        QList<czk::FileItem> received = entries(kEntries);
+        const QList<czk::FileItem> rows = shared ? received : QList<czk::FileItem>();
+        state.ResumeTiming();
+        QList<czk::FileItem> sorted = czk::sortFileItems(std::move(received), true, {czk::FileSort::Field::name, true});
         benchmark::DoNotOptimize(sorted);
+        state.PauseTiming();
+        sorted = {};
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
@@ -137,6 +146,7 @@ void BM_CacheWritesWhileLoadingMore(benchmark::State &state)
         cache.load(1);
         const czk::FileListCacheKey key{QStringLiteral("9007199254740993"), QStringLiteral("user_utime"), false, true};
         const qint64 before = czk::FileListCache::bytesWritten();
+        const qint64 filesBefore = czk::FileListCache::filesWritten();
         czk::CachedFileList list;
         list.totalCount = kEntries;
         list.savedAt = QDateTime::currentDateTimeUtc();
@@ -147,6 +157,7 @@ void BM_CacheWritesWhileLoadingMore(benchmark::State &state)
         czk::FileListCache::flushQueue();
         const qint64 written = czk::FileListCache::bytesWritten() - before;
         state.counters["bytesWritten"] = double(written);
+        state.counters["fileWrites"] = double(czk::FileListCache::filesWritten() - filesBefore);
         state.counters["finalFileBytes"] = double(QFileInfo(*cache.filePath()).size());
     }
 }
@@ -154,7 +165,7 @@ void BM_CacheWritesWhileLoadingMore(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ApplyPageOf100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResortSearchResultsByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortSearchResultsByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceIcuSortKeysMemcmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheWritesWhileLoadingMore)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -48,18 +48,23 @@ icu::UnicodeString toICU(const QString &text)
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
-QByteArray sortKey(const QString &text)
+// Appends the collation key of `text` to `arena` and answers its length.
+size_t appendSortKey(icu::Collator &collator, const QString &text, std::vector<uint8_t> &arena)
 {
-    icu::Collator *collator = nameCollator();
     const icu::UnicodeString source = toICU(text);
-    QByteArray key(64, Qt::Uninitialized);
-    int32_t length = collator->getSortKey(source, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
-    if (length > key.size()) {
-        key.resize(length);
-        length = collator->getSortKey(source, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
+    const size_t start = arena.size();
+    // Most names' keys fit in a few bytes per character; a longer key is asked for again.
+    int32_t room = std::max<int32_t>(32, static_cast<int32_t>(text.size()) * 4);
+    arena.resize(start + size_t(room));
+    int32_t length = collator.getSortKey(source, arena.data() + start, room);
+    if (length > room) {
+        room = length;
+        arena.resize(start + size_t(room));
+        length = collator.getSortKey(source, arena.data() + start, room);
     }
-    key.resize(std::max<int32_t>(length, 0));
-    return key;
+    length = std::clamp<int32_t>(length, 0, room);
+    arena.resize(start + size_t(length));
+    return size_t(length);
 }
 
 std::optional<QDateTime> sortedDate(const FileItem &item, FileSort::Field field)
@@ -104,32 +109,54 @@ QList<FileItem> filterUnseenItems(const QList<FileItem> &items, QSet<QString> &s
 
 QList<FileItem> sortFileItems(QList<FileItem> items, bool foldersFirst, const FileSort &sort)
 {
-    if (!nameCollator()) {
+    icu::Collator *collator = nameCollator();
+    if (!collator) {
         std::stable_sort(items.begin(), items.end(), [](const FileItem &a, const FileItem &b) { return a.name < b.name; });
         return items;
     }
-    // Sort keys once per item: comparing keys is a byte comparison, and equal keys are
-    // exactly the names the collator holds equal.
-    std::vector<QByteArray> keys;
-    keys.reserve(static_cast<size_t>(items.size()));
-    for (const auto &item : items)
-        keys.push_back(sortKey(item.name));
-    std::vector<qsizetype> order(static_cast<size_t>(items.size()));
+    // Read through a const view: the list may share its data with the caller's, and a
+    // non-const access would copy every entry first.
+    const QList<FileItem> &all = items;
+
+    // Sort keys once per item, all in one buffer: comparing keys is a byte comparison, and
+    // equal keys are exactly the names the collator holds equal. What the comparison reads
+    // of an entry sits in one small record, so sorting touches neither the entries nor the heap.
+    struct Entry {
+        size_t keyStart;
+        uint32_t keyLength;
+        bool isFolder;
+    };
+    std::vector<uint8_t> arena;
+    arena.reserve(size_t(all.size()) * 24);
+    std::vector<Entry> entries;
+    entries.reserve(size_t(all.size()));
+    for (const FileItem &item : all) {
+        const size_t start = arena.size();
+        const size_t length = appendSortKey(*collator, item.name, arena);
+        entries.push_back({start, uint32_t(length), item.isFolder});
+    }
+    auto compareNames = [&](const Entry &a, const Entry &b) {
+        const int c = std::memcmp(arena.data() + a.keyStart, arena.data() + b.keyStart, std::min(a.keyLength, b.keyLength));
+        return c != 0 ? c : a.keyLength < b.keyLength ? -1 : a.keyLength > b.keyLength ? 1 : 0;
+    };
+    std::vector<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
 
     auto comesFirst = [&](qsizetype ia, qsizetype ib) {
-        const FileItem &a = items[ia];
-        const FileItem &b = items[ib];
-        if (foldersFirst && a.isFolder != b.isFolder)
-            return a.isFolder;
+        const Entry &ea = entries[size_t(ia)];
+        const Entry &eb = entries[size_t(ib)];
+        if (foldersFirst && ea.isFolder != eb.isFolder)
+            return ea.isFolder;
         int byField = 0;
         if (sort.field == FileSort::Field::name) {
-            byField = keys[ia] < keys[ib] ? -1 : keys[ib] < keys[ia] ? 1 : 0;
+            byField = compareNames(ea, eb);
         } else if (sort.field == FileSort::Field::size) {
-            byField = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+            const qint64 sa = all[ia].size;
+            const qint64 sb = all[ib].size;
+            byField = sa < sb ? -1 : sa > sb ? 1 : 0;
         } else {
-            const auto da = sortedDate(a, sort.field);
-            const auto db = sortedDate(b, sort.field);
+            const auto da = sortedDate(all[ia], sort.field);
+            const auto db = sortedDate(all[ib], sort.field);
             if (da.has_value() != db.has_value())
                 return da.has_value();
             if (da && db)
@@ -137,16 +164,45 @@ QList<FileItem> sortFileItems(QList<FileItem> items, bool foldersFirst, const Fi
         }
         if (byField != 0)
             return sort.ascending ? byField < 0 : byField > 0;
-        const int byName = keys[ia] < keys[ib] ? -1 : keys[ib] < keys[ia] ? 1 : 0;
+        const int byName = sort.field == FileSort::Field::name ? 0 : compareNames(ea, eb);
         if (byName != 0)
             return byName < 0;
-        return codePointLess(a.id, b.id);
+        const QString &idA = all[ia].id;
+        const QString &idB = all[ib].id;
+        if (idA != idB)
+            return codePointLess(idA, idB);
+        // Entries equal in everything keep the order they came in.
+        return ia < ib;
     };
-    std::stable_sort(order.begin(), order.end(), comesFirst);
+    // The comparison is a total order (the position breaks the last tie), so the plain sort
+    // gives the stable result.
+    std::sort(order.begin(), order.end(), comesFirst);
+    if (items.isDetached()) {
+        // The list is ours alone: its entries are put in order where they are, each moved
+        // along its cycle of the permutation, with no second list.
+        std::vector<bool> placed(order.size(), false);
+        for (size_t start = 0; start < order.size(); ++start) {
+            if (placed[start] || size_t(order[start]) == start)
+                continue;
+            FileItem held = std::move(items[qsizetype(start)]);
+            size_t at = start;
+            for (;;) {
+                placed[at] = true;
+                const size_t from = size_t(order[at]);
+                if (from == start) {
+                    items[qsizetype(at)] = std::move(held);
+                    break;
+                }
+                items[qsizetype(at)] = std::move(items[qsizetype(from)]);
+                at = from;
+            }
+        }
+        return items;
+    }
     QList<FileItem> sorted;
-    sorted.reserve(items.size());
+    sorted.reserve(all.size());
     for (qsizetype index : order)
-        sorted.append(items[index]);
+        sorted.append(all[index]);
     return sorted;
 }
 

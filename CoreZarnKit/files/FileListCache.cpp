@@ -56,6 +56,7 @@ bool decodeStored(const QByteArray &bytes, QHash<QString, CachedFileList> &entri
 }
 
 std::atomic<qint64> g_bytesWritten{0};
+std::atomic<qint64> g_filesWritten{0};
 
 } // namespace
 
@@ -68,6 +69,11 @@ struct FileListCache::PendingSave {
 qint64 FileListCache::bytesWritten()
 {
     return g_bytesWritten.load();
+}
+
+qint64 FileListCache::filesWritten()
+{
+    return g_filesWritten.load();
 }
 
 FileListCache::FileListCache(QString directory) : m_directory(std::move(directory))
@@ -232,8 +238,10 @@ void FileListCache::save() const
                 file.cancelWriting();
                 return;
             }
-            if (file.commit())
+            if (file.commit()) {
                 g_bytesWritten += bytes.size();
+                ++g_filesWritten;
+            }
         } catch (const std::exception &) {
             // A save that fails leaves the previous file; the next save writes everything.
         }

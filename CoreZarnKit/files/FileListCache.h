@@ -60,8 +60,10 @@ public:
     static void flushQueue();
     // The name of a user's file.
     static QString fileName(qint64 userId);
-    // Bytes written to cache files by this process so far (all caches).
+    // Bytes written to cache files by this process so far, and the number of files written
+    // (all caches).
     static qint64 bytesWritten();
+    static qint64 filesWritten();
 
     struct PendingSave;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -32,11 +33,12 @@ struct Cue {
 };
 
 // Reads cues until `count` came or the input is exhausted (the reader delivers them as it
-// demuxes; a short wait covers that).
+// demuxes; the wait for that is generous, since a loaded machine can starve the reader thread).
 std::vector<Cue> readCues(FFSession *s, size_t count)
 {
     std::vector<Cue> cues;
-    for (int i = 0; i < 1500 && cues.size() < count; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cues.size() < count && std::chrono::steady_clock::now() < deadline) {
         Cue c{};
         int status = -1;
         c.picture.reset(ffcore_read_subtitle(s, &c.cue, &status));

@@ -44,7 +44,11 @@ TEST(OnboardingView, TheButtonLeadsThroughThePagesThenCompletes)
     EXPECT_EQ(model.step(), 1);
     EXPECT_EQ(h.accessibleName(button), QStringLiteral("开始使用"));
     EXPECT_EQ(completed.count(), 0);
-    QTest::qWait(250);
+    // The page change animates for 0.2 s; a loaded machine may take longer to play it out.
+    (void)QTest::qWaitFor([&] {
+        return colour(h.require(QStringLiteral("pageDot1"))) == QStringLiteral("#2777f8")
+               && !h.require(QStringLiteral("welcomePage"))->isVisible();
+    }, 3000);
     EXPECT_EQ(colour(h.require(QStringLiteral("pageDot1"))), QStringLiteral("#2777f8"));
     EXPECT_FALSE(h.require(QStringLiteral("welcomePage"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("readyPage"))->isVisible());

@@ -69,6 +69,29 @@ TEST(FileItemOrdering, SizesAndStability)
     EXPECT_EQ(kept[0].size, 1);
 }
 
+// A list the caller hands over alone is put in order where it is: long permutation cycles,
+// fixed points and twins must come out as from a shared list, every record whole.
+TEST(FileItemOrdering, AListHeldAloneSortsInPlaceLikeASharedOne)
+{
+    QList<FileItem> shared;
+    for (int i = 0; i < 60; ++i) {
+        const int n = (i * 37) % 60;
+        FileItem f = item(QByteArray::number(100 + i).constData(), QByteArray("name " + QByteArray::number(n / 2)).constData(),
+                          i % 7 == 0, std::nullopt, i);
+        f.ext = QString::number(i);
+        shared.append(f);
+    }
+    for (const auto &field : {FileSort::Field::name, FileSort::Field::size}) {
+        const auto fromShared = sortFileItems(shared, true, {field, true});
+        QList<FileItem> alone = shared;
+        alone.detach();
+        const auto fromAlone = sortFileItems(std::move(alone), true, {field, true});
+        EXPECT_EQ(fromAlone, fromShared);
+        for (const auto &f : fromAlone)
+            EXPECT_EQ(f.ext.toInt(), f.size) << "a record was put together from two";
+    }
+}
+
 TEST(FileItemOrdering, UnseenItemsKeepTheFirstOccurrence)
 {
     QSet<QString> seen{QStringLiteral("1")};
