@@ -10,12 +10,17 @@ ApplicationWindow {
     required property QuorvelApp app
     readonly property MainWindowModel mainModel: window.app.screen === "main" ? window.app.mainWindowModel : null
     readonly property bool playerChrome: window.mainModel !== null && window.mainModel.isAudioPlayerExpanded
+    readonly property LoginWindowModel loginModel: window.app.screen === "login" ? window.app.loginWindowModel : null
+    // The login screen fixes the window at its own size while it shows.
+    readonly property bool fixedToLogin: window.loginModel !== null
 
     objectName: "mainWindow"
-    width: 1280
-    height: 720
-    minimumWidth: window.mainModel ? 1000 : 0
-    minimumHeight: window.mainModel ? 640 : 0
+    width: window.fixedToLogin ? 460 : 1280
+    height: window.fixedToLogin ? 560 : 720
+    minimumWidth: window.mainModel ? 1000 : (window.fixedToLogin ? 460 : 0)
+    minimumHeight: window.mainModel ? 640 : (window.fixedToLogin ? 560 : 0)
+    maximumWidth: window.fixedToLogin ? 460 : 16777215
+    maximumHeight: window.fixedToLogin ? 560 : 16777215
     visible: true
     title: window.playerChrome ? "" : window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
@@ -40,11 +45,15 @@ ApplicationWindow {
         model: onboarding
     }
 
-    LoginPlaceholder {
-        anchors.fill: parent
-        visible: window.app.screen === "login"
-        enabled: visible
-        model: window.app.loginModel
+    Loader {
+        id: loginLoader
+        anchors.centerIn: parent
+        active: window.loginModel !== null
+        // qmllint disable unqualified
+        sourceComponent: LoginWindow {
+            shell: window.loginModel
+        }
+        // qmllint enable unqualified
     }
 
     Loader {

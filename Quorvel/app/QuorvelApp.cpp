@@ -7,7 +7,6 @@
 #include "CoreZarnKit/transfer/TransferPreferences.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/app/LoginPlaceholderModel.h"
 #include "Quorvel/chrome/AppMenuCommands.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 #include "Quorvel/app/LocalizationManager.h"
@@ -34,7 +33,8 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_defaults(*dependencies.defaults),
       m_environmentDependencies(std::move(dependencies.environmentDependencies)),
       m_localization(dependencies.localization),
-      m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies))
+      m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies)),
+      m_loginWindowDependencies(std::move(dependencies.loginWindowDependencies))
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;
@@ -59,8 +59,9 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
 
 QuorvelApp::~QuorvelApp()
 {
-    // The main window's state goes before the environment it refers to.
+    // The windows' states go before the environment they refer to.
     m_mainWindow.reset();
+    m_loginWindow.reset();
 }
 
 AppEnvironment &QuorvelApp::environment()
@@ -69,6 +70,7 @@ AppEnvironment &QuorvelApp::environment()
         m_environment = std::make_unique<AppEnvironment>(m_environmentDependencies());
         connect(m_environment.get(), &AppEnvironment::sessionChanged, this, &QuorvelApp::rootScreenChanged);
         connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateMainWindow);
+        connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateLoginWindow);
     }
     return *m_environment;
 }
@@ -109,6 +111,7 @@ QString QuorvelApp::screenName()
     case RootScreen::onboarding:
         return QStringLiteral("onboarding");
     case RootScreen::login:
+        updateLoginWindow();
         return QStringLiteral("login");
     case RootScreen::main:
         updateMainWindow();
@@ -159,11 +162,21 @@ AppMenuCommands *QuorvelApp::menuCommands()
     return m_menuCommands.get();
 }
 
-LoginPlaceholderModel *QuorvelApp::loginModel()
+void QuorvelApp::updateLoginWindow()
 {
-    if (!m_loginModel)
-        m_loginModel = std::make_unique<LoginPlaceholderModel>(environment());
-    return m_loginModel.get();
+    const bool shown = rootScreen() == RootScreen::login;
+    if (shown == bool(m_loginWindow))
+        return;
+    if (shown) {
+        m_loginWindow = std::make_unique<LoginWindowModel>(
+            environment(), m_loginWindowDependencies ? m_loginWindowDependencies() : LoginWindowModel::Dependencies::standard());
+        emit loginWindowModelChanged();
+    } else {
+        // The views let go first; the state goes at the next turn.
+        LoginWindowModel *old = m_loginWindow.release();
+        emit loginWindowModelChanged();
+        old->deleteLater();
+    }
 }
 
 bool QuorvelApp::isLocked()

@@ -2,8 +2,8 @@
 
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/LoginPlaceholderModel.h"
 #include "Quorvel/chrome/AppMenuCommands.h"
+#include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 
 #include <QObject>
@@ -41,7 +41,8 @@ class QuorvelApp : public QObject {
     // The main window's state while the main window is shown; none otherwise.
     Q_PROPERTY(quorvel::MainWindowModel *mainWindowModel READ mainWindowModel NOTIFY mainWindowModelChanged)
     Q_PROPERTY(quorvel::AppMenuCommands *menuCommands READ menuCommands CONSTANT)
-    Q_PROPERTY(quorvel::LoginPlaceholderModel *loginModel READ loginModel CONSTANT)
+    // The login window's state while the login screen is shown; none otherwise.
+    Q_PROPERTY(quorvel::LoginWindowModel *loginWindowModel READ loginWindowModel NOTIFY loginWindowModelChanged)
     Q_PROPERTY(RootScreen rootScreen READ rootScreen NOTIFY rootScreenChanged)
     Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding NOTIFY rootScreenChanged)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
@@ -72,6 +73,8 @@ public:
         AppDelegate::Dependencies delegate;
         // What each new main window takes (its screens' seams); the default desktop when empty.
         std::function<MainWindowModel::Dependencies()> mainWindowDependencies;
+        // What each new login window takes; the standard ones when empty.
+        std::function<LoginWindowModel::Dependencies()> loginWindowDependencies;
 
         static Dependencies standard();
     };
@@ -96,7 +99,9 @@ public:
     // Made when the main window is shown and dropped when it goes (after logout).
     MainWindowModel *mainWindowModel() const { return m_mainWindow.get(); }
     AppMenuCommands *menuCommands();
-    LoginPlaceholderModel *loginModel();
+    // Made when the login screen is shown and dropped when it goes (after signing in), so each
+    // login screen starts afresh.
+    LoginWindowModel *loginWindowModel() const { return m_loginWindow.get(); }
 
     // The onboarding pages were completed (stored; never undone).
     Q_INVOKABLE void completeOnboarding();
@@ -115,10 +120,13 @@ signals:
     void isLockedChanged();
     void languageChanged();
     void mainWindowModelChanged();
+    void loginWindowModelChanged();
 
 private:
     // Makes or drops the main window's state to follow the root screen.
     void updateMainWindow();
+    // Makes or drops the login window's state to follow the root screen.
+    void updateLoginWindow();
 
     platform::UserDefaults &m_defaults;
     std::function<AppEnvironment::Dependencies()> m_environmentDependencies;
@@ -129,7 +137,8 @@ private:
     std::function<MainWindowModel::Dependencies()> m_mainWindowDependencies;
     std::unique_ptr<MainWindowModel> m_mainWindow;
     std::unique_ptr<AppMenuCommands> m_menuCommands;
-    std::unique_ptr<LoginPlaceholderModel> m_loginModel;
+    std::function<LoginWindowModel::Dependencies()> m_loginWindowDependencies;
+    std::unique_ptr<LoginWindowModel> m_loginWindow;
 };
 
 } // namespace quorvel

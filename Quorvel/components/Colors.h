@@ -58,6 +58,7 @@ class Colors : public QObject {
     Q_PROPERTY(QColor black READ black CONSTANT FINAL)
     Q_PROPERTY(QColor switchTint READ switchTint CONSTANT FINAL)
     Q_PROPERTY(QColor red READ red CONSTANT FINAL)
+    Q_PROPERTY(QColor orange READ orange CONSTANT FINAL)
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
@@ -110,6 +111,7 @@ public:
     QColor black() const { return QColor::fromRgb(FixedColors::black); }
     QColor switchTint() const { return QColor::fromRgb(FixedColors::switchTint); }
     QColor red() const { return QColor::fromRgb(FixedColors::red); }
+    QColor orange() const { return QColor::fromRgb(FixedColors::orange); }
     QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }

@@ -34,7 +34,14 @@ const QStringList &Icons::systemSymbols()
                                    // The marks of file rows and cells.
                                    QStringLiteral("lock.fill"),
                                    QStringLiteral("play.fill"), QStringLiteral("circle.fill"),
-                                   QStringLiteral("note.text")};
+                                   QStringLiteral("note.text"),
+                                   // The login screens.
+                                   QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("arrow.clockwise.circle.fill"),
+                                   QStringLiteral("testtube.2"), QStringLiteral("checkmark.seal"),
+                                   QStringLiteral("lock.shield"), QStringLiteral("lock.open"),
+                                   QStringLiteral("network.badge.shield.half.filled"), QStringLiteral("network"),
+                                   QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"),
+                                   QStringLiteral("folder")};
     return names;
 }
 

@@ -106,6 +106,8 @@ inline constexpr quint32 gold = 0xE0A100;
 inline constexpr quint32 yellow = 0xFFCC00;
 // The dark frame of the main window while the full audio player covers it, sRGB (15, 22, 40).
 inline constexpr quint32 playerChrome = 0x0F1628;
+// The system orange of the environment panel's rows away from production, sRGB (255, 149, 0).
+inline constexpr quint32 orange = 0xFF9500;
 } // namespace FixedColors
 
 // The forced-logout card's warning symbol, outside the palette.

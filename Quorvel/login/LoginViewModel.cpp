@@ -4,7 +4,9 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/auth/AuthService.h"
 #include "CoreZarnKit/auth/SavedLoginStore.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/login/CountryPickerSheetModel.h"
 
 namespace quorvel {
 
@@ -115,6 +117,19 @@ void LoginViewModel::setSmsCountry(const czk::Country &country)
 {
     assign(m_smsCountry, country, &LoginViewModel::smsCountryChanged);
 }
+QString LoginViewModel::smsCountryText() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@ +%lld"),
+                                                   CountryPickerSheetModel::displayName(m_smsCountry), m_smsCountry.code);
+}
+
+QString LoginViewModel::codeButtonTitle(int countdown)
+{
+    if (countdown < 1)
+        return czk::AppLanguageBundle::localized(QStringLiteral("获取验证码"));
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("重新获取(%llds)"), countdown);
+}
+
 void LoginViewModel::setShowCountryPicker(bool value)
 {
     assign(m_showCountryPicker, value, &LoginViewModel::showCountryPickerChanged);
@@ -153,6 +168,12 @@ QUrl LoginViewModel::captchaURL() const
     const czk::APIClient &client = m_env.apiClient();
     return QUrl(QStringLiteral("https://") + client.hosts().captcha + QStringLiteral("/?ac=ali_captcha&client=")
                 + client.clientInfo().clientType);
+}
+
+QString LoginViewModel::accountSecurityURL() const
+{
+    return QStringLiteral("https://") + kAccountSecurityHostPrefix + m_env.apiClient().hosts().serviceDomain
+           + QLatin1Char('/');
 }
 
 // ---- shared operations
@@ -215,6 +236,12 @@ void LoginViewModel::acceptAgreement()
     std::function<void()> parked = std::exchange(m_pendingAfterAgree, nullptr);
     if (parked)
         parked();
+}
+
+void LoginViewModel::declineAgreement()
+{
+    setShowAgreementPrompt(false);
+    m_pendingAfterAgree = nullptr;
 }
 
 void LoginViewModel::askCaptcha(std::function<void(std::optional<QString>)> completion)

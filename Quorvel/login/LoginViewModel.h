@@ -78,6 +78,8 @@ class LoginViewModel : public QObject {
     Q_PROPERTY(QString regCode READ regCode WRITE setRegCode NOTIFY regCodeChanged FINAL)
     Q_PROPERTY(QString regPassword READ regPassword WRITE setRegPassword NOTIFY regPasswordChanged FINAL)
     Q_PROPERTY(int regCountdown READ regCountdown NOTIFY regCountdownChanged FINAL)
+    // The country of the phone-number fields as they show it: its name, a blank, "+" and the code.
+    Q_PROPERTY(QString smsCountryText READ smsCountryText NOTIFY smsCountryChanged FINAL)
     Q_PROPERTY(bool showCountryPicker READ showCountryPicker WRITE setShowCountryPicker NOTIFY
                    showCountryPickerChanged FINAL)
     Q_PROPERTY(bool hasCountryList READ hasCountryList NOTIFY countryListChanged FINAL)
@@ -96,8 +98,8 @@ class LoginViewModel : public QObject {
     Q_PROPERTY(bool hasInfoPage READ hasInfoPage NOTIFY infoPageChanged FINAL)
     Q_PROPERTY(QString infoPageTitle READ infoPageTitle NOTIFY infoPageChanged FINAL)
     Q_PROPERTY(QUrl infoPageURL READ infoPageURL NOTIFY infoPageChanged FINAL)
-    // The region of the phone-number fields as its entry shows it: "中国大陆 +86".
-    Q_PROPERTY(QString smsCountryEntry READ smsCountryEntry NOTIFY smsCountryChanged FINAL)
+    // The account-security help page of "无法登录": the root of its host over https.
+    Q_PROPERTY(QString accountSecurityURL READ accountSecurityURL CONSTANT FINAL)
 
 public:
     struct QRPhase {
@@ -120,6 +122,8 @@ public:
     // The service codes by which a call asks for a captcha.
     static const QList<qint64> &captchaRequiredCodes();
     static constexpr int kCountdownSeconds = 60;
+    // The account-security help pages are on this host of the service's domain.
+    static inline const QString kAccountSecurityHostPrefix = QStringLiteral("safe.");
     // The side of the QR code picture (logical pixels).
     static constexpr double kQRCodeSide = 316;
     // The pause after a transient failure of the QR status or login call.
@@ -195,6 +199,9 @@ public:
     int regCountdown() const { return m_regCountdown; }
     const czk::Country &smsCountry() const { return m_smsCountry; }
     void setSmsCountry(const czk::Country &country);
+    QString smsCountryText() const;
+    // The title of a send-code button: "获取验证码", or "重新获取(59s)" while counting down.
+    Q_INVOKABLE static QString codeButtonTitle(int countdown);
     bool showCountryPicker() const { return m_showCountryPicker; }
     void setShowCountryPicker(bool value);
     const std::optional<czk::CountryList> &countryList() const { return m_countryList; }
@@ -214,6 +221,7 @@ public:
     bool showCaptcha() const { return m_showCaptcha; }
     // "https://" + the captcha host + "/?ac=ali_captcha&client=" + the client type.
     QUrl captchaURL() const;
+    QString accountSecurityURL() const;
 
     // ---- shared operations
     // The user text of a failed call: APIError's own, else the error's description.
@@ -227,6 +235,8 @@ public:
     // an earlier one) and the prompt shown.
     bool ensureAgreed(std::function<void()> then);
     Q_INVOKABLE void acceptAgreement();
+    // The consent card was declined: it closes and the parked action is dropped unrun.
+    Q_INVOKABLE void declineAgreement();
     // The captcha sheet's answer: the ticket, or none when it was closed.
     void finishCaptcha(std::optional<QString> result);
     Q_INVOKABLE void finishCaptcha(const QString &ticket) { finishCaptcha(std::optional<QString>(ticket)); }
@@ -292,10 +302,6 @@ public:
     bool hasInfoPage() const { return m_infoPage.has_value(); }
     QString infoPageTitle() const { return m_infoPage ? m_infoPage->title : QString(); }
     QUrl infoPageURL() const { return m_infoPage ? m_infoPage->url : QUrl(); }
-    QString smsCountryEntry() const;
-    // The consent card declined (its "不同意" or close button): the card goes and the parked
-    // sign-in is dropped unrun; the terms stay unaccepted.
-    Q_INVOKABLE void declineAgreement();
     // A link of the consent card's text: the information page titled "隐私政策" when the
     // address contains "privacy", else "用户服务协议". Never the browser.
     Q_INVOKABLE void openAgreementLink(const QUrl &url);

@@ -12,19 +12,6 @@ QString LoginViewModel::thirdPartyProviderName() const
     return czk::displayName(m_thirdPartyProvider);
 }
 
-QString LoginViewModel::smsCountryEntry() const
-{
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@ +%lld"),
-                                                   CountryPickerSheetModel::displayName(m_smsCountry),
-                                                   qint64(m_smsCountry.code));
-}
-
-void LoginViewModel::declineAgreement()
-{
-    m_pendingAfterAgree = nullptr;
-    setShowAgreementPrompt(false);
-}
-
 void LoginViewModel::openAgreementLink(const QUrl &url)
 {
     const QString address = url.toString(QUrl::FullyEncoded);

@@ -35,7 +35,7 @@ Row {
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         Accessible.role: Accessible.Button
-        Accessible.name: root.model.smsCountryEntry
+        Accessible.name: root.model.smsCountryText
         onClicked: root.model.openCountryPicker()
 
         background: Item {}
@@ -44,7 +44,7 @@ Row {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.smsCountryEntry
+                text: root.model.smsCountryText
                 color: entry.hovered || entry.visualFocus ? Colors.accent : Colors.textPrimary
                 FontScaled.size: 14
             }

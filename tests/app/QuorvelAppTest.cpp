@@ -192,30 +192,40 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     for (int press = 0; press < 2; ++press) {
         QQuickItem *button = findNamed(window, QStringLiteral("onboardingButton"));
         ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(findNamed(window, QStringLiteral("loginPlaceholder"))->isVisible());
+        EXPECT_EQ(findNamed(window, QStringLiteral("loginWindow")), nullptr);
         QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 22)).toPoint());
     }
-    QQuickItem *placeholder = findNamed(window, QStringLiteral("loginPlaceholder"));
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return placeholder->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
     EXPECT_FALSE(findNamed(window, QStringLiteral("onboardingButton"))->isVisible());
     EXPECT_EQ(findNamed(window, QStringLiteral("mainSidebar")), nullptr);
+    // The login screen fixes the window at its size.
+    EXPECT_TRUE(waitUntil([&] { return window->width() == 460 && window->height() == 560; }));
+    EXPECT_EQ(window->maximumWidth(), 460);
+    ASSERT_NE(app.loginWindowModel(), nullptr);
+    LoginViewModel *login = app.loginWindowModel()->model();
 
     // A wrong password shows the service's text; the demo account's signs in.
-    platform::runSync(app.loginModel()->signInTask(QStringLiteral("demo"), QStringLiteral("wrong")),
-                      std::chrono::seconds(10));
-    EXPECT_FALSE(app.loginModel()->errorMessage().isEmpty());
-    platform::runSync(app.loginModel()->signInTask(QStringLiteral("demo"), QStringLiteral("demo-password")),
-                      std::chrono::seconds(10));
+    login->setAgreedToTerms(true);
+    login->setAccount(QStringLiteral("demo"));
+    login->setPassword(QStringLiteral("wrong"));
+    platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
+    EXPECT_FALSE(login->errorMessageText().isEmpty());
+    login->clearErrorMessage();
+    login->setPassword(QStringLiteral("demo-password"));
+    platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
-    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(findNamed(window, QStringLiteral("loginWindow")), nullptr);
+    EXPECT_EQ(app.loginWindowModel(), nullptr);
     EXPECT_GE(window->minimumWidth(), 1000);
     ASSERT_NE(app.mainWindowModel(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->accountModel()->hasUser(); }));
 
     app.environment().logout(false);
-    ASSERT_TRUE(waitUntil([&] { return placeholder->isVisible() && !findNamed(window, QStringLiteral("mainSidebar")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return findNamed(window, QStringLiteral("loginWindow")) != nullptr && !findNamed(window, QStringLiteral("mainSidebar"));
+    }));
     EXPECT_EQ(app.mainWindowModel(), nullptr);
+    EXPECT_NE(app.loginWindowModel(), nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -29,4 +29,5 @@ MODULES = [
     "standin.handlers.uploadtree",
     "standin.handlers.loginpages",
     "standin.handlers.thumbnails",
+    "standin.handlers.console",
 ]

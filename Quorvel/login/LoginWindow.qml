@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `LoginWindow`: the sign-in screen, 460 × 560: the header (logo and "Quorvel"; five taps open
+// the environment panel), the tabs "扫码登录", "账号登录" and "短信登录" with the selected tab's
+// form, the provider row and the consent line; the registration or the mobile-binding view in
+// their place while the view model asks for them; the consent card and the environment panel
+// over everything. The sheets and alerts of the flows are the window model's.
+Rectangle {
+    id: root
+
+    required property LoginWindowModel shell
+    readonly property LoginViewModel model: root.shell.model
+
+    objectName: "loginWindow"
+    implicitWidth: 460
+    implicitHeight: 560
+    color: Colors.windowBackground
+
+    // The window the screen is shown in (known once the item is in one).
+    readonly property QtObject hostWindow: root.Window.window
+
+    onHostWindowChanged: {
+        if (root.hostWindow)
+            root.shell.appeared(root.hostWindow);
+    }
+    Component.onCompleted: {
+        if (root.hostWindow)
+            root.shell.appeared(root.hostWindow);
+    }
+    Component.onDestruction: root.shell.disappeared()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 40
+        anchors.rightMargin: 40
+        spacing: 0
+
+        AbstractButton {
+            id: header
+
+            objectName: "loginHeader"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.model.showRegister
+            topPadding: 16
+            bottomPadding: 22
+            focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: "Quorvel"
+            onClicked: root.shell.tapHeader()
+
+            contentItem: Row {
+                spacing: 10
+
+                BundleImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "zarnlogo_square"
+                    size: 40
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Quorvel"
+                    color: Colors.textPrimary
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 1
+                    FontScaled.size: 20
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+            }
+            background: Item {}
+        }
+
+        // The registration and the mobile binding take the place of the tabs and forms.
+        LoginViewSlot {
+            objectName: "registerSlot"
+            Layout.fillWidth: true
+            visible: root.model.showRegister
+            shown: root.model.showRegister
+            view: root.shell.viewUrl("RegisterView")
+            model: root.model
+        }
+        LoginViewSlot {
+            objectName: "bindMobileSlot"
+            Layout.fillWidth: true
+            visible: !root.model.showRegister && root.model.showBindMobile
+            shown: !root.model.showRegister && root.model.showBindMobile
+            view: root.shell.viewUrl("BindMobileView")
+            model: root.model
+        }
+
+        Row {
+            objectName: "loginTabs"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 24
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            spacing: 28
+
+            Repeater {
+                model: root.shell.tabs
+
+                // qmllint disable unqualified
+                delegate: LoginTabButton {
+                    required property string modelData
+
+                    objectName: "loginTab-" + modelData
+                    title: modelData
+                    active: root.shell.tab === modelData
+                    onClicked: root.shell.tab = modelData
+                }
+                // qmllint enable unqualified
+            }
+        }
+        Loader {
+            id: form
+
+            objectName: "loginForm"
+            Layout.fillWidth: true
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            sourceComponent: root.shell.tab === root.shell.tabs[0] ? qrForm
+                           : (root.shell.tab === root.shell.tabs[1] ? passwordForm : smsForm)
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+        LoginViewSlot {
+            objectName: "thirdPartySlot"
+            Layout.fillWidth: true
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("ThirdPartyView")
+            model: root.model
+        }
+        LoginViewSlot {
+            objectName: "agreementSlot"
+            Layout.fillWidth: true
+            visible: !root.model.showRegister && !root.model.showBindMobile
+            view: root.shell.viewUrl("AgreementView")
+            model: root.model
+        }
+    }
+
+    // qmllint disable unqualified
+    Component {
+        id: qrForm
+
+        QRLoginView {
+            model: root.model
+        }
+    }
+    Component {
+        id: passwordForm
+
+        PasswordLoginView {
+            model: root.model
+        }
+    }
+    Component {
+        id: smsForm
+
+        SMSLoginView {
+            model: root.model
+        }
+    }
+    // qmllint enable unqualified
+
+    // The consent card over the screen dimmed by black at 35 %.
+    Item {
+        id: consent
+
+        objectName: "consentOverlay"
+        anchors.fill: parent
+        opacity: root.model.showAgreementPrompt ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: Colors.black
+            opacity: 0.35
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
+        Loader {
+            id: consentCard
+
+            objectName: "consentCardSlot"
+            anchors.centerIn: parent
+            active: consent.visible
+            source: root.shell.viewUrl("AgreementPromptView")
+        }
+        Connections {
+            target: consentCard.item
+            ignoreUnknownSignals: true
+
+            function onAgree() { root.shell.agreeToTerms(); }
+            function onDecline() { root.shell.declineTerms(); }
+            function onOpenPage(url) { root.shell.openTermsPage(url); }
+        }
+    }
+
+    EnvironmentSwitchPanel {
+        objectName: "envSwitchPanel"
+        anchors.fill: parent
+        panel: root.shell.environmentPanel
+        opacity: root.shell.showEnvSwitch ? 1 : 0
+        visible: opacity > 0
+        onCloseRequested: root.shell.showEnvSwitch = false
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+        }
+    }
+}

@@ -1,0 +1,375 @@
+#include "Quorvel/login/LoginWindowModel.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/auth/ThirdPartyCredential.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/Workspace.h"
+#include "Quorvel/login/CountryPickerSheetModel.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QVariantMap>
+
+namespace quorvel {
+
+namespace {
+
+const QString kViewFolder = QStringLiteral("/Quorvel/login/");
+
+QString localized(const QString &key) { return czk::AppLanguageBundle::localized(key); }
+
+} // namespace
+
+LoginWindowModel::Dependencies LoginWindowModel::Dependencies::standard()
+{
+    Dependencies dependencies;
+    dependencies.releaseBuild = AppDelegate::isDeveloperIDSigned();
+    return dependencies;
+}
+
+LoginWindowModel::LoginWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_env(env), m_dependencies(std::move(dependencies))
+{
+    if (!m_dependencies.workspace) {
+        m_ownWorkspace = std::make_unique<DesktopWorkspace>();
+        m_dependencies.workspace = m_ownWorkspace.get();
+    }
+    m_model = std::make_unique<LoginViewModel>(env, m_dependencies.clock);
+    m_panel = std::make_unique<EnvironmentSwitchPanelModel>(env, *m_dependencies.workspace, m_dependencies.releaseBuild);
+}
+
+LoginWindowModel::~LoginWindowModel()
+{
+    m_lifetime.cancel();
+    disappeared();
+}
+
+// ---- tabs
+
+QString LoginWindowModel::rawValue(Tab tab)
+{
+    return tabs().at(int(tab));
+}
+
+std::optional<LoginWindowModel::Tab> LoginWindowModel::tabFromRaw(const QString &raw)
+{
+    const qsizetype index = tabs().indexOf(raw);
+    if (index < 0)
+        return std::nullopt;
+    return Tab(index);
+}
+
+const QStringList &LoginWindowModel::tabs()
+{
+    static const QStringList raw{QStringLiteral("扫码登录"), QStringLiteral("账号登录"), QStringLiteral("短信登录")};
+    return raw;
+}
+
+void LoginWindowModel::setTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+    // Each return to the QR tab shows a fresh code; the other tabs stop its status requests.
+    if (tab == Tab::qr)
+        m_model->startQRLogin();
+    else
+        m_model->cancelPollTask();
+}
+
+void LoginWindowModel::setTabRaw(const QString &raw)
+{
+    if (const auto tab = tabFromRaw(raw))
+        setTab(*tab);
+}
+
+// ---- header and panel
+
+void LoginWindowModel::tapHeader()
+{
+    ++m_logoTaps;
+    if (m_logoTaps >= kTapsToOpenPanel) {
+        m_logoTaps = 0;
+        setShowEnvSwitch(true);
+    }
+    emit logoTapsChanged();
+}
+
+void LoginWindowModel::setShowEnvSwitch(bool show)
+{
+    if (m_showEnvSwitch == show)
+        return;
+    m_showEnvSwitch = show;
+    emit showEnvSwitchChanged();
+}
+
+// ---- life cycle
+
+void LoginWindowModel::appeared(QQuickWindow *window)
+{
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    m_window = window;
+    if (window) {
+        LoginViewModel *model = m_model.get();
+        follow(&LoginViewModel::errorMessageChanged, [model] { return model->errorMessage().has_value(); },
+               m_presentingError, &LoginWindowModel::presentError);
+        follow(&LoginViewModel::showTwoStepChanged, [model] { return model->showTwoStep(); }, m_presentingTwoStep,
+               &LoginWindowModel::presentTwoStep);
+        follow(&LoginViewModel::showCaptchaChanged, [model] { return model->showCaptcha(); }, m_presentingCaptcha,
+               &LoginWindowModel::presentCaptcha);
+        follow(&LoginViewModel::showCountryPickerChanged, [model] { return model->showCountryPicker(); },
+               m_presentingCountryPicker, &LoginWindowModel::presentCountryPicker);
+        follow(&LoginViewModel::infoPageChanged, [model] { return model->infoPage().has_value(); },
+               m_presentingInfoPage, &LoginWindowModel::presentInfoPage);
+        follow(&LoginViewModel::showThirdPartyAuthChanged, [model] { return model->showThirdPartyAuth(); },
+               m_presentingThirdPartyAuth, &LoginWindowModel::presentThirdPartyAuth);
+        follow(&LoginViewModel::showRebindConfirmChanged, [model] { return model->showRebindConfirm(); },
+               m_presentingRebind, &LoginWindowModel::presentRebind);
+    }
+
+    // The QR sign-in starts whatever the tab; the automatic sign-in runs at most once per run.
+    m_model->startQRLogin();
+    if (!m_env.takePendingAutoLogin())
+        return;
+    if (m_model->account().isEmpty() || m_model->password().isEmpty())
+        return;
+    setTab(Tab::password);
+    m_model->setAgreedToTerms(true);
+    m_model->runPasswordLogin();
+}
+
+void LoginWindowModel::disappeared()
+{
+    if (m_model)
+        m_model->cancelPollTask();
+}
+
+// ---- consent card
+
+void LoginWindowModel::agreeToTerms() { m_model->acceptAgreement(); }
+
+void LoginWindowModel::declineTerms() { m_model->declineAgreement(); }
+
+QString LoginWindowModel::termsPageTitle(const QUrl &url)
+{
+    return url.toString().contains(QStringLiteral("privacy")) ? QStringLiteral("隐私政策")
+                                                              : QStringLiteral("用户服务协议");
+}
+
+void LoginWindowModel::openTermsPage(const QUrl &url)
+{
+    m_model->openInfoPage(termsPageTitle(url), url.toString());
+}
+
+QUrl LoginWindowModel::viewUrl(const QString &name)
+{
+    const QString path = kViewFolder + name + QStringLiteral(".qml");
+    if (!QFile::exists(QLatin1Char(':') + path))
+        return {};
+    return QUrl(QStringLiteral("qrc:") + path);
+}
+
+// ---- presentations
+
+void LoginWindowModel::detach(QCoro::Task<void> task)
+{
+    [](QCoro::Task<void> running) -> QCoro::Task<void> {
+        try {
+            co_await std::move(running);
+        } catch (...) {
+        }
+    }(std::move(task));
+}
+
+void LoginWindowModel::follow(void (LoginViewModel::*signal)(), std::function<bool()> wanted, bool &presenting,
+                              Presenter present)
+{
+    // Shows the presentation when the flag is raised and none is showing; once it has ended,
+    // looks again (the flag may have been raised anew meanwhile).
+    auto check = std::make_shared<std::function<void()>>();
+    bool *flag = &presenting;
+    *check = [this, wanted, flag, present, weak = std::weak_ptr<std::function<void()>>(check)] {
+        if (*flag || !m_window || !wanted())
+            return;
+        *flag = true;
+        detach(runPresentation(this, flag, present, weak.lock()));
+    };
+    connect(m_model.get(), signal, this, [check] { (*check)(); });
+    (*check)();
+}
+
+QCoro::Task<void> LoginWindowModel::runPresentation(QPointer<LoginWindowModel> self, bool *presenting,
+                                                    Presenter present, std::shared_ptr<std::function<void()>> again)
+{
+    co_await present(self);
+    if (!self)
+        co_return;
+    *presenting = false;
+    if (again)
+        (*again)();
+}
+
+QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, QVariantMap properties,
+                                                                    void (LoginViewModel::*signal)(),
+                                                                    std::function<bool()> shown, bool childWindow)
+{
+    platform::CancelToken token = m_lifetime.child();
+    const QMetaObject::Connection watch = connect(m_model.get(), signal, this, [token, shown] {
+        if (!shown())
+            token.cancel();
+    });
+    QPointer<LoginWindowModel> self = this;
+    std::optional<QVariant> answer;
+    if (m_window && !view.isEmpty()) {
+        answer = co_await SheetHost::of(m_window)->present(
+            std::move(view), std::move(properties), token,
+            childWindow ? SheetHost::Presentation::childWindow : SheetHost::Presentation::automatic);
+    }
+    if (self)
+        disconnect(watch);
+    co_return answer;
+}
+
+QCoro::Task<void> LoginWindowModel::presentError(QPointer<LoginWindowModel> self)
+{
+    if (!self || !self->m_window)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    platform::CancelToken token = self->m_lifetime.child();
+    const QMetaObject::Connection watch =
+        connect(model, &LoginViewModel::errorMessageChanged, self.data(), [token, model] {
+            if (!model->errorMessage())
+                token.cancel();
+        });
+    Alert alert{localized(QStringLiteral("提示")), localized(model->errorMessageText()), {{localized(QStringLiteral("好")), true}}};
+    co_await presentAlert(*SheetHost::of(self->m_window), std::move(alert), token);
+    if (!self)
+        co_return;
+    disconnect(watch);
+    // Closing it in any way clears the error.
+    self->m_model->clearErrorMessage();
+}
+
+QCoro::Task<void> LoginWindowModel::presentTwoStep(QPointer<LoginWindowModel> self)
+{
+    if (!self)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    // A window of its own, so that the captcha it opens stacks over it instead of waiting.
+    co_await self->presentWhile(viewUrl(QStringLiteral("TwoStepView")), {{QStringLiteral("model"), QVariant::fromValue(model)}},
+                                &LoginViewModel::showTwoStepChanged, [model] { return model->showTwoStep(); }, true);
+    // The card went away, however it closed: the two-step ends.
+    if (self && self->m_model->showTwoStep())
+        self->m_model->dismissTwoStep();
+}
+
+QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> self)
+{
+    if (!self)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    const std::optional<QVariant> answer = co_await self->presentWhile(
+        QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
+        &LoginViewModel::showCaptchaChanged, [model] { return model->showCaptcha(); }, true);
+    if (!self || !self->m_model->showCaptcha())
+        co_return;
+    if (answer && answer->canConvert<QString>() && !answer->toString().isEmpty())
+        self->m_model->finishCaptcha(answer->toString());
+    else
+        self->m_model->cancelCaptcha();
+}
+
+QCoro::Task<void> LoginWindowModel::presentCountryPicker(QPointer<LoginWindowModel> self)
+{
+    if (!self)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    // The picker's state lives on this frame: the caller resumes after the view is gone.
+    CountryPickerSheetModel picker(*model, self->m_env.defaults());
+    co_await self->presentWhile(QUrl(QStringLiteral("qrc:/Quorvel/login/CountryPickerSheet.qml")),
+                                {{QStringLiteral("model"), QVariant::fromValue(&picker)}},
+                                &LoginViewModel::showCountryPickerChanged, [model] { return model->showCountryPicker(); },
+                                false);
+    if (self)
+        self->m_model->setShowCountryPicker(false);
+}
+
+QCoro::Task<void> LoginWindowModel::presentInfoPage(QPointer<LoginWindowModel> self)
+{
+    if (!self || !self->m_model->infoPage())
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    const LoginViewModel::InfoPage page = *model->infoPage();
+    co_await self->presentWhile(viewUrl(QStringLiteral("InfoPageSheet")),
+                                {{QStringLiteral("title"), page.title}, {QStringLiteral("url"), page.url}},
+                                &LoginViewModel::infoPageChanged,
+                                [model, page] { return model->infoPage() == page; }, false);
+    if (self && self->m_model->infoPage() == page)
+        self->m_model->closeInfoPage();
+}
+
+QCoro::Task<void> LoginWindowModel::presentThirdPartyAuth(QPointer<LoginWindowModel> self)
+{
+    if (!self)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    QUrl view;
+    QVariantMap properties;
+    // The model sets the address before it raises the flag; without one the sheet stays empty.
+    if (const auto &url = model->thirdPartyURL()) {
+        view = viewUrl(QStringLiteral("ThirdPartyAuthSheet"));
+        properties = {{QStringLiteral("provider"), int(model->thirdPartyProvider())},
+                      {QStringLiteral("url"), *url},
+                      {QStringLiteral("grayEnvironment"), self->m_env.apiClient().grayEnvironment()}};
+    }
+    const std::optional<QVariant> answer =
+        co_await self->presentWhile(view, properties, &LoginViewModel::showThirdPartyAuthChanged,
+                                    [model] { return model->showThirdPartyAuth(); }, false);
+    if (!self || !self->m_model->showThirdPartyAuth())
+        co_return;
+    // The sheet answers a map of "code" and "authCode"; closing it answers nothing.
+    std::optional<czk::ThirdPartyCredential> credential;
+    if (answer && answer->canConvert<QVariantMap>()) {
+        const QVariantMap map = answer->toMap();
+        credential = czk::ThirdPartyCredential{};
+        if (map.contains(QStringLiteral("code")))
+            credential->code = map.value(QStringLiteral("code")).toString();
+        if (map.contains(QStringLiteral("authCode")))
+            credential->authCode = map.value(QStringLiteral("authCode")).toString();
+    }
+    self->m_model->handleThirdPartyResult(credential);
+}
+
+QCoro::Task<void> LoginWindowModel::presentRebind(QPointer<LoginWindowModel> self)
+{
+    if (!self || !self->m_window)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    platform::CancelToken token = self->m_lifetime.child();
+    Alert alert{localized(QStringLiteral("该Zarn账号已绑定对应第三方账号")),
+                localized(QStringLiteral("是否重新绑定当前第三方账号并登录？")),
+                {{localized(QStringLiteral("换绑并登录")), true},
+                 {localized(QStringLiteral("直接登录"))},
+                 {localized(QStringLiteral("取消"))}}};
+    const QMetaObject::Connection watch = connect(model, &LoginViewModel::showRebindConfirmChanged, self.data(),
+                                                  [token, model] {
+                                                      if (!model->showRebindConfirm())
+                                                          token.cancel();
+                                                  });
+    const std::optional<int> choice = co_await presentAlert(*SheetHost::of(self->m_window), std::move(alert), token);
+    if (!self)
+        co_return;
+    disconnect(watch);
+    self->m_model->setShowRebindConfirm(false);
+    if (choice == 0 || choice == 1)
+        self->m_model->runResolveRebind(*choice == 0);
+}
+
+} // namespace quorvel

@@ -1,0 +1,40 @@
+#include "Quorvel/login/QRCodePicture.h"
+
+#include "Quorvel/login/LoginViewModel.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+QRCodePicture::QRCodePicture(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(false);
+}
+
+void QRCodePicture::setModel(LoginViewModel *model)
+{
+    if (m_model == model)
+        return;
+    disconnect(m_imageChanged);
+    m_model = model;
+    if (model)
+        m_imageChanged = connect(model, &LoginViewModel::qrImageChanged, this, [this] { update(); });
+    emit modelChanged();
+    update();
+}
+
+QImage QRCodePicture::image() const
+{
+    return m_model ? m_model->qrImageValue() : QImage();
+}
+
+void QRCodePicture::paint(QPainter *painter)
+{
+    const QImage picture = image();
+    if (picture.isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(boundingRect(), picture);
+}
+
+} // namespace quorvel

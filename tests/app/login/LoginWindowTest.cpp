@@ -1,0 +1,452 @@
+// The login window over the stand-in service: the header taps that open the environment panel,
+// the QR sign-in following the tabs, the automatic sign-in, the error alert, the environment
+// panel's switches on the next request, the forms' enabling rules and the screenshots of the
+// tabs, the QR phases, the SMS countdown and the panel.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "Quorvel/login/LoginWindowModel.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace quorvel::test {
+namespace {
+
+using Phase = LoginViewModel::QRPhase::Kind;
+
+const QString kQRHost = QStringLiteral("qrcodeapi.zarn.example");
+const QString kTokenPath = QStringLiteral("/api/1.0/os_mac/2.3.1/token");
+const QString kStatusPath = QStringLiteral("/get/status/");
+const QString kLoginWindow = QStringLiteral("qrc:/Quorvel/login/LoginWindow.qml");
+
+class LoginWindowTest : public AppEnvironmentTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_shell.reset();
+        AppEnvironmentTest::TearDown();
+    }
+
+    LoginWindowModel &shell(bool releaseBuild = false)
+    {
+        if (!m_env)
+            makeEnvironment();
+        if (!m_shell) {
+            LoginWindowModel::Dependencies dependencies;
+            dependencies.clock = m_clock;
+            dependencies.releaseBuild = releaseBuild;
+            dependencies.workspace = m_workspace.get();
+            m_shell = std::make_unique<LoginWindowModel>(env(), std::move(dependencies));
+        }
+        return *m_shell;
+    }
+    LoginViewModel &model() { return *shell().model(); }
+    ScreenHarness &show(const ScreenOptions &options = {}, bool releaseBuild = false)
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        m_harness->load(QUrl(kLoginWindow), {{QStringLiteral("shell"), QVariant::fromValue(&shell(releaseBuild))}},
+                        options);
+        return *m_harness;
+    }
+    ScreenHarness &h() { return *m_harness; }
+    void wait(const std::function<bool()> &condition, const char *what)
+    {
+        ASSERT_TRUE(waitUntil(condition)) << what;
+    }
+    void waitReady()
+    {
+        wait([&] { return model().qrPhase().kind == Phase::ready && !uid().isEmpty(); }, "the code shows");
+    }
+    QString uid()
+    {
+        const auto calls = requestsTo(kStatusPath);
+        return calls.empty() ? QString() : calls.back().queryItems().value(QStringLiteral("uid"));
+    }
+    void phone(int status)
+    {
+        const QByteArray body = QStringLiteral(R"({"uid":"%1","status":%2})").arg(uid()).arg(status).toUtf8();
+        service().testControl("POST", kQRHost, QStringLiteral("/__test/qrcode/state"), body);
+    }
+    QQuickItem *tab(const QString &raw) { return h().require(QStringLiteral("loginTab-") + raw); }
+    void tapHeader(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            h().click(h().require(QStringLiteral("loginHeader")));
+        h().settle();
+    }
+    // Shown whole (it fades in and out).
+    bool panelShown() { return h().require(QStringLiteral("envSwitchPanel"))->opacity() == 1.0; }
+    bool panelGone() { return !h().require(QStringLiteral("envSwitchPanel"))->isVisible(); }
+    QVariantMap panelRow(const QString &id)
+    {
+        for (const QVariant &row : shell().environmentPanel()->rows())
+            if (row.toMap().value(QStringLiteral("id")) == id)
+                return row.toMap();
+        return {};
+    }
+    // The alert the window shows now, if any.
+    QQuickItem *currentSheet() { return SheetHost::of(h().window())->currentSheet(); }
+
+    std::unique_ptr<LoginWindowModel> m_shell;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+// ---- the shell
+
+TEST_F(LoginWindowTest, FiveHeaderTapsOpenThePanelFourDoNot)
+{
+    show();
+    EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("loginHeader"))), QStringLiteral("Quorvel"));
+    tapHeader(4);
+    EXPECT_FALSE(shell().showEnvSwitch());
+    // Taps count however far apart, across tab changes.
+    h().click(tab(QStringLiteral("账号登录")));
+    tapHeader(1);
+    EXPECT_TRUE(shell().showEnvSwitch());
+    EXPECT_EQ(shell().logoTaps(), 0);
+    wait([&] { return panelShown(); }, "the panel fades in");
+
+    // A tap inside the card leaves it; "取消" closes it; four more taps do not open it again.
+    h().click(h().require(QStringLiteral("envSwitchCard")), QPointF(140, 6));
+    EXPECT_TRUE(shell().showEnvSwitch());
+    h().click(h().require(QStringLiteral("envSwitchCancel")));
+    EXPECT_FALSE(shell().showEnvSwitch());
+    wait([&] { return panelGone(); }, "the panel fades out");
+    tapHeader(4);
+    EXPECT_FALSE(shell().showEnvSwitch());
+    tapHeader(1);
+    EXPECT_TRUE(shell().showEnvSwitch());
+    wait([&] { return panelShown(); }, "the panel fades in again");
+    // A tap on the dimmed backdrop closes it.
+    h().click(h().require(QStringLiteral("envSwitchPanel")), QPointF(8, 8));
+    EXPECT_FALSE(shell().showEnvSwitch());
+}
+
+TEST_F(LoginWindowTest, LeavingTheQRTabStopsTheStatusRequestsAndComingBackFetchesANewCode)
+{
+    show();
+    EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::qr);
+    waitReady();
+    const QString firstCode = uid();
+    EXPECT_EQ(requestsTo(kTokenPath).size(), 1u);
+
+    h().click(tab(QStringLiteral("账号登录")));
+    EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::password);
+    EXPECT_FALSE(model().hasPollTask());
+    EXPECT_TRUE(h().item(QStringLiteral("passwordSubmit")));
+    const size_t statusRequests = requestsTo(kStatusPath).size();
+    // The phone scans: a running poll would ask again and show it.
+    phone(1);
+    settle(20);
+    h().click(tab(QStringLiteral("短信登录")));
+    settle(20);
+    EXPECT_EQ(requestsTo(kStatusPath).size(), statusRequests) << "no status request after leaving the tab";
+    EXPECT_NE(model().qrPhase().kind, Phase::scanned);
+
+    h().click(tab(QStringLiteral("扫码登录")));
+    wait([&] { return requestsTo(kTokenPath).size() == 2; }, "a new code is fetched");
+    waitReady();
+    EXPECT_NE(uid(), firstCode);
+    EXPECT_TRUE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
+}
+
+TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
+{
+    storeSavedLogin(kDemoUserId);
+    makeEnvironment();
+    ASSERT_TRUE(env().pendingAutoLogin());
+    show();
+    EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::password);
+    EXPECT_TRUE(model().agreedToTerms()) << "no consent card";
+    wait([&] { return env().hasSession(); }, "signed in with the saved login");
+    EXPECT_FALSE(model().showAgreementPrompt());
+    EXPECT_FALSE(env().pendingAutoLogin());
+
+    // After a sign-out the next login screen of the run stays on the QR tab.
+    env().logout(false);
+    settle();
+    m_harness.reset();
+    m_shell.reset();
+    const size_t logins = requestsTo(QStringLiteral("login/login")).size();
+    show();
+    EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::qr);
+    EXPECT_EQ(model().account(), QStringLiteral("demo")) << "the saved login is filled in";
+    settle(20);
+    EXPECT_EQ(requestsTo(QStringLiteral("login/login")).size(), logins);
+    EXPECT_FALSE(env().hasSession());
+}
+
+TEST_F(LoginWindowTest, TheErrorAlertShowsTheServicesTextAndClosingItClearsIt)
+{
+    show();
+    model().setAgreedToTerms(true);
+    model().setAccount(QStringLiteral("demo"));
+    model().setPassword(QStringLiteral("wrong"));
+    h().click(tab(QStringLiteral("账号登录")));
+    h().click(h().require(QStringLiteral("passwordSubmit")));
+    wait([&] { return currentSheet() != nullptr; }, "the alert shows");
+    const QString message = model().errorMessageText();
+    EXPECT_FALSE(message.isEmpty());
+    QQuickItem *title = ScreenHarness::findItem(h().window(), [](QQuickItem *item) {
+        return item->property("text").toString() == QStringLiteral("提示");
+    });
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
+        return item->property("text").toString() == message;
+    }));
+    h().writeVariants(QStringLiteral("LoginWindow-error"));
+    // Esc closes it like "好": the error is cleared, and the next one shows again.
+    h().key(Qt::Key_Escape);
+    wait([&] { return !model().errorMessage() && currentSheet() == nullptr; }, "closed and cleared");
+    h().key(Qt::Key_Return);
+    wait([&] { return currentSheet() != nullptr; }, "Return signs in again; the next error shows");
+    h().key(Qt::Key_Return);
+    wait([&] { return !model().errorMessage() && currentSheet() == nullptr; }, "好 clears it");
+    EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("passwordLogin failed")).isEmpty());
+}
+
+TEST_F(LoginWindowTest, TheConsoleScansAndConfirmsTheShownCode)
+{
+    show();
+    waitReady();
+    const QString console = QStringLiteral("127.0.0.1");
+    const QString page = QString::fromUtf8(service().testControl("GET", console, QStringLiteral("/console")));
+    EXPECT_TRUE(page.contains(uid())) << "the code waits for a phone";
+    EXPECT_TRUE(page.contains(QStringLiteral("demo-password")));
+    const QByteArray scan = QStringLiteral(R"({"uid":"%1","action":"scan"})").arg(uid()).toUtf8();
+    service().testControl("POST", console, QStringLiteral("/console/qrcode"), scan);
+    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned from the console");
+    const QByteArray confirm =
+        QStringLiteral(R"({"uid":"%1","action":"confirm","user_id":%2})").arg(uid()).arg(kDemoUserId).toUtf8();
+    service().testControl("POST", console, QStringLiteral("/console/qrcode"), confirm);
+    wait([&] { return env().hasSession(); }, "signed in");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
+}
+
+// ---- the environment panel
+
+TEST_F(LoginWindowTest, TheGreySwitchCookieAndTheIntranetHostTakeEffectOnTheNextRequest)
+{
+    show();
+    waitReady();
+    tapHeader(5);
+    wait([&] { return panelShown(); }, "the panel shows");
+    EXPECT_EQ(panelRow(QStringLiteral("gray")).value(QStringLiteral("subtitle")), QStringLiteral("当前环境：生产"));
+    EXPECT_EQ(h().require(QStringLiteral("envRowSymbol-gray"))->property("color").value<QColor>().name(),
+              QStringLiteral("#00c853"));
+    h().writeVariants(QStringLiteral("LoginWindow-environmentPanel"));
+
+    h().click(h().require(QStringLiteral("envRowSwitch-gray")));
+    EXPECT_TRUE(env().apiClient().grayEnvironment());
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("grayEnvironment")));
+    h().settle();
+    EXPECT_EQ(h().require(QStringLiteral("envRowSubtitle-gray"))->property("text").toString(),
+              QStringLiteral("当前环境：灰度"));
+    EXPECT_EQ(panelRow(QStringLiteral("gray")).value(QStringLiteral("symbol")), QStringLiteral("testtube.2"));
+    // The next request carries the opt-in cookie after the others.
+    model().startQRLogin();
+    wait([&] { return requestsTo(kTokenPath).size() == 2; }, "the next request");
+    const QByteArray cookie = requestsTo(kTokenPath).back().header("Cookie");
+    EXPECT_TRUE(cookie.endsWith("PLANKTORUS=1")) << cookie.toStdString();
+    h().click(h().require(QStringLiteral("envRowSwitch-gray")));
+    model().startQRLogin();
+    wait([&] { return requestsTo(kTokenPath).size() == 3; }, "the request after");
+    EXPECT_FALSE(requestsTo(kTokenPath).back().header("Cookie").contains("PLANKTORUS"));
+
+    // The intranet moves the service's hosts to the intranet domain.
+    h().click(h().require(QStringLiteral("envRowSwitch-intranet")));
+    EXPECT_TRUE(env().apiClient().intranetEnvironment());
+    EXPECT_EQ(panelRow(QStringLiteral("intranet")).value(QStringLiteral("subtitle")),
+              QStringLiteral("当前网络：内网（.zarn-intranet.example）"));
+    model().startQRLogin();
+    wait([&] { return requestsTo(kTokenPath).size() == 4; }, "the intranet request");
+    EXPECT_EQ(requestsTo(kTokenPath).back().host, QStringLiteral("qrcodeapi.zarn-intranet.example"));
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "the stand-in has no intranet host");
+    EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("zarn-intranet.example")).isEmpty());
+    h().click(h().require(QStringLiteral("envRowSwitch-intranet")));
+    EXPECT_EQ(panelRow(QStringLiteral("intranet")).value(QStringLiteral("subtitle")),
+              QStringLiteral("当前网络：外网（.zarn.example）"));
+
+    // The cipher switch is stored for the next start.
+    h().click(h().require(QStringLiteral("envRowSwitch-eczarn")));
+    EXPECT_FALSE(env().apiClient().eczarnEnabled());
+    EXPECT_EQ(m_defaults->object(QStringLiteral("eczarnEnabled")), QVariant(false));
+}
+
+TEST_F(LoginWindowTest, TheFailureLogRowAndTheReleaseBuildsCard)
+{
+    show({}, true);
+    tapHeader(5);
+    wait([&] { return panelShown(); }, "the panel shows");
+    const QVariantList rows = shell().environmentPanel()->rows();
+    ASSERT_EQ(rows.size(), 1) << "a release build lists the failure log only";
+    EXPECT_EQ(h().item(QStringLiteral("envRowSwitch-gray")), nullptr);
+    EXPECT_FALSE(h().require(QStringLiteral("envRevealFailureLog"))->isVisible());
+    h().writeVariants(QStringLiteral("LoginWindow-environmentPanel-release"));
+
+    h().click(h().require(QStringLiteral("envRowSwitch-failureLog")));
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("transferFailureLogEnabled")));
+    EXPECT_EQ(panelRow(QStringLiteral("failureLog")).value(QStringLiteral("symbol")),
+              QStringLiteral("doc.text.magnifyingglass"));
+    QQuickItem *reveal = h().require(QStringLiteral("envRevealFailureLog"));
+    h().settle();
+    ASSERT_TRUE(reveal->isVisible());
+    h().writeVariants(QStringLiteral("LoginWindow-environmentPanel-release-logOn"));
+    // No log yet: its folder is made and opened.
+    h().click(reveal);
+    ASSERT_EQ(m_workspace->opened.size(), 1);
+    EXPECT_TRUE(QDir(m_workspace->opened.first()).exists());
+    QFile log(QDir(m_workspace->opened.first()).filePath(QStringLiteral("failures.log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    h().click(reveal);
+    EXPECT_EQ(m_workspace->revealed, QStringList{log.fileName()});
+
+    h().click(h().require(QStringLiteral("envRowSwitch-failureLog")));
+    h().settle();
+    EXPECT_FALSE(reveal->isVisible());
+}
+
+// ---- the forms
+
+TEST_F(LoginWindowTest, ButtonsEnableByTheFormsRules)
+{
+    show();
+    h().click(tab(QStringLiteral("账号登录")));
+    QQuickItem *submit = h().require(QStringLiteral("passwordSubmit"));
+    struct Case {
+        QString account, password;
+        bool enabled;
+    };
+    const Case cases[] = {{"", "", false}, {"a", "", false}, {"", "b", false}, {"a", "b", true}, {"a", "   ", true}};
+    for (const auto &c : cases) {
+        model().setAccount(c.account);
+        model().setPassword(c.password);
+        h().settle();
+        EXPECT_EQ(submit->isEnabled(), c.enabled) << c.account.toStdString() << "/" << c.password.toStdString();
+    }
+    EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#2777f8"));
+    model().setPassword({});
+    h().settle();
+    EXPECT_EQ(h().pixel(submit, QPointF(20, 21)).name(), QStringLiteral("#98bfff")) << "the disabled blue";
+    // Return does nothing while disabled.
+    h().key(Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(model().errorMessage());
+
+    // The eye shows the password without changing it.
+    model().setPassword(QStringLiteral("secret"));
+    QQuickItem *field = h().require(QStringLiteral("passwordPasswordField"));
+    QQuickItem *input = field->findChild<QQuickItem *>(QStringLiteral("underlineFieldInput"));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("echoMode").toInt(), 2);
+    h().click(h().require(QStringLiteral("passwordEyeToggle")));
+    EXPECT_EQ(input->property("echoMode").toInt(), 0);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("secret"));
+    // Typing goes to the model; a click on the row's icon puts the caret in the field.
+    h().click(field, QPointF(4, 22));
+    EXPECT_TRUE(input->hasActiveFocus());
+    EXPECT_EQ(field->findChild<QQuickItem *>(QStringLiteral("underlineFieldLine"))->property("color").value<QColor>().name(),
+              QStringLiteral("#2777f8"));
+    h().type(QStringLiteral("!"));
+    EXPECT_EQ(model().password(), QStringLiteral("secret!"));
+    h().writeVariants(QStringLiteral("LoginWindow-password"));
+
+    // SMS: both fields; the country does not count; the code button counts down.
+    h().click(tab(QStringLiteral("短信登录")));
+    QQuickItem *smsSubmit = h().require(QStringLiteral("smsSubmit"));
+    QQuickItem *send = h().require(QStringLiteral("smsSendCode"));
+    EXPECT_FALSE(smsSubmit->isEnabled());
+    model().setSmsMobile(QStringLiteral("1"));
+    h().settle();
+    EXPECT_FALSE(smsSubmit->isEnabled());
+    model().setSmsCode(QStringLiteral(" "));
+    h().settle();
+    EXPECT_TRUE(smsSubmit->isEnabled());
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(h().accessibleName(send), QStringLiteral("获取验证码"));
+    EXPECT_EQ(h().accessibleName(h().require(QStringLiteral("smsCountryButton"))), QStringLiteral("中国大陆 +86"));
+    model().startSMSCountdown();
+    h().settle();
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_EQ(h().accessibleName(send), QStringLiteral("重新获取(60s)"));
+    advance(1);
+    h().settle();
+    EXPECT_EQ(h().accessibleName(send), QStringLiteral("重新获取(59s)"));
+    h().writeVariants(QStringLiteral("LoginWindow-sms-countdown"));
+    for (int i = 0; i < 59; ++i)
+        advance(1);
+    h().settle();
+    EXPECT_EQ(h().accessibleName(send), QStringLiteral("获取验证码"));
+    EXPECT_TRUE(send->isEnabled());
+    // The country button opens the picker.
+    h().click(h().require(QStringLiteral("smsCountryButton")));
+    EXPECT_TRUE(model().showCountryPicker());
+    wait([&] { return currentSheet() != nullptr; }, "the country picker shows");
+    h().key(Qt::Key_Escape);
+    wait([&] { return !model().showCountryPicker(); }, "closing it lowers the flag");
+}
+
+// ---- the QR view
+
+TEST_F(LoginWindowTest, TheQRViewInEachPhase)
+{
+    // Loading: the token answers late.
+    service().script(ScriptedAnswer{"GET", kTokenPath, kQRHost, 200, {}, {}, {}, {}, false, {}, 1});
+    service().script(ScriptedAnswer{"GET", kTokenPath, kQRHost, 502, {}, {}, {}, std::chrono::milliseconds(1500), false,
+                                    {}, 1});
+    show();
+    // The first token call failed (the empty answer), the second is held: spinner only.
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "a failed code");
+    EXPECT_TRUE(h().require(QStringLiteral("qrStatusCard"))->isVisible());
+    EXPECT_EQ(h().require(QStringLiteral("qrStatusHint"))->property("text").toString(), QStringLiteral("点击重试"));
+    h().writeVariants(QStringLiteral("LoginWindow-qr-failed"));
+    // A click on the square retries at once.
+    h().click(h().require(QStringLiteral("qrCodeBox")));
+    EXPECT_EQ(model().qrPhase().kind, Phase::loading);
+    h().settle();
+    EXPECT_TRUE(h().require(QStringLiteral("qrSpinner"))->isVisible());
+    EXPECT_FALSE(h().require(QStringLiteral("qrStatusCard"))->isVisible());
+    EXPECT_FALSE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
+    h().writeVariants(QStringLiteral("LoginWindow-qr-loading"));
+    wait([&] { return model().qrPhase().kind == Phase::failed; }, "the held call fails");
+
+    h().click(h().require(QStringLiteral("qrRefresh")));
+    waitReady();
+    h().settle();
+    QQuickItem *box = h().require(QStringLiteral("qrCodeBox"));
+    EXPECT_TRUE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
+    EXPECT_EQ(h().pixel(box, QPointF(5, 90)).name(), QStringLiteral("#ffffff"));
+    // A click on the square in the ready phase does nothing.
+    const size_t tokens = requestsTo(kTokenPath).size();
+    h().click(box);
+    settle();
+    EXPECT_EQ(requestsTo(kTokenPath).size(), tokens);
+    h().writeVariants(QStringLiteral("LoginWindow-qr-ready"));
+
+    phone(1);
+    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned");
+    h().settle();
+    EXPECT_EQ(h().require(QStringLiteral("qrStatusTitle"))->property("text").toString(), QStringLiteral("扫码成功"));
+    h().writeVariants(QStringLiteral("LoginWindow-qr-scanned"));
+
+    phone(-1);
+    wait([&] { return model().qrPhase().kind == Phase::expired; }, "expired");
+    h().settle();
+    EXPECT_EQ(h().require(QStringLiteral("qrStatusTitle"))->property("text").toString(), QStringLiteral("二维码失效"));
+    EXPECT_FALSE(h().require(QStringLiteral("qrCodePicture"))->isVisible());
+    h().writeVariants(QStringLiteral("LoginWindow-qr-expired"));
+    const size_t expiredTokens = requestsTo(kTokenPath).size();
+    h().click(box);
+    wait([&] { return requestsTo(kTokenPath).size() == expiredTokens + 1; }, "a click on the expired code fetches one");
+    waitReady();
+    // The failed token calls were logged.
+    EXPECT_FALSE(h().takeWarnings().filter(QStringLiteral("/token")).isEmpty());
+}
+
+} // namespace
+} // namespace quorvel::test
