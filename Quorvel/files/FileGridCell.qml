@@ -76,7 +76,7 @@ Item {
                 }
             }
 
-            ScoreStarsStub {
+            ScoreStars {
                 objectName: "cellScore"
                 anchors.right: parent.right
                 anchors.rightMargin: 2
@@ -186,25 +186,25 @@ Item {
         Row {
             id: bar
             anchors.centerIn: parent
-            RowActionButtonStub {
+            RowActionButton {
                 objectName: "cellDownload"
                 iconName: "client_download"
                 help: "下载"
                 onClicked: root.cell.download()
             }
-            RowActionButtonStub {
+            RowActionButton {
                 objectName: "cellShare"
                 iconName: "client_share"
                 help: "分享"
                 onClicked: root.cell.share()
             }
-            RowActionButtonStub {
+            RowActionButton {
                 objectName: "cellRename"
                 iconName: "client_rename"
                 help: "重命名"
                 onClicked: root.cell.rename()
             }
-            RowMoreButtonStub {
+            RowMoreButton {
                 objectName: "cellMore"
                 onClicked: root.cell.more()
             }

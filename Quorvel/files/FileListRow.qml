@@ -56,13 +56,16 @@ Item {
                 height: parent.height
                 spacing: 8
 
-                PCCheckboxStub {
+                PCCheckbox {
                     objectName: "rowCheckbox"
                     visible: root.row.showSelectionCheckbox
                     anchors.verticalCenter: parent.verticalCenter
                     checked: root.row.selected
-                    help: qsTr(root.row.checkboxTooltip)
+                    accessibleName: qsTr(root.row.checkboxTooltip)
                     onClicked: root.row.toggleSelection()
+                    AppHelp {
+                        text: qsTr(root.row.checkboxTooltip)
+                    }
                 }
 
                 FileThumbIcon {
@@ -131,7 +134,7 @@ Item {
                     color: Colors.warning
                 }
 
-                ScoreStarsStub {
+                ScoreStars {
                     anchors.verticalCenter: parent.verticalCenter
                     score: root.row.score
                     size: 10
@@ -146,7 +149,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("查看/编辑备注")
                     onClicked: root.row.remark()
-                    contentItem: FileOperationIconStub {
+                    contentItem: FileOperationIcon {
                         name: "client_remarks"
                         size: 11
                     }
@@ -172,7 +175,7 @@ Item {
                 Repeater {
                     objectName: "rowLabels"
                     model: root.row.labels
-                    delegate: RowLabelChipStub {
+                    delegate: RowLabelChip {
                         required property var modelData
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                         label: modelData
@@ -255,25 +258,25 @@ Item {
                         x: 4
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        RowActionButtonStub {
+                        RowActionButton {
                             objectName: "rowDownload"
                             iconName: "client_download"
                             help: "下载"
                             onClicked: root.row.download()
                         }
-                        RowActionButtonStub {
+                        RowActionButton {
                             objectName: "rowShare"
                             iconName: "client_share"
                             help: "分享"
                             onClicked: root.row.share()
                         }
-                        RowActionButtonStub {
+                        RowActionButton {
                             objectName: "rowRename"
                             iconName: "client_rename"
                             help: "重命名"
                             onClicked: root.row.rename()
                         }
-                        RowMoreButtonStub {
+                        RowMoreButton {
                             objectName: "rowMore"
                             onClicked: root.row.more()
                         }

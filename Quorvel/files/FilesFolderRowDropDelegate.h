@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/files/CrumbDrag.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,7 +28,7 @@ class FilesFolderRowDropDelegate : public QObject {
 
 public:
     // The MIME type of the internal move payload.
-    static inline const QString kInternalMoveType = QStringLiteral("application/x-quorvel-internal-file-move");
+    static inline const QString kInternalMoveType = QString::fromLatin1(CrumbDrag::moveType);
 
     enum DropKind { NoDrop, FileDrop, InternalMoveDrop };
     Q_ENUM(DropKind)

@@ -7,6 +7,7 @@
 #include "Quorvel/files/FileListPreferences.h"
 #include "Quorvel/files/FileListRow.h"
 #include "Quorvel/files/ScrollTarget.h"
+#include "Quorvel/files/SelectionBarFit.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -130,6 +131,12 @@ public:
     // The watch percentage of a video file with a play length and watched seconds; 0 is
     // raised to 1; nothing otherwise.
     static std::optional<qint64> watchPercent(const czk::FileItem &item);
+
+    // The selection bar's operations that fit its width, the rest going to its overflow.
+    static SelectionBarFit fitSelectionBarOps(const QList<SelOp> &ops, double width, double reserve)
+    {
+        return quorvel::fitSelectionBarOps(ops, width, reserve);
+    }
 
     // ---- row handlers
     // Shift extends from the anchor, Control toggles, a plain click selects only the item.
