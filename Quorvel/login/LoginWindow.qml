@@ -32,112 +32,130 @@ Rectangle {
     }
     Component.onDestruction: root.shell.disappeared()
 
-    ColumnLayout {
+    // The window keeps its size at every text size; what no longer fits scrolls.
+    Flickable {
+        id: scroller
+
+        objectName: "loginScroller"
         anchors.fill: parent
-        anchors.leftMargin: 40
-        anchors.rightMargin: 40
-        spacing: 0
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
-        AbstractButton {
-            id: header
+        ColumnLayout {
+            id: column
 
-            objectName: "loginHeader"
-            Layout.alignment: Qt.AlignHCenter
-            visible: !root.model.showRegister
-            topPadding: 16
-            bottomPadding: 22
-            focusPolicy: Qt.NoFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: "Quorvel"
-            onClicked: root.shell.tapHeader()
+            x: 40
+            width: scroller.width - 80
+            height: scroller.contentHeight
+            spacing: 0
 
-            contentItem: Row {
-                spacing: 10
+            AbstractButton {
+                id: header
 
-                BundleImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "zarnlogo_square"
-                    size: 40
+                objectName: "loginHeader"
+                Layout.alignment: Qt.AlignHCenter
+                visible: !root.model.showRegister
+                topPadding: 16
+                bottomPadding: 22
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: "Quorvel"
+                onClicked: root.shell.tapHeader()
+
+                contentItem: Row {
+                    spacing: 10
+
+                    BundleImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "zarnlogo_square"
+                        size: 40
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Quorvel"
+                        color: Colors.textPrimary
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: 1
+                        FontScaled.size: 20
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
                 }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Quorvel"
-                    color: Colors.textPrimary
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 1
-                    FontScaled.size: 20
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                background: Item {}
+            }
+
+            // The registration and the mobile binding take the place of the tabs and forms.
+            LoginViewSlot {
+                objectName: "registerSlot"
+                Layout.fillWidth: true
+                visible: root.model.showRegister
+                shown: root.model.showRegister
+                view: root.shell.viewUrl("RegisterView")
+                model: root.model
+            }
+            LoginViewSlot {
+                objectName: "bindMobileSlot"
+                Layout.fillWidth: true
+                visible: !root.model.showRegister && root.model.showBindMobile
+                shown: !root.model.showRegister && root.model.showBindMobile
+                view: root.shell.viewUrl("BindMobileView")
+                model: root.model
+            }
+
+            Row {
+                objectName: "loginTabs"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 24
+                visible: !root.model.showRegister && !root.model.showBindMobile
+                spacing: 28
+
+                Repeater {
+                    model: root.shell.tabs
+
+                    // qmllint disable unqualified
+                    delegate: LoginTabButton {
+                        required property string modelData
+
+                        objectName: "loginTab-" + modelData
+                        title: modelData
+                        active: root.shell.tab === modelData
+                        onClicked: root.shell.tab = modelData
+                    }
+                    // qmllint enable unqualified
                 }
             }
-            background: Item {}
-        }
+            Loader {
+                id: form
 
-        // The registration and the mobile binding take the place of the tabs and forms.
-        LoginViewSlot {
-            objectName: "registerSlot"
-            Layout.fillWidth: true
-            visible: root.model.showRegister
-            shown: root.model.showRegister
-            view: root.shell.viewUrl("RegisterView")
-            model: root.model
-        }
-        LoginViewSlot {
-            objectName: "bindMobileSlot"
-            Layout.fillWidth: true
-            visible: !root.model.showRegister && root.model.showBindMobile
-            shown: !root.model.showRegister && root.model.showBindMobile
-            view: root.shell.viewUrl("BindMobileView")
-            model: root.model
-        }
-
-        Row {
-            objectName: "loginTabs"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 24
-            visible: !root.model.showRegister && !root.model.showBindMobile
-            spacing: 28
-
-            Repeater {
-                model: root.shell.tabs
-
-                // qmllint disable unqualified
-                delegate: LoginTabButton {
-                    required property string modelData
-
-                    objectName: "loginTab-" + modelData
-                    title: modelData
-                    active: root.shell.tab === modelData
-                    onClicked: root.shell.tab = modelData
-                }
-                // qmllint enable unqualified
+                objectName: "loginForm"
+                Layout.fillWidth: true
+                visible: !root.model.showRegister && !root.model.showBindMobile
+                sourceComponent: root.shell.tab === root.shell.tabs[0] ? qrForm
+                               : (root.shell.tab === root.shell.tabs[1] ? passwordForm : smsForm)
             }
-        }
-        Loader {
-            id: form
-
-            objectName: "loginForm"
-            Layout.fillWidth: true
-            visible: !root.model.showRegister && !root.model.showBindMobile
-            sourceComponent: root.shell.tab === root.shell.tabs[0] ? qrForm
-                           : (root.shell.tab === root.shell.tabs[1] ? passwordForm : smsForm)
-        }
-        Item {
-            Layout.fillHeight: true
-        }
-        LoginViewSlot {
-            objectName: "thirdPartySlot"
-            Layout.fillWidth: true
-            visible: !root.model.showRegister && !root.model.showBindMobile
-            view: root.shell.viewUrl("ThirdPartyView")
-            model: root.model
-        }
-        LoginViewSlot {
-            objectName: "agreementSlot"
-            Layout.fillWidth: true
-            visible: !root.model.showRegister && !root.model.showBindMobile
-            view: root.shell.viewUrl("AgreementView")
-            model: root.model
+            Item {
+                Layout.fillHeight: true
+            }
+            LoginViewSlot {
+                objectName: "thirdPartySlot"
+                Layout.fillWidth: true
+                visible: !root.model.showRegister && !root.model.showBindMobile
+                view: root.shell.viewUrl("ThirdPartyView")
+                model: root.model
+            }
+            LoginViewSlot {
+                objectName: "agreementSlot"
+                Layout.fillWidth: true
+                visible: !root.model.showRegister && !root.model.showBindMobile
+                view: root.shell.viewUrl("AgreementView")
+                model: root.model
+            }
         }
     }
 
