@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Quorvel
 
 // `AgreementView`: the consent line under the sign-in forms, a circular check box and
@@ -19,14 +20,37 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 6
 
-        PlainCheckbox {
+        // The box has no action of its own: this button around it takes the click, Space and the
+        // focus, and rings the box while the keyboard is on it.
+        AbstractButton {
+            id: tick
+
             objectName: "agreementCheckbox"
             anchors.verticalCenter: parent.verticalCenter
-            checked: root.model.agreedToTerms
-            circular: true
-            size: 13
+            implicitWidth: implicitContentWidth
+            implicitHeight: implicitContentHeight
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.CheckBox
             Accessible.name: qsTr("我已阅读并同意 ").trim()
+            Accessible.checkable: true
+            Accessible.checked: root.model.agreedToTerms
             onClicked: root.model.agreedToTerms = !root.model.agreedToTerms
+
+            contentItem: LoginCheckbox {
+                checked: root.model.agreedToTerms
+                circular: true
+                size: 13
+            }
+            topInset: -2
+            bottomInset: -2
+            leftInset: -2
+            rightInset: -2
+            background: Rectangle {
+                radius: width / 2
+                color: "transparent"
+                border.width: tick.visualFocus ? 1.5 : 0
+                border.color: Colors.accent
+            }
         }
         Row {
             anchors.verticalCenter: parent.verticalCenter

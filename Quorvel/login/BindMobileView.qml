@@ -71,54 +71,50 @@ Column {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
-    PlainUnderlineField {
+    UnderlineField {
         objectName: "bindMobileField"
         width: root.width
         placeholder: "请输入手机号码"
         text: root.model.bindMobileNumber
         onEdited: value => root.model.bindMobileNumber = value
-        // qmllint disable unqualified
-        leading: Component {
+        leading: [
             MobileFieldPrefix {
                 model: root.model
             }
-        }
-        // qmllint enable unqualified
+        ]
     }
     Item {
         width: root.width
         height: 6
     }
-    PlainUnderlineField {
+    UnderlineField {
         objectName: "bindCodeField"
         width: root.width
         placeholder: "请输入短信验证码"
         text: root.model.bindCode
         onEdited: value => root.model.bindCode = value
-        // qmllint disable unqualified
-        leading: Component {
+        leading: [
             CodeFieldIcon {}
-        }
-        trailing: Component {
+        ]
+        trailing: [
             CodeRequestButton {
                 objectName: "bindCodeRequest"
                 countdown: root.model.bindCountdown
                 busy: root.model.isBusy
                 onClicked: root.model.runSendBindCode()
             }
-        }
-        // qmllint enable unqualified
+        ]
     }
     Item {
         width: root.width
         height: 24
     }
-    PlainSubmitButton {
+    LoginSubmitButton {
         objectName: "bindSubmit"
         width: root.width
         title: "绑 定"
         busy: root.model.isBusy
-        enabled: LoginFormRules.bindSubmitEnabled(root.model.bindMobileNumber, root.model.bindCode, root.model.isBusy)
+        disabled: !LoginFormRules.bindSubmitEnabled(root.model.bindMobileNumber, root.model.bindCode, root.model.isBusy)
         onClicked: root.model.runSubmitBindMobile()
     }
     Item {

@@ -73,63 +73,58 @@ Column {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
-    PlainUnderlineField {
+    UnderlineField {
         objectName: "registerMobileField"
         width: root.width
         placeholder: "请输入手机号码"
         text: root.model.regMobile
         onEdited: value => root.model.regMobile = value
-        // qmllint disable unqualified
-        leading: Component {
+        leading: [
             MobileFieldPrefix {
                 model: root.model
             }
-        }
-        // qmllint enable unqualified
+        ]
     }
     Item {
         width: root.width
         height: 6
     }
-    PlainUnderlineField {
+    UnderlineField {
         objectName: "registerCodeField"
         width: root.width
         placeholder: "请输入短信验证码"
         text: root.model.regCode
         onEdited: value => root.model.regCode = value
-        // qmllint disable unqualified
-        leading: Component {
+        leading: [
             CodeFieldIcon {}
-        }
-        trailing: Component {
+        ]
+        trailing: [
             CodeRequestButton {
                 objectName: "registerCodeRequest"
                 countdown: root.model.regCountdown
                 busy: root.model.isBusy
                 onClicked: root.model.runSendRegisterCode()
             }
-        }
-        // qmllint enable unqualified
+        ]
     }
     Item {
         width: root.width
         height: 6
     }
-    PlainUnderlineField {
+    UnderlineField {
         objectName: "registerPasswordField"
         width: root.width
         placeholder: "请设置登录密码（至少6位）"
         text: root.model.regPassword
         secure: !root.showPassword
         onEdited: value => root.model.regPassword = value
-        // qmllint disable unqualified
-        leading: Component {
+        leading: [
             BundleImage {
                 name: "login_input_pwd"
                 size: 18
             }
-        }
-        trailing: Component {
+        ]
+        trailing: [
             AbstractButton {
                 id: eye
 
@@ -158,20 +153,19 @@ Column {
                     }
                 }
             }
-        }
-        // qmllint enable unqualified
+        ]
     }
     Item {
         width: root.width
         height: 24
     }
-    PlainSubmitButton {
+    LoginSubmitButton {
         objectName: "registerSubmit"
         width: root.width
         title: "注 册"
         busy: root.model.isBusy
-        enabled: LoginFormRules.registerEnabled(root.model.regMobile, root.model.regCode, root.model.regPassword,
-                                                root.model.isBusy)
+        disabled: !LoginFormRules.registerEnabled(root.model.regMobile, root.model.regCode, root.model.regPassword,
+                                                  root.model.isBusy)
         onClicked: root.model.runRegister()
     }
 }

@@ -57,25 +57,23 @@ Rectangle {
             width: parent.width
             height: 20
         }
-        PlainUnderlineField {
+        UnderlineField {
             objectName: "twoStepCodeField"
             width: parent.width
             placeholder: "请输入短信验证码"
             text: root.model.twoStepCode
             onEdited: value => root.model.twoStepCode = value
-            // qmllint disable unqualified
-            leading: Component {
+            leading: [
                 CodeFieldIcon {}
-            }
-            trailing: Component {
+            ]
+            trailing: [
                 CodeRequestButton {
                     objectName: "twoStepCodeRequest"
                     countdown: root.model.twoStepCountdown
                     busy: root.model.isBusy
                     onClicked: root.model.requestTwoStepCode()
                 }
-            }
-            // qmllint enable unqualified
+            ]
         }
         Item {
             width: parent.width

@@ -244,6 +244,8 @@ TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
     h.type(QStringLiteral("12345"));
     EXPECT_EQ(model().regPassword(), QStringLiteral("12345"));
     EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
+    h.key(Qt::Key_Return);
+    EXPECT_FALSE(model().errorMessage()) << "Return does nothing while it is disabled";
     model().setRegCode(QStringLiteral("1234"));
     EXPECT_FALSE(enabled(QStringLiteral("registerSubmit")));
     model().setRegPassword(QStringLiteral("123456"));
@@ -251,6 +253,9 @@ TEST_F(LoginViewsTest, SubmitButtonsEnableByLength)
     model().setAgreedToTerms(true);
     h.click(h.require(QStringLiteral("registerSubmit")));
     EXPECT_EQ(model().errorMessage(), QStringLiteral("请输入正确的手机号")) << "the model checks the number";
+    model().clearErrorMessage();
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("请输入正确的手机号")) << "Return presses it";
 }
 
 TEST_F(LoginViewsTest, RegistrationView)
@@ -265,7 +270,7 @@ TEST_F(LoginViewsTest, RegistrationView)
     // The eye changes only the secure mode.
     model().setRegPassword(QStringLiteral("secret1"));
     QQuickItem *password = h.require(QStringLiteral("registerPasswordField"));
-    auto echo = [&] { return password->property("input").value<QObject *>()->property("echoMode").toInt(); };
+    auto echo = [&] { return password->property("field").value<QObject *>()->property("echoMode").toInt(); };
     EXPECT_EQ(echo(), 2) << "hidden at first (TextInput.Password)";
     h.click(h.require(QStringLiteral("registerShowPassword")));
     EXPECT_EQ(echo(), 0);
