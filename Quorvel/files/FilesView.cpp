@@ -85,6 +85,13 @@ FilesView::FilesView(FilesViewModel &model, QObject *parent)
         return env ? quorvel::folderNameClickAction(env->defaults()) : FolderNameClickAction::select;
     };
     installDirectoryScrollHooks();
+    // The scroll memory follows what the list shows: the folder, its loading, the pages below
+    // the first, the view mode and the search page.
+    for (auto signal : {&FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::isLoadingChanged,
+                        &FilesViewModel::itemsChanged, &FilesViewModel::viewModeChanged,
+                        &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged,
+                        &FilesViewModel::searchScrollIDChanged})
+        connect(&model, signal, this, &FilesView::activateScrollMemory);
     connect(&m_marquee, &czk::MarqueeSelectionSession::visualChanged, this, &FilesView::marqueeVisualChanged);
 }
 
