@@ -201,9 +201,14 @@ class Session:
         """Showing controls of that role name (AT-SPI's, such as "push button") and name."""
         found = []
         for accessible, _ in self._walk(self.application):
-            if role is not None and accessible.getRoleName() != role:
-                continue
-            if name is not None and (accessible.name or "") != name:
+            try:
+                if role is not None and accessible.getRoleName() != role:
+                    continue
+                if name is not None and (accessible.name or "") != name:
+                    continue
+            except Exception:
+                # A control that went away while the tree was read (a window changing its
+                # content): not there; the caller's wait reads the tree again.
                 continue
             if self._showing(accessible):
                 found.append(Control(self, accessible))

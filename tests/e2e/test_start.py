@@ -5,11 +5,6 @@ password typed into the login window's fields, which leads to the main window.
 One program per run: a second program of the run does not reach the accessibility bus under
 ctest, so this is one case."""
 
-import os
-
-CONSENT_CARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Quorvel", "login",
-                            "AgreementPromptView.qml")
-
 
 def _sign_in(session, password, consent):
     session.find("text", "Zarn账号/手机号").press()
@@ -37,11 +32,6 @@ def test_introduction_leads_to_the_login_and_the_main_window(session):
     session.find("push button", "刷新二维码")
     if session.find_all("push button", "开始使用"):
         session.fail("the introduction is still showing")
-    if not os.path.exists(CONSENT_CARD):
-        # Every sign-in passes the consent card, which the login window does not have yet.
-        print("the sign-in steps wait for the consent card")
-        return
-
     session.find("push button", "账号登录").press()
     _sign_in(session, "wrong-password", consent=True)
     session.find("heading", "提示")
