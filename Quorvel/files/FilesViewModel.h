@@ -611,6 +611,9 @@ private:
     void handleUploadDirectorySettled(const platform::Notification &notification);
     void handleExtractTaskCompleted(const platform::Notification &notification);
     void handleFileDidRename(const platform::Notification &notification);
+    // The folder named by a notification changed: its cached listing goes, and the pane reloads
+    // when it shows that folder.
+    void reloadNotifiedDirectory(const platform::Notification &notification);
     void handleFilesDidMove(const platform::Notification &notification);
     void handleShareReceiveDidComplete(const platform::Notification &notification);
     void handleSharedViewModeChange(const platform::Notification &notification);

@@ -79,7 +79,7 @@ void FilesViewModel::handleUploadDirectorySettled(const platform::Notification &
         startReloadTask();
 }
 
-void FilesViewModel::handleExtractTaskCompleted(const platform::Notification &notification)
+void FilesViewModel::reloadNotifiedDirectory(const platform::Notification &notification)
 {
     const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
     if (!directory)
@@ -89,16 +89,15 @@ void FilesViewModel::handleExtractTaskCompleted(const platform::Notification &no
         startReloadTask();
 }
 
+void FilesViewModel::handleExtractTaskCompleted(const platform::Notification &notification)
+{
+    reloadNotifiedDirectory(notification);
+}
+
 void FilesViewModel::handleFileDidRename(const platform::Notification &notification)
 {
-    if (notification.object == this)
-        return;
-    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
-    if (!directory)
-        return;
-    invalidate(*directory);
-    if (*directory == m_currentDirectoryId)
-        startReloadTask();
+    if (notification.object != this)
+        reloadNotifiedDirectory(notification);
 }
 
 void FilesViewModel::handleFilesDidMove(const platform::Notification &notification)
