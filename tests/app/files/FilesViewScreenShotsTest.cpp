@@ -122,7 +122,10 @@ TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
     h.settle();
     h.writeVariants(QStringLiteral("FilesView-empty-search"));
 
+    // An upload history without records (the stand-in's has some: they are taken away).
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
+    ASSERT_TRUE(waitUntil([&] { return !uploads->items().isEmpty(); }));
+    ASSERT_TRUE(settled(*uploads));
     uploads->setIsHistoryList(true);
     FilesViewModelBenchAccess::setItems(*uploads, {}, 0);
     ASSERT_TRUE(show(*uploads));
@@ -153,6 +156,7 @@ TEST_F(FilesViewScreenShotsTest, ReturnBarsAndSearchPagingNote)
     m_harness.reset();
     m_panes.push_back(std::move(uploads));
 
+    m_pane->setHistoryReturnPending(false);
     FilesViewModelBenchAccess::setSearchResult(*m_pane, 500, 200);
     ASSERT_TRUE(show(*m_pane));
     EXPECT_TRUE(shown(QStringLiteral("searchPagingNote")));
@@ -190,6 +194,9 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
     ASSERT_TRUE(waitUntil([&] { return overlay->opacity() == 1.0; }));
     h.writeVariants(QStringLiteral("FilesView-deleting"));
     FilesViewModelBenchAccess::setDeleting(*m_pane, false, 0);
+    // The error toast goes after 3 s.
+    m_clock->advance(3);
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->toast() && overlay->opacity() == 0.0 && !capsule->isVisible(); }));
 
     m_pane->setTypeFilter(czk::FileTypeFilter::video);
     m_pane->setExtFilter(QStringLiteral("mp4"));
