@@ -122,6 +122,25 @@ TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
     h.settle();
     h.writeVariants(QStringLiteral("FilesView-empty-search"));
 
+    // Scrolling lists end in the status line instead of the pager.
+    setScrollMode(true);
+    QList<czk::FileItem> twelve;
+    for (int i = 0; i < 12; ++i) {
+        czk::FileItem item;
+        item.id = QString::number(i);
+        item.isFolder = i < 2;
+        item.name = (item.isFolder ? QStringLiteral("目录 %1") : QStringLiteral("文件 %1.txt")).arg(i);
+        twelve << item;
+    }
+    FilesViewModelBenchAccess::setItems(*m_pane, twelve, 40);
+    m_pane->setIsSearchResult(false);
+    h.settle();
+    EXPECT_FALSE(shown(QStringLiteral("pagerBar")));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("statusCount"))),
+              QStringLiteral("12 个（文件 10 个，文件夹 2 个），滚动加载更多"));
+    h.writeVariants(QStringLiteral("FilesView-status-line"));
+    setScrollMode(false);
+
     // An upload history without records (the stand-in's has some: they are taken away).
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
     ASSERT_TRUE(waitUntil([&] { return !uploads->items().isEmpty(); }));
