@@ -15,6 +15,21 @@ IconButton {
     accessibleName: qsTr("更多（排序筛选）")
     active: root.view.showMorePanel
     onClicked: root.view.showMorePanel = !root.view.showMorePanel
+    onVisibleChanged: root.syncPopover()
+
+    // The popover of the shown button follows the screen's flag.
+    function syncPopover() {
+        const wanted = root.view.showMorePanel && root.visible;
+        if (wanted && !popover.opened)
+            popover.open();
+        else if (!wanted && popover.visible)
+            popover.close();
+    }
+
+    Connections {
+        target: root.view
+        function onDialogStateChanged() { root.syncPopover() }
+    }
 
     AppHelp {
         text: qsTr("更多（排序筛选）")
@@ -32,12 +47,14 @@ IconButton {
     Popup {
         id: popover
         objectName: "sortFilterPopover"
+        // Under the button, its right edge on the button's (the button sits at the toolbar's end).
         y: root.height + 6
-        x: Math.round((root.width - popover.width) / 2)
+        x: root.width - popover.width
+        width: 392
         padding: 0
-        visible: root.view.showMorePanel && root.visible
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onClosed: root.view.showMorePanel = false
+        onClosed: if (root.visible) root.view.showMorePanel = false
 
         background: Rectangle {
             radius: 10
@@ -45,13 +62,9 @@ IconButton {
             border.width: 1
             border.color: Colors.outline
         }
-        // qmllint disable unqualified
-        contentItem: Loader {
-            active: root.view.sortFilterModel !== null
-            sourceComponent: SortFilterPanel {
-                model: root.view.sortFilterModel
-            }
+        // Made when the popover first opens, when the pane's panel model exists.
+        contentItem: SortFilterPanel {
+            model: root.view.sortFilterModel
         }
-        // qmllint enable unqualified
     }
 }

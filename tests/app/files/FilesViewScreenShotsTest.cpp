@@ -81,6 +81,11 @@ TEST_F(FilesViewScreenShotsTest, TheToolbarThatFitsTheWidthIsShown)
     EXPECT_FALSE(shown(QStringLiteral("compactToolbarWithViewSwitch")));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("uploadButton"))), QStringLiteral("上传"));
     EXPECT_FALSE(shown(QStringLiteral("cloudDownloadButton"))) << "no cloud-download model given";
+    h.click(h.require(QStringLiteral("sortFilterButton")));
+    EXPECT_TRUE(screen()->showMorePanel());
+    h.writeVariants(QStringLiteral("FilesView-sort-panel"));
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen()->showMorePanel()) << "Esc closes the sort and filter popover";
     h.writeVariants(QStringLiteral("FilesView-toolbar-full"));
 
     resize(400);

@@ -376,6 +376,24 @@ TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
     history.dismissHistoryReturn();
     EXPECT_FALSE(uploads->historyReturnPending());
 
+    // The shortcut pills show over plain folders only; removing one takes it off at once.
+    m_view->shortcuts()->configure(env().apiClient());
+    m_view->shortcuts()->add(kDocs, QStringLiteral("Docs"));
+    EXPECT_TRUE(m_view->showsShortcutPills());
+    m_pane->setIsSearchResult(true);
+    EXPECT_FALSE(m_view->showsShortcutPills());
+    m_pane->setIsSearchResult(false);
+    m_pane->setIsHistoryList(true);
+    EXPECT_FALSE(m_view->showsShortcutPills());
+    m_pane->setIsHistoryList(false);
+    auto starred = makePane(true, std::nullopt, false, false);
+    FilesView starredView(*starred);
+    starredView.shortcuts()->configure(env().apiClient());
+    starredView.shortcuts()->add(kDocs, QStringLiteral("Docs"));
+    EXPECT_FALSE(starredView.showsShortcutPills());
+    m_view->removeShortcut(kDocs);
+    EXPECT_FALSE(m_view->showsShortcutPills());
+
     // The create menus open their dialogs empty.
     m_view->newFolderName = QStringLiteral("旧");
     m_view->beginNewFolder();
