@@ -223,12 +223,14 @@ Item {
     // The hosted sheets, until their own views join: each names its items and closes.
     PlaceholderSheet {
         objectName: "cloudAddSheet"
+        focus: true
         open_: screen.showCloudAdd
         title: qsTr("添加云下载任务")
         onClosed_: screen.showCloudAdd = false
     }
     PlaceholderSheet {
         objectName: "shareSheet"
+        focus: true
         open_: screen.showsShareSheet
         title: qsTr("分享")
         detail: screen.shareSheetNames
@@ -236,6 +238,7 @@ Item {
     }
     PlaceholderSheet {
         objectName: "archiveSheet"
+        focus: true
         open_: screen.showsArchiveSheet
         title: qsTr("压缩包预览")
         detail: screen.archiveSheetName
@@ -243,6 +246,7 @@ Item {
     }
     PlaceholderSheet {
         objectName: "backgroundExtractSheet"
+        focus: true
         open_: screen.showBackgroundExtractPanel
         title: qsTr("后台解压")
         detail: screen.backgroundExtractName

@@ -110,6 +110,25 @@ TEST_F(FilesViewScreenShotsTest, TheToolbarThatFitsTheWidthIsShown)
     m_pane->setViewMode(czk::FileListViewMode::list);
 }
 
+TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheAddLinkSheetWhereAModelIsGiven)
+{
+    openDocs();
+    ASSERT_TRUE(show(*m_pane));
+    ScreenHarness &h = *m_harness;
+    QObject cloudModel;
+    h.root()->setProperty("cloudModel", QVariant::fromValue(&cloudModel));
+    h.settle();
+    QQuickItem *button = h.require(QStringLiteral("cloudDownloadButton"));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(h.accessibleName(button), QStringLiteral("云下载"));
+    h.click(button);
+    EXPECT_TRUE(screen()->showCloudAdd());
+    EXPECT_EQ(screen()->cloudAddText(), QString());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen()->showCloudAdd()) << "closing the sheet clears its flag";
+    h.root()->setProperty("cloudModel", QVariant::fromValue<QObject *>(nullptr));
+}
+
 TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
 {
     FilesViewModelBenchAccess::setItems(*m_pane, {}, 0);
