@@ -332,6 +332,14 @@ public:
     Q_INVOKABLE void presentNotice(QQuickWindow *window);
     QString deletingText() const;
 
+    // ---- selection helpers
+    // The selection bar's duplicate-lookup candidate: the one selected item when the embedder
+    // allows the lookup and it is a file; nothing otherwise.
+    std::optional<czk::FileItem> duplicateLookupCandidate() const;
+    // Whether every item is a folder or previews as video or audio (true for none): the row
+    // menu offers cover generation then.
+    static bool canGenerateCovers(const QList<czk::FileItem> &items);
+
     // ---- status line and item summary
     // "（文件 %lld 个，文件夹 %lld 个）" with the parts that are not zero; empty for none.
     static QString itemSummaryText(qint64 files, qint64 folders);

@@ -3,6 +3,7 @@
 // return bars, status overlay, notice, status line and item summary).
 #include "Quorvel/files/FilesView.h"
 
+#include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
@@ -663,6 +664,28 @@ QString FilesView::deletingText() const
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("正在删除 %lld 个项目…"),
                                               qint64(m_model ? m_model->deletingCount() : 0));
+}
+
+// ---- selection helpers
+
+std::optional<czk::FileItem> FilesView::duplicateLookupCandidate() const
+{
+    if (!m_model || !m_allowsDuplicateLookup || m_model->selection().size() != 1)
+        return std::nullopt;
+    const QList<czk::FileItem> selected = m_model->selectedItems();
+    if (selected.size() != 1 || selected.first().isFolder)
+        return std::nullopt;
+    return selected.first();
+}
+
+bool FilesView::canGenerateCovers(const QList<czk::FileItem> &items)
+{
+    return std::all_of(items.cbegin(), items.cend(), [](const czk::FileItem &item) {
+        if (item.isFolder)
+            return true;
+        const czk::PreviewKind kind = czk::PreviewKinds::forItem(item);
+        return kind == czk::PreviewKind::video || kind == czk::PreviewKind::audio;
+    });
 }
 
 // ---- status line and item summary

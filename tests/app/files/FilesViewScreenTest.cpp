@@ -82,6 +82,20 @@ TEST(FilesViewRules, StatusLineCountsLoadedItemsOrTheSearchHits)
               QStringLiteral("搜索仅载入 200 / 500 项，排序仅作用于已载入结果，请缩小搜索范围。"));
 }
 
+TEST(FilesViewRules, CoversAreOfferedForFoldersVideoAndAudioOnly)
+{
+    const auto file = [](const char *name) {
+        czk::FileItem item = entry(QStringLiteral("x"), false);
+        item.name = QString::fromUtf8(name);
+        item.ext = item.name.section(u'.', -1);
+        return item;
+    };
+    EXPECT_FALSE(FilesView::canGenerateCovers({file("a.mp4"), file("b.jpg")}));
+    EXPECT_TRUE(FilesView::canGenerateCovers({entry(QStringLiteral("d"), true), file("song.flac")}));
+    EXPECT_TRUE(FilesView::canGenerateCovers({}));
+    EXPECT_FALSE(FilesView::canGenerateCovers({file("notes.txt")}));
+}
+
 class FilesViewScreenTest : public FilesPaneTest {
 protected:
     void SetUp() override
@@ -312,6 +326,20 @@ TEST_F(FilesViewScreenTest, StatusLineFollowsThePaneInScrollMode)
 
     auto received = makePane(false, FilesViewModel::HistoryKind::receive, false, false);
     EXPECT_TRUE(FilesView(*received).showsReceiveNote());
+}
+
+TEST_F(FilesViewScreenTest, OneSelectedFileIsTheDuplicateLookupCandidateWhereTheLookupIsAllowed)
+{
+    FilesViewModelBenchAccess::setItems(*m_pane, entries(2, 1), 3);
+    m_pane->setSelection({QStringLiteral("f0")});
+    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "not allowed by this embedder";
+    m_view->setAllowsDuplicateLookup(true);
+    ASSERT_TRUE(m_view->duplicateLookupCandidate());
+    EXPECT_EQ(m_view->duplicateLookupCandidate()->id, QStringLiteral("f0"));
+    m_pane->setSelection({QStringLiteral("d0")});
+    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "a folder";
+    m_pane->setSelection({QStringLiteral("f0"), QStringLiteral("f1")});
+    EXPECT_FALSE(m_view->duplicateLookupCandidate()) << "two files";
 }
 
 TEST_F(FilesViewScreenTest, AnUnknownPagingModeMeansScrolling)
