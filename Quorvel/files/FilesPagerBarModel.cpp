@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/FileListPreferences.h"
+#include "Quorvel/files/FilesView.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -76,12 +77,7 @@ QString FilesPagerBarModel::pageContentsText(qint64 files, qint64 folders)
 {
     if (files + folders == 0)
         return {};
-    QStringList parts;
-    if (files > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), files);
-    if (folders > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
-    const QString summary = QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
+    const QString summary = FilesView::itemSummaryText(files, folders);
     return AppLanguageBundle::localizedFormat(QStringLiteral("本页 %lld 个%@"), files + folders, summary);
 }
 
@@ -99,10 +95,12 @@ QString FilesPagerBarModel::selectionText() const
 
 QString FilesPagerBarModel::backgroundExtractText() const
 {
-    if (!m_shown.extract)
-        return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("后台解压 %@… %lld%%"), m_shown.extract->fileName,
-                                              m_shown.extract->progress);
+    return m_shown.extract ? backgroundExtractText(*m_shown.extract) : QString();
+}
+
+QString FilesPagerBarModel::backgroundExtractText(const AppEnvironment::BackgroundExtract &extract)
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("后台解压 %@… %lld%%"), extract.fileName, extract.progress);
 }
 
 void FilesPagerBarModel::setReceiveNoteMinWidth(double width)

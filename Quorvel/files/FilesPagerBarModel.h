@@ -68,6 +68,8 @@ public:
     QString selectionText() const;
     bool showsReceiveHistory() const { return m_shown.receiveHistory; }
     QString backgroundExtractText() const;
+    // "后台解压 " the archive's name, "… ", the progress and "%".
+    static QString backgroundExtractText(const AppEnvironment::BackgroundExtract &extract);
     bool isLoading() const { return m_shown.isLoading; }
     double receiveNoteMinWidth() const { return m_receiveNoteMinWidth; }
     void setReceiveNoteMinWidth(double width);

@@ -71,10 +71,17 @@ FileListRow FilesView::VirtualListRow::content() const
     return row;
 }
 
-FilesView::FilesView(FilesViewModel &model, QObject *parent)
-    : QObject(parent), m_model(&model), m_directoryScrollMemory(std::make_shared<DirectoryScrollMemory>()),
+FilesView::FilesView(FilesViewModel &model, QObject *parent) : FilesView(parent)
+{
+    setModel(&model);
+}
+
+FilesView::FilesView(QObject *parent)
+    : QObject(parent), m_shortcuts(std::make_unique<ShortcutStore>()),
+      m_directoryScrollMemory(std::make_shared<DirectoryScrollMemory>()),
       m_marqueeScroller(std::make_unique<MarqueeAutoScroller>())
 {
+    connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this, &FilesView::chromeChanged);
     modifierState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     isCutPending = [this](const QString &id) {
         AppEnvironment *env = m_model ? m_model->env() : nullptr;
@@ -84,19 +91,13 @@ FilesView::FilesView(FilesViewModel &model, QObject *parent)
         AppEnvironment *env = m_model ? m_model->env() : nullptr;
         return env ? quorvel::folderNameClickAction(env->defaults()) : FolderNameClickAction::select;
     };
-    installDirectoryScrollHooks();
-    // The scroll memory follows what the list shows: the folder, its loading, the pages below
-    // the first, the view mode and the search page.
-    for (auto signal : {&FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::isLoadingChanged,
-                        &FilesViewModel::itemsChanged, &FilesViewModel::viewModeChanged,
-                        &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged,
-                        &FilesViewModel::searchScrollIDChanged})
-        connect(&model, signal, this, &FilesView::activateScrollMemory);
     connect(&m_marquee, &czk::MarqueeSelectionSession::visualChanged, this, &FilesView::marqueeVisualChanged);
 }
 
 FilesView::~FilesView()
 {
+    if (m_removeKeyMonitor)
+        m_removeKeyMonitor();
     m_marqueeScroller->stop();
     if (m_directoryCaptureOwner) {
         m_directoryCaptureOwner->willNavigateDirectory = nullptr;

@@ -6,8 +6,16 @@
 #include "Quorvel/files/FileGridCell.h"
 #include "Quorvel/files/FileListPreferences.h"
 #include "Quorvel/files/FileListRow.h"
+#include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/files/ScrollTarget.h"
 #include "Quorvel/files/SelectionBarFit.h"
+#include "Quorvel/chrome/FilesMenuAction.h"
+#include "Quorvel/components/ShortcutStore.h"
+#include "Quorvel/components/SortFilterPanelModel.h"
+#include "Quorvel/files/FilesPagerBarModel.h"
+#include "Quorvel/files/SearchHistoryPanelModel.h"
+#include "Quorvel/files/UploadActivityObserver.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,6 +35,8 @@
 #include <memory>
 #include <optional>
 
+class QQuickWindow;
+
 namespace quorvel {
 
 class FilesViewModel;
@@ -38,8 +48,9 @@ class FilesViewModel;
 // selection with its auto-scroller. Main thread.
 class FilesView : public QObject {
     Q_OBJECT
-    // Named in QML by the screen's own view; its items take it as a plain object.
-    QML_ANONYMOUS
+    // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
+    // it the pane model and the embedder's values.
+    QML_NAMED_ELEMENT(FilesScreen)
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropStateChanged FINAL)
     Q_PROPERTY(bool isInternalMoveDropTargeted READ isInternalMoveDropTargeted NOTIFY dropStateChanged FINAL)
     Q_PROPERTY(QString activeFolderDropTargetId READ activeFolderDropTargetIdText NOTIFY dropStateChanged FINAL)
@@ -117,6 +128,286 @@ public:
     FilesViewModel &model() const;
     // The pane's identity in internal move drags, for the screen's lifetime.
     const QUuid &dragPaneId() const { return m_dragPaneId; }
+
+    // ---- screen state and chrome
+    // The screen's presentation state and the rules of its frame: the pane model it shows
+    // (replaceable), what the embedder gives, the dialog flags, the menu-command observer and
+    // keyboard hook, the search field and its history panel, the toolbar layout by width,
+    // filter title, content state, return bars, status overlay, notice, status line and item
+    // summary. The texts follow the pane and the environment (chromeChanged).
+    Q_PROPERTY(quorvel::FilesViewModel *model READ paneModel WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(bool handlesGlobalCommands READ handlesGlobalCommands WRITE setHandlesGlobalCommands NOTIFY
+                   handlesGlobalCommandsChanged FINAL)
+    Q_PROPERTY(bool allowsDuplicateLookup MEMBER m_allowsDuplicateLookup NOTIFY embedderChanged FINAL)
+    // The embedder's cloud-download model (none: no cloud-download entries).
+    Q_PROPERTY(QObject *cloudModel READ cloudModel WRITE setCloudModel NOTIFY embedderChanged FINAL)
+    Q_PROPERTY(bool offersCloudDownload READ offersCloudDownload NOTIFY embedderChanged FINAL)
+    Q_PROPERTY(bool fullAudioPlayerShown READ fullAudioPlayerShown WRITE setFullAudioPlayerShown NOTIFY
+                   searchStateChanged FINAL)
+    Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchStateChanged FINAL)
+    Q_PROPERTY(bool showSearchHistory READ showSearchHistory WRITE setShowSearchHistory NOTIFY searchStateChanged FINAL)
+    Q_PROPERTY(bool showMorePanel READ showMorePanel WRITE setShowMorePanel NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(bool showCloudAdd READ showCloudAdd WRITE setShowCloudAdd NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(QString cloudAddText MEMBER m_cloudAddText NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(bool showBackgroundExtractPanel READ showBackgroundExtractPanel WRITE setShowBackgroundExtractPanel
+                   NOTIFY dialogStateChanged FINAL)
+    // The hosted sheets: whether each is open and the names of its items.
+    Q_PROPERTY(bool showsShareSheet READ showsShareSheet NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(QString shareSheetNames READ shareSheetNames NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(bool showsArchiveSheet READ showsArchiveSheet NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(QString archiveSheetName READ archiveSheetName NOTIFY dialogStateChanged FINAL)
+    Q_PROPERTY(QString backgroundExtractName READ backgroundExtractName NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString activeFilterTitle READ activeFilterTitle NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool typeFilterDot READ typeFilterDot NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool isGrid READ isGrid NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(int contentState READ contentState NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString emptyStateTitle READ emptyStateTitle NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool showsSearchReturnBar READ showsSearchReturnBar NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString searchReturnText READ searchReturnText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool showsHistoryReturnBar READ showsHistoryReturnBar NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString historyReturnText READ historyReturnText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool showsShortcutPills READ showsShortcutPills NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString uploadFolderId READ uploadFolderId NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString searchPagingNote READ searchPagingNote NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool pagedMode READ pagedMode NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(int statusKind READ statusKind NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(double moveProgressValue READ moveProgressValue NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool showsNotice READ showsNotice NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString deletingText READ deletingText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString itemSummaryText READ itemSummaryText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString statusCountText READ statusCountText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString statusMoreText READ statusMoreText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString statusSelectionText READ statusSelectionText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(bool showsReceiveNote READ showsReceiveNote NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(QString backgroundExtractText READ backgroundExtractText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(quorvel::SortFilterPanelModel *sortFilterModel READ sortFilterModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::SearchHistoryPanelModel *searchHistoryModel READ searchHistoryModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::FilesPagerBarModel *pagerModel READ pagerModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::UploadActivityObserver *uploadObserver READ uploadObserver NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::ShortcutStore *shortcuts READ shortcuts CONSTANT FINAL)
+    // The preferences the bodies follow: "showListCheckboxes" and "folderNameClickAction"
+    // (0 select, 1 open).
+    Q_PROPERTY(bool showListCheckboxes READ showListCheckboxes NOTIFY modelChanged FINAL)
+    Q_PROPERTY(int folderNameClickActionValue READ folderNameClickActionValue NOTIFY modelChanged FINAL)
+
+public:
+    enum ToolbarLayout { FullToolbar, CompactWithViewSwitch, CompactToolbar };
+    Q_ENUM(ToolbarLayout)
+    enum ContentState { LoadingContent, ItemsContent, EmptyContent };
+    Q_ENUM(ContentState)
+    enum StatusKind { NoStatus, MoveProgressStatus, ToastStatus };
+    Q_ENUM(StatusKind)
+
+    // A screen without a pane until `model` is set (QML creates it so).
+    explicit FilesView(QObject *parent = nullptr);
+    FilesViewModel *paneModel() const { return m_model; }
+    // Shows another pane: the old one is unhooked, the scroll memory is bound to the new one
+    // and the screen's helpers (sort panel, history panel, pager, upload observer) follow it.
+    void setModel(FilesViewModel *model);
+    bool handlesGlobalCommands() const { return m_handlesGlobalCommands; }
+    void setHandlesGlobalCommands(bool handles);
+    QObject *cloudModel() const { return m_cloudModel; }
+    void setCloudModel(QObject *model);
+    bool offersCloudDownload() const { return m_cloudModel != nullptr; }
+    bool allowsDuplicateLookup() const { return m_allowsDuplicateLookup; }
+    void setAllowsDuplicateLookup(bool allows) { m_allowsDuplicateLookup = allows; }
+    bool fullAudioPlayerShown() const { return m_fullAudioPlayerShown; }
+    void setFullAudioPlayerShown(bool shown);
+
+    // Where "Quorvel.filesMenuAction" is observed (the default centre unless set before the
+    // screen appears).
+    platform::NotificationCenter *menuCenter = nullptr;
+    // Installs the keyboard handling and answers its removal; unset: none.
+    std::function<std::function<void()>()> installKeyMonitor;
+    bool hasKeyMonitor() const { return bool(m_removeKeyMonitor); }
+    bool hasMenuActionObserver() const { return m_menuActionObserver.isActive(); }
+
+    // Lifecycle hooks: the pane came on screen, left it, or changed whether it takes the
+    // keyboard and file-menu commands.
+    Q_INVOKABLE void paneDidAppear();
+    Q_INVOKABLE void paneDidDisappear();
+    void globalCommandsDidChange(bool handles);
+    void installMenuActionObserver();
+    void removeMenuActionObserver();
+    void menuActionReceived(const platform::Notification &notification);
+    // One file-menu command for this pane (announced as menuActionHandled).
+    void handleMenuAction(FilesMenuAction action);
+
+    // ---- dialog state
+    bool showMorePanel() const { return m_showMorePanel; }
+    void setShowMorePanel(bool show);
+    bool showNewFolder() const { return m_showNewFolder; }
+    void setShowNewFolder(bool show);
+    QString newFolderName;
+    bool showCloudAdd() const { return m_showCloudAdd; }
+    void setShowCloudAdd(bool show);
+    QString cloudAddText() const { return m_cloudAddText; }
+    bool showBackgroundExtractPanel() const { return m_showBackgroundExtractPanel; }
+    void setShowBackgroundExtractPanel(bool show);
+    const std::optional<QList<czk::FileItem>> &shareRequest() const { return m_shareRequest; }
+    void setShareRequest(std::optional<QList<czk::FileItem>> items);
+    bool showsShareSheet() const { return m_shareRequest.has_value(); }
+    // One name a line.
+    QString shareSheetNames() const;
+    const std::optional<czk::FileItem> &archivePreview() const { return m_archivePreview; }
+    void setArchivePreview(std::optional<czk::FileItem> item);
+    bool showsArchiveSheet() const { return m_archivePreview.has_value(); }
+    QString archiveSheetName() const { return m_archivePreview ? m_archivePreview->name : QString(); }
+    QString backgroundExtractName() const;
+    Q_INVOKABLE void closeShareSheet() { setShareRequest(std::nullopt); }
+    Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
+    // The create menus: an empty name for the new-folder dialog; empty links for the add-link
+    // sheet.
+    Q_INVOKABLE void beginNewFolder();
+    Q_INVOKABLE void beginCloudAdd();
+    // The environment's completed-extraction text becomes a toast; an archive to reopen opens
+    // its sheet here. Both values are then cleared.
+    void extractToastDidChange();
+    void pendingArchiveReopenDidChange();
+    // The suffix filter dialog, presented in `window` while the pane asks for it.
+    Q_INVOKABLE void presentSuffixFilterDialog(QQuickWindow *window);
+    Q_INVOKABLE void applySuffixFilter(const QString &text);
+    Q_INVOKABLE void cancelSuffixFilter();
+
+    // ---- search field
+    bool searchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused);
+    bool showSearchHistory() const { return m_showSearchHistory; }
+    void setShowSearchHistory(bool show);
+    Q_INVOKABLE void hideSearchHistory() { setShowSearchHistory(false); }
+    Q_INVOKABLE void searchFieldMouseDown();
+    Q_INVOKABLE void searchFieldMouseDownOutside();
+    Q_INVOKABLE void submitSearchFromField();
+    Q_INVOKABLE void clearSearchField();
+    Q_INVOKABLE void searchTextDidChange(const QString &text);
+    void fullAudioPlayerShownDidChange(bool shown);
+    // Selecting items ends typing in the field.
+    void endSearchEditing();
+
+    // ---- toolbar and bars
+    // The first toolbar whose width fits: the full one, the compact one with the list/grid
+    // switch, else the compact one.
+    Q_INVOKABLE static int toolbarLayoutFor(double available, double fullWidth, double compactWithSwitchWidth);
+    Q_INVOKABLE void setViewMode(bool grid);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void clearFilter();
+    // The title of the suffix filter, else of the type filter; empty for none.
+    QString activeFilterTitle() const;
+    static QString filterTitle(czk::FileTypeFilter filter);
+    bool typeFilterDot() const;
+    bool isGrid() const;
+    int contentState() const;
+    QString emptyStateTitle() const;
+    bool showsSearchReturnBar() const;
+    QString searchReturnText() const;
+    Q_INVOKABLE void returnToSearch();
+    Q_INVOKABLE void dismissSearchReturn();
+    bool showsHistoryReturnBar() const;
+    QString historyReturnText() const;
+    Q_INVOKABLE void returnToHistory();
+    Q_INVOKABLE void dismissHistoryReturn();
+    bool showsShortcutPills() const;
+    Q_INVOKABLE void openShortcut(const QString &id);
+    Q_INVOKABLE void removeShortcut(const QString &id);
+    QString uploadFolderId() const;
+    QString searchPagingNote() const;
+    bool pagedMode() const;
+
+    // ---- status overlay, notice, deletion
+    int statusKind() const;
+    QString statusText() const;
+    bool statusIsError() const;
+    double moveProgressValue() const;
+    static QString moveProgressText(qint64 count, qint64 percent);
+    bool showsNotice() const;
+    // The pane's error text looked up as a key, never used as a format.
+    QString noticeMessage() const;
+    Q_INVOKABLE void dismissNotice();
+    // The alert "提示" with the notice and "好", presented in `window` while there is one; any
+    // way of closing it clears the pane's error.
+    Q_INVOKABLE void presentNotice(QQuickWindow *window);
+    QString deletingText() const;
+
+    // ---- selection helpers
+    // The selection bar's duplicate-lookup candidate: the one selected item when the embedder
+    // allows the lookup and it is a file; nothing otherwise.
+    std::optional<czk::FileItem> duplicateLookupCandidate() const;
+    // Whether every item is a folder or previews as video or audio (true for none): the row
+    // menu offers cover generation then.
+    static bool canGenerateCovers(const QList<czk::FileItem> &items);
+
+    // ---- status line and item summary
+    // "（文件 %lld 个，文件夹 %lld 个）" with the parts that are not zero; empty for none.
+    static QString itemSummaryText(qint64 files, qint64 folders);
+    QString itemSummaryText() const;
+    QString statusCountText() const;
+    QString statusMoreText() const;
+    // The count text: the loaded items with their breakdown and, when more can load,
+    // "，滚动加载更多"; in the search form the reported and the loaded counts (more-to-load is
+    // then its own text). Nothing for an empty list outside the search form.
+    static QString statusCountText(qint64 loaded, const QString &breakdown, bool searchForm, qint64 reported,
+                                   bool moreCanLoad);
+    static QString statusMoreText(bool searchForm, bool moreCanLoad);
+    static QString searchPagingNote(qint64 available, qint64 reported);
+    QString statusSelectionText() const;
+    bool showsReceiveNote() const;
+    QString backgroundExtractText() const;
+    Q_INVOKABLE void openBackgroundExtractPanel() { setShowBackgroundExtractPanel(true); }
+
+    SortFilterPanelModel *sortFilterModel() const { return m_sortFilterModel; }
+    SearchHistoryPanelModel *searchHistoryModel() const { return m_searchHistoryModel; }
+    FilesPagerBarModel *pagerModel() const { return m_pagerModel; }
+    UploadActivityObserver *uploadObserver() const { return m_uploadObserver; }
+    ShortcutStore *shortcuts() const { return m_shortcuts.get(); }
+    bool showListCheckboxes() const;
+    int folderNameClickActionValue() const;
+
+signals:
+    void modelChanged();
+    void handlesGlobalCommandsChanged();
+    void embedderChanged();
+    void searchStateChanged();
+    void dialogStateChanged();
+    void chromeChanged();
+    void menuActionHandled(quorvel::FilesMenuAction action);
+    // The pane's screen wants the cloud-download screen, or the list of share links.
+    void openCloudDownloadRequested();
+
+private:
+    void connectChrome();
+    bool moreCanLoad() const;
+
+    bool m_handlesGlobalCommands = false;
+    bool m_onScreen = false;
+    bool m_allowsDuplicateLookup = false;
+    QPointer<QObject> m_cloudModel;
+    bool m_fullAudioPlayerShown = false;
+    platform::NotificationCenter::Observation m_menuActionObserver;
+    std::function<void()> m_removeKeyMonitor;
+    bool m_searchFocused = false;
+    bool m_showSearchHistory = false;
+    bool m_showMorePanel = false;
+    bool m_showNewFolder = false;
+    bool m_showCloudAdd = false;
+    QString m_cloudAddText;
+    bool m_showBackgroundExtractPanel = false;
+    bool m_suffixDialogShown = false;
+    bool m_noticeShown = false;
+    std::optional<QList<czk::FileItem>> m_shareRequest;
+    std::optional<czk::FileItem> m_archivePreview;
+    QList<QMetaObject::Connection> m_chromeConnections;
+    std::unique_ptr<QObject> m_paneHelpers;
+    QPointer<SortFilterPanelModel> m_sortFilterModel;
+    QPointer<SearchHistoryPanelModel> m_searchHistoryModel;
+    QPointer<FilesPagerBarModel> m_pagerModel;
+    QPointer<UploadActivityObserver> m_uploadObserver;
+    std::unique_ptr<ShortcutStore> m_shortcuts;
+
+public:
 
     // ---- rows and cells
     VirtualListRow makeListRow(const czk::FileItem &item);

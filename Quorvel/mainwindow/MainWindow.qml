@@ -108,7 +108,7 @@ Item {
         }
         PlaceholderPage {
             objectName: "detailScreen"
-            visible: root.model.route !== "allFiles"
+            visible: root.model.route !== "allFiles" && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -116,7 +116,27 @@ Item {
             anchors.right: parent.right
             title: root.model.routeTitle
         }
-        // The all-files page: its panes, each a placeholder until the file list screen lands.
+        // The routes that show one file list (starred, the two histories): one screen, whose
+        // pane follows the route.
+        // qmllint disable unqualified
+        Loader {
+            objectName: "detailFileList"
+            active: root.model.currentFileList !== null
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: FilesView {
+                model: root.model.currentFileList
+                cloudModel: root.model.cloudModel
+                allowsDuplicateLookup: false
+                handlesGlobalCommands: true
+                fullAudioPlayerShown: root.model.isAudioPlayerExpanded
+                onOpenCloudDownload: root.model.openCloudDownload()
+            }
+        }
+        // The all-files page: its panes, each a file list screen.
         Loader {
             objectName: "filesWorkspace"
             active: root.model.route === "allFiles"
@@ -125,19 +145,16 @@ Item {
             anchors.left: sidebar.right
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
-            // qmllint disable unqualified
             sourceComponent: FilesWorkspaceView {
                 model: root.model.filesWorkspace
-                paneContent: PlaceholderPage {
-                    property QtObject workspace
-                    property int paneIndex: -1
-                    property QtObject paneModel
-                    property bool handlesGlobalCommands: false
-                    title: root.model.routeTitle
+                paneContent: FilesWorkspacePane {
+                    cloudModel: root.model.cloudModel
+                    fullAudioPlayerShown: root.model.isAudioPlayerExpanded
+                    onOpenCloudDownload: root.model.openCloudDownload()
                 }
             }
-            // qmllint enable unqualified
         }
+        // qmllint enable unqualified
 
         // The members-only prompt, until its own overlay lands: its texts and buttons.
         Rectangle {

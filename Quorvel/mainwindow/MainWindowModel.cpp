@@ -344,6 +344,18 @@ FilesViewModel *MainWindowModel::currentPaneModel() const
     }
 }
 
+FilesViewModel *MainWindowModel::currentFileList() const
+{
+    switch (m_route) {
+    case SidebarRoute::starred:
+    case SidebarRoute::recentUpload:
+    case SidebarRoute::recentReceive:
+        return currentPaneModel();
+    default:
+        return nullptr;
+    }
+}
+
 // ---- actions
 
 void MainWindowModel::openFolderInAllFiles(const QString &folderId)

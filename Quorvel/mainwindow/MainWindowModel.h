@@ -2,6 +2,7 @@
 
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/files/FilesWorkspaceModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
@@ -73,6 +74,9 @@ class MainWindowModel : public QObject {
     // The screen state of the current route: a PlaceholderScreenModel, or a FilesViewModel for
     // the file routes.
     Q_PROPERTY(QObject *currentScreen READ currentScreen NOTIFY routeChanged FINAL)
+    // The pane the detail area shows as one file list (starred, the two histories); none for
+    // the other routes (all files shows the workspace).
+    Q_PROPERTY(quorvel::FilesViewModel *currentFileList READ currentFileList NOTIFY routeChanged FINAL)
     // [{header, rows: [{route, title, icon}]}] in the sidebar's order; titles are keys.
     Q_PROPERTY(QVariantList sidebarSections READ sidebarSections CONSTANT FINAL)
     Q_PROPERTY(bool showAccountMenu READ showAccountMenu WRITE setShowAccountMenu NOTIFY showAccountMenuChanged FINAL)
@@ -208,6 +212,7 @@ public:
     std::array<FilesViewModel *, 4> allFilesPanes() const;
     // The pane of the starred and recent routes; filesModel for every other route.
     FilesViewModel *currentPaneModel() const;
+    FilesViewModel *currentFileList() const;
 
     // ---- actions the screens call back
     Q_INVOKABLE void openFolderInAllFiles(const QString &folderId);

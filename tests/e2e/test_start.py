@@ -46,5 +46,8 @@ def test_introduction_leads_to_the_login_and_the_main_window(session):
     session.find("push button", "传输管理")
     # The account button is named after the signed-in user.
     session.find("push button", "演示用户")
+    # The all-files page shows its file list with the toolbar.
+    session.find("push button", "上传")
+    session.find("push button", "更多（排序筛选）")
     session.find("push button", "回收站").press()
     session.find("heading", "回收站")

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.contentArea`: "加载中…" while the first listing loads, the list with its column
+// headers or the grid while there are items, else the empty state of the list's kind; beside
+// it, while the embedder's detail sidebar is expanded, a divider and the sidebar. The sidebar
+// toggle lies over the top trailing corner while the sidebar is collapsed, in the grid and in
+// an empty list (a filled list carries it in its column headers).
+Item {
+    id: root
+
+    required property FilesScreen view
+    required property FilesViewModel model
+    // The embedder's detail sidebar: whether there is one, and whether it is expanded.
+    property bool hasDetailSidebar: false
+    property bool detailSidebar: false
+
+    signal detailSidebarRequested(bool expanded)
+
+    // ---- stand-ins of the bodies, until the list and grid bodies join the screen
+    // (FilesListBody.qml with its column headers, FilesGridBody.qml); same interface.
+    component FilesListBodyStandIn: Item {
+        id: standIn
+        required property var view
+        required property FilesViewModel model
+        property bool showListCheckboxes: false
+        property int folderNameClickAction: 0
+        objectName: "filesListBody"
+
+        ListView {
+            anchors.fill: parent
+            clip: true
+            model: standIn.model.itemModel
+            delegate: StandInEntry {
+                width: ListView.view.width
+                height: 48
+            }
+        }
+    }
+    component FilesGridBodyStandIn: Item {
+        id: gridStandIn
+        required property var view
+        required property FilesViewModel model
+        property bool showListCheckboxes: false
+        property int folderNameClickAction: 0
+        objectName: "filesGridBody"
+
+        GridView {
+            anchors.fill: parent
+            clip: true
+            cellWidth: 124
+            cellHeight: 60
+            model: gridStandIn.model.itemModel
+            delegate: StandInEntry {
+                width: 116
+                height: 52
+            }
+        }
+    }
+    component StandInEntry: Text {
+        required property string name
+        leftPadding: 16
+        verticalAlignment: Text.AlignVCenter
+        text: name
+        color: Colors.textPrimary
+        FontScaled.size: 13
+        elide: Text.ElideRight
+        Accessible.role: Accessible.ListItem
+        Accessible.name: name
+    }
+
+    Item {
+        id: content
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: sidebar.visible ? sidebarDivider.left : parent.right
+
+        Column {
+            objectName: "loadingIndicator"
+            visible: root.view.contentState === FilesScreen.LoadingContent
+            anchors.centerIn: parent
+            spacing: 8
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: parent.visible
+                implicitWidth: 28
+                implicitHeight: 28
+                padding: 0
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("加载中…")
+                color: Colors.textSecondary
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        EmptyStateView {
+            objectName: "emptyState"
+            visible: root.view.contentState === FilesScreen.EmptyContent
+            anchors.fill: parent
+            title: root.view.emptyStateTitle
+            iconWidth: 130
+        }
+        Loader {
+            objectName: "bodyLoader"
+            anchors.fill: parent
+            active: root.view.contentState === FilesScreen.ItemsContent
+            sourceComponent: root.view.isGrid ? gridBody : listBody
+        }
+        // qmllint disable unqualified
+        Component {
+            id: listBody
+            FilesListBodyStandIn {
+                view: root.view
+                model: root.model
+                showListCheckboxes: root.view.showListCheckboxes
+                folderNameClickAction: root.view.folderNameClickActionValue
+            }
+        }
+        Component {
+            id: gridBody
+            FilesGridBodyStandIn {
+                view: root.view
+                model: root.model
+                showListCheckboxes: root.view.showListCheckboxes
+                folderNameClickAction: root.view.folderNameClickActionValue
+            }
+        }
+        // qmllint enable unqualified
+        IconButton {
+            objectName: "detailSidebarToggle"
+            visible: root.hasDetailSidebar && !root.detailSidebar
+                     && (root.view.isGrid || root.view.contentState !== FilesScreen.ItemsContent)
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: (34 - height) / 2
+            asset: "client_file_tree"
+            accessibleName: qsTr("显示详情")
+            onClicked: root.detailSidebarRequested(true)
+        }
+    }
+    Rectangle {
+        id: sidebarDivider
+        visible: sidebar.visible
+        anchors.right: sidebar.left
+        width: 1
+        height: parent.height
+        color: Colors.divider
+    }
+    // The detail sidebar's place; its own view joins with the file details.
+    Item {
+        id: sidebar
+        objectName: "detailSidebar"
+        visible: root.hasDetailSidebar && root.detailSidebar
+        anchors.right: parent.right
+        width: visible ? 280 : 0
+        height: parent.height
+
+        IconButton {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            y: (34 - height) / 2
+            asset: "client_file_tree"
+            accessibleName: qsTr("隐藏详情")
+            active: true
+            onClicked: root.detailSidebarRequested(false)
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.sortFilterButton`: the `more` icon button with the sort and filter popover below
+// it; a small accent dot on its top trailing corner while a type filter is in force (a suffix
+// filter alone shows none).
+IconButton {
+    id: root
+
+    required property FilesScreen view
+
+    objectName: "sortFilterButton"
+    asset: "client_more"
+    accessibleName: qsTr("更多（排序筛选）")
+    active: root.view.showMorePanel
+    onClicked: root.view.showMorePanel = !root.view.showMorePanel
+    onVisibleChanged: root.syncPopover()
+
+    // The popover of the shown button follows the screen's flag.
+    function syncPopover() {
+        const wanted = root.view.showMorePanel && root.visible;
+        if (wanted && !popover.opened)
+            popover.open();
+        else if (!wanted && popover.visible)
+            popover.close();
+    }
+
+    Connections {
+        target: root.view
+        function onDialogStateChanged() { root.syncPopover() }
+    }
+
+    AppHelp {
+        text: qsTr("更多（排序筛选）")
+    }
+    Rectangle {
+        objectName: "typeFilterDot"
+        visible: root.view.typeFilterDot
+        x: root.width - width / 2 + 5 - 3
+        y: -5 + 3 - height / 2
+        width: 6
+        height: 6
+        radius: 3
+        color: Colors.accent
+    }
+    Popup {
+        id: popover
+        objectName: "sortFilterPopover"
+        // Under the button, its right edge on the button's (the button sits at the toolbar's end).
+        y: root.height + 6
+        x: root.width - popover.width
+        width: 392
+        padding: 0
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: if (root.visible) root.view.showMorePanel = false
+
+        background: Rectangle {
+            radius: 10
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.outline
+        }
+        // Made when the popover first opens, when the pane's panel model exists.
+        contentItem: SortFilterPanel {
+            model: root.view.sortFilterModel
+        }
+    }
+}

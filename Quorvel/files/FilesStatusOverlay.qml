@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.statusOverlay`: 48 points above the pane's bottom edge, a capsule with the move
+// in progress (a white bar 140 points wide, then its text) or else the pane's toast, on black
+// at 78 % (red for an error toast), white text at 13 points, 16 points in from the sides and 9
+// from top and bottom. It slides in from the bottom and fades; it never takes clicks.
+Item {
+    id: root
+
+    required property FilesScreen view
+
+    readonly property bool shown: root.view.statusKind !== FilesScreen.NoStatus
+
+    objectName: "statusOverlay"
+    enabled: false
+
+    Rectangle {
+        id: capsule
+        objectName: "statusCapsule"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.shown ? parent.height - 48 - height : parent.height
+        opacity: root.shown ? 1 : 0
+        visible: opacity > 0
+        width: row.implicitWidth + 2 * 16
+        height: row.implicitHeight + 2 * 9
+        radius: height / 2
+        color: root.view.statusIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
+
+        Behavior on y {
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+        }
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 10
+
+            ProgressBar {
+                id: bar
+                objectName: "moveProgressBar"
+                visible: root.view.statusKind === FilesScreen.MoveProgressStatus
+                anchors.verticalCenter: parent.verticalCenter
+                width: 140
+                from: 0
+                to: 1
+                value: root.view.moveProgressValue
+                background: Rectangle {
+                    implicitHeight: 4
+                    radius: 2
+                    color: Qt.rgba(1, 1, 1, 0.3)
+                }
+                contentItem: Item {
+                    implicitHeight: 4
+                    Rectangle {
+                        width: bar.visualPosition * parent.width
+                        height: parent.height
+                        radius: 2
+                        color: Colors.white
+                    }
+                }
+            }
+            Text {
+                objectName: "statusText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.view.statusText
+                color: Colors.white
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+}

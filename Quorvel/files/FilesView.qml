@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `FilesView`: the screen of one file-list pane. One column, top to bottom: the header row
+// (the toolbar that fits, 56 points, above the rest), the return bars, the shortcut pills,
+// the path header, the uploading banner, the search paging note, the content and the pager
+// (paged lists) or the status line (scrolling lists); over the content the deletion overlay,
+// at the bottom the status overlay; around it the notice alert and the hosted sheets. Every
+// rule and every piece of state is the screen's C++ side (`screen`, a FilesScreen).
+Item {
+    id: root
+
+    required property FilesViewModel model
+    // The embedder's values (none where it gives none).
+    property QtObject cloudModel: null
+    property bool allowsDuplicateLookup: false
+    property FilesWorkspaceModel paneLayout: null
+    property bool handlesGlobalCommands: true
+    property bool hasDetailSidebar: false
+    property bool detailSidebar: false
+    // Whether the full audio player covers the window.
+    property bool fullAudioPlayerShown: false
+    readonly property FilesScreen screen: screen
+
+    // The embedder's callbacks: the cloud-download screen; the detail sidebar's new state.
+    signal openCloudDownload()
+    signal detailSidebarRequested(bool expanded)
+
+    implicitWidth: 900
+    implicitHeight: 600
+
+    FilesScreen {
+        id: screen
+        model: root.model
+        cloudModel: root.cloudModel
+        allowsDuplicateLookup: root.allowsDuplicateLookup
+        handlesGlobalCommands: root.handlesGlobalCommands
+        fullAudioPlayerShown: root.fullAudioPlayerShown
+        onOpenCloudDownloadRequested: root.openCloudDownload()
+    }
+    Component.onCompleted: screen.paneDidAppear()
+    Component.onDestruction: screen.paneDidDisappear()
+
+    Connections {
+        target: root.model
+        function onRequestExtFilterDialogChanged() { screen.presentSuffixFilterDialog(root.Window.window) }
+    }
+    Connections {
+        target: screen
+        function onChromeChanged() { screen.presentNotice(root.Window.window) }
+    }
+    Connections {
+        target: screen.pagerModel
+        function onBackgroundExtractPanelRequested() { screen.openBackgroundExtractPanel() }
+    }
+
+    // ---- stand-in of the path header, until it joins the screen (FilesPathHeader.qml; same
+    // interface)
+    component FilesPathHeaderStandIn: Item {
+        required property var view
+        required property FilesViewModel model
+    }
+
+    ContentSurfaceBackground {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        id: column
+        objectName: "mainColumn"
+        anchors.fill: parent
+        spacing: 0
+
+        FilesToolbar {
+            objectName: "headerRow"
+            z: 1
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            view: screen
+            model: root.model
+            paneLayout: root.paneLayout
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Colors.divider
+        }
+        FilesReturnBar {
+            objectName: "searchReturnBar"
+            visible: screen.showsSearchReturnBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            text: screen.searchReturnText
+            icon: "client_search"
+            onReturnRequested: screen.returnToSearch()
+            onCloseRequested: screen.dismissSearchReturn()
+        }
+        FilesReturnBar {
+            objectName: "historyReturnBar"
+            visible: screen.showsHistoryReturnBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            text: screen.historyReturnText
+            onReturnRequested: screen.returnToHistory()
+            onCloseRequested: screen.dismissHistoryReturn()
+        }
+        Flickable {
+            objectName: "shortcutPillRow"
+            visible: screen.showsShortcutPills
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? pills.implicitHeight + 10 + 2 : 0
+            contentWidth: pills.implicitWidth + 2 * 16
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: pills
+                x: 16
+                y: 10
+                spacing: 8
+
+                // qmllint disable
+                Repeater {
+                    model: screen.shortcuts.items
+
+                    ShortcutPill {
+                        required property var modelData
+                        fileName: modelData.name
+                        active: modelData.id === root.model.currentDirectoryId
+                        onClicked: screen.openShortcut(modelData.id)
+                        onRemoveRequested: screen.removeShortcut(modelData.id)
+                    }
+                }
+                // qmllint enable
+            }
+        }
+        FilesPathHeaderStandIn {
+            objectName: "pathHeader"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 38
+            view: screen
+            model: root.model
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Colors.divider
+        }
+        // qmllint disable unqualified
+        Loader {
+            Layout.fillWidth: true
+            active: screen.uploadObserver !== null
+            sourceComponent: UploadingHereBanner {
+                observer: screen.uploadObserver
+                directoryId: screen.uploadFolderId
+            }
+        }
+        // qmllint enable unqualified
+        Text {
+            objectName: "searchPagingNote"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 6
+            bottomPadding: 6
+            text: screen.searchPagingNote
+            wrapMode: Text.Wrap
+            color: Colors.textSecondary
+            FontScaled.size: 11
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        FilesContentArea {
+            objectName: "contentArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            view: screen
+            model: root.model
+            hasDetailSidebar: root.hasDetailSidebar
+            detailSidebar: root.detailSidebar
+            onDetailSidebarRequested: (expanded) => root.detailSidebarRequested(expanded)
+
+            FilesDeletionOverlay {
+                anchors.fill: parent
+                view: screen
+                model: root.model
+            }
+        }
+        // qmllint disable unqualified
+        Loader {
+            objectName: "pagerBar"
+            Layout.fillWidth: true
+            active: screen.pagedMode && screen.pagerModel !== null
+            visible: active
+            sourceComponent: FilesPagerBar {
+                model: screen.pagerModel
+            }
+        }
+        // qmllint enable unqualified
+        Rectangle {
+            visible: !screen.pagedMode
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Colors.divider
+        }
+        FilesStatusLine {
+            visible: !screen.pagedMode
+            Layout.fillWidth: true
+            view: screen
+            model: root.model
+        }
+    }
+    FilesStatusOverlay {
+        anchors.fill: parent
+        view: screen
+    }
+
+    // The hosted sheets, until their own views join: each names its items and closes.
+    PlaceholderSheet {
+        objectName: "cloudAddSheet"
+        focus: true
+        open_: screen.showCloudAdd
+        title: qsTr("添加云下载任务")
+        onClosed_: screen.showCloudAdd = false
+    }
+    PlaceholderSheet {
+        objectName: "shareSheet"
+        focus: true
+        open_: screen.showsShareSheet
+        title: qsTr("分享")
+        detail: screen.shareSheetNames
+        onClosed_: screen.closeShareSheet()
+    }
+    PlaceholderSheet {
+        objectName: "archiveSheet"
+        focus: true
+        open_: screen.showsArchiveSheet
+        title: qsTr("压缩包预览")
+        detail: screen.archiveSheetName
+        onClosed_: screen.closeArchiveSheet()
+    }
+    PlaceholderSheet {
+        objectName: "backgroundExtractSheet"
+        focus: true
+        open_: screen.showBackgroundExtractPanel
+        title: qsTr("后台解压")
+        detail: screen.backgroundExtractName
+        onClosed_: screen.showBackgroundExtractPanel = false
+    }
+}

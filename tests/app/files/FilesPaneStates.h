@@ -1,0 +1,29 @@
+#pragma once
+
+// Puts a pane into states that only its running work reaches (a load in progress, a move with
+// its progress, a deletion, a search that loaded part of its hits), for the screen's tests.
+#include "Quorvel/files/FilesViewModel.h"
+
+namespace quorvel {
+
+// The pane's friend for tests and benchmarks.
+struct FilesViewModelBenchAccess {
+    static void setLoading(FilesViewModel &pane, bool loading) { pane.setLoading(loading); }
+    static void setItems(FilesViewModel &pane, QList<czk::FileItem> items, qint64 totalCount)
+    {
+        pane.m_totalCount = totalCount;
+        pane.setItems(std::move(items));
+    }
+    static void setMovingProgress(FilesViewModel &pane, std::optional<MoveProgressState> progress)
+    {
+        pane.setMovingProgress(std::move(progress));
+    }
+    static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.setDeleting(deleting, count); }
+    static void setSearchResult(FilesViewModel &pane, qint64 reported, qint64 available)
+    {
+        pane.setIsSearchResult(true);
+        pane.setSearchCounts(reported, available);
+    }
+};
+
+} // namespace quorvel
