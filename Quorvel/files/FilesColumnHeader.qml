@@ -117,10 +117,9 @@ Item {
                         onClicked: headers.toggleTimeSort()
                         background: null
                         contentItem: Item {
-                            implicitWidth: arrows.implicitWidth
+                            implicitWidth: 8
                             implicitHeight: root.height
                             SortArrows {
-                                id: arrows
                                 anchors.verticalCenter: parent.verticalCenter
                                 ascending: headers.timeAscending
                             }

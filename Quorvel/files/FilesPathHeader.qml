@@ -62,6 +62,7 @@ Item {
         color: Colors.divider
     }
 
+    // qmllint disable unqualified
     Component {
         id: breadcrumb
         BreadcrumbView {
@@ -72,11 +73,20 @@ Item {
     Component {
         id: searchHeader
         Item {
+            // The back text's whole width.
+            Text {
+                id: backMeasure
+                visible: false
+                text: header.searchBackText
+                font.weight: Font.DemiBold
+                FontScaled.size: 15
+                Accessible.ignored: true
+            }
             AbstractButton {
                 id: back
                 objectName: "searchBack"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(backText.implicitWidth + 26, parent.width - scope.width - 8))
+                width: Math.max(0, Math.min(backMeasure.implicitWidth + 26, parent.width - scope.width - 8))
                 Accessible.role: Accessible.Button
                 Accessible.name: header.searchBackText
                 onClicked: header.exitSearch()
@@ -90,7 +100,6 @@ Item {
                         color: Colors.accent
                     }
                     Text {
-                        id: backText
                         objectName: "searchBackText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(0, back.width - 26)
@@ -141,7 +150,6 @@ Item {
                     objectName: "searchScopeEntries"
                     Repeater {
                         model: header.scopeEntries
-                        // qmllint disable unqualified
                         delegate: MenuItem {
                             required property var modelData
                             objectName: "searchScopeEntry"
@@ -152,7 +160,6 @@ Item {
                             Accessible.name: text
                             onTriggered: header.setSearchScope(modelData.scope)
                         }
-                        // qmllint enable unqualified
                     }
                 }
             }
@@ -201,4 +208,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -2,6 +2,8 @@
 
 #include "Quorvel/files/FilesViewModel.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -50,6 +52,8 @@ void FilesWindowRowsModel::setRange(int lower, int upper)
     const int newUpper = std::clamp(upper, newLower, count);
     if (newLower == m_lower && newUpper == m_upper)
         return;
+    // Announced once the rows are in place.
+    const auto announce = qScopeGuard([this] { emit rangeChanged(); });
     // Disjoint windows, or an empty one on either side: built anew.
     if (newLower >= m_upper || newUpper <= m_lower || m_lower == m_upper || newLower == newUpper) {
         beginResetModel();
@@ -87,6 +91,7 @@ void FilesWindowRowsModel::sourceReset()
     m_lower = std::clamp(m_wantedLower, 0, count);
     m_upper = std::clamp(m_wantedUpper, m_lower, count);
     endResetModel();
+    emit rangeChanged();
 }
 
 void FilesWindowRowsModel::sourceChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles)

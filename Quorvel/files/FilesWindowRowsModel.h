@@ -15,6 +15,9 @@ class FilesWindowRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its FilesView")
+    // The window in the whole list.
+    Q_PROPERTY(int lower READ lower NOTIFY rangeChanged FINAL)
+    Q_PROPERTY(int upper READ upper NOTIFY rangeChanged FINAL)
 public:
     enum Role { PositionRole = Qt::UserRole + 100, CellRole };
 
@@ -35,6 +38,9 @@ public:
     Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
     Q_INVOKABLE bool dropIntoFolder(int index, const QStringList &formats, const QVariantMap &data,
                                     bool fromThisProcess) const;
+
+signals:
+    void rangeChanged();
 
 private:
     void sourceReset();
