@@ -45,7 +45,6 @@ void FilesPathHeaderModel::setView(QObject *view)
     auto *screen = qobject_cast<FilesView *>(view);
     m_pane = screen ? &screen->model() : nullptr;
     if (m_pane) {
-        m_breadcrumb = new BreadcrumbViewModel(*m_pane, this);
         for (auto signal : {&FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
                             &FilesViewModel::itemsChanged, &FilesViewModel::selectionChanged,
                             &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::searchReportedCountChanged,
@@ -54,6 +53,13 @@ void FilesPathHeaderModel::setView(QObject *view)
     }
     emit viewChanged();
     emit changed();
+}
+
+BreadcrumbViewModel *FilesPathHeaderModel::breadcrumb() const
+{
+    if (!m_breadcrumb && m_pane)
+        m_breadcrumb = new BreadcrumbViewModel(*m_pane, const_cast<FilesPathHeaderModel *>(this));
+    return m_breadcrumb;
 }
 
 FilesPathHeaderModel::Mode FilesPathHeaderModel::mode() const

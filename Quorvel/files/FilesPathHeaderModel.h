@@ -51,7 +51,8 @@ public:
     QString historyTitle() const;
     QString clearHistoryTooltip() const;
     QString historyReturnText() const;
-    BreadcrumbViewModel *breadcrumb() const { return m_breadcrumb; }
+    // Made when first asked for.
+    BreadcrumbViewModel *breadcrumb() const;
 
     // Clears a selection of every shown item, else selects them all.
     Q_INVOKABLE void toggleSelectAll();
@@ -67,7 +68,7 @@ signals:
 private:
     QPointer<QObject> m_view;
     QPointer<FilesViewModel> m_pane;
-    BreadcrumbViewModel *m_breadcrumb = nullptr;
+    mutable BreadcrumbViewModel *m_breadcrumb = nullptr;
 };
 
 } // namespace quorvel

@@ -196,9 +196,15 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
             required property var screen
             required property FilesViewModel pane
             property int cleared: 0
-            implicitWidth: 700; implicitHeight: 39
+            implicitWidth: 700; implicitHeight: 72
             color: Colors.windowBackground
-            FilesPathHeader { anchors.fill: parent; view: host.screen; model: host.pane; onClearHistoryRequested: host.cleared++ }
+            FilesPathHeader { width: parent.width; view: host.screen; model: host.pane; onClearHistoryRequested: host.cleared++ }
+            // The labels of the bar back to the history list.
+            Row {
+                x: 16; y: 44; height: 24; spacing: 12
+                FilesHistoryReturnLabel { anchors.verticalCenter: parent.verticalCenter; view: host.screen }
+                FilesDismissIcon { anchors.verticalCenter: parent.verticalCenter }
+            }
         })",
                                  {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&uploadsView)},
                                   {QStringLiteral("pane"), QVariant::fromValue(uploads.get())}});
@@ -206,6 +212,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
     h.settle();
     EXPECT_EQ(h.require(QStringLiteral("historyTitle"))->property("text").toString(), QStringLiteral("最近上传"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("clearHistory"))), QStringLiteral("清空全部"));
+    EXPECT_EQ(h.require(QStringLiteral("historyReturnText"))->property("text").toString(), QStringLiteral("返回最近上传"));
     h.writeVariants(QStringLiteral("FilesPathHeader-history"));
     h.click(h.require(QStringLiteral("clearHistory")));
     EXPECT_EQ(root->property("cleared").toInt(), 1);

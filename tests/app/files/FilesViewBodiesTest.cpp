@@ -135,6 +135,7 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     header.setView(&view);
     EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);
     ASSERT_TRUE(header.breadcrumb());
+    EXPECT_EQ(header.historyReturnText(), "返回") << "a pane without a history kind";
     EXPECT_TRUE(header.showsCheckbox());
 
     EXPECT_FALSE(header.allSelected());
