@@ -4,6 +4,7 @@
 // alive at once against the window's bound, and the time to the next frame after a header click
 // on 10,000 search results.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_file_list_scroll.
+#include "bench/BenchFileEntries.h"
 #include "Quorvel/files/FilesColumnHeaders.h"
 #include "Quorvel/files/FilesView.h"
 #include "Quorvel/files/FilesViewModel.h"
@@ -52,23 +53,9 @@ constexpr double kStep = 97;
 constexpr int kWidth = 900;
 constexpr int kHeight = 634; // 600 points of list below the 34-point header
 
-QList<czk::FileItem> entries(int count)
+QList<czk::FileItem> entries(int count, int offset = 0)
 {
-    QList<czk::FileItem> items;
-    items.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        czk::FileItem item;
-        item.id = QString::number(9007199254800000LL + i);
-        item.parentId = QStringLiteral("9007199254740993");
-        item.isFolder = i % 50 == 0;
-        const int n = (i * 7919) % count + 1;
-        item.name = (i % 3 == 0 ? QStringLiteral("照片 ") : i % 3 == 1 ? QStringLiteral("File ") : QStringLiteral("报告-"))
-                    + QString::number(n) + (item.isFolder ? QString() : QStringLiteral(".txt"));
-        item.size = i * 1024;
-        item.updateTime = QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC);
-        items.append(std::move(item));
-    }
-    return items;
+    return bench::fileEntries(count, offset);
 }
 
 struct Shown {

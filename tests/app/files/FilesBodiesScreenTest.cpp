@@ -14,14 +14,6 @@ namespace {
 
 class FilesBodiesScreenTest : public FilesPaneTest {
 protected:
-    std::unique_ptr<FilesViewModel> paneIn(const QString &folder, qsizetype count)
-    {
-        auto pane = makePane(false, std::nullopt, true, false);
-        pane->navigate(folder);
-        EXPECT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == folder && pane->items().size() == count
-                                           && !pane->isLoading(); }));
-        return pane;
-    }
     QQuickItem *show(ScreenHarness &h, const char *region, FilesView &view, FilesViewModel &pane, QSize size)
     {
         const QByteArray qml = QByteArray(R"(
@@ -58,7 +50,7 @@ protected:
 
 TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
 {
-    auto pane = paneIn(kDocs, 5);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     view.isCutPending = [&](const QString &id) { return id == pane->items()[2].id; };
     pane->setSelection({pane->items()[1].id});
@@ -99,7 +91,7 @@ TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
 TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
 {
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
-    auto pane = paneIn(many, 200);
+    auto pane = paneShowing(many, 200);
     FilesView view(*pane);
     ScreenHarness h;
     QQuickItem *root = show(h, "FilesListBody", view, *pane, QSize(900, 634));
@@ -137,7 +129,7 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
 
 TEST_F(FilesBodiesScreenTest, TheGrid)
 {
-    auto pane = paneIn(QStringLiteral("0"), 7);
+    auto pane = paneShowing(QStringLiteral("0"), 7);
     FilesView view(*pane);
     pane->setViewMode(czk::FileListViewMode::grid);
     pane->setSelection({pane->items()[0].id});
@@ -155,7 +147,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
 {
     control(QStringLiteral("/__test/pane/drive"),
             {{"action", "add"}, {"pid", kDocs}, {"name", QStringLiteral("季度报告{n}.docx")}, {"count", 2}});
-    auto pane = paneIn(kDocs, 7);
+    auto pane = paneShowing(kDocs, 7);
     pane->setSearchText(QStringLiteral("报告"));
     pane->submitSearch();
     ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));

@@ -32,14 +32,6 @@ public:
 
 class FilesViewBodiesTest : public FilesPaneTest {
 protected:
-    std::unique_ptr<FilesViewModel> paneIn(const QString &folder, qsizetype count)
-    {
-        auto pane = makePane(false, std::nullopt, true, false);
-        pane->navigate(folder);
-        EXPECT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == folder && pane->items().size() == count
-                                           && !pane->isLoading(); }));
-        return pane;
-    }
     QStringList titles(const FilesViewModel &pane) const
     {
         QStringList out;
@@ -82,7 +74,7 @@ TEST_F(FilesViewBodiesTest, HeaderCellsFollowThePaneKind)
 
 TEST_F(FilesViewBodiesTest, HeaderClicksFlipTheSameColumnAndKeepTheDirectionForAnother)
 {
-    auto pane = paneIn(kDocs, 5);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     FilesColumnHeaderModel headers;
     headers.setView(&view);
@@ -129,7 +121,7 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     // With the annual report already there, three entries hold "报告".
     control(QStringLiteral("/__test/pane/drive"),
             {{"action", "add"}, {"pid", kDocs}, {"name", QStringLiteral("季度报告{n}.docx")}, {"count", 2}});
-    auto pane = paneIn(kDocs, 7);
+    auto pane = paneShowing(kDocs, 7);
     FilesView view(*pane);
     FilesPathHeaderModel header;
     header.setView(&view);
@@ -183,7 +175,7 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
 TEST_F(FilesViewBodiesTest, TheListWindowBackToTopAndKeyboardTargetFollowTheOffset)
 {
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
-    auto pane = paneIn(many, 200);
+    auto pane = paneShowing(many, 200);
     FilesView view(*pane);
     EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 48))) << "the starting window";
     auto list = std::make_shared<ListDouble>();
@@ -227,7 +219,7 @@ TEST_F(FilesViewBodiesTest, ScrollingNearTheEndLoadsMoreInScrollMode)
 {
     setScrollMode(true);
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 300);
-    auto pane = paneIn(many, 200);
+    auto pane = paneShowing(many, 200);
     FilesView view(*pane);
     view.listScrollOffsetDidChange(0, 600);
     EXPECT_EQ(pane->items().size(), 200u) << "far from the end";
@@ -238,7 +230,7 @@ TEST_F(FilesViewBodiesTest, ScrollingNearTheEndLoadsMoreInScrollMode)
 
 TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
 {
-    auto pane = paneIn(kDocs, 5);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     Qt::KeyboardModifiers keys = Qt::NoModifier;
     view.modifierState = [&] { return keys; };
@@ -286,7 +278,7 @@ TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
 
 TEST_F(FilesViewBodiesTest, TheScrollMemoryFollowsTheViewModeAndIgnoresAGoneGrid)
 {
-    auto pane = paneIn(kDocs, 5);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     auto list = std::make_shared<ListDouble>();
     list->content = 5 * 48;
@@ -324,7 +316,7 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
     EXPECT_EQ(FilesView::displayTime(item, int(Column::created)), item.createTime);
     EXPECT_EQ(FilesView::displayTime(item, int(Column::opened)), item.openTime);
 
-    auto pane = paneIn(kDocs, 5);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     Qt::KeyboardModifiers keys = Qt::NoModifier;
     view.modifierState = [&] { return keys; };
