@@ -84,7 +84,7 @@ Item {
             }
             AbstractButton {
                 id: back
-                objectName: "searchBack"
+                objectName: "files.search.back"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(backMeasure.implicitWidth + 26, parent.width - scope.width - 8))
                 Accessible.role: Accessible.Button

@@ -172,7 +172,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
         });
         QMetaObject::invokeMethod(h.object(QStringLiteral("searchScopeEntries")), "close");
         ASSERT_TRUE(waitUntil([&] { return !menuShown(); }));
-        h.click(h.require(QStringLiteral("searchBack")));
+        h.click(h.require(QStringLiteral("files.search.back")));
         EXPECT_FALSE(pane->isSearchResult());
     }
 
