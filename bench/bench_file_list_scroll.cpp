@@ -19,6 +19,7 @@
 #include <QStringListModel>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -167,22 +168,29 @@ int main(int argc, char **argv)
     }
     frame(list, [&] { list.flickable->setProperty("contentY", 0); });
     frame(bare, [&] { bare.flickable->setProperty("contentY", 0); });
-    std::vector<double> listTimes, bareTimes;
+    std::vector<double> listTimes, bareTimes, movedTimes, stillTimes;
     int mostRows = 0;
     int mostWindow = 0;
-    const auto rowsAlive = [&] {
-        int alive = 0;
-        const QList<QQuickItem *> all = list.root->findChildren<QQuickItem *>(QStringLiteral("listRow"));
-        for (QQuickItem *row : all)
-            alive += row->parentItem() ? 1 : 0;
+    // The row views showing a row in the list's item tree (a few spare views of the ring show
+    // none and are hidden).
+    const std::function<int(QQuickItem *)> rowsUnder = [&](QQuickItem *item) {
+        int alive = item->objectName() == QLatin1String("listRow") && item->isVisible() ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            alive += rowsUnder(child);
         return alive;
     };
+    int overWindow = 0;
     for (int step = 1; step <= kSteps; ++step) {
         const double y = step * kStep;
+        const int lowerBefore = view.listLower();
         listTimes.push_back(frame(list, [&] { list.flickable->setProperty("contentY", y); }));
+        (view.listLower() != lowerBefore ? movedTimes : stillTimes).push_back(listTimes.back());
         bareTimes.push_back(frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
-        mostRows = std::max(mostRows, rowsAlive());
-        mostWindow = std::max(mostWindow, view.listUpper() - view.listLower());
+        const int alive = rowsUnder(list.root);
+        const int window = view.listUpper() - view.listLower();
+        mostRows = std::max(mostRows, alive);
+        mostWindow = std::max(mostWindow, window);
+        overWindow += alive > window ? 1 : 0;
     }
     const double listP50 = percentile(listTimes, 0.5);
     const double listP95 = percentile(listTimes, 0.95);
@@ -191,9 +199,12 @@ int main(int argc, char **argv)
     printf("scroll %d steps of %.0f points over %d entries (ms per frame)\n", kSteps, kStep, kEntries);
     printf("  file list body   p50 %7.2f  p95 %7.2f\n", listP50, listP95);
     printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", bareP50, bareP95);
+    if (!movedTimes.empty() && !stillTimes.empty())
+        printf("  (frames that moved the window p50 %.2f, the others p50 %.2f)\n", percentile(movedTimes, 0.5),
+               percentile(stillTimes, 0.5));
     printf("  p95 ratio %.2f (aim: at most 2.50)\n", listP95 / bareP95);
-    const int bound = int(600 / 48) + 1 + 24 + 3;
-    printf("  most rows alive at once %d (largest window %d, bound %d)\n", mostRows, mostWindow, bound);
+    printf("  most rows alive at once %d (largest window %d; frames with more rows than the window: %d)\n",
+           mostRows, mostWindow, overWindow);
 
     // A header click on 10,000 search results: the time to the next frame.
     list.flickable->setProperty("contentY", 0);
@@ -206,5 +217,8 @@ int main(int argc, char **argv)
         clicks.push_back(frame(list, [&] { headers.sortByColumn(int(czk::FileSort::Field::name)); }));
     printf("header click on 10,000 search results to the next frame: median %.2f ms, worst %.2f ms\n",
            percentile(clicks, 0.5), percentile(clicks, 1.0));
+    // The views go before the screen they show.
+    delete list.root;
+    delete bare.root;
     return 0;
 }

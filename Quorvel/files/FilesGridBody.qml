@@ -100,6 +100,7 @@ Item {
                     required property bool cutPending
                     required property string itemId
                     objectName: "gridCell"
+                    visible: position >= 0
                     x: 16 + (position % root.view.gridColumns) * (root.view.gridCellWidth + 8)
                     y: 8 + Math.floor(position / root.view.gridColumns) * 160
                     width: root.view.gridCellWidth
@@ -114,6 +115,7 @@ Item {
                         onSingleTapped: body.rows.singleClick(cellItem.index)
                         onDoubleTapped: body.rows.doubleClick(cellItem.index)
                     }
+                    onPositionChanged: root.view.gridCellAppeared(cellItem.position)
                     Component.onCompleted: root.view.gridCellAppeared(cellItem.position)
                 }
                 // qmllint enable unqualified

@@ -105,25 +105,20 @@ Item {
                 height: 1
             }
 
-            Column {
+            // The window's rows, each at its place in the full height.
+            Repeater {
                 objectName: "listRows"
-                width: parent.width
-
-                Item {
-                    width: 1
-                    height: (body.rows ? body.rows.lower : 0) * 48
+                model: body.rows
+                // qmllint disable unqualified
+                delegate: VirtualListRow {
+                    required property int position
+                    objectName: "listRow"
+                    visible: position >= 0
+                    y: position * 48
+                    width: content.width
+                    rows: body.rows
                 }
-                Repeater {
-                    model: body.rows
-                    // qmllint disable unqualified
-                    delegate: VirtualListRow {
-                        required property string itemId
-                        objectName: "listRow"
-                        width: content.width
-                        rows: body.rows
-                    }
-                    // qmllint enable unqualified
-                }
+                // qmllint enable unqualified
             }
 
             Item {

@@ -2,36 +2,51 @@
 
 #include "Quorvel/files/FilesViewModel.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
+#include <vector>
 
 namespace quorvel {
 
 FilesWindowRowsModel::FilesWindowRowsModel(VirtualListRowsModel &source, FilesView &view, QObject *parent)
     : QAbstractListModel(parent), m_source(&source), m_view(&view)
 {
-    connect(&source, &QAbstractItemModel::modelReset, this, &FilesWindowRowsModel::sourceReset);
+    // Rows built anew keep their slots; what each slot shows is announced again.
+    connect(&source, &QAbstractItemModel::modelReset, this, [this] { apply(m_wantedLower, m_wantedUpper, true); });
     connect(&source, &QAbstractItemModel::dataChanged, this, &FilesWindowRowsModel::sourceChanged);
 }
 
 int FilesWindowRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_upper - m_lower;
+    return parent.isValid() ? 0 : m_ring;
+}
+
+int FilesWindowRowsModel::positionOf(int slot) const
+{
+    if (slot < 0 || slot >= m_ring)
+        return -1;
+    int position = m_lower - m_lower % m_ring + slot;
+    if (position < m_lower)
+        position += m_ring;
+    return position < m_upper ? position : -1;
 }
 
 QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_source || !index.isValid() || index.row() >= m_upper - m_lower)
-        return {};
-    const int position = m_lower + index.row();
+    const int position = positionOf(index.row());
+    if (!m_source || position < 0 || size_t(position) >= m_source->rows().size()) {
+        // A spare slot: an empty row that shows nothing.
+        switch (role) {
+        case PositionRole: return -1;
+        case CellRole: return QVariant::fromValue(FileGridCell());
+        case VirtualListRowsModel::RowRole: return QVariant::fromValue(FileListRow());
+        case VirtualListRowsModel::IdRole: return QString();
+        default: return false;
+        }
+    }
     if (role == PositionRole)
         return position;
-    if (role == CellRole) {
-        if (!m_view || size_t(position) >= m_source->rows().size())
-            return {};
-        return QVariant::fromValue(m_view->makeGridCell(m_source->rows()[size_t(position)].item));
-    }
+    if (role == CellRole)
+        return m_view ? QVariant::fromValue(m_view->makeGridCell(m_source->rows()[size_t(position)].item)) : QVariant();
     return m_source->data(m_source->index(position), role);
 }
 
@@ -52,45 +67,42 @@ void FilesWindowRowsModel::setRange(int lower, int upper)
     const int newUpper = std::clamp(upper, newLower, count);
     if (newLower == m_lower && newUpper == m_upper)
         return;
-    // Announced once the rows are in place.
-    const auto announce = qScopeGuard([this] { emit rangeChanged(); });
-    // Disjoint windows, or an empty one on either side: built anew.
-    if (newLower >= m_upper || newUpper <= m_lower || m_lower == m_upper || newLower == newUpper) {
-        beginResetModel();
-        m_lower = newLower;
-        m_upper = newUpper;
-        endResetModel();
-        return;
-    }
-    if (newLower > m_lower) {
-        beginRemoveRows({}, 0, newLower - m_lower - 1);
-        m_lower = newLower;
-        endRemoveRows();
-    }
-    if (newUpper < m_upper) {
-        beginRemoveRows({}, newUpper - m_lower, m_upper - m_lower - 1);
-        m_upper = newUpper;
-        endRemoveRows();
-    }
-    if (newLower < m_lower) {
-        beginInsertRows({}, 0, m_lower - newLower - 1);
-        m_lower = newLower;
-        endInsertRows();
-    }
-    if (newUpper > m_upper) {
-        beginInsertRows({}, m_upper - m_lower, newUpper - m_lower - 1);
-        m_upper = newUpper;
-        endInsertRows();
-    }
+    apply(lower, upper, false);
 }
 
-void FilesWindowRowsModel::sourceReset()
+void FilesWindowRowsModel::apply(int lower, int upper, bool sourceRebuilt)
 {
     const int count = m_source ? m_source->rowCount() : 0;
-    beginResetModel();
-    m_lower = std::clamp(m_wantedLower, 0, count);
-    m_upper = std::clamp(m_wantedUpper, m_lower, count);
-    endResetModel();
+    const int newLower = std::clamp(lower, 0, count);
+    const int newUpper = std::clamp(upper, newLower, count);
+    const int rows = newUpper - newLower;
+    // The ring has a slot for every row of the window; it grows with the window and shrinks
+    // only when 8 slots or more stand spare, since a new size moves every row to another slot.
+    const int ring = rows > m_ring || rows + kSpareSlots < m_ring ? rows : m_ring;
+    std::vector<int> before(size_t(m_ring), -1);
+    for (int slot = 0; slot < m_ring; ++slot)
+        before[size_t(slot)] = positionOf(slot);
+    const int oldRing = m_ring;
+    if (ring < oldRing) {
+        beginRemoveRows({}, ring, oldRing - 1);
+        m_ring = ring;
+        m_lower = newLower;
+        m_upper = newUpper;
+        endRemoveRows();
+    } else if (ring > oldRing) {
+        beginInsertRows({}, oldRing, ring - 1);
+        m_ring = ring;
+        m_lower = newLower;
+        m_upper = newUpper;
+        endInsertRows();
+    } else {
+        m_lower = newLower;
+        m_upper = newUpper;
+    }
+    const bool all = sourceRebuilt || ring != oldRing;
+    for (int slot = 0; slot < std::min(oldRing, ring); ++slot)
+        if (all || before[size_t(slot)] != positionOf(slot))
+            emit dataChanged(index(slot), index(slot));
     emit rangeChanged();
 }
 
@@ -98,26 +110,28 @@ void FilesWindowRowsModel::sourceChanged(const QModelIndex &from, const QModelIn
 {
     const int first = std::max(from.row(), m_lower);
     const int last = std::min(to.row(), m_upper - 1);
-    if (first <= last)
-        emit dataChanged(index(first - m_lower), index(last - m_lower), roles);
+    for (int position = first; position <= last; ++position) {
+        const int slot = position % m_ring;
+        emit dataChanged(index(slot), index(slot), roles);
+    }
 }
 
-void FilesWindowRowsModel::singleClick(int index) const
+void FilesWindowRowsModel::singleClick(int slot) const
 {
-    if (m_source)
-        m_source->singleClick(m_lower + index);
+    if (m_source && positionOf(slot) >= 0)
+        m_source->singleClick(positionOf(slot));
 }
 
-void FilesWindowRowsModel::doubleClick(int index) const
+void FilesWindowRowsModel::doubleClick(int slot) const
 {
-    if (m_source)
-        m_source->doubleClick(m_lower + index);
+    if (m_source && positionOf(slot) >= 0)
+        m_source->doubleClick(positionOf(slot));
 }
 
-void FilesWindowRowsModel::setFolderDropTargeted(int index, bool targeted) const
+void FilesWindowRowsModel::setFolderDropTargeted(int slot, bool targeted) const
 {
-    if (m_source)
-        m_source->setFolderDropTargeted(m_lower + index, targeted);
+    if (m_source && positionOf(slot) >= 0)
+        m_source->setFolderDropTargeted(positionOf(slot), targeted);
 }
 
 void FilesWindowRowsModel::setFinderDropTargeted(bool targeted) const
@@ -126,10 +140,11 @@ void FilesWindowRowsModel::setFinderDropTargeted(bool targeted) const
         m_source->setFinderDropTargeted(targeted);
 }
 
-bool FilesWindowRowsModel::dropIntoFolder(int index, const QStringList &formats, const QVariantMap &data,
+bool FilesWindowRowsModel::dropIntoFolder(int slot, const QStringList &formats, const QVariantMap &data,
                                           bool fromThisProcess) const
 {
-    return m_source && m_source->dropIntoFolder(m_lower + index, formats, data, fromThisProcess);
+    return m_source && positionOf(slot) >= 0
+           && m_source->dropIntoFolder(positionOf(slot), formats, data, fromThisProcess);
 }
 
 } // namespace quorvel

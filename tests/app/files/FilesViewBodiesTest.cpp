@@ -8,6 +8,7 @@
 #include "Quorvel/files/FilesColumnHeaders.h"
 #include "Quorvel/files/FilesPathHeaderModel.h"
 #include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/FilesWindowRowsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +348,48 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
     EXPECT_EQ(view.dragSourceDirectory(found, {}), std::nullopt);
     EXPECT_EQ(view.itemID(4), pane->items()[4].id);
     EXPECT_EQ(view.itemID(5), std::nullopt);
+}
+
+TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    VirtualListRowsModel all(view);
+    FilesWindowRowsModel ring(all, view);
+    ring.setRange(0, 40);
+    ASSERT_EQ(ring.rowCount(), 40);
+    int changed = 0;
+    int reset = 0;
+    QObject::connect(&ring, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        changed += to.row() - from.row() + 1;
+    });
+    QObject::connect(&ring, &QAbstractItemModel::rowsInserted, [&] { ++reset; });
+    QObject::connect(&ring, &QAbstractItemModel::rowsRemoved, [&] { ++reset; });
+    ring.setRange(4, 44);
+    EXPECT_EQ(changed, 4) << "the four rows that came in take the slots of the four that left";
+    EXPECT_EQ(ring.positionOf(0), 40);
+    EXPECT_EQ(ring.positionOf(4), 4);
+    changed = 0;
+    ring.setRange(8, 44);
+    EXPECT_EQ(ring.rowCount(), 40) << "a smaller window leaves spare slots";
+    EXPECT_EQ(ring.positionOf(4), -1);
+    EXPECT_EQ(ring.data(ring.index(4), FilesWindowRowsModel::PositionRole), -1);
+    EXPECT_EQ(changed, 4);
+    EXPECT_EQ(reset, 0);
+
+    // Actions go to the row the slot shows.
+    ring.singleClick(0);
+    EXPECT_EQ(pane->selection(), QSet<QString>{pane->items()[40].id});
+    EXPECT_TRUE(ring.data(ring.index(0), VirtualListRowsModel::SelectedRole).toBool());
+
+    // Far away: every slot shows another row, none is built anew.
+    changed = 0;
+    ring.setRange(160, 200);
+    EXPECT_EQ(changed, 40);
+    EXPECT_EQ(reset, 0);
+    ring.setRange(0, 4);
+    EXPECT_EQ(ring.rowCount(), 4) << "many spare slots: the ring shrinks";
 }
 
 } // namespace
