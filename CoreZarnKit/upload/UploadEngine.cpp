@@ -139,9 +139,11 @@ std::optional<TransferBatchProgress> UploadEngine::groupTotals(const std::option
 
 std::optional<qsizetype> UploadEngine::indexOfTask(const QString &id) const
 {
-    const auto found = m_indexById.constFind(id);
-    if (found != m_indexById.constEnd() && *found < m_tasks.size() && m_tasks[*found].id == id)
-        return *found;
+    if (const auto found = m_indexById.constFind(id); found != m_indexById.constEnd()) {
+        const qsizetype index = m_tasks.size() - 1 - *found;
+        if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
+            return index;
+    }
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
         if (m_tasks[i].id == id)
             return i;
@@ -154,7 +156,7 @@ void UploadEngine::rebuildIndex()
     m_indexById.clear();
     // Backwards, so that the first position wins when two tasks share an id.
     for (qsizetype i = m_tasks.size() - 1; i >= 0; --i)
-        m_indexById.insert(m_tasks[i].id, i);
+        m_indexById.insert(m_tasks[i].id, m_tasks.size() - 1 - i);
 }
 
 void UploadEngine::updateTask(const QString &id, const std::function<void(UploadTaskState &)> &change)
@@ -176,6 +178,16 @@ void UploadEngine::noteTaskChange(const UploadTaskState &from, const UploadTaskS
 {
     const bool wasActive = isActive(from.status);
     const bool isNowActive = isActive(to.status);
+    // 0: the pending keys.
+    const bool wasPending = UploadTaskState::isPending(from.status);
+    const bool isNowPending = UploadTaskState::isPending(to.status);
+    if (wasPending != isNowPending || from.sourcePath != to.sourcePath
+        || from.targetDirectoryId != to.targetDirectoryId) {
+        if (wasPending)
+            countPendingKey(duplicateKey(from.sourcePath, from.targetDirectoryId), -1);
+        if (isNowPending)
+            countPendingKey(duplicateKey(to.sourcePath, to.targetDirectoryId), 1);
+    }
     // 1: folder activity.
     if (from.targetDirectoryId == to.targetDirectoryId) {
         if (!wasActive && isNowActive)
@@ -236,14 +248,17 @@ void UploadEngine::rebuildDerivedState()
     QHash<QString, qint64> activeByDir;
     QSet<QString> memberIds;
     QSet<QString> memberGroupIds;
+    QHash<QString, qint32> pendingKeys;
     TransferBatchProgress sums;
     for (const UploadTaskState &task : std::as_const(m_tasks)) {
         const bool active = isActive(task.status);
         activity.adjust(task.status, 1);
         if (isInFlight(task.status))
             ++activeTotal;
-        if (UploadTaskState::isPending(task.status))
+        if (UploadTaskState::isPending(task.status)) {
             ++pendingTotal;
+            ++pendingKeys[duplicateKey(task.sourcePath, task.targetDirectoryId)];
+        }
         if (task.status == Status::waiting) {
             ++waitingTotal;
             waiting.push_back({task.addedAt, task.id});
@@ -271,6 +286,7 @@ void UploadEngine::rebuildDerivedState()
     m_activeTotal = activeTotal;
     m_waitingTotal = waitingTotal;
     m_pendingTotal = pendingTotal;
+    m_pendingKeys = std::move(pendingKeys);
     for (const QString &groupId : std::as_const(memberGroupIds)) {
         if (auto found = m_groupStats.find(groupId); found != m_groupStats.end()) {
             sums.totalBytes += found->second.totalBytes;
@@ -291,6 +307,65 @@ void UploadEngine::rebuildDerivedState()
     }
     for (auto it = m_activeByDir.constBegin(); it != m_activeByDir.constEnd(); ++it)
         cancelSettle(it.key());
+}
+
+void UploadEngine::addTasksAtFront(QList<UploadTaskState> created)
+{
+    if (created.isEmpty())
+        return;
+    const auto sample = [](const UploadTaskState &task) {
+        return TransferBatchSample{task.id, isActive(task.status), task.totalBytes, task.sentBytes, task.groupId};
+    };
+    // Group statistics of the new members, in their order, joined in front of the old ones
+    // once the batch has taken the new members with the groups' old totals.
+    std::map<QString, UploadGroupStats> frontStats;
+    QStringList frontSingles;
+    for (const UploadTaskState &task : std::as_const(created)) {
+        m_activityCounts.adjust(task.status, 1);
+        m_activeTotal += qint64(isInFlight(task.status));
+        if (UploadTaskState::isPending(task.status)) {
+            ++m_pendingTotal;
+            countPendingKey(duplicateKey(task.sourcePath, task.targetDirectoryId), 1);
+        }
+        if (task.status == Status::waiting) {
+            ++m_waitingTotal;
+            m_waitingList.push_back({task.addedAt, task.id});
+            m_waitingListDirty = true;
+        }
+        TransferBatchSample none{task.id, false, 0, 0, task.groupId};
+        m_batch.add(sample(task), none, groupTotals(task.groupId));
+        if (task.groupId) {
+            frontStats[*task.groupId].add(task);
+        } else {
+            frontSingles << task.id;
+            m_singleIdsByStatus[task.status].insert(task.id);
+        }
+        if (isActive(task.status))
+            incrementActiveDirectory(task.targetDirectoryId);
+    }
+    for (auto &[groupId, front] : frontStats)
+        m_groupStats[groupId].addInFront(front);
+    for (qsizetype i = frontSingles.size() - 1; i >= 0; --i)
+        m_singleIds.prepend(frontSingles[i]);
+    // The index counts from the end, so the tasks already there keep their entries.
+    const qsizetype size = m_tasks.size() + created.size();
+    for (qsizetype i = created.size() - 1; i >= 0; --i) {
+        m_indexById.insert(created[i].id, size - 1 - i);
+        m_tasks.prepend(std::move(created[i]));
+    }
+}
+
+void UploadEngine::countPendingKey(const QString &key, qint32 delta)
+{
+    auto found = m_pendingKeys.find(key);
+    if (found == m_pendingKeys.end()) {
+        if (delta > 0)
+            m_pendingKeys.insert(key, delta);
+        return;
+    }
+    *found += delta;
+    if (*found <= 0)
+        m_pendingKeys.erase(found);
 }
 
 // ---- folder activity and settled folders

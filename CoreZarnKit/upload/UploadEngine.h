@@ -266,9 +266,15 @@ public:
     // Keeps counters, statistics, batch, folder activity and the waiting queue current for
     // one change of a task (its value before and after).
     void noteTaskChange(const UploadTaskState &from, const UploadTaskState &to);
+    // The index holds each task's distance from the end of the list, which tasks put in front
+    // leave as it is.
     void rebuildIndex();
     // Recomputes every statistic from the task list.
     void rebuildDerivedState();
+    // Puts new tasks in front of the list, in their order, and accounts them in every
+    // statistic as a rebuild would, without going over the tasks already there.
+    void addTasksAtFront(QList<UploadTaskState> created);
+    void countPendingKey(const QString &key, qint32 delta);
     void schedulePersist();
     // Folds the live byte counts of running tasks into the task list.
     void flushLiveSent();
@@ -413,6 +419,9 @@ private:
     bool m_isTerminating = false;
     SpeedTracker m_speedTracker{SpeedTracker::kDefaultWindow};
     QHash<QString, qsizetype> m_indexById;
+    // Pending tasks (preparing, waiting, hashing, running, paused) by duplicateKey, for the
+    // intake's duplicate check.
+    QHash<QString, qint32> m_pendingKeys;
     bool m_persistScheduled = false;
     qint64 m_persistenceGeneration = 0;
     qint64 m_activeTotal = 0;

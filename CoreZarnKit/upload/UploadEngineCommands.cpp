@@ -63,17 +63,15 @@ void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<Q
         m_notifiedGroups.remove(*groupId);
         m_sealedGroups.remove(*groupId);
     }
+    // Keys of this batch; the pending tasks' keys the engine keeps current.
     QSet<QString> keys;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
-        if (UploadTaskState::isPending(task.status))
-            keys.insert(duplicateKey(task.sourcePath, task.targetDirectoryId));
-    }
     const ReferenceDate start(now());
     QList<UploadTaskState> created;
+    created.reserve(items.size());
     for (const UploadItem &item : items) {
         const QString path = item.fileURL.toLocalFile();
         const QString key = duplicateKey(path, item.targetDirectoryId);
-        if (keys.contains(key))
+        if (m_pendingKeys.contains(key) || keys.contains(key))
             continue;
         keys.insert(key);
         UploadItem complete = item;
@@ -97,14 +95,12 @@ void UploadEngine::enqueue(const QList<UploadItem> &items, const std::optional<Q
         task.relativePath = item.relativePath;
         task.uploadPath = item.uploadPath;
         task.shareId = item.shareId;
-        created.append(task);
+        created.append(std::move(task));
     }
     if (created.isEmpty())
         return;
     emit changed();
-    m_tasks = created + m_tasks;
-    rebuildIndex();
-    rebuildDerivedState();
+    addTasksAtFront(std::move(created));
     schedulePersist();
     pump();
 }

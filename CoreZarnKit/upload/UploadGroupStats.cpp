@@ -39,6 +39,35 @@ void UploadGroupStats::add(const UploadTaskState &task)
         memberError = task.errorMessage;
 }
 
+void UploadGroupStats::addInFront(const UploadGroupStats &front)
+{
+    if (front.memberCount == 0)
+        return;
+    memberCount += front.memberCount;
+    preparingCount += front.preparingCount;
+    waitingCount += front.waitingCount;
+    hashingCount += front.hashingCount;
+    runningCount += front.runningCount;
+    pausedCount += front.pausedCount;
+    completedCount += front.completedCount;
+    failedCount += front.failedCount;
+    totalBytes += front.totalBytes;
+    doneBytes += front.doneBytes;
+    if (front.minAdded && (!minAdded || *front.minAdded < *minAdded))
+        minAdded = front.minAdded;
+    if (front.groupName)
+        groupName = front.groupName;
+    firstSourcePath = front.firstSourcePath;
+    firstRelDepth = front.firstRelDepth;
+    // The last member with an upload path stays the last one.
+    if (!rootTargetDirectoryId) {
+        rootTargetDirectoryId = front.rootTargetDirectoryId;
+        rootShareId = front.rootShareId;
+    }
+    if (front.memberError)
+        memberError = front.memberError;
+}
+
 void UploadGroupStats::apply(const UploadTaskState &from, const UploadTaskState &to)
 {
     if (from.status != to.status) {

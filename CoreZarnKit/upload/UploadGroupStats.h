@@ -42,6 +42,9 @@ struct UploadGroupStats {
     void adjust(UploadTaskState::Status status, qint64 delta);
     // Accounts one member, in task order (the full rebuild).
     void add(const UploadTaskState &task);
+    // Accounts members that come before every member accounted so far, as `front` accounted
+    // them in task order: the result is what the full rebuild gives for the joined order.
+    void addInFront(const UploadGroupStats &front);
     // Accounts the change of one member.
     void apply(const UploadTaskState &from, const UploadTaskState &to);
 };

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <nlohmann/json.hpp>
 
@@ -67,3 +68,7 @@ struct UploadTaskState {
 };
 
 } // namespace czk
+
+// Every member moves by its bytes (Qt's containers and the standard optional hold no pointer to
+// themselves), so a growing queue is moved with realloc rather than task by task.
+Q_DECLARE_TYPEINFO(czk::UploadTaskState, Q_RELOCATABLE_TYPE);

@@ -80,6 +80,89 @@ TEST_F(UploadEngineTest, OneLiveTaskPerFileAndFolderAndAgainOnceItHasFinished)
     EXPECT_EQ(changes.count(), 2);
 }
 
+// What an intake leaves in the engine's statistics, compared with what a rebuild from the task
+// list gives: the intake accounts its new tasks alone.
+struct EngineBookkeeping {
+    std::map<QString, czk::UploadGroupStats> groups;
+    QStringList singles;
+    std::map<UploadStatus, QSet<QString>> singlesByStatus;
+    czk::UploadActivityCounts activity;
+    QHash<QString, qint64> activeByDir;
+    czk::TransferBatchAggregator batch;
+    qint64 activeTotal, waitingTotal, pendingTotal;
+    // The tasks the waiting queue would start.
+    QSet<QString> waiting;
+
+    explicit EngineBookkeeping(const UploadEngine &e)
+        : groups(e.groupStats()), singles(e.singleIds()), activity(e.activityCounts()), activeByDir(e.activeByDir()),
+          batch(e.batch()), activeTotal(e.activeTotal()), waitingTotal(e.waitingTotal()), pendingTotal(e.pendingTotal())
+    {
+        for (UploadStatus status : {UploadStatus::preparing, UploadStatus::waiting, UploadStatus::hashing,
+                                    UploadStatus::running, UploadStatus::paused, UploadStatus::failed,
+                                    UploadStatus::completed})
+            singlesByStatus[status] = e.ids(status);
+        // The queue may keep entries of tasks that have left waiting; they are passed over.
+        for (const auto &entry : e.waitingList()) {
+            if (e.task(entry.id)->status == UploadStatus::waiting)
+                waiting.insert(entry.id);
+        }
+    }
+};
+
+TEST_F(UploadEngineTest, IntakesKeepTheBookkeepingARebuildGivesAndTheLiveKeysCurrent)
+{
+    auto failed = storedTask("failed", UploadStatus::failed);
+    auto paused = storedTask("paused", UploadStatus::paused);
+    auto member = storedTask("member", UploadStatus::completed);
+    member.groupId = QStringLiteral("g");
+    member.uploadPath = QStringLiteral("相册");
+    member.targetDirectoryId = QStringLiteral("70");
+    auto &e = makeEngine({failed, paused, member});
+    e.setMaxConcurrent(1);
+
+    // Files again: the failed one's file is taken, the paused one's is still live.
+    e.enqueueUngrouped({item(failed.sourcePath), item(paused.sourcePath), item(file("a")), item(file("b"))});
+    EXPECT_EQ(e.tasks().size(), 6);
+    auto ready = item(file("root"), QStringLiteral("71"));
+    ready.uploadPath = QStringLiteral("相册/新");
+    e.enqueueReadyGroupItems({ready, item(file("c"), QStringLiteral("72"))}, QStringLiteral("g"), QStringLiteral("相册"));
+    const QString deep = file("deep");
+    e.enqueueGroupItems({item(deep, QString())}, QStringLiteral("g"), QStringLiteral("相册"));
+    e.enqueueFailedGroupItems({item(file("bad"), QString())}, QStringLiteral("h"), QStringLiteral("坏"),
+                              QStringLiteral("创建文件夹失败"));
+    for (const auto &task : e.tasks()) {
+        if (task.fileName == QStringLiteral("c"))
+            e.pause(task.id);
+    }
+
+    const EngineBookkeeping incremental(e);
+    EXPECT_EQ(incremental.groups.at(QStringLiteral("g")).memberCount, 4);
+    EXPECT_EQ(incremental.groups.at(QStringLiteral("g")).firstSourcePath, deep) << "the newest members come first";
+    EXPECT_EQ(incremental.groups.at(QStringLiteral("g")).rootTargetDirectoryId, QStringLiteral("70"));
+    e.rebuildDerivedState();
+    const EngineBookkeeping rebuilt(e);
+    EXPECT_TRUE(incremental.groups == rebuilt.groups);
+    EXPECT_EQ(incremental.singles, rebuilt.singles);
+    EXPECT_TRUE(incremental.singlesByStatus == rebuilt.singlesByStatus);
+    EXPECT_TRUE(incremental.activity == rebuilt.activity);
+    EXPECT_EQ(incremental.activeByDir, rebuilt.activeByDir);
+    EXPECT_TRUE(incremental.batch == rebuilt.batch);
+    EXPECT_EQ(incremental.activeTotal, rebuilt.activeTotal);
+    EXPECT_EQ(incremental.waitingTotal, rebuilt.waitingTotal);
+    EXPECT_EQ(incremental.pendingTotal, rebuilt.pendingTotal);
+    EXPECT_EQ(incremental.waiting, rebuilt.waiting);
+
+    // The preparing member's key follows its new folder.
+    e.activateGroup(QStringLiteral("g"), {{deep, QStringLiteral("75")}});
+    const qsizetype before = e.tasks().size();
+    e.enqueueReadyGroupItems({item(deep, QStringLiteral("75"))}, QStringLiteral("g"), QStringLiteral("相册"));
+    EXPECT_EQ(e.tasks().size(), before) << "the member now bound for 75 is live";
+    e.enqueueReadyGroupItems({item(deep, QString())}, QStringLiteral("g"), QStringLiteral("相册"));
+    EXPECT_EQ(e.tasks().size(), before + 1);
+    for (qsizetype i = 0; i < e.tasks().size(); ++i)
+        EXPECT_EQ(e.indexOfTask(e.tasks()[i].id), i);
+}
+
 TEST_F(UploadEngineTest, IntakeWorksOutMissingSizesAndReopensSealedGroups)
 {
     const QString path = file("grown", 300);
