@@ -3,6 +3,7 @@
 // same names sorted with memcmp, and the listing cache's writes while scroll mode's load-more
 // grows one folder's cached list to 100,000 entries in 500 chunks.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON, then bench/bench_pane_items.
+#include "bench/BenchFileEntries.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "Quorvel/files/FilesViewModel.h"
@@ -38,22 +39,7 @@ constexpr int kEntries = 100000;
 
 QList<czk::FileItem> entries(int count, int offset = 0)
 {
-    QList<czk::FileItem> items;
-    items.reserve(count);
-    for (int i = offset; i < offset + count; ++i) {
-        czk::FileItem item;
-        item.id = QString::number(9007199254800000LL + i);
-        item.parentId = QStringLiteral("9007199254740993");
-        item.isFolder = i % 50 == 0;
-        // Names in no order, mixing Chinese, letters and numbers that compare by value.
-        const int n = (i * 7919) % count + 1;
-        item.name = (i % 3 == 0 ? QStringLiteral("照片 ") : i % 3 == 1 ? QStringLiteral("File ") : QStringLiteral("报告-"))
-                    + QString::number(n) + (item.isFolder ? QString() : QStringLiteral(".txt"));
-        item.size = i * 1024;
-        item.updateTime = QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC);
-        items.append(std::move(item));
-    }
-    return items;
+    return bench::fileEntries(count, offset);
 }
 
 const QList<czk::FileItem> &allEntries()

@@ -41,7 +41,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("lock.shield"), QStringLiteral("lock.open"),
                                    QStringLiteral("network.badge.shield.half.filled"), QStringLiteral("network"),
                                    QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"),
-                                   QStringLiteral("folder")};
+                                   QStringLiteral("folder"),
+                                   // The file list's bar back to a history list.
+                                   QStringLiteral("clock.arrow.circlepath")};
     return names;
 }
 

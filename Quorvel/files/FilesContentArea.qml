@@ -18,58 +18,6 @@ Item {
 
     signal detailSidebarRequested(bool expanded)
 
-    // ---- stand-ins of the bodies, until the list and grid bodies join the screen
-    // (FilesListBody.qml with its column headers, FilesGridBody.qml); same interface.
-    component FilesListBodyStandIn: Item {
-        id: standIn
-        required property var view
-        required property FilesViewModel model
-        property bool showListCheckboxes: false
-        property int folderNameClickAction: 0
-        objectName: "filesListBody"
-
-        ListView {
-            anchors.fill: parent
-            clip: true
-            model: standIn.model.itemModel
-            delegate: StandInEntry {
-                width: ListView.view.width
-                height: 48
-            }
-        }
-    }
-    component FilesGridBodyStandIn: Item {
-        id: gridStandIn
-        required property var view
-        required property FilesViewModel model
-        property bool showListCheckboxes: false
-        property int folderNameClickAction: 0
-        objectName: "filesGridBody"
-
-        GridView {
-            anchors.fill: parent
-            clip: true
-            cellWidth: 124
-            cellHeight: 60
-            model: gridStandIn.model.itemModel
-            delegate: StandInEntry {
-                width: 116
-                height: 52
-            }
-        }
-    }
-    component StandInEntry: Text {
-        required property string name
-        leftPadding: 16
-        verticalAlignment: Text.AlignVCenter
-        text: name
-        color: Colors.textPrimary
-        FontScaled.size: 13
-        elide: Text.ElideRight
-        Accessible.role: Accessible.ListItem
-        Accessible.name: name
-    }
-
     Item {
         id: content
         anchors.left: parent.left
@@ -115,19 +63,22 @@ Item {
         // qmllint disable unqualified
         Component {
             id: listBody
-            FilesListBodyStandIn {
+            FilesListBody {
                 view: root.view
                 model: root.model
-                showListCheckboxes: root.view.showListCheckboxes
+                showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
+                hasDetailSidebar: root.hasDetailSidebar
+                detailSidebarExpanded: root.detailSidebar
+                onExpandDetailSidebar: root.detailSidebarRequested(true)
             }
         }
         Component {
             id: gridBody
-            FilesGridBodyStandIn {
+            FilesGridBody {
                 view: root.view
                 model: root.model
-                showListCheckboxes: root.view.showListCheckboxes
+                showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
             }
         }

@@ -138,19 +138,19 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.showCover = pane.showCover();
     row.thumbnailReloadToken = pane.thumbnailReloadToken();
     row.highlight = pane.isSearchResult() ? pane.activeSearchKeyword() : QString();
-    switch (pane.timeColumn()) {
-    case FilesViewModel::TimeColumn::modified: row.displayTime = item.modifiedTime; break;
-    case FilesViewModel::TimeColumn::created:
-        row.displayTime = item.createTime ? item.createTime : item.modifiedTime;
-        break;
-    case FilesViewModel::TimeColumn::opened: row.displayTime = item.openTime; break;
-    }
+    row.showStarTime = pane.starredOnly();
+    row.showLocation = pane.historyKind().has_value();
+    row.locationText = pane.historyLocation(item);
+    row.hasOpenLocation = pane.historyKind().has_value() && !item.parentId.isEmpty();
+    row.showReceiveStatus = pane.historyKind() == FilesViewModel::HistoryKind::receive;
+    row.displayTime = displayTime(item, int(pane.timeColumn()));
     row.videoDurationSeconds = item.isFolder ? (pane.folderDurations().contains(item.id)
                                                     ? std::optional<qint64>(pane.folderDurations().value(item.id))
                                                     : std::nullopt)
                                              : item.playDuration;
     row.watchPercent = watchPercent(item);
     row.folderNameClickAction = folderNameClickAction ? folderNameClickAction() : FolderNameClickAction::select;
+    row.showSelectionCheckbox = m_showListCheckboxes;
     row.allowsFolderDrop = pane.participatesInUploadCalibration() && !pane.starredOnly();
     QPointer<FilesView> self(this);
     row.onToggleSelection = [self, item] {
@@ -162,9 +162,31 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
             self->handleRowClick(item);
     };
     row.onFolderNameClick = [self, item] {
-        if (self && self->m_model)
-            self->m_model->navigate(item.id);
+        if (self)
+            self->folderNameClicked(item);
     };
+    row.onDoubleClick = [self, item] {
+        if (self)
+            self->openItem(item);
+    };
+    row.onOpenLocation = [self, item] {
+        if (self && self->m_model)
+            self->m_model->navigate(item.parentId);
+    };
+    row.onDownload = [self, item] {
+        if (self)
+            self->downloadItem(item);
+    };
+    const auto hook = [self, item](std::function<void(const czk::FileItem &)> FilesView::*member) {
+        return [self, item, member] {
+            if (self && (self.data()->*member))
+                (self.data()->*member)(item);
+        };
+    };
+    row.onShare = hook(&FilesView::onShareItem);
+    row.onRename = hook(&FilesView::onRenameItem);
+    row.onRemark = hook(&FilesView::onRemarkItem);
+    row.onMore = hook(&FilesView::onRowMoreMenu);
     row.dragProvider = [self, item] { return self ? self->rowDragProvider(item) : QVariantMap(); };
     row.onDropIntoFolder = [self, item](const QList<CrumbDrag::DroppedItem> &items) {
         return self && self->dropIntoFolder(item, items);
@@ -195,11 +217,11 @@ FileGridCell FilesView::makeGridCell(const czk::FileItem &item)
     cell.dragProvider = row.dragProvider;
     if (item.isFolder && row.folderNameClickAction == FolderNameClickAction::open)
         cell.onFolderNameClick = row.onFolderNameClick;
-    // All four hover actions are present in the grid; the screen fills them.
-    cell.onDownload = [] {};
-    cell.onShare = [] {};
-    cell.onRename = [] {};
-    cell.onMore = [] {};
+    // All four hover actions are present in the grid.
+    cell.onDownload = row.onDownload;
+    cell.onShare = row.onShare;
+    cell.onRename = row.onRename;
+    cell.onMore = row.onMore;
     return cell;
 }
 

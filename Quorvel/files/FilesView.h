@@ -6,6 +6,7 @@
 #include "Quorvel/files/FileGridCell.h"
 #include "Quorvel/files/FileListPreferences.h"
 #include "Quorvel/files/FileListRow.h"
+#include "Quorvel/files/FilesListWindow.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/files/ScrollTarget.h"
 #include "Quorvel/files/SelectionBarFit.h"
@@ -191,7 +192,7 @@ public:
     Q_PROPERTY(quorvel::ShortcutStore *shortcuts READ shortcuts CONSTANT FINAL)
     // The preferences the bodies follow: "showListCheckboxes" and "folderNameClickAction"
     // (0 select, 1 open).
-    Q_PROPERTY(bool showListCheckboxes READ showListCheckboxes NOTIFY modelChanged FINAL)
+    Q_PROPERTY(bool listCheckboxesPreference READ listCheckboxesPreference NOTIFY modelChanged FINAL)
     Q_PROPERTY(int folderNameClickActionValue READ folderNameClickActionValue NOTIFY modelChanged FINAL)
 
 public:
@@ -363,7 +364,7 @@ public:
     FilesPagerBarModel *pagerModel() const { return m_pagerModel; }
     UploadActivityObserver *uploadObserver() const { return m_uploadObserver; }
     ShortcutStore *shortcuts() const { return m_shortcuts.get(); }
-    bool showListCheckboxes() const;
+    bool listCheckboxesPreference() const;
     int folderNameClickActionValue() const;
 
 signals:
@@ -496,6 +497,136 @@ public:
     void applyListMarquee(const QSet<QString> &base, const QRectF &rect);
     // The grid's apply function over the cells' frames.
     void applyGridMarquee(const QSet<QString> &base, const QRectF &rect, const QHash<QString, QRectF> &frames);
+
+    // ---- list and grid bodies
+    // The window of list rows built, and the grid's cells built (lower inclusive, upper not).
+    Q_PROPERTY(int listLower READ listLower NOTIFY listVisibleRangeChanged FINAL)
+    Q_PROPERTY(int listUpper READ listUpper NOTIFY listVisibleRangeChanged FINAL)
+    Q_PROPERTY(int gridLower READ gridLower NOTIFY gridVisibleRangeChanged FINAL)
+    Q_PROPERTY(int gridUpper READ gridUpper NOTIFY gridVisibleRangeChanged FINAL)
+    // The grid's geometry for the width it was given.
+    Q_PROPERTY(int gridColumns READ gridColumns NOTIFY gridLayoutChanged FINAL)
+    Q_PROPERTY(double gridCellWidth READ gridCellWidth NOTIFY gridLayoutChanged FINAL)
+    Q_PROPERTY(double gridContentHeight READ gridContentHeight NOTIFY gridLayoutChanged FINAL)
+    // The position of the keyboard's scroll target among the shown items, -1 without one.
+    Q_PROPERTY(int scrollTargetRow READ scrollTargetRow NOTIFY scrollTargetChanged FINAL)
+    // The settings the bodies are given: checkboxes in the list, what a folder's name does
+    // (FolderNameClickAction as a number).
+    Q_PROPERTY(bool showListCheckboxes READ showListCheckboxes WRITE setShowListCheckboxes NOTIFY
+                   bodySettingsChanged FINAL)
+    Q_PROPERTY(int folderNameClickSetting READ folderNameClickSetting WRITE setFolderNameClickSetting NOTIFY
+                   bodySettingsChanged FINAL)
+public:
+    // A request to bring an item into view; a new nonce repeats a request for the same item.
+    struct KeyboardScrollTarget {
+        QString id;
+        QUuid nonce;
+        bool operator==(const KeyboardScrollTarget &) const = default;
+    };
+
+    std::pair<qsizetype, qsizetype> listVisibleRange() const { return m_listVisibleRange; }
+    int listLower() const { return int(m_listVisibleRange.first); }
+    int listUpper() const { return int(m_listVisibleRange.second); }
+    // Recomputes the list's window for an offset (stored unless `keepOffset`) and a viewport
+    // height; switches back-to-top and asks the pane for more near the end.
+    void updateListWindow(double offset, bool keepOffset, double viewportHeight);
+    // The scroll hooks of the two bodies: the memory records the offset, the list's window or
+    // the grid's back-to-top follows.
+    void listScrollOffsetDidChange(double offset, double viewportHeight);
+    void gridScrollOffsetDidChange(double offset, double viewportHeight);
+    // The shown items, their folder or loading changed: the memory binds the current key again
+    // while its list is still shown, and the list's window or the grid's cells follow.
+    void rebindListScrollMemory();
+    void rebindGridScrollMemory();
+
+    // The grid.
+    int gridLower() const { return int(m_gridVisibleRange.first); }
+    int gridUpper() const { return int(m_gridVisibleRange.second); }
+    const FilesGridLayout &gridLayout() const { return m_gridLayout; }
+    int gridColumns() const { return m_gridLayout.columns; }
+    double gridCellWidth() const { return m_gridLayout.cellWidth; }
+    double gridContentHeight() const;
+    // The grid's width: its columns, and the frame of every cell in the grid's coordinates.
+    Q_INVOKABLE void setGridWidth(double width);
+    const QHash<QString, QRectF> &gridCellFrames() const { return m_gridCellFrames; }
+    std::optional<QRectF> gridCellFrame(const QString &id) const;
+    // Merges frame reports: for an id in both, the next one's frame wins.
+    static QHash<QString, QRectF> reduceGridCellFrames(QHash<QString, QRectF> value,
+                                                       const QHash<QString, QRectF> &next);
+    void storeGridCellFrames(const QHash<QString, QRectF> &frames);
+    // A grid cell came on screen: the pane may load its next page after it.
+    Q_INVOKABLE void gridCellAppeared(int position);
+    // The grid's marquee drag over the cells' frames.
+    Q_INVOKABLE void gridLayoutMarqueeChanged(QPointF start, QPointF current);
+
+    // The keyboard's scroll target.
+    const std::optional<KeyboardScrollTarget> &scrollTarget() const { return m_keyboardTarget; }
+    void setScrollTarget(std::optional<KeyboardScrollTarget> target);
+    // A new target for the item (a fresh nonce).
+    void requestScrollTo(const QString &id);
+    int scrollTargetRow() const;
+    // The least scroll that shows the target's row or cell whole; a target not shown is ignored.
+    void scrollListToTarget();
+    void scrollGridToTarget();
+
+    // Item rules of rows and cells.
+    std::optional<qsizetype> indexOfItem(const QString &id) const;
+    std::optional<QString> itemID(qsizetype position) const;
+    // The source folder of a selected item: its parent, or the shown folder when it has none.
+    std::optional<QString> dragSourceDirectory(const czk::FileItem &item, const QSet<QString> &selection) const;
+    // What a row shows as its time: the time column's time, else the modification time; an
+    // entry never opened shows none in the opened column.
+    static std::optional<QDateTime> displayTime(const czk::FileItem &item, int timeColumn);
+    // A folder's name clicked: opens it while the setting is `open` and no modifier is held,
+    // otherwise the row click.
+    void folderNameClicked(const czk::FileItem &item);
+    // Double click and the folder name's `open`: the screen's opener, else a folder opens here.
+    void openItem(const czk::FileItem &item);
+    void downloadItem(const czk::FileItem &item);
+    // A click on the empty area.
+    Q_INVOKABLE void clearSelection();
+    // A click at a point of the list's or grid's content: outside every row or cell it clears
+    // the selection. Whether it did.
+    Q_INVOKABLE bool clickEmptyArea(QPointF point, bool grid);
+    Q_INVOKABLE bool isEmptyArea(QPointF point, bool grid) const;
+    // The actions the screen's later parts supply: opening an item (double click, a folder's
+    // name), sharing, renaming, the remark editor and the more menu of a row or cell. A folder
+    // opens in the pane while no opener is set; the others do nothing unset.
+    std::function<void(const czk::FileItem &)> onOpenItem;
+    std::function<void(const czk::FileItem &)> onShareItem;
+    std::function<void(const czk::FileItem &)> onRenameItem;
+    std::function<void(const czk::FileItem &)> onRemarkItem;
+    std::function<void(const czk::FileItem &)> onRowMoreMenu;
+
+    bool showListCheckboxes() const { return m_showListCheckboxes; }
+    void setShowListCheckboxes(bool show);
+    int folderNameClickSetting() const;
+    void setFolderNameClickSetting(int action);
+
+Q_SIGNALS:
+    void listVisibleRangeChanged();
+    void gridVisibleRangeChanged();
+    void gridLayoutChanged();
+    void scrollTargetChanged();
+    void bodySettingsChanged();
+
+private:
+    void connectBodies();
+    void updateGridWindow(double offset, double viewportHeight);
+    void loadMoreAfterLast();
+    std::pair<qsizetype, qsizetype> m_listVisibleRange{0, FilesListWindow::kInitialUpper};
+    std::pair<qsizetype, qsizetype> m_gridVisibleRange{0, 0};
+    double m_listViewportHeight = 0;
+    double m_gridOffset = 0;
+    double m_gridViewportHeight = 0;
+    FilesGridLayout m_gridLayout;
+    double m_gridWidth = 0;
+    QHash<QString, QRectF> m_gridCellFrames;
+    std::optional<KeyboardScrollTarget> m_keyboardTarget;
+    bool m_showListCheckboxes = false;
+
+public:
+    // ---- end of list and grid bodies
 
 signals:
     void dropStateChanged();

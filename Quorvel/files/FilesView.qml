@@ -56,13 +56,6 @@ Item {
         function onBackgroundExtractPanelRequested() { screen.openBackgroundExtractPanel() }
     }
 
-    // ---- stand-in of the path header, until it joins the screen (FilesPathHeader.qml; same
-    // interface)
-    component FilesPathHeaderStandIn: Item {
-        required property var view
-        required property FilesViewModel model
-    }
-
     ContentSurfaceBackground {
         anchors.fill: parent
     }
@@ -138,7 +131,7 @@ Item {
                 // qmllint enable
             }
         }
-        FilesPathHeaderStandIn {
+        FilesPathHeader {
             objectName: "pathHeader"
             Layout.fillWidth: true
             Layout.preferredHeight: 38

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -71,6 +72,8 @@ class AppEnvironment;
 // service, store or notification.
 class FilesViewModel : public QObject, public LabelDialogHost, public StaleThumbRefreshable {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ for its pane")
     Q_PROPERTY(czk::FileListViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged FINAL)
     // 1 while hidden files are shown.
     Q_PROPERTY(int hiddenModeShow READ hiddenModeShow WRITE setHiddenModeShow NOTIFY hiddenModeShowChanged FINAL)

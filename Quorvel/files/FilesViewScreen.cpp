@@ -53,6 +53,7 @@ void FilesView::setModel(FilesViewModel *model)
                             &FilesViewModel::searchScrollIDChanged})
             m_chromeConnections << connect(model, signal, this, &FilesView::activateScrollMemory);
         connectChrome();
+        connectBodies();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
@@ -768,7 +769,7 @@ QString FilesView::backgroundExtractText() const
     return FilesPagerBarModel::backgroundExtractText(*env->backgroundExtract());
 }
 
-bool FilesView::showListCheckboxes() const
+bool FilesView::listCheckboxesPreference() const
 {
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     return env && env->defaults().boolValue(QStringLiteral("showListCheckboxes"));

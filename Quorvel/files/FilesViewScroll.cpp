@@ -59,7 +59,8 @@ void FilesView::resolveScrollTarget(std::shared_ptr<ScrollTarget> target)
 
 void FilesView::activateScrollMemory()
 {
-    if (!m_scrollTarget)
+    // A list that went away (its body was replaced) is bound no more.
+    if (!m_scrollTarget || !m_scrollTarget->isShown())
         return;
     const FilesViewModel &pane = *m_model;
     const bool more = !pane.usesPagedLists() && pane.items().size() < pane.totalCount();
@@ -69,12 +70,11 @@ void FilesView::activateScrollMemory()
 
 void FilesView::reportOffset(double offset)
 {
-    m_directoryScrollMemory->recordOffset(offset, scrollMemoryKey(m_model->currentDirectoryId()));
-    m_listMetrics.offset = offset;
-    if (m_scrollTarget) {
-        const double scrollable = std::max(0.0, m_scrollTarget->contentHeight() - m_scrollTarget->viewportHeight());
-        setShowBackToTop(std::min(offset, scrollable) > m_scrollTarget->viewportHeight());
-    }
+    const double viewport = m_scrollTarget ? m_scrollTarget->viewportHeight() : 0;
+    if (m_model->viewMode() == czk::FileListViewMode::grid)
+        gridScrollOffsetDidChange(offset, viewport);
+    else
+        listScrollOffsetDidChange(offset, viewport);
 }
 
 void FilesView::setShowBackToTop(bool show)

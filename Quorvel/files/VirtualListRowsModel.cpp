@@ -13,6 +13,7 @@ VirtualListRowsModel::VirtualListRowsModel(FilesView &view, QObject *parent) : Q
                         &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::isSearchResultChanged,
                         &FilesViewModel::timeColumnChanged, &FilesViewModel::folderDurationsChanged})
         connect(&pane, signal, this, [this] { refresh(); });
+    connect(&view, &FilesView::bodySettingsChanged, this, [this] { refresh(); });
     // The rows' texts are made in the interface language: every row is drawn again.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         refresh();

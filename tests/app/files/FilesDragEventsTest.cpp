@@ -329,7 +329,8 @@ TEST_F(FilesDragEventsTest, AnObserverInAFlickableReportsOncePerTurnAndTheMemory
     EXPECT_EQ(metrics.offset, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(metrics.offset, 900);
-    EXPECT_TRUE(m_view->showBackToTop()) << "900 is more than a screen down";
+    EXPECT_FALSE(m_view->showBackToTop())
+        << "the button follows the pane's rows (a few, all on screen), not this Flickable's 5000 points";
     m_view->listMetrics().offset = -1;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "tests/app/files/FilesPaneFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileListCache.h"
 #include "Quorvel/files/FileListPreferences.h"
@@ -55,6 +56,15 @@ std::unique_ptr<FilesViewModel> FilesPaneTest::makePane(bool starredOnly, std::o
                                                         bool calibrates, bool remembers)
 {
     auto pane = std::make_unique<FilesViewModel>(env(), starredOnly, history, calibrates, remembers);
+    return pane;
+}
+
+std::unique_ptr<FilesViewModel> FilesPaneTest::paneShowing(const QString &folder, qsizetype count)
+{
+    auto pane = makePane(false, std::nullopt, true, false);
+    pane->navigate(folder);
+    EXPECT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == folder && pane->items().size() == count
+                                       && !pane->isLoading(); }));
     return pane;
 }
 

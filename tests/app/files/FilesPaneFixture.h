@@ -37,6 +37,8 @@ protected:
     std::unique_ptr<FilesViewModel> makePane(bool starredOnly = false,
                                              std::optional<FilesViewModel::HistoryKind> history = std::nullopt,
                                              bool calibrates = true, bool remembers = true);
+    // A folder pane (not remembering its folder) that shows the folder with `count` entries.
+    std::unique_ptr<FilesViewModel> paneShowing(const QString &folder, qsizetype count);
     void setScrollMode(bool scroll);
     // Requests before this point no longer count (the stand-in's log is not cleared, so that
     // its sessions stay).

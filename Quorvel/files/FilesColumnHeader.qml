@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.listColumnHeader`'s bar: 34 points high, 16 points of space left and right, the
+// name column filling what the fixed columns (size 110, time 170, star time 150, location 150,
+// status 90) leave, a divider along the bottom. Sortable titles show the sort in the accent
+// colour with their arrows; the time column has its menu of time columns and its direction
+// button. The sidebar toggle ends the bar while the screen's detail sidebar is collapsed.
+Item {
+    id: root
+
+    required property var view
+    property bool hasDetailSidebar: false
+    property bool detailSidebarExpanded: false
+    signal expandDetailSidebar()
+
+    implicitWidth: 900
+    implicitHeight: 34
+
+    FilesColumnHeaderModel {
+        id: headers
+        view: root.view
+    }
+
+    Row {
+        id: cellsRow
+        x: 16
+        width: parent.width - 32 - (toggle.visible ? toggle.width : 0)
+        height: parent.height
+
+        Repeater {
+            model: headers.cells
+            // qmllint disable unqualified
+            delegate: Item {
+                id: cell
+                required property var modelData
+                readonly property real fixedWidth: {
+                    let sum = 0;
+                    for (const c of headers.cells)
+                        sum += c.width;
+                    return sum;
+                }
+                width: modelData.width > 0 ? modelData.width : Math.max(0, cellsRow.width - cell.fixedWidth)
+                height: root.height
+
+                // A plain title (history columns, titles that take no click).
+                Text {
+                    objectName: "columnTitle"
+                    visible: !cell.modelData.isTimeHeader && !cell.modelData.sortable
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr(cell.modelData.title)
+                    color: Colors.textTertiary
+                    FontScaled.size: 12
+                    Accessible.role: Accessible.ColumnHeader
+                    Accessible.name: text
+                }
+
+                AbstractButton {
+                    objectName: "sortableColumn"
+                    visible: !cell.modelData.isTimeHeader && cell.modelData.sortable
+                    height: root.height
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr(cell.modelData.title)
+                    onClicked: headers.sortByColumn(cell.modelData.field)
+                    background: null
+                    contentItem: Row {
+                        spacing: 4.5
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr(cell.modelData.title)
+                            color: cell.modelData.active ? Colors.accent : Colors.textTertiary
+                            FontScaled.size: 12
+                        }
+                        SortArrows {
+                            anchors.verticalCenter: parent.verticalCenter
+                            ascending: cell.modelData.ascending
+                        }
+                    }
+                }
+
+                Row {
+                    visible: cell.modelData.isTimeHeader
+                    height: root.height
+
+                    AbstractButton {
+                        id: timeTitle
+                        objectName: "timeColumnTitle"
+                        height: root.height
+                        Accessible.role: Accessible.ButtonMenu
+                        Accessible.name: headers.timeTitle
+                        onClicked: timeMenu.popup(timeTitle, 0, timeTitle.height)
+                        background: null
+                        contentItem: Row {
+                            spacing: 3
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: headers.timeTitle
+                                color: headers.timeActive ? Colors.accent : Colors.textTertiary
+                                FontScaled.size: 12
+                            }
+                            ClientIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                asset: "client_arrow_down"
+                                size: 8
+                                color: headers.timeActive ? Colors.accent : Colors.textTertiary
+                            }
+                        }
+                    }
+                    AbstractButton {
+                        objectName: "timeDirection"
+                        height: root.height
+                        leftPadding: 6
+                        rightPadding: 6
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr(headers.timeTooltip)
+                        onClicked: headers.toggleTimeSort()
+                        background: null
+                        contentItem: Item {
+                            implicitWidth: 8
+                            implicitHeight: root.height
+                            SortArrows {
+                                anchors.verticalCenter: parent.verticalCenter
+                                ascending: headers.timeAscending
+                            }
+                        }
+                        AppHelp {
+                            text: qsTr(headers.timeTooltip)
+                        }
+                    }
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Menu {
+        id: timeMenu
+        objectName: "timeColumnMenu"
+        Repeater {
+            model: headers.timeMenu
+            // qmllint disable unqualified
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "timeColumnEntry"
+                text: modelData.title
+                checkable: true
+                checked: modelData.checked
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: text
+                onTriggered: headers.selectTimeColumn(modelData.column)
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    AbstractButton {
+        id: toggle
+        objectName: "detailSidebarToggle"
+        visible: root.hasDetailSidebar && !root.detailSidebarExpanded
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 24
+        height: 24
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("显示详情")
+        onClicked: root.expandDetailSidebar()
+        background: null
+        contentItem: ClientIcon {
+            asset: "client_leftbar"
+            size: 14
+            color: Colors.iconSecondary
+        }
+        AppHelp {
+            text: qsTr("显示详情")
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Colors.divider
+    }
+}

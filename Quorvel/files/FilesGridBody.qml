@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.gridBody`: the cells of the pane in a grid of as many columns of at least 108
+// points as the width allows (widened up to 140, 8 points apart; rows of 152-point cells 8
+// points apart; 16 points left and right, 8 on top, 16 below). Only the cells of the rows
+// around the visible part exist. The empty area, the marquee (over the cells' frames) and the
+// back-to-top button work as in the list; cut cells are dimmed.
+Item {
+    id: root
+
+    required property var view
+    required property FilesViewModel model
+    property bool showListCheckboxes: false
+    // FolderNameClickAction: 0 select, 1 open.
+    property int folderNameClickAction: 1
+
+    signal uploadRequested()
+    signal newFolderRequested()
+
+    implicitWidth: 900
+    implicitHeight: 600
+
+    Binding {
+        target: root.view
+        property: "folderNameClickSetting"
+        value: root.folderNameClickAction
+    }
+    Binding {
+        target: root.view
+        property: "showListCheckboxes"
+        value: root.showListCheckboxes
+    }
+
+    FilesBodyRows {
+        id: body
+        view: root.view
+        grid: true
+        onCountChanged: root.view.setGridWidth(flick.width)
+    }
+
+    Flickable {
+        id: flick
+        objectName: "gridFlickable"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: content.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+        onWidthChanged: root.view.setGridWidth(flick.width)
+        Component.onCompleted: root.view.setGridWidth(flick.width)
+
+        Item {
+            id: content
+            objectName: "gridContent"
+            width: flick.width
+            height: Math.max(flick.height, root.view.gridContentHeight)
+
+            ScrollOffsetObserver {
+                view: root.view
+            }
+
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                onTapped: function (point) {
+                    root.view.clickEmptyArea(point.position, true);
+                }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: function (point) {
+                    if (root.view.isEmptyArea(point.position, true))
+                        emptyMenu.popup(content, point.position);
+                }
+            }
+
+            MarqueeHighlightLayer {
+                anchors.fill: parent
+                view: root.view
+            }
+
+            Item {
+                objectName: "fileScrollTop"
+                width: 1
+                height: 1
+            }
+
+            Repeater {
+                model: body.rows
+                // qmllint disable unqualified
+                delegate: Item {
+                    id: cellItem
+                    required property int index
+                    required property int position
+                    required property var cell
+                    required property bool cutPending
+                    required property string itemId
+                    objectName: "gridCell"
+                    visible: position >= 0
+                    x: 16 + (position % root.view.gridColumns) * (root.view.gridCellWidth + 8)
+                    y: 8 + Math.floor(position / root.view.gridColumns) * 160
+                    width: root.view.gridCellWidth
+                    height: 152
+                    opacity: cutPending ? 0.45 : 1
+
+                    FileGridCell {
+                        anchors.fill: parent
+                        cell: cellItem.cell
+                    }
+                    TapHandler {
+                        onSingleTapped: body.rows.singleClick(cellItem.index)
+                        onDoubleTapped: body.rows.doubleClick(cellItem.index)
+                    }
+                    onPositionChanged: root.view.gridCellAppeared(cellItem.position)
+                    Component.onCompleted: root.view.gridCellAppeared(cellItem.position)
+                }
+                // qmllint enable unqualified
+            }
+
+            MarqueeOverlay {
+                anchors.fill: parent
+                view: root.view
+            }
+
+            DragHandler {
+                target: null
+                dragThreshold: 10
+                acceptedButtons: Qt.LeftButton
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onCentroidChanged: if (active) root.view.gridLayoutMarqueeChanged(centroid.pressPosition, centroid.position)
+                onActiveChanged: if (!active) root.view.endMarquee()
+            }
+        }
+    }
+
+    FilesBackToTopButton {
+        anchors.right: flick.right
+        anchors.bottom: flick.bottom
+        flickable: flick
+        shown: root.view.showBackToTop
+    }
+
+    FilesEmptyAreaMenu {
+        id: emptyMenu
+        onUploadRequested: root.uploadRequested()
+        onNewFolderRequested: root.newFolderRequested()
+    }
+}

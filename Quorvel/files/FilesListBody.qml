@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `FilesView.listColumnHeader` and `FilesView.listBody`: the column headers over the virtual
+// list. The content is as tall as all 48-point rows; only the screen's window of rows exists
+// (`view.listLower` up to `view.listUpper`). Under the rows: the empty area (a click clears the
+// selection, its menu offers upload and a new folder) and the marquee's highlight; over them
+// the marquee's rectangle. A drag of 10 points or more across the content is a marquee (Ctrl
+// adds to the selection). The keyboard's target scrolls into view through `kbdScrollMarker`.
+Item {
+    id: root
+
+    required property var view
+    required property FilesViewModel model
+    property bool showListCheckboxes: false
+    // FolderNameClickAction: 0 select, 1 open.
+    property int folderNameClickAction: 1
+    property bool hasDetailSidebar: false
+    property bool detailSidebarExpanded: false
+
+    signal expandDetailSidebar()
+    signal uploadRequested()
+    signal newFolderRequested()
+
+    implicitWidth: 900
+    implicitHeight: 600
+
+    Binding {
+        target: root.view
+        property: "showListCheckboxes"
+        value: root.showListCheckboxes
+    }
+    Binding {
+        target: root.view
+        property: "folderNameClickSetting"
+        value: root.folderNameClickAction
+    }
+
+    FilesBodyRows {
+        id: body
+        view: root.view
+        grid: false
+    }
+
+    FilesColumnHeader {
+        id: header
+        objectName: "listColumnHeader"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        view: root.view
+        hasDetailSidebar: root.hasDetailSidebar
+        detailSidebarExpanded: root.detailSidebarExpanded
+        onExpandDetailSidebar: root.expandDetailSidebar()
+    }
+
+    Flickable {
+        id: flick
+        objectName: "listFlickable"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: content.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        Item {
+            id: content
+            objectName: "listContent"
+            width: flick.width
+            height: Math.max(flick.height, body.count * 48)
+
+            ScrollOffsetObserver {
+                view: root.view
+            }
+
+            // The empty area.
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                onTapped: function (point) {
+                    root.view.clickEmptyArea(point.position, false);
+                }
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: function (point) {
+                    if (root.view.isEmptyArea(point.position, false))
+                        emptyMenu.popup(content, point.position);
+                }
+            }
+
+            MarqueeHighlightLayer {
+                anchors.fill: parent
+                view: root.view
+            }
+
+            Item {
+                objectName: "fileScrollTop"
+                width: 1
+                height: 1
+            }
+
+            // The window's rows, each at its place in the full height.
+            Repeater {
+                objectName: "listRows"
+                model: body.rows
+                // qmllint disable unqualified
+                delegate: VirtualListRow {
+                    required property int position
+                    objectName: "listRow"
+                    visible: position >= 0
+                    y: position * 48
+                    width: content.width
+                    rows: body.rows
+                }
+                // qmllint enable unqualified
+            }
+
+            Item {
+                objectName: "kbdScrollMarker"
+                y: Math.max(0, root.view.scrollTargetRow) * 48
+                width: 1
+                height: 48
+            }
+
+            MarqueeOverlay {
+                anchors.fill: parent
+                view: root.view
+            }
+
+            DragHandler {
+                id: marqueeDrag
+                target: null
+                dragThreshold: 10
+                acceptedButtons: Qt.LeftButton
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onCentroidChanged: if (active) root.view.listMarqueeChanged(centroid.pressPosition, centroid.position)
+                onActiveChanged: if (!active) root.view.endMarquee()
+            }
+        }
+    }
+
+    FilesBackToTopButton {
+        anchors.right: flick.right
+        anchors.bottom: flick.bottom
+        flickable: flick
+        shown: root.view.showBackToTop
+    }
+
+    FilesEmptyAreaMenu {
+        id: emptyMenu
+        onUploadRequested: root.uploadRequested()
+        onNewFolderRequested: root.newFolderRequested()
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Quorvel/files/VirtualListRowsModel.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+namespace quorvel {
+
+// The rows of a window of a VirtualListRowsModel, the rows from `lower` up to `upper` of the
+// pane, as a ring of slots: the row at position p sits in slot p modulo the ring's size.
+// Moving the window by a few rows gives only the slots of the rows that left it the rows that
+// came in, so the row views of the rows that stay are neither rebuilt nor rebound. The ring
+// has a slot for every row of the window and fewer than 8 spare ones (position -1, an empty
+// row), which the window's size changing by its steps of 4 leaves. The slots carry the
+// source's roles and two more, `position` (the row's index in the whole list, -1 in a spare
+// slot) and `cell` (the entry as a grid cell). The row actions take the slot's index.
+class FilesWindowRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ for its FilesView")
+    // The window in the whole list.
+    Q_PROPERTY(int lower READ lower NOTIFY rangeChanged FINAL)
+    Q_PROPERTY(int upper READ upper NOTIFY rangeChanged FINAL)
+public:
+    enum Role { PositionRole = Qt::UserRole + 100, CellRole };
+    static constexpr int kSpareSlots = 8;
+
+    FilesWindowRowsModel(VirtualListRowsModel &source, FilesView &view, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int lower() const { return m_lower; }
+    int upper() const { return m_upper; }
+    // Clamped to the source's rows.
+    void setRange(int lower, int upper);
+    // The position in the whole list a slot shows, -1 for none.
+    int positionOf(int slot) const;
+
+    Q_INVOKABLE void singleClick(int slot) const;
+    Q_INVOKABLE void doubleClick(int slot) const;
+    Q_INVOKABLE void setFolderDropTargeted(int slot, bool targeted) const;
+    Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
+    Q_INVOKABLE bool dropIntoFolder(int slot, const QStringList &formats, const QVariantMap &data,
+                                    bool fromThisProcess) const;
+
+signals:
+    void rangeChanged();
+
+private:
+    void apply(int lower, int upper, bool sourceRebuilt);
+    void sourceChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
+
+    QPointer<VirtualListRowsModel> m_source;
+    QPointer<FilesView> m_view;
+    int m_lower = 0;
+    int m_upper = 0;
+    int m_ring = 0;
+    // The range asked for, kept while the source has fewer rows.
+    int m_wantedLower = 0;
+    int m_wantedUpper = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,224 @@
+// The file list's body over 100,000 entries with the real row component, scrolled 600 steps of
+// 97 points, beside a bare ListView of one Text per row over a QStringListModel of the same
+// names, offscreen with the software renderer; both frame times (p50, p95), the most list rows
+// alive at once against the window's bound, and the time to the next frame after a header click
+// on 10,000 search results.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_file_list_scroll.
+#include "bench/BenchFileEntries.h"
+#include "Quorvel/files/FilesColumnHeaders.h"
+#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/ui/QuickUi.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+struct FilesViewModelBenchAccess {
+    static void applyPage(FilesViewModel &pane, const QList<czk::FileItem> &items)
+    {
+        pane.setItems(items);
+        pane.m_totalCount = items.size();
+    }
+    // The pane shows a search result of these entries (its first page).
+    static void showSearchResult(FilesViewModel &pane, const QList<czk::FileItem> &items)
+    {
+        pane.m_isSearchResult = true;
+        pane.m_activeSearchKeyword = QStringLiteral("报告");
+        pane.m_searchItems = items;
+        pane.setSearchCounts(items.size(), items.size());
+        pane.showSearchPage(0, true);
+        emit pane.isSearchResultChanged();
+    }
+};
+
+} // namespace quorvel
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kSteps = 600;
+constexpr double kStep = 97;
+constexpr int kWidth = 900;
+constexpr int kHeight = 634; // 600 points of list below the 34-point header
+
+QList<czk::FileItem> entries(int count, int offset = 0)
+{
+    return bench::fileEntries(count, offset);
+}
+
+struct Shown {
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *root = nullptr;
+    QQuickItem *flickable = nullptr;
+};
+
+Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, const char *flickableName)
+{
+    Shown shown;
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
+    if (component.isError()) {
+        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    QObject *object = component.createWithInitialProperties(properties);
+    shown.root = qobject_cast<QQuickItem *>(object);
+    shown.window = std::make_unique<QQuickWindow>();
+    shown.window->resize(kWidth, kHeight);
+    shown.root->setParentItem(shown.window->contentItem());
+    shown.root->setSize(QSizeF(kWidth, kHeight));
+    shown.window->show();
+    QCoreApplication::processEvents();
+    shown.flickable = shown.root->findChild<QQuickItem *>(QString::fromLatin1(flickableName));
+    if (!shown.flickable) {
+        fprintf(stderr, "no %s\n", flickableName);
+        std::exit(1);
+    }
+    return shown;
+}
+
+// One frame: the events of the change, then the scene synchronised and drawn.
+double frame(Shown &shown, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage image = shown.window->grabWindow();
+    (void)image;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+
+    const QList<czk::FileItem> items = entries(kEntries);
+    quorvel::FilesViewModel pane;
+    quorvel::FilesViewModelBenchAccess::applyPage(pane, items);
+    quorvel::FilesView view(pane);
+
+    Shown list = show(engine, R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: host
+            required property var screen
+            required property FilesViewModel pane
+            color: Colors.windowBackground
+            FilesListBody { anchors.fill: parent; view: host.screen; model: host.pane }
+        })",
+                      {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&view)},
+                       {QStringLiteral("pane"), QVariant::fromValue(&pane)}},
+                      "listFlickable");
+
+    QStringList names;
+    names.reserve(kEntries);
+    for (const czk::FileItem &item : items)
+        names << item.name;
+    QStringListModel namesModel(names);
+    Shown bare = show(engine, R"(
+        import QtQuick
+        Rectangle {
+            required property var names
+            color: "white"
+            ListView {
+                objectName: "bareList"
+                anchors.fill: parent
+                anchors.topMargin: 34
+                model: names
+                delegate: Text { required property string display; width: ListView.view.width; height: 48; text: display }
+            }
+        })",
+                      {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&namesModel)}}, "bareList");
+
+    // Warm both up, then scroll them side by side.
+    for (int i = 0; i < 20; ++i) {
+        frame(list, [&] { list.flickable->setProperty("contentY", i * kStep); });
+        frame(bare, [&] { bare.flickable->setProperty("contentY", i * kStep); });
+    }
+    frame(list, [&] { list.flickable->setProperty("contentY", 0); });
+    frame(bare, [&] { bare.flickable->setProperty("contentY", 0); });
+    std::vector<double> listTimes, bareTimes, movedTimes, stillTimes;
+    int mostRows = 0;
+    int mostWindow = 0;
+    // The row views showing a row in the list's item tree (a few spare views of the ring show
+    // none and are hidden).
+    const std::function<int(QQuickItem *)> rowsUnder = [&](QQuickItem *item) {
+        int alive = item->objectName() == QLatin1String("listRow") && item->isVisible() ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            alive += rowsUnder(child);
+        return alive;
+    };
+    int overWindow = 0;
+    for (int step = 1; step <= kSteps; ++step) {
+        const double y = step * kStep;
+        const int lowerBefore = view.listLower();
+        listTimes.push_back(frame(list, [&] { list.flickable->setProperty("contentY", y); }));
+        (view.listLower() != lowerBefore ? movedTimes : stillTimes).push_back(listTimes.back());
+        bareTimes.push_back(frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
+        const int alive = rowsUnder(list.root);
+        const int window = view.listUpper() - view.listLower();
+        mostRows = std::max(mostRows, alive);
+        mostWindow = std::max(mostWindow, window);
+        overWindow += alive > window ? 1 : 0;
+    }
+    const double listP50 = percentile(listTimes, 0.5);
+    const double listP95 = percentile(listTimes, 0.95);
+    const double bareP50 = percentile(bareTimes, 0.5);
+    const double bareP95 = percentile(bareTimes, 0.95);
+    printf("scroll %d steps of %.0f points over %d entries (ms per frame)\n", kSteps, kStep, kEntries);
+    printf("  file list body   p50 %7.2f  p95 %7.2f\n", listP50, listP95);
+    printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", bareP50, bareP95);
+    if (!movedTimes.empty() && !stillTimes.empty())
+        printf("  (frames that moved the window p50 %.2f, the others p50 %.2f)\n", percentile(movedTimes, 0.5),
+               percentile(stillTimes, 0.5));
+    printf("  p95 ratio %.2f (aim: at most 2.50)\n", listP95 / bareP95);
+    printf("  most rows alive at once %d (largest window %d; frames with more rows than the window: %d)\n",
+           mostRows, mostWindow, overWindow);
+
+    // A header click on 10,000 search results: the time to the next frame.
+    list.flickable->setProperty("contentY", 0);
+    quorvel::FilesViewModelBenchAccess::showSearchResult(pane, items.mid(0, 10000));
+    frame(list, [] {});
+    quorvel::FilesColumnHeaderModel headers;
+    headers.setView(&view);
+    std::vector<double> clicks;
+    for (int i = 0; i < 10; ++i)
+        clicks.push_back(frame(list, [&] { headers.sortByColumn(int(czk::FileSort::Field::name)); }));
+    printf("header click on 10,000 search results to the next frame: median %.2f ms, worst %.2f ms\n",
+           percentile(clicks, 0.5), percentile(clicks, 1.0));
+    // The views go before the screen they show.
+    delete list.root;
+    delete bare.root;
+    return 0;
+}

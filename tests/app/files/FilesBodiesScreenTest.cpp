@@ -1,0 +1,214 @@
+// The file list's bodies on screen over a real pane: the list with its column headers (rows
+// built only in the window, selected, cut and hovered rows, a marquee drawn only past 10
+// points), the grid, the search result's header with its scope menu, and the history header.
+#include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/files/FilesView.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+class FilesBodiesScreenTest : public FilesPaneTest {
+protected:
+    QQuickItem *show(ScreenHarness &h, const char *region, FilesView &view, FilesViewModel &pane, QSize size)
+    {
+        const QByteArray qml = QByteArray(R"(
+            import QtQuick
+            import Quorvel
+            Rectangle {
+                id: host
+                required property var screen
+                required property FilesViewModel pane
+                color: Colors.windowBackground
+                )") + region + R"( { objectName: "region"; anchors.fill: parent; view: host.screen; model: host.pane }
+            })";
+        ScreenOptions options;
+        options.size = size;
+        QQuickItem *root = h.loadQml(
+            qml, {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&view)}, {QStringLiteral("pane"), QVariant::fromValue(&pane)}},
+            options);
+        h.settle();
+        return root;
+    }
+    static QList<QQuickItem *> all(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == name && item->isVisible())
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return found;
+    }
+};
+
+TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
+{
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    view.isCutPending = [&](const QString &id) { return id == pane->items()[2].id; };
+    pane->setSelection({pane->items()[1].id});
+    ScreenHarness h;
+    QQuickItem *root = show(h, "FilesListBody", view, *pane, QSize(900, 420));
+    ASSERT_NE(root, nullptr);
+    const QList<QQuickItem *> rows = all(root, QStringLiteral("listRow"));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("sortableColumn"))), QStringLiteral("名称"));
+    EXPECT_EQ(h.pixel(rows[1], QPointF(4, 4)).name(), QStringLiteral("#eaf2ff")) << "the selected row";
+    h.hover(rows[3]);
+    h.settle();
+    h.writeVariants(QStringLiteral("FilesListBody-folder"), [&] { h.hover(rows[3]); });
+
+    // A drag of 8 points is no marquee; 12 points is, and it selects what it crosses.
+    QQuickItem *content = h.require(QStringLiteral("listContent"));
+    h.press(content, QPointF(700, 60));
+    h.moveTo(content, QPointF(700, 64));
+    h.moveTo(content, QPointF(700, 68));
+    EXPECT_FALSE(view.hasMarqueeRect());
+    h.moveTo(content, QPointF(700, 72));
+    h.moveTo(content, QPointF(700, 110));
+    EXPECT_TRUE(view.hasMarqueeRect());
+    h.release(content, QPointF(700, 110));
+    h.settle();
+    EXPECT_FALSE(view.hasMarqueeRect());
+    EXPECT_EQ(pane->selection(), (QSet<QString>{pane->items()[1].id, pane->items()[2].id}));
+
+    // A click below the rows clears the selection.
+    h.click(content, QPointF(400, 5 * 48 + 40));
+    EXPECT_TRUE(pane->selection().isEmpty());
+
+    // A header click sorts.
+    h.click(h.require(QStringLiteral("sortableColumn")));
+    EXPECT_EQ(pane->sort().field, czk::FileSort::Field::name);
+}
+
+TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    ScreenHarness h;
+    QQuickItem *root = show(h, "FilesListBody", view, *pane, QSize(900, 634));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return view.listUpper() == 28;
+    }));
+    EXPECT_EQ(all(root, QStringLiteral("listRow")).size(), 28);
+    // The folder's remembered position (the top) is restored first.
+    ASSERT_TRUE(waitUntil([&] { return !view.directoryScrollMemory().pendingRestoreKey; }));
+    auto *flick = h.require(QStringLiteral("listFlickable"));
+    flick->setProperty("contentY", 4800);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return view.listLower() == 88;
+    }));
+    const QList<QQuickItem *> rows = all(root, QStringLiteral("listRow"));
+    EXPECT_EQ(rows.size(), 128 - 88);
+    EXPECT_TRUE(view.showBackToTop());
+    EXPECT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.require(QStringLiteral("backToTop"))->opacity() == 1;
+    })) << "it fades in";
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("backToTop"))), QStringLiteral("回到顶部"));
+
+    // The keyboard's target 150 rows down: its row comes into view.
+    view.requestScrollTo(pane->items()[150].id);
+    h.settle();
+    EXPECT_EQ(flick->property("contentY").toDouble(), 151 * 48 - 600);
+    EXPECT_EQ(h.require(QStringLiteral("kbdScrollMarker"))->y(), 150 * 48);
+    h.click(h.require(QStringLiteral("backToTop")));
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+}
+
+TEST_F(FilesBodiesScreenTest, TheGrid)
+{
+    auto pane = paneShowing(QStringLiteral("0"), 7);
+    FilesView view(*pane);
+    pane->setViewMode(czk::FileListViewMode::grid);
+    pane->setSelection({pane->items()[0].id});
+    ScreenHarness h;
+    QQuickItem *root = show(h, "FilesGridBody", view, *pane, QSize(632, 420));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(view.gridColumns(), 5);
+    const QList<QQuickItem *> cells = all(root, QStringLiteral("gridCell"));
+    ASSERT_EQ(cells.size(), 7);
+    EXPECT_EQ(cells[1]->x(), 16 + view.gridCellWidth() + 8);
+    h.writeVariants(QStringLiteral("FilesGridBody"));
+}
+
+TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader)
+{
+    control(QStringLiteral("/__test/pane/drive"),
+            {{"action", "add"}, {"pid", kDocs}, {"name", QStringLiteral("季度报告{n}.docx")}, {"count", 2}});
+    auto pane = paneShowing(kDocs, 7);
+    pane->setSearchText(QStringLiteral("报告"));
+    pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    FilesView view(*pane);
+    {
+        ScreenHarness h;
+        ASSERT_NE(show(h, "FilesPathHeader", view, *pane, QSize(700, 130)), nullptr);
+        EXPECT_EQ(h.require(QStringLiteral("searchBackText"))->property("text").toString(),
+                  QStringLiteral("“报告” 搜索结果，共3项"));
+        EXPECT_EQ(h.item(QStringLiteral("selectAllCheckbox"))->isVisible(), false);
+        EXPECT_EQ(h.require(QStringLiteral("searchBackText"))->property("color").value<QColor>().name(),
+                  QStringLiteral("#2777f8"));
+        const auto menuShown = [&] {
+            h.settle();
+            QQuickItem *entry = h.item(QStringLiteral("searchScopeEntry"));
+            return entry && entry->isVisible();
+        };
+        h.writeVariants(QStringLiteral("FilesPathHeader-search"), [&] {
+            if (!menuShown())
+                h.click(h.require(QStringLiteral("searchScopeMenu")));
+            ASSERT_TRUE(waitUntil(menuShown));
+        });
+        QMetaObject::invokeMethod(h.object(QStringLiteral("searchScopeEntries")), "close");
+        ASSERT_TRUE(waitUntil([&] { return !menuShown(); }));
+        h.click(h.require(QStringLiteral("files.search.back")));
+        EXPECT_FALSE(pane->isSearchResult());
+    }
+
+    auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);
+    uploads->setIsHistoryList(true);
+    FilesView uploadsView(*uploads);
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: host
+            required property var screen
+            required property FilesViewModel pane
+            property int cleared: 0
+            implicitWidth: 700; implicitHeight: 72
+            color: Colors.windowBackground
+            FilesPathHeader { width: parent.width; view: host.screen; model: host.pane; onClearHistoryRequested: host.cleared++ }
+            // The labels of the bar back to the history list.
+            Row {
+                x: 16; y: 44; height: 24; spacing: 12
+                FilesHistoryReturnLabel { anchors.verticalCenter: parent.verticalCenter; view: host.screen }
+                FilesDismissIcon { anchors.verticalCenter: parent.verticalCenter }
+            }
+        })",
+                                 {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&uploadsView)},
+                                  {QStringLiteral("pane"), QVariant::fromValue(uploads.get())}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("historyTitle"))->property("text").toString(), QStringLiteral("最近上传"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("clearHistory"))), QStringLiteral("清空全部"));
+    EXPECT_EQ(h.require(QStringLiteral("historyReturnText"))->property("text").toString(), QStringLiteral("返回最近上传"));
+    h.writeVariants(QStringLiteral("FilesPathHeader-history"));
+    h.click(h.require(QStringLiteral("clearHistory")));
+    EXPECT_EQ(root->property("cleared").toInt(), 1);
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,396 @@
+// The file list's bodies over a real pane: column headers per pane kind and their click rules,
+// the path header's modes and select-all, the list's window, back-to-top and keyboard target
+// through the screen, the marquee's edges in list and grid, the scroll memory following the
+// view mode, and what rows derive from entries.
+#include "tests/app/files/FilesPaneFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/files/FilesColumnHeaders.h"
+#include "Quorvel/files/FilesPathHeaderModel.h"
+#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/FilesWindowRowsModel.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using Field = czk::FileSort::Field;
+using Kind = FilesColumnHeaders::Kind;
+
+// A list of `content` points in a 600-point viewport.
+class ListDouble : public ScrollTarget {
+public:
+    double content = 0;
+    double y = 0;
+    bool shown = true;
+    double offset() const override { return y; }
+    double viewportHeight() const override { return 600; }
+    double contentHeight() const override { return content; }
+    void scrollTo(double target) override { y = std::clamp(target, 0.0, std::max(0.0, content - 600)); }
+    bool isShown() const override { return shown; }
+};
+
+class FilesViewBodiesTest : public FilesPaneTest {
+protected:
+    QStringList titles(const FilesViewModel &pane) const
+    {
+        QStringList out;
+        for (const auto &cell : FilesColumnHeaders::cells(pane))
+            out << cell.title;
+        return out;
+    }
+};
+
+TEST_F(FilesViewBodiesTest, HeaderCellsFollowThePaneKind)
+{
+    auto folder = makePane();
+    EXPECT_EQ(titles(*folder), (QStringList{"名称", "大小", "修改时间"}));
+    EXPECT_TRUE(FilesColumnHeaders::cells(*folder)[2].isTimeHeader);
+
+    auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);
+    uploads->setIsHistoryList(true);
+    EXPECT_EQ(titles(*uploads), (QStringList{"名称", "大小", "上传时间", "位置"}));
+    EXPECT_FALSE(FilesColumnHeaders::sortable(*uploads)) << "no header of a history list reacts";
+    const czk::FileSort before = uploads->sort();
+    FilesView uploadsView(*uploads);
+    FilesColumnHeaderModel model;
+    model.setView(&uploadsView);
+    model.sortByColumn(int(Field::name));
+    EXPECT_EQ(uploads->sort(), before);
+    EXPECT_FALSE(model.cells().first().toMap().value("sortable").toBool());
+
+    auto receives = makePane(false, FilesViewModel::HistoryKind::receive);
+    receives->setIsHistoryList(true);
+    EXPECT_EQ(titles(*receives), (QStringList{"名称", "大小", "接收时间", "位置", "状态"}));
+    const auto widths = FilesColumnHeaders::cells(*receives);
+    EXPECT_EQ(widths[1].width, 110);
+    EXPECT_EQ(widths[2].width, 170);
+    EXPECT_EQ(widths[4].width, 90);
+
+    auto starred = makePane(true);
+    EXPECT_EQ(titles(*starred), (QStringList{"名称", "大小", "修改时间", "星标时间"}));
+    EXPECT_EQ(FilesColumnHeaders::cells(*starred)[3].field, Field::starTime);
+}
+
+TEST_F(FilesViewBodiesTest, HeaderClicksFlipTheSameColumnAndKeepTheDirectionForAnother)
+{
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    FilesColumnHeaderModel headers;
+    headers.setView(&view);
+    pane->setTimeColumn(FilesViewModel::TimeColumn::modified);
+    pane->setSort({Field::size, false});
+    headers.sortByColumn(int(Field::name));
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::name, false})) << "another column keeps the direction";
+    headers.sortByColumn(int(Field::name));
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::name, true})) << "the same column flips";
+    const QVariantMap name = headers.cells().first().toMap();
+    EXPECT_TRUE(name.value("active").toBool());
+    EXPECT_EQ(name.value("ascending"), QVariant(true));
+    EXPECT_FALSE(headers.cells()[1].toMap().value("ascending").isValid()) << "no direction off the sorted column";
+
+    EXPECT_FALSE(headers.timeActive());
+    EXPECT_EQ(headers.timeTooltip(), "升序（点击改降序）") << "the tooltip follows the pane's direction";
+    headers.toggleTimeSort();
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, false})) << "the time button starts descending";
+    EXPECT_TRUE(headers.timeActive());
+    EXPECT_EQ(headers.timeTooltip(), "降序（点击改升序）");
+    headers.toggleTimeSort();
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, true}));
+    EXPECT_EQ(headers.timeMenu().size(), 3);
+    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::opened));
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::openTime, true}));
+    EXPECT_EQ(headers.timeTitle(), "上一次打开时间");
+
+    // A search offers two time columns; choosing one keeps the direction.
+    pane->setSearchText(QStringLiteral("file"));
+    pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    const QVariantList menu = headers.timeMenu();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[1].toMap().value("title"), "创建时间");
+    const bool ascending = pane->sort().ascending;
+    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::created));
+    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::createTime, ascending}));
+    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::opened));
+    EXPECT_EQ(pane->timeColumn(), FilesViewModel::TimeColumn::created) << "not offered in a search";
+}
+
+TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
+{
+    // With the annual report already there, three entries hold "报告".
+    control(QStringLiteral("/__test/pane/drive"),
+            {{"action", "add"}, {"pid", kDocs}, {"name", QStringLiteral("季度报告{n}.docx")}, {"count", 2}});
+    auto pane = paneShowing(kDocs, 7);
+    FilesView view(*pane);
+    FilesPathHeaderModel header;
+    header.setView(&view);
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);
+    ASSERT_TRUE(header.breadcrumb());
+    EXPECT_EQ(header.historyReturnText(), "返回") << "a pane without a history kind";
+    EXPECT_TRUE(header.showsCheckbox());
+
+    EXPECT_FALSE(header.allSelected());
+    pane->setSelection({pane->items()[0].id});
+    header.toggleSelectAll();
+    EXPECT_EQ(pane->selection().size(), 7) << "some selected: all";
+    EXPECT_TRUE(header.allSelected());
+    header.toggleSelectAll();
+    EXPECT_TRUE(pane->selection().isEmpty()) << "all selected: none";
+
+    pane->setSearchText(QStringLiteral("报告"));
+    pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::search);
+    EXPECT_FALSE(header.showsCheckbox()) << "no select-all in a search result";
+    EXPECT_EQ(header.searchBackText(), "“报告” 搜索结果，共3项");
+    EXPECT_EQ(header.scopeLabel(), "范围：当前目录");
+    const QVariantList entries = header.scopeEntries();
+    EXPECT_EQ(entries[0].toMap().value("text"), "全盘搜索");
+    EXPECT_EQ(entries[1].toMap().value("text"), "当前目录：" + pane->currentFolderName());
+    EXPECT_TRUE(entries[1].toMap().value("checked").toBool());
+    markRequests();
+    header.setSearchScope(1);
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/search")).empty()) << "the checked scope starts nothing";
+    header.setSearchScope(0);
+    EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::allFiles);
+    ASSERT_TRUE(waitUntil([&] { return pane->searchItems() && !pane->isLoading(); }));
+    header.exitSearch();
+    EXPECT_FALSE(pane->isSearchResult());
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);
+
+    auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);
+    uploads->setIsHistoryList(true);
+    FilesView uploadsView(*uploads);
+    header.setView(&uploadsView);
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::history);
+    EXPECT_EQ(header.historyTitle(), "最近上传");
+    EXPECT_EQ(header.clearHistoryTooltip(), "清空全部最近上传记录");
+    EXPECT_EQ(header.historyReturnText(), "返回最近上传");
+    EXPECT_FALSE(header.allSelected()) << "no items: unchecked";
+    header.toggleSelectAll();
+    EXPECT_TRUE(uploads->selection().isEmpty());
+}
+
+TEST_F(FilesViewBodiesTest, TheListWindowBackToTopAndKeyboardTargetFollowTheOffset)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 48))) << "the starting window";
+    auto list = std::make_shared<ListDouble>();
+    list->content = 200 * 48;
+    view.resolveScrollTarget(list);
+
+    view.listScrollOffsetDidChange(4800, 600);
+    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(88, 128)));
+    EXPECT_TRUE(view.showBackToTop());
+    view.listScrollOffsetDidChange(600, 600);
+    EXPECT_FALSE(view.showBackToTop()) << "exactly one viewport";
+    view.listScrollOffsetDidChange(601, 600);
+    EXPECT_TRUE(view.showBackToTop()) << "one point beyond";
+    view.listScrollOffsetDidChange(-40, 600);
+    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 28)));
+    EXPECT_FALSE(view.showBackToTop());
+
+    // The keyboard's target: the least scroll that shows its row whole, also for a row whose
+    // view does not exist; a new request for the same row scrolls again.
+    view.requestScrollTo(pane->items()[150].id);
+    EXPECT_EQ(view.scrollTargetRow(), 150);
+    EXPECT_EQ(list->y, 151 * 48 - 600);
+    list->y = 0;
+    view.requestScrollTo(pane->items()[150].id);
+    EXPECT_EQ(list->y, 151 * 48 - 600);
+    view.requestScrollTo(pane->items()[10].id);
+    EXPECT_EQ(list->y, 480);
+    view.requestScrollTo(QStringLiteral("not shown"));
+    EXPECT_EQ(view.scrollTargetRow(), -1);
+    EXPECT_EQ(list->y, 480);
+
+    // Clicks below the rows clear the selection; on a row they do not.
+    pane->setSelection({pane->items()[3].id});
+    EXPECT_FALSE(view.clickEmptyArea(QPointF(300, 100), false));
+    EXPECT_EQ(pane->selection().size(), 1);
+    EXPECT_TRUE(view.clickEmptyArea(QPointF(300, 200 * 48 + 5), false));
+    EXPECT_TRUE(pane->selection().isEmpty());
+}
+
+TEST_F(FilesViewBodiesTest, ScrollingNearTheEndLoadsMoreInScrollMode)
+{
+    setScrollMode(true);
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 300);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    view.listScrollOffsetDidChange(0, 600);
+    EXPECT_EQ(pane->items().size(), 200u) << "far from the end";
+    view.listScrollOffsetDidChange(200 * 48 - 600 - 5 * 48, 600);
+    EXPECT_TRUE(waitUntil([&] { return pane->items().size() == 300 && !pane->isLoading(); }));
+    EXPECT_EQ(view.listVisibleRange().second, 208) << "the window follows the new rows";
+}
+
+TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
+{
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
+    view.modifierState = [&] { return keys; };
+    const auto ids = [&](std::initializer_list<int> rows) {
+        QSet<QString> set;
+        for (int row : rows)
+            set.insert(pane->items()[row].id);
+        return set;
+    };
+
+    // A bottom edge exactly on a row boundary leaves the row below out; a start above the
+    // first row selects from row 0.
+    view.listMarqueeChanged(QPointF(10, -30), QPointF(400, 96));
+    view.marqueeEnded();
+    EXPECT_EQ(pane->selection(), ids({0, 1}));
+    view.listMarqueeChanged(QPointF(10, 97), QPointF(400, 100));
+    view.marqueeEnded();
+    EXPECT_EQ(pane->selection(), ids({2}));
+
+    // The grid: frames from the layout; the gap between two cells hits nothing, Ctrl adds.
+    pane->setViewMode(czk::FileListViewMode::grid);
+    view.setGridWidth(32 + 600);
+    ASSERT_EQ(view.gridColumns(), 5);
+    ASSERT_EQ(view.gridCellFrames().size(), 5);
+    EXPECT_EQ(*view.gridCellFrame(pane->items()[1].id), QRectF(137.6, 8, 113.6, 152));
+    keys = Qt::ControlModifier;
+    view.gridLayoutMarqueeChanged(QPointF(130.5, 20), QPointF(137, 150));
+    keys = Qt::NoModifier;
+    EXPECT_TRUE(view.marqueeCells().isEmpty());
+    view.marqueeEnded();
+    EXPECT_EQ(pane->selection(), ids({2})) << "Ctrl kept the old selection, the gap added nothing";
+    view.gridLayoutMarqueeChanged(QPointF(100, 20), QPointF(300, 30));
+    EXPECT_EQ(view.marqueeCells().size(), 3);
+    view.marqueeEnded();
+    EXPECT_EQ(pane->selection(), ids({0, 1, 2}));
+    EXPECT_TRUE(view.isEmptyArea(QPointF(133, 50), true));
+    EXPECT_FALSE(view.isEmptyArea(QPointF(140, 50), true));
+
+    // Reports merge, the later frame winning.
+    const QHash<QString, QRectF> merged = FilesView::reduceGridCellFrames(
+        {{"a", QRectF(0, 0, 1, 1)}, {"b", QRectF(1, 1, 1, 1)}}, {{"a", QRectF(5, 5, 1, 1)}});
+    EXPECT_EQ(merged.value("a"), QRectF(5, 5, 1, 1));
+    EXPECT_EQ(merged.value("b"), QRectF(1, 1, 1, 1));
+}
+
+TEST_F(FilesViewBodiesTest, TheScrollMemoryFollowsTheViewModeAndIgnoresAGoneGrid)
+{
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    auto list = std::make_shared<ListDouble>();
+    list->content = 5 * 48;
+    view.resolveScrollTarget(list);
+    ASSERT_TRUE(view.directoryScrollMemory().activeKey);
+    EXPECT_EQ(view.directoryScrollMemory().activeKey->viewMode, "list");
+
+    pane->setViewMode(czk::FileListViewMode::grid);
+    EXPECT_EQ(view.directoryScrollMemory().activeKey->viewMode, "grid");
+    view.gridScrollOffsetDidChange(601, 600);
+    EXPECT_TRUE(view.showBackToTop());
+    view.gridScrollOffsetDidChange(600, 600);
+    EXPECT_FALSE(view.showBackToTop());
+
+    // The grid went away: a change of the items rebinds nothing.
+    list->shown = false;
+    const auto before = view.directoryScrollMemory().activeKey;
+    pane->navigate(kPhotos);
+    ASSERT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == kPhotos && !pane->isLoading(); }));
+    EXPECT_EQ(view.directoryScrollMemory().activeKey, before);
+}
+
+TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
+{
+    czk::FileItem item;
+    item.modifiedTime = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
+    using Column = FilesViewModel::TimeColumn;
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::modified)), item.modifiedTime) << "no update time";
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::created)), item.modifiedTime) << "no creation time";
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::opened)), std::nullopt) << "never opened";
+    item.updateTime = QDateTime::fromSecsSinceEpoch(2000, Qt::UTC);
+    item.createTime = QDateTime::fromSecsSinceEpoch(3000, Qt::UTC);
+    item.openTime = QDateTime::fromSecsSinceEpoch(4000, Qt::UTC);
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::modified)), item.updateTime);
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::created)), item.createTime);
+    EXPECT_EQ(FilesView::displayTime(item, int(Column::opened)), item.openTime);
+
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
+    view.modifierState = [&] { return keys; };
+    const auto folder = std::find_if(pane->items().cbegin(), pane->items().cend(), [](const auto &i) { return i.isFolder; });
+    ASSERT_NE(folder, pane->items().cend());
+    EXPECT_EQ(view.makeListRow(*folder).videoDurationSeconds, std::nullopt) << "a folder without a duration";
+
+    // In `open` mode a plain click on a folder's name opens it; Ctrl toggles its selection.
+    view.setFolderNameClickSetting(int(FolderNameClickAction::open));
+    std::optional<QString> opened;
+    view.onOpenItem = [&](const czk::FileItem &item) { opened = item.id; };
+    keys = Qt::ControlModifier;
+    view.makeListRow(*folder).onFolderNameClick();
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_TRUE(pane->selection().contains(folder->id));
+    keys = Qt::NoModifier;
+    view.makeListRow(*folder).onFolderNameClick();
+    EXPECT_EQ(opened, folder->id);
+    view.setFolderNameClickSetting(int(FolderNameClickAction::select));
+    EXPECT_FALSE(view.makeListRow(*folder).content().hasFolderNameClick());
+    view.setShowListCheckboxes(true);
+    EXPECT_TRUE(view.makeListRow(*folder).showSelectionCheckbox);
+
+    // The source folder of a selected entry without a parent is the shown folder.
+    czk::FileItem found = pane->items()[0];
+    found.parentId.clear();
+    EXPECT_EQ(view.dragSourceDirectory(found, {found.id}), kDocs);
+    EXPECT_EQ(view.dragSourceDirectory(found, {}), std::nullopt);
+    EXPECT_EQ(view.itemID(4), pane->items()[4].id);
+    EXPECT_EQ(view.itemID(5), std::nullopt);
+}
+
+TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    VirtualListRowsModel all(view);
+    FilesWindowRowsModel ring(all, view);
+    ring.setRange(0, 40);
+    ASSERT_EQ(ring.rowCount(), 40);
+    int changed = 0;
+    int reset = 0;
+    QObject::connect(&ring, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        changed += to.row() - from.row() + 1;
+    });
+    QObject::connect(&ring, &QAbstractItemModel::rowsInserted, [&] { ++reset; });
+    QObject::connect(&ring, &QAbstractItemModel::rowsRemoved, [&] { ++reset; });
+    ring.setRange(4, 44);
+    EXPECT_EQ(changed, 4) << "the four rows that came in take the slots of the four that left";
+    EXPECT_EQ(ring.positionOf(0), 40);
+    EXPECT_EQ(ring.positionOf(4), 4);
+    changed = 0;
+    ring.setRange(8, 44);
+    EXPECT_EQ(ring.rowCount(), 40) << "a smaller window leaves spare slots";
+    EXPECT_EQ(ring.positionOf(4), -1);
+    EXPECT_EQ(ring.data(ring.index(4), FilesWindowRowsModel::PositionRole), -1);
+    EXPECT_EQ(changed, 4);
+    EXPECT_EQ(reset, 0);
+
+    // Actions go to the row the slot shows.
+    ring.singleClick(0);
+    EXPECT_EQ(pane->selection(), QSet<QString>{pane->items()[40].id});
+    EXPECT_TRUE(ring.data(ring.index(0), VirtualListRowsModel::SelectedRole).toBool());
+
+    // Far away: every slot shows another row, none is built anew.
+    changed = 0;
+    ring.setRange(160, 200);
+    EXPECT_EQ(changed, 40);
+    EXPECT_EQ(reset, 0);
+    ring.setRange(0, 4);
+    EXPECT_EQ(ring.rowCount(), 4) << "many spare slots: the ring shrinks";
+}
+
+} // namespace
+} // namespace quorvel::test
