@@ -89,19 +89,6 @@ protected:
             ids << item.id;
         return ids;
     }
-    // The ids a fresh pane lists in a folder.
-    QStringList idsIn(const QString &folder)
-    {
-        auto other = makePane(false, std::nullopt, true, false);
-        other->navigate(folder);
-        if (!waitUntil([&] { return other->currentDirectoryId() == folder && !other->isLoading(); }))
-            return {QStringLiteral("<not loaded>")};
-        load(*other);
-        QStringList ids;
-        for (const auto &item : other->items())
-            ids << item.id;
-        return ids;
-    }
     QPointF centre(ScreenHarness &h, const QString &objectName)
     {
         return h.sceneRect(h.require(objectName)).center();

@@ -117,18 +117,6 @@ protected:
         names.sort();
         return names;
     }
-    QStringList idsIn(const QString &folder)
-    {
-        auto other = makePane(false, std::nullopt, true, false);
-        other->navigate(folder);
-        if (!waitUntil([&] { return other->currentDirectoryId() == folder && !other->isLoading(); }))
-            return {QStringLiteral("<not loaded>")};
-        load(*other);
-        QStringList ids;
-        for (const auto &item : other->items())
-            ids << item.id;
-        return ids;
-    }
     // Starts a drag of cloud entries from this process at a point, carrying the payload.
     void enterFromThisProcess(QPointF at)
     {

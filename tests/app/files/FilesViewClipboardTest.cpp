@@ -87,12 +87,9 @@ protected:
     // The names a fresh pane lists in the folder, sorted.
     QStringList namesIn(const QString &folder)
     {
-        auto pane = makePane(false, std::nullopt, true, false);
-        pane->navigate(folder);
-        if (!waitUntil([&] { return pane->currentDirectoryId() == folder && !pane->isLoading(); }))
-            return {QStringLiteral("<not loaded>")};
-        load(*pane);
-        QStringList list = names(*pane);
+        QStringList list;
+        for (const auto &item : itemsIn(folder))
+            list << item.name;
         list.sort();
         return list;
     }
