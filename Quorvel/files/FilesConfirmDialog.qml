@@ -77,7 +77,7 @@ Popup {
 
         Text {
             objectName: "confirmTitle"
-            width: parent.width
+            width: root.availableWidth
             text: root.title
             color: Colors.textPrimary
             font.weight: Font.DemiBold
@@ -88,7 +88,7 @@ Popup {
         }
         Text {
             objectName: "confirmMessage"
-            width: parent.width
+            width: root.availableWidth
             visible: root.message.length > 0
             text: root.message
             color: Colors.textSecondary
@@ -102,7 +102,7 @@ Popup {
             height: 4
         }
         Flow {
-            width: parent.width
+            width: root.availableWidth
             spacing: 10
             layoutDirection: Qt.RightToLeft
 

@@ -30,7 +30,6 @@ Popup {
         focus: true
         active: root.prompt !== null
         sourceComponent: SecurityVerifyView {
-            focus: true
             model: root.prompt
         }
     }
