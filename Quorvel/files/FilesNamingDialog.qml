@@ -36,6 +36,7 @@ Popup {
         border.width: 1
         border.color: Colors.outline
     }
+    // qmllint disable unqualified
     contentItem: Loader {
         focus: true
         active: root.opened || root.shown
@@ -53,4 +54,5 @@ Popup {
             onAdvancedRequested: root.advancedRequested()
         }
     }
+    // qmllint enable unqualified
 }
