@@ -3,7 +3,11 @@ drive is opened with a double click and shows its entries by name; one of them i
 through the rename dialog (its extension kept), and a folder is made through the new-folder
 dialog. The stand-in's tree then holds both.
 
-Run as its own ctest (e2e_files): one program per run reaches the accessibility bus."""
+Run alone (one program per run reaches the accessibility bus):
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_naming.py
+It is not registered with ctest yet: after the sign-in the running program's all-files list
+shows "此文件夹为空" for the demo drive's root (the first step fails there)."""
 
 import http.client
 import json
