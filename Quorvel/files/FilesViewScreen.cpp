@@ -55,6 +55,7 @@ void FilesView::setModel(FilesViewModel *model)
         connectChrome();
         connectBodies();
         connectNaming();
+        connectClipboardAndDrops();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
@@ -120,7 +121,7 @@ void FilesView::paneDidAppear()
 void FilesView::paneDidDisappear()
 {
     m_onScreen = false;
-    endDropHighlight();
+    finishDropSession();
     if (m_directoryCaptureOwner) {
         m_directoryCaptureOwner->willNavigateDirectory = nullptr;
         m_directoryCaptureOwner->directoryContentDidChange = nullptr;
