@@ -71,6 +71,7 @@ Item {
                 hasDetailSidebar: root.hasDetailSidebar
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
+                onNewFolderRequested: root.view.beginNewFolder()
             }
         }
         Component {
@@ -80,6 +81,7 @@ Item {
                 model: root.model
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
+                onNewFolderRequested: root.view.beginNewFolder()
             }
         }
         // qmllint enable unqualified

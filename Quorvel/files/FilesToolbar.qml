@@ -77,6 +77,10 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             view: root.view
         }
+        FilesHiddenModeButton {
+            Layout.alignment: Qt.AlignVCenter
+            view: root.view
+        }
         FilesSearchField {
             Layout.fillWidth: true
             Layout.minimumWidth: 130

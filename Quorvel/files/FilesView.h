@@ -18,6 +18,7 @@
 #include "Quorvel/files/FilesPagerBarModel.h"
 #include "Quorvel/files/SearchHistoryPanelModel.h"
 #include "Quorvel/files/UploadActivityObserver.h"
+#include "Quorvel/security/SecurityVerifyViewModel.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
@@ -276,6 +277,149 @@ public:
     Q_INVOKABLE void presentSuffixFilterDialog(QQuickWindow *window);
     Q_INVOKABLE void applySuffixFilter(const QString &text);
     Q_INVOKABLE void cancelSuffixFilter();
+
+    // ---- naming, delete and hidden mode
+    // The requests that open the rename, batch-rename and delete dialogs; the naming dialogs
+    // and the confirmation of a large move; the delete and history-clear confirmations; the
+    // hidden-mode key prompt, its toolbar button and the exit and hide confirmations. Each
+    // presentation is open while its piece of state is set, and every way of closing it clears
+    // that state. Texts follow the pane and the language (namingStateChanged).
+    Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString renameText READ renameText NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString renameSuffix READ renameSuffix NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsBatchRenameSheet READ showsBatchRenameSheet NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString batchRenameNames READ batchRenameNames NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsPathMoveConfirm READ showsPathMoveConfirm NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString pathMoveMessage READ pathMoveMessage NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsDeleteConfirm READ showsDeleteConfirm NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString deleteConfirmTitle READ deleteConfirmTitle NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool canConfirmDelete READ canConfirmDelete NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsShareDeleteWarning READ showsShareDeleteWarning NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString shareDeleteTitle READ shareDeleteTitle NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsRecordDeleteConfirm READ showsRecordDeleteConfirm NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString recordDeleteTitle READ recordDeleteTitle NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showClearUploadHistory READ showClearUploadHistory WRITE setShowClearUploadHistory NOTIFY
+                   namingStateChanged FINAL)
+    Q_PROPERTY(QString clearHistoryTitle READ clearHistoryTitle NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showsHideConfirm READ showsHideConfirm NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString hideConfirmTitle READ hideConfirmTitle NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString hideConfirmButton READ hideConfirmButton NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(QString hideConfirmMessage READ hideConfirmMessage NOTIFY namingStateChanged FINAL)
+    Q_PROPERTY(bool showExitHiddenConfirm READ showExitHiddenConfirm WRITE setShowExitHiddenConfirm NOTIFY
+                   namingStateChanged FINAL)
+    Q_PROPERTY(bool showsHiddenModeButton READ showsHiddenModeButton NOTIFY namingStateChanged FINAL)
+    // The key prompt's model while the pane asks for the key; none otherwise.
+    Q_PROPERTY(quorvel::SecurityVerifyViewModel *hiddenModePrompt READ hiddenModePrompt NOTIFY
+                   namingStateChanged FINAL)
+public:
+    // The most items one batch rename takes.
+    static constexpr qsizetype kBatchRenameCap = 500;
+
+    // Requests (keyboard, menus, context menus, selection bar).
+    // Opens the rename dialog: a file's name is split at its last dot unless that dot leads
+    // the name; a folder keeps its whole name.
+    void beginRename(const czk::FileItem &item);
+    // Opens the batch-rename sheet for the items, or refuses more than the cap with a toast.
+    void beginBatchRename(const QList<czk::FileItem> &items);
+    // The rename dialog's "高级模式": closes it, and 0.2 s later asks for a batch rename of it.
+    void switchRenameToBatch(const czk::FileItem &item);
+    Q_INVOKABLE void switchRenameToBatch();
+    // The selection to the delete confirmation (history records in a history list); nothing
+    // while a delete runs or without a selection.
+    void requestDeleteSelection();
+    // What a row's context menu acts on: the selection when the row is in it, else the row.
+    QList<czk::FileItem> contextTargets(const czk::FileItem &item) const;
+    // Asks to hide or unhide the items (the hide confirmation).
+    void requestHide(const QList<czk::FileItem> &items, bool toHidden);
+    std::chrono::milliseconds batchSwitchDelay{200};
+
+    // Naming dialogs.
+    const std::optional<czk::FileItem> &renameTarget() const { return m_renameTarget; }
+    bool showsRenameDialog() const { return m_renameTarget.has_value(); }
+    QString renameText() const { return m_renameText; }
+    QString renameSuffix() const { return m_renameSuffix; }
+    const std::optional<BatchRenameRequest> &batchRenameRequest() const { return m_batchRenameRequest; }
+    bool showsBatchRenameSheet() const { return m_batchRenameRequest.has_value(); }
+    QString batchRenameNames() const;
+    // The dialogs' answers: the text as edited.
+    Q_INVOKABLE void confirmNewFolder(const QString &name);
+    Q_INVOKABLE void cancelNewFolder() { setShowNewFolder(false); }
+    Q_INVOKABLE void confirmRename(const QString &text);
+    Q_INVOKABLE void cancelRename();
+    void batchRenameFinished(qint64 count);
+    void batchRenameRestored(qint64 count);
+    Q_INVOKABLE void cancelBatchRename();
+    bool showsPathMoveConfirm() const;
+    QString pathMoveMessage() const;
+    Q_INVOKABLE void confirmPathMove();
+    Q_INVOKABLE void cancelPathMove();
+
+    // Delete and history-clear confirmations.
+    const QList<czk::FileItem> &deleteTargets() const { return m_deleteTargets; }
+    void setDeleteTargets(QList<czk::FileItem> items);
+    const QList<czk::FileItem> &recentRecordDeleteTargets() const { return m_recentRecordDeleteTargets; }
+    void setRecentRecordDeleteTargets(QList<czk::FileItem> items);
+    bool showsDeleteConfirm() const { return !m_deleteTargets.isEmpty(); }
+    QString deleteConfirmTitle() const;
+    bool canConfirmDelete() const;
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void cancelDelete() { setDeleteTargets({}); }
+    bool showsShareDeleteWarning() const;
+    QString shareDeleteTitle() const;
+    Q_INVOKABLE void confirmShareDelete();
+    Q_INVOKABLE void cancelShareDelete();
+    bool showsRecordDeleteConfirm() const { return !m_recentRecordDeleteTargets.isEmpty(); }
+    QString recordDeleteTitle() const;
+    Q_INVOKABLE void confirmRecordDelete();
+    Q_INVOKABLE void cancelRecordDelete() { setRecentRecordDeleteTargets({}); }
+    bool showClearUploadHistory() const { return m_showClearUploadHistory; }
+    void setShowClearUploadHistory(bool show);
+    QString clearHistoryTitle() const;
+    // "仅清空记录" (false) or "清空并删除源文件" (true).
+    Q_INVOKABLE void clearHistory(bool deleteSources);
+
+    // Hidden mode.
+    // The screen came on screen: reads the account's hidden-mode state.
+    void loadHiddenModeState();
+    // The pane's hidden-mode state changed: the shortcuts are listed again.
+    void hiddenModeDidChange();
+    SecurityVerifyViewModel *hiddenModePrompt() const { return m_hiddenModePrompt; }
+    // The prompt's check: none when the key opened hidden mode, else the text to show. The key
+    // is passed on and never kept.
+    QCoro::Task<std::optional<QString>> verifyHiddenModeKey(QString key);
+    void showKeyResetHint();
+    bool showsHiddenModeButton() const;
+    bool showExitHiddenConfirm() const { return m_showExitHiddenConfirm; }
+    void setShowExitHiddenConfirm(bool show);
+    Q_INVOKABLE void confirmExitHiddenMode();
+    const std::optional<HideConfirmRequest> &hideConfirm() const { return m_hideConfirm; }
+    void setHideConfirm(std::optional<HideConfirmRequest> request);
+    bool showsHideConfirm() const { return m_hideConfirm.has_value(); }
+    QString hideConfirmTitle() const;
+    QString hideConfirmButton() const;
+    QString hideConfirmMessage() const;
+    Q_INVOKABLE void confirmHide();
+    Q_INVOKABLE void cancelHide() { setHideConfirm(std::nullopt); }
+
+Q_SIGNALS:
+    void namingStateChanged();
+
+private:
+    void connectNaming();
+    void hiddenModePromptDidChange();
+    std::optional<czk::FileItem> m_renameTarget;
+    QString m_renameText;
+    QString m_renameSuffix;
+    std::optional<BatchRenameRequest> m_batchRenameRequest;
+    QList<czk::FileItem> m_deleteTargets;
+    QList<czk::FileItem> m_recentRecordDeleteTargets;
+    bool m_showClearUploadHistory = false;
+    std::optional<HideConfirmRequest> m_hideConfirm;
+    bool m_showExitHiddenConfirm = false;
+    QPointer<SecurityVerifyViewModel> m_hiddenModePrompt;
+
+public:
+    // ---- end of naming, delete and hidden mode
 
     // ---- search field
     bool searchFocused() const { return m_searchFocused; }

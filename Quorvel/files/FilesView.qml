@@ -137,6 +137,7 @@ Item {
             Layout.preferredHeight: 38
             view: screen
             model: root.model
+            onClearHistoryRequested: screen.showClearUploadHistory = true
         }
         Rectangle {
             Layout.fillWidth: true
@@ -228,6 +229,52 @@ Item {
         view: screen
     }
 
+    // Hidden-mode key prompt, move confirmation, naming dialogs and batch rename.
+    FilesHiddenModePrompt {
+        objectName: "hiddenModePrompt"
+        prompt: screen.hiddenModePrompt
+    }
+    FilesConfirmDialog {
+        objectName: "pathMoveConfirm"
+        shown: screen.showsPathMoveConfirm
+        title: qsTr("移动确认")
+        message: screen.pathMoveMessage
+        actions: [{title: qsTr("移动")}]
+        defaultIndex: 0
+        onTriggered: screen.confirmPathMove()
+        onDismissed: screen.cancelPathMove()
+    }
+    FilesNamingDialog {
+        objectName: "newFolderDialog"
+        shown: screen.showNewFolder
+        title: "新建文件夹"
+        placeholder: "请输入文件夹名称"
+        confirmTitle: "创建"
+        onConfirmed: (text) => screen.confirmNewFolder(text)
+        onDismissed: screen.cancelNewFolder()
+    }
+    FilesNamingDialog {
+        objectName: "renameDialog"
+        shown: screen.showsRenameDialog
+        title: "重命名"
+        placeholder: "请输入新名称"
+        confirmTitle: "确定"
+        text: screen.renameText
+        suffix: screen.renameSuffix
+        hasAdvanced: true
+        onConfirmed: (text) => screen.confirmRename(text)
+        onAdvancedRequested: screen.switchRenameToBatch()
+        onDismissed: screen.cancelRename()
+    }
+    PlaceholderSheet {
+        objectName: "batchRenameSheet"
+        focus: true
+        open_: screen.showsBatchRenameSheet
+        title: qsTr("批量重命名")
+        detail: screen.batchRenameNames
+        onClosed_: screen.cancelBatchRename()
+    }
+
     // The hosted sheets, until their own views join: each names its items and closes.
     PlaceholderSheet {
         objectName: "cloudAddSheet"
@@ -259,5 +306,60 @@ Item {
         title: qsTr("后台解压")
         detail: screen.backgroundExtractName
         onClosed_: screen.showBackgroundExtractPanel = false
+    }
+
+    // Delete, history-clear and hidden-mode confirmations.
+    FilesConfirmDialog {
+        objectName: "deleteConfirm"
+        shown: screen.showsDeleteConfirm
+        title: screen.deleteConfirmTitle
+        actions: [{title: qsTr("删除（可在回收站找回）"), destructive: true, enabled: screen.canConfirmDelete}]
+        defaultIndex: 0
+        onTriggered: screen.confirmDelete()
+        onDismissed: screen.cancelDelete()
+    }
+    FilesConfirmDialog {
+        objectName: "shareDeleteWarning"
+        shown: screen.showsShareDeleteWarning
+        title: screen.shareDeleteTitle
+        actions: [{title: qsTr("继续删除"), destructive: true}]
+        onTriggered: screen.confirmShareDelete()
+        onDismissed: screen.cancelShareDelete()
+    }
+    FilesConfirmDialog {
+        objectName: "recordDeleteConfirm"
+        shown: screen.showsRecordDeleteConfirm
+        title: screen.recordDeleteTitle
+        message: qsTr("仅删除记录，不影响网盘中的源文件。")
+        actions: [{title: qsTr("删除记录"), destructive: true}]
+        onTriggered: screen.confirmRecordDelete()
+        onDismissed: screen.cancelRecordDelete()
+    }
+    FilesConfirmDialog {
+        objectName: "clearHistoryConfirm"
+        shown: screen.showClearUploadHistory
+        title: screen.clearHistoryTitle
+        message: qsTr("「清空并删除源文件」会把网盘中的原始文件移入回收站，请谨慎操作。")
+        actions: [{title: qsTr("仅清空记录"), destructive: true}, {title: qsTr("清空并删除源文件"), destructive: true}]
+        onTriggered: (index) => screen.clearHistory(index === 1)
+        onDismissed: screen.showClearUploadHistory = false
+    }
+    FilesConfirmDialog {
+        objectName: "hideConfirm"
+        shown: screen.showsHideConfirm
+        title: screen.hideConfirmTitle
+        message: screen.hideConfirmMessage
+        actions: [{title: screen.hideConfirmButton}]
+        onTriggered: screen.confirmHide()
+        onDismissed: screen.cancelHide()
+    }
+    FilesConfirmDialog {
+        objectName: "exitHiddenConfirm"
+        shown: screen.showExitHiddenConfirm
+        title: qsTr("隐藏模式")
+        message: qsTr("当前处于隐藏模式，已隐藏的文件将显示在列表中。是否退出隐藏模式？")
+        actions: [{title: qsTr("退出隐藏模式")}]
+        onTriggered: screen.confirmExitHiddenMode()
+        onDismissed: screen.showExitHiddenConfirm = false
     }
 }

@@ -54,6 +54,7 @@ void FilesView::setModel(FilesViewModel *model)
             m_chromeConnections << connect(model, signal, this, &FilesView::activateScrollMemory);
         connectChrome();
         connectBodies();
+        connectNaming();
         connectClipboardAndDrops();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
@@ -114,6 +115,7 @@ void FilesView::paneDidAppear()
         globalCommandsDidChange(true);
     if (m_model && m_model->env())
         m_shortcuts->configure(m_model->env()->apiClient());
+    loadHiddenModeState();
 }
 
 void FilesView::paneDidDisappear()

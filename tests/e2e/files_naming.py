@@ -1,0 +1,93 @@
+"""The file list's naming dialogs end to end: after a password sign-in, a folder of the demo
+drive is opened with a double click and shows its entries by name; one of them is renamed
+through the rename dialog (its extension kept), and a folder is made through the new-folder
+dialog. The stand-in's tree then holds both.
+
+Run alone (one program per run reaches the accessibility bus):
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_naming.py
+It is not registered with ctest yet: after the sign-in the running program's all-files list
+shows "此文件夹为空" for the demo drive's root (the first step fails there)."""
+
+import http.client
+import json
+import time
+
+DEMO_USER_ID = 305419896
+DOCS_ID = "9007199254740993"
+
+
+def _sign_in(session):
+    session.find("push button", "下一步").press()
+    session.find("push button", "开始使用").press()
+    session.find("push button", "账号登录").press()
+    session.find("text", "Zarn账号/手机号").press()
+    session.key("ctrl+a")
+    session.type("demo")
+    session.find("password text").press()
+    session.key("ctrl+a")
+    session.type("demo-password")
+    session.find("push button", "登 录").press()
+    session.find("push button", "同意并继续").press()
+    session.find("push button", "全部文件")
+
+
+def _double_click(session, control):
+    x, y = control.centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
+
+
+def _tree(session, cid):
+    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
+    try:
+        connection.request("POST", "/__test/upload/tree", json.dumps({"user_id": DEMO_USER_ID, "cid": cid}),
+                           {"Host": "webapi.zarn.example", "Content-Type": "application/json"})
+        return json.loads(connection.getresponse().read().decode("utf-8"))
+    finally:
+        connection.close()
+
+
+def _wait_for(condition, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session):
+    _sign_in(session)
+    _double_click(session, session.find("table row", "文档"))
+    row = session.find("table row", "file2.txt")
+    session.find("table row", "年度报告 2023.pdf")
+    session.find("table row", "项目 Project")
+
+    # The row's rename button shows while the pointer is over the row.
+    x, y = row.centre()
+    session.xdotool("mousemove", str(x), str(y))
+    session.find("push button", "重命名").press()
+    session.find("heading", "重命名")
+    session.find("label", ".txt")
+    session.find("text", "请输入新名称")
+    session.key("ctrl+a")
+    session.type("contract draft")
+    session.find("push button", "确定").press()
+    session.find("table row", "contract draft.txt")
+
+    session.find(None, "新建").press()
+    session.find("menu item", "新建文件夹").press()
+    session.find("heading", "新建文件夹")
+    session.find("text", "请输入文件夹名称")
+    session.type("e2e folder")
+    session.find("push button", "创建").press()
+    # The new folder is opened: it is empty.
+    session.find("label", "此文件夹为空")
+
+    def both_there():
+        tree = _tree(session, DOCS_ID)
+        return "e2e folder" in tree["folders"] and any(f["path"] == "contract draft.txt" for f in tree["files"])
+    if not _wait_for(both_there):
+        session.fail("the stand-in's tree is %r" % _tree(session, DOCS_ID))
+    if any(f["path"] == "file2.txt" for f in _tree(session, DOCS_ID)["files"]):
+        session.fail("the old name is still there")
