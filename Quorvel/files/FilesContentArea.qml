@@ -71,6 +71,7 @@ Item {
                 hasDetailSidebar: root.hasDetailSidebar
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
+                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }
         Component {
@@ -80,6 +81,7 @@ Item {
                 model: root.model
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
+                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }
         // qmllint enable unqualified
