@@ -30,6 +30,7 @@ SharePagerBar {
             Layout.fillWidth: true
         }
         Text {
+            id: pageContents
             objectName: "pageContentsText"
             visible: text.length > 0
             text: root.model.pageContentsText
@@ -37,12 +38,20 @@ SharePagerBar {
             elide: Text.ElideMiddle
             maximumLineCount: 1
             Layout.fillWidth: true
-            Layout.preferredWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            // The whole text's width: an elided text's own implicit width can stay at what it
+            // was before its font grew.
+            Layout.preferredWidth: Math.ceil(pageContentsMetrics.advanceWidth)
+            Layout.maximumWidth: Math.ceil(pageContentsMetrics.advanceWidth)
             Layout.minimumWidth: 0
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+
+            TextMetrics {
+                id: pageContentsMetrics
+                font: pageContents.font
+                text: pageContents.text
+            }
         }
         Text {
             objectName: "selectionText"
@@ -55,6 +64,7 @@ SharePagerBar {
             Accessible.name: text
         }
         Text {
+            id: receiveNote
             objectName: "receiveNote"
             visible: root.model.showsReceiveHistory && root.model.showsReceiveNote(root.width)
             text: qsTr("文件操作仅影响网盘文件，不改变此历史记录显示")
@@ -62,13 +72,18 @@ SharePagerBar {
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
-            Layout.preferredWidth: implicitWidth
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Math.ceil(receiveNoteMetrics.advanceWidth)
+            Layout.maximumWidth: Math.ceil(receiveNoteMetrics.advanceWidth)
             Layout.minimumWidth: 0
             FontScaled.size: 11
             Accessible.role: Accessible.StaticText
             Accessible.name: text
 
+            TextMetrics {
+                id: receiveNoteMetrics
+                font: receiveNote.font
+                text: receiveNote.text
+            }
             HoverHandler {
                 id: noteHover
             }

@@ -5,6 +5,7 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/files/FilesBodyRows.h"
 #include "Quorvel/files/FilesColumnHeaders.h"
 #include "Quorvel/files/FilesPathHeaderModel.h"
 #include "Quorvel/files/FilesView.h"
@@ -171,6 +172,39 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     EXPECT_FALSE(header.allSelected()) << "no items: unchecked";
     header.toggleSelectAll();
     EXPECT_TRUE(uploads->selection().isEmpty());
+}
+
+// The main window keeps one screen and gives it the pane of each route: the bodies' helpers
+// follow, from a screen that has no pane yet.
+TEST_F(FilesViewBodiesTest, TheBodiesFollowThePaneTheScreenIsGiven)
+{
+    FilesView view;
+    FilesPathHeaderModel header;
+    FilesColumnHeaderModel columns;
+    FilesBodyRows rows;
+    header.setView(&view);
+    columns.setView(&view);
+    rows.setView(&view);
+    EXPECT_EQ(header.breadcrumb(), nullptr);
+    EXPECT_TRUE(columns.cells().isEmpty());
+    EXPECT_EQ(rows.count(), 0);
+
+    auto folder = paneShowing(kDocs, 5);
+    view.setModel(folder.get());
+    ASSERT_NE(header.breadcrumb(), nullptr);
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);
+    EXPECT_EQ(rows.count(), 5);
+    EXPECT_FALSE(columns.cells().isEmpty());
+
+    auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);
+    uploads->setIsHistoryList(true);
+    view.setModel(uploads.get());
+    EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::history);
+    QStringList titles;
+    for (const QVariant &cell : columns.cells())
+        titles << cell.toMap().value(QStringLiteral("title")).toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("上传时间"))) << titles.join(u',').toStdString();
+    EXPECT_EQ(rows.count(), 0) << "the history pane's rows, not the folder's";
 }
 
 TEST_F(FilesViewBodiesTest, TheListWindowBackToTopAndKeyboardTargetFollowTheOffset)
