@@ -36,6 +36,8 @@ Popup {
         border.width: 1
         border.color: Colors.outline
     }
+    // The content's ids make the assignment immediate, which a sheet made once per screen can take.
+    // qmllint disable deferred-property-id
     contentItem: Column {
         spacing: 14
 
@@ -79,4 +81,5 @@ Popup {
             }
         }
     }
+    // qmllint enable deferred-property-id
 }

@@ -1,13 +1,10 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
-#include "Quorvel/webwindow/WebProfile.h"
 
-#include <QCoreApplication>
 #include <QQmlComponent>
-#include <QQmlEngine>
 
 namespace quorvel {
 
@@ -18,7 +15,6 @@ const QUrl kHTMLWindow(QStringLiteral("qrc:/Quorvel/preview/HTMLDocumentWindow.q
 struct Registry {
     DocEditorWindowController::PageOpener pageOpener;
     DocEditorWindowController::HTMLOpener htmlOpener;
-    QPointer<QQmlEngine> engine;
     QPointer<QQuickWindow> htmlWindow;
 };
 
@@ -26,18 +22,6 @@ Registry &registry()
 {
     static Registry r;
     return r;
-}
-
-QQmlEngine &htmlEngine()
-{
-    Registry &r = registry();
-    if (!r.engine) {
-        WebProfile::shared();
-        r.engine = new QQmlEngine;
-        QuickUi::setUpEngine(*r.engine);
-        qAddPostRoutine([] { delete registry().engine.data(); });
-    }
-    return *r.engine;
 }
 
 void closeHTMLWindow()
@@ -51,7 +35,7 @@ void closeHTMLWindow()
 
 void showHTML(const QString &title, const QString &html)
 {
-    QQmlComponent component(&htmlEngine(), kHTMLWindow);
+    QQmlComponent component(&ViewerWindowController::engine(), kHTMLWindow);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("title"), title}, {QStringLiteral("html"), html}});
     auto *window = qobject_cast<QQuickWindow *>(object);

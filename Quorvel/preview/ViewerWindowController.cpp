@@ -2,6 +2,7 @@
 
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,18 +16,19 @@ namespace {
 
 const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/preview/ViewerStandInWindow.qml"));
 
-QQmlEngine &viewerEngine()
+} // namespace
+
+QQmlEngine &ViewerWindowController::engine()
 {
     static QPointer<QQmlEngine> engine;
     if (!engine) {
+        WebProfile::shared();
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
         qAddPostRoutine([] { delete engine.data(); });
     }
     return *engine;
 }
-
-} // namespace
 
 ViewerWindowController::ViewerWindowController(QList<czk::FileItem> items, qsizetype index, QObject *parent)
     : QObject(parent), m_items(std::move(items)), m_index(index)
@@ -60,7 +62,7 @@ void ViewerWindowController::close()
 
 QQuickWindow *ViewerWindowController::openWindow(const QString &title, const QString &detail, QSize fallbackSize)
 {
-    QQmlComponent component(&viewerEngine(), kWindowView);
+    QQmlComponent component(&engine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("fileName"), title}, {QStringLiteral("detail"), detail}});
     auto *window = qobject_cast<QQuickWindow *>(object);

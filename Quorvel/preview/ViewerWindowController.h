@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+class QQmlEngine;
+
 namespace quorvel {
 
 // What the viewers that open from the file lists share until their own screens exist: the
@@ -28,6 +30,9 @@ public:
     // Closes the window; the controller goes with it.
     void close();
 
+    // The engine of the viewers' and the document window's views (made on first use, with the
+    // web profile before it, whose clean-up must run after the engine's).
+    static QQmlEngine &engine();
     // A window naming `title` with `detail` below it; null when it cannot be made.
     static QQuickWindow *openWindow(const QString &title, const QString &detail, QSize fallbackSize);
 
