@@ -2,7 +2,6 @@
 
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/ui/QuickUi.h"
-#include "Quorvel/webwindow/WebProfile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,7 +21,6 @@ QQmlEngine &ViewerWindowController::engine()
 {
     static QPointer<QQmlEngine> engine;
     if (!engine) {
-        WebProfile::shared();
         engine = new QQmlEngine;
         QuickUi::setUpEngine(*engine);
         qAddPostRoutine([] { delete engine.data(); });

@@ -30,8 +30,8 @@ public:
     // Closes the window; the controller goes with it.
     void close();
 
-    // The engine of the viewers' and the document window's views (made on first use, with the
-    // web profile before it, whose clean-up must run after the engine's).
+    // The engine of the viewers' and the document window's views, made on first use (the
+    // document window's view brings its own web profile).
     static QQmlEngine &engine();
     // A window naming `title` with `detail` below it; null when it cannot be made.
     static QQuickWindow *openWindow(const QString &title, const QString &detail, QSize fallbackSize);
