@@ -1,6 +1,7 @@
 #include "Quorvel/app/WindowCloseInterceptor.h"
 
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "Quorvel/files/LocalFileUris.h"
 #include "platform/log/Logger.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSet>
 #include <QWindow>
 
 namespace quorvel {
@@ -191,12 +191,10 @@ QList<QUrl> WindowCloseInterceptor::fileURLs(const QMimeData *data)
     QList<QUrl> candidates;
     if (!data)
         return candidates;
-    if (data->hasUrls()) {
-        for (const QUrl &url : data->urls()) {
-            if (url.isLocalFile())
-                candidates.append(url);
-        }
-    }
+    // Files of this machine only (a file URL naming another host is none), decoded.
+    const QString uriList = QString::fromLatin1(LocalFileUris::kMimeType);
+    if (data->hasFormat(uriList))
+        candidates = LocalFileUris::localFiles(data->data(uriList));
     if (candidates.isEmpty() && data->hasText()) {
         // The legacy form: one absolute path per line.
         for (const QString &line : data->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -205,16 +203,7 @@ QList<QUrl> WindowCloseInterceptor::fileURLs(const QMimeData *data)
                 candidates.append(QUrl::fromLocalFile(path));
         }
     }
-    QList<QUrl> urls;
-    QSet<QString> seen;
-    for (const QUrl &url : candidates) {
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (seen.contains(path))
-            continue;
-        seen.insert(path);
-        urls.append(url);
-    }
-    return urls;
+    return LocalFileUris::withoutDuplicates(candidates);
 }
 
 } // namespace quorvel

@@ -151,7 +151,7 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.watchPercent = watchPercent(item);
     row.folderNameClickAction = folderNameClickAction ? folderNameClickAction() : FolderNameClickAction::select;
     row.showSelectionCheckbox = m_showListCheckboxes;
-    row.allowsFolderDrop = pane.participatesInUploadCalibration() && !pane.starredOnly();
+    row.allowsFolderDrop = pane.participatesInUploadCalibration() && !pane.starredOnly() && !inMultiPaneLayout();
     QPointer<FilesView> self(this);
     row.onToggleSelection = [self, item] {
         if (self)
@@ -190,6 +190,10 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.dragProvider = [self, item] { return self ? self->rowDragProvider(item) : QVariantMap(); };
     row.onDropIntoFolder = [self, item](const QList<CrumbDrag::DroppedItem> &items) {
         return self && self->dropIntoFolder(item, items);
+    };
+    row.onDropSessionStarted = [self] {
+        if (self)
+            self->beginDropSession();
     };
     row.onFinderDropTargetChange = [self](bool targeted) {
         if (self)
@@ -292,12 +296,12 @@ QVariantMap FilesView::rowDragProvider(const czk::FileItem &item)
 
 bool FilesView::dropIntoFolder(const czk::FileItem &item, const QList<CrumbDrag::DroppedItem> &items)
 {
-    endDropHighlight();
+    finishDropSession();
     if (carriesFileUrls(items))
         return handleFinderDrop(items);
     if (!carriesMove(items))
         return false;
-    endDropHighlight();
+    finishDropSession();
     if (!item.isFolder)
         return false;
     QPointer<FilesView> self(this);
@@ -328,66 +332,6 @@ void FilesView::setFolderDropTarget(const czk::FileItem &item, bool targeted)
     else if (m_activeFolderDropTargetId == item.id)
         m_activeFolderDropTargetId.reset();
     emit dropStateChanged();
-}
-
-void FilesView::endDropHighlight()
-{
-    m_isDropTargeted = false;
-    m_isInternalMoveDropTargeted = false;
-    m_activeFolderDropTargetId.reset();
-    m_suppressDropOverlayUntilNextEntry = true;
-    emit dropStateChanged();
-    // The overlay may show again once the next drag enters.
-    QPointer<FilesView> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            emit self->dropStateChanged();
-    });
-}
-
-bool FilesView::handleFinderDrop(const QList<CrumbDrag::DroppedItem> &items)
-{
-    endDropHighlight();
-    QList<QUrl> urls;
-    for (const CrumbDrag::DroppedItem &dropped : items) {
-        if (!dropped.formats.contains(kUriList) || !dropped.data)
-            continue;
-        const std::optional<QByteArray> list = dropped.data(kUriList);
-        if (!list)
-            continue;
-        for (const QByteArray &line : list->split('\n')) {
-            const QUrl url = QUrl::fromEncoded(line.trimmed());
-            if (url.isLocalFile())
-                urls << url;
-        }
-    }
-    if (urls.isEmpty())
-        return false;
-    m_model->uploadLocalItems(urls);
-    return true;
-}
-
-void FilesView::moveDroppedItems(const CrumbDrag::Payload &payload, const czk::FileItem &folder)
-{
-    if (payload.ids.isEmpty())
-        return;
-    QPointer<FilesViewModel> pane = m_model;
-    QTimer::singleShot(0, this, [pane, payload, folder] {
-        if (pane)
-            pane->moveDroppedItems(payload.ids, payload.sourceDirectoryIds, folder.id, folder.name);
-    });
-}
-
-bool FilesView::acceptsInternalMoveHere() const
-{
-    if (!m_model->participatesInUploadCalibration() || m_model->starredOnly())
-        return false;
-    const std::optional<QUuid> source = CrumbDrag::dragSourcePaneId();
-    if (!source)
-        return true;
-    if (*source == m_dragPaneId)
-        return false;
-    return !CrumbDrag::dragSourceDirectoryIds().contains(m_model->currentDirectoryId());
 }
 
 // ---- marquee

@@ -8,7 +8,9 @@
 #include "Quorvel/files/FileListPreferences.h"
 #include "Quorvel/files/FileListRow.h"
 #include "Quorvel/files/FilesListWindow.h"
+#include "Quorvel/files/FilesPaneDropDelegate.h"
 #include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/FilesWorkspaceModel.h"
 #include "Quorvel/files/ScrollTarget.h"
 #include "Quorvel/files/SelectionBarFit.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
@@ -37,6 +39,7 @@
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QQuickWindow;
 
 namespace quorvel {
@@ -448,7 +451,6 @@ public:
     bool dropIntoFolder(const czk::FileItem &item, const QList<CrumbDrag::DroppedItem> &items);
     void setFinderDropTargeted(bool targeted);
     void setFolderDropTarget(const czk::FileItem &item, bool targeted);
-    void endDropHighlight();
     // Files from the file manager dropped on the pane: uploaded into the shown folder.
     bool handleFinderDrop(const QList<CrumbDrag::DroppedItem> &items);
     // An internal payload dropped on a folder row: moved there at the next turn.
@@ -805,6 +807,72 @@ private:
     std::optional<czk::FileItem> m_coverPickerTarget;
 
 public:
+    // ---- clipboard and drops
+    // Cut, copy and paste of cloud files through the environment's clipboard (files copied in
+    // the file manager are pasted as uploads), the drop bookkeeping of the pane's receivers
+    // (the window's file drop zone, the pane's drop delegate, the folder rows) and the drop
+    // overlay that names the target folder.
+    Q_PROPERTY(quorvel::FilesWorkspaceModel *paneLayout READ paneLayout WRITE setPaneLayout NOTIFY
+                   paneLayoutChanged FINAL)
+    Q_PROPERTY(quorvel::FilesPaneDropDelegate *paneDropDelegate READ paneDropDelegate CONSTANT FINAL)
+    Q_PROPERTY(bool showsDropOverlay READ showsDropOverlay NOTIFY dropOverlayChanged FINAL)
+    Q_PROPERTY(bool dropOverlayIsMove READ dropOverlayIsMove NOTIFY dropOverlayChanged FINAL)
+    Q_PROPERTY(QString dropOverlayText READ dropOverlayText NOTIFY dropOverlayChanged FINAL)
+public:
+    // Records the selection in the application's clipboard, replacing what it held: a cut
+    // marks the items in every pane until they are pasted. Nothing without a selection.
+    void copySelection(bool cut);
+    // Pastes into the shown folder: files copied in the file manager since the last cut or
+    // copy are uploaded; otherwise a cut (or any content with `asMove`) is moved here and the
+    // clipboard emptied, a copy is copied and stays. Nothing in a search result or a history.
+    void paste(bool asMove);
+    // Uploads the local files the clipboard data lists ("text/uri-list") into the shown
+    // folder; "剪贴板中的文件已不存在" when none exists any more. Whether it listed files.
+    bool pasteLocalFiles(const QMimeData *data);
+    // The desktop clipboard's data and change count (the application's unless set).
+    std::function<const QMimeData *()> systemClipboardData;
+    std::function<qint64()> systemClipboardChangeCount;
+
+    // The workspace the pane sits in (none outside it): in a layout of several panes folder
+    // rows take no drops.
+    FilesWorkspaceModel *paneLayout() const { return m_paneLayout; }
+    void setPaneLayout(FilesWorkspaceModel *layout);
+    bool inMultiPaneLayout() const { return m_paneLayout && !m_paneLayout->isSingle(); }
+    FilesPaneDropDelegate *paneDropDelegate();
+
+    // A drag entered one of the pane's receivers: the overlay may show again.
+    Q_INVOKABLE void beginDropSession();
+    // Every drop ends so: targets cleared and the overlay held back until the next drag
+    // enters; repeated at the next turn of the event loop.
+    void finishDropSession();
+    void clearDropTargets();
+    // The drop zone's and the pane delegate's file targeting.
+    Q_INVOKABLE void setDropTargeted(bool targeted);
+    // Files dropped on the window's drop zone: uploaded into the shown folder. False without
+    // local files.
+    Q_INVOKABLE bool handleNativeFinderDrop(const QList<QUrl> &urls);
+    // An internal move payload dropped on the pane's background: moved into the shown folder
+    // at the next turn. False when no item carries the payload.
+    bool handleInternalMoveDrop(const QList<CrumbDrag::DroppedItem> &items);
+    void moveDroppedItemsHere(const QStringList &ids, const QStringList &sourceDirectoryIds);
+    bool showsDropOverlay() const;
+    bool dropOverlayIsMove() const { return m_isInternalMoveDropTargeted; }
+    QString dropOverlayText() const;
+
+Q_SIGNALS:
+    void paneLayoutChanged();
+    void dropOverlayChanged();
+
+private:
+    // Follows the clipboard's cut marks and the workspace's layout (rows drawn again).
+    void connectClipboardAndDrops();
+    QPointer<FilesWorkspaceModel> m_paneLayout;
+    QMetaObject::Connection m_paneLayoutConnection;
+    QMetaObject::Connection m_clipboardConnection;
+    QPointer<FilesPaneDropDelegate> m_paneDropDelegate;
+
+public:
+    // ---- end of clipboard and drops
 
 signals:
     void dropStateChanged();

@@ -178,6 +178,21 @@ Item {
             detailSidebar: root.detailSidebar
             onDetailSidebarRequested: (expanded) => root.detailSidebarRequested(expanded)
 
+            // Drops: the receivers behind the content, the overlay naming the target folder.
+            FilesPaneDropTargets {
+                anchors.fill: parent
+                z: -1
+                view: screen
+            }
+            FilesDropOverlay {
+                anchors.fill: parent
+                view: screen
+            }
+            Binding {
+                target: screen
+                property: "paneLayout"
+                value: root.paneLayout
+            }
             FilesDeletionOverlay {
                 anchors.fill: parent
                 view: screen

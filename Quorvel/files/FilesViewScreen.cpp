@@ -54,6 +54,7 @@ void FilesView::setModel(FilesViewModel *model)
             m_chromeConnections << connect(model, signal, this, &FilesView::activateScrollMemory);
         connectChrome();
         connectBodies();
+        connectClipboardAndDrops();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
@@ -118,7 +119,7 @@ void FilesView::paneDidAppear()
 void FilesView::paneDidDisappear()
 {
     m_onScreen = false;
-    endDropHighlight();
+    finishDropSession();
     if (m_directoryCaptureOwner) {
         m_directoryCaptureOwner->willNavigateDirectory = nullptr;
         m_directoryCaptureOwner->directoryContentDidChange = nullptr;

@@ -63,6 +63,7 @@ Item {
         enabled: root.acceptsFolderDrop
         keys: ["application/x-quorvel-internal-file-move", "text/uri-list"]
         onEntered: function (drag) {
+            root.rows.dropSessionStarted(root.index);
             if (drag.hasUrls) {
                 root.rows.setFinderDropTargeted(true);
             } else {

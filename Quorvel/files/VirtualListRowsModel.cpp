@@ -105,6 +105,12 @@ void VirtualListRowsModel::setFolderDropTargeted(int index, bool targeted) const
         row->onFolderDropTargetChange(targeted);
 }
 
+void VirtualListRowsModel::dropSessionStarted(int index) const
+{
+    if (const auto *row = at(index); row && row->onDropSessionStarted)
+        row->onDropSessionStarted();
+}
+
 void VirtualListRowsModel::setFinderDropTargeted(bool targeted) const
 {
     if (m_view)

@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE void doubleClick(int index) const;
     Q_INVOKABLE void setFolderDropTargeted(int index, bool targeted) const;
     Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
+    // A drag entered the row.
+    Q_INVOKABLE void dropSessionStarted(int index) const;
     // A drop on a folder row: its formats and their data as text.
     Q_INVOKABLE bool dropIntoFolder(int index, const QStringList &formats, const QVariantMap &data,
                                     bool fromThisProcess) const;

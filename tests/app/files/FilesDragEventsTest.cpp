@@ -10,6 +10,7 @@
 // Qt Quick internal drag (the `Drag` attached property), which Qt Quick delivers through the
 // window as the same events, naming the dragging item as source. Such drags carry no data of
 // their own: the test writes the payload into their mime data on the way to the drop areas.
+#include "tests/app/files/DragEvents.h"
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
@@ -32,54 +33,6 @@ namespace {
 
 const QString kMoveType = QString::fromLatin1(CrumbDrag::moveType);
 
-// The item a test drags inside the window: an internal drag whose source is the item, offered
-// under `keys` (the formats the drop areas look for).
-const char *const kDragger = R"(
-    Item {
-        id: dragger
-        objectName: "dragger"
-        width: 1; height: 1
-        property var keys: []
-        Drag.dragType: Drag.Internal
-        Drag.source: dragger
-        Drag.keys: dragger.keys
-        Drag.supportedActions: Qt.MoveAction | Qt.CopyAction
-        Drag.proposedAction: Qt.MoveAction
-        // Enters at (x, y), moves by a point and drops; the accepted action.
-        function dropAt(px, py) {
-            dragger.x = px; dragger.y = py;
-            dragger.Drag.active = true;
-            dragger.x = px + 1;
-            return dragger.Drag.drop();
-        }
-    })";
-
-// Writes a payload into the mime data of the Qt Quick internal drags on their way to items.
-class InternalDragPayload : public QObject {
-public:
-    explicit InternalDragPayload(QMap<QString, QByteArray> data) : m_data(std::move(data))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-            return false;
-        auto *mime = const_cast<QMimeData *>(static_cast<QDropEvent *>(event)->mimeData());
-        if (mime && mime->inherits("QQuickDragMimeData"))
-            for (auto it = m_data.cbegin(); it != m_data.cend(); ++it)
-                if (!mime->hasFormat(it.key()))
-                    mime->setData(it.key(), it.value());
-        return false;
-    }
-
-private:
-    QMap<QString, QByteArray> m_data;
-};
-
 // Drags the test's dragger from this process onto a scene point with the payload; the
 // accepted action.
 int dropFromThisProcess(ScreenHarness &h, QPointF scenePos, const QMap<QString, QByteArray> &data)
@@ -97,15 +50,8 @@ int dropFromThisProcess(ScreenHarness &h, QPointF scenePos, const QMap<QString, 
 // the drop was accepted.
 bool dropFromOutside(QQuickWindow *window, QPointF scenePos, const QMimeData &mime)
 {
-    const QPoint at = scenePos.toPoint();
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &move);
-    QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted();
+    dragOver(window, scenePos, mime);
+    return dropThere(window, scenePos, mime);
 }
 
 class FilesDragEventsTest : public FilesPaneTest {
@@ -140,19 +86,6 @@ protected:
     {
         QStringList ids;
         for (const auto &item : m_pane->items())
-            ids << item.id;
-        return ids;
-    }
-    // The ids a fresh pane lists in a folder.
-    QStringList idsIn(const QString &folder)
-    {
-        auto other = makePane(false, std::nullopt, true, false);
-        other->navigate(folder);
-        if (!waitUntil([&] { return other->currentDirectoryId() == folder && !other->isLoading(); }))
-            return {QStringLiteral("<not loaded>")};
-        load(*other);
-        QStringList ids;
-        for (const auto &item : other->items())
             ids << item.id;
         return ids;
     }

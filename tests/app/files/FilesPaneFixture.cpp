@@ -115,6 +115,27 @@ bool FilesPaneTest::settled(FilesViewModel &pane)
     return waitUntil([&] { return !pane.isLoading() && pane.revalidatingCount() == 0; });
 }
 
+QList<czk::FileItem> FilesPaneTest::itemsIn(const QString &folder)
+{
+    auto pane = makePane(false, std::nullopt, true, false);
+    pane->navigate(folder);
+    if (!waitUntil([&] { return pane->currentDirectoryId() == folder && !pane->isLoading(); })) {
+        czk::FileItem failed;
+        failed.id = failed.name = QStringLiteral("<not loaded>");
+        return {failed};
+    }
+    load(*pane);
+    return pane->items();
+}
+
+QStringList FilesPaneTest::idsIn(const QString &folder)
+{
+    QStringList ids;
+    for (const auto &item : itemsIn(folder))
+        ids << item.id;
+    return ids;
+}
+
 QStringList FilesPaneTest::names(const FilesViewModel &pane)
 {
     QStringList result;

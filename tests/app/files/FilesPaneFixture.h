@@ -54,6 +54,9 @@ protected:
     // Waits until the pane has loaded (not loading, no revalidation running).
     bool settled(FilesViewModel &pane);
     static QStringList names(const FilesViewModel &pane);
+    // What a fresh pane lists in a folder (one entry "<not loaded>" when it cannot load it).
+    QList<czk::FileItem> itemsIn(const QString &folder);
+    QStringList idsIn(const QString &folder);
 
     std::vector<std::unique_ptr<FilesViewModel>> m_panes;
     qint64 m_requestMark = 0;

@@ -1,3 +1,4 @@
+#include "tests/app/files/WorkspacePaneOwner.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/files/FilesPaneLayout.h"
@@ -14,19 +15,7 @@
 using namespace quorvel;
 using quorvel::test::ScreenHarness;
 
-namespace {
-
-// The main window's side of the active pane.
-class PaneOwner : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int activeFilesPane MEMBER activeFilesPane NOTIFY activeFilesPaneChanged)
-public:
-    int activeFilesPane = 0;
-signals:
-    void activeFilesPaneChanged();
-};
-
-} // namespace
+using PaneOwner = quorvel::test::WorkspacePaneOwner;
 
 TEST(FilesPaneLayout, TwelveLayoutsByRawValueAndAnythingElseIsSingle)
 {
@@ -233,4 +222,3 @@ Rectangle {
     EXPECT_FALSE(h.require(QStringLiteral("layoutButton"))->property("show").toBool());
 }
 
-#include "FilesWorkspaceTest.moc"

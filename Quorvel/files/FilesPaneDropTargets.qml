@@ -1,0 +1,53 @@
+import QtQuick
+import Quorvel
+
+// The pane's two drop receivers behind its content, in this order: the window's file drop
+// zone (`NativeFinderDropZone`), which takes files from the file manager wherever Qt Quick's
+// drop areas are, and the pane's drop delegate (`FilesPaneDropDelegate`) for cloud entries
+// dragged in this program and files that reach it. Folder rows above them take their own drags
+// first. Both feed the screen's drop state and handlers.
+Item {
+    id: root
+
+    required property FilesScreen view
+
+    NativeFinderDropZone {
+        objectName: "finderDropZone"
+        anchors.fill: parent
+        isTargeted: root.view.isDropTargeted
+        performDrop: (urls) => root.view.handleNativeFinderDrop(urls)
+        onDropSessionStarted: root.view.beginDropSession()
+        onTargetChangeRequested: (targeted) => root.view.setDropTargeted(targeted)
+    }
+    DropArea {
+        id: area
+        readonly property FilesPaneDropDelegate delegate: root.view.paneDropDelegate
+
+        objectName: "paneDropArea"
+        anchors.fill: parent
+        keys: ["application/x-quorvel-internal-file-move", "text/uri-list"]
+        onEntered: (drag) => {
+            const own = drag.source !== null;
+            if (!area.delegate.validateDrop(drag.formats, drag.urls, own)) {
+                drag.accepted = false;
+                return;
+            }
+            area.delegate.dropEntered(drag.formats, drag.urls, own);
+            drag.accept(area.delegate.dropUpdated(drag.formats, drag.urls, own));
+        }
+        onPositionChanged: (drag) => {
+            const action = area.delegate.dropUpdated(drag.formats, drag.urls, drag.source !== null);
+            if (action === Qt.IgnoreAction)
+                drag.accepted = false;
+            else
+                drag.accept(action);
+        }
+        onExited: area.delegate.dropExited()
+        onDropped: (drop) => {
+            const data = {};
+            for (const format of drop.formats)
+                data[format] = drop.getDataAsString(format);
+            drop.accepted = area.delegate.drop(drop.formats, drop.urls, drop.source !== null, data);
+        }
+    }
+}
