@@ -65,12 +65,14 @@ struct DownloadRequest;
 
 namespace quorvel {
 
+class AudioPlayerCoordinator;
 class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
 class ShutdownScheduler;
 class TransferFlyCenter;
 class TransferNotifier;
+class VideoPlayerCoordinator;
 class Workspace;
 
 // The composition root: builds, owns and wires every long-lived service of the client, keeps the
@@ -241,6 +243,9 @@ public:
     const std::map<QString, FolderEnumeration> &folderEnumerations() const { return m_folderEnumerations; }
     const QList<QUrl> &pendingExternalUploads() const { return m_pendingExternalUploads; }
     QSet<QString> suspendedUploadFolders;
+    // The main window's players, which the file lists open media in (none before it exists).
+    QPointer<VideoPlayerCoordinator> videoPlayer;
+    QPointer<AudioPlayerCoordinator> audioPlayer;
 
     // ---- membership predicates and space prompts
     bool isVIP() const;

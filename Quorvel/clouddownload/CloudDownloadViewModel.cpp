@@ -89,4 +89,16 @@ QCoro::Task<void> CloudDownloadViewModel::parseLocalTorrent(QUrl url)
     co_return;
 }
 
+bool CloudDownloadViewModel::prepareTorrentTask(const czk::FileItem &torrent)
+{
+    if (!torrent.sha1 || torrent.sha1->isEmpty()) {
+        m_torrentError = QStringLiteral("无法解析该种子（缺少文件校验信息）");
+        m_preparedTorrent.reset();
+        return false;
+    }
+    m_torrentError.reset();
+    m_preparedTorrent = torrent;
+    return true;
+}
+
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "CoreZarnKit/files/FileItem.h"
 #include "platform/async/CancelToken.h"
 
 #include <QUrl>
@@ -59,6 +60,13 @@ public:
     QCoro::Task<void> parseLocalTorrent(QUrl url);
     const QList<QUrl> &parsedTorrents() const { return m_parsedTorrents; }
 
+    // A BT task from a torrent file stored in the drive: one without its content hash is
+    // refused with "无法解析该种子（缺少文件校验信息）" (published in torrentError); otherwise the
+    // file waits in preparedTorrent for the add-task sheet. Answers whether it was taken.
+    bool prepareTorrentTask(const czk::FileItem &torrent);
+    const std::optional<czk::FileItem> &preparedTorrent() const { return m_preparedTorrent; }
+    const std::optional<QString> &torrentError() const { return m_torrentError; }
+
     // Set by the main window: show a finished task's files in the drive.
     std::function<void(const QString &folderId)> onViewFile;
 
@@ -75,6 +83,8 @@ private:
     std::optional<qint64> m_lastFinished;
     std::optional<platform::CancelToken> m_countTask;
     QList<QUrl> m_parsedTorrents;
+    std::optional<czk::FileItem> m_preparedTorrent;
+    std::optional<QString> m_torrentError;
 };
 
 } // namespace quorvel

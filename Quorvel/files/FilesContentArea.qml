@@ -72,6 +72,7 @@ Item {
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
                 onNewFolderRequested: root.view.beginNewFolder()
+                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }
         Component {
@@ -82,6 +83,7 @@ Item {
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
                 onNewFolderRequested: root.view.beginNewFolder()
+                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }
         // qmllint enable unqualified

@@ -19,6 +19,9 @@ Item {
     signal uploadRequested()
     signal documentRequested(int kind)
 
+    onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
+    onDocumentRequested: (kind) => root.view.createOnlineDocumentOfKind(kind)
+
     implicitWidth: full.requiredWidth
     implicitHeight: 56
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/files/BlankDocType.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/MarqueeSelectionSession.h"
 #include "Quorvel/files/CrumbDrag.h"
@@ -41,6 +42,10 @@
 
 class QMimeData;
 class QQuickWindow;
+
+namespace quorvel {
+class FileChooser;
+}
 
 namespace quorvel {
 
@@ -774,6 +779,178 @@ private:
 public:
     // ---- end of list and grid bodies
 
+    // ---- opening files and uploading
+    // The one road from the list into the viewers: openItem (declared with the bodies) runs
+    // dispatchOpen unless the bodies' onOpenItem is set. A folder is entered; a disc image or a
+    // video plays (members only), an image opens the photo viewer, audio the audio player, an
+    // ebook the reader (members only), an archive its sheet (monthly members and above), a web
+    // page or an office document the document window, a torrent the cloud-download flow, PDF
+    // and text the preview window; other files get "暂不支持预览该类型文件". A refused member
+    // sees the prompt and nothing opens.
+    void dispatchOpen(const czk::FileItem &item);
+    void openEbook(const czk::FileItem &item);
+    void openArchive(const czk::FileItem &item);
+    // The file's location page in the document window (nothing without a pick code).
+    void openOfficeDocument(const czk::FileItem &item);
+    // An existing document for editing (the row menu's "编辑", a new document).
+    void openWebEditor(const czk::FileItem &item);
+    // Fetches the file's text and shows it in the document window's safe form.
+    QCoro::Task<void> openHTMLFile(czk::FileItem item);
+    // A new blank document (members only; the user information is refreshed first when it is
+    // missing), opened for editing once made. The toolbar passes the kind as 1, 2 or 3.
+    QCoro::Task<void> createOnlineDocument(czk::BlankDocType kind);
+    Q_INVOKABLE void createOnlineDocumentOfKind(int kind);
+    // The watched share of a video, 1 to 100 (watchPercent).
+    static std::optional<qint64> watchPercentFor(const czk::FileItem &item) { return watchPercent(item); }
+
+    // What a location page is opened for: an office document shown, a document edited
+    // ("&from=fileEdit"), an HTML file (its pick code may be empty).
+    enum class LocationUse { view, edit, html };
+    // "https://<main site>/?ct=preview&ac=location&pickcode=…&ico=…" with "&sha1=…" (view and
+    // html, when the file has a digest) or "&from=fileEdit" (edit); the pick code, the
+    // lower-cased extension and the digest are percent-encoded as query values. Nothing without
+    // a pick code (but for html) or when the text makes no valid address.
+    static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite);
+
+    // The upload picker: asks whether to choose files or folders (the desktop's dialog cannot
+    // choose both at once), then lets the user choose them; what is chosen is uploaded into the
+    // shown folder. Cancelling either question does nothing.
+    Q_INVOKABLE void chooseFilesToUpload(QQuickWindow *window);
+    QCoro::Task<void> runUploadPicker(QQuickWindow *window);
+    // The two questions (an alert and the desktop's chooser unless set; tests): the answer 0
+    // for files, 1 for folders, none when cancelled.
+    std::function<QCoro::Task<std::optional<int>>(QQuickWindow *)> askUploadKind;
+    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeUploadChooser;
+
+    // ---- sheets of other subsystems
+    // The dialogs that work on chosen files: each opens while its state is set and every way
+    // of closing it clears the state (the pane's own requests are cleared here when their sheet
+    // closes). The views are plain until their subsystems bring their own.
+    Q_PROPERTY(bool showsFolderPicker READ showsFolderPicker NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(int folderPickerMode READ folderPickerMode NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
+    // The names of the items of the open item sheet, one a line.
+    Q_PROPERTY(QString sheetItemNames READ sheetItemNames NOTIFY sheetStateChanged FINAL)
+    // The pane's own requests: move conflicts ({key, name, isFolder} per conflict), the tree
+    // export's options and result, the shared folder to manage.
+    Q_PROPERTY(bool showsMoveConflictSheet READ showsMoveConflictSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QVariantList moveConflictRows READ moveConflictRows NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsTreeExportOptions READ showsTreeExportOptions NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsTreeExport READ showsTreeExport NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportTitle READ treeExportTitle NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportText READ treeExportText NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsShareManagement READ showsShareManagement NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString shareManagementName READ shareManagementName NOTIFY sheetStateChanged FINAL)
+public:
+    enum class FolderPickerMode { move, copy, select };
+    struct FolderPickerRequest {
+        FolderPickerMode mode = FolderPickerMode::move;
+        QList<czk::FileItem> items;
+    };
+    struct DuplicateLookup {
+        QUuid id = QUuid::createUuid();
+        czk::FileItem source;
+        QList<czk::DuplicateFile> files;
+    };
+
+    const std::optional<FolderPickerRequest> &folderPicker() const { return m_folderPicker; }
+    void setFolderPicker(std::optional<FolderPickerRequest> request);
+    bool showsFolderPicker() const { return m_folderPicker.has_value(); }
+    int folderPickerMode() const { return m_folderPicker ? int(m_folderPicker->mode) : 0; }
+    // The folders among the items: not offered as targets.
+    QStringList folderPickerBlockedIds() const;
+    // The picker's choice: a move in move mode, otherwise a copy of the items (none: nothing);
+    // the picker closes.
+    Q_INVOKABLE void pickFolder(const QString &folderId);
+    Q_INVOKABLE void closeFolderPicker() { setFolderPicker(std::nullopt); }
+
+    // The move-conflict sheet: confirming clears the prompt before the move goes on with the
+    // choices (conflict key to "replace", "keepBoth" or "merge"); cancelling clears it.
+    Q_INVOKABLE void confirmMoveConflict(const QVariantMap &actions);
+    Q_INVOKABLE void cancelMoveConflict();
+
+    const std::optional<QList<czk::FileItem>> &ratingTargets() const { return m_ratingTargets; }
+    void setRatingTargets(std::optional<QList<czk::FileItem>> targets);
+    bool showsRatingSheet() const { return m_ratingTargets.has_value(); }
+    // Rates every target and closes.
+    Q_INVOKABLE void applyRating(int score);
+    Q_INVOKABLE void closeRatingSheet() { setRatingTargets(std::nullopt); }
+
+    const std::optional<czk::FileItem> &remarkTarget() const { return m_remarkTarget; }
+    void setRemarkTarget(std::optional<czk::FileItem> item);
+    void showRemarkEditor(const czk::FileItem &item) { setRemarkTarget(item); }
+    bool showsRemarkEditor() const { return m_remarkTarget.has_value(); }
+    Q_INVOKABLE void saveRemark(const QString &text);
+    Q_INVOKABLE void closeRemarkEditor() { setRemarkTarget(std::nullopt); }
+
+    const std::optional<QList<czk::FileItem>> &labelTargets() const { return m_labelTargets; }
+    void setLabelTargets(std::optional<QList<czk::FileItem>> targets);
+    bool showsLabelDialog() const { return m_labelTargets.has_value(); }
+    Q_INVOKABLE void closeLabelDialog() { setLabelTargets(std::nullopt); }
+
+    const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
+    void setPropertiesItem(std::optional<czk::FileItem> item);
+    bool showsPropertiesSheet() const { return m_propertiesItem.has_value(); }
+    Q_INVOKABLE void closePropertiesSheet() { setPropertiesItem(std::nullopt); }
+
+    const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
+    void setDuplicateLookup(std::optional<DuplicateLookup> lookup);
+    bool showsDuplicatesSheet() const { return m_duplicateLookup.has_value(); }
+    // A duplicate's folder: the sheet closes and the pane shows the folder.
+    Q_INVOKABLE void openDuplicateLocation(const QString &folderId);
+    Q_INVOKABLE void closeDuplicatesSheet() { setDuplicateLookup(std::nullopt); }
+    const std::optional<QString> &duplicateLookupError() const { return m_duplicateLookupError; }
+    void setDuplicateLookupError(std::optional<QString> error);
+    // The alert "查找重复文件失败" with the error and "好", presented in `window` while there is one.
+    Q_INVOKABLE void presentDuplicateLookupError(QQuickWindow *window);
+
+    const std::optional<czk::FileItem> &coverPickerTarget() const { return m_coverPickerTarget; }
+    void setCoverPickerTarget(std::optional<czk::FileItem> item);
+    void showCoverPicker(const czk::FileItem &item) { setCoverPickerTarget(item); }
+    bool showsCoverPicker() const { return m_coverPickerTarget.has_value(); }
+    Q_INVOKABLE void pickCover(const QString &imageId);
+    Q_INVOKABLE void closeCoverPicker() { setCoverPickerTarget(std::nullopt); }
+
+    // The pane's tree export: the options (depth 1 to 25, 0 for all levels) start the export;
+    // closing either sheet clears the pane's request or result.
+    Q_INVOKABLE void exportTree(int depth);
+    Q_INVOKABLE void closeTreeExportOptions();
+    Q_INVOKABLE void closeTreeExport();
+    Q_INVOKABLE void closeShareManagement();
+
+    QString sheetItemNames() const;
+    bool showsMoveConflictSheet() const;
+    QVariantList moveConflictRows() const;
+    bool showsTreeExportOptions() const;
+    bool showsTreeExport() const;
+    QString treeExportTitle() const;
+    QString treeExportText() const;
+    bool showsShareManagement() const;
+    QString shareManagementName() const;
+    // The pane changed one of its requests (its view tells the screen).
+    Q_INVOKABLE void paneRequestsChanged() { emit sheetStateChanged(); }
+
+Q_SIGNALS:
+    void sheetStateChanged();
+
+private:
+    std::optional<FolderPickerRequest> m_folderPicker;
+    std::optional<QList<czk::FileItem>> m_ratingTargets;
+    std::optional<czk::FileItem> m_remarkTarget;
+    std::optional<QList<czk::FileItem>> m_labelTargets;
+    std::optional<czk::FileItem> m_propertiesItem;
+    std::optional<DuplicateLookup> m_duplicateLookup;
+    std::optional<QString> m_duplicateLookupError;
+    bool m_duplicateErrorShown = false;
+    std::optional<czk::FileItem> m_coverPickerTarget;
+
+public:
     // ---- clipboard and drops
     // Cut, copy and paste of cloud files through the environment's clipboard (files copied in
     // the file manager are pasted as uploads), the drop bookkeeping of the pane's receivers

@@ -361,5 +361,27 @@ Item {
         actions: [{title: qsTr("退出隐藏模式")}]
         onTriggered: screen.confirmExitHiddenMode()
         onDismissed: screen.showExitHiddenConfirm = false
+    // Sheets of other parts of the program on the chosen files, and the pane's own requests.
+    FolderPickerView { view: screen; pane: root.model }
+    MoveConflictSheet { view: screen }
+    FileItemsSheet { objectName: "propertiesSheet"; title: qsTr("属性"); open_: screen.showsPropertiesSheet; detail: screen.sheetItemNames; onClosed_: screen.closePropertiesSheet() }
+    FileItemsSheet { objectName: "duplicatesSheet"; title: qsTr("重复文件"); open_: screen.showsDuplicatesSheet; detail: screen.sheetItemNames; onClosed_: screen.closeDuplicatesSheet() }
+    FileItemsSheet { objectName: "coverPickerSheet"; title: qsTr("设置封面"); open_: screen.showsCoverPicker; detail: screen.sheetItemNames; onClosed_: screen.closeCoverPicker() }
+    FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.showsShareManagement; detail: screen.shareManagementName; onClosed_: screen.closeShareManagement() }
+    RatingSheet { view: screen }
+    FileItemsSheet { objectName: "labelDialog"; title: qsTr("标签"); open_: screen.showsLabelDialog; detail: screen.sheetItemNames; onClosed_: screen.closeLabelDialog() }
+    ExportTreeOptionsSheet { view: screen }
+    ExportTreeSheet { view: screen }
+    RemarkEditorSheet { view: screen }
+    Connections {
+        target: root.model
+        function onMoveConflictPromptChanged() { screen.paneRequestsChanged() }
+        function onManageShareRequestChanged() { screen.paneRequestsChanged() }
+        function onTreeExportRequestChanged() { screen.paneRequestsChanged() }
+        function onTreeExportChanged() { screen.paneRequestsChanged() }
+    }
+    Connections {
+        target: screen
+        function onSheetStateChanged() { screen.presentDuplicateLookupError(root.Window.window) }
     }
 }

@@ -270,8 +270,8 @@ void FilesView::openItem(const czk::FileItem &item)
 {
     if (onOpenItem)
         onOpenItem(item);
-    else if (item.isFolder)
-        m_model->navigate(item.id);
+    else
+        dispatchOpen(item);
 }
 
 std::optional<QDateTime> FilesView::displayTime(const czk::FileItem &item, int timeColumn)

@@ -85,6 +85,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_transferModel = new TransferViewModel(clock, this);
     m_audioPlayer = new AudioPlayerCoordinator(this);
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
+    m_env.audioPlayer = m_audioPlayer;
+    m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(clock, this);
     m_watchModel = new WatchShelfViewModel(clock, this);
     m_filesModel = new FilesViewModel(this);

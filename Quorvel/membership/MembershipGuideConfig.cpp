@@ -15,6 +15,16 @@ MembershipGuideConfig uploadPrompt(const QString &title)
     prompt.primary = MembershipGuideAction::upgradeVIP();
     return prompt;
 }
+// A diamond prompt for a members' feature, with the one "升级VIP" action.
+MembershipGuideConfig featurePrompt(const QString &title, const QString &desc)
+{
+    MembershipGuideConfig config;
+    config.icon = MembershipGuideIcon::diamond;
+    config.title = title;
+    config.desc = desc;
+    config.primary = MembershipGuideAction::upgradeVIP();
+    return config;
+}
 } // namespace
 
 const MembershipGuideAction &MembershipGuideAction::upgradeVIP()
@@ -54,14 +64,36 @@ const MembershipGuideConfig &MembershipGuideConfig::uploadOver15GB()
 
 const MembershipGuideConfig &MembershipGuideConfig::sharedFolder()
 {
-    static const MembershipGuideConfig prompt = [] {
-        MembershipGuideConfig config;
-        config.icon = MembershipGuideIcon::diamond;
-        config.title = QStringLiteral("共享文件为VIP专属权益");
-        config.desc = QStringLiteral("升级VIP即可共享文件夹");
-        config.primary = MembershipGuideAction::upgradeVIP();
-        return config;
-    }();
+    static const MembershipGuideConfig prompt =
+        featurePrompt(QStringLiteral("共享文件为VIP专属权益"), QStringLiteral("升级VIP即可共享文件夹"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::videoPlayback()
+{
+    static const MembershipGuideConfig prompt =
+        featurePrompt(QStringLiteral("播放视频为VIP专属权益"), QStringLiteral("升级VIP即可在线播放视频"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::ebookReader()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("电子书阅读器为VIP专属权益"),
+                                                              QStringLiteral("升级VIP即可打开 EPUB/PDF/漫画等图书"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::cloudExtraction()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("云解压为月费VIP及以上专属权益"),
+                                                              QStringLiteral("升级后即可在线预览解压20GB内压缩包"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::onlineDocument()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(
+        QStringLiteral("在线文档为VIP专属权益"), QStringLiteral("升级VIP即可新建并在线编辑Word/Excel/PPT文档"));
     return prompt;
 }
 

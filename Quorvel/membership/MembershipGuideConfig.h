@@ -44,6 +44,11 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &uploadOver5GB();
     static const MembershipGuideConfig &uploadOver15GB();
     static const MembershipGuideConfig &sharedFolder();
+    // The viewers' and online documents' prompts, built once per process.
+    static const MembershipGuideConfig &videoPlayback();
+    static const MembershipGuideConfig &ebookReader();
+    static const MembershipGuideConfig &cloudExtraction();
+    static const MembershipGuideConfig &onlineDocument();
 };
 
 } // namespace quorvel

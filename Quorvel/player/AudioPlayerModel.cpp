@@ -22,6 +22,17 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent) : QObject(parent)
     currentModel() = this;
 }
 
+AudioPlayerModel::AudioPlayerModel(QList<czk::FileItem> tracks, qsizetype index, QObject *parent)
+    : QObject(parent), m_tracks(std::move(tracks)), m_index(index)
+{
+    currentModel() = this;
+}
+
+QCoro::Task<void> AudioPlayerModel::reportPlayHistory()
+{
+    co_return;
+}
+
 AudioPlayerModel::~AudioPlayerModel()
 {
     if (currentModel() == this)

@@ -269,6 +269,9 @@ TEST_F(FilesViewScreenShotsTest, SearchFieldOpensTheHistoryPanelAndTheNoticeShow
     h.writeVariants(QStringLiteral("FilesView-search-history"));
     h.click(h.require(QStringLiteral("uploadButton")));
     EXPECT_FALSE(screen()->showSearchHistory()) << "a press elsewhere closes the panel";
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertMessage")) != nullptr; })) << "the upload picker asks";
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertMessage")) == nullptr; }));
 
     m_pane->setErrorMessage(QStringLiteral("文件“%@”不存在"));
     QQuickItem *message = nullptr;

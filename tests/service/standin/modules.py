@@ -30,4 +30,5 @@ MODULES = [
     "standin.handlers.loginpages",
     "standin.handlers.thumbnails",
     "standin.handlers.console",
+    "standin.handlers.location",
 ]

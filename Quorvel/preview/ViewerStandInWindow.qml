@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Window
+import Quorvel
+
+// The window of a viewer whose own screens are still to come: titled by the file, it names
+// the file and the viewer.
+Window {
+    id: root
+
+    property string fileName: ""
+    property string detail: ""
+
+    title: root.fileName
+    color: Colors.windowBackground
+    minimumWidth: 360
+    minimumHeight: 240
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 8
+
+        Text {
+            objectName: "viewerFileName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.fileName
+            color: Colors.textPrimary
+            font.weight: Font.DemiBold
+            FontScaled.size: 16
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr(root.detail)
+            color: Colors.textSecondary
+            FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,209 @@
+// The sheets the file list screen hosts, offscreen over a pane of the stand-in: the folder
+// picker (blocked folders not offered, a copy without items starts nothing), the move-conflict
+// choices starting at keeping both, rating, remark and the tree export's two sheets, each
+// closed by every way and leaving no state behind; with the PNGs of each to look at.
+#include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/files/FilesView.h"
+
+#include <QQuickItem>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+class FilesViewSheetsTest : public FilesPaneTest {
+protected:
+    void SetUp() override
+    {
+        FilesPaneTest::SetUp();
+        m_pane = makePane(false, std::nullopt, true, false);
+        m_pane->navigate(kDocs);
+        ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kDocs && !m_pane->items().isEmpty()
+                                           && !m_pane->isLoading(); }));
+        m_harness = std::make_unique<ScreenHarness>();
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/FilesView.qml")),
+                                    {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
+                                    ScreenOptions{.size = {1000, 640}}));
+        m_harness->settle();
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_pane.reset();
+        FilesPaneTest::TearDown();
+    }
+    FilesView &screen() const { return *m_harness->root()->property("screen").value<FilesView *>(); }
+    bool opened(const QString &sheet) const
+    {
+        QObject *popup = m_harness->object(sheet);
+        return popup && popup->property("opened").toBool();
+    }
+    // A control of one sheet.
+    QQuickItem *inSheet(const QString &sheet, const QString &name) const
+    {
+        const QList<QQuickItem *> found = itemsInSheet(sheet, name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // Every item of that name in a sheet's visual tree.
+    QList<QQuickItem *> itemsInSheet(const QString &sheet, const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        QObject *popup = m_harness->object(sheet);
+        auto *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+        std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            if (item->objectName() == name)
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        };
+        if (content)
+            visit(content);
+        return found;
+    }
+    czk::FileItem item(const QString &name) const
+    {
+        for (const czk::FileItem &entry : m_pane->items())
+            if (entry.name == name)
+                return entry;
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
+    QStringList pickerNames() const
+    {
+        QStringList names;
+        QObject *list = m_harness->object(QStringLiteral("folderPickerList"));
+        for (const QVariant &row : list->property("model").toList())
+            names << row.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    }
+
+    std::unique_ptr<FilesViewModel> m_pane;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(FilesViewSheetsTest, TheFolderPickerOffersNoFolderBeingMovedAndCopiesOnlyItems)
+{
+    ScreenHarness &h = *m_harness;
+    const czk::FileItem project = item(QStringLiteral("项目 Project"));
+    czk::FileItem docs;
+    docs.id = kDocs;
+    docs.name = QStringLiteral("文档");
+    docs.isFolder = true;
+    screen().setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::move, {docs, project}});
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("folderPickerSheet")));
+    ASSERT_TRUE(waitUntil([&] { return !pickerNames().isEmpty(); }));
+    EXPECT_FALSE(pickerNames().contains(QStringLiteral("文档"))) << "a folder cannot go into itself";
+    EXPECT_TRUE(pickerNames().contains(QStringLiteral("Photos")));
+    EXPECT_EQ(screen().folderPickerBlockedIds(), (QStringList{kDocs, project.id}));
+    h.writeVariants(QStringLiteral("FolderPickerView"));
+
+    // Esc closes it and clears the state.
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(screen().showsFolderPicker());
+    EXPECT_FALSE(opened(QStringLiteral("folderPickerSheet")));
+
+    // Copy mode without items picks a folder but copies nothing.
+    markRequests();
+    screen().setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::copy, {}});
+    h.settle();
+    h.click(inSheet(QStringLiteral("folderPickerSheet"), QStringLiteral("sheetPrimaryButton")));
+    h.settle();
+    EXPECT_FALSE(screen().showsFolderPicker());
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/copy")).empty());
+}
+
+TEST_F(FilesViewSheetsTest, MoveConflictChoicesStartAtKeepingBothAndEitherAnswerClearsThePrompt)
+{
+    ScreenHarness &h = *m_harness;
+    MoveConflictPrompt prompt;
+    prompt.ids = {QStringLiteral("1")};
+    prompt.targetId = kProject;
+    czk::MoveConflict file;
+    file.sourceFid = QStringLiteral("9007199254741002");
+    file.sourceName = QStringLiteral("file2.txt");
+    czk::MoveConflict folder;
+    folder.sourceFid = QStringLiteral("9007199254740996");
+    folder.sourceName = QStringLiteral("项目 Project");
+    folder.sourceIsFolder = true;
+    folder.kind = czk::MoveConflict::Kind::folderFolder;
+    prompt.check.hasConflict = true;
+    prompt.check.conflicts = {file, folder};
+    m_pane->setMoveConflictPrompt(prompt);
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("moveConflictSheet")));
+    const auto choices = itemsInSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("conflictChoice"));
+    ASSERT_EQ(choices.size(), 2);
+    for (QQuickItem *choice : choices)
+        EXPECT_EQ(choice->property("currentValue").toString(), QStringLiteral("keepBoth"));
+    EXPECT_EQ(choices[1]->property("count").toInt(), 3) << "folders may also merge";
+    h.writeVariants(QStringLiteral("MoveConflictSheet"));
+
+    h.click(inSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("sheetCancelButton")));
+    h.settle();
+    EXPECT_FALSE(m_pane->moveConflictPrompt());
+    EXPECT_FALSE(opened(QStringLiteral("moveConflictSheet")));
+}
+
+TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
+{
+    ScreenHarness &h = *m_harness;
+    const czk::FileItem report = item(QStringLiteral("file2.txt"));
+
+    // Rating: no star to start with; three stars rate the file.
+    screen().setRatingTargets(QList<czk::FileItem>{report});
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("ratingSheet")));
+    QObject *rating = h.object(QStringLiteral("ratingSheet"));
+    EXPECT_EQ(rating->property("score").toInt(), 0);
+    h.writeVariants(QStringLiteral("RatingSheet"));
+    h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("ratingStar3")));
+    h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("sheetPrimaryButton")));
+    h.settle();
+    EXPECT_FALSE(screen().showsRatingSheet());
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("file2.txt")).score == 3; }));
+
+    // Remark: an empty editor; Esc leaves it without a change.
+    screen().showRemarkEditor(report);
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("remarkEditorSheet")));
+    EXPECT_TRUE(inSheet(QStringLiteral("remarkEditorSheet"), QStringLiteral("remarkText"))->property("text").toString().isEmpty());
+    h.type(QStringLiteral("季度"));
+    h.writeVariants(QStringLiteral("RemarkEditorSheet"));
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(screen().showsRemarkEditor());
+
+    // Tree export: the options start at 25 levels; the result shows the text.
+    FilesViewModel::TreeExportRequest request;
+    request.items = {item(QStringLiteral("项目 Project"))};
+    m_pane->setTreeExportRequest(request);
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("exportTreeOptionsSheet")));
+    EXPECT_EQ(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("exportTreeDepth"))->property("value").toInt(), 25);
+    h.writeVariants(QStringLiteral("ExportTreeOptionsSheet"));
+    h.click(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("sheetCancelButton")));
+    h.settle();
+    EXPECT_FALSE(m_pane->treeExportRequest());
+
+    FilesViewModel::TreeExportResult result;
+    result.fileName = QStringLiteral("项目 Project_目录树.txt");
+    result.text = QStringLiteral("项目 Project\n├── 计划.docx\n└── notes.md\n");
+    m_pane->setTreeExport(result);
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("exportTreeSheet")));
+    h.writeVariants(QStringLiteral("ExportTreeSheet"));
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(m_pane->treeExport());
+}
+
+} // namespace
+} // namespace quorvel::test
