@@ -361,6 +361,8 @@ Item {
         actions: [{title: qsTr("退出隐藏模式")}]
         onTriggered: screen.confirmExitHiddenMode()
         onDismissed: screen.showExitHiddenConfirm = false
+    }
+
     // Sheets of other parts of the program on the chosen files, and the pane's own requests.
     FolderPickerView { view: screen; pane: root.model }
     MoveConflictSheet { view: screen }
