@@ -1,6 +1,7 @@
 #include "Quorvel/files/FilesColumnHeaders.h"
 
 #include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/ScreenPaneFollower.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -69,15 +70,8 @@ QObject *FilesColumnHeaderModel::view() const
 
 void FilesColumnHeaderModel::setView(QObject *view)
 {
-    if (m_view == view)
-        return;
-    if (m_view)
-        disconnect(m_view, nullptr, this, nullptr);
-    m_view = view;
-    if (auto *screen = qobject_cast<FilesView *>(view))
-        connect(screen, &FilesView::modelChanged, this, &FilesColumnHeaderModel::bindPane);
-    bindPane();
-    emit viewChanged();
+    if (followScreenPane(this, m_view, view, &FilesColumnHeaderModel::bindPane))
+        emit viewChanged();
 }
 
 void FilesColumnHeaderModel::bindPane()

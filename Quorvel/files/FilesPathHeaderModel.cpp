@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/BreadcrumbViewModel.h"
 #include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/ScreenPaneFollower.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -35,15 +36,8 @@ QObject *FilesPathHeaderModel::view() const
 
 void FilesPathHeaderModel::setView(QObject *view)
 {
-    if (m_view == view)
-        return;
-    if (m_view)
-        disconnect(m_view, nullptr, this, nullptr);
-    m_view = view;
-    if (auto *screen = qobject_cast<FilesView *>(view))
-        connect(screen, &FilesView::modelChanged, this, &FilesPathHeaderModel::bindPane);
-    bindPane();
-    emit viewChanged();
+    if (followScreenPane(this, m_view, view, &FilesPathHeaderModel::bindPane))
+        emit viewChanged();
 }
 
 void FilesPathHeaderModel::bindPane()
