@@ -89,21 +89,22 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(clock, this);
     m_watchModel = new WatchShelfViewModel(clock, this);
-    m_filesModel = new FilesViewModel(this);
-    m_secondaryFilesStore = new SecondaryFilesPaneStore(this);
+    // Each pane lists through the environment's file service.
+    m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
+    m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env, this);
     {
         const auto panes = allFilesPanes();
         m_filesWorkspace =
             new FilesWorkspaceModel({panes.begin(), panes.end()}, this, "activeFilesPane", defaults(), this);
     }
-    m_starredModel = new FilesViewModel(this);
-    m_recentUploadModel = new FilesViewModel(this);
+    m_starredModel = new FilesViewModel(m_env, true, std::nullopt, false, false, this);
+    m_recentUploadModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::upload, false, false, this);
     m_recentUploadModel->setIsHistoryList(true);
-    m_recentReceiveModel = new FilesViewModel(this);
+    m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
     m_recentOperationModel = new RecentOperationsViewModel(clock, this);
     m_tagsModel = new TagsViewModel(clock, this);
-    m_tagFilesModel = new FilesViewModel(this);
+    m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
     m_recycleModel = new RecycleBinViewModel(clock, this);
     m_shareModel = new ShareViewModel(clock, this);
