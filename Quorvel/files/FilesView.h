@@ -353,6 +353,7 @@ public:
     Q_INVOKABLE void cancelRename();
     void batchRenameFinished(qint64 count);
     void batchRenameRestored(qint64 count);
+    void endBatchRename(const QString &toast);
     Q_INVOKABLE void cancelBatchRename();
     bool showsPathMoveConfirm() const;
     QString pathMoveMessage() const;

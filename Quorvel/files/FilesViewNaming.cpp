@@ -163,16 +163,16 @@ void FilesView::cancelRename()
 
 void FilesView::batchRenameFinished(qint64 count)
 {
-    cancelBatchRename();
-    if (!m_model)
-        return;
-    m_model->setSelection({});
-    auto task = m_model->refresh({});
-    Q_UNUSED(task);
-    m_model->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已成功重命名 %lld 个文件"), count), false);
+    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已成功重命名 %lld 个文件"), count));
 }
 
 void FilesView::batchRenameRestored(qint64 count)
+{
+    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已恢复 %lld 个文件的名称"), count));
+}
+
+// A batch rename that changed names: the dialog closes, the selection empties, the list reloads.
+void FilesView::endBatchRename(const QString &toast)
 {
     cancelBatchRename();
     if (!m_model)
@@ -180,7 +180,7 @@ void FilesView::batchRenameRestored(qint64 count)
     m_model->setSelection({});
     auto task = m_model->refresh({});
     Q_UNUSED(task);
-    m_model->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已恢复 %lld 个文件的名称"), count), false);
+    m_model->showToast(toast, false);
 }
 
 void FilesView::cancelBatchRename()
