@@ -60,6 +60,19 @@ FileSheet {
             Accessible.role: Accessible.Button
             Accessible.name: row.modelData.name
             onClicked: picker.enter(row.modelData.id, row.modelData.name)
+            // The scheme's own colours and text size (the stock delegate keeps the light
+            // palette's dark text and a fixed size).
+            contentItem: Text {
+                text: row.text
+                color: Colors.textPrimary
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                FontScaled.size: 13
+            }
+            background: Rectangle {
+                color: row.hovered || row.visualFocus ? Colors.accentTint : "transparent"
+                radius: 6
+            }
         }
         // qmllint enable unqualified
         Text {
