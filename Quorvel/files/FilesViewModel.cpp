@@ -431,7 +431,17 @@ QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(cz
             handleError(failure);
         co_return false;
     }
+    supersedeListingInFlight();
     co_return true;
+}
+
+void FilesViewModel::supersedeListingInFlight()
+{
+    // A listing asked for before this change would land after it and put the old state back
+    // (a flag just set, play durations just shown). It is dropped and the list read again.
+    if (!m_isLoading && m_revalidatingCount == 0)
+        return;
+    startReloadTask(++m_reloadEpoch);
 }
 
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)

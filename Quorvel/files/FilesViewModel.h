@@ -566,6 +566,7 @@ private:
     void updateItemAt(qsizetype row, const czk::FileItem &item);
     void setPath(QList<czk::PathNode> path);
     void setLoading(bool loading);
+    void supersedeListingInFlight();
     void bumpThumbnailReloadToken();
     void setPage(qint64 page);
     void setCurrentDirectoryId(const QString &id);

@@ -125,6 +125,16 @@ void StandInService::scriptJson(const QString &path, const QByteArray &json, int
     script(answer);
 }
 
+void StandInService::holdAnswers(const QString &path, std::chrono::milliseconds hold, int times)
+{
+    ScriptedAnswer answer;
+    answer.method = "*";
+    answer.path = path;
+    answer.times = times;
+    answer.hold = hold;
+    script(answer);
+}
+
 std::vector<LoggedRequest> StandInService::requestsTo(const QString &pathSuffix) const
 {
     std::vector<LoggedRequest> found;
@@ -316,6 +326,12 @@ void StandInService::script(const ScriptedAnswer &answer)
     entry["path"] = answer.path.toStdString();
     if (!answer.host.isEmpty())
         entry["host"] = answer.host.toStdString();
+    entry["times"] = answer.times;
+    if (answer.hold) {
+        entry["hold"] = static_cast<double>(answer.hold->count()) / 1000.0;
+        control("POST", "/__fake/script", QByteArray::fromStdString(entry.dump()));
+        return;
+    }
     entry["status"] = answer.status;
     auto headers = nlohmann::json::array();
     for (const auto &[name, value] : answer.headers)
@@ -337,7 +353,6 @@ void StandInService::script(const ScriptedAnswer &answer)
         entry["drop"] = true;
     if (answer.stallAfter)
         entry["stall_after"] = *answer.stallAfter;
-    entry["times"] = answer.times;
     control("POST", "/__fake/script", QByteArray::fromStdString(entry.dump()));
 }
 

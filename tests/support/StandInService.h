@@ -41,6 +41,9 @@ struct ScriptedAnswer {
     // open without sending more until the client gives up.
     std::optional<qint64> stallAfter{};
     int times = 1;
+    // The handler answers as usual, but its answer (made on arrival) is sent this much later;
+    // status, headers, body, delay, drop and stall are then left out.
+    std::optional<std::chrono::milliseconds> hold{};
 
     bool operator==(const ScriptedAnswer &) const = default;
 };
@@ -107,6 +110,9 @@ public:
     // Queues a JSON answer for the path, any method, on any host (or the one named).
     void scriptJson(const QString &path, const QByteArray &json, int times = 1, int status = 200,
                     const QString &host = {});
+    // The handler's answers to the next `times` requests to the path (any method and host)
+    // are sent late: each holds the state of its arrival.
+    void holdAnswers(const QString &path, std::chrono::milliseconds hold, int times = 1);
     // Every request seen since start or the last reset, in order.
     std::vector<LoggedRequest> requests() const;
     // Those of them whose path ends with the suffix.

@@ -182,6 +182,39 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     EXPECT_EQ(pane->toast()->text, QStringLiteral("已取消显示时长"));
 }
 
+TEST_F(FilesFoldersTest, AListingAskedForBeforeAChangeDoesNotUndoIt)
+{
+    auto pane = makePane(false, std::nullopt, false, false);
+    pane->navigate(QStringLiteral("0"));
+    ASSERT_TRUE(loaded(*pane, QStringLiteral("0")));
+    czk::FileItem folder;
+    folder.id = kVideos;
+    folder.isFolder = true;
+    auto shown = [&] {
+        for (const auto &item : pane->items()) {
+            if (item.id == kVideos)
+                return item.showsPlayDuration;
+        }
+        return false;
+    };
+    ASSERT_FALSE(shown());
+
+    // The revalidation of the cached root is answered at once (before the change) but lands
+    // after it.
+    markRequests();
+    service().holdAnswers(QStringLiteral("/files"), std::chrono::milliseconds(600));
+    auto reload = pane->reload(false);
+    ASSERT_TRUE(waitUntil([&] { return !listings().empty(); }));
+    run(pane->setShowsPlayDuration(true, folder));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto sent = requestsAt(QStringLiteral("/files"));
+        return !sent.empty() && sent.front().completed && !pane->isLoading() && pane->revalidatingCount() == 0;
+    }));
+    settle();
+    EXPECT_TRUE(shown()) << "the late listing put the old flag back";
+    ASSERT_TRUE(waitUntil([&] { return pane->folderDurations().contains(kVideos); }));
+}
+
 TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
 {
     QTemporaryDir local;

@@ -16,7 +16,7 @@ from multidict import CIMultiDict
 from . import wire
 
 _FIELDS = {"method", "path", "host", "status", "headers", "body", "body_b64", "json",
-           "delay", "drop", "stall_after", "times"}
+           "delay", "drop", "stall_after", "times", "hold"}
 _TOKEN = re.compile(r"^[!#$%&'*+.^_`|~0-9A-Za-z-]+$")
 
 
@@ -36,6 +36,7 @@ class ScriptEntry:
     drop: bool
     stall_after: Optional[int]
     times: int
+    hold: Optional[float] = None
 
     def matches(self, method: str, host: str, raw_path: str, path: str) -> bool:
         if self.method != "*" and self.method != method:
@@ -122,6 +123,13 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     drop = obj.get("drop", False)
     if not isinstance(drop, bool):
         raise ScriptError(f"{where}: \"drop\" must be true or false")
+    hold = obj.get("hold")
+    if hold is not None:
+        if not _is_number(hold) or hold < 0:
+            raise ScriptError(f"{where}: \"hold\" must be a number of seconds, at least 0")
+        others = sorted(set(obj) - {"path", "method", "host", "times", "hold"})
+        if others:
+            raise ScriptError(f"{where}: \"hold\" lets the handler answer; leave out {', '.join(others)}")
     stall_after = obj.get("stall_after")
     if stall_after is not None:
         if not _is_int(stall_after) or stall_after < 0:
@@ -138,7 +146,8 @@ def _entry(obj: Any, index: int) -> ScriptEntry:
     return ScriptEntry(method=method.upper(), path=path,
                        host=host.lower() if host is not None else None, status=status,
                        headers=headers, body=body, delay=float(delay), drop=drop,
-                       stall_after=stall_after, times=times)
+                       stall_after=stall_after, times=times,
+                       hold=None if hold is None else float(hold))
 
 
 def parse(payload: Any) -> List[ScriptEntry]:

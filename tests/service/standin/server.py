@@ -90,6 +90,9 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
             raise wire.ClientGone()
 
     script = service.scripts.take(request.method, host, raw_path, request.path)
+    held = script.hold if script is not None and script.hold is not None else None
+    if held is not None:
+        script = None
     try:
         if script is not None:
             entry["scripted"] = True
@@ -108,6 +111,9 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
                 response = await handler(request)
                 if not isinstance(response, web.StreamResponse):
                     raise TypeError(f"handler {handler.__qualname__} returned {response!r}")
+                if held:
+                    # The handler's answer, made now, reaches the client late.
+                    await wire.wait(request, held)
     except web.HTTPException as exc:
         response = exc
     except Exception as exc:
