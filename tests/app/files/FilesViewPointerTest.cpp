@@ -1,5 +1,6 @@
 // The file list screen under the pointer, offscreen over a pane of the stand-in: a double click
-// on a folder row opens it, in the list and in the grid.
+// on a folder row opens it, in the list and in the grid; a row's hover button acts on its row;
+// the "新建" menu opens under its button.
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
@@ -108,13 +109,16 @@ TEST_F(FilesViewPointerTest, ARowsHoverButtonsActOnTheirRow)
     EXPECT_TRUE(waitUntil([&] { return m_harness->root()->property("screen").value<FilesView *>()->showsRenameDialog(); }));
 }
 
-TEST_F(FilesViewPointerTest, TheNewMenuOpensUnderItsButtonAndMakesAFolder)
+TEST_F(FilesViewPointerTest, TheNewMenuOpensUnderItsButtonAndAsksForAFolder)
 {
     show();
     m_harness->click(m_harness->require(QStringLiteral("newToolMenu")));
     QObject *popover = m_harness->object(QStringLiteral("newToolMenuPopover"));
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(waitUntil([&] { return popover->property("opened").toBool(); }));
+    m_harness->click(m_harness->require(QStringLiteral("newMenuFolder")));
+    auto *screen = m_harness->root()->property("screen").value<FilesView *>();
+    EXPECT_TRUE(waitUntil([&] { return screen->showNewFolder() && !popover->property("opened").toBool(); }));
 }
 
 } // namespace
