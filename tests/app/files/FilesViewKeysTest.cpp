@@ -414,6 +414,16 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
 {
     ScreenHarness &h = show(40);
     QQuickItem *list = h.require(QStringLiteral("listFlickable"));
+    // The list is laid out for all its rows, and the folder's remembered offset is restored
+    // (its passes would put the list back at the top).
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toDouble() >= 41 * FilesView::kRowHeight; }));
+    const auto restored = [&] {
+        return waitUntil([&] {
+            const FilesView::DirectoryScrollMemory &memory = screen()->directoryScrollMemory();
+            return !memory.restoreScheduled && !memory.settleRestoreScheduled;
+        });
+    };
+    ASSERT_TRUE(restored());
     EXPECT_EQ(list->property("contentY").toDouble(), 0);
     h.key(Qt::Key_End);
     const double bottom = list->property("contentY").toDouble();
@@ -425,6 +435,8 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
     m_pane->setViewMode(czk::FileListViewMode::grid);
     h.settle();
     QQuickItem *grid = h.require(QStringLiteral("gridFlickable"));
+    ASSERT_TRUE(waitUntil([&] { return grid->property("contentHeight").toDouble() > grid->height(); }));
+    ASSERT_TRUE(restored());
     h.key(Qt::Key_End);
     EXPECT_GT(grid->property("contentY").toDouble(), 0);
 }
