@@ -17,6 +17,16 @@ Menu {
 
     topPadding: 5
     bottomPadding: 5
+    // As wide as its widest entry (at the text size of the moment), at least 180.
+    implicitWidth: {
+        let widest = 180;
+        for (let i = 0; i < root.count; ++i) {
+            const item = root.itemAt(i);
+            if (item)
+                widest = Math.max(widest, item.implicitWidth);
+        }
+        return widest + root.leftPadding + root.rightPadding;
+    }
     // The items of submenus.
     delegate: EntryItem {}
 
@@ -40,7 +50,7 @@ Menu {
         implicitWidth: Math.max(180, leftPadding + implicitContentWidth + rightPadding + (entry.subMenu ? 16 : 0))
         implicitHeight: Math.max(26, implicitContentHeight + 2 * 5)
         leftPadding: 12
-        rightPadding: 12
+        rightPadding: 16
         topPadding: 5
         bottomPadding: 5
         hoverEnabled: true

@@ -61,6 +61,7 @@ Rectangle {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
+        // qmllint disable unqualified
         Repeater {
             model: root.view.selectionBarButtons
 
@@ -73,6 +74,7 @@ Rectangle {
                 onClicked: root.view.runSelectionOperation(modelData.id)
             }
         }
+        // qmllint enable unqualified
         SelBarButton {
             objectName: "selectionDuplicates"
             visible: root.view.showsDuplicateButton
@@ -160,6 +162,7 @@ Rectangle {
             contentItem: Text {
                 text: qsTr("取消选择")
                 color: Colors.accent
+                verticalAlignment: Text.AlignVCenter
                 FontScaled.size: 12
             }
         }
