@@ -45,6 +45,30 @@ QString coverTitle(const czk::FileItem &item)
     return item.thumbURL ? QStringLiteral("修改封面") : QStringLiteral("设置封面");
 }
 
+// The flags the star, pin and hide entries go by: each true when no item lacks it.
+struct SharedFlags {
+    bool starred;
+    bool pinned;
+    bool hidden;
+};
+
+SharedFlags sharedFlags(const QList<czk::FileItem> &items)
+{
+    return {allOf(items, [](const czk::FileItem &t) { return t.isStarred; }),
+            allOf(items, [](const czk::FileItem &t) { return t.isTop; }),
+            allOf(items, [](const czk::FileItem &t) { return t.isHidden; })};
+}
+
+// An entry's action on the items, which does nothing once the screen is gone.
+template<typename Op>
+std::function<void()> onItems(FilesView *view, const QList<czk::FileItem> &items, Op op)
+{
+    return [self = QPointer<FilesView>(view), items, op] {
+        if (self)
+            op(*self, items);
+    };
+}
+
 } // namespace
 
 // ---- the row menu
@@ -56,9 +80,10 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
     const bool one = targets.size() == 1;
     const bool folder = item.isFolder;
     const QString ext = item.ext.toLower();
-    const bool allStarred = allOf(targets, [](const czk::FileItem &t) { return t.isStarred; });
-    const bool allPinned = allOf(targets, [](const czk::FileItem &t) { return t.isTop; });
-    const bool allHidden = allOf(targets, [](const czk::FileItem &t) { return t.isHidden; });
+    const SharedFlags flags = sharedFlags(targets);
+    const bool allStarred = flags.starred;
+    const bool allPinned = flags.pinned;
+    const bool allHidden = flags.hidden;
     const bool history = m_model && m_model->isHistoryList();
 
     // Every action acts on the item or targets of this moment, and only while the screen lives.
@@ -69,12 +94,7 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                 (self.data()->*op)(item);
         };
     };
-    const auto onTargets = [self, targets](auto op) {
-        return [self, targets, op] {
-            if (self)
-                op(*self, targets);
-        };
-    };
+    const auto onTargets = [this, &targets](auto op) { return onItems(this, targets, op); };
 
     QList<Entry> menu;
     if (folder)
@@ -256,19 +276,14 @@ void FilesView::trigger(const QList<RowMenuEntry> &entries, const QVariantList &
 QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
 {
     const bool allFolders = !items.isEmpty() && allOf(items, [](const czk::FileItem &t) { return t.isFolder; });
-    const bool allStarred = allOf(items, [](const czk::FileItem &t) { return t.isStarred; });
-    const bool allPinned = allOf(items, [](const czk::FileItem &t) { return t.isTop; });
-    const bool allHidden = allOf(items, [](const czk::FileItem &t) { return t.isHidden; });
+    const SharedFlags flags = sharedFlags(items);
+    const bool allStarred = flags.starred;
+    const bool allPinned = flags.pinned;
+    const bool allHidden = flags.hidden;
     const bool allShortcuts =
         allFolders && allOf(items, [this](const czk::FileItem &t) { return m_shortcuts->contains(t.id); });
 
-    QPointer<FilesView> self(this);
-    const auto run = [self, items](auto op) {
-        return [self, items, op] {
-            if (self)
-                op(*self, items);
-        };
-    };
+    const auto run = [this, &items](auto op) { return onItems(this, items, op); };
     using Items = const QList<czk::FileItem> &;
     QList<SelOp> ops;
     const auto add = [&ops](QString id, QString title, QString icon, SelOpGroup group, std::function<void()> action) {
@@ -316,13 +331,7 @@ QList<RowMenuEntry> FilesView::selectionMoreMenu(const QList<SelOp> &core, const
                                                  const QList<czk::FileItem> &items)
 {
     using Entry = RowMenuEntry;
-    QPointer<FilesView> self(this);
-    const auto run = [self, items](auto op) {
-        return [self, items, op] {
-            if (self)
-                op(*self, items);
-        };
-    };
+    const auto run = [this, &items](auto op) { return onItems(this, items, op); };
     using Items = const QList<czk::FileItem> &;
 
     QList<Entry> menu;

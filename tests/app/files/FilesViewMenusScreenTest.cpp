@@ -39,14 +39,7 @@ protected:
         return show(paneShowing(kDocs, 5), size);
     }
     FilesView *screen() const { return m_harness->root()->property("screen").value<FilesView *>(); }
-    czk::FileItem shown(const QString &name) const
-    {
-        for (const czk::FileItem &item : m_pane->items())
-            if (item.name == name)
-                return item;
-        ADD_FAILURE() << name.toStdString();
-        return {};
-    }
+    czk::FileItem shown(const QString &name) const { return shownItem(*m_pane, name); }
     // The list row (or grid cell) showing the item.
     QQuickItem *rowOf(const QString &name, const QString &kind = QStringLiteral("listRow")) const
     {

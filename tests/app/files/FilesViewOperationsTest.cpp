@@ -84,14 +84,7 @@ protected:
         settle();
         return *m_view;
     }
-    czk::FileItem shown(const QString &name) const
-    {
-        for (const czk::FileItem &item : m_pane->items())
-            if (item.name == name)
-                return item;
-        ADD_FAILURE() << name.toStdString();
-        return {};
-    }
+    czk::FileItem shown(const QString &name) const { return shownItem(*m_pane, name); }
     void select(const QStringList &names)
     {
         QSet<QString> selection;
@@ -174,6 +167,16 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     ASSERT_TRUE(view.folderPicker());
     EXPECT_EQ(view.folderPicker()->mode, FilesView::FolderPickerMode::move);
     EXPECT_EQ(view.folderPicker()->items.size(), 2);
+
+    // A row's own share and remark buttons act on the row alone.
+    view.closeShareSheet();
+    const FilesView::VirtualListRow row = view.makeListRow(items[0]);
+    row.onShare();
+    ASSERT_TRUE(view.shareRequest());
+    EXPECT_EQ(view.shareRequest()->size(), 1);
+    row.onRemark();
+    ASSERT_TRUE(view.remarkTarget());
+    EXPECT_EQ(view.remarkTarget()->id, QStringLiteral("1"));
 }
 
 TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecords)
