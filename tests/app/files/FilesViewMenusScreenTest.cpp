@@ -174,6 +174,22 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     screen()->setViewMode(false);
 }
 
+TEST_F(FilesViewMenusScreenTest, TheEmptyAreaMenuUploadsOrMakesAFolder)
+{
+    ScreenHarness &h = showDocs();
+    QQuickItem *content = h.require(QStringLiteral("listContent"));
+    const QPointF below = h.sceneRect(content).topLeft() + QPointF(300, 5 * 48 + 100);
+    QTest::mouseClick(h.window(), Qt::RightButton, Qt::NoModifier, below.toPoint());
+    h.settle();
+    QObject *menu = openMenu(QStringLiteral("emptyAreaMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(names(menu), (QStringList{"上传", "新建文件夹"}));
+    EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
+    h.click(entry(menu, QStringLiteral("新建文件夹")));
+    h.settle();
+    EXPECT_TRUE(screen()->showNewFolder());
+}
+
 TEST_F(FilesViewMenusScreenTest, SelectingItemsTurnsTheHeaderRowIntoTheSelectionBar)
 {
     ScreenHarness &h = showDocs();
