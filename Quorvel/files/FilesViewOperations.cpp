@@ -6,6 +6,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
@@ -28,8 +29,10 @@ void FilesView::connectOperations()
     m_chromeConnections << connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this,
                                    &FilesView::selectionBarChanged);
     m_chromeConnections << connect(this, &FilesView::embedderChanged, this, &FilesView::selectionBarChanged);
-    // "已选 %lld 项" is formatted here.
+    // "已选 %lld 项" is formatted here, and the bar's split follows the titles as shown.
     m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this,
+                                   &FilesView::selectionBarChanged);
+    m_chromeConnections << connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this,
                                    &FilesView::selectionBarChanged);
 }
 

@@ -5,6 +5,8 @@
 
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FontScale.h"
+#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/FilesViewModel.h"
 
 #include <algorithm>
@@ -396,7 +398,16 @@ SelectionBarFit FilesView::selectionBarFit()
 {
     const QList<czk::FileItem> items = m_model ? m_model->selectedItems() : QList<czk::FileItem>();
     const double reserve = duplicateLookupCandidate() ? kDuplicateButtonReserve : 0;
-    return fitSelectionBarOps(selectionOperations(items), m_selectionBarWidth, reserve);
+    const QList<SelOp> ops = selectionOperations(items);
+    // The estimate counts the characters of the titles as shown, in a bar as wide as it is at
+    // the normal text size: translations and larger text would otherwise push "更多", delete
+    // and "取消选择" out of the bar. In Simplified Chinese at the normal size nothing changes.
+    QList<SelOp> shownTitles = ops;
+    for (SelOp &op : shownTitles)
+        op.title = czk::AppLanguageBundle::localized(op.title);
+    const double scale = czk::FontScale::factor(AppFontScale::shared().level()) / czk::FontScale::factor(1);
+    const qsizetype fitting = fitSelectionBarOps(shownTitles, m_selectionBarWidth / scale, reserve).shown.size();
+    return {ops.mid(0, fitting), ops.mid(fitting)};
 }
 
 QVariantList FilesView::selectionBarButtons()

@@ -7,7 +7,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/FilesView.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,17 @@ TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
     view.setAllowsDuplicateLookup(true);
     EXPECT_TRUE(view.showsDuplicateButton());
     EXPECT_EQ(view.selectionBarButtons().size(), 4);
+    view.setAllowsDuplicateLookup(false);
+    // Larger text and longer translations show fewer, so that "更多", delete and "取消选择" stay
+    // in the bar.
+    AppFontScale::shared().setLevel(4);
+    EXPECT_EQ(view.selectionBarButtons().size(), 4);
+    AppFontScale::shared().setLevel(1);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(view.selectionBarButtons().size(), 3) << "Sharing, Download, Move";
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_EQ(view.selectionBarButtons().size(), 5);
+    view.setAllowsDuplicateLookup(true);
     m_pane->setSelection({file.id, other.id});
     EXPECT_FALSE(view.showsDuplicateButton()) << "two files have no candidate";
 
