@@ -32,19 +32,12 @@ void FilesView::runMenuAction(FilesMenuAction action)
         if (any)
             openItem(selected.first());
         break;
-    case A::share:
-        if (any)
-            setShareRequest(selected);
-        break;
-    case A::download:
-        if (AppEnvironment *env = pane.env(); env && any)
-            env->downloadItems(selected);
-        break;
+    case A::share: share(selected); break;
+    case A::download: download(selected); break;
     case A::moveTo:
     case A::copyTo:
         if (any)
-            setFolderPicker(FolderPickerRequest{action == A::moveTo ? FolderPickerMode::move : FolderPickerMode::copy,
-                                                selected});
+            presentFolderPicker(action == A::moveTo ? FolderPickerMode::move : FolderPickerMode::copy, selected);
         break;
     case A::toggleStar:
         toggleStar(selected, std::all_of(selected.begin(), selected.end(), [](auto &i) { return i.isStarred; }));
@@ -55,7 +48,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
         break;
     case A::properties:
         if (one)
-            setPropertiesItem(selected.first());
+            showProperties(selected.first());
         break;
     case A::toggleTop:
         togglePin(selected, std::all_of(selected.begin(), selected.end(), [](auto &i) { return i.isTop; }));
@@ -66,15 +59,15 @@ void FilesView::runMenuAction(FilesMenuAction action)
         break;
     case A::familyShare:
         if (one && selected.first().isFolder)
-            pane.shareFolderWithFamily(selected.first());
+            createSharedFolder(selected.first());
         break;
     case A::rating:
         if (any)
-            setRatingTargets(selected);
+            showRating(selected);
         break;
     case A::label:
         if (any)
-            setLabelTargets(selected);
+            showLabels(selected);
         break;
     case A::remark:
         if (one)
@@ -95,14 +88,8 @@ void FilesView::toggleShortcutPin(const QList<czk::FileItem> &items)
 {
     if (items.isEmpty() || std::any_of(items.begin(), items.end(), [](auto &i) { return !i.isFolder; }))
         return;
-    ShortcutStore &store = *m_shortcuts;
-    if (std::all_of(items.begin(), items.end(), [&](auto &i) { return store.contains(i.id); })) {
-        for (const czk::FileItem &folder : items)
-            store.remove(folder.id);
-        return;
-    }
-    for (const czk::FileItem &folder : items)
-        store.add(folder.id, folder.name);
+    toggleShortcuts(items,
+                    std::all_of(items.begin(), items.end(), [this](auto &i) { return m_shortcuts->contains(i.id); }));
 }
 
 } // namespace quorvel
