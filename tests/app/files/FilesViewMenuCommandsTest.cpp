@@ -55,21 +55,8 @@ protected:
         FilesPaneTest::TearDown();
     }
     FilesView *screen() const { return m_h->root()->property("screen").value<FilesView *>(); }
-    czk::FileItem named(const QString &name) const
-    {
-        for (const czk::FileItem &item : m_pane->items())
-            if (item.name == name)
-                return item;
-        ADD_FAILURE() << "no " << name.toStdString();
-        return {};
-    }
-    void select(const QStringList &names)
-    {
-        QSet<QString> ids;
-        for (const QString &name : names)
-            ids << named(name).id;
-        m_pane->setSelection(ids);
-    }
+    czk::FileItem named(const QString &name) const { return shownItem(*m_pane, name); }
+    void select(const QStringList &names) { selectShown(*m_pane, names); }
     // What the commands opened or started, in one line.
     QString effects()
     {
