@@ -36,14 +36,20 @@ TEST(UploadTaskList, CopiesAndSnapshotsKeepTheirTasksThroughEveryChange)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        {
+            UploadTaskList list(start);
+            const UploadTaskList::Snapshot snapshot = list.snapshot();
+            c.change(list);
+            EXPECT_EQ(UploadEngineHelpers::idsOf(list), c.idsAfter);
+            EXPECT_EQ(snapshot.toList(), start);
+        }
         UploadTaskList list(start);
         const UploadTaskList copy = list;
-        const UploadTaskList::Snapshot snapshot = list.snapshot();
         c.change(list);
         EXPECT_EQ(UploadEngineHelpers::idsOf(list), c.idsAfter);
         EXPECT_EQ(copy.toList(), start);
-        EXPECT_EQ(snapshot.toList(), start);
-        // Changed again once the snapshot is gone: the copy still holds the start.
+        // Changed again after a snapshot has come and gone: the copy still holds the start.
+        list.snapshot();
         list.mutableAt(0).totalBytes = 1;
         EXPECT_EQ(copy.toList(), start);
         EXPECT_EQ(list[0].totalBytes, 1);
