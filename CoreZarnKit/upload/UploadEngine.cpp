@@ -23,6 +23,9 @@ namespace {
 constexpr double kSpeedTickSeconds = 1.0;
 constexpr double kPersistDelaySeconds = 1.0;
 constexpr double kLiveSentFlushSeconds = 0.25;
+// Room the index and the pending keys have from the start: a folder of the most files an
+// upload takes (50,000) goes in without either growing.
+constexpr size_t kKeyRoom = 65536;
 
 } // namespace
 
@@ -39,6 +42,8 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
     m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, uploadService.client().hosts().objectStorageDomain),
                                          [session](OSSUploader *uploader) { delete uploader; });
     m_tasks = UploadTaskList(m_store->load());
+    m_indexById.reserve(kKeyRoom);
+    m_pendingKeys.reserve(kKeyRoom);
     rebuildIndex();
     rebuildDerivedState();
     speedTicks(this, m_clock, m_lifetime);
@@ -248,7 +253,9 @@ void UploadEngine::rebuildDerivedState()
     QHash<QString, qint64> activeByDir;
     QSet<QString> memberIds;
     QSet<QString> memberGroupIds;
-    PendingKeys pendingKeys;
+    // Cleared in place: the map keeps its room.
+    PendingKeys pendingKeys = std::move(m_pendingKeys);
+    pendingKeys.clear();
     TransferBatchProgress sums;
     for (const UploadTaskState &task : std::as_const(m_tasks)) {
         const bool active = isActive(task.status);
