@@ -16,7 +16,9 @@
 namespace quorvel {
 
 // Runs an optional action of a row or cell; an absent one does nothing.
-inline void runAction(const std::function<void()> &action)
+// Taken by value: the action can replace the row that holds it (opening a folder lists
+// another one), so it runs from its own copy.
+inline void runAction(std::function<void()> action)
 {
     if (action)
         action();

@@ -50,6 +50,7 @@ Item {
                 onClicked: root.uploadRequested()
             }
             NewToolMenu {
+                objectName: "newToolMenu"
                 onFolderRequested: root.view.beginNewFolder()
                 onDocRequested: (kind) => root.documentRequested(kind)
             }

@@ -472,8 +472,10 @@ void FilesViewModel::startReloadTask(std::optional<qint64> epoch, std::function<
 
 // ---- navigation
 
-void FilesViewModel::navigate(const QString &directoryId)
+void FilesViewModel::navigate(const QString &requested)
 {
+    // A copy: the caller's string can belong to a row or crumb that the change of folder replaces.
+    const QString directoryId = requested;
     const bool wasSearch = m_isSearchResult;
     if (wasSearch) {
         m_searchReturnState = makeSearchReturnState();

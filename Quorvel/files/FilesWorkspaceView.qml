@@ -62,16 +62,12 @@ Rectangle {
                     property: "handlesGlobalCommands"
                     value: pane.index === root.model.activePane
                 }
-                // Above the content, taking only a passive grab: the pane's own controls still
-                // get every press.
-                Item {
+                // A press anywhere in the pane makes it the active one. The catcher only
+                // watches the window's presses: a handler on an item above the content kept
+                // the pane's own buttons from getting theirs.
+                MouseDownCatcher {
                     anchors.fill: parent
-
-                    TapHandler {
-                        gesturePolicy: TapHandler.DragThreshold
-                        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-                        onTapped: root.model.activePane = pane.index
-                    }
+                    onMouseDown: root.model.activePane = pane.index
                 }
                 Rectangle {
                     objectName: "activeOutline" + pane.index

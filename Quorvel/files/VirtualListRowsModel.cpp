@@ -5,6 +5,18 @@
 
 namespace quorvel {
 
+namespace {
+
+// A row's action runs from a copy: it can rebuild the rows (opening a folder lists another
+// one), which destroys the closure it was called through.
+template <typename Action, typename... Args>
+auto runCopy(const Action &action, Args &&...args)
+{
+    return Action(action)(std::forward<Args>(args)...);
+}
+
+} // namespace
+
 VirtualListRowsModel::VirtualListRowsModel(FilesView &view, QObject *parent) : QAbstractListModel(parent), m_view(&view)
 {
     FilesViewModel &pane = view.model();
@@ -90,25 +102,25 @@ const FilesView::VirtualListRow *VirtualListRowsModel::at(int index) const
 void VirtualListRowsModel::singleClick(int index) const
 {
     if (const auto *row = at(index); row && row->onSingleClick)
-        row->onSingleClick();
+        runCopy(row->onSingleClick);
 }
 
 void VirtualListRowsModel::doubleClick(int index) const
 {
     if (const auto *row = at(index); row && row->onDoubleClick)
-        row->onDoubleClick();
+        runCopy(row->onDoubleClick);
 }
 
 void VirtualListRowsModel::setFolderDropTargeted(int index, bool targeted) const
 {
     if (const auto *row = at(index); row && row->onFolderDropTargetChange)
-        row->onFolderDropTargetChange(targeted);
+        runCopy(row->onFolderDropTargetChange, targeted);
 }
 
 void VirtualListRowsModel::dropSessionStarted(int index) const
 {
     if (const auto *row = at(index); row && row->onDropSessionStarted)
-        row->onDropSessionStarted();
+        runCopy(row->onDropSessionStarted);
 }
 
 void VirtualListRowsModel::setFinderDropTargeted(bool targeted) const
@@ -132,7 +144,7 @@ bool VirtualListRowsModel::dropIntoFolder(int index, const QStringList &formats,
                                         return std::nullopt;
                                     return data.value(format).toString().toUtf8();
                                 }};
-    return row->onDropIntoFolder({item});
+    return runCopy(row->onDropIntoFolder, QList<CrumbDrag::DroppedItem>{item});
 }
 
 } // namespace quorvel

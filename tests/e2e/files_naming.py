@@ -3,11 +3,9 @@ drive is opened with a double click and shows its entries by name; one of them i
 through the rename dialog (its extension kept), and a folder is made through the new-folder
 dialog. The stand-in's tree then holds both.
 
-Run alone (one program per run reaches the accessibility bus):
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_files, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
-        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_naming.py
-It is not registered with ctest yet: after the sign-in the running program's all-files list
-shows "此文件夹为空" for the demo drive's root (the first step fails there)."""
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_naming.py"""
 
 import http.client
 import json
@@ -76,7 +74,7 @@ def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session)
     session.find("table row", "contract draft.txt")
 
     session.find(None, "新建").press()
-    session.find("menu item", "新建文件夹").press()
+    session.find("push button", "文件夹").press()
     session.find("heading", "新建文件夹")
     session.find("text", "请输入文件夹名称")
     session.type("e2e folder")

@@ -15,7 +15,8 @@ using namespace fftest;
 namespace {
 
 // Reads blocks until the end; returns the total frame count (or -1 on an error status).
-int drainAudio(FFSession *s, int block, int channels, std::vector<double> *times = nullptr, int *lastBlock = nullptr)
+int drainAudio(FFSession *s, int block, int channels, std::vector<double> *times = nullptr, int *lastBlock = nullptr,
+               std::vector<int> *sizes = nullptr)
 {
     std::vector<float> buf(static_cast<size_t>(block) * channels);
     int total = 0;
@@ -29,6 +30,8 @@ int drainAudio(FFSession *s, int block, int channels, std::vector<double> *times
             return total;
         if (n > 0 && times)
             times->push_back(t);
+        if (n > 0 && sizes)
+            sizes->push_back(n);
         if (n > 0 && lastBlock)
             *lastBlock = n;
         total += n;
@@ -92,11 +95,16 @@ TEST(FFAudio, FixedBlocksCarryTheTimeOfTheirFirstSample)
         ASSERT_EQ(ffcore_open(s.get(), mediaPath("h264_aac.mp4").c_str(), &o), 0);
         EXPECT_EQ(ffcore_audio_sample_rate(s.get()), 48000);
         std::vector<double> times;
+        std::vector<int> sizes;
         int lastBlock = 0;
-        const int total = drainAudio(s.get(), 4096, 2, &times, &lastBlock);
+        const int total = drainAudio(s.get(), 4096, 2, &times, &lastBlock, &sizes);
         ASSERT_GE(times.size(), 3u);
         EXPECT_NEAR(times[0], 0, 0.03);
-        EXPECT_NEAR(times[1] - times[0], 4096.0 / 48000.0, 1e-9);
+        // Each block starts where the one before ended (a short block included).
+        for (size_t i = 1; i < times.size(); ++i)
+            ASSERT_NEAR(times[i] - times[i - 1], sizes[i - 1] / 48000.0, 1e-9) << "block " << i;
+        if (!threaded)
+            EXPECT_EQ(sizes[0], 4096);
         EXPECT_NEAR(total / 48000.0, 4.0, 0.05);
         // With the reader thread a call may also return a short block when the queue is
         // momentarily empty, so the block sizes are exact only without it.

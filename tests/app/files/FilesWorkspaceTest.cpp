@@ -159,6 +159,7 @@ TEST_F(FilesWorkspaceTest, QuadShowsFourPanesTwoPointsApartAndOutlinesOnlyTheAct
     ScreenHarness h;
     ASSERT_NE(h.loadQml(R"qml(
 import QtQuick
+import QtQuick.Controls.Basic
 import Quorvel
 FilesWorkspaceView {
     implicitWidth: 802
@@ -173,6 +174,15 @@ FilesWorkspaceView {
             text: "Pane " + (parent.paneIndex + 1) + (parent.handlesGlobalCommands ? " (active)" : "")
             color: Colors.textPrimary
             FontScaled.size: 13
+        }
+        AbstractButton {
+            objectName: "paneButton" + parent.paneIndex
+            property int clicks: 0
+            x: 10
+            y: 10
+            width: 60
+            height: 30
+            onClicked: clicks += 1
         }
     }
 }
@@ -192,6 +202,12 @@ FilesWorkspaceView {
     EXPECT_FALSE(h.require(QStringLiteral("activeOutline0"))->isVisible());
     EXPECT_TRUE(h.require(QStringLiteral("activeOutline3"))->isVisible());
     h.writePng(QStringLiteral("FilesWorkspace-quad-light"));
+
+    // A press on a pane's own control makes the pane active and reaches the control.
+    QQuickItem *button = h.require(QStringLiteral("paneButton2"));
+    h.click(button);
+    EXPECT_EQ(owner.activeFilesPane, 2);
+    EXPECT_EQ(button->property("clicks").toInt(), 1);
 
     workspace.setLayout(QStringLiteral("bogus"));
     h.settle();
