@@ -146,7 +146,9 @@ private:
                     source = std::move(*pendingSnapshot);
                     pendingSnapshot.reset();
                 }
-                writeList(source());
+                // The snapshot is let go as soon as its list is made.
+                const QList<Record> list = std::exchange(source, nullptr)();
+                writeList(list);
             }
         }
 
