@@ -43,7 +43,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"),
                                    QStringLiteral("folder"),
                                    // The file list's bar back to a history list.
-                                   QStringLiteral("clock.arrow.circlepath")};
+                                   QStringLiteral("clock.arrow.circlepath"),
+                                   // The menu of the file list's empty area.
+                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus")};
     return names;
 }
 

@@ -115,6 +115,10 @@ Item {
                         onSingleTapped: body.rows.singleClick(cellItem.index)
                         onDoubleTapped: body.rows.doubleClick(cellItem.index)
                     }
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: (point) => root.view.openRowMenu(cellItem.itemId, cellItem.mapToItem(null, point.position))
+                    }
                     onPositionChanged: root.view.gridCellAppeared(cellItem.position)
                     Component.onCompleted: root.view.gridCellAppeared(cellItem.position)
                 }

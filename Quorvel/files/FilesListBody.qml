@@ -111,12 +111,14 @@ Item {
                 model: body.rows
                 // qmllint disable unqualified
                 delegate: VirtualListRow {
+                    id: listRow
                     required property int position
                     objectName: "listRow"
                     visible: position >= 0
                     y: position * 48
                     width: content.width
                     rows: body.rows
+                    onContextMenuRequested: (scenePos) => root.view.openRowMenu(listRow.row.id, scenePos)
                 }
                 // qmllint enable unqualified
             }

@@ -11,6 +11,7 @@
 #include "Quorvel/files/FilesPaneDropDelegate.h"
 #include "Quorvel/files/FilesViewModel.h"
 #include "Quorvel/files/FilesWorkspaceModel.h"
+#include "Quorvel/files/RowMenuEntry.h"
 #include "Quorvel/files/ScrollTarget.h"
 #include "Quorvel/files/SelectionBarFit.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
@@ -1018,6 +1019,126 @@ private:
 
 public:
     // ---- end of clipboard and drops
+
+    // ---- row and selection operations
+    // The operations a file's context menu, a row's more button, the selection bar and its
+    // "更多" menu offer (the keys and the file menu call them too), the two menus and the bar.
+    // Each operation sets the state that opens its sheet or confirmation, or asks the pane,
+    // which reports the outcome as a toast; operations given no items do nothing. The menus
+    // are entry lists rebuilt for each showing, so their titles follow the state of that
+    // moment; QML draws them (rowMenuEntries, the bar's properties) and runs their entries
+    // back through the screen.
+    Q_PROPERTY(QString duplicateLookupTargetId READ duplicateLookupTargetIdText NOTIFY operationsStateChanged FINAL)
+    // The folder whose family share is asked to end ({name}), null while none is.
+    Q_PROPERTY(QVariant cancelShareTarget READ cancelShareTargetValue NOTIFY operationsStateChanged FINAL)
+    // The row menu last built: {kind ("button", "submenu", "divider"), title, icon,
+    // destructive, children} per entry.
+    Q_PROPERTY(QVariantList rowMenuEntries READ rowMenuEntries NOTIFY rowMenuChanged FINAL)
+    // The selection bar, shown in the header row while items are selected.
+    Q_PROPERTY(bool showsSelectionBar READ showsSelectionBar NOTIFY selectionBarChanged FINAL)
+    Q_PROPERTY(double selectionBarWidth READ selectionBarWidth WRITE setSelectionBarWidth NOTIFY selectionBarChanged
+                   FINAL)
+    Q_PROPERTY(QString selectionCountText READ selectionCountText NOTIFY selectionBarChanged FINAL)
+    // The operations shown as buttons at the bar's width: {id, title, icon}.
+    Q_PROPERTY(QVariantList selectionBarButtons READ selectionBarButtons NOTIFY selectionBarChanged FINAL)
+    Q_PROPERTY(bool showsDuplicateButton READ showsDuplicateButton NOTIFY selectionBarChanged FINAL)
+    Q_PROPERTY(QString duplicateButtonTitle READ duplicateButtonTitle NOTIFY selectionBarChanged FINAL)
+    Q_PROPERTY(QString barDeleteTitle READ barDeleteTitle NOTIFY selectionBarChanged FINAL)
+public:
+    // Reserved for the duplicate button in the bar.
+    static constexpr double kDuplicateButtonReserve = kSelectionBarDuplicateLookupReserve;
+
+    // The operations.
+    void openFolder(const czk::FileItem &item);
+    void openEnclosingFolder(const czk::FileItem &item);
+    void share(const QList<czk::FileItem> &items);
+    void shareItem(const czk::FileItem &item) { share({item}); }
+    void download(const QList<czk::FileItem> &items);
+    // Stars the items unless all are starred, which unstars them.
+    void toggleStar(const QList<czk::FileItem> &items, bool allStarred);
+    void togglePin(const QList<czk::FileItem> &items, bool allPinned);
+    void createSharedFolder(const czk::FileItem &folder);
+    void requestCancelFamilyShare(const czk::FileItem &folder);
+    const std::optional<czk::FileItem> &cancelShareConfirm() const { return m_cancelShareConfirm; }
+    Q_INVOKABLE void confirmCancelFamilyShare();
+    Q_INVOKABLE void dismissCancelFamilyShare();
+    void presentFolderPicker(FolderPickerMode mode, const QList<czk::FileItem> &items);
+    void showRating(const QList<czk::FileItem> &items);
+    void showLabels(const QList<czk::FileItem> &items);
+    void showProperties(const czk::FileItem &item);
+    void addShortcut(const czk::FileItem &folder);
+    // Only while the store can reach the service; the entry goes at once.
+    void removeShortcut(const czk::FileItem &folder);
+    // Adds the folders that are not shortcuts yet, or removes all when all are.
+    void toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts);
+    void enableCovers(const QList<czk::FileItem> &items);
+    void togglePlayDurationDisplay(const czk::FileItem &folder);
+    // One lookup at a time per screen, for files only and where the embedder allows it: the
+    // copies open the duplicates sheet; an expired login signs out, a cancellation shows
+    // nothing, other failures the alert "查找重复文件失败".
+    void lookUpDuplicates(const czk::FileItem &item);
+    const std::optional<QString> &duplicateLookupTargetID() const { return m_duplicateLookupTargetID; }
+    QString duplicateLookupTargetIdText() const { return m_duplicateLookupTargetID.value_or(QString()); }
+    void requestDelete(const QList<czk::FileItem> &items);
+    void requestRecordDelete(const QList<czk::FileItem> &items);
+    // The bar's delete: records in a history list, else files; whether a delete runs or not.
+    void requestBarDelete(const QList<czk::FileItem> &items);
+
+    // The row menu of an item (the selection's when the item is in it).
+    QList<RowMenuEntry> rowContextMenu(const czk::FileItem &item);
+    // Builds the item's menu and asks the view to show it at `scenePos` (window coordinates),
+    // or at the pointer.
+    void showRowMenu(const czk::FileItem &item, std::optional<QPointF> scenePos);
+    void showRowMoreMenu(const czk::FileItem &item) { showRowMenu(item, std::nullopt); }
+    Q_INVOKABLE void openRowMenu(const QString &itemId, QPointF scenePos);
+    const QList<RowMenuEntry> &rowMenu() const { return m_rowMenu; }
+    QVariantList rowMenuEntries() const { return menuData(m_rowMenu); }
+    // Runs the entry at `path` (indices through submenus) of the menu last built.
+    Q_INVOKABLE void triggerRowMenuEntry(const QVariantList &path);
+    static QVariantList menuData(const QList<RowMenuEntry> &entries);
+    static void trigger(const QList<RowMenuEntry> &entries, const QVariantList &path);
+
+    // The selection bar.
+    QList<SelOp> selectionOperations(const QList<czk::FileItem> &items);
+    QList<RowMenuEntry> selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
+                                          const QList<czk::FileItem> &items);
+    bool showsSelectionBar() const;
+    double selectionBarWidth() const { return m_selectionBarWidth; }
+    void setSelectionBarWidth(double width);
+    QString selectionCountText() const;
+    // The operations of the selection split at the bar's width.
+    SelectionBarFit selectionBarFit();
+    QVariantList selectionBarButtons();
+    bool showsDuplicateButton() const { return duplicateLookupCandidate().has_value(); }
+    QString duplicateButtonTitle() const;
+    QString barDeleteTitle() const;
+    Q_INVOKABLE void runSelectionOperation(const QString &id);
+    Q_INVOKABLE void lookUpCandidateDuplicates();
+    Q_INVOKABLE void deleteSelectionFromBar();
+    // Builds the "更多" menu for the bar's width and answers it as rowMenuEntries does.
+    Q_INVOKABLE QVariantList openSelectionMoreMenu();
+    Q_INVOKABLE void triggerMoreMenuEntry(const QVariantList &path);
+
+Q_SIGNALS:
+    void operationsStateChanged();
+    void rowMenuChanged();
+    void selectionBarChanged();
+    // Show the row menu at the point (window coordinates), or at the pointer.
+    void rowMenuRequested(QPointF scenePos, bool atPointer);
+
+private:
+    void connectOperations();
+    void setDuplicateLookupTargetID(std::optional<QString> id);
+    QCoro::Task<void> runDuplicateLookup(czk::FileItem item);
+    QVariant cancelShareTargetValue() const;
+    std::optional<QString> m_duplicateLookupTargetID;
+    std::optional<czk::FileItem> m_cancelShareConfirm;
+    QList<RowMenuEntry> m_rowMenu;
+    QList<RowMenuEntry> m_moreMenu;
+    double m_selectionBarWidth = 0;
+
+public:
+    // ---- end of row and selection operations
 
 signals:
     void dropStateChanged();

@@ -68,12 +68,22 @@ Item {
 
         FilesToolbar {
             objectName: "headerRow"
+            visible: !screen.showsSelectionBar
             z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 56
             view: screen
             model: root.model
             paneLayout: root.paneLayout
+        }
+        // While items are selected the header row is the selection bar.
+        FilesSelectionBar {
+            objectName: "selectionBar"
+            visible: screen.showsSelectionBar
+            z: 1
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            view: screen
         }
         Rectangle {
             Layout.fillWidth: true
@@ -385,5 +395,16 @@ Item {
     Connections {
         target: screen
         function onSheetStateChanged() { screen.presentDuplicateLookupError(root.Window.window) }
+    }
+
+    // The context menu of rows and cells, and the end of a family share it asks for.
+    FilesRowMenuHost {
+        anchors.fill: parent
+        view: screen
+    }
+    CancelFamilyShareConfirm {
+        target: screen.cancelShareTarget
+        onConfirmed: screen.confirmCancelFamilyShare()
+        onDismissed: screen.dismissCancelFamilyShare()
     }
 }

@@ -56,6 +56,7 @@ void FilesView::setModel(FilesViewModel *model)
         connectBodies();
         connectNaming();
         connectClipboardAndDrops();
+        connectOperations();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());

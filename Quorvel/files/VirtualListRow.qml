@@ -17,6 +17,9 @@ Item {
 
     property bool folderDropTargeted: false
 
+    // A right-click on the row: its context menu at that point (window coordinates).
+    signal contextMenuRequested(point scenePos)
+
     implicitWidth: 900
     implicitHeight: 48
 
@@ -56,6 +59,10 @@ Item {
     TapHandler {
         onDoubleTapped: root.rows.doubleClick(root.index)
         onSingleTapped: root.rows.singleClick(root.index)
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => root.contextMenuRequested(root.mapToItem(null, point.position))
     }
 
     DropArea {

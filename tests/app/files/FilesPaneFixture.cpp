@@ -136,6 +136,15 @@ QStringList FilesPaneTest::idsIn(const QString &folder)
     return ids;
 }
 
+czk::FileItem FilesPaneTest::shownItem(const FilesViewModel &pane, const QString &name)
+{
+    for (const czk::FileItem &item : pane.items())
+        if (item.name == name)
+            return item;
+    ADD_FAILURE() << "no entry " << name.toStdString();
+    return {};
+}
+
 QStringList FilesPaneTest::names(const FilesViewModel &pane)
 {
     QStringList result;

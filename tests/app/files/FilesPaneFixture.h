@@ -54,6 +54,8 @@ protected:
     // Waits until the pane has loaded (not loading, no revalidation running).
     bool settled(FilesViewModel &pane);
     static QStringList names(const FilesViewModel &pane);
+    // The pane's shown entry of that name (an empty entry, with a test failure, when none is).
+    static czk::FileItem shownItem(const FilesViewModel &pane, const QString &name);
     // What a fresh pane lists in a folder (one entry "<not loaded>" when it cannot load it).
     QList<czk::FileItem> itemsIn(const QString &folder);
     QStringList idsIn(const QString &folder);

@@ -1,0 +1,45 @@
+import QtQuick
+import Quorvel
+
+// Shows the context menu of a row or cell whenever the screen asks (a right-click on a row or
+// cell, a row's more button): one FilesOperationMenu over the screen's `rowMenuEntries`, at
+// the point asked for or at the pointer. Each showing is a new menu, gone once closed.
+Item {
+    id: root
+
+    required property FilesScreen view
+    // The menu on screen, if any.
+    property FilesOperationMenu menu: null
+
+    Component {
+        id: menuComponent
+        FilesOperationMenu {}
+    }
+
+    // qmllint disable
+    Connections {
+        target: root.view
+        function onRowMenuRequested(scenePos, atPointer) {
+            if (root.menu)
+                root.menu.close();
+            const menu = menuComponent.createObject(root, {
+                objectName: "rowContextMenu",
+                entries: root.view.rowMenuEntries,
+                handler: (path) => root.view.triggerRowMenuEntry(path)
+            });
+            menu.closed.connect(() => {
+                if (root.menu === menu)
+                    root.menu = null;
+                menu.destroy();
+            });
+            root.menu = menu;
+            if (atPointer) {
+                menu.popup();
+            } else {
+                const at = root.mapFromItem(null, scenePos.x, scenePos.y);
+                menu.popup(at.x, at.y);
+            }
+        }
+    }
+    // qmllint enable
+}

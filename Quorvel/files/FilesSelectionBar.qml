@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `FilesView.selectionRow`: the header row while items are selected. On the selection
+// background, 16 points in from the sides: "已选 N 项", the selection operations that fit the
+// bar's width, the duplicate lookup for one file, "更多" with the operations that did not fit
+// and the rarer ones, a divider, delete, and at the right end "取消选择". Every rule is the
+// screen's (`view`).
+Rectangle {
+    id: root
+
+    required property FilesScreen view
+    // The "更多" menu while it is open.
+    property FilesOperationMenu moreMenu: null
+
+    implicitHeight: 56
+    color: Colors.accentTint
+
+    Binding {
+        target: root.view
+        property: "selectionBarWidth"
+        value: root.width
+    }
+
+    Component {
+        id: moreMenuComponent
+        FilesOperationMenu {}
+    }
+
+    function openMoreMenu() {
+        const menu = moreMenuComponent.createObject(root, {
+            objectName: "selectionMoreMenu",
+            entries: root.view.openSelectionMoreMenu(),
+            handler: (path) => root.view.triggerMoreMenuEntry(path)
+        });
+        menu.closed.connect(() => {
+            if (root.moreMenu === menu)
+                root.moreMenu = null;
+            menu.destroy();
+        });
+        root.moreMenu = menu;
+        menu.popup(moreButton, 0, moreButton.height + 2);
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 4
+
+        Text {
+            objectName: "selectionCount"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: 8
+            text: root.view.selectionCountText
+            color: Colors.accent
+            font.weight: Font.DemiBold
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        // qmllint disable unqualified
+        Repeater {
+            model: root.view.selectionBarButtons
+
+            SelBarButton {
+                required property var modelData
+                objectName: "selectionOperation_" + modelData.id
+                Layout.alignment: Qt.AlignVCenter
+                title: modelData.title
+                iconName: modelData.icon
+                onClicked: root.view.runSelectionOperation(modelData.id)
+            }
+        }
+        // qmllint enable unqualified
+        SelBarButton {
+            objectName: "selectionDuplicates"
+            visible: root.view.showsDuplicateButton
+            Layout.alignment: Qt.AlignVCenter
+            title: root.view.duplicateButtonTitle
+            iconName: "client_search"
+            onClicked: root.view.lookUpCandidateDuplicates()
+        }
+        AbstractButton {
+            id: moreButton
+            objectName: "selectionMore"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.leftMargin: 6
+            Layout.rightMargin: 6
+            implicitWidth: implicitContentWidth + 2 * 4
+            implicitHeight: 28
+            leftPadding: 4
+            rightPadding: 4
+            hoverEnabled: true
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: qsTr("更多")
+            onClicked: root.openMoreMenu()
+
+            background: Rectangle {
+                radius: 6
+                color: moreButton.hovered ? Colors.selectionBarHoverFill : "transparent"
+                border.width: moreButton.visualFocus ? 2 : 0
+                border.color: Colors.accentMuted
+            }
+            contentItem: Row {
+                spacing: 3
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("更多")
+                    color: Colors.accent
+                    FontScaled.size: 12
+                }
+                ClientIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "client_arrow_down"
+                    size: 12
+                    color: Colors.accent
+                }
+            }
+        }
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            implicitWidth: 1
+            implicitHeight: 18
+            color: Colors.divider
+        }
+        SelBarButton {
+            objectName: "selectionDelete"
+            Layout.alignment: Qt.AlignVCenter
+            title: root.view.barDeleteTitle
+            iconName: "client_delete"
+            danger: true
+            onClicked: root.view.deleteSelectionFromBar()
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 8
+        }
+        AbstractButton {
+            id: clearButton
+            objectName: "selectionClear"
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: implicitContentWidth + 2 * 4
+            implicitHeight: 28
+            leftPadding: 4
+            rightPadding: 4
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTr("取消选择")
+            onClicked: root.view.clearSelection()
+
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.width: clearButton.visualFocus ? 2 : 0
+                border.color: Colors.accentMuted
+            }
+            contentItem: Text {
+                text: qsTr("取消选择")
+                color: Colors.accent
+                verticalAlignment: Text.AlignVCenter
+                FontScaled.size: 12
+            }
+        }
+    }
+}
