@@ -3,7 +3,9 @@
 //    `find DIR -printf '%s %P\n'` over the same tree (warm cache, medians of 5);
 //  - the feeder handing the files to an upload engine (which starts nothing) in batches of
 //    500, with the longest stall of the main thread's event loop meanwhile, measured as the
-//    longest gap between the ticks of a zero-interval timer.
+//    longest gap between the ticks of a zero-interval timer, and beside it the longest time the
+//    main thread spent on the processor between two ticks (on a loaded machine a gap also holds
+//    the time the thread waited for a processor).
 // Prints the times, the ratio to find and the stall.
 //
 //   bench_upload_scan [folder for the tree, default the system's temporary folder]
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +50,14 @@ constexpr int kFiles = 50000;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time of the calling thread.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 double median(std::vector<double> values)
@@ -143,12 +154,17 @@ int main(int argc, char **argv)
     engine.enqueueReadyGroupItems({item}, QStringLiteral("BENCH"), QStringLiteral("bench"));
 
     qint64 longestGapNs = 0;
+    qint64 longestBusyNs = 0;
+    qint64 lastTickCpuNs = threadCpuNs();
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
         sinceTick.restart();
+        const qint64 cpuNs = threadCpuNs();
+        longestBusyNs = std::max(longestBusyNs, cpuNs - lastTickCpuNs);
+        lastTickCpuNs = cpuNs;
     });
     bool fed = false;
     bool done = false;
@@ -189,6 +205,7 @@ int main(int argc, char **argv)
     printf("feed %lld files in batches of %lld: %.1f ms, %s, %lld members\n", qint64(scan->files.size()),
            qint64(intake::kBatchSize), feedSeconds * 1e3, fed ? "all handed over" : "gave up", members);
     printf("longest main-thread stall while feeding: %.2f ms (aim under 16 ms)\n", double(longestGapNs) / 1e6);
+    printf("longest main-thread processor time between two ticks: %.2f ms\n", double(longestBusyNs) / 1e6);
     printf("the engine taking one more batch of 500 into its queue of %lld: %.2f ms\n", members,
            enqueueSeconds * 1e3);
     return fed && members == kFiles ? 0 : 1;

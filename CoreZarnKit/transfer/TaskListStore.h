@@ -18,10 +18,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace czk {
 
@@ -71,22 +73,34 @@ public:
         return state->config.queue->sync([state] { return state->diskRead(); });
     }
 
+    // Makes the list to write on the queue, when the writer takes it: a snapshot that is cheap
+    // to hand over but costly to turn into a list is turned into one off the caller's thread.
+    // It must stay as it was handed over.
+    using ListSource = std::function<QList<Record>()>;
+
     // Hands over a snapshot of the whole list; returns at once.
-    void scheduleSave(QList<Record> list) { State::schedule(m_state, std::move(list)); }
+    void scheduleSave(QList<Record> list) { scheduleSave(sourceOf(std::move(list))); }
+    void scheduleSave(ListSource source) { State::schedule(m_state, std::move(source)); }
 
     // Hands the list over and finishes once it has been written (or its write has failed and
     // been logged), after any list handed over before.
-    QCoro::Task<void> saveAndWait(QList<Record> list)
+    QCoro::Task<void> saveAndWait(QList<Record> list) { return saveAndWait(sourceOf(std::move(list))); }
+    QCoro::Task<void> saveAndWait(ListSource source)
     {
         auto state = m_state;
-        State::schedule(state, list);
-        co_await state->config.queue->run([state, list] {
+        State::schedule(state, source);
+        co_await state->config.queue->run([state, source] {
             state->writerPass();
-            state->writeList(list);
+            state->writeList(source());
         });
     }
 
 private:
+    static ListSource sourceOf(QList<Record> list)
+    {
+        return [list = std::move(list)] { return list; };
+    }
+
     struct State {
         explicit State(Config c) : config(std::move(c)) {}
 
@@ -96,7 +110,7 @@ private:
         QString legacyPath;
 
         std::mutex pendingLock;
-        std::optional<QList<Record>> pendingSnapshot;
+        std::optional<ListSource> pendingSnapshot;
         bool writerScheduled = false;
 
         // The rest belongs to the queue.
@@ -105,11 +119,13 @@ private:
         QHash<QString, Record> persistedByID;
         QStringList persistedOrder;
 
-        static void schedule(const std::shared_ptr<State> &state, QList<Record> list)
+        static void schedule(const std::shared_ptr<State> &state, ListSource source)
         {
+            // The snapshot this one replaces is let go outside the lock.
+            std::optional<ListSource> replaced;
             {
                 std::lock_guard lock(state->pendingLock);
-                state->pendingSnapshot = std::move(list);
+                replaced = std::exchange(state->pendingSnapshot, std::move(source));
                 if (state->writerScheduled)
                     return;
                 state->writerScheduled = true;
@@ -120,16 +136,18 @@ private:
         void writerPass()
         {
             for (;;) {
-                QList<Record> list;
+                ListSource source;
                 {
                     std::lock_guard lock(pendingLock);
                     if (!pendingSnapshot) {
                         writerScheduled = false;
                         return;
                     }
-                    list = std::move(*pendingSnapshot);
+                    source = std::move(*pendingSnapshot);
                     pendingSnapshot.reset();
                 }
+                // The snapshot is let go as soon as its list is made.
+                const QList<Record> list = std::exchange(source, nullptr)();
                 writeList(list);
             }
         }

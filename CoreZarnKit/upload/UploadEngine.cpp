@@ -23,6 +23,9 @@ namespace {
 constexpr double kSpeedTickSeconds = 1.0;
 constexpr double kPersistDelaySeconds = 1.0;
 constexpr double kLiveSentFlushSeconds = 0.25;
+// Room the index and the pending keys have from the start: a folder of the most files an
+// upload takes (50,000) goes in without either growing.
+constexpr size_t kKeyRoom = 65536;
 
 } // namespace
 
@@ -38,7 +41,9 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
     std::shared_ptr<QNetworkAccessManager> session = platform::makeNetworkAccessManager();
     m_oss = std::shared_ptr<OSSUploader>(new OSSUploader(*session, uploadService.client().hosts().objectStorageDomain),
                                          [session](OSSUploader *uploader) { delete uploader; });
-    m_tasks = m_store->load();
+    m_tasks = UploadTaskList(m_store->load());
+    m_indexById.reserve(kKeyRoom);
+    m_pendingKeys.reserve(kKeyRoom);
     rebuildIndex();
     rebuildDerivedState();
     speedTicks(this, m_clock, m_lifetime);
@@ -139,8 +144,8 @@ std::optional<TransferBatchProgress> UploadEngine::groupTotals(const std::option
 
 std::optional<qsizetype> UploadEngine::indexOfTask(const QString &id) const
 {
-    if (const auto found = m_indexById.constFind(id); found != m_indexById.constEnd()) {
-        const qsizetype index = m_tasks.size() - 1 - *found;
+    if (const auto found = m_indexById.find(id); found != m_indexById.end()) {
+        const qsizetype index = m_tasks.size() - 1 - found->second;
         if (index >= 0 && index < m_tasks.size() && m_tasks[index].id == id)
             return index;
     }
@@ -156,7 +161,7 @@ void UploadEngine::rebuildIndex()
     m_indexById.clear();
     // Backwards, so that the first position wins when two tasks share an id.
     for (qsizetype i = m_tasks.size() - 1; i >= 0; --i)
-        m_indexById.insert(m_tasks[i].id, m_tasks.size() - 1 - i);
+        m_indexById.insert_or_assign(m_tasks[i].id, m_tasks.size() - 1 - i);
 }
 
 void UploadEngine::updateTask(const QString &id, const std::function<void(UploadTaskState &)> &change)
@@ -165,7 +170,7 @@ void UploadEngine::updateTask(const QString &id, const std::function<void(Upload
     if (!index)
         return;
     const UploadTaskState before = m_tasks[*index];
-    change(m_tasks[*index]);
+    change(m_tasks.mutableAt(*index));
     const UploadTaskState after = m_tasks[*index];
     if (after.sentBytes != before.sentBytes)
         m_liveSent.remove(id);
@@ -248,7 +253,9 @@ void UploadEngine::rebuildDerivedState()
     QHash<QString, qint64> activeByDir;
     QSet<QString> memberIds;
     QSet<QString> memberGroupIds;
-    QHash<QString, qint32> pendingKeys;
+    // Cleared in place: the map keeps its room.
+    PendingKeys pendingKeys = std::move(m_pendingKeys);
+    pendingKeys.clear();
     TransferBatchProgress sums;
     for (const UploadTaskState &task : std::as_const(m_tasks)) {
         const bool active = isActive(task.status);
@@ -350,7 +357,7 @@ void UploadEngine::addTasksAtFront(QList<UploadTaskState> created)
     // The index counts from the end, so the tasks already there keep their entries.
     const qsizetype size = m_tasks.size() + created.size();
     for (qsizetype i = created.size() - 1; i >= 0; --i) {
-        m_indexById.insert(created[i].id, size - 1 - i);
+        m_indexById.insert_or_assign(created[i].id, size - 1 - i);
         m_tasks.prepend(std::move(created[i]));
     }
 }
@@ -360,11 +367,11 @@ void UploadEngine::countPendingKey(const QString &key, qint32 delta)
     auto found = m_pendingKeys.find(key);
     if (found == m_pendingKeys.end()) {
         if (delta > 0)
-            m_pendingKeys.insert(key, delta);
+            m_pendingKeys.emplace(key, delta);
         return;
     }
-    *found += delta;
-    if (*found <= 0)
+    found->second += delta;
+    if (found->second <= 0)
         m_pendingKeys.erase(found);
 }
 
@@ -619,7 +626,7 @@ QCoro::Task<void> UploadEngine::persistAfterDelay(QPointer<UploadEngine> self, q
         co_return;
     self->m_persistScheduled = false;
     self->flushLiveSent();
-    self->m_store->scheduleSave(self->m_tasks);
+    self->m_store->scheduleSave(self->m_tasks.snapshot());
 }
 
 void UploadEngine::recordLiveProgress(const QString &id, qint64 sentBytes)
@@ -665,7 +672,7 @@ void UploadEngine::flushLiveSent()
         if (!index || m_tasks[*index].status != Status::running || m_tasks[*index].sentBytes >= it.value())
             continue;
         const UploadTaskState before = m_tasks[*index];
-        m_tasks[*index].sentBytes = std::min(it.value(), before.totalBytes);
+        m_tasks.mutableAt(*index).sentBytes = std::min(it.value(), before.totalBytes);
         noteTaskChange(before, m_tasks[*index]);
     }
 }

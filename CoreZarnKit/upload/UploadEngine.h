@@ -12,6 +12,7 @@
 #include "CoreZarnKit/upload/UploadGroupCompletion.h"
 #include "CoreZarnKit/upload/UploadGroupStats.h"
 #include "CoreZarnKit/upload/UploadStore.h"
+#include "CoreZarnKit/upload/UploadTaskList.h"
 #include "CoreZarnKit/upload/UploadTaskState.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,7 +47,8 @@ class OSSUploader;
 class TransferFailureLogger;
 class UploadService;
 
-// The upload queue of the signed-in user: one UploadTaskState per file, kept in a per-user
+// The upload queue of the signed-in user: one UploadTaskState per file, held as shared records
+// (UploadTaskList, whose snapshots the store's writer reads) and kept in a per-user
 // UploadStore (saved at most once a second), started oldest first while fewer than
 // maxConcurrent tasks hash or run. A run finds the source file, hashes it off the main thread,
 // initialises the upload (retrying passing failures), completes at once on a fast upload or
@@ -224,7 +227,7 @@ public:
 
     // ---- queries
 
-    const QList<UploadTaskState> &tasks() const { return m_tasks; }
+    const UploadTaskList &tasks() const { return m_tasks; }
     std::optional<UploadTaskState> task(const QString &id) const;
     const QMap<QString, qint64> &speeds() const { return m_speeds; }
     qint64 totalSpeed() const { return m_totalSpeed; }
@@ -393,7 +396,7 @@ private:
     static QCoro::Task<bool> runPreparation(QPointer<UploadEngine> self, QString groupId,
                                             std::shared_ptr<GroupPreparation> preparation, platform::CancelToken token);
 
-    QList<UploadTaskState> m_tasks;
+    UploadTaskList m_tasks;
     QMap<QString, qint64> m_speeds;
     qint64 m_totalSpeed = 0;
     std::map<QString, UploadGroupStats> m_groupStats;
@@ -418,10 +421,17 @@ private:
     QHash<QString, platform::CancelToken> m_workers;
     bool m_isTerminating = false;
     SpeedTracker m_speedTracker{SpeedTracker::kDefaultWindow};
-    QHash<QString, qsizetype> m_indexById;
+    // The index and the pending keys grow with the queue, and growing must not go over every
+    // key again: that stalled the intake of a large folder. The standard map grows by relinking
+    // its entries, and keeps each key's hash beside it for a hash function that may throw.
+    struct KeyHash {
+        size_t operator()(const QString &key) const { return qHash(key); }
+    };
+    std::unordered_map<QString, qsizetype, KeyHash> m_indexById;
     // Pending tasks (preparing, waiting, hashing, running, paused) by duplicateKey, for the
     // intake's duplicate check.
-    QHash<QString, qint32> m_pendingKeys;
+    using PendingKeys = std::unordered_map<QString, qint32, KeyHash>;
+    PendingKeys m_pendingKeys;
     bool m_persistScheduled = false;
     qint64 m_persistenceGeneration = 0;
     qint64 m_activeTotal = 0;

@@ -179,7 +179,7 @@ void UploadEngine::activateGroup(const QString &groupId, const QMap<QString, QSt
             continue;
         }
         touched = true;
-        m_tasks[i] = after;
+        m_tasks.replace(i, after);
         noteTaskChange(before, after);
     }
     if (!touched)
@@ -218,7 +218,7 @@ void UploadEngine::pause(const QStringList &ids)
         } else {
             after.status = Status::failed;
         }
-        m_tasks[i] = after;
+        m_tasks.replace(i, after);
         noteTaskChange(before, after);
         changedAny = true;
     }
@@ -227,7 +227,7 @@ void UploadEngine::pause(const QStringList &ids)
     for (const QString &id : std::as_const(cancelled))
         cancelWorker(id);
     flushLiveSent();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks.snapshot());
 }
 
 void UploadEngine::pauseAll()
@@ -264,7 +264,7 @@ void UploadEngine::resume(const QStringList &ids)
         }
         if (before.groupId)
             groups[*before.groupId] = groups[*before.groupId] || before.status == Status::failed;
-        m_tasks[i] = after;
+        m_tasks.replace(i, after);
         noteTaskChange(before, after);
         changedAny = true;
     }
@@ -310,7 +310,7 @@ void UploadEngine::remove(const QStringList &ids)
         m_liveSent.remove(id);
     }
     flushLiveSent();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks.snapshot());
     pump();
 }
 
@@ -319,21 +319,19 @@ void UploadEngine::clearCompleted()
     emit changed();
     removeTasks([](const UploadTaskState &task) { return task.status == Status::completed; });
     flushLiveSent();
-    m_store->scheduleSave(m_tasks);
+    m_store->scheduleSave(m_tasks.snapshot());
 }
 
 void UploadEngine::removeTasks(const std::function<bool(const UploadTaskState &)> &shouldRemove)
 {
     QSet<QString> groups;
-    QList<UploadTaskState> kept;
-    for (const UploadTaskState &task : std::as_const(m_tasks)) {
-        if (!shouldRemove(task)) {
-            kept.append(task);
-        } else if (task.groupId) {
+    m_tasks.removeIf([&shouldRemove, &groups](const UploadTaskState &task) {
+        if (!shouldRemove(task))
+            return false;
+        if (task.groupId)
             groups.insert(*task.groupId);
-        }
-    }
-    m_tasks = std::move(kept);
+        return true;
+    });
     rebuildIndex();
     rebuildDerivedState();
     QSet<QString> emptied;
@@ -372,20 +370,20 @@ void UploadEngine::switchStore(const QString &directory)
     }
     m_workers.clear();
     bool pausedAny = false;
-    for (UploadTaskState &task : m_tasks) {
-        if (isActive(task.status)) {
-            task.status = Status::paused;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        if (isActive(m_tasks[i].status)) {
+            m_tasks.mutableAt(i).status = Status::paused;
             pausedAny = true;
         }
     }
     // The store being left keeps its tasks paused, and the changes a pending save would have
     // written (a completion, progress): that save itself no longer writes anywhere.
     if (pausedAny || m_persistScheduled)
-        m_store->scheduleSave(m_tasks);
+        m_store->scheduleSave(m_tasks.snapshot());
     ++m_persistenceGeneration;
     m_persistScheduled = false;
     m_store = std::make_unique<UploadStore>(directory);
-    m_tasks = m_store->load();
+    m_tasks = UploadTaskList(m_store->load());
     m_liveSent.clear();
     m_networkInterruptedIds.clear();
     if (!m_speeds.isEmpty())
@@ -425,7 +423,7 @@ QCoro::Task<void> UploadEngine::prepareForTermination()
         pauseAll();
     }
     // The store outlives a switch made while this waits: the queue holds what it writes.
-    co_await m_store->saveAndWait(m_tasks);
+    co_await m_store->saveAndWait(m_tasks.snapshot());
     Q_UNUSED(self);
 }
 

@@ -102,7 +102,7 @@ void UploadEngine::failPreparingTasks(const QString &groupId, const QString &mes
         UploadTaskState after = before;
         after.status = Status::failed;
         after.errorMessage = message;
-        m_tasks[i] = after;
+        m_tasks.replace(i, after);
         noteTaskChange(before, after);
         changedAny = true;
     }

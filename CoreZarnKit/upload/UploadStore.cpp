@@ -53,4 +53,14 @@ QCoro::Task<void> UploadStore::saveAndWait(QList<UploadTaskState> tasks)
     return m_core.saveAndWait(std::move(tasks));
 }
 
+void UploadStore::scheduleSave(UploadTaskList::Snapshot tasks)
+{
+    m_core.scheduleSave([tasks = std::move(tasks)] { return tasks.toList(); });
+}
+
+QCoro::Task<void> UploadStore::saveAndWait(UploadTaskList::Snapshot tasks)
+{
+    return m_core.saveAndWait([tasks = std::move(tasks)] { return tasks.toList(); });
+}
+
 } // namespace czk

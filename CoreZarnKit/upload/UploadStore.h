@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/transfer/TaskListStore.h"
+#include "CoreZarnKit/upload/UploadTaskList.h"
 #include "CoreZarnKit/upload/UploadTaskState.h"
 
 #include <QList>
@@ -33,6 +34,9 @@ public:
     QList<UploadTaskState> load();
     void scheduleSave(QList<UploadTaskState> tasks);
     QCoro::Task<void> saveAndWait(QList<UploadTaskState> tasks);
+    // A snapshot of the engine's list: the writer makes the list it writes on its own thread.
+    void scheduleSave(UploadTaskList::Snapshot tasks);
+    QCoro::Task<void> saveAndWait(UploadTaskList::Snapshot tasks);
 
 private:
     TaskListStore<UploadTaskState> m_core;

@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(out.resize(size));
         return QUrl::fromLocalFile(path);
     }
-    const QList<czk::UploadTaskState> &tasks() { return env().uploadEngine().tasks(); }
+    const czk::UploadTaskList &tasks() { return env().uploadEngine().tasks(); }
     QStringList queuedNames()
     {
         QStringList names;
