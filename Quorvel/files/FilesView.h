@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QRectF>
 #include <QSet>
 #include <QTimer>
@@ -41,8 +42,9 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QMimeData;
-class QQuickWindow;
+class QWindow;
 
 namespace quorvel {
 class FileChooser;
@@ -245,7 +247,8 @@ public:
     void installMenuActionObserver();
     void removeMenuActionObserver();
     void menuActionReceived(const platform::Notification &notification);
-    // One file-menu command for this pane (announced as menuActionHandled).
+    // One file-menu command for this pane (announced as menuActionHandled once carried out;
+    // ignored under a sheet or the full audio player).
     void handleMenuAction(FilesMenuAction action);
 
     // ---- dialog state
@@ -1019,6 +1022,56 @@ private:
 
 public:
     // ---- end of clipboard and drops
+
+    // ---- keyboard and menu commands
+    // The keyboard commands of the pane that takes global commands, read from its window before
+    // any item sees the key (Ctrl stands for the command key, Alt for the option key), and the
+    // file-menu commands. Keys are left alone in other windows, while a sheet or dialog is open,
+    // while the full audio player is shown or while text is typed into the search field; while
+    // a delete runs they are swallowed. Menu commands are ignored under a sheet or the full
+    // audio player.
+    Q_PROPERTY(QQuickWindow *keyWindow READ keyWindow WRITE setKeyWindow NOTIFY keyWindowChanged FINAL)
+public:
+    // The window the screen is shown in; while no one else installed the keyboard hook, the
+    // screen reads its keys there.
+    QQuickWindow *keyWindow() const { return m_keyWindow; }
+    void setKeyWindow(QQuickWindow *window);
+    // A key pressed in `window`: whether the screen used it (it then goes no further). Only the
+    // keys of the screen's own window count.
+    bool handleKeyDown(const QKeyEvent &event, QWindow *window);
+    // An arrow key's move: by rows (a row of the grid is its columns) and columns, extending
+    // the selection from its anchor when asked; brings the item reached into view.
+    void moveSelection(int rows, int columns, bool extending);
+    // The cells in the top row of the grid as laid out; at least 1.
+    int gridColumnCount() const;
+    // Tab: moves the active pane of the workspace by +1 or -1; whether it did. Unset: the
+    // workspace the pane sits in (none: nothing).
+    std::function<bool(int)> onCycleActivePane;
+    bool cycleActivePane(int step);
+    // Whether a sheet, dialog or other modal popup is open over the window.
+    static bool windowHasSheet(QQuickWindow *window);
+
+    // The file menu's shortcut toggle: selected folders only (nothing with a file among them).
+    void toggleShortcutPin(const QList<czk::FileItem> &items);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void keyWindowChanged();
+
+private:
+    // The command of one carried-out file-menu command.
+    void runMenuAction(FilesMenuAction action);
+    // One step of the Escape cascade; whether one applied.
+    bool escapeOneLayer();
+    // Home and End: the first or last shown item, selected and brought into view.
+    void selectEdgeItem(bool last);
+    std::function<void()> installWindowKeyFilter();
+    QPointer<QQuickWindow> m_keyWindow;
+    bool m_keyHookIsWindowFilter = false;
+
+public:
+    // ---- end of keyboard and menu commands
 
     // ---- row and selection operations
     // The operations a file's context menu, a row's more button, the selection bar and its

@@ -39,6 +39,8 @@ Item {
         handlesGlobalCommands: root.handlesGlobalCommands
         fullAudioPlayerShown: root.fullAudioPlayerShown
         onOpenCloudDownloadRequested: root.openCloudDownload()
+        // The keyboard commands are read from the screen's window.
+        keyWindow: root.Window.window
     }
     Component.onCompleted: screen.paneDidAppear()
     Component.onDestruction: screen.paneDidDisappear()

@@ -185,6 +185,9 @@ void FilesView::endBatchRename(const QString &toast)
 
 void FilesView::cancelBatchRename()
 {
+    // Closing the sheet answers here again: only a change is announced.
+    if (!m_batchRenameRequest)
+        return;
     m_batchRenameRequest.reset();
     emit namingStateChanged();
 }

@@ -183,6 +183,9 @@ void FilesView::menuActionReceived(const platform::Notification &notification)
 
 void FilesView::handleMenuAction(FilesMenuAction action)
 {
+    if (windowHasSheet(m_keyWindow) || m_fullAudioPlayerShown)
+        return;
+    runMenuAction(action);
     emit menuActionHandled(action);
 }
 
@@ -227,6 +230,9 @@ void FilesView::setShowBackgroundExtractPanel(bool show)
 
 void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
 {
+    // Closing the sheet answers here again: only a change is announced.
+    if (!items && !m_shareRequest)
+        return;
     m_shareRequest = std::move(items);
     emit dialogStateChanged();
 }
@@ -242,6 +248,8 @@ QString FilesView::shareSheetNames() const
 
 void FilesView::setArchivePreview(std::optional<czk::FileItem> item)
 {
+    if (!item && !m_archivePreview)
+        return;
     m_archivePreview = std::move(item);
     emit dialogStateChanged();
 }

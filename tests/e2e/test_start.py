@@ -49,5 +49,15 @@ def test_introduction_leads_to_the_login_and_the_main_window(session):
     # The all-files page shows its file list with the toolbar.
     session.find("push button", "上传")
     session.find("push button", "更多（排序筛选）")
+    # The file list answers keys and the file menu: Down selects the first row and F2 renames
+    # it; the file menu's Ctrl+Shift+N asks for a new folder.
+    session.find("table row", "文档")
+    session.key("Down")
+    session.key("F2")
+    session.find("heading", "重命名")
+    session.key("Escape")
+    session.key("ctrl+shift+n")
+    session.find("heading", "新建文件夹")
+    session.key("Escape")
     session.find("push button", "回收站").press()
     session.find("heading", "回收站")

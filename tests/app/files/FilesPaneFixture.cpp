@@ -145,6 +145,14 @@ czk::FileItem FilesPaneTest::shownItem(const FilesViewModel &pane, const QString
     return {};
 }
 
+void FilesPaneTest::selectShown(FilesViewModel &pane, const QStringList &names)
+{
+    QSet<QString> selection;
+    for (const QString &name : names)
+        selection << shownItem(pane, name).id;
+    pane.setSelection(selection);
+}
+
 QStringList FilesPaneTest::names(const FilesViewModel &pane)
 {
     QStringList result;

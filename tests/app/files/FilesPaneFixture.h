@@ -56,6 +56,8 @@ protected:
     static QStringList names(const FilesViewModel &pane);
     // The pane's shown entry of that name (an empty entry, with a test failure, when none is).
     static czk::FileItem shownItem(const FilesViewModel &pane, const QString &name);
+    // Selects the pane's shown entries of those names.
+    static void selectShown(FilesViewModel &pane, const QStringList &names);
     // What a fresh pane lists in a folder (one entry "<not loaded>" when it cannot load it).
     QList<czk::FileItem> itemsIn(const QString &folder);
     QStringList idsIn(const QString &folder);

@@ -100,7 +100,11 @@ TEST_F(FilesViewDialogsTest, TheNamingDialogsRenameWithTheSuffixKeptAndCreateAFo
     h.type(QStringLiteral("合同"));
     h.click(h.require(QStringLiteral("confirmButton")));
     EXPECT_FALSE(screen()->showNewFolder());
-    ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading(); }));
+    // The folder's path arrives with its listing, after the folder is entered.
+    ASSERT_TRUE(waitUntil([&] {
+        return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading() && !m_pane->path().isEmpty() &&
+               m_pane->path().last().id == m_pane->currentDirectoryId();
+    }));
     EXPECT_EQ(m_pane->path().last().name, QStringLiteral("合同")) << "trimmed, and opened once made";
 }
 

@@ -87,13 +87,7 @@ protected:
         return *m_view;
     }
     czk::FileItem shown(const QString &name) const { return shownItem(*m_pane, name); }
-    void select(const QStringList &names)
-    {
-        QSet<QString> selection;
-        for (const QString &name : names)
-            selection << shown(name).id;
-        m_pane->setSelection(selection);
-    }
+    void select(const QStringList &names) { selectShown(*m_pane, names); }
     QStringList shortcutIdsOnService()
     {
         QStringList list;

@@ -1,0 +1,480 @@
+// The file list screen's keyboard commands, driven by real key presses sent to the window of
+// the whole screen over a pane of the stand-in. A focused item beside the screen records every
+// key that reaches the window's items, so a key the screen leaves alone is seen there and one it
+// uses is not.
+#include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/files/FilesPaneStates.h"
+#include "tests/app/files/WorkspacePaneOwner.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/FilesWorkspaceModel.h"
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+// One screen, or two side by side in a workspace (the active one takes the keys), and the
+// key sink.
+const QByteArray kScreens = R"(
+    import QtQuick
+    import Quorvel
+    Item {
+        id: root
+        required property FilesViewModel pane
+        property FilesViewModel otherPane: null
+        property FilesWorkspaceModel workspace: null
+        property bool audioShown: false
+        property var seen: []
+        implicitWidth: 1000; implicitHeight: 640
+        Item {
+            objectName: "keySink"
+            focus: true
+            Keys.onPressed: (event) => { root.seen.push(event.key); event.accepted = true }
+        }
+        Row {
+            anchors.fill: parent
+            FilesView {
+                objectName: "first"
+                width: root.otherPane ? parent.width / 2 : parent.width
+                height: parent.height
+                model: root.pane
+                paneLayout: root.workspace
+                handlesGlobalCommands: !root.workspace || root.workspace.activePane === 0
+                fullAudioPlayerShown: root.audioShown
+            }
+            Loader {
+                active: root.otherPane !== null
+                width: parent.width / 2
+                height: parent.height
+                sourceComponent: FilesView {
+                    objectName: "second"
+                    model: root.otherPane
+                    paneLayout: root.workspace
+                    handlesGlobalCommands: root.workspace !== null && root.workspace.activePane === 1
+                }
+            }
+        }
+    }
+)";
+
+class FilesViewKeysTest : public FilesPaneTest {
+protected:
+    void TearDown() override
+    {
+        m_h.reset();
+        m_panes.clear();
+        FilesPaneTest::TearDown();
+    }
+    // The screen over a folder of `files` text files (f1.txt …) and one sub-folder.
+    ScreenHarness &show(int files, QSize size = {1000, 640})
+    {
+        m_folder = makeFolder(kDocs, QStringLiteral("keys"), files);
+        makeFolder(m_folder, QStringLiteral("zz sub"), 0);
+        m_pane = paneShowing(m_folder, files + 1);
+        m_h = std::make_unique<ScreenHarness>();
+        m_h->loadQml(kScreens, {{QStringLiteral("pane"), QVariant::fromValue(m_pane.get())}},
+                     ScreenOptions{.size = size});
+        m_h->settle();
+        screen()->onOpenItem = [this](const czk::FileItem &item) { m_opened << item.name; };
+        return *m_h;
+    }
+    FilesView *screen(const QString &name = QStringLiteral("first")) const
+    {
+        return m_h->require(name)->property("screen").value<FilesView *>();
+    }
+    // The keys that reached the items since the last call (the modifier keys' own presses
+    // left out).
+    QList<int> seen()
+    {
+        QList<int> keys;
+        for (const QVariant &key : m_h->root()->property("seen").toList())
+            if (!QList<int>{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}.contains(key.toInt()))
+                keys << key.toInt();
+        m_h->root()->setProperty("seen", QVariantList());
+        return keys;
+    }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const czk::FileItem &item : m_pane->selectedItems())
+            names << item.name;
+        return names;
+    }
+    void select(const QStringList &names)
+    {
+        QSet<QString> ids;
+        for (const czk::FileItem &item : m_pane->items())
+            if (names.contains(item.name))
+                ids << item.id;
+        m_pane->setSelection(ids);
+        if (!ids.isEmpty())
+            m_pane->setSelectionAnchorId(*ids.begin());
+    }
+
+    QString m_folder;
+    std::unique_ptr<FilesViewModel> m_pane;
+    std::unique_ptr<ScreenHarness> m_h;
+    QStringList m_opened;
+};
+
+TEST_F(FilesViewKeysTest, KeysActOnTheSelectionAndThoseWithoutUseReachTheItems)
+{
+    ScreenHarness &h = show(6);
+    EXPECT_TRUE(screen()->hasKeyMonitor());
+    // Positions in the list: kLast for the last item, kFolder for the sub-folder, kFile for a
+    // file that is neither first nor last.
+    const QList<czk::FileItem> &items = m_pane->items();
+    const int last = int(items.size()) - 1;
+    int folder = 0;
+    while (!items.at(folder).isFolder)
+        ++folder;
+    const int file = folder == 1 ? 2 : 1;
+    const auto name = [&](int position) { return items.at(position).name; };
+
+    struct Case {
+        const char *what;
+        QList<int> selection;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<QList<int>> selectionAfter; // none: unchanged
+        QList<int> opened;
+        bool passed;
+    };
+    const std::vector<Case> cases{
+        {"Down with nothing selected selects the first", {}, Qt::Key_Down, {}, QList{0}, {}, false},
+        {"Up with nothing selected selects the last", {}, Qt::Key_Up, {}, QList{last}, {}, false},
+        {"Down moves from the anchor", {0}, Qt::Key_Down, {}, QList{1}, {}, false},
+        {"the keypad's Down is Down", {0}, Qt::Key_Down, Qt::KeypadModifier, QList{1}, {}, false},
+        {"Shift+Down extends", {0}, Qt::Key_Down, Qt::ShiftModifier, QList{0, 1}, {}, false},
+        {"Up at the top stays", {0}, Qt::Key_Up, {}, QList{0}, {}, false},
+        {"End selects the last", {0}, Qt::Key_End, {}, QList{last}, {}, false},
+        {"Shift+Home selects the first", {last}, Qt::Key_Home, Qt::ShiftModifier, QList{0}, {}, false},
+        {"Left in the list is the items'", {1}, Qt::Key_Left, {}, std::nullopt, {}, true},
+        {"Right in the list is the items'", {1}, Qt::Key_Right, {}, std::nullopt, {}, true},
+        {"Return opens the first selected", {file, last}, Qt::Key_Return, {}, std::nullopt,
+         {std::min(file, last)}, false},
+        {"Enter opens too", {file}, Qt::Key_Enter, Qt::KeypadModifier, std::nullopt, {file}, false},
+        {"Shift+Return is the items'", {file}, Qt::Key_Return, Qt::ShiftModifier, std::nullopt, {}, true},
+        {"Return without a selection is the items'", {}, Qt::Key_Return, {}, std::nullopt, {}, true},
+        {"Space opens a file", {file}, Qt::Key_Space, {}, std::nullopt, {file}, false},
+        {"Space leaves a folder alone", {folder}, Qt::Key_Space, {}, std::nullopt, {}, false},
+        {"Shift+Space is the items'", {file}, Qt::Key_Space, Qt::ShiftModifier, std::nullopt, {}, true},
+        {"Ctrl+A selects all", {0}, Qt::Key_A, Qt::ControlModifier, QList{0, 1, 2, 3, 4, 5, 6}, {}, false},
+        {"Ctrl+B is not the screen's", {0}, Qt::Key_B, Qt::ControlModifier, std::nullopt, {}, true},
+        {"Alt+Down is not the screen's", {0}, Qt::Key_Down, Qt::AltModifier, std::nullopt, {}, true},
+        {"a letter is the items'", {0}, Qt::Key_Q, {}, std::nullopt, {}, true},
+        {"Tab with one pane is the items'", {0}, Qt::Key_Tab, {}, std::nullopt, {}, true},
+        {"F2 without a selection is swallowed", {}, Qt::Key_F2, {}, std::nullopt, {}, false},
+    };
+    const auto names = [&](const QList<int> &positions) {
+        QStringList list;
+        for (int position : positions)
+            list << name(position);
+        list.sort();
+        return list;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        select(names(c.selection));
+        m_opened.clear();
+        seen();
+        h.key(c.key, c.modifiers);
+        QStringList selected = selectedNames();
+        selected.sort();
+        EXPECT_EQ(selected, names(c.selectionAfter.value_or(c.selection)));
+        EXPECT_EQ(m_opened, names(c.opened));
+        EXPECT_EQ(seen(), c.passed ? QList<int>{c.key} : QList<int>{});
+    }
+    EXPECT_FALSE(screen()->showsRenameDialog());
+
+    // Moves and Home/End bring the row reached into view with a fresh request each time.
+    select({name(0)});
+    h.key(Qt::Key_End);
+    ASSERT_TRUE(screen()->scrollTarget());
+    const QUuid nonce = screen()->scrollTarget()->nonce;
+    h.key(Qt::Key_End);
+    EXPECT_NE(screen()->scrollTarget()->nonce, nonce);
+    EXPECT_EQ(screen()->scrollTarget()->id, items.last().id);
+}
+
+TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWaitWhileOneIsOpen)
+{
+    ScreenHarness &h = show(3);
+    const auto openedPopup = [&](const char *name) {
+        QObject *popup = h.object(QString::fromLatin1(name));
+        return popup && popup->property("opened").toBool();
+    };
+
+    // F2 and Shift+F2 rename one item, or ask for a batch rename of several.
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        select({QStringLiteral("f2.txt")});
+        h.key(Qt::Key_F2, modifiers);
+        ASSERT_TRUE(waitUntil([&] { return openedPopup("renameDialog"); }));
+        EXPECT_EQ(screen()->renameTarget()->name, QStringLiteral("f2.txt"));
+        // A key while the dialog is open is the dialog's: the selection stays.
+        h.key(Qt::Key_Down);
+        EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")});
+        screen()->cancelRename();
+        ASSERT_TRUE(waitUntil([&] { return !openedPopup("renameDialog"); }));
+    }
+    select({QStringLiteral("f1.txt"), QStringLiteral("f3.txt")});
+    h.key(Qt::Key_F2);
+    ASSERT_TRUE(screen()->showsBatchRenameSheet());
+    screen()->cancelBatchRename();
+    h.settle();
+
+    // Backspace, Delete and Shift+Delete ask to delete the selection.
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Delete, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        select({QStringLiteral("f1.txt")});
+        h.key(key, modifiers);
+        ASSERT_TRUE(waitUntil([&] { return openedPopup("deleteConfirm"); }));
+        EXPECT_EQ(screen()->deleteTargets().size(), 1);
+        screen()->cancelDelete();
+        ASSERT_TRUE(waitUntil([&] { return !openedPopup("deleteConfirm"); }));
+    }
+    h.require(QStringLiteral("keySink"))->forceActiveFocus();
+    seen();
+    m_pane->setSelection({});
+    h.key(Qt::Key_Delete);
+    EXPECT_EQ(seen(), QList<int>{Qt::Key_Delete}) << "nothing to delete: the items' key";
+
+    // Ctrl+C copies, Ctrl+X cuts; Ctrl+V pastes into the shown folder (here: the source).
+    select({QStringLiteral("f1.txt")});
+    h.key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(env().filesClipboard());
+    EXPECT_FALSE(env().filesClipboard()->isCut);
+    h.key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(env().filesClipboard()->isCut);
+    h.key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(m_pane->toast());
+    EXPECT_EQ(m_pane->toast()->text, QStringLiteral("目标目录与来源相同"));
+    // Ctrl+Alt+V moves even a copy: into the sub-folder, whose listing then holds it.
+    h.key(Qt::Key_C, Qt::ControlModifier);
+    m_pane->navigate(std::find_if(m_pane->items().cbegin(), m_pane->items().cend(), [](auto &item) {
+                         return item.isFolder;
+                     })->id);
+    ASSERT_TRUE(settled(*m_pane));
+    h.key(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(env().filesClipboard()) << "a move empties the clipboard";
+    ASSERT_TRUE(waitUntil([&] { return names(*m_pane) == QStringList{QStringLiteral("f1.txt")}; }));
+}
+
+TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
+{
+    ScreenHarness &h = show(3);
+    m_pane->setSearchText(QStringLiteral("f"));
+    m_pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    select({QStringLiteral("f1.txt")});
+    ASSERT_EQ(m_pane->selection().size(), 1);
+    screen()->copySelection(false);
+    m_pane->setHistoryReturnPending(true);
+    seen();
+
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(m_pane->selection().isEmpty());
+    EXPECT_TRUE(env().filesClipboard()) << "one layer a press";
+    h.key(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_FALSE(env().filesClipboard());
+    EXPECT_TRUE(m_pane->isSearchResult());
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    EXPECT_EQ(m_pane->currentDirectoryId(), m_folder) << "back in the folder the search started from";
+    EXPECT_TRUE(screen()->showsSearchReturnBar());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen()->showsSearchReturnBar());
+    EXPECT_TRUE(m_pane->historyReturnPending());
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(m_pane->historyReturnPending());
+    EXPECT_TRUE(seen().isEmpty());
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(seen(), QList<int>{Qt::Key_Escape}) << "nothing left: the items' key";
+}
+
+TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheCascade)
+{
+    ScreenHarness &h = show(3);
+    select({QStringLiteral("f2.txt")});
+    screen()->setSearchFocused(true);
+    screen()->setShowSearchHistory(true);
+    QQuickItem *field = h.require(QStringLiteral("searchInput"));
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+
+    h.type(QStringLiteral("f3"));
+    h.key(Qt::Key_Backspace);
+    h.key(Qt::Key_Down);
+    h.type(QStringLiteral("1"));
+    EXPECT_EQ(m_pane->searchText(), QStringLiteral("f1"));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")}) << "Backspace and Down were the field's";
+    EXPECT_FALSE(screen()->showsDeleteConfirm());
+
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen()->searchFocused());
+    EXPECT_FALSE(screen()->showSearchHistory());
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")});
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(m_pane->selection().isEmpty());
+
+    // Return in the field searches.
+    screen()->setSearchFocused(true);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult(); }));
+}
+
+TEST_F(FilesViewKeysTest, TheShortcutHelpTakesEveryKeyAndClosesOnEscapeOrCtrlSlash)
+{
+    ScreenHarness &h = show(2);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                  std::pair{Qt::Key_Slash, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        env().setShowFilesShortcutHelp(true);
+        seen();
+        h.key(Qt::Key_A, Qt::ControlModifier);
+        h.key(Qt::Key_Q);
+        EXPECT_TRUE(m_pane->selection().isEmpty());
+        EXPECT_TRUE(seen().isEmpty());
+        EXPECT_TRUE(env().showFilesShortcutHelp());
+        h.key(key, modifiers);
+        EXPECT_FALSE(env().showFilesShortcutHelp());
+    }
+}
+
+TEST_F(FilesViewKeysTest, KeysAreIgnoredDuringADeleteUnderASheetAndBehindTheFullAudioPlayer)
+{
+    ScreenHarness &h = show(3);
+    const QString first = m_pane->items().at(0).name, second = m_pane->items().at(1).name;
+    select({first});
+
+    // A delete running: every key is swallowed.
+    FilesViewModelBenchAccess::setDeleting(*m_pane, true, 1);
+    seen();
+    for (int key : {int(Qt::Key_Down), int(Qt::Key_Delete), int(Qt::Key_Q)})
+        h.key(key);
+    h.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), QStringList{first});
+    EXPECT_TRUE(seen().isEmpty());
+    EXPECT_FALSE(screen()->showsDeleteConfirm());
+    FilesViewModelBenchAccess::setDeleting(*m_pane, false, 0);
+
+    // A sheet open over the window: the keys are the sheet's.
+    screen()->setRatingTargets(m_pane->selectedItems());
+    ASSERT_TRUE(waitUntil([&] { return FilesView::windowHasSheet(h.window()); }));
+    h.key(Qt::Key_Down);
+    h.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(), QStringList{first});
+    screen()->closeRatingSheet();
+    ASSERT_TRUE(waitUntil([&] { return !FilesView::windowHasSheet(h.window()); }));
+
+    // The full audio player over the window: the keys pass.
+    h.require(QStringLiteral("keySink"))->forceActiveFocus();
+    h.root()->setProperty("audioShown", true);
+    seen();
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(seen(), QList<int>{Qt::Key_Down});
+    EXPECT_EQ(selectedNames(), QStringList{first});
+    h.root()->setProperty("audioShown", false);
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(selectedNames(), QStringList{second});
+}
+
+TEST_F(FilesViewKeysTest, InTheGridArrowsMoveByCellsAndRowsOfTheLaidOutColumns)
+{
+    ScreenHarness &h = show(11, {700, 640});
+    m_pane->setViewMode(czk::FileListViewMode::grid);
+    h.settle();
+    ASSERT_TRUE(waitUntil([&] { return screen()->gridColumnCount() == 5; })) << screen()->gridColumnCount();
+    const auto at = [&](int position) { return QStringList{m_pane->items().at(position).name}; };
+
+    select(at(0));
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(selectedNames(), at(5));
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(selectedNames(), at(6));
+    h.key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{at(5).first(), at(6).first()}));
+    select(at(6));
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(selectedNames(), at(11)) << "the last item";
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(selectedNames(), at(11)) << "clamped at the end";
+    h.key(Qt::Key_Up);
+    EXPECT_EQ(selectedNames(), at(6));
+    EXPECT_EQ(screen()->scrollTarget()->id, m_pane->items().at(6).id);
+}
+
+TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
+{
+    ScreenHarness &h = show(40);
+    QQuickItem *list = h.require(QStringLiteral("listFlickable"));
+    // The list is laid out for all its rows, and the folder's remembered offset is restored
+    // (its passes would put the list back at the top).
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toDouble() >= 41 * FilesView::kRowHeight; }));
+    const auto restored = [&] {
+        return waitUntil([&] {
+            const FilesView::DirectoryScrollMemory &memory = screen()->directoryScrollMemory();
+            return !memory.restoreScheduled && !memory.settleRestoreScheduled;
+        });
+    };
+    ASSERT_TRUE(restored());
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+    h.key(Qt::Key_End);
+    const double bottom = list->property("contentY").toDouble();
+    EXPECT_GT(bottom, 0);
+    EXPECT_GE(bottom + list->height(), 41 * FilesView::kRowHeight - 1) << "the last row shows whole";
+    h.key(Qt::Key_Home);
+    EXPECT_EQ(list->property("contentY").toDouble(), 0);
+
+    m_pane->setViewMode(czk::FileListViewMode::grid);
+    h.settle();
+    QQuickItem *grid = h.require(QStringLiteral("gridFlickable"));
+    ASSERT_TRUE(waitUntil([&] { return grid->property("contentHeight").toDouble() > grid->height(); }));
+    ASSERT_TRUE(restored());
+    h.key(Qt::Key_End);
+    EXPECT_GT(grid->property("contentY").toDouble(), 0);
+}
+
+TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
+{
+    m_folder = makeFolder(kDocs, QStringLiteral("left"), 2);
+    m_pane = paneShowing(m_folder, 2);
+    auto other = paneShowing(makeFolder(kDocs, QStringLiteral("right"), 2), 2);
+    WorkspacePaneOwner owner;
+    FilesWorkspaceModel workspace({m_pane.get(), other.get()}, &owner, "activeFilesPane", env().defaults());
+    workspace.setLayout(QStringLiteral("columns2"));
+    m_h = std::make_unique<ScreenHarness>();
+    m_h->loadQml(kScreens,
+                 {{QStringLiteral("pane"), QVariant::fromValue(m_pane.get())},
+                  {QStringLiteral("otherPane"), QVariant::fromValue(other.get())},
+                  {QStringLiteral("workspace"), QVariant::fromValue(&workspace)}},
+                 ScreenOptions{.size = {1200, 640}});
+    m_h->settle();
+    ScreenHarness &h = *m_h;
+    ASSERT_TRUE(screen(QStringLiteral("second"))->hasKeyMonitor() == false);
+
+    h.key(Qt::Key_Down);
+    EXPECT_EQ(m_pane->selection().size(), 1);
+    EXPECT_TRUE(other->selection().isEmpty());
+
+    h.key(Qt::Key_Tab);
+    EXPECT_EQ(workspace.activePane(), 1);
+    EXPECT_FALSE(screen()->hasKeyMonitor());
+    EXPECT_TRUE(screen(QStringLiteral("second"))->hasKeyMonitor());
+    h.key(Qt::Key_Up);
+    EXPECT_EQ(other->selectedItems().first().id, other->items().last().id);
+    EXPECT_EQ(m_pane->selectedItems().first().id, m_pane->items().first().id) << "the other pane stays";
+
+    h.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(workspace.activePane(), 0);
+    m_h.reset();
+}
+
+} // namespace
+} // namespace quorvel::test
