@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace quorvel {
 
 ShortcutStore::ShortcutStore(QObject *parent) : QObject(parent) {}
@@ -25,6 +27,8 @@ QCoro::Task<void> ShortcutStore::load()
     if (!service)
         co_return;
     QPointer<ShortcutStore> self(this);
+    const quint64 changes = m_changes;
+    const bool duringChange = m_sending > 0;
     QList<czk::ShortcutEntry> entries;
     try {
         entries = co_await service->listShortcuts();
@@ -33,6 +37,15 @@ QCoro::Task<void> ShortcutStore::load()
     }
     if (!self)
         co_return;
+    // A list asked for around a local change may not hold it yet: it would take back the
+    // shortcut just added (or bring back one just removed). It is read again afterwards.
+    if (duringChange || m_changes != changes || m_sending > 0) {
+        if (m_sending > 0)
+            m_reloadWanted = true;
+        else
+            co_await load();
+        co_return;
+    }
     QList<ShortcutFolder> items;
     items.reserve(entries.size());
     for (const czk::ShortcutEntry &entry : entries)
@@ -52,6 +65,7 @@ void ShortcutStore::add(const QString &id, const QString &name)
     QList<ShortcutFolder> items = m_items;
     items.append({id, name});
     setItems(std::move(items));
+    ++m_changes;
     auto sending = send(id, true);
     Q_UNUSED(sending);
 }
@@ -63,6 +77,7 @@ void ShortcutStore::remove(const QString &id)
     QList<ShortcutFolder> items = m_items;
     items.removeIf([&](const ShortcutFolder &item) { return item.id == id; });
     setItems(std::move(items));
+    ++m_changes;
     auto sending = send(id, false);
     Q_UNUSED(sending);
 }
@@ -71,14 +86,20 @@ QCoro::Task<void> ShortcutStore::send(QString id, bool add)
 {
     const std::shared_ptr<czk::FileService> service = m_fileService;
     QPointer<ShortcutStore> self(this);
+    ++m_sending;
     bool failed = false;
     try {
         co_await service->setShortcut(id, add);
     } catch (...) {
         failed = true;
     }
+    if (!self)
+        co_return;
+    --m_sending;
     // A refused change is undone by the service's own list.
-    if (failed && self)
+    if (failed)
+        m_reloadWanted = true;
+    if (m_sending == 0 && std::exchange(m_reloadWanted, false))
         co_await self->load();
 }
 

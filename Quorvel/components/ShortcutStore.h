@@ -69,6 +69,11 @@ private:
     // Shared with the calls in flight, which may outlast the store.
     std::shared_ptr<czk::FileService> m_fileService;
     QList<ShortcutFolder> m_items;
+    // Local changes so far, changes still on their way to the service, and whether a list
+    // answered around them is to be read again once they have all arrived.
+    quint64 m_changes = 0;
+    int m_sending = 0;
+    bool m_reloadWanted = false;
 };
 
 } // namespace quorvel

@@ -112,3 +112,17 @@ TEST_F(ShortcutStoreTest, AFailedLoadKeepsThePreviousList)
     run(store.load());
     EXPECT_EQ(ids(), QStringList{kPhotos});
 }
+
+TEST_F(ShortcutStoreTest, AListAnsweredBeforeAnAddDoesNotTakeItBack)
+{
+    run(m_files->setShortcut(kPhotos, true));
+    // The first list is made before the add reaches the service, but arrives after it.
+    service().holdAnswers(QStringLiteral("/category/shortcut"), std::chrono::milliseconds(400));
+    store.configure(*m_client);
+    ASSERT_TRUE(waitFor([&] { return requests(QStringLiteral("/category/shortcut")).size() == 2; }));
+    store.add(kProject, QStringLiteral("项目 Project"));
+    ASSERT_TRUE(waitFor([&] { return count("POST") == 2 && count("GET") >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return ids() == (QStringList{kPhotos, kProject}); })) << ids().join(u',').toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(ids(), (QStringList{kPhotos, kProject})) << "the late list was read again, not taken as it stood";
+}
