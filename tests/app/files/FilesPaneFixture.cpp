@@ -68,6 +68,15 @@ std::unique_ptr<FilesViewModel> FilesPaneTest::paneShowing(const QString &folder
     return pane;
 }
 
+std::unique_ptr<FilesViewModel> FilesPaneTest::paneShowing(const QString &folder)
+{
+    auto pane = makePane(false, std::nullopt, true, false);
+    pane->navigate(folder);
+    EXPECT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == folder && !pane->items().isEmpty()
+                                       && !pane->isLoading(); }));
+    return pane;
+}
+
 void FilesPaneTest::setScrollMode(bool scroll)
 {
     m_defaults->set(FileListPreferences::kPagingModeKey, scroll ? QStringLiteral("scroll") : QStringLiteral("paged"));

@@ -39,6 +39,8 @@ protected:
                                              bool calibrates = true, bool remembers = true);
     // A folder pane (not remembering its folder) that shows the folder with `count` entries.
     std::unique_ptr<FilesViewModel> paneShowing(const QString &folder, qsizetype count);
+    // The same, once the folder has listed anything.
+    std::unique_ptr<FilesViewModel> paneShowing(const QString &folder);
     void setScrollMode(bool scroll);
     // Requests before this point no longer count (the stand-in's log is not cleared, so that
     // its sessions stay).

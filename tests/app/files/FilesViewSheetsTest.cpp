@@ -22,10 +22,8 @@ protected:
     void SetUp() override
     {
         FilesPaneTest::SetUp();
-        m_pane = makePane(false, std::nullopt, true, false);
-        m_pane->navigate(kDocs);
-        ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kDocs && !m_pane->items().isEmpty()
-                                           && !m_pane->isLoading(); }));
+        m_pane = paneShowing(kDocs);
+        ASSERT_FALSE(m_pane->items().isEmpty());
         m_harness = std::make_unique<ScreenHarness>();
         ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/FilesView.qml")),
                                     {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}},
