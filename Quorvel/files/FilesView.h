@@ -837,6 +837,8 @@ public:
     Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
+    // The account's labels for the label dialog: {id, name, color, picked} each.
+    Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
     Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
@@ -898,6 +900,13 @@ public:
     void setLabelTargets(std::optional<QList<czk::FileItem>> targets);
     bool showsLabelDialog() const { return m_labelTargets.has_value(); }
     Q_INVOKABLE void closeLabelDialog() { setLabelTargets(std::nullopt); }
+    // The label dialog starts with nothing picked and reads the account's labels again; the
+    // picked labels go onto every target, or a new label (in the dialog's red) is made with
+    // them; either way the dialog closes and the pane reports the outcome.
+    QVariantList labelChoices() const;
+    Q_INVOKABLE void toggleLabelChoice(const QString &id);
+    Q_INVOKABLE void applyLabelChoices();
+    Q_INVOKABLE void createLabelForTargets(const QString &name);
 
     const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
     void setPropertiesItem(std::optional<czk::FileItem> item);
@@ -943,9 +952,13 @@ public:
 
 Q_SIGNALS:
     void sheetStateChanged();
+    void labelChoicesChanged();
 
 private:
+    void labelDialogOpened();
+
     std::optional<FolderPickerRequest> m_folderPicker;
+    QStringList m_pickedLabelIds;
     std::optional<QList<czk::FileItem>> m_ratingTargets;
     std::optional<czk::FileItem> m_remarkTarget;
     std::optional<QList<czk::FileItem>> m_labelTargets;

@@ -383,7 +383,7 @@ Item {
     FileItemsSheet { objectName: "coverPickerSheet"; title: qsTr("设置封面"); open_: screen.showsCoverPicker; detail: screen.sheetItemNames; onClosed_: screen.closeCoverPicker() }
     FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.showsShareManagement; detail: screen.shareManagementName; onClosed_: screen.closeShareManagement() }
     RatingSheet { view: screen }
-    FileItemsSheet { objectName: "labelDialog"; title: qsTr("标签"); open_: screen.showsLabelDialog; detail: screen.sheetItemNames; onClosed_: screen.closeLabelDialog() }
+    LabelDialogView { view: screen }
     ExportTreeOptionsSheet { view: screen }
     ExportTreeSheet { view: screen }
     RemarkEditorSheet { view: screen }

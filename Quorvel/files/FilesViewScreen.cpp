@@ -89,6 +89,7 @@ void FilesView::connectChrome()
             endSearchEditing();
     });
     m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane, &FilesViewModel::allLabelsChanged, this, &FilesView::labelChoicesChanged);
     if (AppEnvironment *env = pane->env()) {
         m_chromeConnections << connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesView::chromeChanged);
         m_chromeConnections << connect(env, &AppEnvironment::extractCompletedToastChanged, this,

@@ -115,7 +115,68 @@ void FilesView::saveRemark(const QString &text)
 
 void FilesView::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
 {
+    const bool opening = targets && !m_labelTargets;
     assign(m_labelTargets, std::move(targets), this);
+    if (opening)
+        labelDialogOpened();
+}
+
+void FilesView::labelDialogOpened()
+{
+    m_pickedLabelIds.clear();
+    emit labelChoicesChanged();
+    if (!m_model)
+        return;
+    auto reading = [](QPointer<FilesViewModel> pane) -> QCoro::Task<void> {
+        try {
+            co_await pane->reloadLabels();
+        } catch (...) {
+            // The labels read last stay.
+        }
+    }(m_model);
+    Q_UNUSED(reading);
+}
+
+QVariantList FilesView::labelChoices() const
+{
+    QVariantList choices;
+    if (!m_model)
+        return choices;
+    for (const czk::FileLabel &label : m_model->allLabels())
+        choices.append(QVariantMap{{QStringLiteral("id"), label.id},
+                                   {QStringLiteral("name"), label.name},
+                                   {QStringLiteral("color"), label.color},
+                                   {QStringLiteral("picked"), m_pickedLabelIds.contains(label.id)}});
+    return choices;
+}
+
+void FilesView::toggleLabelChoice(const QString &id)
+{
+    if (!m_pickedLabelIds.removeOne(id))
+        m_pickedLabelIds.append(id);
+    emit labelChoicesChanged();
+}
+
+void FilesView::applyLabelChoices()
+{
+    if (!m_labelTargets || !m_model || m_pickedLabelIds.isEmpty())
+        return;
+    const QList<czk::FileItem> targets = *m_labelTargets;
+    const QStringList picked = m_pickedLabelIds;
+    setLabelTargets(std::nullopt);
+    auto task = m_model->applyLabels(picked, targets);
+    Q_UNUSED(task);
+}
+
+void FilesView::createLabelForTargets(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (!m_labelTargets || !m_model || trimmed.isEmpty())
+        return;
+    const QList<czk::FileItem> targets = *m_labelTargets;
+    setLabelTargets(std::nullopt);
+    auto task = m_model->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
+    Q_UNUSED(task);
 }
 
 void FilesView::setPropertiesItem(std::optional<czk::FileItem> item)

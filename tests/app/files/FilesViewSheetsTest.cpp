@@ -203,5 +203,47 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     EXPECT_FALSE(m_pane->treeExport());
 }
 
+TEST_F(FilesViewSheetsTest, TheLabelDialogPutsPickedLabelsOnTheFilesOrMakesANewOne)
+{
+    ScreenHarness &h = *m_harness;
+    const czk::FileItem file = item(QStringLiteral("file2.txt"));
+    auto labelled = [&](const QString &name) {
+        const auto labels = item(QStringLiteral("file2.txt")).labels;
+        return std::any_of(labels.cbegin(), labels.cend(), [&](const czk::FileLabel &label) { return label.name == name; });
+    };
+
+    // Nothing picked to start with: no label can be applied yet.
+    screen().showLabels({file});
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("labelDialog")));
+    QQuickItem *important = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        important = inSheet(QStringLiteral("labelDialog"), QStringLiteral("labelChoice_重要"));
+        return important != nullptr;
+    }));
+    EXPECT_FALSE(inSheet(QStringLiteral("labelDialog"), QStringLiteral("sheetPrimaryButton"))->isEnabled());
+    h.click(important);
+    h.settle();
+    h.writeVariants(QStringLiteral("LabelDialogView"));
+    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("sheetPrimaryButton")));
+    h.settle();
+    EXPECT_FALSE(screen().showsLabelDialog());
+    EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("重要")); }));
+
+    // Opened again: nothing picked; a new label is made with the file.
+    screen().showLabels({file});
+    h.settle();
+    ASSERT_TRUE(opened(QStringLiteral("labelDialog")));
+    for (const QVariant &choice : screen().labelChoices())
+        EXPECT_FALSE(choice.toMap().value(QStringLiteral("picked")).toBool());
+    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("newLabelName")));
+    h.type(QStringLiteral("季度"));
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_FALSE(screen().showsLabelDialog());
+    EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("季度")); }));
+}
+
 } // namespace
 } // namespace quorvel::test
