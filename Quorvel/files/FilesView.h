@@ -839,6 +839,7 @@ public:
     Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
     // The account's labels for the label dialog: {id, name, color, picked} each.
     Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
+    Q_PROPERTY(bool hasPickedLabels READ hasPickedLabels NOTIFY labelChoicesChanged FINAL)
     Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
@@ -904,6 +905,7 @@ public:
     // picked labels go onto every target, or a new label (in the dialog's red) is made with
     // them; either way the dialog closes and the pane reports the outcome.
     QVariantList labelChoices() const;
+    bool hasPickedLabels() const { return !m_pickedLabelIds.isEmpty(); }
     Q_INVOKABLE void toggleLabelChoice(const QString &id);
     Q_INVOKABLE void applyLabelChoices();
     Q_INVOKABLE void createLabelForTargets(const QString &name);

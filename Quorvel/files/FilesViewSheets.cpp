@@ -280,8 +280,14 @@ QString FilesView::sheetItemNames() const
         names << m_remarkTarget->name;
     else if (m_propertiesItem)
         names << m_propertiesItem->name;
-    else if (m_duplicateLookup)
+    else if (m_duplicateLookup) {
+        // The file looked up, then each copy found with its folder.
         names << m_duplicateLookup->source.name;
+        for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
+            names << QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
+                                                                  ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
+                                                                  : copy.parentName);
+    }
     else if (m_coverPickerTarget)
         names << m_coverPickerTarget->name;
     return names.join(QLatin1Char('\n'));

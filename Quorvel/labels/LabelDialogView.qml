@@ -11,7 +11,7 @@ FileSheet {
 
     objectName: "labelDialog"
     title: qsTr("标签")
-    primaryEnabled: root.view.labelChoices.some(choice => choice.picked)
+    primaryEnabled: root.view.hasPickedLabels
     open_: root.view.showsLabelDialog
     onOpen_Changed: if (root.open_) newName.text = ""
     onAccepted: root.view.applyLabelChoices()
@@ -40,8 +40,8 @@ FileSheet {
                 id: chip
                 required property var modelData
                 objectName: "labelChoice_" + chip.modelData.name
-                implicitWidth: chipRow.implicitWidth + 20
-                implicitHeight: chipRow.implicitHeight + 10
+                implicitWidth: chip.implicitContentWidth + 20
+                implicitHeight: chip.implicitContentHeight + 10
                 checkable: true
                 checked: chip.modelData.picked
                 Accessible.role: Accessible.CheckBox
@@ -56,7 +56,6 @@ FileSheet {
                     border.color: chip.modelData.picked || chip.visualFocus ? Colors.accent : Colors.border
                 }
                 contentItem: Row {
-                    id: chipRow
                     spacing: 6
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter

@@ -341,6 +341,13 @@ TEST_F(FilesViewOperationsTest, OneDuplicateLookupAtATimeAndItsFailures)
     EXPECT_EQ(view.duplicateLookup()->source.id, report.id);
     EXPECT_FALSE(view.duplicateLookupTargetID());
     EXPECT_EQ(requestsAt(QStringLiteral("/files/get_repeat_sha")).size(), 1u) << "the second lookup was refused";
+    // The sheet names the file, then each copy found with its folder.
+    const QStringList lines = view.sheetItemNames().split(u'\n');
+    const auto &copies = view.duplicateLookup()->files;
+    ASSERT_EQ(lines.size(), 1 + copies.size());
+    EXPECT_EQ(lines.first(), report.name);
+    if (!copies.isEmpty())
+        EXPECT_TRUE(lines[1].startsWith(copies.first().name + QStringLiteral("（")));
     view.closeDuplicatesSheet();
 
     // Folders are never looked up.
