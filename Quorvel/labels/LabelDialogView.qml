@@ -40,8 +40,12 @@ FileSheet {
                 id: chip
                 required property var modelData
                 objectName: "labelChoice_" + chip.modelData.name
-                implicitWidth: chip.implicitContentWidth + 20
-                implicitHeight: chip.implicitContentHeight + 10
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 5
+                bottomPadding: 5
+                implicitWidth: chip.implicitContentWidth + chip.leftPadding + chip.rightPadding
+                implicitHeight: chip.implicitContentHeight + chip.topPadding + chip.bottomPadding
                 checkable: true
                 checked: chip.modelData.picked
                 Accessible.role: Accessible.CheckBox
