@@ -19,7 +19,9 @@ Item {
 
     ToolTip {
         objectName: "appHelpToolTip"
-        text: root.text
+        // Taken only while the pointer is on the control: a tooltip's text is laid out when set,
+        // which rows of a list would pay for every row they show.
+        text: hover.hovered ? root.text : ""
         delay: root.HelpTooltips.delay
         visible: hover.hovered && !root.HelpTooltips.silenced && root.text.length > 0
     }

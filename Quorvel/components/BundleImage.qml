@@ -4,7 +4,8 @@ import Quorvel
 // `BundleImage`: a loose image of the program (resources/images/<name>.<ext>) fitted into a
 // square of `size`; with a `tint` colour its shape is drawn in it, without (the default) in
 // the file's own colours. A missing file leaves the square empty, so the layout keeps its
-// place, and is looked for again whenever the image is asked for anew.
+// place, and is looked for again whenever the image is asked for anew. An empty name shows
+// nothing and asks for nothing.
 Item {
     id: root
 
@@ -19,7 +20,7 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: Icons.bundleImage(root.name, root.ext, root.tint)
+        source: root.name.length > 0 ? Icons.bundleImage(root.name, root.ext, root.tint) : ""
         sourceSize.width: root.size
         sourceSize.height: root.size
         fillMode: Image.PreserveAspectFit

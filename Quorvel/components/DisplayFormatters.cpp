@@ -2,6 +2,8 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -31,6 +33,20 @@ QString weekdayName(const QDate &date)
 }
 
 } // namespace
+
+QTimeZone displayTimeZone()
+{
+    struct Cached {
+        QTimeZone zone;
+        QElapsedTimer age;
+    };
+    thread_local Cached cached;
+    if (!cached.age.isValid() || cached.age.hasExpired(60'000)) {
+        cached.zone = QTimeZone::systemTimeZone();
+        cached.age.start();
+    }
+    return cached.zone;
+}
 
 QString formatFileSize(qint64 bytes)
 {

@@ -14,23 +14,27 @@
 // Dates are shown in `zone`, the system's time zone unless a caller (a test) names another.
 namespace quorvel {
 
+// The system's time zone, looked up again at most once a minute (a lookup reads the system's
+// settings from disk, too slow for every row of a list).
+QTimeZone displayTimeZone();
+
 // "-" below 1 byte; else the size in B, KB, MB, GB, TB or PB (steps of 1024, at most PB):
 // no decimals in bytes or from 100 up, one from 10 up, else two, rounded as C's "%.*f"
 // rounds (an exact half to even): 1536 → "1.50KB", 1048575 → "1024KB", 2^62 → "4096PB".
 QString formatFileSize(qint64 bytes);
 
 // "yyyy-MM-dd HH:mm", or "-" without a date.
-QString formatDateTime(const std::optional<QDateTime> &date, const QTimeZone &zone = QTimeZone::systemTimeZone());
+QString formatDateTime(const std::optional<QDateTime> &date, const QTimeZone &zone = displayTimeZone());
 
 // "HH:mm" for a date of today, "MM-dd" for one of this year, else "yyyy-MM-dd"; "-" without.
 QString formatListTime(const std::optional<QDateTime> &date, const QDateTime &now = QDateTime::currentDateTimeUtc(),
-                       const QTimeZone &zone = QTimeZone::systemTimeZone());
+                       const QTimeZone &zone = displayTimeZone());
 
 // "刚刚" under a minute before `now` (and for any later date), "%lld分钟前" under an hour,
 // else "今天", "昨天" or "前天" (by calendar day) or the "yyyy-MM-dd" date, then the weekday
 // name and "HH:mm": "昨天 周二 21:07". "-" without a date. Texts are translated.
 QString formatRelativeTime(const std::optional<QDateTime> &date, const QDateTime &now,
-                           const QTimeZone &zone = QTimeZone::systemTimeZone());
+                           const QTimeZone &zone = displayTimeZone());
 
 // "mm:ss" under an hour, else "h:mm:ss" (hours without a leading zero): 75 → "01:15",
 // 360000 → "100:00:00". A negative count shows as 0.

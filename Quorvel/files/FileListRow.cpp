@@ -46,6 +46,17 @@ bool FileListRow::operator==(const FileListRow &other) const
            && bool(onFolderNameClick) == bool(other.onFolderNameClick);
 }
 
+void FileListRowObject::setRow(FileListRow row)
+{
+    if (row == m_row) {
+        // The actions are not compared: keep the newest ones without drawing anything again.
+        m_row = std::move(row);
+        return;
+    }
+    m_row = std::move(row);
+    emit changed();
+}
+
 FileThumb FileListRow::thumb() const
 {
     return FileThumbIcon::describe(item, kThumbSize, showCover);

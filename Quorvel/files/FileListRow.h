@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQmlIntegration>
 
 #include <functional>
 #include <optional>
@@ -134,6 +135,102 @@ public:
     Q_INVOKABLE void openLocation() const { runAction(onOpenLocation); }
     Q_INVOKABLE void folderNameClick() const { runAction(onFolderNameClick); }
     Q_INVOKABLE QVariantMap dragData() const { return dragProvider ? dragProvider() : QVariantMap(); }
+};
+
+// A row of the list as an object that keeps its identity while the rows it shows come and go:
+// one per place in the list's window. Its properties read the row it holds through typed
+// lookups, so a row entering the window is drawn again without copying the row into every
+// binding. `changed` fires only when the row differs from the one held (FileListRow's
+// equality); the actions run the row held at the time. Main thread.
+class FileListRowObject : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ for the list's rows")
+    Q_PROPERTY(QString id READ id NOTIFY changed FINAL)
+    Q_PROPERTY(bool selected READ selected NOTIFY changed FINAL)
+    // As the thumbnail takes it: any change of the token reloads it.
+    Q_PROPERTY(int thumbnailReloadToken READ thumbnailReloadToken NOTIFY changed FINAL)
+    Q_PROPERTY(quorvel::FileThumb thumb READ thumb NOTIFY changed FINAL)
+    Q_PROPERTY(QString nameText READ nameText NOTIFY changed FINAL)
+    Q_PROPERTY(QString nameTooltip READ nameTooltip NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasHighlight READ hasHighlight NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasFolderNameClick READ hasFolderNameClick NOTIFY changed FINAL)
+    Q_PROPERTY(bool showSelectionCheckbox READ showSelectionCheckbox NOTIFY changed FINAL)
+    Q_PROPERTY(QString checkboxTooltip READ checkboxTooltip NOTIFY changed FINAL)
+    Q_PROPERTY(bool isStarred READ isStarred NOTIFY changed FINAL)
+    Q_PROPERTY(int score READ score NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasRemark READ hasRemark NOTIFY changed FINAL)
+    Q_PROPERTY(bool isHidden READ isHidden NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList labels READ labels NOTIFY changed FINAL)
+    Q_PROPERTY(QString videoDurationText READ videoDurationText NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasWatchPercent READ hasWatchPercent NOTIFY changed FINAL)
+    Q_PROPERTY(QString watchText READ watchText NOTIFY changed FINAL)
+    Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed FINAL)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showStarTime READ showStarTime NOTIFY changed FINAL)
+    Q_PROPERTY(QString starTimeText READ starTimeText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showLocation READ showLocation NOTIFY changed FINAL)
+    Q_PROPERTY(QString locationShown READ locationShown NOTIFY changed FINAL)
+    Q_PROPERTY(bool locationIsLink READ locationIsLink NOTIFY changed FINAL)
+    Q_PROPERTY(QString locationTooltip READ locationTooltip NOTIFY changed FINAL)
+    Q_PROPERTY(bool showReceiveStatus READ showReceiveStatus NOTIFY changed FINAL)
+    Q_PROPERTY(bool receiveHasText READ receiveHasText NOTIFY changed FINAL)
+    Q_PROPERTY(bool receiveFinished READ receiveFinished NOTIFY changed FINAL)
+    Q_PROPERTY(QString receiveText READ receiveText NOTIFY changed FINAL)
+public:
+    explicit FileListRowObject(QObject *parent = nullptr) : QObject(parent) {}
+
+    const FileListRow &row() const { return m_row; }
+    void setRow(FileListRow row);
+
+    QString id() const { return m_row.id(); }
+    bool selected() const { return m_row.selected; }
+    int thumbnailReloadToken() const { return int(m_row.thumbnailReloadToken); }
+    FileThumb thumb() const { return m_row.thumb(); }
+    QString nameText() const { return m_row.nameText(); }
+    QString nameTooltip() const { return m_row.nameTooltip(); }
+    bool hasHighlight() const { return m_row.hasHighlight(); }
+    bool hasFolderNameClick() const { return m_row.hasFolderNameClick(); }
+    bool showSelectionCheckbox() const { return m_row.showSelectionCheckbox; }
+    QString checkboxTooltip() const { return m_row.checkboxTooltip(); }
+    bool isStarred() const { return m_row.isStarred(); }
+    int score() const { return m_row.score(); }
+    bool hasRemark() const { return m_row.hasRemark(); }
+    bool isHidden() const { return m_row.isHidden(); }
+    QVariantList labels() const { return m_row.labels(); }
+    QString videoDurationText() const { return m_row.videoDurationText(); }
+    bool hasWatchPercent() const { return m_row.hasWatchPercent(); }
+    QString watchText() const { return m_row.watchText(); }
+    QString sizeText() const { return m_row.sizeText(); }
+    QString timeText() const { return m_row.timeText(); }
+    bool showStarTime() const { return m_row.showStarTime; }
+    QString starTimeText() const { return m_row.starTimeText(); }
+    bool showLocation() const { return m_row.showLocation; }
+    QString locationShown() const { return m_row.locationShown(); }
+    bool locationIsLink() const { return m_row.locationIsLink(); }
+    QString locationTooltip() const { return m_row.locationTooltip(); }
+    bool showReceiveStatus() const { return m_row.showReceiveStatus; }
+    bool receiveHasText() const { return m_row.receiveHasText(); }
+    bool receiveFinished() const { return m_row.receiveFinished(); }
+    QString receiveText() const { return m_row.receiveText(); }
+
+    Q_INVOKABLE QString nameHtml(const QColor &highlightColor) const { return m_row.nameHtml(highlightColor); }
+    // Each action runs from its own copy (runAction): it may put another row here.
+    Q_INVOKABLE void download() const { m_row.download(); }
+    Q_INVOKABLE void share() const { m_row.share(); }
+    Q_INVOKABLE void rename() const { m_row.rename(); }
+    Q_INVOKABLE void remark() const { m_row.remark(); }
+    Q_INVOKABLE void more() const { m_row.more(); }
+    Q_INVOKABLE void toggleSelection() const { m_row.toggleSelection(); }
+    Q_INVOKABLE void openLocation() const { m_row.openLocation(); }
+    Q_INVOKABLE void folderNameClick() const { m_row.folderNameClick(); }
+    Q_INVOKABLE QVariantMap dragData() const { return m_row.dragData(); }
+
+signals:
+    void changed();
+
+private:
+    FileListRow m_row;
 };
 
 // The label dots and chips: {id, name, color} of the first `count` labels.

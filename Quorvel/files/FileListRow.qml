@@ -5,12 +5,12 @@ import Quorvel
 // `FileListRow`: one entry as a 48-point row of the list: the name column (checkbox, thumbnail,
 // name, marks, labels, video duration, watch progress) and the size, time, star time, location
 // and receive-status columns; while the pointer is over the row, the download, share, rename
-// and more buttons over the end of the name column. `row` is a FileListRow value: every text
-// comes from it and every action goes back through it.
+// and more buttons over the end of the name column. `row` is the FileListRowObject of the
+// row's place in the list: every text comes from it and every action goes back through it.
 Item {
     id: root
 
-    required property var row
+    required property FileListRowObject row
 
     property bool hovering: hover.hovered
     readonly property bool nameHovering: nameHover.hovered
@@ -61,10 +61,10 @@ Item {
                     visible: root.row.showSelectionCheckbox
                     anchors.verticalCenter: parent.verticalCenter
                     checked: root.row.selected
-                    accessibleName: qsTr(root.row.checkboxTooltip)
+                    accessibleName: visible ? qsTr(root.row.checkboxTooltip) : ""
                     onClicked: root.row.toggleSelection()
                     AppHelp {
-                        text: qsTr(root.row.checkboxTooltip)
+                        text: parent.visible ? qsTr(root.row.checkboxTooltip) : ""
                     }
                 }
 
@@ -313,7 +313,8 @@ Item {
             visible: root.row.showStarTime
             width: 150
             anchors.verticalCenter: parent.verticalCenter
-            text: root.row.starTimeText
+            // Hidden columns lay out no text.
+            text: visible ? root.row.starTimeText : ""
             color: Colors.textTertiary
             elide: Text.ElideRight
             FontScaled.size: 12
@@ -335,7 +336,7 @@ Item {
                 onClicked: root.row.openLocation()
                 background: null
                 contentItem: Text {
-                    text: root.row.locationShown
+                    text: parent.visible ? root.row.locationShown : ""
                     color: Colors.accent
                     font.underline: root.locHover
                     elide: Text.ElideMiddle
@@ -345,7 +346,7 @@ Item {
                     id: locationHover
                 }
                 AppHelp {
-                    text: root.row.locationTooltip
+                    text: parent.visible ? root.row.locationTooltip : ""
                 }
             }
             Text {
@@ -353,12 +354,12 @@ Item {
                 visible: !root.row.locationIsLink
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                text: root.row.locationShown
+                text: visible ? root.row.locationShown : ""
                 color: Colors.textTertiary
                 elide: Text.ElideMiddle
                 FontScaled.size: 12
                 AppHelp {
-                    text: root.row.locationTooltip
+                    text: parent.visible ? root.row.locationTooltip : ""
                 }
             }
         }
@@ -380,7 +381,7 @@ Item {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr(root.row.receiveText)
+                text: receiveColumn.visible ? qsTr(root.row.receiveText) : ""
                 color: !root.row.receiveHasText ? Colors.textTertiary
                                                 : root.row.receiveFinished ? Colors.success : Colors.textSecondary
                 FontScaled.size: 12

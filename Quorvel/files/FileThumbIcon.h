@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQmlIntegration>
 
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace quorvel {
 // their sizes. Every rule is here; the view only places it.
 struct FileThumb {
     Q_GADGET
+    QML_VALUE_TYPE(fileThumb)
     Q_PROPERTY(double side MEMBER side FINAL)
     Q_PROPERTY(bool isTypeIcon READ isTypeIcon FINAL)
     Q_PROPERTY(bool isFileCover READ isFileCover FINAL)

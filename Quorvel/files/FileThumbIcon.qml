@@ -7,7 +7,7 @@ import Quorvel
 Item {
     id: root
 
-    required property var thumb
+    required property fileThumb thumb
     property int reloadToken: 0
 
     readonly property real side: root.thumb.side
@@ -21,9 +21,10 @@ Item {
         anchors.fill: parent
         visible: root.thumb.isFolderCover
 
+        // Each of the three icons asks for its image only while it is the one shown.
         FileTypeIcon {
             anchors.centerIn: parent
-            assetName: root.thumb.assetName
+            assetName: root.thumb.isFolderCover ? root.thumb.assetName : ""
             size: root.side
         }
         Rectangle {
@@ -73,7 +74,7 @@ Item {
             FileTypeIcon {
                 anchors.fill: parent
                 visible: !fileCover.hasImage
-                assetName: root.thumb.assetName
+                assetName: root.thumb.isFileCover && !fileCover.hasImage ? root.thumb.assetName : ""
                 size: root.side
             }
         }
@@ -100,7 +101,7 @@ Item {
     FileTypeIcon {
         anchors.fill: parent
         visible: root.thumb.isTypeIcon
-        assetName: root.thumb.assetName
+        assetName: root.thumb.isTypeIcon ? root.thumb.assetName : ""
         size: root.side
     }
 

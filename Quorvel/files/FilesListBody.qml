@@ -118,7 +118,7 @@ Item {
                     y: position * 48
                     width: content.width
                     rows: body.rows
-                    onContextMenuRequested: (scenePos) => root.view.openRowMenu(listRow.row.id, scenePos)
+                    onContextMenuRequested: (scenePos) => root.view.openRowMenu(listRow.rowView.id, scenePos)
                 }
                 // qmllint enable unqualified
             }

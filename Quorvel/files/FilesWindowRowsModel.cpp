@@ -32,6 +32,8 @@ int FilesWindowRowsModel::positionOf(int slot) const
 
 QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
 {
+    if (!index.isValid() || index.row() >= m_ring)
+        return {};
     const int position = positionOf(index.row());
     if (!m_source || position < 0 || size_t(position) >= m_source->rows().size()) {
         // A spare slot: an empty row that shows nothing.
@@ -39,10 +41,21 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
         case PositionRole: return -1;
         case CellRole: return QVariant::fromValue(FileGridCell());
         case VirtualListRowsModel::RowRole: return QVariant::fromValue(FileListRow());
+        case RowViewRole: break;
         case VirtualListRowsModel::IdRole: return QString();
         default: return false;
         }
     }
+    if (role == RowViewRole) {
+        FileListRowObject *&view = m_rowViews[size_t(index.row())];
+        if (!view) {
+            view = new FileListRowObject(const_cast<FilesWindowRowsModel *>(this));
+            view->setRow(rowAt(index.row()));
+        }
+        return QVariant::fromValue(view);
+    }
+    if (position < 0 || !m_source || size_t(position) >= m_source->rows().size())
+        return {};
     if (role == PositionRole)
         return position;
     if (role == CellRole)
@@ -50,12 +63,40 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
     return m_source->data(m_source->index(position), role);
 }
 
+FileListRow FilesWindowRowsModel::rowAt(int slot) const
+{
+    const int position = positionOf(slot);
+    if (!m_source || position < 0 || size_t(position) >= m_source->rows().size())
+        return {};
+    return m_source->rows()[size_t(position)].content();
+}
+
 QHash<int, QByteArray> FilesWindowRowsModel::roleNames() const
 {
     QHash<int, QByteArray> names = m_source ? m_source->roleNames() : QHash<int, QByteArray>();
     names.insert(PositionRole, "position");
     names.insert(CellRole, "cell");
+    names.insert(RowViewRole, "rowView");
     return names;
+}
+
+QList<int> FilesWindowRowsModel::changedRoles(const QList<int> &roles) const
+{
+    if (!roles.isEmpty())
+        return roles;
+    if (m_allChangingRoles.isEmpty()) {
+        m_allChangingRoles = roleNames().keys();
+        m_allChangingRoles.removeOne(RowViewRole);
+    }
+    return m_allChangingRoles;
+}
+
+void FilesWindowRowsModel::slotChanged(int slot, const QList<int> &roles)
+{
+    if (FileListRowObject *view = m_rowViews[size_t(slot)];
+        view && (roles.isEmpty() || roles.contains(VirtualListRowsModel::RowRole)))
+        view->setRow(rowAt(slot));
+    emit dataChanged(index(slot), index(slot), changedRoles(roles));
 }
 
 void FilesWindowRowsModel::setRange(int lower, int upper)
@@ -88,12 +129,18 @@ void FilesWindowRowsModel::apply(int lower, int upper, bool sourceRebuilt)
         m_ring = ring;
         m_lower = newLower;
         m_upper = newUpper;
+        // The removed slots' views may still be read until their delegates go.
+        for (size_t slot = size_t(ring); slot < m_rowViews.size(); ++slot)
+            if (m_rowViews[slot])
+                m_rowViews[slot]->deleteLater();
+        m_rowViews.resize(size_t(ring));
         endRemoveRows();
     } else if (ring > oldRing) {
         beginInsertRows({}, oldRing, ring - 1);
         m_ring = ring;
         m_lower = newLower;
         m_upper = newUpper;
+        m_rowViews.resize(size_t(ring));
         endInsertRows();
     } else {
         m_lower = newLower;
@@ -102,7 +149,7 @@ void FilesWindowRowsModel::apply(int lower, int upper, bool sourceRebuilt)
     const bool all = sourceRebuilt || ring != oldRing;
     for (int slot = 0; slot < std::min(oldRing, ring); ++slot)
         if (all || before[size_t(slot)] != positionOf(slot))
-            emit dataChanged(index(slot), index(slot));
+            slotChanged(slot, {});
     emit rangeChanged();
 }
 
@@ -111,8 +158,7 @@ void FilesWindowRowsModel::sourceChanged(const QModelIndex &from, const QModelIn
     const int first = std::max(from.row(), m_lower);
     const int last = std::min(to.row(), m_upper - 1);
     for (int position = first; position <= last; ++position) {
-        const int slot = position % m_ring;
-        emit dataChanged(index(slot), index(slot), roles);
+        slotChanged(position % m_ring, roles);
     }
 }
 
@@ -132,6 +178,12 @@ void FilesWindowRowsModel::setFolderDropTargeted(int slot, bool targeted) const
 {
     if (m_source && positionOf(slot) >= 0)
         m_source->setFolderDropTargeted(positionOf(slot), targeted);
+}
+
+void FilesWindowRowsModel::dropSessionStarted(int slot) const
+{
+    if (m_source && positionOf(slot) >= 0)
+        m_source->dropSessionStarted(positionOf(slot));
 }
 
 void FilesWindowRowsModel::setFinderDropTargeted(bool targeted) const

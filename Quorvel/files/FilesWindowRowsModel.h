@@ -5,6 +5,8 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
+#include <vector>
+
 namespace quorvel {
 
 // The rows of a window of a VirtualListRowsModel, the rows from `lower` up to `upper` of the
@@ -23,7 +25,7 @@ class FilesWindowRowsModel : public QAbstractListModel {
     Q_PROPERTY(int lower READ lower NOTIFY rangeChanged FINAL)
     Q_PROPERTY(int upper READ upper NOTIFY rangeChanged FINAL)
 public:
-    enum Role { PositionRole = Qt::UserRole + 100, CellRole };
+    enum Role { PositionRole = Qt::UserRole + 100, CellRole, RowViewRole };
     static constexpr int kSpareSlots = 8;
 
     FilesWindowRowsModel(VirtualListRowsModel &source, FilesView &view, QObject *parent = nullptr);
@@ -43,6 +45,7 @@ public:
     Q_INVOKABLE void doubleClick(int slot) const;
     Q_INVOKABLE void setFolderDropTargeted(int slot, bool targeted) const;
     Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
+    Q_INVOKABLE void dropSessionStarted(int slot) const;
     Q_INVOKABLE bool dropIntoFolder(int slot, const QStringList &formats, const QVariantMap &data,
                                     bool fromThisProcess) const;
 
@@ -52,6 +55,11 @@ signals:
 private:
     void apply(int lower, int upper, bool sourceRebuilt);
     void sourceChanged(const QModelIndex &from, const QModelIndex &to, const QList<int> &roles);
+    // The slot's changed roles announced, its row object given its new row first.
+    void slotChanged(int slot, const QList<int> &roles);
+    FileListRow rowAt(int slot) const;
+    // Every role but the row object's, which stays the same object.
+    QList<int> changedRoles(const QList<int> &roles) const;
 
     QPointer<VirtualListRowsModel> m_source;
     QPointer<FilesView> m_view;
@@ -61,6 +69,10 @@ private:
     // The range asked for, kept while the source has fewer rows.
     int m_wantedLower = 0;
     int m_wantedUpper = 0;
+    // By slot, children of the model; null until the role is asked for.
+    mutable std::vector<FileListRowObject *> m_rowViews;
+    // changedRoles' list for a change of every role, made once.
+    mutable QList<int> m_allChangingRoles;
 };
 
 } // namespace quorvel

@@ -132,11 +132,20 @@ void ScrollOffsetObserver::scheduleReport()
     if (m_notifyPending)
         return;
     m_notifyPending = true;
+    polish();
     QTimer::singleShot(0, this, &ScrollOffsetObserver::report);
+}
+
+void ScrollOffsetObserver::updatePolish()
+{
+    QQuickItem::updatePolish();
+    report();
 }
 
 void ScrollOffsetObserver::report()
 {
+    if (!m_notifyPending)
+        return;
     m_notifyPending = false;
     if (m_view && m_target)
         m_view->reportOffset(m_target->offset());

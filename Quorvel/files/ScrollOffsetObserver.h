@@ -32,7 +32,9 @@ private:
 // `FilesView.ScrollOffsetObserver`: an invisible item placed in the content of the list's (or
 // grid's) Flickable. Once it is in a window inside a Flickable it hands that list to the
 // screen (scroll memory and marquee auto-scroller), then reports the list's offset to it, at
-// most once per turn of the event loop. It takes no input.
+// most once per turn of the event loop: while the window polishes before drawing the next
+// frame, so that rows entering the list's window are in that frame, or else on the next turn
+// of the event loop (a window that draws nothing). It takes no input.
 class ScrollOffsetObserver : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +44,8 @@ public:
 
     FilesView *view() const { return m_view; }
     void setView(FilesView *view);
-    // Queues one report for this turn of the event loop; further changes before it are absorbed.
+    // Queues one report for the next frame or turn of the event loop, whichever comes first;
+    // further changes before it are absorbed.
     Q_INVOKABLE void scheduleReport();
 
 signals:
@@ -51,6 +54,7 @@ signals:
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void componentComplete() override;
+    void updatePolish() override;
 
 private:
     void install();

@@ -4,13 +4,14 @@ import Quorvel
 // `FilesView.VirtualListRow`: one row of the list around FileListRow: cut rows dimmed, the
 // selection or drop-target background, the 1-point separator, the drop outline, single and
 // double clicks, and on folder rows a drop target for internal moves and files from the file
-// manager. `rows` is the list's VirtualListRowsModel; the rest comes from its roles.
+// manager. `rows` is the list's FilesWindowRowsModel; the rest comes from its roles, `rowView`
+// being the row object of this place in the list's window.
 Item {
     id: root
 
     required property var rows
     required property int index
-    required property var row
+    required property FileListRowObject rowView
     required property bool selected
     required property bool cutPending
     required property bool acceptsFolderDrop
@@ -26,6 +27,8 @@ Item {
     Rectangle {
         objectName: "virtualRowBackground"
         anchors.fill: parent
+        // Not drawn at all while clear.
+        visible: root.selected || (root.acceptsFolderDrop && root.folderDropTargeted)
         color: root.acceptsFolderDrop && root.folderDropTargeted ? Colors.accentTintStrong
              : root.selected ? Colors.accentTint : "transparent"
     }
@@ -33,7 +36,7 @@ Item {
     FileListRow {
         anchors.fill: parent
         opacity: root.cutPending ? 0.45 : 1
-        row: root.row
+        row: root.rowView
     }
 
     Rectangle {

@@ -236,14 +236,20 @@ TEST(FileListRowView, RowsWithEveryMarkAndTheHoverButtons)
     plain.item = file(QStringLiteral("readme.txt"), QStringLiteral("txt"));
     plain.displayTime = QDateTime(QDate(2023, 7, 22), QTime(4, 26), Qt::UTC);
 
+    FileListRowObject first;
+    FileListRowObject second;
+    FileListRowObject third;
+    first.setRow(hovered);
+    second.setRow(folderRow);
+    third.setRow(plain);
     ScreenHarness h;
     QQuickItem *root = h.loadQml(R"(
         import QtQuick
         import Quorvel
         Rectangle {
-            required property var first
-            required property var second
-            required property var third
+            required property FileListRowObject first
+            required property FileListRowObject second
+            required property FileListRowObject third
             implicitWidth: 1160; implicitHeight: 3 * 48
             color: Colors.windowBackground
             Column {
@@ -253,17 +259,20 @@ TEST(FileListRowView, RowsWithEveryMarkAndTheHoverButtons)
                 FileListRow { width: 1160; height: 48; row: third; hovering: false }
             }
         })",
-                                 {{QStringLiteral("first"), QVariant::fromValue(hovered)},
-                                  {QStringLiteral("second"), QVariant::fromValue(folderRow)},
-                                  {QStringLiteral("third"), QVariant::fromValue(plain)}});
+                                 {{QStringLiteral("first"), QVariant::fromValue(&first)},
+                                  {QStringLiteral("second"), QVariant::fromValue(&second)},
+                                  {QStringLiteral("third"), QVariant::fromValue(&third)}});
     ASSERT_NE(root, nullptr);
     QQuickItem *row = h.require(QStringLiteral("hoveredRow"));
     ASSERT_TRUE(h.require(QStringLiteral("rowHoverButtons"))->isVisible());
     // Rows are built anew for every change, the language's included.
     h.writeVariants(QStringLiteral("FileListRow"), [&] {
-        root->setProperty("first", QVariant::fromValue(hovered));
-        root->setProperty("second", QVariant::fromValue(folderRow));
-        root->setProperty("third", QVariant::fromValue(plain));
+        for (FileListRowObject *object : {&first, &second, &third}) {
+            FileListRow blank;
+            const FileListRow shown = object->row();
+            object->setRow(blank);
+            object->setRow(shown);
+        }
     });
 
     // The hover buttons run the row's actions; the name is marked where it matches.

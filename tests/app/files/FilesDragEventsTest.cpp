@@ -17,6 +17,7 @@
 
 #include "Quorvel/files/BreadcrumbViewModel.h"
 #include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/FilesWindowRowsModel.h"
 #include "Quorvel/files/VirtualListRowsModel.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 
@@ -100,8 +101,9 @@ protected:
     std::unique_ptr<FilesView> m_view;
 };
 
-// The list's rows as the screen shows them, with the dragger on top.
-QQuickItem *loadRows(ScreenHarness &h, VirtualListRowsModel &rows)
+// The list's rows as the screen shows them (through the window of rows the list body takes,
+// here all of them), with the dragger on top.
+QQuickItem *loadRows(ScreenHarness &h, FilesWindowRowsModel &rows)
 {
     return h.loadQml(QByteArray(R"(
         import QtQuick
@@ -124,7 +126,9 @@ QQuickItem *loadRows(ScreenHarness &h, VirtualListRowsModel &rows)
 
 TEST_F(FilesDragEventsTest, AMovePayloadOnAFolderRowMovesOnlyWhenTheDragIsFromThisProcess)
 {
-    VirtualListRowsModel rows(*m_view);
+    VirtualListRowsModel all(*m_view);
+    FilesWindowRowsModel rows(all, *m_view);
+    rows.setRange(0, all.rowCount());
     ScreenHarness h;
     ASSERT_NE(loadRows(h, rows), nullptr);
     h.settle();
@@ -161,7 +165,9 @@ TEST_F(FilesDragEventsTest, AMovePayloadOnAFolderRowMovesOnlyWhenTheDragIsFromTh
 
 TEST_F(FilesDragEventsTest, FileUrlsOnAFolderRowUploadIntoTheShownFolderAndMoveNothing)
 {
-    VirtualListRowsModel rows(*m_view);
+    VirtualListRowsModel all(*m_view);
+    FilesWindowRowsModel rows(all, *m_view);
+    rows.setRange(0, all.rowCount());
     ScreenHarness h;
     ASSERT_NE(loadRows(h, rows), nullptr);
     h.settle();

@@ -11,6 +11,8 @@
 #include "Quorvel/files/FilesView.h"
 #include "Quorvel/files/FilesWindowRowsModel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -424,6 +426,54 @@ TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)
     EXPECT_EQ(reset, 0);
     ring.setRange(0, 4);
     EXPECT_EQ(ring.rowCount(), 4) << "many spare slots: the ring shrinks";
+}
+
+TEST_F(FilesViewBodiesTest, EachSlotKeepsOneRowObjectThatFollowsTheRowItShows)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    VirtualListRowsModel all(view);
+    FilesWindowRowsModel ring(all, view);
+    ring.setRange(0, 40);
+    const auto objectOf = [&](int slot) {
+        return ring.data(ring.index(slot), FilesWindowRowsModel::RowViewRole).value<FileListRowObject *>();
+    };
+    FileListRowObject *first = objectOf(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id(), pane->items()[0].id);
+    EXPECT_EQ(first->nameText(), pane->items()[0].name);
+    QSignalSpy redrawn(first, &FileListRowObject::changed);
+    QList<QList<int>> announced;
+    QObject::connect(&ring, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &, const QModelIndex &, const QList<int> &roles) { announced << roles; });
+
+    // The window moves: the slot's object now shows the row that came in, once.
+    ring.setRange(4, 44);
+    EXPECT_EQ(objectOf(0), first) << "the same object";
+    EXPECT_EQ(first->id(), pane->items()[40].id);
+    EXPECT_EQ(redrawn.count(), 1);
+    ASSERT_FALSE(announced.isEmpty());
+    for (const QList<int> &roles : announced) {
+        EXPECT_FALSE(roles.contains(FilesWindowRowsModel::RowViewRole)) << "views keep their object";
+        EXPECT_TRUE(roles.contains(FilesWindowRowsModel::PositionRole));
+    }
+
+    // A change of the row it shows reaches it; a rebuild with nothing changed draws nothing.
+    ring.singleClick(0);
+    EXPECT_TRUE(first->selected());
+    EXPECT_EQ(redrawn.count(), 2);
+    all.refresh();
+    EXPECT_EQ(redrawn.count(), 2);
+
+    // A spare slot's object shows no row; its actions do nothing.
+    FileListRowObject *spare = objectOf(4);
+    ring.setRange(8, 44);
+    EXPECT_EQ(objectOf(4), spare);
+    EXPECT_TRUE(spare->id().isEmpty());
+    spare->more();
+    spare->toggleSelection();
+    EXPECT_EQ(pane->selection(), QSet<QString>{pane->items()[40].id});
 }
 
 } // namespace

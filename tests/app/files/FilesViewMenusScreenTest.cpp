@@ -49,7 +49,8 @@ protected:
                 return false;
             if (kind == QLatin1String("gridCell"))
                 return item->property("itemId").toString() == id;
-            return item->property("row").value<FileListRow>().id() == id;
+            const auto *row = item->property("rowView").value<FileListRowObject *>();
+            return row && row->id() == id;
         });
     }
     void rightClick(QQuickItem *item)
