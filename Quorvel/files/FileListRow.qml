@@ -7,6 +7,9 @@ import Quorvel
 // and receive-status columns; while the pointer is over the row, the download, share, rename
 // and more buttons over the end of the name column. `row` is the FileListRowObject of the
 // row's place in the list: every text comes from it and every action goes back through it.
+// Parts most rows do not show (checkbox, marks, progress, the optional columns, the hover
+// buttons) are made only while shown: a row entering the list's window rebinds only what it
+// draws.
 Item {
     id: root
 
@@ -14,7 +17,6 @@ Item {
 
     property bool hovering: hover.hovered
     readonly property bool nameHovering: nameHover.hovered
-    readonly property bool locHover: locationHover.hovered
 
     implicitWidth: 900
     implicitHeight: 48
@@ -49,22 +51,29 @@ Item {
                             - (locationColumn.visible ? locationColumn.width : 0)
                             - (receiveColumn.visible ? receiveColumn.width : 0))
             height: parent.height
-            clip: true
+            // Clipped only when the marks after the name overflow it (the name elides itself).
+            clip: nameRow.width > width
 
             Row {
                 id: nameRow
                 height: parent.height
                 spacing: 8
 
-                PCCheckbox {
-                    objectName: "rowCheckbox"
-                    visible: root.row.showSelectionCheckbox
+                // The parts made only while shown (and the label chips) read `root` from their own
+                // components, which the linter does not follow.
+                // qmllint disable unqualified
+                Loader {
+                    active: root.row.showSelectionCheckbox
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    checked: root.row.selected
-                    accessibleName: visible ? qsTr(root.row.checkboxTooltip) : ""
-                    onClicked: root.row.toggleSelection()
-                    AppHelp {
-                        text: parent.visible ? qsTr(root.row.checkboxTooltip) : ""
+                    sourceComponent: PCCheckbox {
+                        objectName: "rowCheckbox"
+                        checked: root.row.selected
+                        accessibleName: qsTr(root.row.checkboxTooltip)
+                        onClicked: root.row.toggleSelection()
+                        AppHelp {
+                            text: qsTr(root.row.checkboxTooltip)
+                        }
                     }
                 }
 
@@ -125,53 +134,65 @@ Item {
                     }
                 }
 
-                SystemSymbol {
-                    objectName: "rowStar"
-                    visible: root.row.isStarred
+                Loader {
+                    active: root.row.isStarred
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "star.fill"
-                    size: AppFontScale.scaledSize(11, AppFontScale.level)
-                    color: Colors.warning
-                }
-
-                ScoreStars {
-                    anchors.verticalCenter: parent.verticalCenter
-                    score: root.row.score
-                    size: 10
-                }
-
-                AbstractButton {
-                    objectName: "rowRemark"
-                    visible: root.row.hasRemark
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: 11
-                    implicitHeight: 11
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("查看/编辑备注")
-                    onClicked: root.row.remark()
-                    contentItem: FileOperationIcon {
-                        name: "client_remarks"
-                        size: 11
-                    }
-                    background: null
-                    AppHelp {
-                        text: qsTr("查看/编辑备注")
+                    sourceComponent: SystemSymbol {
+                        objectName: "rowStar"
+                        name: "star.fill"
+                        size: AppFontScale.scaledSize(11, AppFontScale.level)
+                        color: Colors.warning
                     }
                 }
 
-                SystemSymbol {
-                    objectName: "rowLock"
-                    visible: root.row.isHidden
+                Loader {
+                    active: root.row.score > 0
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "lock.fill"
-                    size: AppFontScale.scaledSize(10, AppFontScale.level)
-                    color: Colors.textTertiary
-                    AppHelp {
-                        text: qsTr("已加密隐藏")
+                    sourceComponent: ScoreStars {
+                        score: root.row.score
+                        size: 10
                     }
                 }
 
-                // qmllint disable unqualified
+                Loader {
+                    active: root.row.hasRemark
+                    visible: active
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: AbstractButton {
+                        objectName: "rowRemark"
+                        implicitWidth: 11
+                        implicitHeight: 11
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("查看/编辑备注")
+                        onClicked: root.row.remark()
+                        contentItem: FileOperationIcon {
+                            name: "client_remarks"
+                            size: 11
+                        }
+                        background: null
+                        AppHelp {
+                            text: qsTr("查看/编辑备注")
+                        }
+                    }
+                }
+
+                Loader {
+                    active: root.row.isHidden
+                    visible: active
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: SystemSymbol {
+                        objectName: "rowLock"
+                        name: "lock.fill"
+                        size: AppFontScale.scaledSize(10, AppFontScale.level)
+                        color: Colors.textTertiary
+                        AppHelp {
+                            text: qsTr("已加密隐藏")
+                        }
+                    }
+                }
+
                 Repeater {
                     objectName: "rowLabels"
                     model: root.row.labels
@@ -181,10 +202,10 @@ Item {
                         label: modelData
                     }
                 }
-                // qmllint enable unqualified
 
                 Text {
                     objectName: "rowVideoDuration"
+                    textFormat: Text.PlainText
                     visible: text.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.row.videoDurationText
@@ -192,10 +213,19 @@ Item {
                     FontScaled.size: 12
                 }
 
+                Loader {
+                    active: root.row.hasWatchPercent
+                    visible: active
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: watchProgress
+                }
+            }
+
+            Component {
+                id: watchProgress
+
                 Row {
                     objectName: "rowWatchProgress"
-                    visible: root.row.hasWatchPercent
-                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 0
 
                     Item {
@@ -229,56 +259,65 @@ Item {
             }
 
             // The hover buttons over the end of the name column, on a patch that fades in.
-            Row {
-                id: hoverButtons
-                objectName: "rowHoverButtons"
-                visible: root.hovering
+            Loader {
+                active: root.hovering
+                visible: active
                 anchors.right: parent.right
                 height: parent.height
+                sourceComponent: hoverButtonsComponent
+            }
 
-                readonly property color patch: root.row.selected ? Colors.accentTint : Colors.windowBackground
+            Component {
+                id: hoverButtonsComponent
 
-                Rectangle {
-                    width: 24
-                    height: parent.height
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: Qt.rgba(hoverButtons.patch.r, hoverButtons.patch.g, hoverButtons.patch.b, 0) }
-                        GradientStop { position: 1; color: hoverButtons.patch }
+                Row {
+                    id: hoverButtons
+                    objectName: "rowHoverButtons"
+
+                    readonly property color patch: root.row.selected ? Colors.accentTint : Colors.windowBackground
+
+                    Rectangle {
+                        width: 24
+                        height: parent.height
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: Qt.rgba(hoverButtons.patch.r, hoverButtons.patch.g, hoverButtons.patch.b, 0) }
+                            GradientStop { position: 1; color: hoverButtons.patch }
+                        }
                     }
-                }
-                Rectangle {
-                    objectName: "rowHoverPatch"
-                    width: buttons.width + 4
-                    height: parent.height
-                    color: hoverButtons.patch
+                    Rectangle {
+                        objectName: "rowHoverPatch"
+                        width: buttons.width + 4
+                        height: parent.height
+                        color: hoverButtons.patch
 
-                    Row {
-                        id: buttons
-                        x: 4
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        RowActionButton {
-                            objectName: "rowDownload"
-                            iconName: "client_download"
-                            help: "下载"
-                            onClicked: root.row.download()
-                        }
-                        RowActionButton {
-                            objectName: "rowShare"
-                            iconName: "client_share"
-                            help: "分享"
-                            onClicked: root.row.share()
-                        }
-                        RowActionButton {
-                            objectName: "rowRename"
-                            iconName: "client_rename"
-                            help: "重命名"
-                            onClicked: root.row.rename()
-                        }
-                        RowMoreButton {
-                            objectName: "rowMore"
-                            onClicked: root.row.more()
+                        Row {
+                            id: buttons
+                            x: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            RowActionButton {
+                                objectName: "rowDownload"
+                                iconName: "client_download"
+                                help: "下载"
+                                onClicked: root.row.download()
+                            }
+                            RowActionButton {
+                                objectName: "rowShare"
+                                iconName: "client_share"
+                                help: "分享"
+                                onClicked: root.row.share()
+                            }
+                            RowActionButton {
+                                objectName: "rowRename"
+                                iconName: "client_rename"
+                                help: "重命名"
+                                onClicked: root.row.rename()
+                            }
+                            RowMoreButton {
+                                objectName: "rowMore"
+                                onClicked: root.row.more()
+                            }
                         }
                     }
                 }
@@ -288,6 +327,7 @@ Item {
         Text {
             id: sizeColumn
             objectName: "rowSize"
+            textFormat: Text.PlainText
             width: 110
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.sizeText
@@ -299,6 +339,7 @@ Item {
         Text {
             id: timeColumn
             objectName: "rowTime"
+            textFormat: Text.PlainText
             width: 170
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.timeText
@@ -310,6 +351,7 @@ Item {
         Text {
             id: starTimeColumn
             objectName: "rowStarTime"
+            textFormat: Text.PlainText
             visible: root.row.showStarTime
             width: 150
             anchors.verticalCenter: parent.verticalCenter
@@ -320,72 +362,78 @@ Item {
             FontScaled.size: 12
         }
 
-        Item {
+        Loader {
             id: locationColumn
-            visible: root.row.showLocation
+            active: root.row.showLocation
+            visible: active
             width: 150
             height: parent.height
-
-            AbstractButton {
-                objectName: "rowLocationLink"
-                visible: root.row.locationIsLink
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width)
-                Accessible.role: Accessible.Link
-                Accessible.name: root.row.locationShown
-                onClicked: root.row.openLocation()
-                background: null
-                contentItem: Text {
-                    text: parent.visible ? root.row.locationShown : ""
-                    color: Colors.accent
-                    font.underline: root.locHover
+            sourceComponent: Item {
+                AbstractButton {
+                    objectName: "rowLocationLink"
+                    visible: root.row.locationIsLink
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width)
+                    Accessible.role: Accessible.Link
+                    Accessible.name: root.row.locationShown
+                    onClicked: root.row.openLocation()
+                    background: null
+                    contentItem: Text {
+                        text: parent.visible ? root.row.locationShown : ""
+                        color: Colors.accent
+                        font.underline: locationHover.hovered
+                        elide: Text.ElideMiddle
+                        FontScaled.size: 12
+                    }
+                    HoverHandler {
+                        id: locationHover
+                    }
+                    AppHelp {
+                        text: root.row.locationTooltip
+                    }
+                }
+                Text {
+                    objectName: "rowLocation"
+                    visible: !root.row.locationIsLink
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: visible ? root.row.locationShown : ""
+                    color: Colors.textTertiary
                     elide: Text.ElideMiddle
                     FontScaled.size: 12
-                }
-                HoverHandler {
-                    id: locationHover
-                }
-                AppHelp {
-                    text: parent.visible ? root.row.locationTooltip : ""
-                }
-            }
-            Text {
-                objectName: "rowLocation"
-                visible: !root.row.locationIsLink
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                text: visible ? root.row.locationShown : ""
-                color: Colors.textTertiary
-                elide: Text.ElideMiddle
-                FontScaled.size: 12
-                AppHelp {
-                    text: parent.visible ? root.row.locationTooltip : ""
+                    AppHelp {
+                        text: root.row.locationTooltip
+                    }
                 }
             }
         }
 
-        Row {
+        Loader {
             id: receiveColumn
-            objectName: "rowReceiveStatus"
-            visible: root.row.showReceiveStatus
+            active: root.row.showReceiveStatus
+            visible: active
             width: 90
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            sourceComponent: Row {
+                objectName: "rowReceiveStatus"
+                spacing: 4
 
-            SystemSymbol {
-                visible: root.row.receiveHasText
-                anchors.verticalCenter: parent.verticalCenter
-                name: root.row.receiveFinished ? "checkmark.circle.fill" : "circle.fill"
-                size: AppFontScale.scaledSize(9, AppFontScale.level)
-                color: root.row.receiveFinished ? Colors.success : Colors.warning
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: receiveColumn.visible ? qsTr(root.row.receiveText) : ""
-                color: !root.row.receiveHasText ? Colors.textTertiary
-                                                : root.row.receiveFinished ? Colors.success : Colors.textSecondary
-                FontScaled.size: 12
+                SystemSymbol {
+                    visible: root.row.receiveHasText
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.row.receiveFinished ? "checkmark.circle.fill" : "circle.fill"
+                    size: AppFontScale.scaledSize(9, AppFontScale.level)
+                    color: root.row.receiveFinished ? Colors.success : Colors.warning
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr(root.row.receiveText)
+                    color: !root.row.receiveHasText ? Colors.textTertiary
+                                                    : root.row.receiveFinished ? Colors.success : Colors.textSecondary
+                    FontScaled.size: 12
+                }
             }
         }
     }
+    // qmllint enable unqualified
 }

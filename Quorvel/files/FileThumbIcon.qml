@@ -3,7 +3,8 @@ import Quorvel
 
 // `FileThumbIcon`: an entry's picture in a square of `thumb.side`: its cover with the definition
 // and duration badges, a folder cover set into the folder icon, or the type icon; the pin mark
-// over the top-leading corner. `thumb` is a FileThumb (FileThumbIcon::describe).
+// over the top-leading corner. `thumb` is a FileThumb (FileThumbIcon::describe). The covers,
+// the duration strip and the pin are made only while shown.
 Item {
     id: root
 
@@ -17,83 +18,101 @@ Item {
     Accessible.ignored: true
 
     // A folder with a cover: the cover set into the folder icon, framed in white.
-    Item {
+    // The parts made only while shown read `root` from their own components, which the linter
+    // does not follow.
+    // qmllint disable unqualified
+    Loader {
         anchors.fill: parent
-        visible: root.thumb.isFolderCover
+        active: root.thumb.isFolderCover
+        sourceComponent: folderCoverComponent
+    }
 
-        // Each of the three icons asks for its image only while it is the one shown.
-        FileTypeIcon {
-            anchors.centerIn: parent
-            assetName: root.thumb.isFolderCover ? root.thumb.assetName : ""
-            size: root.side
-        }
-        Rectangle {
-            id: folderCoverFrame
-            objectName: "thumbFolderCover"
-            anchors.centerIn: parent
-            anchors.verticalCenterOffset: root.thumb.folderCoverDrop
-            width: root.thumb.folderCoverWidth
-            height: root.thumb.folderCoverHeight
-            radius: root.thumb.folderCoverRadius
-            color: "transparent"
-            clip: true
-            visible: folderCover.hasImage
+    Component {
+        id: folderCoverComponent
 
-            CachedThumbImage {
-                id: folderCover
-                anchors.fill: parent
-                url: root.thumb.isFolderCover ? root.thumb.coverUrl : ""
-                reloadToken: root.reloadToken
+        Item {
+            FileTypeIcon {
+                anchors.centerIn: parent
+                assetName: root.thumb.assetName
+                size: root.side
             }
             Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
+                id: folderCoverFrame
+                objectName: "thumbFolderCover"
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: root.thumb.folderCoverDrop
+                width: root.thumb.folderCoverWidth
+                height: root.thumb.folderCoverHeight
+                radius: root.thumb.folderCoverRadius
                 color: "transparent"
-                border.color: Colors.white
-                border.width: root.thumb.folderCoverStroke
+                clip: true
+                visible: folderCover.hasImage
+
+                CachedThumbImage {
+                    id: folderCover
+                    anchors.fill: parent
+                    url: root.thumb.isFolderCover ? root.thumb.coverUrl : ""
+                    reloadToken: root.reloadToken
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: "transparent"
+                    border.color: Colors.white
+                    border.width: root.thumb.folderCoverStroke
+                }
             }
         }
     }
 
     // A file's cover, the type icon until it is there; badges over it, all within the rounding.
-    Rectangle {
-        id: fileCoverClip
+    Loader {
         anchors.fill: parent
-        visible: root.thumb.isFileCover
-        radius: root.thumb.coverRadius
-        color: "transparent"
-        clip: true
+        active: root.thumb.isFileCover
+        sourceComponent: fileCoverComponent
+    }
 
-        CachedThumbImage {
-            id: fileCover
-            objectName: "thumbFileCover"
-            anchors.fill: parent
-            url: root.thumb.isFileCover ? root.thumb.coverUrl : ""
-            reloadToken: root.reloadToken
+    Component {
+        id: fileCoverComponent
 
-            FileTypeIcon {
-                anchors.fill: parent
-                visible: !fileCover.hasImage
-                assetName: root.thumb.isFileCover && !fileCover.hasImage ? root.thumb.assetName : ""
-                size: root.side
-            }
-        }
         Rectangle {
-            objectName: "thumbResolutionBadge"
-            visible: root.thumb.resolutionLabel.length > 0
-            width: resolutionText.implicitWidth + 2 * root.thumb.resolutionHPadding
-            height: resolutionText.implicitHeight + 2 * root.thumb.resolutionVPadding
-            radius: root.thumb.resolutionRadius
-            color: root.thumb.resolutionColor
+            id: fileCoverClip
+            radius: root.thumb.coverRadius
+            color: "transparent"
+            clip: true
 
-            Text {
-                id: resolutionText
-                anchors.centerIn: parent
-                text: root.thumb.resolutionLabel
-                color: Colors.white
-                font.bold: true
-                FontScaled.scaled: false
-                FontScaled.size: root.thumb.resolutionFontSize
+            CachedThumbImage {
+                id: fileCover
+                objectName: "thumbFileCover"
+                anchors.fill: parent
+                url: root.thumb.isFileCover ? root.thumb.coverUrl : ""
+                reloadToken: root.reloadToken
+
+                FileTypeIcon {
+                    anchors.fill: parent
+                    visible: !fileCover.hasImage
+                    // Asks for its image only while no cover is there.
+                    assetName: !fileCover.hasImage ? root.thumb.assetName : ""
+                    size: root.side
+                }
+            }
+            Rectangle {
+                objectName: "thumbResolutionBadge"
+                visible: root.thumb.resolutionLabel.length > 0
+                width: resolutionText.implicitWidth + 2 * root.thumb.resolutionHPadding
+                height: resolutionText.implicitHeight + 2 * root.thumb.resolutionVPadding
+                radius: root.thumb.resolutionRadius
+                color: root.thumb.resolutionColor
+
+                Text {
+                    id: resolutionText
+                    anchors.centerIn: parent
+                    text: root.thumb.resolutionLabel
+                    color: Colors.white
+                    font.bold: true
+                    FontScaled.scaled: false
+                    FontScaled.size: root.thumb.resolutionFontSize
+                }
             }
         }
     }
@@ -101,44 +120,56 @@ Item {
     FileTypeIcon {
         anchors.fill: parent
         visible: root.thumb.isTypeIcon
+        // Asks for its image only while it is the icon shown.
         assetName: root.thumb.isTypeIcon ? root.thumb.assetName : ""
         size: root.side
     }
 
     // The duration strip along the bottom of the cover or the icon.
-    Rectangle {
-        objectName: "thumbDurationStrip"
-        visible: root.thumb.durationText.length > 0 && !root.thumb.isFolderCover
+    Loader {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: durationText.implicitHeight + 2 * root.thumb.durationVPadding
-        color: Qt.rgba(0, 0, 0, 0.6)
-        // Within the cover's rounding: the strip's lower corners follow it.
-        radius: root.thumb.isFileCover ? Math.min(root.thumb.coverRadius, height / 2) : 0
+        active: root.thumb.durationText.length > 0 && !root.thumb.isFolderCover
+        sourceComponent: durationStripComponent
+    }
 
-        Text {
-            id: durationText
-            anchors.centerIn: parent
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: root.thumb.durationText
-            color: Colors.white
-            font.weight: Font.Medium
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: 3
-            elide: Text.ElideRight
-            FontScaled.scaled: false
-            FontScaled.size: root.thumb.durationFontSize
+    Component {
+        id: durationStripComponent
+
+        Rectangle {
+            objectName: "thumbDurationStrip"
+            height: durationText.implicitHeight + 2 * root.thumb.durationVPadding
+            color: Qt.rgba(0, 0, 0, 0.6)
+            // Within the cover's rounding: the strip's lower corners follow it.
+            radius: root.thumb.isFileCover ? Math.min(root.thumb.coverRadius, height / 2) : 0
+
+            Text {
+                id: durationText
+                anchors.centerIn: parent
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: root.thumb.durationText
+                color: Colors.white
+                font.weight: Font.Medium
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 3
+                elide: Text.ElideRight
+                FontScaled.scaled: false
+                FontScaled.size: root.thumb.durationFontSize
+            }
         }
     }
 
-    BundleImage {
-        objectName: "thumbPin"
-        visible: root.thumb.pinned
-        x: root.thumb.pinOffset
-        y: root.thumb.pinOffset
-        name: "icon_file_settop"
-        size: root.thumb.pinSide
+    Loader {
+        x: root.thumb.pinned ? root.thumb.pinOffset : 0
+        y: root.thumb.pinned ? root.thumb.pinOffset : 0
+        active: root.thumb.pinned
+        sourceComponent: BundleImage {
+            objectName: "thumbPin"
+            name: "icon_file_settop"
+            size: root.thumb.pinSide
+        }
     }
+    // qmllint enable unqualified
 }
