@@ -172,9 +172,9 @@ int main(int argc, char **argv)
     int mostRows = 0;
     int mostWindow = 0;
     // The row views showing a row in the list's item tree (a few spare views of the ring show
-    // none and are hidden).
+    // none; rows of the window outside the viewport show theirs but are not drawn).
     const std::function<int(QQuickItem *)> rowsUnder = [&](QQuickItem *item) {
-        int alive = item->objectName() == QLatin1String("listRow") && item->isVisible() ? 1 : 0;
+        int alive = item->objectName() == QLatin1String("listRow") && item->property("position").toInt() >= 0 ? 1 : 0;
         for (QQuickItem *child : item->childItems())
             alive += rowsUnder(child);
         return alive;

@@ -46,14 +46,21 @@ bool FileListRow::operator==(const FileListRow &other) const
            && bool(onFolderNameClick) == bool(other.onFolderNameClick);
 }
 
-void FileListRowObject::setRow(FileListRow row)
+void FileListRowObject::setRow(FileListRow row, bool notify)
 {
-    if (row == m_row) {
-        // The actions are not compared: keep the newest ones without drawing anything again.
-        m_row = std::move(row);
-        return;
-    }
+    const bool differs = !(row == m_row);
+    // The actions are not compared: the newest ones are kept even when nothing is drawn again.
     m_row = std::move(row);
+    m_pending = m_pending || differs;
+    if (notify)
+        showPending();
+}
+
+void FileListRowObject::showPending()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
     emit changed();
 }
 

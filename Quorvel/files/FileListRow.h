@@ -141,7 +141,9 @@ public:
 // one per place in the list's window. Its properties read the row it holds through typed
 // lookups, so a row entering the window is drawn again without copying the row into every
 // binding. `changed` fires only when the row differs from the one held (FileListRow's
-// equality); the actions run the row held at the time. Main thread.
+// equality), or, for a row given while its place is off screen, once the place comes on screen
+// (`showPending`): views of rows nobody sees are not drawn again. The properties and actions
+// always read the row held. Main thread.
 class FileListRowObject : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -181,7 +183,10 @@ public:
     explicit FileListRowObject(QObject *parent = nullptr) : QObject(parent) {}
 
     const FileListRow &row() const { return m_row; }
-    void setRow(FileListRow row);
+    // The row to show; with `notify` false `changed` waits for showPending.
+    void setRow(FileListRow row, bool notify = true);
+    // Announces a row given without notice, if any.
+    void showPending();
 
     QString id() const { return m_row.id(); }
     bool selected() const { return m_row.selected; }
@@ -231,6 +236,7 @@ signals:
 
 private:
     FileListRow m_row;
+    bool m_pending = false;
 };
 
 // The label dots and chips: {id, name, color} of the first `count` labels.

@@ -7,6 +7,7 @@ FilesBodyRows::FilesBodyRows(QObject *parent) : QObject(parent) {}
 FilesBodyRows::~FilesBodyRows()
 {
     disconnect(m_windowConnection);
+    disconnect(m_shownConnection);
     m_window.reset();
     m_all.reset();
 }
@@ -41,6 +42,7 @@ void FilesBodyRows::setGrid(bool grid)
 void FilesBodyRows::rebuild()
 {
     disconnect(m_windowConnection);
+    disconnect(m_shownConnection);
     std::unique_ptr<FilesWindowRowsModel> oldWindow = std::move(m_window);
     std::unique_ptr<VirtualListRowsModel> oldAll = std::move(m_all);
     if (m_view && m_view->paneModel()) {
@@ -50,6 +52,8 @@ void FilesBodyRows::rebuild()
         m_windowConnection =
             connect(m_view, m_grid ? &FilesView::gridVisibleRangeChanged : &FilesView::listVisibleRangeChanged, this,
                     &FilesBodyRows::followWindow);
+        if (!m_grid)
+            m_shownConnection = connect(m_view, &FilesView::listShownRangeChanged, this, &FilesBodyRows::followWindow);
         followWindow();
     }
     emit rowsChanged();
@@ -67,8 +71,12 @@ void FilesBodyRows::followWindow()
         return;
     if (m_grid)
         m_window->setRange(m_view->gridLower(), m_view->gridUpper());
-    else
+    else {
+        // The window first, so that rows coming in are placed before they are shown.
         m_window->setRange(m_view->listLower(), m_view->listUpper());
+        const auto [lower, upper] = m_view->listShownRange();
+        m_window->setShownRange(int(lower), int(upper));
+    }
 }
 
 } // namespace quorvel

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<VirtualListRowsModel> m_all;
     std::unique_ptr<FilesWindowRowsModel> m_window;
     QMetaObject::Connection m_windowConnection;
+    QMetaObject::Connection m_shownConnection;
 };
 
 } // namespace quorvel

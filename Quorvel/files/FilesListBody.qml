@@ -4,7 +4,7 @@ import Quorvel
 
 // `FilesView.listColumnHeader` and `FilesView.listBody`: the column headers over the virtual
 // list. The content is as tall as all 48-point rows; only the screen's window of rows exists
-// (`view.listLower` up to `view.listUpper`). Under the rows: the empty area (a click clears the
+// (`view.listLower` up to `view.listUpper`), drawn only where the viewport shows it. Under the rows: the empty area (a click clears the
 // selection, its menu offers upload and a new folder) and the marquee's highlight; over them
 // the marquee's rectangle. A drag of 10 points or more across the content is a marquee (Ctrl
 // adds to the selection). The keyboard's target scrolls into view through `kbdScrollMarker`.
@@ -113,8 +113,10 @@ Item {
                 delegate: VirtualListRow {
                     id: listRow
                     required property int position
+                    required property bool onScreen
                     objectName: "listRow"
-                    visible: position >= 0
+                    // Rows of the window outside the viewport are kept, not drawn.
+                    visible: position >= 0 && onScreen
                     y: position * 48
                     width: content.width
                     rows: body.rows

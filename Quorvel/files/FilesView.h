@@ -683,6 +683,9 @@ public:
     std::pair<qsizetype, qsizetype> listVisibleRange() const { return m_listVisibleRange; }
     int listLower() const { return int(m_listVisibleRange.first); }
     int listUpper() const { return int(m_listVisibleRange.second); }
+    // The rows of the window that the viewport shows (at least partly); the whole window until
+    // the list reported its viewport. Rows of the window outside it are kept but not drawn.
+    std::pair<qsizetype, qsizetype> listShownRange() const { return m_listShownRange; }
     // Recomputes the list's window for an offset (stored unless `keepOffset`) and a viewport
     // height; switches back-to-top and asks the pane for more near the end.
     void updateListWindow(double offset, bool keepOffset, double viewportHeight);
@@ -761,6 +764,7 @@ public:
 
 Q_SIGNALS:
     void listVisibleRangeChanged();
+    void listShownRangeChanged();
     void gridVisibleRangeChanged();
     void gridLayoutChanged();
     void scrollTargetChanged();
@@ -771,6 +775,7 @@ private:
     void updateGridWindow(double offset, double viewportHeight);
     void loadMoreAfterLast();
     std::pair<qsizetype, qsizetype> m_listVisibleRange{0, FilesListWindow::kInitialUpper};
+    std::pair<qsizetype, qsizetype> m_listShownRange{0, FilesListWindow::kInitialUpper};
     std::pair<qsizetype, qsizetype> m_gridVisibleRange{0, 0};
     double m_listViewportHeight = 0;
     double m_gridOffset = 0;

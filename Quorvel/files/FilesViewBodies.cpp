@@ -6,6 +6,7 @@
 #include "Quorvel/files/FilesViewModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -23,6 +24,17 @@ void FilesView::updateListWindow(double offset, bool keepOffset, double viewport
     if (range != m_listVisibleRange) {
         m_listVisibleRange = range;
         emit listVisibleRangeChanged();
+    }
+    std::pair<qsizetype, qsizetype> shown = range;
+    if (viewportHeight > 0) {
+        const double top = std::max(0.0, m_listMetrics.offset);
+        shown.first = std::clamp(qsizetype(std::floor(top / FilesListWindow::kRowHeight)), range.first, range.second);
+        shown.second = std::clamp(qsizetype(std::ceil((top + viewportHeight) / FilesListWindow::kRowHeight)),
+                                  shown.first, range.second);
+    }
+    if (shown != m_listShownRange) {
+        m_listShownRange = shown;
+        emit listShownRangeChanged();
     }
     if (window.nearEnd)
         loadMoreAfterLast();

@@ -39,6 +39,7 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
         // A spare slot: an empty row that shows nothing.
         switch (role) {
         case PositionRole: return -1;
+        case OnScreenRole: return false;
         case CellRole: return QVariant::fromValue(FileGridCell());
         case VirtualListRowsModel::RowRole: return QVariant::fromValue(FileListRow());
         case RowViewRole: break;
@@ -58,6 +59,8 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == PositionRole)
         return position;
+    if (role == OnScreenRole)
+        return isShown(position);
     if (role == CellRole)
         return m_view ? QVariant::fromValue(m_view->makeGridCell(m_source->rows()[size_t(position)].item)) : QVariant();
     return m_source->data(m_source->index(position), role);
@@ -77,6 +80,7 @@ QHash<int, QByteArray> FilesWindowRowsModel::roleNames() const
     names.insert(PositionRole, "position");
     names.insert(CellRole, "cell");
     names.insert(RowViewRole, "rowView");
+    names.insert(OnScreenRole, "onScreen");
     return names;
 }
 
@@ -95,8 +99,28 @@ void FilesWindowRowsModel::slotChanged(int slot, const QList<int> &roles)
 {
     if (FileListRowObject *view = m_rowViews[size_t(slot)];
         view && (roles.isEmpty() || roles.contains(VirtualListRowsModel::RowRole)))
-        view->setRow(rowAt(slot));
+        view->setRow(rowAt(slot), isShown(positionOf(slot)));
     emit dataChanged(index(slot), index(slot), changedRoles(roles));
+}
+
+void FilesWindowRowsModel::setShownRange(int lower, int upper)
+{
+    if (lower == m_shownLower && upper == m_shownUpper)
+        return;
+    std::vector<bool> before(static_cast<size_t>(m_ring));
+    for (int slot = 0; slot < m_ring; ++slot)
+        before[size_t(slot)] = isShown(positionOf(slot));
+    m_shownLower = lower;
+    m_shownUpper = upper;
+    for (int slot = 0; slot < m_ring; ++slot) {
+        const bool now = isShown(positionOf(slot));
+        if (now == before[size_t(slot)])
+            continue;
+        // A row coming on screen is drawn with what it shows before it is made visible.
+        if (now && m_rowViews[size_t(slot)])
+            m_rowViews[size_t(slot)]->showPending();
+        emit dataChanged(index(slot), index(slot), {OnScreenRole});
+    }
 }
 
 void FilesWindowRowsModel::setRange(int lower, int upper)

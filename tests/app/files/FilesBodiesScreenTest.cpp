@@ -5,6 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/files/FileListRow.h"
 #include "Quorvel/files/FilesView.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ protected:
         QList<QQuickItem *> found;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             if (item->objectName() == name && item->isVisible())
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return found;
+    }
+    // The list's row views showing a row of the window, drawn or not (spare views show none).
+    static QList<QQuickItem *> windowRows(QQuickItem *root)
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("listRow") && item->property("position").toInt() >= 0)
                 found << item;
             for (QQuickItem *child : item->childItems())
                 walk(child);
@@ -100,7 +114,9 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
         h.settle();
         return view.listUpper() == 28;
     }));
-    EXPECT_EQ(all(root, QStringLiteral("listRow")).size(), 28);
+    EXPECT_EQ(windowRows(root).size(), 28);
+    // Only the rows the viewport shows are drawn: 600 points show 12.5 rows.
+    EXPECT_EQ(all(root, QStringLiteral("listRow")).size(), 13);
     // The folder's remembered position (the top) is restored first.
     ASSERT_TRUE(waitUntil([&] { return !view.directoryScrollMemory().pendingRestoreKey; }));
     auto *flick = h.require(QStringLiteral("listFlickable"));
@@ -109,8 +125,15 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
         h.settle();
         return view.listLower() == 88;
     }));
-    const QList<QQuickItem *> rows = all(root, QStringLiteral("listRow"));
-    EXPECT_EQ(rows.size(), 128 - 88);
+    EXPECT_EQ(windowRows(root).size(), 128 - 88);
+    const QList<QQuickItem *> drawn = all(root, QStringLiteral("listRow"));
+    ASSERT_EQ(drawn.size(), 13);
+    for (QQuickItem *row : drawn) {
+        const int position = row->property("position").toInt();
+        EXPECT_TRUE(position >= 100 && position < 113) << position;
+        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(), pane->items()[position].id)
+            << "a drawn row shows its own entry";
+    }
     EXPECT_TRUE(view.showBackToTop());
     EXPECT_TRUE(waitUntil([&] {
         h.settle();

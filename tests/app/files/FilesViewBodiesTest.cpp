@@ -13,6 +13,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace quorvel::test {
@@ -465,6 +467,25 @@ TEST_F(FilesViewBodiesTest, EachSlotKeepsOneRowObjectThatFollowsTheRowItShows)
     EXPECT_EQ(redrawn.count(), 2);
     all.refresh();
     EXPECT_EQ(redrawn.count(), 2);
+
+    // Rows off screen take their new row without drawing it; it is drawn as they come on screen.
+    announced.clear();
+    ring.setShownRange(40, 52);
+    ASSERT_FALSE(announced.isEmpty());
+    for (const QList<int> &roles : announced)
+        EXPECT_EQ(roles, QList<int>{FilesWindowRowsModel::OnScreenRole}) << "only the drawn flag changes";
+    EXPECT_TRUE(ring.data(ring.index(0), FilesWindowRowsModel::OnScreenRole).toBool());
+    FileListRowObject *offScreen = objectOf(20);
+    EXPECT_FALSE(ring.data(ring.index(20), FilesWindowRowsModel::OnScreenRole).toBool());
+    QSignalSpy offScreenRedrawn(offScreen, &FileListRowObject::changed);
+    ring.setRange(24, 64); // slot 20 now shows position 60
+    EXPECT_EQ(offScreen->id(), pane->items()[60].id) << "it reads the row it holds";
+    EXPECT_EQ(offScreenRedrawn.count(), 0) << "not drawn off screen";
+    ring.setShownRange(56, 68);
+    EXPECT_EQ(offScreenRedrawn.count(), 1) << "drawn once it comes on screen";
+    ring.setShownRange(0, std::numeric_limits<int>::max());
+    ring.setRange(4, 44);
+    ASSERT_EQ(ring.positionOf(0), 40);
 
     // A spare slot's object shows no row; its actions do nothing.
     FileListRowObject *spare = objectOf(4);
