@@ -36,8 +36,23 @@ public:
     bool isShown() const override { return shown; }
 };
 
+// A pane of 200 entries, its rows and a ring over the first 40 of them.
+struct RingOverALongList {
+    explicit RingOverALongList(std::unique_ptr<FilesViewModel> shown) : pane(std::move(shown)) { ring.setRange(0, 40); }
+    std::unique_ptr<FilesViewModel> pane;
+    FilesView view{*pane};
+    VirtualListRowsModel all{view};
+    FilesWindowRowsModel ring{all, view};
+};
+
 class FilesViewBodiesTest : public FilesPaneTest {
 protected:
+    std::unique_ptr<RingOverALongList> ringOverALongList()
+    {
+        return std::make_unique<RingOverALongList>(
+            paneShowing(makeFolder(kDocs, QStringLiteral("many"), 200), 200));
+    }
+
     QStringList titles(const FilesViewModel &pane) const
     {
         QStringList out;
@@ -390,12 +405,9 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
 
 TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)
 {
-    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
-    auto pane = paneShowing(many, 200);
-    FilesView view(*pane);
-    VirtualListRowsModel all(view);
-    FilesWindowRowsModel ring(all, view);
-    ring.setRange(0, 40);
+    const auto list = ringOverALongList();
+    const auto &pane = list->pane;
+    FilesWindowRowsModel &ring = list->ring;
     ASSERT_EQ(ring.rowCount(), 40);
     int changed = 0;
     int reset = 0;
@@ -432,12 +444,10 @@ TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)
 
 TEST_F(FilesViewBodiesTest, EachSlotKeepsOneRowObjectThatFollowsTheRowItShows)
 {
-    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
-    auto pane = paneShowing(many, 200);
-    FilesView view(*pane);
-    VirtualListRowsModel all(view);
-    FilesWindowRowsModel ring(all, view);
-    ring.setRange(0, 40);
+    const auto list = ringOverALongList();
+    const auto &pane = list->pane;
+    VirtualListRowsModel &all = list->all;
+    FilesWindowRowsModel &ring = list->ring;
     const auto objectOf = [&](int slot) {
         return ring.data(ring.index(slot), FilesWindowRowsModel::RowViewRole).value<FileListRowObject *>();
     };
