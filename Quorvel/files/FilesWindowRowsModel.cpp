@@ -153,12 +153,13 @@ void FilesWindowRowsModel::apply(int lower, int upper, bool sourceRebuilt)
         m_ring = ring;
         m_lower = newLower;
         m_upper = newUpper;
-        // The removed slots' views may still be read until their delegates go.
-        for (size_t slot = size_t(ring); slot < m_rowViews.size(); ++slot)
-            if (m_rowViews[slot])
-                m_rowViews[slot]->deleteLater();
+        const std::vector<FileListRowObject *> removed(m_rowViews.begin() + ring, m_rowViews.end());
         m_rowViews.resize(size_t(ring));
         endRemoveRows();
+        // After the removed slots' views, which read them until they go.
+        for (FileListRowObject *view : removed)
+            if (view)
+                view->deleteLater();
     } else if (ring > oldRing) {
         beginInsertRows({}, oldRing, ring - 1);
         m_ring = ring;

@@ -102,6 +102,38 @@ TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
     EXPECT_EQ(pane->sort().field, czk::FileSort::Field::name);
 }
 
+TEST_F(FilesBodiesScreenTest, AShorterFolderAfterALongOneShowsItsOwnRows)
+{
+    const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
+    auto pane = paneShowing(many, 200);
+    FilesView view(*pane);
+    ScreenHarness h;
+    QQuickItem *root = show(h, "FilesListBody", view, *pane, QSize(900, 634));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return windowRows(root).size() == 28;
+    }));
+    // A few rows: the window's places beyond them go, quietly (any warning fails the test).
+    pane->navigate(kDocs);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return settled(*pane) && pane->items().size() == 6 && windowRows(root).size() == 6;
+    }));
+    for (QQuickItem *row : all(root, QStringLiteral("listRow")))
+        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(),
+                  pane->items()[row->property("position").toInt()].id);
+    // And back: the places come again, each showing its own row.
+    pane->navigate(many);
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return settled(*pane) && windowRows(root).size() == 28;
+    }));
+    for (QQuickItem *row : all(root, QStringLiteral("listRow")))
+        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(),
+                  pane->items()[row->property("position").toInt()].id);
+}
+
 TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
 {
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
