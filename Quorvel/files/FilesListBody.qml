@@ -4,10 +4,11 @@ import Quorvel
 
 // `FilesView.listColumnHeader` and `FilesView.listBody`: the column headers over the virtual
 // list. The content is as tall as all 48-point rows; only the screen's window of rows exists
-// (`view.listLower` up to `view.listUpper`), drawn only where the viewport shows it. Under the rows: the empty area (a click clears the
-// selection, its menu offers upload and a new folder) and the marquee's highlight; over them
-// the marquee's rectangle. A drag of 10 points or more across the content is a marquee (Ctrl
-// adds to the selection). The keyboard's target scrolls into view through `kbdScrollMarker`.
+// (`view.listLower` up to `view.listUpper`), drawn only where the viewport shows it. Under the
+// rows: the empty area (a click clears the selection, its menu offers upload and a new folder)
+// and the marquee's highlight; over them the marquee's rectangle. A drag of 10 points or more
+// across the content is a marquee (Ctrl adds to the selection). The keyboard's target scrolls
+// into view through `kbdScrollMarker`.
 Item {
     id: root
 

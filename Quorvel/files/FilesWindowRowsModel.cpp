@@ -34,19 +34,6 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_ring)
         return {};
-    const int position = positionOf(index.row());
-    if (!m_source || position < 0 || size_t(position) >= m_source->rows().size()) {
-        // A spare slot: an empty row that shows nothing.
-        switch (role) {
-        case PositionRole: return -1;
-        case OnScreenRole: return false;
-        case CellRole: return QVariant::fromValue(FileGridCell());
-        case VirtualListRowsModel::RowRole: return QVariant::fromValue(FileListRow());
-        case RowViewRole: break;
-        case VirtualListRowsModel::IdRole: return QString();
-        default: return false;
-        }
-    }
     if (role == RowViewRole) {
         FileListRowObject *&view = m_rowViews[size_t(index.row())];
         if (!view) {
@@ -55,8 +42,18 @@ QVariant FilesWindowRowsModel::data(const QModelIndex &index, int role) const
         }
         return QVariant::fromValue(view);
     }
-    if (position < 0 || !m_source || size_t(position) >= m_source->rows().size())
-        return {};
+    const int position = positionOf(index.row());
+    if (!m_source || position < 0 || size_t(position) >= m_source->rows().size()) {
+        // A spare slot: an empty row that shows nothing.
+        switch (role) {
+        case PositionRole: return -1;
+        case OnScreenRole: return false;
+        case CellRole: return QVariant::fromValue(FileGridCell());
+        case VirtualListRowsModel::RowRole: return QVariant::fromValue(FileListRow());
+        case VirtualListRowsModel::IdRole: return QString();
+        default: return false;
+        }
+    }
     if (role == PositionRole)
         return position;
     if (role == OnScreenRole)
@@ -107,14 +104,14 @@ void FilesWindowRowsModel::setShownRange(int lower, int upper)
 {
     if (lower == m_shownLower && upper == m_shownUpper)
         return;
-    std::vector<bool> before(static_cast<size_t>(m_ring));
-    for (int slot = 0; slot < m_ring; ++slot)
-        before[size_t(slot)] = isShown(positionOf(slot));
+    const int oldLower = m_shownLower;
+    const int oldUpper = m_shownUpper;
     m_shownLower = lower;
     m_shownUpper = upper;
     for (int slot = 0; slot < m_ring; ++slot) {
-        const bool now = isShown(positionOf(slot));
-        if (now == before[size_t(slot)])
+        const int position = positionOf(slot);
+        const bool now = isShown(position);
+        if (now == (position >= oldLower && position < oldUpper))
             continue;
         // A row coming on screen is drawn with what it shows before it is made visible.
         if (now && m_rowViews[size_t(slot)])

@@ -47,6 +47,13 @@ protected:
         walk(root);
         return found;
     }
+    // Each row drawn shows the entry at its position.
+    static void expectDrawnRowsShowTheirEntries(QQuickItem *root, const FilesViewModel &pane)
+    {
+        for (QQuickItem *row : all(root, QStringLiteral("listRow")))
+            EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(),
+                      pane.items()[row->property("position").toInt()].id);
+    }
     // The list's row views showing a row of the window, drawn or not (spare views show none).
     static QList<QQuickItem *> windowRows(QQuickItem *root)
     {
@@ -120,18 +127,14 @@ TEST_F(FilesBodiesScreenTest, AShorterFolderAfterALongOneShowsItsOwnRows)
         h.settle();
         return settled(*pane) && pane->items().size() == 6 && windowRows(root).size() == 6;
     }));
-    for (QQuickItem *row : all(root, QStringLiteral("listRow")))
-        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(),
-                  pane->items()[row->property("position").toInt()].id);
+    expectDrawnRowsShowTheirEntries(root, *pane);
     // And back: the places come again, each showing its own row.
     pane->navigate(many);
     ASSERT_TRUE(waitUntil([&] {
         h.settle();
         return settled(*pane) && windowRows(root).size() == 28;
     }));
-    for (QQuickItem *row : all(root, QStringLiteral("listRow")))
-        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(),
-                  pane->items()[row->property("position").toInt()].id);
+    expectDrawnRowsShowTheirEntries(root, *pane);
 }
 
 TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
@@ -163,9 +166,8 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
     for (QQuickItem *row : drawn) {
         const int position = row->property("position").toInt();
         EXPECT_TRUE(position >= 100 && position < 113) << position;
-        EXPECT_EQ(row->property("rowView").value<FileListRowObject *>()->id(), pane->items()[position].id)
-            << "a drawn row shows its own entry";
     }
+    expectDrawnRowsShowTheirEntries(root, *pane);
     EXPECT_TRUE(view.showBackToTop());
     EXPECT_TRUE(waitUntil([&] {
         h.settle();
