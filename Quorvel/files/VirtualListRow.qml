@@ -29,8 +29,7 @@ Item {
         anchors.fill: parent
         // Not drawn at all while clear.
         visible: root.selected || (root.acceptsFolderDrop && root.folderDropTargeted)
-        color: root.acceptsFolderDrop && root.folderDropTargeted ? Colors.accentTintStrong
-             : root.selected ? Colors.accentTint : "transparent"
+        color: root.acceptsFolderDrop && root.folderDropTargeted ? Colors.accentTintStrong : Colors.accentTint
     }
 
     FileListRow {
