@@ -5,9 +5,9 @@
 // on 10,000 search results.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_file_list_scroll.
 #include "bench/BenchFileEntries.h"
-#include "Quorvel/files/FilesColumnHeaders.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/list/FilesColumnHeaders.h"
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "bench/BenchFileEntries.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -38,7 +38,7 @@
 #include "Quorvel/app/TransferNotifier.h"
 #include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/files/UploadFilterPatterns.h"
+#include "Quorvel/files/intake/UploadFilterPatterns.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"

@@ -1,6 +1,6 @@
 #include "Quorvel/app/QuorvelApp.h"
 
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"

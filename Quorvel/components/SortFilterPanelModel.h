@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QObject>
 #include <QPointer>

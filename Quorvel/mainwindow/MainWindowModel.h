@@ -2,8 +2,8 @@
 
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/files/FilesViewModel.h"
-#include "Quorvel/files/FilesWorkspaceModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"

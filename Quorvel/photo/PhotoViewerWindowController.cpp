@@ -1,6 +1,6 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 namespace quorvel {
 

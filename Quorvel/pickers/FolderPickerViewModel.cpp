@@ -1,7 +1,7 @@
 #include "Quorvel/pickers/FolderPickerViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include "Quorvel/app/FolderChoicePrompt.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/chrome/AppLogs.h"
-#include "Quorvel/files/UploadFilterPatterns.h"
+#include "Quorvel/files/intake/UploadFilterPatterns.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/security/SecurityVerificationPanel.h"
 #include "platform/defaults/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 
 #include <gtest/gtest.h>
 

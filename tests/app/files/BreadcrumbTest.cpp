@@ -5,7 +5,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/files/BreadcrumbViewModel.h"
+#include "Quorvel/files/workspace/BreadcrumbViewModel.h"
 
 #include <gtest/gtest.h>
 

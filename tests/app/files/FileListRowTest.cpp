@@ -2,10 +2,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/Palette.h"
-#include "Quorvel/files/FileGridCell.h"
-#include "Quorvel/files/FileListRow.h"
-#include "Quorvel/files/HighlightedNameText.h"
-#include "Quorvel/files/ThumbnailCache.h"
+#include "Quorvel/files/list/FileGridCell.h"
+#include "Quorvel/files/list/FileListRow.h"
+#include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/FileShortcutHelp.h"
+#include "Quorvel/files/sheets/FileShortcutHelp.h"
 
 #include <QSignalSpy>
 

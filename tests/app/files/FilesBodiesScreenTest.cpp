@@ -5,8 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/FileListRow.h"
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/list/FileListRow.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 

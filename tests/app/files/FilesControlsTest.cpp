@@ -1,7 +1,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/components/LabelChipColors.h"
-#include "Quorvel/files/FilesControls.h"
+#include "Quorvel/files/controls/FilesControls.h"
 
 #include <QSignalSpy>
 

@@ -15,11 +15,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/BreadcrumbViewModel.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/FilesWindowRowsModel.h"
-#include "Quorvel/files/VirtualListRowsModel.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/files/list/FilesWindowRowsModel.h"
+#include "Quorvel/files/list/VirtualListRowsModel.h"
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/workspace/BreadcrumbViewModel.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

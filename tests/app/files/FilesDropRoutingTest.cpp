@@ -12,8 +12,8 @@
 
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/WindowCloseInterceptor.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/FilesWorkspaceModel.h"
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

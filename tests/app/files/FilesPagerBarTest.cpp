@@ -2,9 +2,9 @@
 
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/familyshare/SharePager.h"
-#include "Quorvel/files/FileListPreferences.h"
-#include "Quorvel/files/FilesPagerBarModel.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/list/FilesPagerBarModel.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 

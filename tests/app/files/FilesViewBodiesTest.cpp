@@ -5,11 +5,11 @@
 #include "tests/app/files/FilesPaneFixture.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/FilesBodyRows.h"
-#include "Quorvel/files/FilesColumnHeaders.h"
-#include "Quorvel/files/FilesPathHeaderModel.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/FilesWindowRowsModel.h"
+#include "Quorvel/files/list/FilesBodyRows.h"
+#include "Quorvel/files/list/FilesColumnHeaders.h"
+#include "Quorvel/files/list/FilesPathHeaderModel.h"
+#include "Quorvel/files/list/FilesWindowRowsModel.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <QSignalSpy>
 

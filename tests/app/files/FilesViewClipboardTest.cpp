@@ -8,9 +8,9 @@
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/LocalFileUris.h"
-#include "Quorvel/files/VirtualListRowsModel.h"
+#include "Quorvel/files/drops/LocalFileUris.h"
+#include "Quorvel/files/list/VirtualListRowsModel.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/FilesView.h"
-#include "Quorvel/files/FilesWorkspaceModel.h"
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 
 #include <QQuickWindow>
 

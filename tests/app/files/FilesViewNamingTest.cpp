@@ -6,7 +6,7 @@
 #include "tests/app/files/FilesPaneStates.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/screen/FilesView.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 
 #include "CoreZarnKit/files/FileService.h"
 #include "Quorvel/chrome/AppFontScale.h"
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/screen/FilesView.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     QQuickItem *show(FilesViewModel &pane, QSize size = {1100, 640})
     {
         m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/FilesView.qml")),
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
                                            {{QStringLiteral("model"), QVariant::fromValue(&pane)}},
                                            ScreenOptions{.size = size});
         m_harness->settle();

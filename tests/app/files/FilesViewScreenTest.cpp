@@ -7,8 +7,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/files/FileListPreferences.h"
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/app/files/WorkspacePaneOwner.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include "Quorvel/files/FilesPaneLayout.h"
-#include "Quorvel/files/FilesViewModel.h"
-#include "Quorvel/files/FilesWorkspaceModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/workspace/FilesPaneLayout.h"
+#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -3,9 +3,9 @@
 #include "tests/support/StandInService.h"
 #include "tests/support/WaitUntil.h"
 
-#include "Quorvel/files/CachedThumbImage.h"
-#include "Quorvel/files/FileThumbIcon.h"
-#include "Quorvel/files/ThumbnailCache.h"
+#include "Quorvel/files/list/CachedThumbImage.h"
+#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
 #include "platform/async/RunSync.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
-#include "Quorvel/files/FilesView.h"
+#include "Quorvel/files/screen/FilesView.h"
 
 namespace quorvel::test {
 namespace {

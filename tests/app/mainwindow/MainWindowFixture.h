@@ -6,7 +6,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "Quorvel/app/AppDelegate.h"
-#include "Quorvel/files/FilesViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/purchase/PurchaseTab.h"
 

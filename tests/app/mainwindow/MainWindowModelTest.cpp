@@ -4,7 +4,7 @@
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
-#include "Quorvel/files/SecondaryFilesPaneStore.h"
+#include "Quorvel/files/workspace/SecondaryFilesPaneStore.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"

@@ -1,0 +1,65 @@
+#include "Quorvel/files/controls/MouseDownCatcher.h"
+
+#include <QMouseEvent>
+
+namespace quorvel {
+
+MouseDownCatcher::MouseDownCatcher(QQuickItem *parent) : QQuickItem(parent) {}
+
+MouseDownCatcher::~MouseDownCatcher()
+{
+    if (m_monitored)
+        m_monitored->removeEventFilter(this);
+}
+
+void MouseDownCatcher::setIgnoreBox(WeakViewBox *box)
+{
+    if (m_ignoreBox == box)
+        return;
+    m_ignoreBox = box;
+    emit ignoreBoxChanged();
+}
+
+void MouseDownCatcher::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange)
+        monitor(data.window);
+}
+
+void MouseDownCatcher::monitor(QQuickWindow *window)
+{
+    if (m_monitored == window)
+        return;
+    if (m_monitored)
+        m_monitored->removeEventFilter(this);
+    m_monitored = window;
+    if (window)
+        window->installEventFilter(this);
+    emit monitoringChanged();
+}
+
+bool MouseDownCatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_monitored && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton)
+            handlePress(press->scenePosition());
+    }
+    return false;
+}
+
+void MouseDownCatcher::handlePress(const QPointF &scenePosition)
+{
+    if (contains(mapFromScene(scenePosition))) {
+        emit mouseDown();
+        return;
+    }
+    if (QQuickItem *ignored = m_ignoreBox ? m_ignoreBox->view() : nullptr) {
+        if (ignored->window() == window() && ignored->contains(ignored->mapFromScene(scenePosition)))
+            return;
+    }
+    emit mouseDownOutside();
+}
+
+} // namespace quorvel

@@ -1,0 +1,107 @@
+#include "Quorvel/files/list/CachedThumbImage.h"
+
+#include "Quorvel/files/list/ThumbnailCache.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+CachedThumbImage::CachedThumbImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+CachedThumbImage::~CachedThumbImage()
+{
+    m_task.cancel();
+}
+
+void CachedThumbImage::setUrl(const QUrl &url)
+{
+    if (m_url == url)
+        return;
+    m_url = url;
+    emit urlChanged();
+    restartTask();
+}
+
+void CachedThumbImage::setReloadToken(int token)
+{
+    if (m_reloadToken == token)
+        return;
+    m_reloadToken = token;
+    emit reloadTokenChanged();
+    restartTask();
+}
+
+void CachedThumbImage::setAnimates(bool animates)
+{
+    if (m_animates == animates)
+        return;
+    m_animates = animates;
+    emit animatesChanged();
+}
+
+void CachedThumbImage::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    restartTask();
+}
+
+void CachedThumbImage::restartTask()
+{
+    if (!isComponentComplete())
+        return;
+    const QString key = ThumbnailCache::key(m_url);
+    // The picture of the current key, from the cache first, else the one loaded for it.
+    if (auto image = ThumbnailCache::cached(key))
+        setImage(*image);
+    else if (m_imageKey != key)
+        setImage(QImage());
+    m_imageKey = key;
+    const QString taskKey = m_url.toString(QUrl::FullyEncoded) + QLatin1Char('#') + QString::number(m_reloadToken);
+    if (taskKey == m_taskKey)
+        return;
+    m_taskKey = taskKey;
+    m_task.cancel();
+    m_task = platform::CancelToken();
+    if (m_url.isEmpty() || hasImage())
+        return;
+    run(this, m_url, key, m_task);
+}
+
+QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl url, QString key,
+                                        platform::CancelToken token)
+{
+    std::optional<QImage> image = co_await ThumbnailCache::loadImage(url, token);
+    if (!image || !self || token.isCancelled() || self->m_imageKey != key)
+        co_return;
+    self->setImage(*image);
+}
+
+void CachedThumbImage::setImage(const QImage &image)
+{
+    if (m_image.cacheKey() == image.cacheKey() && m_image.isNull() == image.isNull())
+        return;
+    const bool had = hasImage();
+    m_image = image;
+    update();
+    if (had != hasImage() || hasImage())
+        emit imageChanged();
+}
+
+void CachedThumbImage::paint(QPainter *painter)
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // Aspect fill: the picture covers the item and the overflow is cut off.
+    const QSizeF picture = m_image.size();
+    const double scale = std::max(width() / picture.width(), height() / picture.height());
+    const QSizeF drawn = picture * scale;
+    const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    painter->setClipRect(boundingRect());
+    painter->drawImage(target, m_image);
+}
+
+} // namespace quorvel

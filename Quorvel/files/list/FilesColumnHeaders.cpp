@@ -1,0 +1,169 @@
+#include "Quorvel/files/list/FilesColumnHeaders.h"
+
+#include "Quorvel/files/list/ScreenPaneFollower.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+namespace quorvel {
+
+namespace FilesColumnHeaders {
+
+std::vector<Cell> cells(const FilesViewModel &pane)
+{
+    using Field = czk::FileSort::Field;
+    std::vector<Cell> out;
+    out.push_back({Kind::name, QStringLiteral("名称"), Field::name, 0, false});
+    out.push_back({Kind::size, QStringLiteral("大小"), Field::size, 110, false});
+    const std::optional<FilesViewModel::HistoryKind> history = pane.historyKind();
+    if (!history || pane.isSearchResult())
+        out.push_back({Kind::time, FilesViewModel::title(pane.timeColumn()), std::nullopt, 170, true});
+    else
+        out.push_back({Kind::time,
+                       *history == FilesViewModel::HistoryKind::upload ? QStringLiteral("上传时间")
+                                                                       : QStringLiteral("接收时间"),
+                       std::nullopt, 170, false});
+    if (pane.starredOnly())
+        out.push_back({Kind::starTime, QStringLiteral("星标时间"), Field::starTime, 150, false});
+    if (history)
+        out.push_back({Kind::location, QStringLiteral("位置"), std::nullopt, 150, false});
+    if (history == FilesViewModel::HistoryKind::receive)
+        out.push_back({Kind::status, QStringLiteral("状态"), std::nullopt, 90, false});
+    return out;
+}
+
+bool sortable(const FilesViewModel &pane)
+{
+    return !(pane.isHistoryList() && !pane.isSearchResult());
+}
+
+czk::FileSort sortAfterClick(const czk::FileSort &old, czk::FileSort::Field clicked)
+{
+    if (old.field == clicked)
+        return {clicked, !old.ascending};
+    return {clicked, old.ascending};
+}
+
+void sortByColumn(FilesViewModel &pane, czk::FileSort::Field clicked)
+{
+    const czk::FileSort old = pane.sort();
+    pane.setSort(sortAfterClick(old, clicked));
+    pane.sortDidChange(old);
+}
+
+QString timeDirectionTooltip(const FilesViewModel &pane)
+{
+    return pane.sort().ascending ? QStringLiteral("升序（点击改降序）") : QStringLiteral("降序（点击改升序）");
+}
+
+} // namespace FilesColumnHeaders
+
+FilesColumnHeaderModel::FilesColumnHeaderModel(QObject *parent) : QObject(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesColumnHeaderModel::changed);
+}
+
+QObject *FilesColumnHeaderModel::view() const
+{
+    return m_view;
+}
+
+void FilesColumnHeaderModel::setView(QObject *view)
+{
+    if (followScreenPane(this, m_view, view, &FilesColumnHeaderModel::bindPane))
+        emit viewChanged();
+}
+
+void FilesColumnHeaderModel::bindPane()
+{
+    auto *screen = qobject_cast<FilesView *>(m_view.data());
+    FilesViewModel *pane = screen ? screen->paneModel() : nullptr;
+    if (m_pane == pane)
+        return;
+    if (m_pane)
+        disconnect(m_pane, nullptr, this, nullptr);
+    m_pane = pane;
+    if (m_pane)
+        for (auto signal : {&FilesViewModel::sortChanged, &FilesViewModel::timeColumnChanged,
+                            &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged})
+            connect(m_pane, signal, this, &FilesColumnHeaderModel::changed);
+    emit changed();
+}
+
+FilesViewModel *FilesColumnHeaderModel::pane() const
+{
+    return m_pane;
+}
+
+QVariantList FilesColumnHeaderModel::cells() const
+{
+    QVariantList list;
+    const FilesViewModel *p = pane();
+    if (!p)
+        return list;
+    const bool clicks = FilesColumnHeaders::sortable(*p);
+    for (const FilesColumnHeaders::Cell &cell : FilesColumnHeaders::cells(*p)) {
+        const bool active = cell.field && p->sort().field == *cell.field;
+        list << QVariantMap{{QStringLiteral("kind"), int(cell.kind)},
+                            {QStringLiteral("title"), cell.title},
+                            {QStringLiteral("field"), cell.field ? int(*cell.field) : -1},
+                            {QStringLiteral("width"), cell.width},
+                            {QStringLiteral("isTimeHeader"), cell.isTimeHeader},
+                            {QStringLiteral("sortable"), bool(cell.field) && clicks},
+                            {QStringLiteral("active"), active},
+                            {QStringLiteral("ascending"), active ? QVariant(p->sort().ascending) : QVariant()}};
+    }
+    return list;
+}
+
+QString FilesColumnHeaderModel::timeTitle() const
+{
+    return pane() ? FilesViewModel::title(pane()->timeColumn()) : QString();
+}
+
+bool FilesColumnHeaderModel::timeActive() const
+{
+    return pane() && pane()->isSortedByTimeColumn();
+}
+
+QVariant FilesColumnHeaderModel::timeAscending() const
+{
+    return timeActive() ? QVariant(pane()->sort().ascending) : QVariant();
+}
+
+QString FilesColumnHeaderModel::timeTooltip() const
+{
+    return pane() ? FilesColumnHeaders::timeDirectionTooltip(*pane()) : QString();
+}
+
+QVariantList FilesColumnHeaderModel::timeMenu() const
+{
+    QVariantList list;
+    if (!pane())
+        return list;
+    for (FilesViewModel::TimeColumn column : pane()->availableTimeColumns())
+        list << QVariantMap{{QStringLiteral("column"), int(column)},
+                            {QStringLiteral("title"), FilesViewModel::title(column)},
+                            {QStringLiteral("checked"), column == pane()->timeColumn()}};
+    return list;
+}
+
+void FilesColumnHeaderModel::sortByColumn(int field)
+{
+    if (pane() && field >= 0 && field <= int(czk::FileSort::Field::starTime) && FilesColumnHeaders::sortable(*pane()))
+        FilesColumnHeaders::sortByColumn(*pane(), czk::FileSort::Field(field));
+}
+
+void FilesColumnHeaderModel::toggleTimeSort()
+{
+    if (pane())
+        pane()->toggleTimeSort();
+}
+
+void FilesColumnHeaderModel::selectTimeColumn(int column)
+{
+    if (pane() && column >= 0 && column <= int(FilesViewModel::TimeColumn::opened))
+        pane()->selectTimeColumn(FilesViewModel::TimeColumn(column));
+}
+
+} // namespace quorvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Quorvel/files/screen/FilesView.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+#include <vector>
+
+namespace quorvel {
+
+// The rows of a FilesView's list for QML (VirtualListRow.qml draws one): rebuilt from the pane
+// on every change of what rows show, and a row is announced as changed only when its new value
+// differs from the old (FilesView::VirtualListRow equality), so unchanged rows are not drawn
+// again. The invokables run a row's actions by index. Main thread.
+class VirtualListRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ for its FilesView")
+public:
+    enum Role { RowRole = Qt::UserRole + 1, SelectedRole, CutPendingRole, AcceptsFolderDropRole, IdRole };
+
+    explicit VirtualListRowsModel(FilesView &view, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::vector<FilesView::VirtualListRow> &rows() const { return m_rows; }
+    // Builds the rows again; the count of rows announced as changed (tests).
+    int refresh();
+
+    Q_INVOKABLE void singleClick(int index) const;
+    Q_INVOKABLE void doubleClick(int index) const;
+    Q_INVOKABLE void setFolderDropTargeted(int index, bool targeted) const;
+    Q_INVOKABLE void setFinderDropTargeted(bool targeted) const;
+    // A drag entered the row.
+    Q_INVOKABLE void dropSessionStarted(int index) const;
+    // A drop on a folder row: its formats and their data as text.
+    Q_INVOKABLE bool dropIntoFolder(int index, const QStringList &formats, const QVariantMap &data,
+                                    bool fromThisProcess) const;
+
+private:
+    const FilesView::VirtualListRow *at(int index) const;
+
+    QPointer<FilesView> m_view;
+    std::vector<FilesView::VirtualListRow> m_rows;
+};
+
+} // namespace quorvel

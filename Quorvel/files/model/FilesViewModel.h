@@ -1,0 +1,709 @@
+#pragma once
+
+#include "CoreZarnKit/fileops/DuplicateFile.h"
+#include "CoreZarnKit/fileops/FileLabel.h"
+#include "CoreZarnKit/fileops/MoveConflictAction.h"
+#include "CoreZarnKit/files/BlankDocType.h"
+#include "CoreZarnKit/files/CachedFileList.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/files/FileListCacheKey.h"
+#include "CoreZarnKit/files/FilePage.h"
+#include "CoreZarnKit/files/FileSearchResults.h"
+#include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/files/FileTypeFilter.h"
+#include "CoreZarnKit/files/FilesViewModePreference.h"
+#include "CoreZarnKit/files/PathNode.h"
+#include "Quorvel/files/model/FileItemListModel.h"
+#include "Quorvel/files/model/FilesPaneRequests.h"
+#include "Quorvel/files/model/LabelDialogHost.h"
+#include "Quorvel/files/model/ToastMessage.h"
+#include "platform/async/CancelToken.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class Clock;
+class UserDefaults;
+} // namespace platform
+
+namespace czk {
+class DownloadAddressSource;
+class FileListCache;
+class FileService;
+} // namespace czk
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// The model of one file-list pane: the folder it shows and its path, the listing in paged or
+// scroll mode with the per-user listing cache and its revalidation, sorting with per-folder
+// memory, view mode, time column and filters, selection and toasts, search with its return
+// snapshot and history, the history lists, the reactions to changes made elsewhere and the
+// pane's operations on cloud files. Main thread only.
+//
+// Every published field announces every assignment. Assigning `sort`, `folderPin` or
+// `viewMode` runs its change handler with the old value (a second call of the handler for
+// the same assignment does nothing). Answers are applied only while `reloadEpoch` still has
+// the value their load took; later loads, navigation and search runs move it on. Every wait
+// goes through the environment's clock.
+//
+// A pane made without an environment is detached: it publishes and sorts but reaches no
+// service, store or notification.
+class FilesViewModel : public QObject, public LabelDialogHost, public StaleThumbRefreshable {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by C++ for its pane")
+    Q_PROPERTY(czk::FileListViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged FINAL)
+    // 1 while hidden files are shown.
+    Q_PROPERTY(int hiddenModeShow READ hiddenModeShow WRITE setHiddenModeShow NOTIFY hiddenModeShowChanged FINAL)
+    // Set to true, the file list screen asks for the hidden-mode password.
+    Q_PROPERTY(bool needEnterHiddenPassword READ needEnterHiddenPassword WRITE setNeedEnterHiddenPassword NOTIFY
+                   needEnterHiddenPasswordChanged FINAL)
+    // Folders listed first.
+    Q_PROPERTY(bool folderPin READ folderPin WRITE setFolderPin NOTIFY folderPinChanged FINAL)
+    Q_PROPERTY(bool showCover READ showCover WRITE setShowCover NOTIFY showCoverChanged FINAL)
+    Q_PROPERTY(czk::FileSort sort READ sort WRITE setSort NOTIFY sortChanged FINAL)
+    Q_PROPERTY(TimeColumn timeColumn READ timeColumn WRITE setTimeColumn NOTIFY timeColumnChanged FINAL)
+    Q_PROPERTY(czk::FileTypeFilter typeFilter READ typeFilter WRITE setTypeFilter NOTIFY typeFilterChanged FINAL)
+    // The suffix filter, empty when none.
+    Q_PROPERTY(QString extFilter READ extFilter WRITE setExtFilter NOTIFY extFilterChanged FINAL)
+    // While true the file list screen shows the suffix filter dialog; it sets it back to false
+    // when the dialog ends.
+    Q_PROPERTY(bool requestExtFilterDialog READ requestExtFilterDialog WRITE setRequestExtFilterDialog NOTIFY
+                   requestExtFilterDialogChanged FINAL)
+    Q_PROPERTY(bool isHistoryList READ isHistoryList WRITE setIsHistoryList NOTIFY isHistoryListChanged FINAL)
+    Q_PROPERTY(bool isSearchResult READ isSearchResult WRITE setIsSearchResult NOTIFY isSearchResultChanged FINAL)
+    // The rows, for the views.
+    Q_PROPERTY(QAbstractItemModel *itemModel READ itemModel CONSTANT FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
+    Q_PROPERTY(int thumbnailReloadToken READ thumbnailReloadToken NOTIFY thumbnailReloadTokenChanged FINAL)
+    Q_PROPERTY(QString currentDirectoryId READ currentDirectoryId NOTIFY currentDirectoryIdChanged FINAL)
+    Q_PROPERTY(int page READ page NOTIFY pageChanged FINAL)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
+    Q_PROPERTY(QString activeSearchKeyword READ activeSearchKeyword NOTIFY activeSearchKeywordChanged FINAL)
+    Q_PROPERTY(QString searchReturnKeyword READ searchReturnKeyword NOTIFY searchReturnKeywordChanged FINAL)
+    Q_PROPERTY(QStringList searchHistory READ searchHistory NOTIFY searchHistoryChanged FINAL)
+    Q_PROPERTY(bool historyReturnPending READ historyReturnPending NOTIFY historyReturnPendingChanged FINAL)
+    Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged FINAL)
+    Q_PROPERTY(int deletingCount READ deletingCount NOTIFY deletingCountChanged FINAL)
+    Q_PROPERTY(bool exportingTree READ exportingTree NOTIFY exportingTreeChanged FINAL)
+
+public:
+    // Which time the list shows.
+    enum class TimeColumn { modified, created, opened };
+    Q_ENUM(TimeColumn)
+    enum class HistoryKind { upload, receive };
+    Q_ENUM(HistoryKind)
+
+    // The snapshot of a search result taken when a folder is opened out of it.
+    struct SearchReturnState {
+        QString keyword;
+        QString draftKeyword;
+        czk::FileSearchScope scope = czk::FileSearchScope::allFiles;
+        QString directoryId;
+        QList<czk::PathNode> path;
+        std::optional<QList<czk::FileItem>> allItems;
+        QList<czk::FileItem> visibleItems;
+        qint64 reportedCount = 0;
+        qint64 availableCount = 0;
+        qint64 totalCount = 0;
+        czk::FileSort sort;
+        bool folderPin = true;
+        TimeColumn timeColumn = TimeColumn::modified;
+        czk::FileTypeFilter typeFilter = czk::FileTypeFilter::all;
+        QString extFilter;
+        qint64 page = 1;
+        QSet<QString> selection;
+        std::optional<QString> selectionAnchorId;
+        bool isHistoryList = false;
+        bool historyReturnPending = false;
+        std::optional<QString> errorMessage;
+        QUuid scrollID;
+    };
+
+    struct TreeExportRequest {
+        QUuid id = QUuid::createUuid();
+        QList<czk::FileItem> items;
+        QString destinationId;
+        QString destinationName;
+    };
+
+    struct TreeExportResult {
+        QUuid id = QUuid::createUuid();
+        QString fileName;
+        QString text;
+        QString destinationName;
+    };
+
+    // A folder listing answered with the root: the folder is gone.
+    class DirectoryGoneError : public std::runtime_error {
+    public:
+        explicit DirectoryGoneError(QString id)
+            : std::runtime_error("directory gone: " + id.toStdString()), directoryId(std::move(id))
+        {
+        }
+        QString directoryId;
+    };
+
+    struct LabelFilter {
+        QString id;
+        QString name;
+        bool operator==(const LabelFilter &) const = default;
+    };
+
+    struct HistoryPage {
+        QList<czk::FileItem> items;
+        qint64 totalCount = 0;
+    };
+
+    struct ListingChunk {
+        QList<czk::FileItem> items;
+        qint64 totalCount = 0;
+        std::optional<QList<czk::PathNode>> path;
+        qint64 serverUtime = 0;
+    };
+
+    // Requests of scroll mode, revalidations and background refreshes.
+    static constexpr qint64 kChunkSize = 200;
+    // A cached list younger than this is revalidated with its last-update time.
+    static constexpr double kRevalidateWithUtimeAge = 2700;
+    // A shown list older than this is refreshed when the window asks.
+    static constexpr double kStaleAfter = 2700;
+    static constexpr qint64 kHistoryScrollPageSize = 100;
+    static constexpr qint64 kHistoryDeleteBatch = 200;
+    static constexpr qint64 kSearchMaxResults = 10000;
+    static constexpr int kSearchHistoryLimit = 20;
+    static constexpr qint64 kDragMoveConfirmAbove = 100;
+    static constexpr double kMoveProgressInterval = 1;
+    static constexpr double kTreeExportPollInterval = 1.5;
+    static constexpr int kTreeExportMaxPolls = 40;
+    static constexpr double kUploadCalibrationInterval = 30;
+    // Downloaded text (previews, exported trees) is read up to this many bytes.
+    static constexpr qint64 kMaxTextBytes = qint64(32) << 20;
+
+    // A detached pane (no environment).
+    explicit FilesViewModel(QObject *parent = nullptr);
+    FilesViewModel(AppEnvironment &env, bool starredOnly, std::optional<HistoryKind> historyKind,
+                   bool participatesInUploadCalibration, bool remembersLastDirectory, QObject *parent = nullptr);
+    ~FilesViewModel() override;
+
+    // ---- published state
+    const QList<czk::FileItem> &items() const { return m_items; }
+    QAbstractItemModel *itemModel() const { return m_itemModel; }
+    const QList<czk::PathNode> &path() const { return m_path; }
+    bool isLoading() const { return m_isLoading; }
+    int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
+    czk::FileListViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(czk::FileListViewMode mode);
+    int hiddenModeShow() const { return m_hiddenModeShow; }
+    void setHiddenModeShow(int show);
+    bool needEnterHiddenPassword() const { return m_needEnterHiddenPassword; }
+    void setNeedEnterHiddenPassword(bool need);
+    bool folderPin() const { return m_folderPin; }
+    void setFolderPin(bool pin);
+    bool showCover() const { return m_showCover; }
+    void setShowCover(bool show);
+    czk::FileSort sort() const { return m_sort; }
+    void setSort(const czk::FileSort &sort);
+    TimeColumn timeColumn() const { return m_timeColumn; }
+    // Only assigns; selectTimeColumn also sorts by the column.
+    void setTimeColumn(TimeColumn column);
+    czk::FileTypeFilter typeFilter() const { return m_typeFilter; }
+    // Only assigns; applyTypeFilter also lists again.
+    void setTypeFilter(czk::FileTypeFilter filter);
+    QString extFilter() const { return m_extFilter; }
+    void setExtFilter(const QString &filter);
+    bool requestExtFilterDialog() const { return m_requestExtFilterDialog; }
+    void setRequestExtFilterDialog(bool request);
+    const QSet<QString> &selection() const { return m_selection; }
+    void setSelection(QSet<QString> selection);
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    void setErrorMessage(std::optional<QString> message);
+    const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
+    void setManageShareRequest(std::optional<ManageShareRequest> request);
+    const std::optional<ToastMessage> &toast() const { return m_toast; }
+    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_pendingPathMove; }
+    void setPendingPathMove(std::optional<PathMoveRequest> request);
+    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_moveConflictPrompt; }
+    void setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt);
+    const std::optional<MoveProgressState> &movingProgress() const { return m_movingProgress; }
+    const std::optional<ShareDeleteWarning> &pendingShareDelete() const { return m_pendingShareDelete; }
+    void setPendingShareDelete(std::optional<ShareDeleteWarning> warning);
+    bool isDeleting() const { return m_isDeleting; }
+    int deletingCount() const { return m_deletingCount; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    czk::FileSearchScope searchScope() const { return m_searchScope; }
+    bool isSearchResult() const { return m_isSearchResult; }
+    // Leaving a search result (true to false) forgets the search (resetSearch).
+    void setIsSearchResult(bool search);
+    bool isHistoryList() const { return m_isHistoryList; }
+    void setIsHistoryList(bool history);
+    bool historyReturnPending() const { return m_historyReturnPending; }
+    void setHistoryReturnPending(bool pending);
+    const std::optional<LabelFilter> &labelFilter() const { return m_labelFilter; }
+    const QString &currentDirectoryId() const { return m_currentDirectoryId; }
+    int page() const { return int(m_page); }
+    QString searchReturnKeyword() const { return m_searchReturnKeyword; }
+    // The screen empties it to drop the way back to the search result.
+    void setSearchReturnKeyword(const QString &keyword);
+    QUuid searchScrollID() const { return m_searchScrollID; }
+    const QMap<QString, QString> &historyParentNames() const { return m_historyParentNames; }
+    const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
+    QString activeSearchKeyword() const { return m_activeSearchKeyword; }
+    qint64 searchReportedCount() const { return m_searchReportedCount; }
+    qint64 searchAvailableCount() const { return m_searchAvailableCount; }
+    QStringList searchHistory() const { return m_searchHistory; }
+    const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
+    const std::optional<QString> &lastVerifyError() const { return m_lastVerifyError; }
+    const std::optional<TreeExportResult> &treeExport() const { return m_treeExport; }
+    void setTreeExport(std::optional<TreeExportResult> result);
+    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_treeExportRequest; }
+    void setTreeExportRequest(std::optional<TreeExportRequest> request);
+    bool exportingTree() const { return m_exportingTree; }
+
+    // ---- plain state
+    bool starredOnly() const { return m_starredOnly; }
+    bool participatesInUploadCalibration() const { return m_participatesInUploadCalibration; }
+    bool remembersLastDirectory() const { return m_remembersLastDirectory; }
+    const std::optional<HistoryKind> &historyKind() const { return m_historyKind; }
+    const QStringList &draggingIds() const { return m_draggingIds; }
+    void setDraggingIds(QStringList ids) { m_draggingIds = std::move(ids); }
+    const std::optional<QString> &selectionAnchorId() const { return m_selectionAnchorId; }
+    void setSelectionAnchorId(std::optional<QString> id) { m_selectionAnchorId = std::move(id); }
+    qint64 totalCount() const { return m_totalCount; }
+    const QString &lastPagingContext() const { return m_lastPagingContext; }
+    const QDateTime &lastLoadedAt() const { return m_lastLoadedAt; }
+    int revalidatingCount() const { return m_revalidatingCount; }
+    qint64 reloadEpoch() const { return m_reloadEpoch; }
+    bool restoringLastDirectory() const { return m_restoringLastDirectory; }
+    bool pendingServerSortFetch() const { return m_pendingServerSortFetch; }
+    const std::optional<SearchReturnState> &searchReturnState() const { return m_searchReturnState; }
+    const std::optional<QList<czk::FileItem>> &searchItems() const { return m_searchItems; }
+    AppEnvironment *env() const;
+    czk::FileService *fileService() const { return m_fileService.get(); }
+    double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
+
+    // Set by the screen while it shows the pane: the folder about to be left, and a folder
+    // whose revalidated content differs from what was shown.
+    std::function<void(const QString &)> willNavigateDirectory;
+    std::function<void(const QString &)> directoryContentDidChange;
+    // Where one file's address and headers come from (the environment's download service
+    // unless set).
+    std::shared_ptr<czk::DownloadAddressSource> downloadAddressSource;
+    // How many uploads run into a folder (the environment's upload engine unless set).
+    std::function<qint64(const QString &)> activeUploadCount;
+
+    // ---- navigation
+    void navigate(const QString &directoryId);
+    QCoro::Task<QList<czk::FileItem>> fetchSubfolders(QString folderId);
+
+    // ---- loading, paging, revalidation
+    QCoro::Task<void> reload(bool recordOpenTime);
+    QCoro::Task<void> load(bool recordOpenTime);
+    void loadMoreIfNeeded(const QString &itemId);
+    QCoro::Task<void> loadNextChunk(qint64 epoch);
+    void goToPage(qint64 page);
+    qint64 pageCount() const;
+    QCoro::Task<void> revalidateIfStale();
+    QCoro::Task<void> refreshInBackground();
+    QCoro::Task<ListingChunk> fetchListingChunk(qint64 offset);
+    void handlePagingSettingsDidChange();
+    void saveToCache(qint64 serverUtime);
+    void handleError(const std::exception_ptr &error);
+    void refreshFolderDurations();
+    QCoro::Task<std::optional<qint64>> fetchFolderPlayDuration(QString folderId);
+    QCoro::Task<void> refreshStaleThumbnails() override;
+    // The page, or DirectoryGoneError when a folder other than the root was answered with the
+    // root's listing.
+    static const czk::FilePage &verifyListingPage(const czk::FilePage &page, const QString &requested);
+    QSet<QString> missingParentNameIds(const QSet<QString> &ids) const;
+
+    bool usesPagedLists() const;
+    qint64 configuredPageSize() const;
+    qint64 pageOffset() const;
+    std::optional<LabelFilter> activeLabelFilter() const;
+    czk::FileSort listingSort() const;
+    bool hasActiveFilter() const;
+    bool needsServerSortFetch() const;
+    QString pagingContext() const;
+    czk::FileListCacheKey currentCacheKey() const;
+
+    // ---- selection and toasts
+    void selectAll();
+    QList<czk::FileItem> selectedItems() const;
+    std::optional<QString> moveSelection(int step, bool extending);
+    void showToast(const QString &text, bool isError);
+
+    // ---- sorting, view mode, time column, filters
+    void sortDidChange(const czk::FileSort &oldValue);
+    void folderPinDidChange(bool oldValue);
+    void viewModeDidChange(czk::FileListViewMode oldValue);
+    QList<TimeColumn> availableTimeColumns() const;
+    // Switches the time column and sorts by it.
+    void selectTimeColumn(TimeColumn column);
+    void toggleTimeSort();
+    bool isSortedByTimeColumn() const;
+    static czk::FileSort::Field sortField(TimeColumn column);
+    static QString title(TimeColumn column);
+    // Filters by type: sets the type and clears the suffix filter; the list is then listed
+    // again (the search run again when a search result is shown).
+    void applyTypeFilter(czk::FileTypeFilter type);
+    void applyExtFilter(const QString &text);
+    void rememberFolderSort();
+    void applyRememberedSort(const QString &folderId);
+    void applySort(const czk::FileSort &sort, bool folderPin);
+    bool applyServerSort(const czk::FilePage &page);
+    void resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk);
+
+    // ---- opening files and pane actions
+    QCoro::Task<std::optional<QString>> fetchFileText(czk::FileItem item);
+    QCoro::Task<std::optional<CreatedDocument>> createBlankDocument(czk::BlankDocType kind);
+    void shareFolderWithFamily(const czk::FileItem &folder);
+    std::optional<QString> parentDirectoryId() const;
+    QString currentFolderName() const;
+    QCoro::Task<void> refresh(QStringList invalidating);
+
+    // ---- hidden mode
+    QCoro::Task<bool> enterHiddenMode(QString password);
+    QCoro::Task<void> exitHiddenMode();
+    // The safe key's digest: MD5 of the UTF-8 bytes, 32 lower-case hexadecimal digits.
+    static QString safeKeyDigest(const QString &key);
+
+    // ---- search and its history
+    void submitSearch();
+    void startSearch(const QString &keyword, czk::FileSearchScope scope);
+    void runSearch();
+    void setSearchScope(czk::FileSearchScope scope);
+    void resetSearch();
+    bool isSearchTruncated() const;
+    QString searchDirectoryId() const;
+    QCoro::Task<void> performSearch(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk);
+    void showSearchPage(qint64 visibleCount, bool firstChunk);
+    void returnToSearchResult();
+    void clearSearch();
+    void searchReturnKeywordDidChange();
+    void loadSearchHistory();
+    void recordSearchHistory(const QString &keyword);
+    void clearSearchHistory();
+    void removeSearchHistory(const QString &keyword);
+    QString searchHistoryKey() const;
+    QString userScopedKey(const QString &prefix) const;
+
+    // ---- directory events, last folder, calibration, folder creation and rename
+    bool canUploadHere() const;
+    QCoro::Task<void> calibrateUploads();
+    void restoreLastDirectory();
+    void saveLastDirectory();
+    QCoro::Task<void> recoverFromGoneDirectory(QString directoryId);
+    // Local files and folders dropped or picked for upload into the folder (the shown one when
+    // none is given).
+    void uploadLocalItems(const QList<QUrl> &urls, std::optional<QString> directoryId = std::nullopt);
+    void uploadFiles(const QList<QUrl> &files, const QString &directoryId);
+    QCoro::Task<void> uploadFolder(QUrl folder, QString directoryId);
+    QCoro::Task<void> createFolder(QString name);
+    QCoro::Task<void> rename(czk::FileItem item, QString newName);
+
+    // ---- history lists
+    QCoro::Task<HistoryPage> fetchHistoryPage(qint64 offset);
+    QList<czk::FileItem> filterHistoryItems(const QList<czk::FileItem> &items) const;
+    void resolveHistoryParentNames();
+    QCoro::Task<void> fetchParentNames(QSet<QString> ids);
+    std::optional<QString> parentName(const QString &folderId) const;
+    std::optional<QString> historyLocation(const czk::FileItem &item) const;
+    void returnToHistoryList();
+    static QString historyEmptyText(bool isReceive);
+
+    // ---- delete
+    void deleteItems(const QList<czk::FileItem> &items, bool ignoreWarning);
+    void deleteHistoryRecords(const QList<czk::FileItem> &items);
+    QCoro::Task<void> clearHistory(bool deletingSourceFiles);
+    QCoro::Task<void> deleteDuplicates(QList<czk::DuplicateFile> copies);
+    void showOperationError(const std::exception_ptr &error);
+
+    // ---- move
+    void moveItems(const QList<czk::FileItem> &items, const QString &targetId);
+    void moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds, const QString &targetId,
+                          const QString &targetName);
+    void confirmPathMove(const PathMoveRequest &request);
+    QCoro::Task<void> moveWithConflictCheck(QStringList ids, QString targetId, std::optional<QString> targetName,
+                                            QStringList sourceDirectoryIds);
+    QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies);
+    QCoro::Task<void> performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
+                                  QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds);
+    // "mac" and the first 13 hexadecimal digits of a new UUID.
+    static QString makeMoveProgressId();
+
+    // ---- labels, covers, play durations, family share
+    QCoro::Task<void> reloadLabels() override;
+    QCoro::Task<void> applyLabels(QStringList labelIds, QList<czk::FileItem> items) override;
+    QCoro::Task<bool> removeLabel(QString labelId, czk::FileItem item) override;
+    QCoro::Task<std::optional<QString>> createLabel(QString name, QString color, QList<czk::FileItem> items) override;
+    QCoro::Task<void> setCover(QString coverFileId, czk::FileItem folder);
+    QCoro::Task<void> setCoverDisplay(QList<czk::FileItem> items, bool on);
+    void scheduleCoverRefresh();
+    QCoro::Task<void> setShowsPlayDuration(bool show, czk::FileItem folder);
+    void showLabel(const QString &id, const QString &name);
+    void clearLabelFilter();
+    QCoro::Task<void> cancelFamilyShare(czk::FileItem folder);
+
+    // ---- tree export
+    void requestTreeExport(const QList<czk::FileItem> &items);
+    void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers);
+    QCoro::Task<void> exportTree(TreeExportRequest request, qint64 layerLimit, bool allLayers);
+    bool isSpecialListing() const;
+
+    // ---- copy, star, pin, rating, remark, hide
+    QCoro::Task<void> copyItems(QList<czk::FileItem> items, QString targetId);
+    QCoro::Task<void> setStarred(QList<czk::FileItem> items, bool starred);
+    QCoro::Task<void> setPinned(QList<czk::FileItem> items, bool pinned);
+    void applyStarredLocally(const QString &id, bool isStarred);
+    QCoro::Task<void> setScore(qint64 score, czk::FileItem item);
+    QCoro::Task<void> setRemark(QString text, czk::FileItem item);
+    QCoro::Task<QString> loadRemark(czk::FileItem item);
+    QCoro::Task<void> setHidden(QList<czk::FileItem> items, bool hidden);
+
+signals:
+    void itemsChanged();
+    void pathChanged();
+    void isLoadingChanged();
+    void thumbnailReloadTokenChanged();
+    void viewModeChanged();
+    void hiddenModeShowChanged();
+    void needEnterHiddenPasswordChanged();
+    void folderPinChanged();
+    void showCoverChanged();
+    void sortChanged();
+    void timeColumnChanged();
+    void typeFilterChanged();
+    void extFilterChanged();
+    void requestExtFilterDialogChanged();
+    void selectionChanged();
+    void errorMessageChanged();
+    void manageShareRequestChanged();
+    void toastChanged();
+    void pendingPathMoveChanged();
+    void moveConflictPromptChanged();
+    void movingProgressChanged();
+    void pendingShareDeleteChanged();
+    void isDeletingChanged();
+    void deletingCountChanged();
+    void searchTextChanged();
+    void searchScopeChanged();
+    void isSearchResultChanged();
+    void isHistoryListChanged();
+    void historyReturnPendingChanged();
+    void labelFilterChanged();
+    void currentDirectoryIdChanged();
+    void pageChanged();
+    void searchReturnKeywordChanged();
+    void searchScrollIDChanged();
+    void historyParentNamesChanged();
+    void folderDurationsChanged();
+    void activeSearchKeywordChanged();
+    void searchReportedCountChanged();
+    void searchAvailableCountChanged();
+    void searchHistoryChanged();
+    void allLabelsChanged();
+    void lastVerifyErrorChanged();
+    void treeExportChanged();
+    void treeExportRequestChanged();
+    void exportingTreeChanged();
+
+private:
+    // The benchmark's way to hand a pane a page without the service.
+    friend struct FilesViewModelBenchAccess;
+
+    template<typename T>
+    void publish(T &field, T value, void (FilesViewModel::*signal)())
+    {
+        field = std::move(value);
+        emit(this->*signal)();
+    }
+    // What attempt answers: the call's failure, or nothing when it succeeded. (A task cannot
+    // answer an exception_ptr itself: the task keeps its own failure as one.)
+    struct CallOutcome {
+        std::exception_ptr failure;
+        operator std::exception_ptr() const { return failure; }
+    };
+    // Awaits a service call and catches what it throws.
+    static QCoro::Task<CallOutcome> attempt(QCoro::Task<void> call);
+    // Runs one change through the file service: true when it succeeded and the pane is still
+    // there. A failure answers false and is shown: as a toast after `failurePrefix` when one is
+    // given (showPrefixedError), else as the pane's error (handleError). A pane without service
+    // answers false.
+    QCoro::Task<bool> changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
+                                  std::optional<QString> failurePrefix = std::nullopt);
+    // Starts the body at the next turn of the event loop, unless the pane is gone by then.
+    void startTask(std::function<QCoro::Task<void>()> body);
+    // A reload started at the next turn; it does nothing once reloadEpoch moved past `epoch`
+    // (when given) or `condition` (when given) answers false.
+    void startReloadTask(std::optional<qint64> epoch = std::nullopt, std::function<bool()> condition = {});
+
+    void setItems(QList<czk::FileItem> items);
+    void appendItems(const QList<czk::FileItem> &chunk);
+    void updateItemAt(qsizetype row, const czk::FileItem &item);
+    void setPath(QList<czk::PathNode> path);
+    void setLoading(bool loading);
+    void supersedeListingInFlight();
+    void bumpThumbnailReloadToken();
+    void setPage(qint64 page);
+    void setCurrentDirectoryId(const QString &id);
+    void setActiveSearchKeyword(const QString &keyword);
+    void setSearchScopeValue(czk::FileSearchScope scope);
+    void setLabelFilter(std::optional<LabelFilter> filter);
+    void setToast(std::optional<ToastMessage> toast);
+    void setMovingProgress(std::optional<MoveProgressState> progress);
+    void setDeleting(bool deleting, int count);
+    void setExportingTree(bool exporting);
+    void setLastVerifyError(std::optional<QString> error);
+    void setAllLabels(QList<czk::FileLabel> labels);
+    void setSearchCounts(qint64 reported, qint64 available);
+    void pruneSelection();
+    void selectNothing();
+
+    qint64 userId() const;
+    platform::UserDefaults *defaults() const;
+    czk::FileListCache *listingCache() const;
+    std::shared_ptr<platform::Clock> clock() const;
+    QDateTime now() const;
+    void logout();
+    // Signs out for an expired login (true), else nothing (false).
+    bool signOutIfExpired(const std::exception_ptr &error);
+    // "prefix" followed by the error's user text; signs out instead for an expired login and
+    // stays silent for a cancellation.
+    void showPrefixedError(const QString &prefix, const std::exception_ptr &error);
+    static QString errorText(const std::exception_ptr &error);
+    void invalidate(const QString &directoryId);
+    QCoro::Task<czk::FilePage> listFolder(QString directoryId, qint64 offset, qint64 limit, czk::FileSort sort,
+                                          bool filtered, bool recordOpenTime, qint64 lastUtime, bool serverOrder);
+    QCoro::Task<void> directListing(qint64 epoch, bool recordOpenTime, bool serverOrder);
+    QCoro::Task<void> cachedListing(qint64 epoch, bool recordOpenTime, czk::CachedFileList cached);
+    QCoro::Task<void> handleLoadFailure(qint64 epoch, std::exception_ptr error);
+    QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge);
+    QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
+    QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
+    SearchReturnState makeSearchReturnState() const;
+    // Applies the change to the item's shown row, if any, and to its copies in the cached pages
+    // of its folder (the shown folder for an item that does not name its own).
+    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change);
+    QString itemDirectory(const czk::FileItem &item) const;
+    void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
+    void subscribeToNotifications();
+    void startUploadCalibration();
+    void handleUploadDirectorySettled(const platform::Notification &notification);
+    void handleExtractTaskCompleted(const platform::Notification &notification);
+    void handleFileDidRename(const platform::Notification &notification);
+    // The folder named by a notification changed: its cached listing goes, and the pane reloads
+    // when it shows that folder.
+    void reloadNotifiedDirectory(const platform::Notification &notification);
+    void handleFilesDidMove(const platform::Notification &notification);
+    void handleShareReceiveDidComplete(const platform::Notification &notification);
+    void handleSharedViewModeChange(const platform::Notification &notification);
+    QCoro::Task<void> pollMoveProgress(QString progressId, qint64 count, platform::CancelToken token);
+
+    QPointer<AppEnvironment> m_env;
+    std::shared_ptr<czk::FileService> m_fileService;
+    FileItemListModel *m_itemModel = nullptr;
+
+    QList<czk::FileItem> m_items;
+    QList<czk::PathNode> m_path;
+    bool m_isLoading = false;
+    int m_thumbnailReloadToken = 0;
+    czk::FileListViewMode m_viewMode = czk::FileListViewMode::list;
+    bool m_folderPin = true;
+    bool m_showCover = true;
+    czk::FileSort m_sort{czk::FileSort::Field::updateTime, false};
+    TimeColumn m_timeColumn = TimeColumn::modified;
+    czk::FileTypeFilter m_typeFilter = czk::FileTypeFilter::all;
+    QString m_extFilter;
+    bool m_requestExtFilterDialog = false;
+    QSet<QString> m_selection;
+    std::optional<QString> m_errorMessage;
+    std::optional<ManageShareRequest> m_manageShareRequest;
+    std::optional<ToastMessage> m_toast;
+    std::optional<PathMoveRequest> m_pendingPathMove;
+    std::optional<MoveConflictPrompt> m_moveConflictPrompt;
+    std::optional<MoveProgressState> m_movingProgress;
+    std::optional<ShareDeleteWarning> m_pendingShareDelete;
+    bool m_isDeleting = false;
+    int m_deletingCount = 0;
+    QStringList m_draggingIds;
+    platform::CancelToken m_toastTask;
+    platform::CancelToken m_coverRefreshTask;
+    QString m_searchText;
+    czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
+    bool m_isSearchResult = false;
+    bool m_starredOnly = false;
+    bool m_participatesInUploadCalibration = false;
+    bool m_remembersLastDirectory = false;
+    std::optional<HistoryKind> m_historyKind;
+    bool m_isHistoryList = false;
+    bool m_historyReturnPending = false;
+    std::optional<LabelFilter> m_labelFilter;
+    QString m_currentDirectoryId = QStringLiteral("0");
+    qint64 m_totalCount = 0;
+    qint64 m_page = 1;
+    QString m_lastPagingContext;
+    QDateTime m_lastLoadedAt;
+    int m_revalidatingCount = 0;
+    qint64 m_reloadEpoch = 0;
+    std::vector<platform::NotificationCenter::Observation> m_cancellables;
+    double m_uploadCalibrationInterval = kUploadCalibrationInterval;
+    bool m_isCalibrating = false;
+    bool m_restoringLastDirectory = false;
+    bool m_applyingSharedViewMode = false;
+    bool m_applyingRememberedSort = false;
+    bool m_pendingServerSortFetch = false;
+    QString m_searchReturnKeyword;
+    std::optional<SearchReturnState> m_searchReturnState;
+    QUuid m_searchScrollID = QUuid::createUuid();
+    QMap<QString, QString> m_historyParentNames;
+    QMap<QString, qint64> m_folderDurations;
+    QString m_activeSearchKeyword;
+    std::optional<QList<czk::FileItem>> m_searchItems;
+    platform::CancelToken m_searchTask;
+    bool m_searchRunning = false;
+    qint64 m_searchReportedCount = 0;
+    qint64 m_searchAvailableCount = 0;
+    QStringList m_searchHistory;
+    QList<czk::FileLabel> m_allLabels;
+    int m_hiddenModeShow = 0;
+    bool m_needEnterHiddenPassword = false;
+    std::optional<QString> m_lastVerifyError;
+    std::optional<TreeExportResult> m_treeExport;
+    std::optional<TreeExportRequest> m_treeExportRequest;
+    bool m_exportingTree = false;
+    std::optional<QString> m_selectionAnchorId;
+
+    // The values the change handlers last saw, so that the handler runs once per assignment
+    // even when a caller runs it again.
+    czk::FileSort m_sortSeen = m_sort;
+    bool m_folderPinSeen = m_folderPin;
+    czk::FileListViewMode m_viewModeSeen = m_viewMode;
+    // Cancelled when the pane goes: every wait of its tasks ends.
+    platform::CancelToken m_lifetime;
+};
+
+} // namespace quorvel

@@ -1,0 +1,226 @@
+// The upload and receive history lists: their pages, the names of the records' folders, the
+// way back from a folder opened out of them, and deleting and clearing their records.
+#include "Quorvel/files/model/FilesViewModel.h"
+
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "platform/defaults/UserDefaults.h"
+
+namespace quorvel {
+
+namespace {
+const QString kRoot = QStringLiteral("0");
+} // namespace
+
+QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64 offset)
+{
+    if (!m_historyKind || !m_fileService)
+        co_return HistoryPage{};
+    const qint64 size = usesPagedLists() ? configuredPageSize() : kHistoryScrollPageSize;
+    auto service = m_fileService;
+    const czk::FilePage page = *m_historyKind == HistoryKind::receive
+                                   ? co_await service->listReceivedFiles(offset, size, m_typeFilter)
+                                   : co_await service->listUploadHistory(offset, size, m_typeFilter);
+    co_return HistoryPage{filterHistoryItems(page.items), page.totalCount};
+}
+
+QList<czk::FileItem> FilesViewModel::filterHistoryItems(const QList<czk::FileItem> &items) const
+{
+    if (m_typeFilter == czk::FileTypeFilter::all)
+        return items;
+    QList<czk::FileItem> files;
+    for (const auto &item : items) {
+        if (!item.isFolder)
+            files.append(item);
+    }
+    return files;
+}
+
+void FilesViewModel::resolveHistoryParentNames()
+{
+    if (!m_historyKind || !m_fileService)
+        return;
+    if (*m_historyKind == HistoryKind::receive && !m_isSearchResult)
+        return;
+    QSet<QString> parents;
+    for (const auto &item : m_items)
+        parents.insert(item.parentId);
+    const QSet<QString> missing = missingParentNameIds(parents);
+    if (missing.isEmpty())
+        return;
+    startTask([this, missing]() -> QCoro::Task<void> { co_await fetchParentNames(missing); });
+}
+
+QCoro::Task<void> FilesViewModel::fetchParentNames(QSet<QString> ids)
+{
+    // All lookups at once; each name is stored as it arrives.
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    auto lookup = [](QPointer<FilesViewModel> self, std::shared_ptr<czk::FileService> service,
+                     QString id) -> QCoro::Task<void> {
+        std::optional<QString> name;
+        try {
+            name = (co_await service->fetchProperties(id, true)).name;
+        } catch (...) {
+        }
+        if (self && name && !name->isEmpty()) {
+            QMap<QString, QString> names = self->m_historyParentNames;
+            names.insert(id, *name);
+            self->publish(self->m_historyParentNames, names, &FilesViewModel::historyParentNamesChanged);
+        }
+    };
+    std::vector<QCoro::Task<void>> running;
+    for (const auto &id : ids)
+        running.push_back(lookup(self, service, id));
+    for (auto &task : running)
+        co_await task;
+}
+
+std::optional<QString> FilesViewModel::parentName(const QString &folderId) const
+{
+    if (folderId.isEmpty())
+        return std::nullopt;
+    if (folderId == kRoot)
+        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
+    if (m_historyParentNames.contains(folderId))
+        return m_historyParentNames.value(folderId);
+    return std::nullopt;
+}
+
+std::optional<QString> FilesViewModel::historyLocation(const czk::FileItem &item) const
+{
+    if (item.parentName) {
+        const QString trimmed = item.parentName->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return parentName(item.parentId);
+}
+
+void FilesViewModel::returnToHistoryList()
+{
+    if (!m_historyKind)
+        return;
+    setHistoryReturnPending(false);
+    setCurrentDirectoryId(kRoot);
+    setSelection({});
+    setIsHistoryList(true);
+    setExtFilter(QString());
+    startReloadTask();
+}
+
+QString FilesViewModel::historyEmptyText(bool isReceive)
+{
+    return czk::AppLanguageBundle::localized(isReceive ? QStringLiteral("还没有接收记录") : QStringLiteral("还没有上传记录"));
+}
+
+// ---- deleting records
+
+void FilesViewModel::deleteHistoryRecords(const QList<czk::FileItem> &items)
+{
+    QStringList recordIds;
+    for (const auto &item : items) {
+        if (item.historyId)
+            recordIds.append(*item.historyId);
+    }
+    if (recordIds.isEmpty() || !m_fileService)
+        return;
+    startTask([this, recordIds]() -> QCoro::Task<void> {
+        if (!co_await changeFiles([&](czk::FileService &service) { return service.deleteHistory(recordIds); },
+                                  QStringLiteral("操作失败：")))
+            co_return;
+        QPointer<FilesViewModel> self(this);
+        setSelection({});
+        co_await reload(false);
+        if (self)
+            showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已删除 %lld 条记录"), qint64(recordIds.size())),
+                      false);
+    });
+}
+
+QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
+{
+    if (!m_fileService)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    setLoading(true);
+    std::exception_ptr failure;
+    QList<czk::FileItem> collected;
+    try {
+        qint64 offset = 0;
+        for (;;) {
+            const HistoryPage page = co_await fetchHistoryPage(offset);
+            if (!self)
+                co_return;
+            collected.append(page.items);
+            offset += page.items.size();
+            if (page.items.isEmpty() || collected.size() >= page.totalCount)
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        showOperationError(failure);
+        setLoading(false);
+        co_return;
+    }
+    if (collected.isEmpty()) {
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
+        setLoading(false);
+        co_return;
+    }
+    if (deletingSourceFiles) {
+        QMap<QString, QStringList> byParent;
+        for (const auto &item : collected)
+            byParent[item.parentId].append(item.id);
+        for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
+            try {
+                co_await service->deleteFiles(it.value(), it.key(), false);
+            } catch (...) {
+                // The clearing goes on; the folder's pages are dropped all the same.
+            }
+            if (!self)
+                co_return;
+            invalidate(it.key());
+        }
+    }
+    QStringList recordIds;
+    for (const auto &item : collected) {
+        if (item.historyId)
+            recordIds.append(*item.historyId);
+    }
+    try {
+        for (qsizetype start = 0; start < recordIds.size(); start += kHistoryDeleteBatch)
+            co_await service->deleteHistory(recordIds.mid(start, kHistoryDeleteBatch));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        showOperationError(failure);
+        setLoading(false);
+        co_return;
+    }
+    setSelection({});
+    co_await reload(false);
+    if (!self)
+        co_return;
+    showToast(czk::AppLanguageBundle::localized(deletingSourceFiles ? QStringLiteral("已清空历史记录并删除源文件")
+                                                                    : QStringLiteral("已清空历史记录")),
+              false);
+    setLoading(false);
+}
+
+void FilesViewModel::showOperationError(const std::exception_ptr &error)
+{
+    showPrefixedError(QStringLiteral("操作失败："), error);
+}
+
+} // namespace quorvel

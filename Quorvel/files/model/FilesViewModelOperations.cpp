@@ -1,0 +1,638 @@
+// The pane's operations on cloud files: text of a file, blank documents, shared folders,
+// refresh, hidden mode, delete, labels, covers, play durations, copy, star, pin, rating,
+// remark and hiding.
+#include "Quorvel/files/model/FilesViewModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/URLRequest.h"
+#include "CoreZarnKit/download/DownloadAddressSource.h"
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/files/FileListCache.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "platform/async/Clock.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QStringDecoder>
+
+namespace quorvel {
+
+namespace {
+const QString kRoot = QStringLiteral("0");
+
+// Text of UTF-8 bytes, else of GB 18030 bytes, else nothing.
+std::optional<QString> decodeText(const QByteArray &bytes)
+{
+    for (const auto encoding : {"UTF-8", "GB18030"}) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            continue;
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    return std::nullopt;
+}
+
+QStringList idsOf(const QList<czk::FileItem> &items)
+{
+    QStringList ids;
+    ids.reserve(items.size());
+    for (const auto &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+// The thrown error of a body that was cut off at the text limit.
+class TextTooLargeError : public std::runtime_error {
+public:
+    TextTooLargeError() : std::runtime_error("text too large") {}
+};
+} // namespace
+
+// ---- text of a file
+
+QCoro::Task<std::optional<QString>> FilesViewModel::downloadText(QString pickCode, bool *tooLarge)
+{
+    std::shared_ptr<czk::DownloadAddressSource> source = downloadAddressSource;
+    if (!source) {
+        // The environment's download service, borrowed for this call.
+        czk::DownloadService *service = &m_env->downloadService();
+        source = std::shared_ptr<czk::DownloadAddressSource>(service, [](czk::DownloadAddressSource *) {});
+    }
+    const czk::DownloadInfo info = co_await source->downloadInfo(pickCode);
+    czk::URLRequest prepared;
+    prepared.url = info.url;
+    prepared.timeoutInterval = 60;
+    source->applyHeaders(prepared, info.cdnCookies);
+    platform::HttpRequest request;
+    request.url = info.url;
+    request.headers = prepared.headers;
+    request.idleTimeout = std::chrono::seconds(60);
+    request.redirects = platform::RedirectMode::follow;
+    // Read at most kMaxTextBytes; a longer body stops the exchange.
+    auto body = std::make_shared<QByteArray>();
+    auto exceeded = std::make_shared<bool>(false);
+    platform::CancelToken token = m_lifetime.child();
+    request.onData = [body, exceeded, token](const QByteArray &piece) {
+        if (*exceeded)
+            return;
+        if (body->size() + piece.size() > kMaxTextBytes) {
+            *exceeded = true;
+            token.cancel();
+            return;
+        }
+        body->append(piece);
+    };
+    platform::HttpResponse response;
+    try {
+        response = co_await platform::exchange(m_env->apiClient().network(), std::move(request), token);
+    } catch (...) {
+        if (!*exceeded)
+            throw;
+    }
+    if (*exceeded) {
+        *tooLarge = true;
+        co_return std::nullopt;
+    }
+    if (response.status < 200 || response.status > 299)
+        throw czk::APIError::http(response.status);
+    co_return decodeText(*body);
+}
+
+QCoro::Task<std::optional<QString>> FilesViewModel::fetchFileText(czk::FileItem item)
+{
+    if (!item.pickCode || item.pickCode->isEmpty() || !m_env)
+        co_return std::nullopt;
+    QPointer<FilesViewModel> self(this);
+    std::exception_ptr failure;
+    std::optional<QString> text;
+    bool tooLarge = false;
+    try {
+        text = co_await downloadText(*item.pickCode, &tooLarge);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (tooLarge) {
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("打开预览失败："))
+                      + czk::AppLanguageBundle::localized(QStringLiteral("文件过大")),
+                  true);
+        co_return std::nullopt;
+    }
+    if (failure) {
+        showPrefixedError(QStringLiteral("打开预览失败："), failure);
+        co_return std::nullopt;
+    }
+    co_return text;
+}
+
+// ---- blank documents, shared folders, the way up
+
+QCoro::Task<std::optional<CreatedDocument>> FilesViewModel::createBlankDocument(czk::BlankDocType kind)
+{
+    if (!m_fileService)
+        co_return std::nullopt;
+    QString name, ext;
+    switch (kind) {
+    case czk::BlankDocType::word:
+        name = QStringLiteral("新建文档");
+        ext = QStringLiteral("docx");
+        break;
+    case czk::BlankDocType::excel:
+        name = QStringLiteral("新建表格");
+        ext = QStringLiteral("xlsx");
+        break;
+    case czk::BlankDocType::ppt:
+        name = QStringLiteral("新建演示");
+        ext = QStringLiteral("pptx");
+        break;
+    }
+    czk::FileService::BlankDocument document;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> {
+                document = co_await service.createBlankDocument(m_currentDirectoryId, name, kind);
+            },
+            QStringLiteral("新建失败：")))
+        co_return std::nullopt;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (!self)
+        co_return std::nullopt;
+    showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已新建「%@」"), document.fileName), false);
+    co_return CreatedDocument{document.fileId, document.pickCode, ext, document.fileName};
+}
+
+void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
+{
+    if (!m_env)
+        return;
+    if (!m_env->isVIP()) {
+        m_env->setMembershipGuide(MembershipGuideConfig::sharedFolder());
+        return;
+    }
+    startTask([this, folder]() -> QCoro::Task<void> {
+        QPointer<FilesViewModel> self(this);
+        czk::FamilyShareService service(m_env->apiClient());
+        std::exception_ptr failure;
+        QString shareId;
+        try {
+            shareId = co_await service.createShare(folder.id, czk::FamilyShareService::kShareFolder, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            if (self)
+                setManageShareRequest(ManageShareRequest{shareId, folder.name, folder.id});
+            co_return;
+        }
+        // The folder may be shared already: open the share it has.
+        QString existing;
+        try {
+            existing = (co_await service.shareInfo(std::nullopt, folder.id)).shareId;
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (!existing.isEmpty())
+            setManageShareRequest(ManageShareRequest{existing, folder.name, folder.id});
+        else
+            handleError(failure);
+    });
+}
+
+std::optional<QString> FilesViewModel::parentDirectoryId() const
+{
+    if (m_isSearchResult || m_isHistoryList || m_currentDirectoryId == kRoot)
+        return std::nullopt;
+    if (m_path.size() < 2)
+        return kRoot;
+    return m_path[m_path.size() - 2].id;
+}
+
+QString FilesViewModel::currentFolderName() const
+{
+    if (m_path.isEmpty())
+        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
+    return m_path.last().name;
+}
+
+QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
+{
+    invalidate(m_currentDirectoryId);
+    for (const auto &id : invalidating) {
+        if (id != m_currentDirectoryId)
+            invalidate(id);
+    }
+    co_await reload(false);
+}
+
+// ---- hidden mode
+
+QCoro::Task<bool> FilesViewModel::enterHiddenMode(QString password)
+{
+    const QString key = czk::trimmedBlanks(password).toString();
+    if (key.isEmpty() || !m_fileService)
+        co_return false;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    const std::exception_ptr failure = co_await attempt(service->switchHiddenMode(1, safeKeyDigest(key)));
+    if (!self)
+        co_return false;
+    if (failure) {
+        if (!signOutIfExpired(failure))
+            setLastVerifyError(errorText(failure));
+        co_return false;
+    }
+    setHiddenModeShow(1);
+    listingCache()->clear();
+    co_await reload(false);
+    if (!self)
+        co_return true;
+    setLastVerifyError(std::nullopt);
+    showToast(czk::AppLanguageBundle::localized(QStringLiteral("已进入隐藏模式，加密文件已显示")), false);
+    co_return true;
+}
+
+QCoro::Task<void> FilesViewModel::exitHiddenMode()
+{
+    if (!co_await changeFiles(
+            [](czk::FileService &service) { return service.switchHiddenMode(0, std::nullopt); },
+            QStringLiteral("操作失败：")))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    setHiddenModeShow(0);
+    listingCache()->clear();
+    co_await reload(false);
+    if (self)
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已退出隐藏模式，加密文件已隐藏")), false);
+}
+
+// ---- delete
+
+void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreWarning)
+{
+    if (items.isEmpty() || m_isDeleting || !m_fileService)
+        return;
+    const QString parent = m_currentDirectoryId;
+    setDeleting(true, int(items.size()));
+    startTask([this, items, ignoreWarning, parent]() -> QCoro::Task<void> {
+        QPointer<FilesViewModel> self(this);
+        auto service = m_fileService;
+        const std::exception_ptr failure = co_await attempt(service->deleteFiles(idsOf(items), parent, ignoreWarning));
+        if (!self)
+            co_return;
+        if (!failure) {
+            setSelection({});
+            co_await refresh({});
+            if (self)
+                setDeleting(false, 0);
+            co_return;
+        }
+        bool asksConfirmation = false;
+        QString message = czk::AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const czk::APIError &e) {
+            asksConfirmation = !ignoreWarning && czk::FileService::requiresDeleteConfirmation(e);
+            message = e.userMessage();
+        } catch (const std::exception &e) {
+            asksConfirmation = !ignoreWarning && czk::FileService::requiresDeleteConfirmation(e);
+        } catch (...) {
+        }
+        if (asksConfirmation)
+            setPendingShareDelete(ShareDeleteWarning{QUuid::createUuid(), items, message});
+        else
+            handleError(failure);
+        setDeleting(false, 0);
+    });
+}
+
+QCoro::Task<void> FilesViewModel::deleteDuplicates(QList<czk::DuplicateFile> copies)
+{
+    if (copies.isEmpty() || !m_fileService)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    // Folder id to copies, in ascending text order of the folder ids.
+    QMap<QString, QStringList> groups;
+    for (const auto &copy : copies)
+        groups[copy.parentId.isEmpty() ? kRoot : copy.parentId].append(copy.id);
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        co_await service->deleteFiles(it.value(), it.key(), true);
+    if (self)
+        co_await refresh(groups.keys());
+}
+
+// ---- labels
+
+QCoro::Task<void> FilesViewModel::reloadLabels()
+{
+    if (!m_fileService)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    QList<czk::FileLabel> labels = co_await service->listLabels(false);
+    if (self)
+        setAllLabels(std::move(labels));
+}
+
+QCoro::Task<void> FilesViewModel::applyLabels(QStringList labelIds, QList<czk::FileItem> items)
+{
+    if (labelIds.isEmpty() || items.isEmpty())
+        co_return;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) {
+                return service.applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
+            },
+            QStringLiteral("标签操作失败：")))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (!self)
+        co_return;
+    QString text = czk::AppLanguageBundle::localizedFormat(QStringLiteral("已添加 %lld 个标签"), qint64(labelIds.size()));
+    if (items.size() != 1)
+        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld项）"), qint64(items.size()));
+    showToast(text, false);
+}
+
+QCoro::Task<bool> FilesViewModel::removeLabel(QString labelId, czk::FileItem item)
+{
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) {
+                return service.applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
+            },
+            QStringLiteral("移除标签失败：")))
+        co_return false;
+    co_await refresh({});
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> FilesViewModel::createLabel(QString name, QString color, QList<czk::FileItem> items)
+{
+    QString labelId;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> { labelId = co_await service.addLabel(name); },
+            QStringLiteral("新建标签失败：")))
+        co_return std::nullopt;
+    QPointer<FilesViewModel> self(this);
+    auto service = m_fileService;
+    if (!color.isEmpty() && color.toUpper() != u"#FFFFFF") {
+        try {
+            co_await service->editLabel(labelId, std::nullopt, color);
+        } catch (...) {
+        }
+    }
+    try {
+        QList<czk::FileLabel> labels = co_await service->listLabels(false);
+        if (self)
+            setAllLabels(std::move(labels));
+    } catch (...) {
+    }
+    if (!self)
+        co_return labelId;
+    co_await applyLabels({labelId}, items);
+    co_return labelId;
+}
+
+void FilesViewModel::showLabel(const QString &id, const QString &name)
+{
+    setLabelFilter(LabelFilter{id, name});
+    setCurrentDirectoryId(kRoot);
+    setSelection({});
+    setIsSearchResult(false);
+    setSearchText(QString());
+    setActiveSearchKeyword(QString());
+    startReloadTask();
+}
+
+void FilesViewModel::clearLabelFilter()
+{
+    setLabelFilter(std::nullopt);
+    setCurrentDirectoryId(kRoot);
+    applyRememberedSort(kRoot);
+    selectNothing();
+    startReloadTask();
+}
+
+// ---- covers and play durations
+
+QCoro::Task<void> FilesViewModel::setCover(QString coverFileId, czk::FileItem folder)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setCover(folder.id, coverFileId); },
+                              QStringLiteral("设置封面失败：")))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (self)
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("封面已更新")), false);
+}
+
+QCoro::Task<void> FilesViewModel::setCoverDisplay(QList<czk::FileItem> items, bool on)
+{
+    czk::CoverDisplayResult result;
+    if (!co_await changeFiles(
+            [&](czk::FileService &service) -> QCoro::Task<void> {
+                result = co_await service.setCoverDisplay(idsOf(items), on);
+            },
+            QString()))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (!self)
+        co_return;
+    if (!on) {
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已关闭封面")), false);
+    } else if (result.affected > 0) {
+        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启封面（%lld 个媒体文件），封面提取中…"),
+                                                          qint64(result.affected)),
+                  false);
+        scheduleCoverRefresh();
+    } else {
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已开启封面")), false);
+    }
+}
+
+void FilesViewModel::scheduleCoverRefresh()
+{
+    m_coverRefreshTask.cancel();
+    m_coverRefreshTask = m_lifetime.child();
+    QPointer<FilesViewModel> self(this);
+    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<platform::Clock> clock,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        // The service extracts covers in the background; these re-reads pick them up.
+        for (const double wait : {1.5, 2.5, 4.0, 6.0}) {
+            try {
+                co_await clock->sleep(wait, token);
+            } catch (...) {
+                co_return;
+            }
+            if (token.isCancelled())
+                co_return;
+            if (self)
+                co_await self->refreshInBackground();
+        }
+    }(self, clock(), m_coverRefreshTask);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> FilesViewModel::setShowsPlayDuration(bool show, czk::FileItem folder)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
+                              QStringLiteral("操作失败：")))
+        co_return;
+    updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
+    if (show) {
+        refreshFolderDurations();
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已显示视频时长")), false);
+    } else {
+        QMap<QString, qint64> durations = m_folderDurations;
+        durations.remove(folder.id);
+        publish(m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
+        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已取消显示时长")), false);
+    }
+}
+
+QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
+{
+    if (!m_env)
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    czk::FamilyShareService service(m_env->apiClient());
+    std::exception_ptr failure;
+    try {
+        co_await service.createShare(folder.id, czk::FamilyShareService::kEndShare, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        handleError(failure);
+        co_return;
+    }
+    showToast(czk::AppLanguageBundle::localized(QStringLiteral("已取消家庭共享")), false);
+    co_await refresh(folder.parentId.isEmpty() ? QStringList() : QStringList{folder.parentId});
+}
+
+// ---- copy, star, pin, rating, remark, hide
+
+QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
+{
+    return item.parentId.isEmpty() ? m_currentDirectoryId : item.parentId;
+}
+
+void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].id == item.id) {
+            czk::FileItem changed = m_items[i];
+            change(changed);
+            updateItemAt(i, changed);
+            break;
+        }
+    }
+    if (auto *cache = listingCache())
+        cache->updateItem(itemDirectory(item), item.id, change);
+}
+
+QCoro::Task<void> FilesViewModel::copyItems(QList<czk::FileItem> items, QString targetId)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.copy(idsOf(items), targetId); }))
+        co_return;
+    platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
+    setSelection({});
+    co_await refresh({targetId});
+}
+
+namespace {
+QStringList distinctParents(const QList<czk::FileItem> &items)
+{
+    QStringList parents;
+    for (const auto &item : items) {
+        if (!item.parentId.isEmpty() && !parents.contains(item.parentId))
+            parents.append(item.parentId);
+    }
+    return parents;
+}
+} // namespace
+
+QCoro::Task<void> FilesViewModel::setStarred(QList<czk::FileItem> items, bool starred)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setStarred(idsOf(items), starred); }))
+        co_return;
+    co_await refresh(distinctParents(items));
+}
+
+QCoro::Task<void> FilesViewModel::setPinned(QList<czk::FileItem> items, bool pinned)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setTop(idsOf(items), pinned); }))
+        co_return;
+    co_await refresh(distinctParents(items));
+}
+
+void FilesViewModel::applyStarredLocally(const QString &id, bool isStarred)
+{
+    for (const auto &item : m_items) {
+        if (item.id == id) {
+            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; });
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setScore(item.id, score); }))
+        co_return;
+    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
+}
+
+QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setDescription(item.id, text); }))
+        co_return;
+    const bool hasRemark = !text.trimmed().isEmpty();
+    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; });
+}
+
+QCoro::Task<QString> FilesViewModel::loadRemark(czk::FileItem item)
+{
+    if (!m_fileService)
+        co_return QString();
+    auto service = m_fileService;
+    try {
+        const czk::FileProperties properties = co_await service->fetchProperties(item.id, item.isFolder);
+        co_return properties.desc;
+    } catch (...) {
+    }
+    try {
+        co_return co_await service->fetchDescription(item.id);
+    } catch (...) {
+    }
+    co_return QString();
+}
+
+QCoro::Task<void> FilesViewModel::setHidden(QList<czk::FileItem> items, bool hidden)
+{
+    if (!co_await changeFiles([&](czk::FileService &service) { return service.setHidden(idsOf(items), hidden); },
+                              QStringLiteral("操作失败：")))
+        co_return;
+    QPointer<FilesViewModel> self(this);
+    co_await refresh({});
+    if (!self)
+        co_return;
+    QString text = czk::AppLanguageBundle::localized(hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"));
+    if (items.size() >= 2)
+        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld个）"), qint64(items.size()));
+    showToast(text, false);
+}
+
+} // namespace quorvel

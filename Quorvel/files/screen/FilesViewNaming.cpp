@@ -1,0 +1,463 @@
+// FilesView: rename, batch-rename and delete requests, the naming dialogs and the confirmation
+// of a large move, the delete and history-clear confirmations, and the hidden-mode screens.
+#include "Quorvel/files/screen/FilesView.h"
+
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QTimer>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+namespace {
+
+// Blanks and tabs off both ends; line breaks stay.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The answer of a check that has nobody to ask any more.
+QCoro::Task<std::optional<QString>> keyTaken()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
+
+void FilesView::connectNaming()
+{
+    if (!onRenameItem)
+        onRenameItem = [this](const czk::FileItem &item) { beginRename(item); };
+    FilesViewModel *pane = m_model;
+    for (auto signal : {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
+                        &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged})
+        m_chromeConnections << connect(pane, signal, this, &FilesView::namingStateChanged);
+    m_chromeConnections << connect(pane, &FilesViewModel::hiddenModeShowChanged, this, &FilesView::hiddenModeDidChange);
+    m_chromeConnections << connect(pane, &FilesViewModel::needEnterHiddenPasswordChanged, this,
+                                   &FilesView::hiddenModePromptDidChange);
+    m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this,
+                                   &FilesView::namingStateChanged);
+    hiddenModePromptDidChange();
+}
+
+// ---- requests
+
+void FilesView::beginRename(const czk::FileItem &item)
+{
+    m_renameTarget = item;
+    const qsizetype dot = item.name.lastIndexOf(u'.');
+    if (item.isFolder || dot <= 0) {
+        m_renameText = item.name;
+        m_renameSuffix.clear();
+    } else {
+        m_renameText = item.name.left(dot);
+        m_renameSuffix = item.name.mid(dot);
+    }
+    emit namingStateChanged();
+}
+
+void FilesView::beginBatchRename(const QList<czk::FileItem> &items)
+{
+    if (items.size() > kBatchRenameCap) {
+        if (m_model)
+            m_model->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("批量重命名一次最多支持 %lld 个文件"),
+                                                                  qint64(kBatchRenameCap)),
+                               true);
+        return;
+    }
+    m_batchRenameRequest = BatchRenameRequest{QUuid::createUuid(), items};
+    emit namingStateChanged();
+}
+
+void FilesView::switchRenameToBatch(const czk::FileItem &item)
+{
+    m_renameTarget.reset();
+    emit namingStateChanged();
+    QTimer::singleShot(batchSwitchDelay, this, [this, item] { beginBatchRename({item}); });
+}
+
+void FilesView::switchRenameToBatch()
+{
+    if (m_renameTarget)
+        switchRenameToBatch(*m_renameTarget);
+}
+
+void FilesView::requestDeleteSelection()
+{
+    if (!m_model || m_model->isDeleting())
+        return;
+    QList<czk::FileItem> selected = m_model->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (m_model->isHistoryList())
+        setRecentRecordDeleteTargets(std::move(selected));
+    else
+        setDeleteTargets(std::move(selected));
+}
+
+QList<czk::FileItem> FilesView::contextTargets(const czk::FileItem &item) const
+{
+    if (m_model && m_model->selection().contains(item.id))
+        return m_model->selectedItems();
+    return {item};
+}
+
+void FilesView::requestHide(const QList<czk::FileItem> &items, bool toHidden)
+{
+    setHideConfirm(HideConfirmRequest{QUuid::createUuid(), items, toHidden});
+}
+
+// ---- naming dialogs
+
+QString FilesView::batchRenameNames() const
+{
+    QStringList names;
+    if (m_batchRenameRequest)
+        for (const czk::FileItem &item : m_batchRenameRequest->items)
+            names << item.name;
+    return names.join(QLatin1Char('\n'));
+}
+
+void FilesView::confirmNewFolder(const QString &name)
+{
+    newFolderName = name;
+    const QString trimmed = trimmedBlanks(name);
+    if (!trimmed.isEmpty() && m_model) {
+        auto task = m_model->createFolder(trimmed);
+        Q_UNUSED(task);
+    }
+    setShowNewFolder(false);
+}
+
+void FilesView::confirmRename(const QString &text)
+{
+    m_renameText = text;
+    const std::optional<czk::FileItem> item = std::exchange(m_renameTarget, std::nullopt);
+    const QString base = trimmedBlanks(text);
+    const QString newName = base + m_renameSuffix;
+    if (item && m_model && !base.isEmpty() && newName != item->name) {
+        auto task = m_model->rename(*item, newName);
+        Q_UNUSED(task);
+    }
+    emit namingStateChanged();
+}
+
+void FilesView::cancelRename()
+{
+    m_renameTarget.reset();
+    emit namingStateChanged();
+}
+
+void FilesView::batchRenameFinished(qint64 count)
+{
+    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已成功重命名 %lld 个文件"), count));
+}
+
+void FilesView::batchRenameRestored(qint64 count)
+{
+    endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已恢复 %lld 个文件的名称"), count));
+}
+
+// A batch rename that changed names: the dialog closes, the selection empties, the list reloads.
+void FilesView::endBatchRename(const QString &toast)
+{
+    cancelBatchRename();
+    if (!m_model)
+        return;
+    m_model->setSelection({});
+    auto task = m_model->refresh({});
+    Q_UNUSED(task);
+    m_model->showToast(toast, false);
+}
+
+void FilesView::cancelBatchRename()
+{
+    // Closing the sheet answers here again: only a change is announced.
+    if (!m_batchRenameRequest)
+        return;
+    m_batchRenameRequest.reset();
+    emit namingStateChanged();
+}
+
+bool FilesView::showsPathMoveConfirm() const
+{
+    return m_model && m_model->pendingPathMove().has_value();
+}
+
+QString FilesView::pathMoveMessage() const
+{
+    if (!showsPathMoveConfirm())
+        return {};
+    const PathMoveRequest &request = *m_model->pendingPathMove();
+    return AppLanguageBundle::localizedFormat(QStringLiteral("将移动 %lld 个文件到「%@」"), qint64(request.ids.size()),
+                                              request.targetName);
+}
+
+void FilesView::confirmPathMove()
+{
+    if (!m_model)
+        return;
+    const std::optional<PathMoveRequest> request = m_model->pendingPathMove();
+    if (request && !request->ids.isEmpty())
+        m_model->confirmPathMove(*request);
+    m_model->setPendingPathMove(std::nullopt);
+}
+
+void FilesView::cancelPathMove()
+{
+    if (m_model)
+        m_model->setPendingPathMove(std::nullopt);
+}
+
+// ---- delete and history-clear confirmations
+
+void FilesView::setDeleteTargets(QList<czk::FileItem> items)
+{
+    m_deleteTargets = std::move(items);
+    emit namingStateChanged();
+}
+
+void FilesView::setRecentRecordDeleteTargets(QList<czk::FileItem> items)
+{
+    m_recentRecordDeleteTargets = std::move(items);
+    emit namingStateChanged();
+}
+
+QString FilesView::deleteConfirmTitle() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("删除 %lld 个项目？"), qint64(m_deleteTargets.size()));
+}
+
+bool FilesView::canConfirmDelete() const
+{
+    return m_model && !m_model->isDeleting();
+}
+
+void FilesView::confirmDelete()
+{
+    if (!canConfirmDelete())
+        return;
+    m_model->deleteItems(m_deleteTargets, false);
+    setDeleteTargets({});
+}
+
+bool FilesView::showsShareDeleteWarning() const
+{
+    return m_model && m_model->pendingShareDelete().has_value();
+}
+
+QString FilesView::shareDeleteTitle() const
+{
+    if (showsShareDeleteWarning() && !m_model->pendingShareDelete()->message.isEmpty())
+        return m_model->pendingShareDelete()->message;
+    return AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
+}
+
+void FilesView::confirmShareDelete()
+{
+    if (!m_model)
+        return;
+    if (const std::optional<ShareDeleteWarning> warning = m_model->pendingShareDelete()) {
+        m_model->setPendingShareDelete(std::nullopt);
+        m_model->deleteItems(warning->targets, true);
+    }
+}
+
+void FilesView::cancelShareDelete()
+{
+    if (m_model)
+        m_model->setPendingShareDelete(std::nullopt);
+}
+
+QString FilesView::recordDeleteTitle() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("删除 %lld 条上传记录？"),
+                                              qint64(m_recentRecordDeleteTargets.size()));
+}
+
+void FilesView::confirmRecordDelete()
+{
+    if (m_model)
+        m_model->deleteHistoryRecords(m_recentRecordDeleteTargets);
+    setRecentRecordDeleteTargets({});
+}
+
+void FilesView::setShowClearUploadHistory(bool show)
+{
+    if (m_showClearUploadHistory == show)
+        return;
+    m_showClearUploadHistory = show;
+    emit namingStateChanged();
+}
+
+QString FilesView::clearHistoryTitle() const
+{
+    QString kind;
+    if (m_model && m_model->historyKind())
+        kind = AppLanguageBundle::localized(*m_model->historyKind() == FilesViewModel::HistoryKind::receive
+                                                ? QStringLiteral("最近接收")
+                                                : QStringLiteral("最近上传"));
+    return AppLanguageBundle::localizedFormat(QStringLiteral("清空全部%@记录？"), kind);
+}
+
+void FilesView::clearHistory(bool deleteSources)
+{
+    setShowClearUploadHistory(false);
+    if (!m_model)
+        return;
+    auto task = m_model->clearHistory(deleteSources);
+    Q_UNUSED(task);
+}
+
+// ---- hidden mode
+
+void FilesView::loadHiddenModeState()
+{
+    AppEnvironment *env = m_model ? m_model->env() : nullptr;
+    if (!env)
+        return;
+    auto read = [](QPointer<FilesViewModel> pane, std::shared_ptr<czk::FileService> service) -> QCoro::Task<void> {
+        try {
+            const qint64 show = co_await service->fetchHiddenModeSetting();
+            if (pane)
+                pane->setHiddenModeShow(int(show));
+        } catch (...) {
+            // The pane keeps what it showed; nothing is reported.
+        }
+    };
+    auto task = read(QPointer<FilesViewModel>(m_model), std::make_shared<czk::FileService>(env->apiClient()));
+    Q_UNUSED(task);
+}
+
+void FilesView::hiddenModeDidChange()
+{
+    auto task = m_shortcuts->load();
+    Q_UNUSED(task);
+}
+
+void FilesView::hiddenModePromptDidChange()
+{
+    const bool wanted = m_model && m_model->needEnterHiddenPassword();
+    if (wanted == bool(m_hiddenModePrompt))
+        return;
+    if (!wanted) {
+        m_hiddenModePrompt.data()->deleteLater();
+        m_hiddenModePrompt = nullptr;
+        emit namingStateChanged();
+        return;
+    }
+    QPointer<FilesView> self(this);
+    m_hiddenModePrompt = new SecurityVerifyViewModel(
+        {AppLanguageBundle::localized(QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示")),
+         AppLanguageBundle::localized(QStringLiteral("密钥仅本地加密后用于校验，不会明文上传"))},
+        [self](QString key) -> QCoro::Task<std::optional<QString>> {
+            return self ? self->verifyHiddenModeKey(std::move(key)) : keyTaken();
+        },
+        [self] {
+            if (self)
+                self->showKeyResetHint();
+        },
+        [self] {
+            if (self && self->m_model)
+                self->m_model->setNeedEnterHiddenPassword(false);
+        },
+        6, this);
+    emit namingStateChanged();
+}
+
+QCoro::Task<std::optional<QString>> FilesView::verifyHiddenModeKey(QString key)
+{
+    QPointer<FilesViewModel> pane = m_model;
+    if (!pane)
+        co_return std::nullopt;
+    const bool accepted = co_await pane->enterHiddenMode(std::move(key));
+    if (accepted)
+        co_return std::nullopt;
+    if (pane && pane->lastVerifyError() && !pane->lastVerifyError()->isEmpty())
+        co_return *pane->lastVerifyError();
+    co_return AppLanguageBundle::localized(QStringLiteral("安全密钥不正确"));
+}
+
+void FilesView::showKeyResetHint()
+{
+    if (m_model)
+        m_model->showToast(AppLanguageBundle::localized(
+                               QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。")),
+                           false);
+}
+
+bool FilesView::showsHiddenModeButton() const
+{
+    return m_model && m_model->hiddenModeShow() == 1;
+}
+
+void FilesView::setShowExitHiddenConfirm(bool show)
+{
+    if (m_showExitHiddenConfirm == show)
+        return;
+    m_showExitHiddenConfirm = show;
+    emit namingStateChanged();
+}
+
+void FilesView::confirmExitHiddenMode()
+{
+    setShowExitHiddenConfirm(false);
+    if (!m_model)
+        return;
+    auto task = m_model->exitHiddenMode();
+    Q_UNUSED(task);
+}
+
+void FilesView::setHideConfirm(std::optional<HideConfirmRequest> request)
+{
+    m_hideConfirm = std::move(request);
+    emit namingStateChanged();
+}
+
+QString FilesView::hideConfirmTitle() const
+{
+    if (!m_hideConfirm)
+        return {};
+    return AppLanguageBundle::localizedFormat(m_hideConfirm->toHidden ? QStringLiteral("加密隐藏 %lld 个项目？")
+                                                                      : QStringLiteral("取消加密 %lld 个项目？"),
+                                              qint64(m_hideConfirm->targets.size()));
+}
+
+QString FilesView::hideConfirmButton() const
+{
+    if (!m_hideConfirm)
+        return {};
+    return AppLanguageBundle::localized(m_hideConfirm->toHidden ? QStringLiteral("加密隐藏") : QStringLiteral("取消加密"));
+}
+
+QString FilesView::hideConfirmMessage() const
+{
+    if (!m_hideConfirm || !m_hideConfirm->toHidden)
+        return {};
+    return AppLanguageBundle::localized(QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。"));
+}
+
+void FilesView::confirmHide()
+{
+    const std::optional<HideConfirmRequest> request = std::exchange(m_hideConfirm, std::nullopt);
+    emit namingStateChanged();
+    if (!request || request->targets.isEmpty() || !m_model)
+        return;
+    auto task = m_model->setHidden(request->targets, request->toHidden);
+    Q_UNUSED(task);
+}
+
+} // namespace quorvel

@@ -1,0 +1,316 @@
+// FilesView: opening an item (the dispatch to the viewers, the players, the archive sheet, the
+// cloud-download flow and the document window), online documents and the upload picker.
+#include "Quorvel/files/screen/FilesView.h"
+
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/preview/PreviewKind.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/photo/PhotoViewerWindowController.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/preview/PreviewWindowController.h"
+#include "Quorvel/preview/ViewerAnchor.h"
+#include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+using czk::PreviewKind;
+
+namespace {
+
+bool isOneOf(const QString &ext, std::initializer_list<const char *> list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const char *entry) { return ext == QLatin1String(entry); });
+}
+
+bool isArchive(const QString &ext)
+{
+    return isOneOf(ext, {"zip", "rar", "7z", "tar", "gz", "tgz", "bz2", "xz", "cab", "z"});
+}
+
+bool isWebPage(const QString &ext)
+{
+    return isOneOf(ext, {"html", "htm"});
+}
+
+bool isOfficeDocument(const QString &ext)
+{
+    return isOneOf(ext, {"doc", "docx", "xls", "xlsx", "ppt", "pptx"});
+}
+
+// The files of the list whose kind is one of `kinds`, and the item's position among them (0
+// when it is not there).
+std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::FileItem> &items,
+                                                           const czk::FileItem &item,
+                                                           std::initializer_list<PreviewKind> kinds)
+{
+    QList<czk::FileItem> siblings;
+    for (const czk::FileItem &entry : items) {
+        if (entry.isFolder)
+            continue;
+        const PreviewKind kind = czk::PreviewKinds::forItem(entry);
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+            siblings << entry;
+    }
+    qsizetype index = 0;
+    for (qsizetype i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].id == item.id) {
+            index = i;
+            break;
+        }
+    }
+    return {siblings, index};
+}
+
+QString queryValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+void FilesView::dispatchOpen(const czk::FileItem &item)
+{
+    if (item.isFolder) {
+        m_model->navigate(item.id);
+        return;
+    }
+    AppEnvironment *env = m_model->env();
+    const QString ext = item.ext.toLower();
+    const PreviewKind kind = czk::PreviewKinds::forItem(item);
+    const czk::FileSort listSort = m_model->sort();
+    VideoPlayerCoordinator *videoPlayer = env ? env->videoPlayer.data() : nullptr;
+
+    // Video and disc images: members only; a double click's second click is dropped.
+    auto play = [&](bool disc) {
+        if (!env || !env->isVIP()) {
+            if (env)
+                env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
+            return;
+        }
+        if (!videoPlayer || videoPlayer->shouldIgnoreRepeatedOpen())
+            return;
+        videoPlayer->close();
+        if (disc)
+            videoPlayer->audioPlayer().close();
+        const PlayMode mode = VideoPlayerModel::playMode(env->defaults().string(VideoPlayerModel::kPlayModeKey).value_or(QString()));
+        auto *player = new VideoPlayerModel(env, mode);
+        videoPlayer->setModel(player);
+        videoPlayer->presentWindow(env, player, item.name);
+        if (disc) {
+            player->openDisc(item, listSort);
+            return;
+        }
+        player->currentFileId = item.id;
+        player->isStarred = item.isStarred;
+        player->currentItem = item;
+        player->presetPlaylist.reset();
+        player->playlistProvider = nullptr;
+        player->listSort = listSort;
+        player->listCid = item.parentId;
+        player->openVideo(item.pickCode.value_or(QString()), item.name, item.watchedSeconds, false);
+    };
+
+    if (ext == QLatin1String("iso")) {
+        play(true);
+    } else if (kind == PreviewKind::image) {
+        const auto [images, index] = siblingsOfKinds(m_model->items(), item, {PreviewKind::image});
+        anchorViewersAtActiveWindow();
+        PhotoViewerWindowController::present(env, m_model, images, index);
+    } else if (kind == PreviewKind::video) {
+        play(QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0);
+    } else if (kind == PreviewKind::audio) {
+        const auto [tracks, index] = siblingsOfKinds(m_model->items(), item, {PreviewKind::audio});
+        Q_UNUSED(index);
+        if (env && env->audioPlayer)
+            env->audioPlayer->open(env, item, tracks);
+    } else if (kind == PreviewKind::book) {
+        openEbook(item);
+    } else if (isArchive(ext)) {
+        openArchive(item);
+    } else if (isWebPage(ext)) {
+        auto task = openHTMLFile(item);
+        Q_UNUSED(task);
+    } else if (isOfficeDocument(ext)) {
+        openOfficeDocument(item);
+    } else if (ext == QLatin1String("torrent")) {
+        if (auto *cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data())) {
+            cloud->prepareTorrentTask(item);
+            emit openCloudDownloadRequested();
+        }
+    } else if (kind == PreviewKind::unsupported) {
+        m_model->showToast(AppLanguageBundle::localized(QStringLiteral("暂不支持预览该类型文件")), false);
+    } else {
+        const auto [siblings, index] =
+            siblingsOfKinds(m_model->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
+        PreviewWindowController::present(env, siblings, index);
+    }
+}
+
+void FilesView::openEbook(const czk::FileItem &item)
+{
+    AppEnvironment *env = m_model->env();
+    if (!env || !env->isVIP()) {
+        if (env)
+            env->setMembershipGuide(MembershipGuideConfig::ebookReader());
+        return;
+    }
+    anchorViewersAtActiveWindow();
+    EbookReaderWindowController::present(env, item);
+}
+
+void FilesView::openArchive(const czk::FileItem &item)
+{
+    AppEnvironment *env = m_model->env();
+    if (env && env->isMonthlyVIPOrAbove())
+        setArchivePreview(item);
+    else if (env)
+        env->setMembershipGuide(MembershipGuideConfig::cloudExtraction());
+}
+
+std::optional<QUrl> FilesView::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite)
+{
+    const QString pickCode = item.pickCode.value_or(QString());
+    if (pickCode.isEmpty() && use != LocationUse::html)
+        return std::nullopt;
+    QString text = QStringLiteral("https://") + mainSite + QStringLiteral("/?ct=preview&ac=location&pickcode=")
+                   + queryValue(pickCode) + QStringLiteral("&ico=") + queryValue(item.ext.toLower());
+    const QString sha1 = item.sha1.value_or(QString());
+    if (use == LocationUse::edit)
+        text += QStringLiteral("&from=fileEdit");
+    else if (!sha1.isEmpty())
+        text += QStringLiteral("&sha1=") + queryValue(sha1);
+    const QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void FilesView::openOfficeDocument(const czk::FileItem &item)
+{
+    const std::optional<QUrl> url = locationURL(item, LocationUse::view, czk::ServiceHosts::current().mainSite);
+    if (url)
+        DocEditorWindowController::open(m_model->env(), item, item.name, *url, std::nullopt);
+}
+
+void FilesView::openWebEditor(const czk::FileItem &item)
+{
+    const std::optional<QUrl> url = locationURL(item, LocationUse::edit, czk::ServiceHosts::current().mainSite);
+    if (url)
+        DocEditorWindowController::open(m_model->env(), item, AppLanguageBundle::localized(QStringLiteral("文档编辑")),
+                                        *url, std::nullopt);
+}
+
+QCoro::Task<void> FilesView::openHTMLFile(czk::FileItem item)
+{
+    QPointer<FilesView> self(this);
+    QPointer<FilesViewModel> pane(m_model);
+    if (!pane)
+        co_return;
+    const std::optional<QString> text = co_await pane->fetchFileText(item);
+    if (!self || !pane || !text)
+        co_return;
+    const QString mainSite = czk::ServiceHosts::current().mainSite;
+    const QUrl url = locationURL(item, LocationUse::html, mainSite)
+                         .value_or(QUrl(QStringLiteral("https://") + mainSite + QLatin1Char('/')));
+    DocEditorWindowController::open(pane->env(), item, item.name, url, text);
+}
+
+QCoro::Task<void> FilesView::createOnlineDocument(czk::BlankDocType kind)
+{
+    QPointer<FilesView> self(this);
+    QPointer<FilesViewModel> pane(m_model);
+    QPointer<AppEnvironment> env(pane ? pane->env() : nullptr);
+    if (!env)
+        co_return;
+    if (!env->userInfo()) {
+        co_await env->refreshUserInfo();
+        if (!self || !pane || !env)
+            co_return;
+    }
+    if (!env->isVIP()) {
+        env->setMembershipGuide(MembershipGuideConfig::onlineDocument());
+        co_return;
+    }
+    const QString folder = pane->currentDirectoryId();
+    const std::optional<CreatedDocument> created = co_await pane->createBlankDocument(kind);
+    if (!self || !pane || !created)
+        co_return;
+    czk::FileItem document;
+    document.id = created->fileId;
+    document.pickCode = created->pickCode;
+    document.name = created->fileName;
+    document.ext = created->ext;
+    document.parentId = folder;
+    document.isFolder = false;
+    const QDateTime now = env ? env->clock()->now() : QDateTime::currentDateTimeUtc();
+    document.modifiedTime = document.createTime = document.updateTime = now;
+    openWebEditor(document);
+}
+
+void FilesView::createOnlineDocumentOfKind(int kind)
+{
+    if (const std::optional<czk::BlankDocType> type = czk::blankDocTypeFromRaw(kind)) {
+        auto task = createOnlineDocument(*type);
+        Q_UNUSED(task);
+    }
+}
+
+// ---- the upload picker
+
+void FilesView::chooseFilesToUpload(QQuickWindow *window)
+{
+    auto task = runUploadPicker(window);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> FilesView::runUploadPicker(QQuickWindow *window)
+{
+    QPointer<FilesView> self(this);
+    QPointer<QQuickWindow> host(window);
+    const QString message = AppLanguageBundle::localized(
+        QStringLiteral("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"));
+    std::optional<int> kind;
+    if (askUploadKind) {
+        kind = co_await askUploadKind(window);
+    } else if (SheetHost *sheets = window ? SheetHost::of(window) : nullptr) {
+        const std::optional<int> button = co_await presentAlert(
+            *sheets, Alert{AppLanguageBundle::localized(QStringLiteral("上传")), message,
+                           {{AppLanguageBundle::localized(QStringLiteral("取消"))},
+                            {AppLanguageBundle::localized(QStringLiteral("选择文件夹"))},
+                            {AppLanguageBundle::localized(QStringLiteral("选择文件")), true}}});
+        if (button == 2)
+            kind = 0;
+        else if (button == 1)
+            kind = 1;
+    }
+    if (!self || !kind)
+        co_return;
+    std::unique_ptr<FileChooser> chooser =
+        makeUploadChooser ? makeUploadChooser(host) : std::make_unique<QuickFileChooser>(host);
+    if (!chooser)
+        co_return;
+    FileChooserRequest request;
+    request.mode = *kind == 0 ? FileChooserRequest::Mode::openFiles : FileChooserRequest::Mode::openFolder;
+    request.title = AppLanguageBundle::localized(QStringLiteral("上传")) + QStringLiteral(" — ") + message;
+    const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request);
+    if (!self || !m_model || !chosen || chosen->isEmpty())
+        co_return;
+    m_model->uploadLocalItems(*chosen);
+}
+
+} // namespace quorvel

@@ -1,0 +1,262 @@
+// FilesView: the operations that a file's context menu, a row's more button, the selection bar
+// and its "更多" menu offer (and the keys and the file menu call): each sets the screen state
+// that opens its sheet or confirmation, or asks the pane model, which reports the outcome.
+#include "Quorvel/files/screen/FilesView.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
+#include "platform/async/CancelToken.h"
+
+namespace quorvel {
+
+void FilesView::connectOperations()
+{
+    if (!onShareItem)
+        onShareItem = [this](const czk::FileItem &item) { shareItem(item); };
+    if (!onRemarkItem)
+        onRemarkItem = [this](const czk::FileItem &item) { showRemarkEditor(item); };
+    if (!onRowMoreMenu)
+        onRowMoreMenu = [this](const czk::FileItem &item) { showRowMoreMenu(item); };
+    // The bar follows the selection, the items' flags, the pane kind and the shortcuts.
+    FilesViewModel *pane = m_model;
+    for (auto signal : {&FilesViewModel::selectionChanged, &FilesViewModel::itemsChanged,
+                        &FilesViewModel::isHistoryListChanged})
+        m_chromeConnections << connect(pane, signal, this, &FilesView::selectionBarChanged);
+    m_chromeConnections << connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this,
+                                   &FilesView::selectionBarChanged);
+    m_chromeConnections << connect(this, &FilesView::embedderChanged, this, &FilesView::selectionBarChanged);
+    // "已选 %lld 项" is formatted here, and the bar's split follows the titles as shown.
+    m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this,
+                                   &FilesView::selectionBarChanged);
+    m_chromeConnections << connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this,
+                                   &FilesView::selectionBarChanged);
+}
+
+// ---- opening
+
+void FilesView::openFolder(const czk::FileItem &item)
+{
+    if (m_model && item.isFolder)
+        m_model->navigate(item.id);
+}
+
+void FilesView::openEnclosingFolder(const czk::FileItem &item)
+{
+    if (m_model && !item.parentId.isEmpty())
+        m_model->navigate(item.parentId);
+}
+
+// ---- share, download, flags
+
+void FilesView::share(const QList<czk::FileItem> &items)
+{
+    if (!items.isEmpty())
+        setShareRequest(items);
+}
+
+void FilesView::download(const QList<czk::FileItem> &items)
+{
+    if (AppEnvironment *env = m_model ? m_model->env() : nullptr)
+        env->downloadItems(items);
+}
+
+void FilesView::toggleStar(const QList<czk::FileItem> &items, bool allStarred)
+{
+    if (items.isEmpty() || !m_model)
+        return;
+    auto task = m_model->setStarred(items, !allStarred);
+    Q_UNUSED(task);
+}
+
+void FilesView::togglePin(const QList<czk::FileItem> &items, bool allPinned)
+{
+    if (items.isEmpty() || !m_model)
+        return;
+    auto task = m_model->setPinned(items, !allPinned);
+    Q_UNUSED(task);
+}
+
+void FilesView::enableCovers(const QList<czk::FileItem> &items)
+{
+    if (items.isEmpty() || !m_model)
+        return;
+    auto task = m_model->setCoverDisplay(items, true);
+    Q_UNUSED(task);
+}
+
+void FilesView::togglePlayDurationDisplay(const czk::FileItem &folder)
+{
+    if (!m_model)
+        return;
+    auto task = m_model->setShowsPlayDuration(!folder.showsPlayDuration, folder);
+    Q_UNUSED(task);
+}
+
+// ---- shared folders
+
+void FilesView::createSharedFolder(const czk::FileItem &folder)
+{
+    if (m_model)
+        m_model->shareFolderWithFamily(folder);
+}
+
+void FilesView::requestCancelFamilyShare(const czk::FileItem &folder)
+{
+    m_cancelShareConfirm = folder;
+    emit operationsStateChanged();
+}
+
+QVariant FilesView::cancelShareTargetValue() const
+{
+    if (!m_cancelShareConfirm)
+        return {};
+    return QVariantMap{{QStringLiteral("name"), m_cancelShareConfirm->name}};
+}
+
+void FilesView::confirmCancelFamilyShare()
+{
+    if (!m_cancelShareConfirm)
+        return;
+    const czk::FileItem folder = *m_cancelShareConfirm;
+    dismissCancelFamilyShare();
+    if (m_model) {
+        auto task = m_model->cancelFamilyShare(folder);
+        Q_UNUSED(task);
+    }
+}
+
+void FilesView::dismissCancelFamilyShare()
+{
+    if (!m_cancelShareConfirm)
+        return;
+    m_cancelShareConfirm.reset();
+    emit operationsStateChanged();
+}
+
+// ---- sheets
+
+void FilesView::presentFolderPicker(FolderPickerMode mode, const QList<czk::FileItem> &items)
+{
+    setFolderPicker(FolderPickerRequest{mode, items});
+}
+
+void FilesView::showRating(const QList<czk::FileItem> &items)
+{
+    setRatingTargets(items);
+}
+
+void FilesView::showLabels(const QList<czk::FileItem> &items)
+{
+    setLabelTargets(items);
+}
+
+void FilesView::showProperties(const czk::FileItem &item)
+{
+    setPropertiesItem(item);
+}
+
+// ---- shortcuts
+
+void FilesView::addShortcut(const czk::FileItem &folder)
+{
+    m_shortcuts->add(folder.id, folder.name);
+}
+
+void FilesView::removeShortcut(const czk::FileItem &folder)
+{
+    m_shortcuts->remove(folder.id);
+}
+
+void FilesView::toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts)
+{
+    for (const czk::FileItem &folder : folders) {
+        if (allShortcuts)
+            removeShortcut(folder);
+        else
+            addShortcut(folder);
+    }
+}
+
+// ---- duplicates
+
+void FilesView::setDuplicateLookupTargetID(std::optional<QString> id)
+{
+    if (id == m_duplicateLookupTargetID)
+        return;
+    m_duplicateLookupTargetID = std::move(id);
+    emit operationsStateChanged();
+    emit selectionBarChanged();
+}
+
+void FilesView::lookUpDuplicates(const czk::FileItem &item)
+{
+    if (!m_allowsDuplicateLookup || item.isFolder || m_duplicateLookupTargetID)
+        return;
+    if (!m_model || !m_model->fileService())
+        return;
+    setDuplicateLookupTargetID(item.id);
+    auto task = runDuplicateLookup(item);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> FilesView::runDuplicateLookup(czk::FileItem item)
+{
+    QPointer<FilesView> self(this);
+    QPointer<FilesViewModel> pane(m_model);
+    QList<czk::DuplicateFile> copies;
+    std::exception_ptr failure;
+    try {
+        copies = co_await m_model->fileService()->fetchDuplicates(item.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setDuplicateLookupTargetID(std::nullopt);
+    if (!failure) {
+        setDuplicateLookup(DuplicateLookup{QUuid::createUuid(), item, copies});
+        co_return;
+    }
+    if (platform::isCancellation(failure))
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const czk::APIError &error) {
+        if (error.isLoginExpired()) {
+            if (AppEnvironment *env = pane ? pane->env() : nullptr)
+                env->logout(false);
+        } else if (!error.isCancelled()) {
+            setDuplicateLookupError(error.userMessage());
+        }
+    } catch (const std::exception &error) {
+        setDuplicateLookupError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        setDuplicateLookupError(QString());
+    }
+}
+
+// ---- delete
+
+void FilesView::requestDelete(const QList<czk::FileItem> &items)
+{
+    setDeleteTargets(items);
+}
+
+void FilesView::requestRecordDelete(const QList<czk::FileItem> &items)
+{
+    setRecentRecordDeleteTargets(items);
+}
+
+void FilesView::requestBarDelete(const QList<czk::FileItem> &items)
+{
+    if (m_model && m_model->isHistoryList())
+        requestRecordDelete(items);
+    else
+        requestDelete(items);
+}
+
+} // namespace quorvel

@@ -1,0 +1,480 @@
+// FilesView: the context menu of a row or cell (also its more button's), the selection bar's
+// operations, its "更多" menu and its texts. The menus are entry lists rebuilt for each showing;
+// their buttons run the screen's operations.
+#include "Quorvel/files/screen/FilesView.h"
+
+#include "CoreZarnKit/preview/PreviewKind.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/FontScale.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+const QStringList kEbookExtensions{QStringLiteral("pdf"), QStringLiteral("txt")};
+const QStringList kArchiveExtensions{QStringLiteral("zip"), QStringLiteral("rar"), QStringLiteral("7z"),
+                                     QStringLiteral("tar"), QStringLiteral("gz"),  QStringLiteral("tgz"),
+                                     QStringLiteral("bz2"), QStringLiteral("xz"),  QStringLiteral("iso"),
+                                     QStringLiteral("cab"), QStringLiteral("z")};
+const QStringList kEditableExtensions{QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+                                      QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"),
+                                      QStringLiteral("txt")};
+
+template<typename Test>
+bool allOf(const QList<czk::FileItem> &items, Test test)
+{
+    return std::all_of(items.cbegin(), items.cend(), test);
+}
+
+bool previewsAsMedia(const czk::FileItem &item)
+{
+    const czk::PreviewKind kind = czk::PreviewKinds::forItem(item);
+    return kind == czk::PreviewKind::video || kind == czk::PreviewKind::audio;
+}
+
+// Whether the one item may take a cover: a folder, or a file that plays.
+bool takesCover(const czk::FileItem &item)
+{
+    return item.isFolder || previewsAsMedia(item);
+}
+
+QString coverTitle(const czk::FileItem &item)
+{
+    return item.thumbURL ? QStringLiteral("修改封面") : QStringLiteral("设置封面");
+}
+
+// The flags the star, pin and hide entries go by: each true when no item lacks it.
+struct SharedFlags {
+    bool starred;
+    bool pinned;
+    bool hidden;
+};
+
+SharedFlags sharedFlags(const QList<czk::FileItem> &items)
+{
+    return {allOf(items, [](const czk::FileItem &t) { return t.isStarred; }),
+            allOf(items, [](const czk::FileItem &t) { return t.isTop; }),
+            allOf(items, [](const czk::FileItem &t) { return t.isHidden; })};
+}
+
+// An entry's action on the items, which does nothing once the screen is gone.
+template<typename Op>
+std::function<void()> onItems(FilesView *view, const QList<czk::FileItem> &items, Op op)
+{
+    return [self = QPointer<FilesView>(view), items, op] {
+        if (self)
+            op(*self, items);
+    };
+}
+
+} // namespace
+
+// ---- the row menu
+
+QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
+{
+    using Entry = RowMenuEntry;
+    const QList<czk::FileItem> targets = contextTargets(item);
+    const bool one = targets.size() == 1;
+    const bool folder = item.isFolder;
+    const QString ext = item.ext.toLower();
+    const SharedFlags flags = sharedFlags(targets);
+    const bool allStarred = flags.starred;
+    const bool allPinned = flags.pinned;
+    const bool allHidden = flags.hidden;
+    const bool history = m_model && m_model->isHistoryList();
+
+    // Every action acts on the item or targets of this moment, and only while the screen lives.
+    QPointer<FilesView> self(this);
+    const auto onItem = [self, item](void (FilesView::*op)(const czk::FileItem &)) {
+        return [self, item, op] {
+            if (self)
+                (self.data()->*op)(item);
+        };
+    };
+    const auto onTargets = [this, &targets](auto op) { return onItems(this, targets, op); };
+
+    QList<Entry> menu;
+    if (folder)
+        menu << Entry::button(QStringLiteral("打开"), QStringLiteral("client_open_file"), onItem(&FilesView::openFolder));
+    const bool cloudDownload = !folder && m_cloudModel && ext == QLatin1String("torrent");
+    if (cloudDownload)
+        menu << Entry::button(QStringLiteral("云下载"), QStringLiteral("client_cloud_download"),
+                              onItem(&FilesView::openItem));
+    if (!folder && !cloudDownload)
+        menu << Entry::button(QStringLiteral("打开预览"), QStringLiteral("client_open_file"), onItem(&FilesView::openItem));
+    if (!folder && one && kEbookExtensions.contains(ext))
+        menu << Entry::button(QStringLiteral("电子书预览"), QStringLiteral("client_open_file"),
+                              onItem(&FilesView::openEbook));
+    if (!folder && one && kArchiveExtensions.contains(ext))
+        menu << Entry::button(QStringLiteral("云解压"), QStringLiteral("client_open_file"),
+                              onItem(&FilesView::openArchive));
+    if (!folder && one && history && !item.parentId.isEmpty())
+        menu << Entry::button(QStringLiteral("打开所在文件夹"), QStringLiteral("client_open_file"),
+                              onItem(&FilesView::openEnclosingFolder));
+    menu << Entry::button(QStringLiteral("分享"), QStringLiteral("client_share"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.share(t); }));
+    menu << Entry::button(QStringLiteral("下载"), QStringLiteral("client_download"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.download(t); }));
+    menu << Entry::divider();
+    menu << Entry::button(allStarred ? QStringLiteral("取消星标") : QStringLiteral("星标"),
+                          allStarred ? QStringLiteral("client_star_cancel") : QStringLiteral("client_star"),
+                          onTargets([allStarred](FilesView &v, const QList<czk::FileItem> &t) {
+                              v.toggleStar(t, allStarred);
+                          }));
+    menu << Entry::button(allPinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"),
+                          allPinned ? QStringLiteral("client_top_list_cancel") : QStringLiteral("client_top_list"),
+                          onTargets([allPinned](FilesView &v, const QList<czk::FileItem> &t) {
+                              v.togglePin(t, allPinned);
+                          }));
+    menu << Entry::button(allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"), QStringLiteral("client_lock"),
+                          onTargets([allHidden](FilesView &v, const QList<czk::FileItem> &t) {
+                              v.requestHide(t, !allHidden);
+                          }));
+    if (!one)
+        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"),
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.beginBatchRename(t); }));
+    if (one && folder)
+        menu << Entry::button(QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
+                              onItem(&FilesView::createSharedFolder));
+    if (one && folder && item.isShared)
+        menu << Entry::button(QStringLiteral("取消家庭共享"), QStringLiteral("client_family_share_cancel"),
+                              onItem(&FilesView::requestCancelFamilyShare));
+    if (one)
+        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"), onItem(&FilesView::beginRename));
+    if (one && !folder && kEditableExtensions.contains(ext))
+        menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onItem(&FilesView::openWebEditor));
+    menu << Entry::button(QStringLiteral("移动到…"), QStringLiteral("client_move"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
+                              v.presentFolderPicker(FolderPickerMode::move, t);
+                          }));
+    menu << Entry::button(QStringLiteral("复制到…"), QStringLiteral("client_move_to"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
+                              v.presentFolderPicker(FolderPickerMode::copy, t);
+                          }));
+    menu << Entry::divider();
+    menu << Entry::button(QStringLiteral("评分"), QStringLiteral("client_file_rating"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.showRating(t); }));
+    menu << Entry::button(QStringLiteral("标签"), QStringLiteral("client_label"),
+                          onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.showLabels(t); }));
+    if (one)
+        menu << Entry::button(QStringLiteral("备注…"), QStringLiteral("client_edit"),
+                              onItem(&FilesView::showRemarkEditor));
+    menu << Entry::divider();
+    if (one && folder) {
+        // The title says which way the entry goes, as decided now.
+        const bool isShortcut = m_shortcuts->contains(item.id);
+        void (FilesView::*toggle)(const czk::FileItem &) = &FilesView::addShortcut;
+        if (isShortcut)
+            toggle = &FilesView::removeShortcut;
+        menu << Entry::button(isShortcut ? QStringLiteral("取消快捷入口") : QStringLiteral("设为快捷入口"),
+                              isShortcut ? QStringLiteral("client_quick_access_cancel")
+                                         : QStringLiteral("client_quick_access"),
+                              onItem(toggle));
+    }
+    if (!one || folder)
+        menu << Entry::button(QStringLiteral("导出目录树"), QStringLiteral("client_file_tree"),
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
+                                  if (v.m_model)
+                                      v.m_model->requestTreeExport(t);
+                              }));
+    if (canGenerateCovers(targets))
+        menu << Entry::button(QStringLiteral("生成封面"), QStringLiteral("client_cover_generation"),
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.enableCovers(t); }));
+    if (one && takesCover(item))
+        menu << Entry::button(coverTitle(item), QStringLiteral("client_cover"), onItem(&FilesView::showCoverPicker));
+    if (one && folder)
+        menu << Entry::button(item.showsPlayDuration ? QStringLiteral("取消显示时长") : QStringLiteral("显示视频时长"),
+                              QStringLiteral("client_time"), onItem(&FilesView::togglePlayDurationDisplay));
+    if (one && !folder && m_allowsDuplicateLookup)
+        menu << Entry::button(m_duplicateLookupTargetID == item.id ? QStringLiteral("查找中…")
+                                                                   : QStringLiteral("查找重复文件"),
+                              QStringLiteral("client_search"), onItem(&FilesView::lookUpDuplicates));
+    if (one)
+        menu << Entry::button(QStringLiteral("属性"), QStringLiteral("client_info"), onItem(&FilesView::showProperties));
+    if (history)
+        menu << Entry::button(QStringLiteral("删除记录"), QStringLiteral("client_delete"),
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.requestRecordDelete(t); }),
+                              true);
+    else
+        menu << Entry::button(QStringLiteral("删除"), QStringLiteral("client_delete"),
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.requestDelete(t); }), true);
+    return menu;
+}
+
+void FilesView::showRowMenu(const czk::FileItem &item, std::optional<QPointF> scenePos)
+{
+    m_rowMenu = rowContextMenu(item);
+    emit rowMenuChanged();
+    emit rowMenuRequested(scenePos.value_or(QPointF()), !scenePos.has_value());
+}
+
+void FilesView::openRowMenu(const QString &itemId, QPointF scenePos)
+{
+    if (!m_model)
+        return;
+    if (const std::optional<qsizetype> index = indexOfItem(itemId))
+        showRowMenu(m_model->items().at(*index), scenePos);
+}
+
+void FilesView::triggerRowMenuEntry(const QVariantList &path)
+{
+    trigger(m_rowMenu, path);
+}
+
+QVariantList FilesView::menuData(const QList<RowMenuEntry> &entries)
+{
+    QVariantList list;
+    list.reserve(entries.size());
+    for (const RowMenuEntry &entry : entries) {
+        QString kind;
+        switch (entry.kind) {
+        case RowMenuEntry::Kind::button:
+            kind = QStringLiteral("button");
+            break;
+        case RowMenuEntry::Kind::submenu:
+            kind = QStringLiteral("submenu");
+            break;
+        case RowMenuEntry::Kind::divider:
+            kind = QStringLiteral("divider");
+            break;
+        }
+        list << QVariantMap{{QStringLiteral("kind"), kind},
+                            {QStringLiteral("title"), entry.title},
+                            {QStringLiteral("icon"), entry.icon},
+                            {QStringLiteral("destructive"), entry.destructive},
+                            {QStringLiteral("children"), menuData(entry.children)}};
+    }
+    return list;
+}
+
+void FilesView::trigger(const QList<RowMenuEntry> &entries, const QVariantList &path)
+{
+    const QList<RowMenuEntry> *level = &entries;
+    for (qsizetype step = 0; step < path.size(); ++step) {
+        bool ok = false;
+        const qsizetype index = path.at(step).toLongLong(&ok);
+        if (!ok || index < 0 || index >= level->size())
+            return;
+        const RowMenuEntry &entry = level->at(index);
+        if (step + 1 == path.size()) {
+            if (entry.kind == RowMenuEntry::Kind::button && entry.action) {
+                // The entry's action may build another menu over this one.
+                const std::function<void()> action = entry.action;
+                action();
+            }
+            return;
+        }
+        level = &entry.children;
+    }
+}
+
+// ---- the selection bar
+
+QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
+{
+    const bool allFolders = !items.isEmpty() && allOf(items, [](const czk::FileItem &t) { return t.isFolder; });
+    const SharedFlags flags = sharedFlags(items);
+    const bool allStarred = flags.starred;
+    const bool allPinned = flags.pinned;
+    const bool allHidden = flags.hidden;
+    const bool allShortcuts =
+        allFolders && allOf(items, [this](const czk::FileItem &t) { return m_shortcuts->contains(t.id); });
+
+    const auto run = [this, &items](auto op) { return onItems(this, items, op); };
+    using Items = const QList<czk::FileItem> &;
+    QList<SelOp> ops;
+    const auto add = [&ops](QString id, QString title, QString icon, SelOpGroup group, std::function<void()> action) {
+        ops << SelOp{std::move(id), std::move(title), std::move(icon), group, std::move(action)};
+    };
+    add(QStringLiteral("share"), QStringLiteral("分享"), QStringLiteral("client_share"), SelOpGroup::core,
+        run([](FilesView &v, Items t) { v.share(t); }));
+    add(QStringLiteral("download"), QStringLiteral("下载"), QStringLiteral("client_download"), SelOpGroup::core,
+        run([](FilesView &v, Items t) { v.download(t); }));
+    add(QStringLiteral("move"), QStringLiteral("移动"), QStringLiteral("client_move"), SelOpGroup::core,
+        run([](FilesView &v, Items t) { v.presentFolderPicker(FolderPickerMode::move, t); }));
+    if (items.size() == 1)
+        add(QStringLiteral("rename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
+            run([](FilesView &v, Items t) { v.beginRename(t.first()); }));
+    if (items.size() > 1)
+        add(QStringLiteral("batchRename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
+            run([](FilesView &v, Items t) { v.beginBatchRename(t); }));
+    add(QStringLiteral("star"), allStarred ? QStringLiteral("取消星标") : QStringLiteral("星标"),
+        allStarred ? QStringLiteral("client_star_cancel") : QStringLiteral("client_star"), SelOpGroup::core,
+        run([allStarred](FilesView &v, Items t) { v.toggleStar(t, allStarred); }));
+    add(QStringLiteral("hide"), allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"),
+        QStringLiteral("client_lock"), SelOpGroup::core,
+        run([allHidden](FilesView &v, Items t) { v.requestHide(t, !allHidden); }));
+    if (items.size() == 1 && allFolders)
+        add(QStringLiteral("familyshare"), QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
+            SelOpGroup::core, run([](FilesView &v, Items t) { v.createSharedFolder(t.first()); }));
+    add(QStringLiteral("copyto"), QStringLiteral("复制到"), QStringLiteral("client_move_to"), SelOpGroup::core,
+        run([](FilesView &v, Items t) { v.presentFolderPicker(FolderPickerMode::copy, t); }));
+    add(QStringLiteral("top"), allPinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"),
+        allPinned ? QStringLiteral("client_top_list_cancel") : QStringLiteral("client_top_list"), SelOpGroup::core,
+        run([allPinned](FilesView &v, Items t) { v.togglePin(t, allPinned); }));
+    if (allFolders)
+        add(QStringLiteral("shortcut"), allShortcuts ? QStringLiteral("取消快捷入口") : QStringLiteral("设为快捷入口"),
+            allShortcuts ? QStringLiteral("client_quick_access_cancel") : QStringLiteral("client_quick_access"),
+            SelOpGroup::core, run([allShortcuts](FilesView &v, Items t) { v.toggleShortcuts(t, allShortcuts); }));
+    add(QStringLiteral("label"), QStringLiteral("标签"), QStringLiteral("client_label"), SelOpGroup::info,
+        run([](FilesView &v, Items t) { v.showLabels(t); }));
+    if (items.size() == 1)
+        add(QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("client_edit"), SelOpGroup::info,
+            run([](FilesView &v, Items t) { v.showRemarkEditor(t.first()); }));
+    return ops;
+}
+
+QList<RowMenuEntry> FilesView::selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
+                                                 const QList<czk::FileItem> &items)
+{
+    using Entry = RowMenuEntry;
+    const auto run = [this, &items](auto op) { return onItems(this, items, op); };
+    using Items = const QList<czk::FileItem> &;
+
+    QList<Entry> menu;
+    for (const SelOp &op : core)
+        menu << Entry::button(op.title, op.icon, op.action);
+    if (!core.isEmpty())
+        menu << Entry::divider();
+    for (const SelOp &op : info)
+        menu << Entry::button(op.title, op.icon, op.action);
+    menu << Entry::button(QStringLiteral("评分"), QStringLiteral("client_file_rating"),
+                          run([](FilesView &v, Items t) { v.showRating(t); }));
+    if (!items.isEmpty() && canGenerateCovers(items)) {
+        menu << Entry::divider();
+        menu << Entry::button(QStringLiteral("生成封面"), QStringLiteral("client_cover_generation"),
+                              run([](FilesView &v, Items t) { v.enableCovers(t); }));
+    }
+    if (items.size() == 1 && takesCover(items.first()))
+        menu << Entry::button(coverTitle(items.first()), QStringLiteral("client_cover"),
+                              run([](FilesView &v, Items t) { v.showCoverPicker(t.first()); }));
+    if (items.isEmpty())
+        return menu;
+    menu << Entry::divider();
+    if (items.size() > 1 || items.first().isFolder)
+        menu << Entry::button(QStringLiteral("导出目录树"), QStringLiteral("client_file_tree"),
+                              run([](FilesView &v, Items t) {
+                                  if (v.m_model)
+                                      v.m_model->requestTreeExport(t);
+                              }));
+    if (items.size() == 1) {
+        const czk::FileItem &item = items.first();
+        if (m_allowsDuplicateLookup && !item.isFolder)
+            menu << Entry::button(m_duplicateLookupTargetID == item.id ? QStringLiteral("查找中…")
+                                                                       : QStringLiteral("查找重复文件"),
+                                  QStringLiteral("client_search"),
+                                  run([](FilesView &v, Items t) { v.lookUpDuplicates(t.first()); }));
+        menu << Entry::button(QStringLiteral("属性"), QStringLiteral("client_info"),
+                              run([](FilesView &v, Items t) { v.showProperties(t.first()); }));
+    }
+    return menu;
+}
+
+bool FilesView::showsSelectionBar() const
+{
+    return m_model && !m_model->selection().isEmpty();
+}
+
+void FilesView::setSelectionBarWidth(double width)
+{
+    if (width == m_selectionBarWidth)
+        return;
+    m_selectionBarWidth = width;
+    emit selectionBarChanged();
+}
+
+QString FilesView::selectionCountText() const
+{
+    const qint64 count = m_model ? m_model->selectedItems().size() : 0;
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"), count);
+}
+
+SelectionBarFit FilesView::selectionBarFit()
+{
+    const QList<czk::FileItem> items = m_model ? m_model->selectedItems() : QList<czk::FileItem>();
+    const double reserve = duplicateLookupCandidate() ? kDuplicateButtonReserve : 0;
+    const QList<SelOp> ops = selectionOperations(items);
+    // The estimate counts the characters of the titles as shown, in a bar as wide as it is at
+    // the normal text size: translations and larger text would otherwise push "更多", delete
+    // and "取消选择" out of the bar. In Simplified Chinese at the normal size nothing changes.
+    QList<SelOp> shownTitles = ops;
+    for (SelOp &op : shownTitles)
+        op.title = czk::AppLanguageBundle::localized(op.title);
+    const double scale = czk::FontScale::factor(AppFontScale::shared().level()) / czk::FontScale::factor(1);
+    const qsizetype fitting = fitSelectionBarOps(shownTitles, m_selectionBarWidth / scale, reserve).shown.size();
+    return {ops.mid(0, fitting), ops.mid(fitting)};
+}
+
+QVariantList FilesView::selectionBarButtons()
+{
+    QVariantList buttons;
+    for (const SelOp &op : selectionBarFit().shown)
+        buttons << QVariantMap{{QStringLiteral("id"), op.id},
+                               {QStringLiteral("title"), op.title},
+                               {QStringLiteral("icon"), op.icon}};
+    return buttons;
+}
+
+QString FilesView::duplicateButtonTitle() const
+{
+    const std::optional<czk::FileItem> candidate = duplicateLookupCandidate();
+    return candidate && m_duplicateLookupTargetID == candidate->id ? QStringLiteral("查找中…")
+                                                                   : QStringLiteral("查找重复文件");
+}
+
+QString FilesView::barDeleteTitle() const
+{
+    return m_model && m_model->isHistoryList() ? QStringLiteral("删除记录") : QStringLiteral("删除");
+}
+
+void FilesView::runSelectionOperation(const QString &id)
+{
+    if (!m_model)
+        return;
+    const QList<SelOp> ops = selectionOperations(m_model->selectedItems());
+    const auto found = std::find_if(ops.cbegin(), ops.cend(), [&](const SelOp &op) { return op.id == id; });
+    if (found != ops.cend() && found->action)
+        found->action();
+}
+
+void FilesView::lookUpCandidateDuplicates()
+{
+    if (const std::optional<czk::FileItem> candidate = duplicateLookupCandidate())
+        lookUpDuplicates(*candidate);
+}
+
+void FilesView::deleteSelectionFromBar()
+{
+    if (!m_model)
+        return;
+    const QList<czk::FileItem> items = m_model->selectedItems();
+    if (!items.isEmpty())
+        requestBarDelete(items);
+}
+
+QVariantList FilesView::openSelectionMoreMenu()
+{
+    const QList<czk::FileItem> items = m_model ? m_model->selectedItems() : QList<czk::FileItem>();
+    QList<SelOp> core;
+    QList<SelOp> info;
+    for (const SelOp &op : selectionBarFit().overflow) {
+        if (op.group == SelOpGroup::core)
+            core << op;
+        else if (op.group == SelOpGroup::info)
+            info << op;
+    }
+    m_moreMenu = selectionMoreMenu(core, info, items);
+    return menuData(m_moreMenu);
+}
+
+void FilesView::triggerMoreMenuEntry(const QVariantList &path)
+{
+    trigger(m_moreMenu, path);
+}
+
+} // namespace quorvel

@@ -1,0 +1,343 @@
+// FilesView: the sheets of other subsystems that the screen hosts (folder picker, move
+// conflicts, rating, remark, labels, properties, duplicates, cover picker, tree export, shared
+// folder management): their state and what each does when it reports back.
+#include "Quorvel/files/screen/FilesView.h"
+
+#include "CoreZarnKit/fileops/MoveConflictAction.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+namespace {
+// Stores a sheet's state; the views hear of every change that opens, closes or replaces one.
+template<typename T>
+void assign(std::optional<T> &slot, std::optional<T> value, FilesView *view)
+{
+    const bool was = slot.has_value();
+    slot = std::move(value);
+    if (was || slot.has_value())
+        emit view->sheetStateChanged();
+}
+} // namespace
+
+void FilesView::setFolderPicker(std::optional<FolderPickerRequest> request)
+{
+    assign(m_folderPicker, std::move(request), this);
+}
+
+QStringList FilesView::folderPickerBlockedIds() const
+{
+    QStringList ids;
+    if (m_folderPicker) {
+        for (const czk::FileItem &item : m_folderPicker->items)
+            if (item.isFolder)
+                ids << item.id;
+    }
+    return ids;
+}
+
+void FilesView::pickFolder(const QString &folderId)
+{
+    if (!m_folderPicker || !m_model)
+        return;
+    const FolderPickerRequest request = *m_folderPicker;
+    setFolderPicker(std::nullopt);
+    if (request.mode == FolderPickerMode::move) {
+        m_model->moveItems(request.items, folderId);
+    } else if (!request.items.isEmpty()) {
+        auto task = m_model->copyItems(request.items, folderId);
+        Q_UNUSED(task);
+    }
+}
+
+void FilesView::confirmMoveConflict(const QVariantMap &actions)
+{
+    if (!m_model || !m_model->moveConflictPrompt())
+        return;
+    const MoveConflictPrompt prompt = *m_model->moveConflictPrompt();
+    m_model->setMoveConflictPrompt(std::nullopt);
+    QMap<QString, czk::MoveConflictAction> policies;
+    for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
+        const QString raw = it.value().toString();
+        if (raw == QLatin1String("replace"))
+            policies.insert(it.key(), czk::MoveConflictAction::replace);
+        else if (raw == QLatin1String("merge"))
+            policies.insert(it.key(), czk::MoveConflictAction::merge);
+        else
+            policies.insert(it.key(), czk::MoveConflictAction::keepBoth);
+    }
+    auto task = m_model->resolveMoveConflict(prompt, policies);
+    Q_UNUSED(task);
+}
+
+void FilesView::cancelMoveConflict()
+{
+    if (m_model)
+        m_model->setMoveConflictPrompt(std::nullopt);
+}
+
+void FilesView::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
+{
+    assign(m_ratingTargets, std::move(targets), this);
+}
+
+void FilesView::applyRating(int score)
+{
+    if (!m_ratingTargets || !m_model)
+        return;
+    const QList<czk::FileItem> targets = *m_ratingTargets;
+    setRatingTargets(std::nullopt);
+    for (const czk::FileItem &item : targets) {
+        auto task = m_model->setScore(score, item);
+        Q_UNUSED(task);
+    }
+}
+
+void FilesView::setRemarkTarget(std::optional<czk::FileItem> item)
+{
+    assign(m_remarkTarget, std::move(item), this);
+}
+
+void FilesView::saveRemark(const QString &text)
+{
+    if (!m_remarkTarget || !m_model)
+        return;
+    const czk::FileItem item = *m_remarkTarget;
+    setRemarkTarget(std::nullopt);
+    auto task = m_model->setRemark(text, item);
+    Q_UNUSED(task);
+}
+
+void FilesView::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
+{
+    const bool opening = targets && !m_labelTargets;
+    assign(m_labelTargets, std::move(targets), this);
+    if (opening)
+        labelDialogOpened();
+}
+
+void FilesView::labelDialogOpened()
+{
+    m_pickedLabelIds.clear();
+    emit labelChoicesChanged();
+    if (!m_model)
+        return;
+    auto reading = [](QPointer<FilesViewModel> pane) -> QCoro::Task<void> {
+        try {
+            co_await pane->reloadLabels();
+        } catch (...) {
+            // The labels read last stay.
+        }
+    }(m_model);
+    Q_UNUSED(reading);
+}
+
+QVariantList FilesView::labelChoices() const
+{
+    QVariantList choices;
+    if (!m_model)
+        return choices;
+    for (const czk::FileLabel &label : m_model->allLabels())
+        choices.append(QVariantMap{{QStringLiteral("id"), label.id},
+                                   {QStringLiteral("name"), label.name},
+                                   {QStringLiteral("color"), label.color},
+                                   {QStringLiteral("picked"), m_pickedLabelIds.contains(label.id)}});
+    return choices;
+}
+
+void FilesView::toggleLabelChoice(const QString &id)
+{
+    if (!m_pickedLabelIds.removeOne(id))
+        m_pickedLabelIds.append(id);
+    emit labelChoicesChanged();
+}
+
+void FilesView::applyLabelChoices()
+{
+    if (!m_labelTargets || !m_model || m_pickedLabelIds.isEmpty())
+        return;
+    const QList<czk::FileItem> targets = *m_labelTargets;
+    const QStringList picked = m_pickedLabelIds;
+    setLabelTargets(std::nullopt);
+    auto task = m_model->applyLabels(picked, targets);
+    Q_UNUSED(task);
+}
+
+void FilesView::createLabelForTargets(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (!m_labelTargets || !m_model || trimmed.isEmpty())
+        return;
+    const QList<czk::FileItem> targets = *m_labelTargets;
+    setLabelTargets(std::nullopt);
+    auto task = m_model->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
+    Q_UNUSED(task);
+}
+
+void FilesView::setPropertiesItem(std::optional<czk::FileItem> item)
+{
+    assign(m_propertiesItem, std::move(item), this);
+}
+
+void FilesView::setDuplicateLookup(std::optional<DuplicateLookup> lookup)
+{
+    m_duplicateLookup = std::move(lookup);
+    emit sheetStateChanged();
+}
+
+void FilesView::openDuplicateLocation(const QString &folderId)
+{
+    setDuplicateLookup(std::nullopt);
+    if (m_model)
+        m_model->navigate(folderId);
+}
+
+void FilesView::setDuplicateLookupError(std::optional<QString> error)
+{
+    assign(m_duplicateLookupError, std::move(error), this);
+}
+
+void FilesView::presentDuplicateLookupError(QQuickWindow *window)
+{
+    if (!m_duplicateLookupError || m_duplicateErrorShown || !window)
+        return;
+    SheetHost *host = SheetHost::of(window);
+    if (!host)
+        return;
+    m_duplicateErrorShown = true;
+    auto show = [](QPointer<FilesView> self, SheetHost *host, QString message) -> QCoro::Task<void> {
+        co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("查找重复文件失败")), message,
+                                           {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+        if (!self)
+            co_return;
+        self->m_duplicateErrorShown = false;
+        self->setDuplicateLookupError(std::nullopt);
+    };
+    auto task = show(QPointer<FilesView>(this), host, *m_duplicateLookupError);
+    Q_UNUSED(task);
+}
+
+void FilesView::setCoverPickerTarget(std::optional<czk::FileItem> item)
+{
+    assign(m_coverPickerTarget, std::move(item), this);
+}
+
+void FilesView::pickCover(const QString &imageId)
+{
+    if (!m_coverPickerTarget || !m_model)
+        return;
+    const czk::FileItem target = *m_coverPickerTarget;
+    setCoverPickerTarget(std::nullopt);
+    auto task = m_model->setCover(imageId, target);
+    Q_UNUSED(task);
+}
+
+void FilesView::exportTree(int depth)
+{
+    if (!m_model || !m_model->treeExportRequest())
+        return;
+    const bool all = depth <= 0;
+    m_model->startTreeExport(*m_model->treeExportRequest(), all ? 0 : depth, all);
+}
+
+void FilesView::closeTreeExportOptions()
+{
+    if (m_model)
+        m_model->setTreeExportRequest(std::nullopt);
+}
+
+void FilesView::closeTreeExport()
+{
+    if (m_model)
+        m_model->setTreeExport(std::nullopt);
+}
+
+void FilesView::closeShareManagement()
+{
+    if (m_model)
+        m_model->setManageShareRequest(std::nullopt);
+}
+
+QString FilesView::sheetItemNames() const
+{
+    QStringList names;
+    auto add = [&](const QList<czk::FileItem> &items) {
+        for (const czk::FileItem &item : items)
+            names << item.name;
+    };
+    if (m_folderPicker)
+        add(m_folderPicker->items);
+    else if (m_ratingTargets)
+        add(*m_ratingTargets);
+    else if (m_labelTargets)
+        add(*m_labelTargets);
+    else if (m_remarkTarget)
+        names << m_remarkTarget->name;
+    else if (m_propertiesItem)
+        names << m_propertiesItem->name;
+    else if (m_duplicateLookup) {
+        // The file looked up, then each copy found with its folder.
+        names << m_duplicateLookup->source.name;
+        for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
+            names << QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
+                                                                  ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
+                                                                  : copy.parentName);
+    }
+    else if (m_coverPickerTarget)
+        names << m_coverPickerTarget->name;
+    return names.join(QLatin1Char('\n'));
+}
+
+bool FilesView::showsMoveConflictSheet() const
+{
+    return m_model && m_model->moveConflictPrompt().has_value();
+}
+
+QVariantList FilesView::moveConflictRows() const
+{
+    QVariantList rows;
+    if (!m_model || !m_model->moveConflictPrompt())
+        return rows;
+    for (const czk::MoveConflict &conflict : m_model->moveConflictPrompt()->check.conflicts)
+        rows << QVariantMap{{QStringLiteral("key"), conflict.sourceFid},
+                            {QStringLiteral("name"), conflict.sourceName},
+                            {QStringLiteral("isFolder"), conflict.sourceIsFolder}};
+    return rows;
+}
+
+bool FilesView::showsTreeExportOptions() const
+{
+    return m_model && m_model->treeExportRequest().has_value();
+}
+
+bool FilesView::showsTreeExport() const
+{
+    return m_model && m_model->treeExport().has_value();
+}
+
+QString FilesView::treeExportTitle() const
+{
+    return showsTreeExport() ? m_model->treeExport()->fileName : QString();
+}
+
+QString FilesView::treeExportText() const
+{
+    return showsTreeExport() ? m_model->treeExport()->text : QString();
+}
+
+bool FilesView::showsShareManagement() const
+{
+    return m_model && m_model->manageShareRequest().has_value();
+}
+
+QString FilesView::shareManagementName() const
+{
+    return showsShareManagement() ? m_model->manageShareRequest()->fileName : QString();
+}
+
+} // namespace quorvel
