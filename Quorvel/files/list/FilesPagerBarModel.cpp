@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/screen/FilesStatus.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -77,7 +77,7 @@ QString FilesPagerBarModel::pageContentsText(qint64 files, qint64 folders)
 {
     if (files + folders == 0)
         return {};
-    const QString summary = FilesView::itemSummaryText(files, folders);
+    const QString summary = FilesStatus::itemSummaryText(files, folders);
     return AppLanguageBundle::localizedFormat(QStringLiteral("本页 %lld 个%@"), files + folders, summary);
 }
 

@@ -67,7 +67,7 @@ Item {
             Text {
                 objectName: "deletingText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.view.deletingText
+                text: root.view.status.deletingText
                 color: Colors.textPrimary
                 font.weight: Font.Medium
                 FontScaled.size: 13

@@ -33,19 +33,19 @@ Item {
 
         Piece {
             objectName: "statusCount"
-            text: root.view.statusCountText
+            text: root.view.status.statusCountText
         }
         Piece {
             objectName: "statusMore"
-            text: root.view.statusMoreText
+            text: root.view.status.statusMoreText
         }
         Piece {
             objectName: "statusSelection"
-            text: root.view.statusSelectionText
+            text: root.view.status.statusSelectionText
         }
         Piece {
             objectName: "receiveNote"
-            visible: root.view.showsReceiveNote
+            visible: root.view.status.showsReceiveNote
             text: qsTr("文件操作仅影响网盘文件，不改变此历史记录显示")
             color: Colors.textTertiary
             elide: Text.ElideRight
@@ -58,11 +58,11 @@ Item {
         AbstractButton {
             id: extract
             objectName: "backgroundExtractButton"
-            visible: root.view.backgroundExtractText.length > 0
+            visible: root.view.status.backgroundExtractText.length > 0
             anchors.verticalCenter: parent.verticalCenter
             padding: 0
             Accessible.role: Accessible.Button
-            Accessible.name: root.view.backgroundExtractText
+            Accessible.name: root.view.status.backgroundExtractText
             onClicked: root.view.openBackgroundExtractPanel()
             contentItem: Row {
                 spacing: 6
@@ -75,7 +75,7 @@ Item {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.view.backgroundExtractText
+                    text: root.view.status.backgroundExtractText
                     color: Colors.accent
                     FontScaled.size: 11
                 }

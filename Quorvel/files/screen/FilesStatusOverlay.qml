@@ -9,9 +9,9 @@ import Quorvel
 Item {
     id: root
 
-    required property FilesScreen view
+    required property FilesStatus status
 
-    readonly property bool shown: root.view.statusKind !== FilesScreen.NoStatus
+    readonly property bool shown: root.status.statusKind !== FilesStatus.NoStatus
 
     objectName: "statusOverlay"
     enabled: false
@@ -26,7 +26,7 @@ Item {
         width: row.implicitWidth + 2 * 16
         height: row.implicitHeight + 2 * 9
         radius: height / 2
-        color: root.view.statusIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
+        color: root.status.statusIsError ? Colors.red : Qt.rgba(0, 0, 0, 0.78)
 
         Behavior on y {
             NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
@@ -43,12 +43,12 @@ Item {
             ProgressBar {
                 id: bar
                 objectName: "moveProgressBar"
-                visible: root.view.statusKind === FilesScreen.MoveProgressStatus
+                visible: root.status.statusKind === FilesStatus.MoveProgressStatus
                 anchors.verticalCenter: parent.verticalCenter
                 width: 140
                 from: 0
                 to: 1
-                value: root.view.moveProgressValue
+                value: root.status.moveProgressValue
                 background: Rectangle {
                     implicitHeight: 4
                     radius: 2
@@ -67,7 +67,7 @@ Item {
             Text {
                 objectName: "statusText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.view.statusText
+                text: root.status.statusText
                 color: Colors.white
                 FontScaled.size: 13
                 Accessible.role: Accessible.StaticText

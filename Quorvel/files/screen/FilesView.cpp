@@ -81,6 +81,7 @@ FilesView::FilesView(QObject *parent)
       m_directoryScrollMemory(std::make_shared<DirectoryScrollMemory>()),
       m_marqueeScroller(std::make_unique<MarqueeAutoScroller>())
 {
+    m_status = new FilesStatus(this);
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this, &FilesView::chromeChanged);
     modifierState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     isCutPending = [this](const QString &id) {

@@ -16,6 +16,7 @@
 #include "Quorvel/files/list/ScrollTarget.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/screen/FilesStatus.h"
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
@@ -182,21 +183,8 @@ public:
     Q_PROPERTY(QString historyReturnText READ historyReturnText NOTIFY chromeChanged FINAL)
     Q_PROPERTY(bool showsShortcutPills READ showsShortcutPills NOTIFY chromeChanged FINAL)
     Q_PROPERTY(QString uploadFolderId READ uploadFolderId NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString searchPagingNote READ searchPagingNote NOTIFY chromeChanged FINAL)
     Q_PROPERTY(bool pagedMode READ pagedMode NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(int statusKind READ statusKind NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(double moveProgressValue READ moveProgressValue NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(bool showsNotice READ showsNotice NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString deletingText READ deletingText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString itemSummaryText READ itemSummaryText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString statusCountText READ statusCountText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString statusMoreText READ statusMoreText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString statusSelectionText READ statusSelectionText NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(bool showsReceiveNote READ showsReceiveNote NOTIFY chromeChanged FINAL)
-    Q_PROPERTY(QString backgroundExtractText READ backgroundExtractText NOTIFY chromeChanged FINAL)
+    Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::SortFilterPanelModel *sortFilterModel READ sortFilterModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::SearchHistoryPanelModel *searchHistoryModel READ searchHistoryModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::FilesPagerBarModel *pagerModel READ pagerModel NOTIFY modelChanged FINAL)
@@ -212,8 +200,6 @@ public:
     Q_ENUM(ToolbarLayout)
     enum ContentState { LoadingContent, ItemsContent, EmptyContent };
     Q_ENUM(ContentState)
-    enum StatusKind { NoStatus, MoveProgressStatus, ToastStatus };
-    Q_ENUM(StatusKind)
 
     // A screen without a pane until `model` is set (QML creates it so).
     explicit FilesView(QObject *parent = nullptr);
@@ -472,23 +458,11 @@ public:
     Q_INVOKABLE void openShortcut(const QString &id);
     Q_INVOKABLE void removeShortcut(const QString &id);
     QString uploadFolderId() const;
-    QString searchPagingNote() const;
     bool pagedMode() const;
 
-    // ---- status overlay, notice, deletion
-    int statusKind() const;
-    QString statusText() const;
-    bool statusIsError() const;
-    double moveProgressValue() const;
-    static QString moveProgressText(qint64 count, qint64 percent);
-    bool showsNotice() const;
-    // The pane's error text looked up as a key, never used as a format.
-    QString noticeMessage() const;
-    Q_INVOKABLE void dismissNotice();
-    // The alert "提示" with the notice and "好", presented in `window` while there is one; any
-    // way of closing it clears the pane's error.
-    Q_INVOKABLE void presentNotice(QQuickWindow *window);
-    QString deletingText() const;
+    // The status overlay, the notice, the deletion text, the search paging note and the
+    // status line.
+    FilesStatus *status() const { return m_status; }
 
     // ---- selection helpers
     // The selection bar's duplicate-lookup candidate: the one selected item when the embedder
@@ -498,22 +472,6 @@ public:
     // menu offers cover generation then.
     static bool canGenerateCovers(const QList<czk::FileItem> &items);
 
-    // ---- status line and item summary
-    // "（文件 %lld 个，文件夹 %lld 个）" with the parts that are not zero; empty for none.
-    static QString itemSummaryText(qint64 files, qint64 folders);
-    QString itemSummaryText() const;
-    QString statusCountText() const;
-    QString statusMoreText() const;
-    // The count text: the loaded items with their breakdown and, when more can load,
-    // "，滚动加载更多"; in the search form the reported and the loaded counts (more-to-load is
-    // then its own text). Nothing for an empty list outside the search form.
-    static QString statusCountText(qint64 loaded, const QString &breakdown, bool searchForm, qint64 reported,
-                                   bool moreCanLoad);
-    static QString statusMoreText(bool searchForm, bool moreCanLoad);
-    static QString searchPagingNote(qint64 available, qint64 reported);
-    QString statusSelectionText() const;
-    bool showsReceiveNote() const;
-    QString backgroundExtractText() const;
     Q_INVOKABLE void openBackgroundExtractPanel() { setShowBackgroundExtractPanel(true); }
 
     SortFilterPanelModel *sortFilterModel() const { return m_sortFilterModel; }
@@ -537,7 +495,6 @@ signals:
 
 private:
     void connectChrome();
-    bool moreCanLoad() const;
 
     bool m_handlesGlobalCommands = false;
     bool m_onScreen = false;
@@ -554,7 +511,6 @@ private:
     QString m_cloudAddText;
     bool m_showBackgroundExtractPanel = false;
     bool m_suffixDialogShown = false;
-    bool m_noticeShown = false;
     std::optional<QList<czk::FileItem>> m_shareRequest;
     std::optional<czk::FileItem> m_archivePreview;
     QList<QMetaObject::Connection> m_chromeConnections;
@@ -564,6 +520,7 @@ private:
     QPointer<FilesPagerBarModel> m_pagerModel;
     QPointer<UploadActivityObserver> m_uploadObserver;
     std::unique_ptr<ShortcutStore> m_shortcuts;
+    FilesStatus *m_status = nullptr;
 
 public:
 

@@ -50,8 +50,8 @@ Item {
         function onRequestExtFilterDialogChanged() { screen.presentSuffixFilterDialog(root.Window.window) }
     }
     Connections {
-        target: screen
-        function onChromeChanged() { screen.presentNotice(root.Window.window) }
+        target: screen.status
+        function onChanged() { screen.status.presentNotice(root.Window.window) }
     }
     Connections {
         target: screen.pagerModel
@@ -174,7 +174,7 @@ Item {
             rightPadding: 12
             topPadding: 6
             bottomPadding: 6
-            text: screen.searchPagingNote
+            text: screen.status.searchPagingNote
             wrapMode: Text.Wrap
             color: Colors.textSecondary
             FontScaled.size: 11
@@ -238,7 +238,7 @@ Item {
     }
     FilesStatusOverlay {
         anchors.fill: parent
-        view: screen
+        status: screen.status
     }
 
     // Hidden-mode key prompt, move confirmation, naming dialogs and batch rename.

@@ -1,6 +1,6 @@
 // FilesView: the screen's presentation state and the rules of its frame (pane switch, lifecycle
 // hooks, menu-command observer, search field, toolbar layout, filter title, content state,
-// return bars, status overlay, notice, status line and item summary).
+// return bars).
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -65,6 +65,7 @@ void FilesView::setModel(FilesViewModel *model)
             m_uploadObserver = new UploadActivityObserver(env->uploadEngine(), env->clock(), m_paneHelpers.get());
         }
     }
+    m_status->setPane(model);
     activateScrollMemory();
     emit modelChanged();
     emit chromeChanged();
@@ -576,108 +577,9 @@ QString FilesView::uploadFolderId() const
     return m_model && m_model->canUploadHere() ? m_model->currentDirectoryId() : QString();
 }
 
-QString FilesView::searchPagingNote(qint64 available, qint64 reported)
-{
-    return AppLanguageBundle::localizedFormat(
-        QStringLiteral("搜索仅载入 %lld / %lld 项，排序仅作用于已载入结果，请缩小搜索范围。"), available, reported);
-}
-
-QString FilesView::searchPagingNote() const
-{
-    if (!m_model || !m_model->isSearchTruncated())
-        return {};
-    return searchPagingNote(m_model->searchAvailableCount(), m_model->searchReportedCount());
-}
-
 bool FilesView::pagedMode() const
 {
     return !m_model || m_model->usesPagedLists();
-}
-
-// ---- status overlay, notice, deletion
-
-int FilesView::statusKind() const
-{
-    if (!m_model)
-        return NoStatus;
-    if (m_model->movingProgress())
-        return MoveProgressStatus;
-    return m_model->toast() ? ToastStatus : NoStatus;
-}
-
-QString FilesView::moveProgressText(qint64 count, qint64 percent)
-{
-    return AppLanguageBundle::localizedFormat(QStringLiteral("正在移动 %lld 个文件… "), count)
-           + QString::number(percent) + QLatin1Char('%');
-}
-
-QString FilesView::statusText() const
-{
-    switch (statusKind()) {
-    case MoveProgressStatus:
-        return moveProgressText(m_model->movingProgress()->count, m_model->movingProgress()->percent);
-    case ToastStatus:
-        // A key of the string tables, never a format: a text without an entry shows as it is.
-        return AppLanguageBundle::localized(m_model->toast()->text);
-    default:
-        return {};
-    }
-}
-
-bool FilesView::statusIsError() const
-{
-    return statusKind() == ToastStatus && m_model->toast()->isError;
-}
-
-double FilesView::moveProgressValue() const
-{
-    if (statusKind() != MoveProgressStatus)
-        return 0;
-    return std::clamp(double(m_model->movingProgress()->percent) / 100.0, 0.0, 1.0);
-}
-
-bool FilesView::showsNotice() const
-{
-    return m_model && m_model->errorMessage().has_value();
-}
-
-QString FilesView::noticeMessage() const
-{
-    if (!showsNotice())
-        return {};
-    return AppLanguageBundle::localized(*m_model->errorMessage());
-}
-
-void FilesView::dismissNotice()
-{
-    if (m_model)
-        m_model->setErrorMessage(std::nullopt);
-}
-
-void FilesView::presentNotice(QQuickWindow *window)
-{
-    if (!showsNotice() || m_noticeShown || !window)
-        return;
-    SheetHost *host = SheetHost::of(window);
-    if (!host)
-        return;
-    m_noticeShown = true;
-    auto show = [](QPointer<FilesView> self, SheetHost *host, QString message) -> QCoro::Task<void> {
-        co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("提示")), message,
-                                           {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
-        if (!self)
-            co_return;
-        self->m_noticeShown = false;
-        self->dismissNotice();
-    };
-    auto task = show(QPointer<FilesView>(this), host, noticeMessage());
-    Q_UNUSED(task);
-}
-
-QString FilesView::deletingText() const
-{
-    return AppLanguageBundle::localizedFormat(QStringLiteral("正在删除 %lld 个项目…"),
-                                              qint64(m_model ? m_model->deletingCount() : 0));
 }
 
 // ---- selection helpers
@@ -700,86 +602,6 @@ bool FilesView::canGenerateCovers(const QList<czk::FileItem> &items)
         const czk::PreviewKind kind = czk::PreviewKinds::forItem(item);
         return kind == czk::PreviewKind::video || kind == czk::PreviewKind::audio;
     });
-}
-
-// ---- status line and item summary
-
-QString FilesView::itemSummaryText(qint64 files, qint64 folders)
-{
-    QStringList parts;
-    if (files > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), files);
-    if (folders > 0)
-        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
-    if (parts.isEmpty())
-        return {};
-    return QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
-}
-
-QString FilesView::itemSummaryText() const
-{
-    if (!m_model)
-        return {};
-    const QList<czk::FileItem> &items = m_model->items();
-    const qint64 folders = std::count_if(items.cbegin(), items.cend(), [](const czk::FileItem &i) { return i.isFolder; });
-    return itemSummaryText(items.size() - folders, folders);
-}
-
-bool FilesView::moreCanLoad() const
-{
-    return m_model && !m_model->usesPagedLists() && m_model->items().size() < m_model->totalCount();
-}
-
-QString FilesView::statusCountText(qint64 loaded, const QString &breakdown, bool searchForm, qint64 reported,
-                                   bool moreCanLoad)
-{
-    if (searchForm)
-        return AppLanguageBundle::localizedFormat(QStringLiteral("搜索结果 %lld 项 · 已显示 %lld 项"), reported, loaded);
-    if (loaded == 0)
-        return {};
-    QString text = QString::number(loaded) + AppLanguageBundle::localized(QStringLiteral(" 个")) + breakdown;
-    if (moreCanLoad)
-        text += AppLanguageBundle::localized(QStringLiteral("，滚动加载更多"));
-    return text;
-}
-
-QString FilesView::statusMoreText(bool searchForm, bool moreCanLoad)
-{
-    return searchForm && moreCanLoad ? AppLanguageBundle::localized(QStringLiteral("滚动加载更多")) : QString();
-}
-
-QString FilesView::statusCountText() const
-{
-    if (!m_model)
-        return {};
-    const bool searchForm = m_model->isSearchResult() && !m_model->isLoading();
-    return statusCountText(m_model->items().size(), itemSummaryText(), searchForm, m_model->searchReportedCount(),
-                           moreCanLoad());
-}
-
-QString FilesView::statusMoreText() const
-{
-    return m_model ? statusMoreText(m_model->isSearchResult() && !m_model->isLoading(), moreCanLoad()) : QString();
-}
-
-QString FilesView::statusSelectionText() const
-{
-    if (!m_model || m_model->selection().isEmpty())
-        return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"), qint64(m_model->selection().size()));
-}
-
-bool FilesView::showsReceiveNote() const
-{
-    return m_model && m_model->historyKind() == FilesViewModel::HistoryKind::receive;
-}
-
-QString FilesView::backgroundExtractText() const
-{
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
-    if (!env || !env->backgroundExtract())
-        return {};
-    return FilesPagerBarModel::backgroundExtractText(*env->backgroundExtract());
 }
 
 bool FilesView::listCheckboxesPreference() const

@@ -62,23 +62,23 @@ TEST(FilesViewRules, StatusLineCountsLoadedItemsOrTheSearchHits)
         QString moreText;
     };
     const Case cases[] = {
-        {12, FilesView::itemSummaryText(10, 2), false, 0, true, QStringLiteral("12 个（文件 10 个，文件夹 2 个），滚动加载更多"), {}},
-        {12, FilesView::itemSummaryText(10, 2), false, 0, false, QStringLiteral("12 个（文件 10 个，文件夹 2 个）"), {}},
-        {3, FilesView::itemSummaryText(0, 3), false, 0, false, QStringLiteral("3 个（文件夹 3 个）"), {}},
+        {12, FilesStatus::itemSummaryText(10, 2), false, 0, true, QStringLiteral("12 个（文件 10 个，文件夹 2 个），滚动加载更多"), {}},
+        {12, FilesStatus::itemSummaryText(10, 2), false, 0, false, QStringLiteral("12 个（文件 10 个，文件夹 2 个）"), {}},
+        {3, FilesStatus::itemSummaryText(0, 3), false, 0, false, QStringLiteral("3 个（文件夹 3 个）"), {}},
         // An empty folder shows no zero count.
-        {0, FilesView::itemSummaryText(0, 0), false, 0, true, {}, {}},
+        {0, FilesStatus::itemSummaryText(0, 0), false, 0, true, {}, {}},
         {100, {}, true, 1000, true, QStringLiteral("搜索结果 1000 项 · 已显示 100 项"), QStringLiteral("滚动加载更多")},
         {1000, {}, true, 1000, false, QStringLiteral("搜索结果 1000 项 · 已显示 1000 项"), {}},
         {0, {}, true, 0, false, QStringLiteral("搜索结果 0 项 · 已显示 0 项"), {}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(FilesView::statusCountText(c.loaded, c.breakdown, c.search, c.reported, c.more), c.count);
-        EXPECT_EQ(FilesView::statusMoreText(c.search, c.more), c.moreText) << c.count.toStdString();
+        EXPECT_EQ(FilesStatus::statusCountText(c.loaded, c.breakdown, c.search, c.reported, c.more), c.count);
+        EXPECT_EQ(FilesStatus::statusMoreText(c.search, c.more), c.moreText) << c.count.toStdString();
     }
-    EXPECT_EQ(FilesView::itemSummaryText(0, 0), QString());
-    EXPECT_EQ(FilesView::itemSummaryText(1, 0), QStringLiteral("（文件 1 个）"));
-    EXPECT_EQ(FilesView::moveProgressText(3, 40), QStringLiteral("正在移动 3 个文件… 40%"));
-    EXPECT_EQ(FilesView::searchPagingNote(200, 500),
+    EXPECT_EQ(FilesStatus::itemSummaryText(0, 0), QString());
+    EXPECT_EQ(FilesStatus::itemSummaryText(1, 0), QStringLiteral("（文件 1 个）"));
+    EXPECT_EQ(FilesStatus::moveProgressText(3, 40), QStringLiteral("正在移动 3 个文件… 40%"));
+    EXPECT_EQ(FilesStatus::searchPagingNote(200, 500),
               QStringLiteral("搜索仅载入 200 / 500 项，排序仅作用于已载入结果，请缩小搜索范围。"));
 }
 
@@ -299,33 +299,33 @@ TEST_F(FilesViewScreenTest, StatusLineFollowsThePaneInScrollMode)
 {
     setScrollMode(true);
     FilesViewModelBenchAccess::setItems(*m_pane, entries(10, 2), 40);
-    EXPECT_EQ(m_view->statusCountText(), QStringLiteral("12 个（文件 10 个，文件夹 2 个），滚动加载更多"));
-    EXPECT_EQ(m_view->itemSummaryText(), QStringLiteral("（文件 10 个，文件夹 2 个）"));
+    EXPECT_EQ(m_view->status()->statusCountText(), QStringLiteral("12 个（文件 10 个，文件夹 2 个），滚动加载更多"));
+    EXPECT_EQ(m_view->status()->itemSummaryText(), QStringLiteral("（文件 10 个，文件夹 2 个）"));
     FilesViewModelBenchAccess::setItems(*m_pane, entries(10, 2), 12);
-    EXPECT_EQ(m_view->statusCountText(), QStringLiteral("12 个（文件 10 个，文件夹 2 个）"));
+    EXPECT_EQ(m_view->status()->statusCountText(), QStringLiteral("12 个（文件 10 个，文件夹 2 个）"));
     m_pane->setSelection({QStringLiteral("f1"), QStringLiteral("d0")});
-    EXPECT_EQ(m_view->statusSelectionText(), QStringLiteral("已选 2 项"));
+    EXPECT_EQ(m_view->status()->statusSelectionText(), QStringLiteral("已选 2 项"));
     m_pane->setSelection({});
-    EXPECT_EQ(m_view->statusSelectionText(), QString());
+    EXPECT_EQ(m_view->status()->statusSelectionText(), QString());
 
     // A search still loading shows the folder form; once loaded the search form.
     FilesViewModelBenchAccess::setItems(*m_pane, entries(100, 0), 1000);
     FilesViewModelBenchAccess::setSearchResult(*m_pane, 1000, 100);
     FilesViewModelBenchAccess::setLoading(*m_pane, true);
-    EXPECT_EQ(m_view->statusCountText(), QStringLiteral("100 个（文件 100 个），滚动加载更多"));
+    EXPECT_EQ(m_view->status()->statusCountText(), QStringLiteral("100 个（文件 100 个），滚动加载更多"));
     FilesViewModelBenchAccess::setLoading(*m_pane, false);
-    EXPECT_EQ(m_view->statusCountText(), QStringLiteral("搜索结果 1000 项 · 已显示 100 项"));
-    EXPECT_EQ(m_view->statusMoreText(), QStringLiteral("滚动加载更多"));
-    EXPECT_EQ(m_view->searchPagingNote(), QStringLiteral("搜索仅载入 100 / 1000 项，排序仅作用于已载入结果，请缩小搜索范围。"));
-    EXPECT_FALSE(m_view->showsReceiveNote());
+    EXPECT_EQ(m_view->status()->statusCountText(), QStringLiteral("搜索结果 1000 项 · 已显示 100 项"));
+    EXPECT_EQ(m_view->status()->statusMoreText(), QStringLiteral("滚动加载更多"));
+    EXPECT_EQ(m_view->status()->searchPagingNote(), QStringLiteral("搜索仅载入 100 / 1000 项，排序仅作用于已载入结果，请缩小搜索范围。"));
+    EXPECT_FALSE(m_view->status()->showsReceiveNote());
 
     // In paged mode nothing more loads by scrolling.
     setScrollMode(false);
-    EXPECT_EQ(m_view->statusMoreText(), QString());
+    EXPECT_EQ(m_view->status()->statusMoreText(), QString());
     EXPECT_TRUE(m_view->pagedMode());
 
     auto received = makePane(false, FilesViewModel::HistoryKind::receive, false, false);
-    EXPECT_TRUE(FilesView(*received).showsReceiveNote());
+    EXPECT_TRUE(FilesView(*received).status()->showsReceiveNote());
 }
 
 TEST_F(FilesViewScreenTest, OneSelectedFileIsTheDuplicateLookupCandidateWhereTheLookupIsAllowed)
@@ -355,29 +355,29 @@ TEST_F(FilesViewScreenTest, AnUnknownPagingModeMeansScrolling)
 
 TEST_F(FilesViewScreenTest, ToastsAndNoticesShowTheirTextAsItIs)
 {
-    EXPECT_EQ(m_view->statusKind(), FilesView::NoStatus);
+    EXPECT_EQ(m_view->status()->statusKind(), FilesStatus::NoStatus);
     m_pane->showToast(QStringLiteral("已删除 %@ 个"), true);
-    EXPECT_EQ(m_view->statusKind(), FilesView::ToastStatus);
-    EXPECT_EQ(m_view->statusText(), QStringLiteral("已删除 %@ 个"));
-    EXPECT_TRUE(m_view->statusIsError());
+    EXPECT_EQ(m_view->status()->statusKind(), FilesStatus::ToastStatus);
+    EXPECT_EQ(m_view->status()->statusText(), QStringLiteral("已删除 %@ 个"));
+    EXPECT_TRUE(m_view->status()->statusIsError());
 
     // A move in progress hides the toast until it ends.
     FilesViewModelBenchAccess::setMovingProgress(*m_pane, MoveProgressState{3, 40});
-    EXPECT_EQ(m_view->statusKind(), FilesView::MoveProgressStatus);
-    EXPECT_EQ(m_view->statusText(), QStringLiteral("正在移动 3 个文件… 40%"));
-    EXPECT_DOUBLE_EQ(m_view->moveProgressValue(), 0.4);
-    EXPECT_FALSE(m_view->statusIsError());
+    EXPECT_EQ(m_view->status()->statusKind(), FilesStatus::MoveProgressStatus);
+    EXPECT_EQ(m_view->status()->statusText(), QStringLiteral("正在移动 3 个文件… 40%"));
+    EXPECT_DOUBLE_EQ(m_view->status()->moveProgressValue(), 0.4);
+    EXPECT_FALSE(m_view->status()->statusIsError());
     FilesViewModelBenchAccess::setMovingProgress(*m_pane, std::nullopt);
-    EXPECT_EQ(m_view->statusText(), QStringLiteral("已删除 %@ 个"));
+    EXPECT_EQ(m_view->status()->statusText(), QStringLiteral("已删除 %@ 个"));
 
     m_pane->setErrorMessage(QStringLiteral("文件“%@”不存在 %lld"));
-    EXPECT_TRUE(m_view->showsNotice());
-    EXPECT_EQ(m_view->noticeMessage(), QStringLiteral("文件“%@”不存在 %lld"));
-    m_view->dismissNotice();
+    EXPECT_TRUE(m_view->status()->showsNotice());
+    EXPECT_EQ(m_view->status()->noticeMessage(), QStringLiteral("文件“%@”不存在 %lld"));
+    m_view->status()->dismissNotice();
     EXPECT_FALSE(m_pane->errorMessage().has_value());
 
     FilesViewModelBenchAccess::setDeleting(*m_pane, true, 4);
-    EXPECT_EQ(m_view->deletingText(), QStringLiteral("正在删除 4 个项目…"));
+    EXPECT_EQ(m_view->status()->deletingText(), QStringLiteral("正在删除 4 个项目…"));
 }
 
 TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)

@@ -1,0 +1,228 @@
+// FilesStatus: the status overlay, the notice, the deletion text and the status line.
+#include "Quorvel/files/screen/FilesStatus.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/list/FilesPagerBarModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+FilesStatus::FilesStatus(QObject *parent)
+    : QObject(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesStatus::changed);
+}
+
+void FilesStatus::setPane(FilesViewModel *pane)
+{
+    if (m_pane == pane)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_pane = pane;
+    if (pane) {
+        for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged,
+                            &FilesViewModel::isSearchResultChanged, &FilesViewModel::currentDirectoryIdChanged,
+                            &FilesViewModel::selectionChanged, &FilesViewModel::toastChanged,
+                            &FilesViewModel::movingProgressChanged, &FilesViewModel::errorMessageChanged,
+                            &FilesViewModel::isDeletingChanged, &FilesViewModel::deletingCountChanged,
+                            &FilesViewModel::searchReportedCountChanged, &FilesViewModel::searchAvailableCountChanged})
+            m_connections << connect(pane, signal, this, &FilesStatus::changed);
+        if (AppEnvironment *env = pane->env())
+            m_connections << connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesStatus::changed);
+    }
+    emit changed();
+}
+
+QString FilesStatus::searchPagingNote(qint64 available, qint64 reported)
+{
+    return AppLanguageBundle::localizedFormat(
+        QStringLiteral("搜索仅载入 %lld / %lld 项，排序仅作用于已载入结果，请缩小搜索范围。"), available, reported);
+}
+
+QString FilesStatus::searchPagingNote() const
+{
+    if (!m_pane || !m_pane->isSearchTruncated())
+        return {};
+    return searchPagingNote(m_pane->searchAvailableCount(), m_pane->searchReportedCount());
+}
+
+// ---- status overlay, notice, deletion
+
+int FilesStatus::statusKind() const
+{
+    if (!m_pane)
+        return NoStatus;
+    if (m_pane->movingProgress())
+        return MoveProgressStatus;
+    return m_pane->toast() ? ToastStatus : NoStatus;
+}
+
+QString FilesStatus::moveProgressText(qint64 count, qint64 percent)
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("正在移动 %lld 个文件… "), count)
+           + QString::number(percent) + QLatin1Char('%');
+}
+
+QString FilesStatus::statusText() const
+{
+    switch (statusKind()) {
+    case MoveProgressStatus:
+        return moveProgressText(m_pane->movingProgress()->count, m_pane->movingProgress()->percent);
+    case ToastStatus:
+        // A key of the string tables, never a format: a text without an entry shows as it is.
+        return AppLanguageBundle::localized(m_pane->toast()->text);
+    default:
+        return {};
+    }
+}
+
+bool FilesStatus::statusIsError() const
+{
+    return statusKind() == ToastStatus && m_pane->toast()->isError;
+}
+
+double FilesStatus::moveProgressValue() const
+{
+    if (statusKind() != MoveProgressStatus)
+        return 0;
+    return std::clamp(double(m_pane->movingProgress()->percent) / 100.0, 0.0, 1.0);
+}
+
+bool FilesStatus::showsNotice() const
+{
+    return m_pane && m_pane->errorMessage().has_value();
+}
+
+QString FilesStatus::noticeMessage() const
+{
+    if (!showsNotice())
+        return {};
+    return AppLanguageBundle::localized(*m_pane->errorMessage());
+}
+
+void FilesStatus::dismissNotice()
+{
+    if (m_pane)
+        m_pane->setErrorMessage(std::nullopt);
+}
+
+void FilesStatus::presentNotice(QQuickWindow *window)
+{
+    if (!showsNotice() || m_noticeShown || !window)
+        return;
+    SheetHost *host = SheetHost::of(window);
+    if (!host)
+        return;
+    m_noticeShown = true;
+    auto show = [](QPointer<FilesStatus> self, SheetHost *host, QString message) -> QCoro::Task<void> {
+        co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("提示")), message,
+                                           {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+        if (!self)
+            co_return;
+        self->m_noticeShown = false;
+        self->dismissNotice();
+    };
+    auto task = show(QPointer<FilesStatus>(this), host, noticeMessage());
+    Q_UNUSED(task);
+}
+
+QString FilesStatus::deletingText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("正在删除 %lld 个项目…"),
+                                              qint64(m_pane ? m_pane->deletingCount() : 0));
+}
+
+// ---- status line and item summary
+
+QString FilesStatus::itemSummaryText(qint64 files, qint64 folders)
+{
+    QStringList parts;
+    if (files > 0)
+        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件 %lld 个"), files);
+    if (folders > 0)
+        parts << AppLanguageBundle::localizedFormat(QStringLiteral("文件夹 %lld 个"), folders);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("（") + parts.join(QStringLiteral("，")) + QStringLiteral("）");
+}
+
+QString FilesStatus::itemSummaryText() const
+{
+    if (!m_pane)
+        return {};
+    const QList<czk::FileItem> &items = m_pane->items();
+    const qint64 folders = std::count_if(items.cbegin(), items.cend(), [](const czk::FileItem &i) { return i.isFolder; });
+    return itemSummaryText(items.size() - folders, folders);
+}
+
+bool FilesStatus::moreCanLoad() const
+{
+    return m_pane && !m_pane->usesPagedLists() && m_pane->items().size() < m_pane->totalCount();
+}
+
+QString FilesStatus::statusCountText(qint64 loaded, const QString &breakdown, bool searchForm, qint64 reported,
+                                   bool moreCanLoad)
+{
+    if (searchForm)
+        return AppLanguageBundle::localizedFormat(QStringLiteral("搜索结果 %lld 项 · 已显示 %lld 项"), reported, loaded);
+    if (loaded == 0)
+        return {};
+    QString text = QString::number(loaded) + AppLanguageBundle::localized(QStringLiteral(" 个")) + breakdown;
+    if (moreCanLoad)
+        text += AppLanguageBundle::localized(QStringLiteral("，滚动加载更多"));
+    return text;
+}
+
+QString FilesStatus::statusMoreText(bool searchForm, bool moreCanLoad)
+{
+    return searchForm && moreCanLoad ? AppLanguageBundle::localized(QStringLiteral("滚动加载更多")) : QString();
+}
+
+QString FilesStatus::statusCountText() const
+{
+    if (!m_pane)
+        return {};
+    const bool searchForm = m_pane->isSearchResult() && !m_pane->isLoading();
+    return statusCountText(m_pane->items().size(), itemSummaryText(), searchForm, m_pane->searchReportedCount(),
+                           moreCanLoad());
+}
+
+QString FilesStatus::statusMoreText() const
+{
+    return m_pane ? statusMoreText(m_pane->isSearchResult() && !m_pane->isLoading(), moreCanLoad()) : QString();
+}
+
+QString FilesStatus::statusSelectionText() const
+{
+    if (!m_pane || m_pane->selection().isEmpty())
+        return {};
+    return AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"), qint64(m_pane->selection().size()));
+}
+
+bool FilesStatus::showsReceiveNote() const
+{
+    return m_pane && m_pane->historyKind() == FilesViewModel::HistoryKind::receive;
+}
+
+QString FilesStatus::backgroundExtractText() const
+{
+    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
+    if (!env || !env->backgroundExtract())
+        return {};
+    return FilesPagerBarModel::backgroundExtractText(*env->backgroundExtract());
+}
+
+
+} // namespace quorvel
