@@ -32,6 +32,8 @@ class FilesPathHeaderModel : public QObject {
     Q_PROPERTY(QString clearHistoryTooltip READ clearHistoryTooltip NOTIFY changed FINAL)
     // "返回" and the history's title: the bar that leads back to the history list.
     Q_PROPERTY(QString historyReturnText READ historyReturnText NOTIFY changed FINAL)
+    // The property's type, whole for moc only.
+    Q_MOC_INCLUDE("Quorvel/files/workspace/BreadcrumbViewModel.h")
     Q_PROPERTY(quorvel::BreadcrumbViewModel *breadcrumb READ breadcrumb NOTIFY viewChanged FINAL)
 public:
     enum class Mode { breadcrumb, search, history };

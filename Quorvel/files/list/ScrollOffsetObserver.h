@@ -38,6 +38,8 @@ private:
 class ScrollOffsetObserver : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    // The property's type, whole for moc only: the screen's header stays out of this one.
+    Q_MOC_INCLUDE("Quorvel/files/screen/FilesView.h")
     Q_PROPERTY(quorvel::FilesView *view READ view WRITE setView NOTIFY viewChanged FINAL)
 public:
     explicit ScrollOffsetObserver(QQuickItem *parent = nullptr);
