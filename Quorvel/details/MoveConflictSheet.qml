@@ -7,7 +7,7 @@ import Quorvel
 FileSheet {
     id: root
 
-    required property FilesScreen view
+    required property FilesHostedSheets view
     // Conflict key to "keepBoth", "replace" or "merge".
     property var choices: ({})
 

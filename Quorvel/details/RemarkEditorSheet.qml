@@ -6,7 +6,7 @@ import Quorvel
 FileSheet {
     id: root
 
-    required property FilesScreen view
+    required property FilesHostedSheets view
 
     objectName: "remarkEditorSheet"
     title: qsTr("备注")

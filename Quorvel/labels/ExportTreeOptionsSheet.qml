@@ -7,7 +7,7 @@ import Quorvel
 FileSheet {
     id: root
 
-    required property FilesScreen view
+    required property FilesHostedSheets view
 
     objectName: "exportTreeOptionsSheet"
     title: qsTr("导出目录树")

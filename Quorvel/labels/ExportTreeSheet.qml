@@ -6,7 +6,7 @@ import Quorvel
 FileSheet {
     id: root
 
-    required property FilesScreen view
+    required property FilesHostedSheets view
 
     objectName: "exportTreeSheet"
     title: root.view.treeExportTitle

@@ -8,7 +8,7 @@ import Quorvel
 FileSheet {
     id: root
 
-    required property FilesScreen view
+    required property FilesHostedSheets view
     required property FilesViewModel pane
 
     objectName: "folderPickerSheet"

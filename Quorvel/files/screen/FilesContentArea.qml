@@ -71,7 +71,7 @@ Item {
                 hasDetailSidebar: root.hasDetailSidebar
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
-                onNewFolderRequested: root.view.beginNewFolder()
+                onNewFolderRequested: root.view.naming.beginNewFolder()
                 onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }
@@ -82,7 +82,7 @@ Item {
                 model: root.model
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
-                onNewFolderRequested: root.view.beginNewFolder()
+                onNewFolderRequested: root.view.naming.beginNewFolder()
                 onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
             }
         }

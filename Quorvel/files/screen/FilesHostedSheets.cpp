@@ -1,13 +1,15 @@
-// FilesView: the sheets of other subsystems that the screen hosts (folder picker, move
+// FilesHostedSheets: the sheets of other subsystems that the screen hosts (folder picker, move
 // conflicts, rating, remark, labels, properties, duplicates, cover picker, tree export, shared
 // folder management): their state and what each does when it reports back.
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/screen/FilesHostedSheets.h"
 
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
+
+#include <QQuickWindow>
 
 namespace quorvel {
 
@@ -16,21 +18,35 @@ using czk::AppLanguageBundle;
 namespace {
 // Stores a sheet's state; the views hear of every change that opens, closes or replaces one.
 template<typename T>
-void assign(std::optional<T> &slot, std::optional<T> value, FilesView *view)
+void assign(std::optional<T> &slot, std::optional<T> value, FilesHostedSheets *sheets)
 {
     const bool was = slot.has_value();
     slot = std::move(value);
     if (was || slot.has_value())
-        emit view->sheetStateChanged();
+        emit sheets->sheetStateChanged();
 }
 } // namespace
 
-void FilesView::setFolderPicker(std::optional<FolderPickerRequest> request)
+FilesHostedSheets::FilesHostedSheets(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FilesHostedSheets::setPane(FilesViewModel *pane)
+{
+    if (!m_connections.rebind(m_model, pane))
+        return;
+    if (pane)
+        m_connections << connect(pane, &FilesViewModel::allLabelsChanged, this,
+                                 &FilesHostedSheets::labelChoicesChanged);
+}
+
+void FilesHostedSheets::setFolderPicker(std::optional<FolderPickerRequest> request)
 {
     assign(m_folderPicker, std::move(request), this);
 }
 
-QStringList FilesView::folderPickerBlockedIds() const
+QStringList FilesHostedSheets::folderPickerBlockedIds() const
 {
     QStringList ids;
     if (m_folderPicker) {
@@ -41,7 +57,7 @@ QStringList FilesView::folderPickerBlockedIds() const
     return ids;
 }
 
-void FilesView::pickFolder(const QString &folderId)
+void FilesHostedSheets::pickFolder(const QString &folderId)
 {
     if (!m_folderPicker || !m_model)
         return;
@@ -55,7 +71,7 @@ void FilesView::pickFolder(const QString &folderId)
     }
 }
 
-void FilesView::confirmMoveConflict(const QVariantMap &actions)
+void FilesHostedSheets::confirmMoveConflict(const QVariantMap &actions)
 {
     if (!m_model || !m_model->moveConflictPrompt())
         return;
@@ -75,18 +91,18 @@ void FilesView::confirmMoveConflict(const QVariantMap &actions)
     Q_UNUSED(task);
 }
 
-void FilesView::cancelMoveConflict()
+void FilesHostedSheets::cancelMoveConflict()
 {
     if (m_model)
         m_model->setMoveConflictPrompt(std::nullopt);
 }
 
-void FilesView::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
+void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
 {
     assign(m_ratingTargets, std::move(targets), this);
 }
 
-void FilesView::applyRating(int score)
+void FilesHostedSheets::applyRating(int score)
 {
     if (!m_ratingTargets || !m_model)
         return;
@@ -98,12 +114,12 @@ void FilesView::applyRating(int score)
     }
 }
 
-void FilesView::setRemarkTarget(std::optional<czk::FileItem> item)
+void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
 {
     assign(m_remarkTarget, std::move(item), this);
 }
 
-void FilesView::saveRemark(const QString &text)
+void FilesHostedSheets::saveRemark(const QString &text)
 {
     if (!m_remarkTarget || !m_model)
         return;
@@ -113,7 +129,7 @@ void FilesView::saveRemark(const QString &text)
     Q_UNUSED(task);
 }
 
-void FilesView::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
+void FilesHostedSheets::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
 {
     const bool opening = targets && !m_labelTargets;
     assign(m_labelTargets, std::move(targets), this);
@@ -121,7 +137,7 @@ void FilesView::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
         labelDialogOpened();
 }
 
-void FilesView::labelDialogOpened()
+void FilesHostedSheets::labelDialogOpened()
 {
     m_pickedLabelIds.clear();
     emit labelChoicesChanged();
@@ -137,7 +153,7 @@ void FilesView::labelDialogOpened()
     Q_UNUSED(reading);
 }
 
-QVariantList FilesView::labelChoices() const
+QVariantList FilesHostedSheets::labelChoices() const
 {
     QVariantList choices;
     if (!m_model)
@@ -150,14 +166,14 @@ QVariantList FilesView::labelChoices() const
     return choices;
 }
 
-void FilesView::toggleLabelChoice(const QString &id)
+void FilesHostedSheets::toggleLabelChoice(const QString &id)
 {
     if (!m_pickedLabelIds.removeOne(id))
         m_pickedLabelIds.append(id);
     emit labelChoicesChanged();
 }
 
-void FilesView::applyLabelChoices()
+void FilesHostedSheets::applyLabelChoices()
 {
     if (!m_labelTargets || !m_model || m_pickedLabelIds.isEmpty())
         return;
@@ -168,7 +184,7 @@ void FilesView::applyLabelChoices()
     Q_UNUSED(task);
 }
 
-void FilesView::createLabelForTargets(const QString &name)
+void FilesHostedSheets::createLabelForTargets(const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (!m_labelTargets || !m_model || trimmed.isEmpty())
@@ -179,30 +195,30 @@ void FilesView::createLabelForTargets(const QString &name)
     Q_UNUSED(task);
 }
 
-void FilesView::setPropertiesItem(std::optional<czk::FileItem> item)
+void FilesHostedSheets::setPropertiesItem(std::optional<czk::FileItem> item)
 {
     assign(m_propertiesItem, std::move(item), this);
 }
 
-void FilesView::setDuplicateLookup(std::optional<DuplicateLookup> lookup)
+void FilesHostedSheets::setDuplicateLookup(std::optional<DuplicateLookup> lookup)
 {
     m_duplicateLookup = std::move(lookup);
     emit sheetStateChanged();
 }
 
-void FilesView::openDuplicateLocation(const QString &folderId)
+void FilesHostedSheets::openDuplicateLocation(const QString &folderId)
 {
     setDuplicateLookup(std::nullopt);
     if (m_model)
         m_model->navigate(folderId);
 }
 
-void FilesView::setDuplicateLookupError(std::optional<QString> error)
+void FilesHostedSheets::setDuplicateLookupError(std::optional<QString> error)
 {
     assign(m_duplicateLookupError, std::move(error), this);
 }
 
-void FilesView::presentDuplicateLookupError(QQuickWindow *window)
+void FilesHostedSheets::presentDuplicateLookupError(QQuickWindow *window)
 {
     if (!m_duplicateLookupError || m_duplicateErrorShown || !window)
         return;
@@ -210,7 +226,7 @@ void FilesView::presentDuplicateLookupError(QQuickWindow *window)
     if (!host)
         return;
     m_duplicateErrorShown = true;
-    auto show = [](QPointer<FilesView> self, SheetHost *host, QString message) -> QCoro::Task<void> {
+    auto show = [](QPointer<FilesHostedSheets> self, SheetHost *host, QString message) -> QCoro::Task<void> {
         co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("查找重复文件失败")), message,
                                            {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
         if (!self)
@@ -218,16 +234,16 @@ void FilesView::presentDuplicateLookupError(QQuickWindow *window)
         self->m_duplicateErrorShown = false;
         self->setDuplicateLookupError(std::nullopt);
     };
-    auto task = show(QPointer<FilesView>(this), host, *m_duplicateLookupError);
+    auto task = show(QPointer<FilesHostedSheets>(this), host, *m_duplicateLookupError);
     Q_UNUSED(task);
 }
 
-void FilesView::setCoverPickerTarget(std::optional<czk::FileItem> item)
+void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)
 {
     assign(m_coverPickerTarget, std::move(item), this);
 }
 
-void FilesView::pickCover(const QString &imageId)
+void FilesHostedSheets::pickCover(const QString &imageId)
 {
     if (!m_coverPickerTarget || !m_model)
         return;
@@ -237,7 +253,7 @@ void FilesView::pickCover(const QString &imageId)
     Q_UNUSED(task);
 }
 
-void FilesView::exportTree(int depth)
+void FilesHostedSheets::exportTree(int depth)
 {
     if (!m_model || !m_model->treeExportRequest())
         return;
@@ -245,25 +261,25 @@ void FilesView::exportTree(int depth)
     m_model->startTreeExport(*m_model->treeExportRequest(), all ? 0 : depth, all);
 }
 
-void FilesView::closeTreeExportOptions()
+void FilesHostedSheets::closeTreeExportOptions()
 {
     if (m_model)
         m_model->setTreeExportRequest(std::nullopt);
 }
 
-void FilesView::closeTreeExport()
+void FilesHostedSheets::closeTreeExport()
 {
     if (m_model)
         m_model->setTreeExport(std::nullopt);
 }
 
-void FilesView::closeShareManagement()
+void FilesHostedSheets::closeShareManagement()
 {
     if (m_model)
         m_model->setManageShareRequest(std::nullopt);
 }
 
-QString FilesView::sheetItemNames() const
+QString FilesHostedSheets::sheetItemNames() const
 {
     QStringList names;
     auto add = [&](const QList<czk::FileItem> &items) {
@@ -293,12 +309,12 @@ QString FilesView::sheetItemNames() const
     return names.join(QLatin1Char('\n'));
 }
 
-bool FilesView::showsMoveConflictSheet() const
+bool FilesHostedSheets::showsMoveConflictSheet() const
 {
     return m_model && m_model->moveConflictPrompt().has_value();
 }
 
-QVariantList FilesView::moveConflictRows() const
+QVariantList FilesHostedSheets::moveConflictRows() const
 {
     QVariantList rows;
     if (!m_model || !m_model->moveConflictPrompt())
@@ -310,32 +326,32 @@ QVariantList FilesView::moveConflictRows() const
     return rows;
 }
 
-bool FilesView::showsTreeExportOptions() const
+bool FilesHostedSheets::showsTreeExportOptions() const
 {
     return m_model && m_model->treeExportRequest().has_value();
 }
 
-bool FilesView::showsTreeExport() const
+bool FilesHostedSheets::showsTreeExport() const
 {
     return m_model && m_model->treeExport().has_value();
 }
 
-QString FilesView::treeExportTitle() const
+QString FilesHostedSheets::treeExportTitle() const
 {
     return showsTreeExport() ? m_model->treeExport()->fileName : QString();
 }
 
-QString FilesView::treeExportText() const
+QString FilesHostedSheets::treeExportText() const
 {
     return showsTreeExport() ? m_model->treeExport()->text : QString();
 }
 
-bool FilesView::showsShareManagement() const
+bool FilesHostedSheets::showsShareManagement() const
 {
     return m_model && m_model->manageShareRequest().has_value();
 }
 
-QString FilesView::shareManagementName() const
+QString FilesHostedSheets::shareManagementName() const
 {
     return showsShareManagement() ? m_model->manageShareRequest()->fileName : QString();
 }

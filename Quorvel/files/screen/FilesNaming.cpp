@@ -1,6 +1,6 @@
-// FilesView: rename, batch-rename and delete requests, the naming dialogs and the confirmation
+// FilesNaming: rename, batch-rename and delete requests, the naming dialogs and the confirmation
 // of a large move, the delete and history-clear confirmations, and the hidden-mode screens.
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/screen/FilesNaming.h"
 
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -37,25 +37,29 @@ QCoro::Task<std::optional<QString>> keyTaken()
 
 } // namespace
 
-void FilesView::connectNaming()
+FilesNaming::FilesNaming(QObject *parent)
+    : QObject(parent)
 {
-    if (!onRenameItem)
-        onRenameItem = [this](const czk::FileItem &item) { beginRename(item); };
-    FilesViewModel *pane = m_model;
-    for (auto signal : {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
-                        &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged})
-        m_chromeConnections << connect(pane, signal, this, &FilesView::namingStateChanged);
-    m_chromeConnections << connect(pane, &FilesViewModel::hiddenModeShowChanged, this, &FilesView::hiddenModeDidChange);
-    m_chromeConnections << connect(pane, &FilesViewModel::needEnterHiddenPasswordChanged, this,
-                                   &FilesView::hiddenModePromptDidChange);
-    m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this,
-                                   &FilesView::namingStateChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesNaming::changed);
+}
+
+void FilesNaming::setPane(FilesViewModel *pane)
+{
+    if (!m_connections.rebind(m_model, pane))
+        return;
+    if (pane) {
+        for (auto signal : {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
+                            &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged})
+            m_connections << connect(pane, signal, this, &FilesNaming::changed);
+        m_connections << connect(pane, &FilesViewModel::needEnterHiddenPasswordChanged, this,
+                                 &FilesNaming::hiddenModePromptDidChange);
+    }
     hiddenModePromptDidChange();
 }
 
 // ---- requests
 
-void FilesView::beginRename(const czk::FileItem &item)
+void FilesNaming::beginRename(const czk::FileItem &item)
 {
     m_renameTarget = item;
     const qsizetype dot = item.name.lastIndexOf(u'.');
@@ -66,10 +70,10 @@ void FilesView::beginRename(const czk::FileItem &item)
         m_renameText = item.name.left(dot);
         m_renameSuffix = item.name.mid(dot);
     }
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::beginBatchRename(const QList<czk::FileItem> &items)
+void FilesNaming::beginBatchRename(const QList<czk::FileItem> &items)
 {
     if (items.size() > kBatchRenameCap) {
         if (m_model)
@@ -79,23 +83,23 @@ void FilesView::beginBatchRename(const QList<czk::FileItem> &items)
         return;
     }
     m_batchRenameRequest = BatchRenameRequest{QUuid::createUuid(), items};
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::switchRenameToBatch(const czk::FileItem &item)
+void FilesNaming::switchRenameToBatch(const czk::FileItem &item)
 {
     m_renameTarget.reset();
-    emit namingStateChanged();
+    emit changed();
     QTimer::singleShot(batchSwitchDelay, this, [this, item] { beginBatchRename({item}); });
 }
 
-void FilesView::switchRenameToBatch()
+void FilesNaming::switchRenameToBatch()
 {
     if (m_renameTarget)
         switchRenameToBatch(*m_renameTarget);
 }
 
-void FilesView::requestDeleteSelection()
+void FilesNaming::requestDeleteSelection()
 {
     if (!m_model || m_model->isDeleting())
         return;
@@ -108,21 +112,28 @@ void FilesView::requestDeleteSelection()
         setDeleteTargets(std::move(selected));
 }
 
-QList<czk::FileItem> FilesView::contextTargets(const czk::FileItem &item) const
-{
-    if (m_model && m_model->selection().contains(item.id))
-        return m_model->selectedItems();
-    return {item};
-}
-
-void FilesView::requestHide(const QList<czk::FileItem> &items, bool toHidden)
+void FilesNaming::requestHide(const QList<czk::FileItem> &items, bool toHidden)
 {
     setHideConfirm(HideConfirmRequest{QUuid::createUuid(), items, toHidden});
 }
 
 // ---- naming dialogs
 
-QString FilesView::batchRenameNames() const
+void FilesNaming::setShowNewFolder(bool show)
+{
+    if (m_showNewFolder == show)
+        return;
+    m_showNewFolder = show;
+    emit changed();
+}
+
+void FilesNaming::beginNewFolder()
+{
+    newFolderName.clear();
+    setShowNewFolder(true);
+}
+
+QString FilesNaming::batchRenameNames() const
 {
     QStringList names;
     if (m_batchRenameRequest)
@@ -131,7 +142,7 @@ QString FilesView::batchRenameNames() const
     return names.join(QLatin1Char('\n'));
 }
 
-void FilesView::confirmNewFolder(const QString &name)
+void FilesNaming::confirmNewFolder(const QString &name)
 {
     newFolderName = name;
     const QString trimmed = trimmedBlanks(name);
@@ -142,7 +153,7 @@ void FilesView::confirmNewFolder(const QString &name)
     setShowNewFolder(false);
 }
 
-void FilesView::confirmRename(const QString &text)
+void FilesNaming::confirmRename(const QString &text)
 {
     m_renameText = text;
     const std::optional<czk::FileItem> item = std::exchange(m_renameTarget, std::nullopt);
@@ -152,27 +163,27 @@ void FilesView::confirmRename(const QString &text)
         auto task = m_model->rename(*item, newName);
         Q_UNUSED(task);
     }
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::cancelRename()
+void FilesNaming::cancelRename()
 {
     m_renameTarget.reset();
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::batchRenameFinished(qint64 count)
+void FilesNaming::batchRenameFinished(qint64 count)
 {
     endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已成功重命名 %lld 个文件"), count));
 }
 
-void FilesView::batchRenameRestored(qint64 count)
+void FilesNaming::batchRenameRestored(qint64 count)
 {
     endBatchRename(AppLanguageBundle::localizedFormat(QStringLiteral("已恢复 %lld 个文件的名称"), count));
 }
 
 // A batch rename that changed names: the dialog closes, the selection empties, the list reloads.
-void FilesView::endBatchRename(const QString &toast)
+void FilesNaming::endBatchRename(const QString &toast)
 {
     cancelBatchRename();
     if (!m_model)
@@ -183,21 +194,21 @@ void FilesView::endBatchRename(const QString &toast)
     m_model->showToast(toast, false);
 }
 
-void FilesView::cancelBatchRename()
+void FilesNaming::cancelBatchRename()
 {
     // Closing the sheet answers here again: only a change is announced.
     if (!m_batchRenameRequest)
         return;
     m_batchRenameRequest.reset();
-    emit namingStateChanged();
+    emit changed();
 }
 
-bool FilesView::showsPathMoveConfirm() const
+bool FilesNaming::showsPathMoveConfirm() const
 {
     return m_model && m_model->pendingPathMove().has_value();
 }
 
-QString FilesView::pathMoveMessage() const
+QString FilesNaming::pathMoveMessage() const
 {
     if (!showsPathMoveConfirm())
         return {};
@@ -206,7 +217,7 @@ QString FilesView::pathMoveMessage() const
                                               request.targetName);
 }
 
-void FilesView::confirmPathMove()
+void FilesNaming::confirmPathMove()
 {
     if (!m_model)
         return;
@@ -216,7 +227,7 @@ void FilesView::confirmPathMove()
     m_model->setPendingPathMove(std::nullopt);
 }
 
-void FilesView::cancelPathMove()
+void FilesNaming::cancelPathMove()
 {
     if (m_model)
         m_model->setPendingPathMove(std::nullopt);
@@ -224,29 +235,29 @@ void FilesView::cancelPathMove()
 
 // ---- delete and history-clear confirmations
 
-void FilesView::setDeleteTargets(QList<czk::FileItem> items)
+void FilesNaming::setDeleteTargets(QList<czk::FileItem> items)
 {
     m_deleteTargets = std::move(items);
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::setRecentRecordDeleteTargets(QList<czk::FileItem> items)
+void FilesNaming::setRecentRecordDeleteTargets(QList<czk::FileItem> items)
 {
     m_recentRecordDeleteTargets = std::move(items);
-    emit namingStateChanged();
+    emit changed();
 }
 
-QString FilesView::deleteConfirmTitle() const
+QString FilesNaming::deleteConfirmTitle() const
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("删除 %lld 个项目？"), qint64(m_deleteTargets.size()));
 }
 
-bool FilesView::canConfirmDelete() const
+bool FilesNaming::canConfirmDelete() const
 {
     return m_model && !m_model->isDeleting();
 }
 
-void FilesView::confirmDelete()
+void FilesNaming::confirmDelete()
 {
     if (!canConfirmDelete())
         return;
@@ -254,19 +265,19 @@ void FilesView::confirmDelete()
     setDeleteTargets({});
 }
 
-bool FilesView::showsShareDeleteWarning() const
+bool FilesNaming::showsShareDeleteWarning() const
 {
     return m_model && m_model->pendingShareDelete().has_value();
 }
 
-QString FilesView::shareDeleteTitle() const
+QString FilesNaming::shareDeleteTitle() const
 {
     if (showsShareDeleteWarning() && !m_model->pendingShareDelete()->message.isEmpty())
         return m_model->pendingShareDelete()->message;
     return AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
 }
 
-void FilesView::confirmShareDelete()
+void FilesNaming::confirmShareDelete()
 {
     if (!m_model)
         return;
@@ -276,34 +287,34 @@ void FilesView::confirmShareDelete()
     }
 }
 
-void FilesView::cancelShareDelete()
+void FilesNaming::cancelShareDelete()
 {
     if (m_model)
         m_model->setPendingShareDelete(std::nullopt);
 }
 
-QString FilesView::recordDeleteTitle() const
+QString FilesNaming::recordDeleteTitle() const
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("删除 %lld 条上传记录？"),
                                               qint64(m_recentRecordDeleteTargets.size()));
 }
 
-void FilesView::confirmRecordDelete()
+void FilesNaming::confirmRecordDelete()
 {
     if (m_model)
         m_model->deleteHistoryRecords(m_recentRecordDeleteTargets);
     setRecentRecordDeleteTargets({});
 }
 
-void FilesView::setShowClearUploadHistory(bool show)
+void FilesNaming::setShowClearUploadHistory(bool show)
 {
     if (m_showClearUploadHistory == show)
         return;
     m_showClearUploadHistory = show;
-    emit namingStateChanged();
+    emit changed();
 }
 
-QString FilesView::clearHistoryTitle() const
+QString FilesNaming::clearHistoryTitle() const
 {
     QString kind;
     if (m_model && m_model->historyKind())
@@ -313,7 +324,7 @@ QString FilesView::clearHistoryTitle() const
     return AppLanguageBundle::localizedFormat(QStringLiteral("清空全部%@记录？"), kind);
 }
 
-void FilesView::clearHistory(bool deleteSources)
+void FilesNaming::clearHistory(bool deleteSources)
 {
     setShowClearUploadHistory(false);
     if (!m_model)
@@ -324,7 +335,7 @@ void FilesView::clearHistory(bool deleteSources)
 
 // ---- hidden mode
 
-void FilesView::loadHiddenModeState()
+void FilesNaming::loadHiddenModeState()
 {
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     if (!env)
@@ -342,13 +353,7 @@ void FilesView::loadHiddenModeState()
     Q_UNUSED(task);
 }
 
-void FilesView::hiddenModeDidChange()
-{
-    auto task = m_shortcuts->load();
-    Q_UNUSED(task);
-}
-
-void FilesView::hiddenModePromptDidChange()
+void FilesNaming::hiddenModePromptDidChange()
 {
     const bool wanted = m_model && m_model->needEnterHiddenPassword();
     if (wanted == bool(m_hiddenModePrompt))
@@ -356,10 +361,10 @@ void FilesView::hiddenModePromptDidChange()
     if (!wanted) {
         m_hiddenModePrompt.data()->deleteLater();
         m_hiddenModePrompt = nullptr;
-        emit namingStateChanged();
+        emit changed();
         return;
     }
-    QPointer<FilesView> self(this);
+    QPointer<FilesNaming> self(this);
     m_hiddenModePrompt = new SecurityVerifyViewModel(
         {AppLanguageBundle::localized(QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示")),
          AppLanguageBundle::localized(QStringLiteral("密钥仅本地加密后用于校验，不会明文上传"))},
@@ -375,10 +380,10 @@ void FilesView::hiddenModePromptDidChange()
                 self->m_model->setNeedEnterHiddenPassword(false);
         },
         6, this);
-    emit namingStateChanged();
+    emit changed();
 }
 
-QCoro::Task<std::optional<QString>> FilesView::verifyHiddenModeKey(QString key)
+QCoro::Task<std::optional<QString>> FilesNaming::verifyHiddenModeKey(QString key)
 {
     QPointer<FilesViewModel> pane = m_model;
     if (!pane)
@@ -391,7 +396,7 @@ QCoro::Task<std::optional<QString>> FilesView::verifyHiddenModeKey(QString key)
     co_return AppLanguageBundle::localized(QStringLiteral("安全密钥不正确"));
 }
 
-void FilesView::showKeyResetHint()
+void FilesNaming::showKeyResetHint()
 {
     if (m_model)
         m_model->showToast(AppLanguageBundle::localized(
@@ -399,20 +404,20 @@ void FilesView::showKeyResetHint()
                            false);
 }
 
-bool FilesView::showsHiddenModeButton() const
+bool FilesNaming::showsHiddenModeButton() const
 {
     return m_model && m_model->hiddenModeShow() == 1;
 }
 
-void FilesView::setShowExitHiddenConfirm(bool show)
+void FilesNaming::setShowExitHiddenConfirm(bool show)
 {
     if (m_showExitHiddenConfirm == show)
         return;
     m_showExitHiddenConfirm = show;
-    emit namingStateChanged();
+    emit changed();
 }
 
-void FilesView::confirmExitHiddenMode()
+void FilesNaming::confirmExitHiddenMode()
 {
     setShowExitHiddenConfirm(false);
     if (!m_model)
@@ -421,13 +426,13 @@ void FilesView::confirmExitHiddenMode()
     Q_UNUSED(task);
 }
 
-void FilesView::setHideConfirm(std::optional<HideConfirmRequest> request)
+void FilesNaming::setHideConfirm(std::optional<HideConfirmRequest> request)
 {
     m_hideConfirm = std::move(request);
-    emit namingStateChanged();
+    emit changed();
 }
 
-QString FilesView::hideConfirmTitle() const
+QString FilesNaming::hideConfirmTitle() const
 {
     if (!m_hideConfirm)
         return {};
@@ -436,24 +441,24 @@ QString FilesView::hideConfirmTitle() const
                                               qint64(m_hideConfirm->targets.size()));
 }
 
-QString FilesView::hideConfirmButton() const
+QString FilesNaming::hideConfirmButton() const
 {
     if (!m_hideConfirm)
         return {};
     return AppLanguageBundle::localized(m_hideConfirm->toHidden ? QStringLiteral("加密隐藏") : QStringLiteral("取消加密"));
 }
 
-QString FilesView::hideConfirmMessage() const
+QString FilesNaming::hideConfirmMessage() const
 {
     if (!m_hideConfirm || !m_hideConfirm->toHidden)
         return {};
     return AppLanguageBundle::localized(QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。"));
 }
 
-void FilesView::confirmHide()
+void FilesNaming::confirmHide()
 {
     const std::optional<HideConfirmRequest> request = std::exchange(m_hideConfirm, std::nullopt);
-    emit namingStateChanged();
+    emit changed();
     if (!request || request->targets.isEmpty() || !m_model)
         return;
     auto task = m_model->setHidden(request->targets, request->toHidden);

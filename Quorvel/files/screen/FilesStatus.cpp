@@ -25,12 +25,8 @@ FilesStatus::FilesStatus(QObject *parent)
 
 void FilesStatus::setPane(FilesViewModel *pane)
 {
-    if (m_pane == pane)
+    if (!m_connections.rebind(m_pane, pane))
         return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_pane = pane;
     if (pane) {
         for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged,
                             &FilesViewModel::isSearchResultChanged, &FilesViewModel::currentDirectoryIdChanged,

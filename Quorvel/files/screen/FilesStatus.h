@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/files/screen/PaneConnections.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -83,7 +85,7 @@ private:
     bool moreCanLoad() const;
 
     QPointer<FilesViewModel> m_pane;
-    QList<QMetaObject::Connection> m_connections;
+    PaneConnections m_connections;
     bool m_noticeShown = false;
 };
 

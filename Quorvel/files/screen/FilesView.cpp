@@ -82,6 +82,9 @@ FilesView::FilesView(QObject *parent)
       m_marqueeScroller(std::make_unique<MarqueeAutoScroller>())
 {
     m_status = new FilesStatus(this);
+    m_naming = new FilesNaming(this);
+    m_sheets = new FilesHostedSheets(this);
+    onRenameItem = [this](const czk::FileItem &item) { m_naming->beginRename(item); };
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this, &FilesView::chromeChanged);
     modifierState = [] { return QGuiApplication::queryKeyboardModifiers(); };
     isCutPending = [this](const QString &id) {
@@ -423,6 +426,19 @@ QVariantList FilesView::marqueeCells() const
         for (const QRectF &frame : grid->rects)
             cells << frame;
     return cells;
+}
+
+QList<czk::FileItem> FilesView::contextTargets(const czk::FileItem &item) const
+{
+    if (m_model && m_model->selection().contains(item.id))
+        return m_model->selectedItems();
+    return {item};
+}
+
+void FilesView::hiddenModeDidChange()
+{
+    auto task = m_shortcuts->load();
+    Q_UNUSED(task);
 }
 
 } // namespace quorvel

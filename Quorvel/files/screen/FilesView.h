@@ -16,12 +16,13 @@
 #include "Quorvel/files/list/ScrollTarget.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/screen/FilesHostedSheets.h"
+#include "Quorvel/files/screen/FilesNaming.h"
 #include "Quorvel/files/screen/FilesStatus.h"
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
@@ -59,7 +60,9 @@ class FilesViewModel;
 // It builds the rows and cells, and holds the handlers they call (clicks with their modifier
 // rules, the checkbox, the drag payload of a row, drops on folder rows and the drop-highlight
 // bookkeeping), the per-folder scroll memory with its hooks on the pane model, and the marquee
-// selection with its auto-scroller. Main thread.
+// selection with its auto-scroller. Its parts own the rest, each with its state and properties,
+// given the pane when it changes: the status texts (`status`), the naming, delete and
+// hidden-mode dialogs (`naming`) and the hosted sheets (`sheets`). Main thread.
 class FilesView : public QObject {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
@@ -161,7 +164,6 @@ public:
     Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchStateChanged FINAL)
     Q_PROPERTY(bool showSearchHistory READ showSearchHistory WRITE setShowSearchHistory NOTIFY searchStateChanged FINAL)
     Q_PROPERTY(bool showMorePanel READ showMorePanel WRITE setShowMorePanel NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(bool showCloudAdd READ showCloudAdd WRITE setShowCloudAdd NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(QString cloudAddText MEMBER m_cloudAddText NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(bool showBackgroundExtractPanel READ showBackgroundExtractPanel WRITE setShowBackgroundExtractPanel
@@ -185,6 +187,8 @@ public:
     Q_PROPERTY(QString uploadFolderId READ uploadFolderId NOTIFY chromeChanged FINAL)
     Q_PROPERTY(bool pagedMode READ pagedMode NOTIFY chromeChanged FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
     Q_PROPERTY(quorvel::SortFilterPanelModel *sortFilterModel READ sortFilterModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::SearchHistoryPanelModel *searchHistoryModel READ searchHistoryModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::FilesPagerBarModel *pagerModel READ pagerModel NOTIFY modelChanged FINAL)
@@ -240,9 +244,6 @@ public:
     // ---- dialog state
     bool showMorePanel() const { return m_showMorePanel; }
     void setShowMorePanel(bool show);
-    bool showNewFolder() const { return m_showNewFolder; }
-    void setShowNewFolder(bool show);
-    QString newFolderName;
     bool showCloudAdd() const { return m_showCloudAdd; }
     void setShowCloudAdd(bool show);
     QString cloudAddText() const { return m_cloudAddText; }
@@ -260,9 +261,7 @@ public:
     QString backgroundExtractName() const;
     Q_INVOKABLE void closeShareSheet() { setShareRequest(std::nullopt); }
     Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
-    // The create menus: an empty name for the new-folder dialog; empty links for the add-link
-    // sheet.
-    Q_INVOKABLE void beginNewFolder();
+    // The create menu: empty links for the add-link sheet.
     Q_INVOKABLE void beginCloudAdd();
     // The environment's completed-extraction text becomes a toast; an archive to reopen opens
     // its sheet here. Both values are then cleared.
@@ -274,148 +273,13 @@ public:
     Q_INVOKABLE void cancelSuffixFilter();
 
     // ---- naming, delete and hidden mode
-    // The requests that open the rename, batch-rename and delete dialogs; the naming dialogs
-    // and the confirmation of a large move; the delete and history-clear confirmations; the
-    // hidden-mode key prompt, its toolbar button and the exit and hide confirmations. Each
-    // presentation is open while its piece of state is set, and every way of closing it clears
-    // that state. Texts follow the pane and the language (namingStateChanged).
-    Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString renameText READ renameText NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString renameSuffix READ renameSuffix NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsBatchRenameSheet READ showsBatchRenameSheet NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString batchRenameNames READ batchRenameNames NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsPathMoveConfirm READ showsPathMoveConfirm NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString pathMoveMessage READ pathMoveMessage NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsDeleteConfirm READ showsDeleteConfirm NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString deleteConfirmTitle READ deleteConfirmTitle NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool canConfirmDelete READ canConfirmDelete NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsShareDeleteWarning READ showsShareDeleteWarning NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString shareDeleteTitle READ shareDeleteTitle NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsRecordDeleteConfirm READ showsRecordDeleteConfirm NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString recordDeleteTitle READ recordDeleteTitle NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showClearUploadHistory READ showClearUploadHistory WRITE setShowClearUploadHistory NOTIFY
-                   namingStateChanged FINAL)
-    Q_PROPERTY(QString clearHistoryTitle READ clearHistoryTitle NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showsHideConfirm READ showsHideConfirm NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString hideConfirmTitle READ hideConfirmTitle NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString hideConfirmButton READ hideConfirmButton NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(QString hideConfirmMessage READ hideConfirmMessage NOTIFY namingStateChanged FINAL)
-    Q_PROPERTY(bool showExitHiddenConfirm READ showExitHiddenConfirm WRITE setShowExitHiddenConfirm NOTIFY
-                   namingStateChanged FINAL)
-    Q_PROPERTY(bool showsHiddenModeButton READ showsHiddenModeButton NOTIFY namingStateChanged FINAL)
-    // The key prompt's model while the pane asks for the key; none otherwise.
-    Q_PROPERTY(quorvel::SecurityVerifyViewModel *hiddenModePrompt READ hiddenModePrompt NOTIFY
-                   namingStateChanged FINAL)
-public:
-    // The most items one batch rename takes.
-    static constexpr qsizetype kBatchRenameCap = 500;
-
-    // Requests (keyboard, menus, context menus, selection bar).
-    // Opens the rename dialog: a file's name is split at its last dot unless that dot leads
-    // the name; a folder keeps its whole name.
-    void beginRename(const czk::FileItem &item);
-    // Opens the batch-rename sheet for the items, or refuses more than the cap with a toast.
-    void beginBatchRename(const QList<czk::FileItem> &items);
-    // The rename dialog's "高级模式": closes it, and 0.2 s later asks for a batch rename of it.
-    void switchRenameToBatch(const czk::FileItem &item);
-    Q_INVOKABLE void switchRenameToBatch();
-    // The selection to the delete confirmation (history records in a history list); nothing
-    // while a delete runs or without a selection.
-    void requestDeleteSelection();
+    // The new-folder, rename and batch-rename dialogs, the delete, history-clear and hide
+    // confirmations and the hidden-mode screens.
+    FilesNaming *naming() const { return m_naming; }
     // What a row's context menu acts on: the selection when the row is in it, else the row.
     QList<czk::FileItem> contextTargets(const czk::FileItem &item) const;
-    // Asks to hide or unhide the items (the hide confirmation).
-    void requestHide(const QList<czk::FileItem> &items, bool toHidden);
-    std::chrono::milliseconds batchSwitchDelay{200};
-
-    // Naming dialogs.
-    const std::optional<czk::FileItem> &renameTarget() const { return m_renameTarget; }
-    bool showsRenameDialog() const { return m_renameTarget.has_value(); }
-    QString renameText() const { return m_renameText; }
-    QString renameSuffix() const { return m_renameSuffix; }
-    const std::optional<BatchRenameRequest> &batchRenameRequest() const { return m_batchRenameRequest; }
-    bool showsBatchRenameSheet() const { return m_batchRenameRequest.has_value(); }
-    QString batchRenameNames() const;
-    // The dialogs' answers: the text as edited.
-    Q_INVOKABLE void confirmNewFolder(const QString &name);
-    Q_INVOKABLE void cancelNewFolder() { setShowNewFolder(false); }
-    Q_INVOKABLE void confirmRename(const QString &text);
-    Q_INVOKABLE void cancelRename();
-    void batchRenameFinished(qint64 count);
-    void batchRenameRestored(qint64 count);
-    void endBatchRename(const QString &toast);
-    Q_INVOKABLE void cancelBatchRename();
-    bool showsPathMoveConfirm() const;
-    QString pathMoveMessage() const;
-    Q_INVOKABLE void confirmPathMove();
-    Q_INVOKABLE void cancelPathMove();
-
-    // Delete and history-clear confirmations.
-    const QList<czk::FileItem> &deleteTargets() const { return m_deleteTargets; }
-    void setDeleteTargets(QList<czk::FileItem> items);
-    const QList<czk::FileItem> &recentRecordDeleteTargets() const { return m_recentRecordDeleteTargets; }
-    void setRecentRecordDeleteTargets(QList<czk::FileItem> items);
-    bool showsDeleteConfirm() const { return !m_deleteTargets.isEmpty(); }
-    QString deleteConfirmTitle() const;
-    bool canConfirmDelete() const;
-    Q_INVOKABLE void confirmDelete();
-    Q_INVOKABLE void cancelDelete() { setDeleteTargets({}); }
-    bool showsShareDeleteWarning() const;
-    QString shareDeleteTitle() const;
-    Q_INVOKABLE void confirmShareDelete();
-    Q_INVOKABLE void cancelShareDelete();
-    bool showsRecordDeleteConfirm() const { return !m_recentRecordDeleteTargets.isEmpty(); }
-    QString recordDeleteTitle() const;
-    Q_INVOKABLE void confirmRecordDelete();
-    Q_INVOKABLE void cancelRecordDelete() { setRecentRecordDeleteTargets({}); }
-    bool showClearUploadHistory() const { return m_showClearUploadHistory; }
-    void setShowClearUploadHistory(bool show);
-    QString clearHistoryTitle() const;
-    // "仅清空记录" (false) or "清空并删除源文件" (true).
-    Q_INVOKABLE void clearHistory(bool deleteSources);
-
-    // Hidden mode.
-    // The screen came on screen: reads the account's hidden-mode state.
-    void loadHiddenModeState();
     // The pane's hidden-mode state changed: the shortcuts are listed again.
     void hiddenModeDidChange();
-    SecurityVerifyViewModel *hiddenModePrompt() const { return m_hiddenModePrompt; }
-    // The prompt's check: none when the key opened hidden mode, else the text to show. The key
-    // is passed on and never kept.
-    QCoro::Task<std::optional<QString>> verifyHiddenModeKey(QString key);
-    void showKeyResetHint();
-    bool showsHiddenModeButton() const;
-    bool showExitHiddenConfirm() const { return m_showExitHiddenConfirm; }
-    void setShowExitHiddenConfirm(bool show);
-    Q_INVOKABLE void confirmExitHiddenMode();
-    const std::optional<HideConfirmRequest> &hideConfirm() const { return m_hideConfirm; }
-    void setHideConfirm(std::optional<HideConfirmRequest> request);
-    bool showsHideConfirm() const { return m_hideConfirm.has_value(); }
-    QString hideConfirmTitle() const;
-    QString hideConfirmButton() const;
-    QString hideConfirmMessage() const;
-    Q_INVOKABLE void confirmHide();
-    Q_INVOKABLE void cancelHide() { setHideConfirm(std::nullopt); }
-
-Q_SIGNALS:
-    void namingStateChanged();
-
-private:
-    void connectNaming();
-    void hiddenModePromptDidChange();
-    std::optional<czk::FileItem> m_renameTarget;
-    QString m_renameText;
-    QString m_renameSuffix;
-    std::optional<BatchRenameRequest> m_batchRenameRequest;
-    QList<czk::FileItem> m_deleteTargets;
-    QList<czk::FileItem> m_recentRecordDeleteTargets;
-    bool m_showClearUploadHistory = false;
-    std::optional<HideConfirmRequest> m_hideConfirm;
-    bool m_showExitHiddenConfirm = false;
-    QPointer<SecurityVerifyViewModel> m_hiddenModePrompt;
-
-public:
-    // ---- end of naming, delete and hidden mode
 
     // ---- search field
     bool searchFocused() const { return m_searchFocused; }
@@ -506,7 +370,6 @@ private:
     bool m_searchFocused = false;
     bool m_showSearchHistory = false;
     bool m_showMorePanel = false;
-    bool m_showNewFolder = false;
     bool m_showCloudAdd = false;
     QString m_cloudAddText;
     bool m_showBackgroundExtractPanel = false;
@@ -521,6 +384,8 @@ private:
     QPointer<UploadActivityObserver> m_uploadObserver;
     std::unique_ptr<ShortcutStore> m_shortcuts;
     FilesStatus *m_status = nullptr;
+    FilesNaming *m_naming = nullptr;
+    FilesHostedSheets *m_sheets = nullptr;
 
 public:
 
@@ -789,148 +654,14 @@ public:
     std::function<QCoro::Task<std::optional<int>>(QQuickWindow *)> askUploadKind;
     std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeUploadChooser;
 
-    // ---- sheets of other subsystems
-    // The dialogs that work on chosen files: each opens while its state is set and every way
-    // of closing it clears the state (the pane's own requests are cleared here when their sheet
-    // closes). The views are plain until their subsystems bring their own.
-    Q_PROPERTY(bool showsFolderPicker READ showsFolderPicker NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(int folderPickerMode READ folderPickerMode NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
-    // The account's labels for the label dialog: {id, name, color, picked} each.
-    Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
-    Q_PROPERTY(bool hasPickedLabels READ hasPickedLabels NOTIFY labelChoicesChanged FINAL)
-    Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
-    // The names of the items of the open item sheet, one a line.
-    Q_PROPERTY(QString sheetItemNames READ sheetItemNames NOTIFY sheetStateChanged FINAL)
-    // The pane's own requests: move conflicts ({key, name, isFolder} per conflict), the tree
-    // export's options and result, the shared folder to manage.
-    Q_PROPERTY(bool showsMoveConflictSheet READ showsMoveConflictSheet NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(QVariantList moveConflictRows READ moveConflictRows NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsTreeExportOptions READ showsTreeExportOptions NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsTreeExport READ showsTreeExport NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(QString treeExportTitle READ treeExportTitle NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(QString treeExportText READ treeExportText NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(bool showsShareManagement READ showsShareManagement NOTIFY sheetStateChanged FINAL)
-    Q_PROPERTY(QString shareManagementName READ shareManagementName NOTIFY sheetStateChanged FINAL)
-public:
-    enum class FolderPickerMode { move, copy, select };
-    struct FolderPickerRequest {
-        FolderPickerMode mode = FolderPickerMode::move;
-        QList<czk::FileItem> items;
-    };
-    struct DuplicateLookup {
-        QUuid id = QUuid::createUuid();
-        czk::FileItem source;
-        QList<czk::DuplicateFile> files;
-    };
-
-    const std::optional<FolderPickerRequest> &folderPicker() const { return m_folderPicker; }
-    void setFolderPicker(std::optional<FolderPickerRequest> request);
-    bool showsFolderPicker() const { return m_folderPicker.has_value(); }
-    int folderPickerMode() const { return m_folderPicker ? int(m_folderPicker->mode) : 0; }
-    // The folders among the items: not offered as targets.
-    QStringList folderPickerBlockedIds() const;
-    // The picker's choice: a move in move mode, otherwise a copy of the items (none: nothing);
-    // the picker closes.
-    Q_INVOKABLE void pickFolder(const QString &folderId);
-    Q_INVOKABLE void closeFolderPicker() { setFolderPicker(std::nullopt); }
-
-    // The move-conflict sheet: confirming clears the prompt before the move goes on with the
-    // choices (conflict key to "replace", "keepBoth" or "merge"); cancelling clears it.
-    Q_INVOKABLE void confirmMoveConflict(const QVariantMap &actions);
-    Q_INVOKABLE void cancelMoveConflict();
-
-    const std::optional<QList<czk::FileItem>> &ratingTargets() const { return m_ratingTargets; }
-    void setRatingTargets(std::optional<QList<czk::FileItem>> targets);
-    bool showsRatingSheet() const { return m_ratingTargets.has_value(); }
-    // Rates every target and closes.
-    Q_INVOKABLE void applyRating(int score);
-    Q_INVOKABLE void closeRatingSheet() { setRatingTargets(std::nullopt); }
-
-    const std::optional<czk::FileItem> &remarkTarget() const { return m_remarkTarget; }
-    void setRemarkTarget(std::optional<czk::FileItem> item);
-    void showRemarkEditor(const czk::FileItem &item) { setRemarkTarget(item); }
-    bool showsRemarkEditor() const { return m_remarkTarget.has_value(); }
-    Q_INVOKABLE void saveRemark(const QString &text);
-    Q_INVOKABLE void closeRemarkEditor() { setRemarkTarget(std::nullopt); }
-
-    const std::optional<QList<czk::FileItem>> &labelTargets() const { return m_labelTargets; }
-    void setLabelTargets(std::optional<QList<czk::FileItem>> targets);
-    bool showsLabelDialog() const { return m_labelTargets.has_value(); }
-    Q_INVOKABLE void closeLabelDialog() { setLabelTargets(std::nullopt); }
-    // The label dialog starts with nothing picked and reads the account's labels again; the
-    // picked labels go onto every target, or a new label (in the dialog's red) is made with
-    // them; either way the dialog closes and the pane reports the outcome.
-    QVariantList labelChoices() const;
-    bool hasPickedLabels() const { return !m_pickedLabelIds.isEmpty(); }
-    Q_INVOKABLE void toggleLabelChoice(const QString &id);
-    Q_INVOKABLE void applyLabelChoices();
-    Q_INVOKABLE void createLabelForTargets(const QString &name);
-
-    const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
-    void setPropertiesItem(std::optional<czk::FileItem> item);
-    bool showsPropertiesSheet() const { return m_propertiesItem.has_value(); }
-    Q_INVOKABLE void closePropertiesSheet() { setPropertiesItem(std::nullopt); }
-
-    const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
-    void setDuplicateLookup(std::optional<DuplicateLookup> lookup);
-    bool showsDuplicatesSheet() const { return m_duplicateLookup.has_value(); }
-    // A duplicate's folder: the sheet closes and the pane shows the folder.
-    Q_INVOKABLE void openDuplicateLocation(const QString &folderId);
-    Q_INVOKABLE void closeDuplicatesSheet() { setDuplicateLookup(std::nullopt); }
-    const std::optional<QString> &duplicateLookupError() const { return m_duplicateLookupError; }
-    void setDuplicateLookupError(std::optional<QString> error);
-    // The alert "查找重复文件失败" with the error and "好", presented in `window` while there is one.
-    Q_INVOKABLE void presentDuplicateLookupError(QQuickWindow *window);
-
-    const std::optional<czk::FileItem> &coverPickerTarget() const { return m_coverPickerTarget; }
-    void setCoverPickerTarget(std::optional<czk::FileItem> item);
-    void showCoverPicker(const czk::FileItem &item) { setCoverPickerTarget(item); }
-    bool showsCoverPicker() const { return m_coverPickerTarget.has_value(); }
-    Q_INVOKABLE void pickCover(const QString &imageId);
-    Q_INVOKABLE void closeCoverPicker() { setCoverPickerTarget(std::nullopt); }
-
-    // The pane's tree export: the options (depth 1 to 25, 0 for all levels) start the export;
-    // closing either sheet clears the pane's request or result.
-    Q_INVOKABLE void exportTree(int depth);
-    Q_INVOKABLE void closeTreeExportOptions();
-    Q_INVOKABLE void closeTreeExport();
-    Q_INVOKABLE void closeShareManagement();
-
-    QString sheetItemNames() const;
-    bool showsMoveConflictSheet() const;
-    QVariantList moveConflictRows() const;
-    bool showsTreeExportOptions() const;
-    bool showsTreeExport() const;
-    QString treeExportTitle() const;
-    QString treeExportText() const;
-    bool showsShareManagement() const;
-    QString shareManagementName() const;
-    // The pane changed one of its requests (its view tells the screen).
-    Q_INVOKABLE void paneRequestsChanged() { emit sheetStateChanged(); }
-
-Q_SIGNALS:
-    void sheetStateChanged();
-    void labelChoicesChanged();
-
-private:
-    void labelDialogOpened();
-
-    std::optional<FolderPickerRequest> m_folderPicker;
-    QStringList m_pickedLabelIds;
-    std::optional<QList<czk::FileItem>> m_ratingTargets;
-    std::optional<czk::FileItem> m_remarkTarget;
-    std::optional<QList<czk::FileItem>> m_labelTargets;
-    std::optional<czk::FileItem> m_propertiesItem;
-    std::optional<DuplicateLookup> m_duplicateLookup;
-    std::optional<QString> m_duplicateLookupError;
-    bool m_duplicateErrorShown = false;
-    std::optional<czk::FileItem> m_coverPickerTarget;
+    // ---- hosted sheets
+    // The sheets of other subsystems on chosen files and the pane's own requests.
+    FilesHostedSheets *sheets() const { return m_sheets; }
+    using FolderPickerMode = FilesHostedSheets::FolderPickerMode;
+    using FolderPickerRequest = FilesHostedSheets::FolderPickerRequest;
+    using DuplicateLookup = FilesHostedSheets::DuplicateLookup;
+    void showRemarkEditor(const czk::FileItem &item) { m_sheets->setRemarkTarget(item); }
+    void showCoverPicker(const czk::FileItem &item) { m_sheets->setCoverPickerTarget(item); }
 
 public:
     // ---- clipboard and drops

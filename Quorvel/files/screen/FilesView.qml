@@ -149,7 +149,7 @@ Item {
             Layout.preferredHeight: 38
             view: screen
             model: root.model
-            onClearHistoryRequested: screen.showClearUploadHistory = true
+            onClearHistoryRequested: screen.naming.showClearUploadHistory = true
         }
         Rectangle {
             Layout.fillWidth: true
@@ -244,47 +244,47 @@ Item {
     // Hidden-mode key prompt, move confirmation, naming dialogs and batch rename.
     FilesHiddenModePrompt {
         objectName: "hiddenModePrompt"
-        prompt: screen.hiddenModePrompt
+        prompt: screen.naming.hiddenModePrompt
     }
     FilesConfirmDialog {
         objectName: "pathMoveConfirm"
-        shown: screen.showsPathMoveConfirm
+        shown: screen.naming.showsPathMoveConfirm
         title: qsTr("移动确认")
-        message: screen.pathMoveMessage
+        message: screen.naming.pathMoveMessage
         actions: [{title: qsTr("移动")}]
         defaultIndex: 0
-        onTriggered: screen.confirmPathMove()
-        onDismissed: screen.cancelPathMove()
+        onTriggered: screen.naming.confirmPathMove()
+        onDismissed: screen.naming.cancelPathMove()
     }
     FilesNamingDialog {
         objectName: "newFolderDialog"
-        shown: screen.showNewFolder
+        shown: screen.naming.showNewFolder
         title: "新建文件夹"
         placeholder: "请输入文件夹名称"
         confirmTitle: "创建"
-        onConfirmed: (text) => screen.confirmNewFolder(text)
-        onDismissed: screen.cancelNewFolder()
+        onConfirmed: (text) => screen.naming.confirmNewFolder(text)
+        onDismissed: screen.naming.cancelNewFolder()
     }
     FilesNamingDialog {
         objectName: "renameDialog"
-        shown: screen.showsRenameDialog
+        shown: screen.naming.showsRenameDialog
         title: "重命名"
         placeholder: "请输入新名称"
         confirmTitle: "确定"
-        text: screen.renameText
-        suffix: screen.renameSuffix
+        text: screen.naming.renameText
+        suffix: screen.naming.renameSuffix
         hasAdvanced: true
-        onConfirmed: (text) => screen.confirmRename(text)
-        onAdvancedRequested: screen.switchRenameToBatch()
-        onDismissed: screen.cancelRename()
+        onConfirmed: (text) => screen.naming.confirmRename(text)
+        onAdvancedRequested: screen.naming.switchRenameToBatch()
+        onDismissed: screen.naming.cancelRename()
     }
     PlaceholderSheet {
         objectName: "batchRenameSheet"
         focus: true
-        open_: screen.showsBatchRenameSheet
+        open_: screen.naming.showsBatchRenameSheet
         title: qsTr("批量重命名")
-        detail: screen.batchRenameNames
-        onClosed_: screen.cancelBatchRename()
+        detail: screen.naming.batchRenameNames
+        onClosed_: screen.naming.cancelBatchRename()
     }
 
     // The hosted sheets, until their own views join: each names its items and closes.
@@ -323,80 +323,80 @@ Item {
     // Delete, history-clear and hidden-mode confirmations.
     FilesConfirmDialog {
         objectName: "deleteConfirm"
-        shown: screen.showsDeleteConfirm
-        title: screen.deleteConfirmTitle
-        actions: [{title: qsTr("删除（可在回收站找回）"), destructive: true, enabled: screen.canConfirmDelete}]
+        shown: screen.naming.showsDeleteConfirm
+        title: screen.naming.deleteConfirmTitle
+        actions: [{title: qsTr("删除（可在回收站找回）"), destructive: true, enabled: screen.naming.canConfirmDelete}]
         defaultIndex: 0
-        onTriggered: screen.confirmDelete()
-        onDismissed: screen.cancelDelete()
+        onTriggered: screen.naming.confirmDelete()
+        onDismissed: screen.naming.cancelDelete()
     }
     FilesConfirmDialog {
         objectName: "shareDeleteWarning"
-        shown: screen.showsShareDeleteWarning
-        title: screen.shareDeleteTitle
+        shown: screen.naming.showsShareDeleteWarning
+        title: screen.naming.shareDeleteTitle
         actions: [{title: qsTr("继续删除"), destructive: true}]
-        onTriggered: screen.confirmShareDelete()
-        onDismissed: screen.cancelShareDelete()
+        onTriggered: screen.naming.confirmShareDelete()
+        onDismissed: screen.naming.cancelShareDelete()
     }
     FilesConfirmDialog {
         objectName: "recordDeleteConfirm"
-        shown: screen.showsRecordDeleteConfirm
-        title: screen.recordDeleteTitle
+        shown: screen.naming.showsRecordDeleteConfirm
+        title: screen.naming.recordDeleteTitle
         message: qsTr("仅删除记录，不影响网盘中的源文件。")
         actions: [{title: qsTr("删除记录"), destructive: true}]
-        onTriggered: screen.confirmRecordDelete()
-        onDismissed: screen.cancelRecordDelete()
+        onTriggered: screen.naming.confirmRecordDelete()
+        onDismissed: screen.naming.cancelRecordDelete()
     }
     FilesConfirmDialog {
         objectName: "clearHistoryConfirm"
-        shown: screen.showClearUploadHistory
-        title: screen.clearHistoryTitle
+        shown: screen.naming.showClearUploadHistory
+        title: screen.naming.clearHistoryTitle
         message: qsTr("「清空并删除源文件」会把网盘中的原始文件移入回收站，请谨慎操作。")
         actions: [{title: qsTr("仅清空记录"), destructive: true}, {title: qsTr("清空并删除源文件"), destructive: true}]
-        onTriggered: (index) => screen.clearHistory(index === 1)
-        onDismissed: screen.showClearUploadHistory = false
+        onTriggered: (index) => screen.naming.clearHistory(index === 1)
+        onDismissed: screen.naming.showClearUploadHistory = false
     }
     FilesConfirmDialog {
         objectName: "hideConfirm"
-        shown: screen.showsHideConfirm
-        title: screen.hideConfirmTitle
-        message: screen.hideConfirmMessage
-        actions: [{title: screen.hideConfirmButton}]
-        onTriggered: screen.confirmHide()
-        onDismissed: screen.cancelHide()
+        shown: screen.naming.showsHideConfirm
+        title: screen.naming.hideConfirmTitle
+        message: screen.naming.hideConfirmMessage
+        actions: [{title: screen.naming.hideConfirmButton}]
+        onTriggered: screen.naming.confirmHide()
+        onDismissed: screen.naming.cancelHide()
     }
     FilesConfirmDialog {
         objectName: "exitHiddenConfirm"
-        shown: screen.showExitHiddenConfirm
+        shown: screen.naming.showExitHiddenConfirm
         title: qsTr("隐藏模式")
         message: qsTr("当前处于隐藏模式，已隐藏的文件将显示在列表中。是否退出隐藏模式？")
         actions: [{title: qsTr("退出隐藏模式")}]
-        onTriggered: screen.confirmExitHiddenMode()
-        onDismissed: screen.showExitHiddenConfirm = false
+        onTriggered: screen.naming.confirmExitHiddenMode()
+        onDismissed: screen.naming.showExitHiddenConfirm = false
     }
 
     // Sheets of other parts of the program on the chosen files, and the pane's own requests.
-    FolderPickerView { view: screen; pane: root.model }
-    MoveConflictSheet { view: screen }
-    FileItemsSheet { objectName: "propertiesSheet"; title: qsTr("属性"); open_: screen.showsPropertiesSheet; detail: screen.sheetItemNames; onClosed_: screen.closePropertiesSheet() }
-    FileItemsSheet { objectName: "duplicatesSheet"; title: qsTr("重复文件"); open_: screen.showsDuplicatesSheet; detail: screen.sheetItemNames; onClosed_: screen.closeDuplicatesSheet() }
-    FileItemsSheet { objectName: "coverPickerSheet"; title: qsTr("设置封面"); open_: screen.showsCoverPicker; detail: screen.sheetItemNames; onClosed_: screen.closeCoverPicker() }
-    FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.showsShareManagement; detail: screen.shareManagementName; onClosed_: screen.closeShareManagement() }
-    RatingSheet { view: screen }
-    LabelDialogView { view: screen }
-    ExportTreeOptionsSheet { view: screen }
-    ExportTreeSheet { view: screen }
-    RemarkEditorSheet { view: screen }
+    FolderPickerView { view: screen.sheets; pane: root.model }
+    MoveConflictSheet { view: screen.sheets }
+    FileItemsSheet { objectName: "propertiesSheet"; title: qsTr("属性"); open_: screen.sheets.showsPropertiesSheet; detail: screen.sheets.sheetItemNames; onClosed_: screen.sheets.closePropertiesSheet() }
+    FileItemsSheet { objectName: "duplicatesSheet"; title: qsTr("重复文件"); open_: screen.sheets.showsDuplicatesSheet; detail: screen.sheets.sheetItemNames; onClosed_: screen.sheets.closeDuplicatesSheet() }
+    FileItemsSheet { objectName: "coverPickerSheet"; title: qsTr("设置封面"); open_: screen.sheets.showsCoverPicker; detail: screen.sheets.sheetItemNames; onClosed_: screen.sheets.closeCoverPicker() }
+    FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.sheets.showsShareManagement; detail: screen.sheets.shareManagementName; onClosed_: screen.sheets.closeShareManagement() }
+    RatingSheet { view: screen.sheets }
+    LabelDialogView { view: screen.sheets }
+    ExportTreeOptionsSheet { view: screen.sheets }
+    ExportTreeSheet { view: screen.sheets }
+    RemarkEditorSheet { view: screen.sheets }
     Connections {
         target: root.model
-        function onMoveConflictPromptChanged() { screen.paneRequestsChanged() }
-        function onManageShareRequestChanged() { screen.paneRequestsChanged() }
-        function onTreeExportRequestChanged() { screen.paneRequestsChanged() }
-        function onTreeExportChanged() { screen.paneRequestsChanged() }
+        function onMoveConflictPromptChanged() { screen.sheets.paneRequestsChanged() }
+        function onManageShareRequestChanged() { screen.sheets.paneRequestsChanged() }
+        function onTreeExportRequestChanged() { screen.sheets.paneRequestsChanged() }
+        function onTreeExportChanged() { screen.sheets.paneRequestsChanged() }
     }
     Connections {
-        target: screen
-        function onSheetStateChanged() { screen.presentDuplicateLookupError(root.Window.window) }
+        target: screen.sheets
+        function onSheetStateChanged() { screen.sheets.presentDuplicateLookupError(root.Window.window) }
     }
 
     // The context menu of rows and cells, and the end of a family share it asks for.

@@ -214,7 +214,7 @@ bool FilesView::handleKeyDown(const QKeyEvent &event, QWindow *window)
     case Qt::Key_Delete:
         if (selected.isEmpty())
             return false;
-        requestDeleteSelection();
+        m_naming->requestDeleteSelection();
         return true;
     case Qt::Key_Escape:
         return escapeOneLayer();
@@ -224,9 +224,9 @@ bool FilesView::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return true;
     case Qt::Key_F2:
         if (selected.size() == 1)
-            beginRename(selected.first());
+            m_naming->beginRename(selected.first());
         else if (selected.size() > 1)
-            beginBatchRename(selected);
+            m_naming->beginBatchRename(selected);
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:

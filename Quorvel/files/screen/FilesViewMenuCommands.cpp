@@ -20,7 +20,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
     const bool one = selected.size() == 1;
     using A = FilesMenuAction;
     switch (action) {
-    case A::newFolder: beginNewFolder(); break;
+    case A::newFolder: m_naming->beginNewFolder(); break;
     case A::upload: chooseFilesToUpload(m_keyWindow); break;
     case A::goUp:
         if (const std::optional<QString> parent = pane.parentDirectoryId())
@@ -44,7 +44,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
         break;
     case A::rename:
         if (one)
-            beginRename(selected.first());
+            m_naming->beginRename(selected.first());
         break;
     case A::properties:
         if (one)
@@ -55,7 +55,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
         break;
     case A::toggleHide:
         if (any)
-            requestHide(selected, !std::all_of(selected.begin(), selected.end(), [](auto &i) { return i.isHidden; }));
+            m_naming->requestHide(selected, !std::all_of(selected.begin(), selected.end(), [](auto &i) { return i.isHidden; }));
         break;
     case A::familyShare:
         if (one && selected.first().isFolder)

@@ -141,22 +141,22 @@ void FilesView::dismissCancelFamilyShare()
 
 void FilesView::presentFolderPicker(FolderPickerMode mode, const QList<czk::FileItem> &items)
 {
-    setFolderPicker(FolderPickerRequest{mode, items});
+    m_sheets->setFolderPicker(FolderPickerRequest{mode, items});
 }
 
 void FilesView::showRating(const QList<czk::FileItem> &items)
 {
-    setRatingTargets(items);
+    m_sheets->setRatingTargets(items);
 }
 
 void FilesView::showLabels(const QList<czk::FileItem> &items)
 {
-    setLabelTargets(items);
+    m_sheets->setLabelTargets(items);
 }
 
 void FilesView::showProperties(const czk::FileItem &item)
 {
-    setPropertiesItem(item);
+    m_sheets->setPropertiesItem(item);
 }
 
 // ---- shortcuts
@@ -218,7 +218,7 @@ QCoro::Task<void> FilesView::runDuplicateLookup(czk::FileItem item)
         co_return;
     setDuplicateLookupTargetID(std::nullopt);
     if (!failure) {
-        setDuplicateLookup(DuplicateLookup{QUuid::createUuid(), item, copies});
+        m_sheets->setDuplicateLookup(DuplicateLookup{QUuid::createUuid(), item, copies});
         co_return;
     }
     if (platform::isCancellation(failure))
@@ -230,12 +230,12 @@ QCoro::Task<void> FilesView::runDuplicateLookup(czk::FileItem item)
             if (AppEnvironment *env = pane ? pane->env() : nullptr)
                 env->logout(false);
         } else if (!error.isCancelled()) {
-            setDuplicateLookupError(error.userMessage());
+            m_sheets->setDuplicateLookupError(error.userMessage());
         }
     } catch (const std::exception &error) {
-        setDuplicateLookupError(QString::fromUtf8(error.what()));
+        m_sheets->setDuplicateLookupError(QString::fromUtf8(error.what()));
     } catch (...) {
-        setDuplicateLookupError(QString());
+        m_sheets->setDuplicateLookupError(QString());
     }
 }
 
@@ -243,12 +243,12 @@ QCoro::Task<void> FilesView::runDuplicateLookup(czk::FileItem item)
 
 void FilesView::requestDelete(const QList<czk::FileItem> &items)
 {
-    setDeleteTargets(items);
+    m_naming->setDeleteTargets(items);
 }
 
 void FilesView::requestRecordDelete(const QList<czk::FileItem> &items)
 {
-    setRecentRecordDeleteTargets(items);
+    m_naming->setRecentRecordDeleteTargets(items);
 }
 
 void FilesView::requestBarDelete(const QList<czk::FileItem> &items)

@@ -133,11 +133,11 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                           }));
     menu << Entry::button(allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"), QStringLiteral("client_lock"),
                           onTargets([allHidden](FilesView &v, const QList<czk::FileItem> &t) {
-                              v.requestHide(t, !allHidden);
+                              v.naming()->requestHide(t, !allHidden);
                           }));
     if (!one)
         menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"),
-                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.beginBatchRename(t); }));
+                              onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.naming()->beginBatchRename(t); }));
     if (one && folder)
         menu << Entry::button(QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
                               onItem(&FilesView::createSharedFolder));
@@ -145,7 +145,10 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
         menu << Entry::button(QStringLiteral("取消家庭共享"), QStringLiteral("client_family_share_cancel"),
                               onItem(&FilesView::requestCancelFamilyShare));
     if (one)
-        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"), onItem(&FilesView::beginRename));
+        menu << Entry::button(QStringLiteral("重命名"), QStringLiteral("client_rename"), [self, item] {
+                                  if (self)
+                                      self->naming()->beginRename(item);
+                              });
     if (one && !folder && kEditableExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onItem(&FilesView::openWebEditor));
     menu << Entry::button(QStringLiteral("移动到…"), QStringLiteral("client_move"),
@@ -299,16 +302,16 @@ QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
         run([](FilesView &v, Items t) { v.presentFolderPicker(FolderPickerMode::move, t); }));
     if (items.size() == 1)
         add(QStringLiteral("rename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
-            run([](FilesView &v, Items t) { v.beginRename(t.first()); }));
+            run([](FilesView &v, Items t) { v.naming()->beginRename(t.first()); }));
     if (items.size() > 1)
         add(QStringLiteral("batchRename"), QStringLiteral("重命名"), QStringLiteral("client_rename"), SelOpGroup::core,
-            run([](FilesView &v, Items t) { v.beginBatchRename(t); }));
+            run([](FilesView &v, Items t) { v.naming()->beginBatchRename(t); }));
     add(QStringLiteral("star"), allStarred ? QStringLiteral("取消星标") : QStringLiteral("星标"),
         allStarred ? QStringLiteral("client_star_cancel") : QStringLiteral("client_star"), SelOpGroup::core,
         run([allStarred](FilesView &v, Items t) { v.toggleStar(t, allStarred); }));
     add(QStringLiteral("hide"), allHidden ? QStringLiteral("取消加密") : QStringLiteral("加密隐藏"),
         QStringLiteral("client_lock"), SelOpGroup::core,
-        run([allHidden](FilesView &v, Items t) { v.requestHide(t, !allHidden); }));
+        run([allHidden](FilesView &v, Items t) { v.naming()->requestHide(t, !allHidden); }));
     if (items.size() == 1 && allFolders)
         add(QStringLiteral("familyshare"), QStringLiteral("设置共享"), QStringLiteral("client_family_share"),
             SelOpGroup::core, run([](FilesView &v, Items t) { v.createSharedFolder(t.first()); }));

@@ -54,7 +54,8 @@ void FilesView::setModel(FilesViewModel *model)
             m_chromeConnections << connect(model, signal, this, &FilesView::activateScrollMemory);
         connectChrome();
         connectBodies();
-        connectNaming();
+        m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
+                                       &FilesView::hiddenModeDidChange);
         connectClipboardAndDrops();
         connectOperations();
         m_paneHelpers = std::make_unique<QObject>();
@@ -66,6 +67,8 @@ void FilesView::setModel(FilesViewModel *model)
         }
     }
     m_status->setPane(model);
+    m_naming->setPane(model);
+    m_sheets->setPane(model);
     activateScrollMemory();
     emit modelChanged();
     emit chromeChanged();
@@ -90,7 +93,6 @@ void FilesView::connectChrome()
             endSearchEditing();
     });
     m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesView::chromeChanged);
-    m_chromeConnections << connect(pane, &FilesViewModel::allLabelsChanged, this, &FilesView::labelChoicesChanged);
     if (AppEnvironment *env = pane->env()) {
         m_chromeConnections << connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesView::chromeChanged);
         m_chromeConnections << connect(env, &AppEnvironment::extractCompletedToastChanged, this,
@@ -118,7 +120,7 @@ void FilesView::paneDidAppear()
         globalCommandsDidChange(true);
     if (m_model && m_model->env())
         m_shortcuts->configure(m_model->env()->apiClient());
-    loadHiddenModeState();
+    m_naming->loadHiddenModeState();
 }
 
 void FilesView::paneDidDisappear()
@@ -212,12 +214,6 @@ void FilesView::setShowMorePanel(bool show)
         emit dialogStateChanged();
 }
 
-void FilesView::setShowNewFolder(bool show)
-{
-    if (assign(m_showNewFolder, show))
-        emit dialogStateChanged();
-}
-
 void FilesView::setShowCloudAdd(bool show)
 {
     if (assign(m_showCloudAdd, show))
@@ -260,12 +256,6 @@ QString FilesView::backgroundExtractName() const
 {
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     return env && env->backgroundExtract() ? env->backgroundExtract()->fileName : QString();
-}
-
-void FilesView::beginNewFolder()
-{
-    newFolderName.clear();
-    setShowNewFolder(true);
 }
 
 void FilesView::beginCloudAdd()

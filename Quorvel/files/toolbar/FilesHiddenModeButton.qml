@@ -10,14 +10,14 @@ AbstractButton {
     required property FilesScreen view
 
     objectName: "hiddenModeButton"
-    visible: root.view.showsHiddenModeButton
+    visible: root.view.naming.showsHiddenModeButton
     implicitWidth: 28
     implicitHeight: 28
     padding: 4
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("隐藏模式已开启，加密文件可见，点击退出")
-    onClicked: root.view.showExitHiddenConfirm = true
+    onClicked: root.view.naming.showExitHiddenConfirm = true
 
     background: Rectangle {
         radius: 6

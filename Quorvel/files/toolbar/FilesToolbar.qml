@@ -51,7 +51,7 @@ Item {
             }
             NewToolMenu {
                 objectName: "newToolMenu"
-                onFolderRequested: root.view.beginNewFolder()
+                onFolderRequested: root.view.naming.beginNewFolder()
                 onDocRequested: (kind) => root.documentRequested(kind)
             }
             ToolButton {
@@ -141,7 +141,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             offersCloudDownload: compact.view.offersCloudDownload
             onUploadRequested: compact.uploadRequested()
-            onFolderRequested: compact.view.beginNewFolder()
+            onFolderRequested: compact.view.naming.beginNewFolder()
             onDocumentRequested: (kind) => compact.documentRequested(kind)
             onCloudDownloadRequested: compact.view.beginCloudAdd()
         }

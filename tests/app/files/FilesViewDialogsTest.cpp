@@ -61,7 +61,7 @@ TEST_F(FilesViewDialogsTest, TheNamingDialogsRenameWithTheSuffixKeptAndCreateAFo
     control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "a.tar.gz"}});
     ScreenHarness &h = show(paneShowing(kDocs, 6));
 
-    screen()->beginRename(*named(QStringLiteral("a.tar.gz")));
+    screen()->naming()->beginRename(*named(QStringLiteral("a.tar.gz")));
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("renameDialog")); }));
     EXPECT_EQ(h.require(QStringLiteral("dialogField"))->property("text").toString(), QStringLiteral("a.tar"));
@@ -70,9 +70,9 @@ TEST_F(FilesViewDialogsTest, TheNamingDialogsRenameWithTheSuffixKeptAndCreateAFo
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("confirmButton"))), QStringLiteral("确定"));
     h.writeVariants(QStringLiteral("FilesView-rename-dialog"));
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->showsRenameDialog()) << "Esc closes it and clears its item";
+    EXPECT_FALSE(screen()->naming()->showsRenameDialog()) << "Esc closes it and clears its item";
 
-    screen()->beginRename(*named(QStringLiteral("a.tar.gz")));
+    screen()->naming()->beginRename(*named(QStringLiteral("a.tar.gz")));
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("renameDialog")); }));
     QQuickItem *edit = h.require(QStringLiteral("lineFieldEdit"));
@@ -80,11 +80,11 @@ TEST_F(FilesViewDialogsTest, TheNamingDialogsRenameWithTheSuffixKeptAndCreateAFo
     edit->setProperty("text", QString());
     h.type(QStringLiteral("b.zip"));
     h.key(Qt::Key_Return);
-    EXPECT_FALSE(screen()->showsRenameDialog());
+    EXPECT_FALSE(screen()->naming()->showsRenameDialog());
     ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("b.zip.gz")).has_value(); }));
 
     // The new-folder dialog: always empty, blanks cannot be confirmed, Return creates.
-    screen()->beginNewFolder();
+    screen()->naming()->beginNewFolder();
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("newFolderDialog")); }));
     EXPECT_EQ(h.require(QStringLiteral("dialogField"))->property("text").toString(), QString());
@@ -96,10 +96,10 @@ TEST_F(FilesViewDialogsTest, TheNamingDialogsRenameWithTheSuffixKeptAndCreateAFo
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
     h.type(QStringLiteral("  "));
     h.key(Qt::Key_Return);
-    EXPECT_TRUE(screen()->showNewFolder()) << "Return does nothing on blanks";
+    EXPECT_TRUE(screen()->naming()->showNewFolder()) << "Return does nothing on blanks";
     h.type(QStringLiteral("合同"));
     h.click(h.require(QStringLiteral("confirmButton")));
-    EXPECT_FALSE(screen()->showNewFolder());
+    EXPECT_FALSE(screen()->naming()->showNewFolder());
     // The folder's path arrives with its listing, after the folder is entered.
     ASSERT_TRUE(waitUntil([&] {
         return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading() && !m_pane->path().isEmpty() &&
@@ -112,7 +112,7 @@ TEST_F(FilesViewDialogsTest, DeleteConfirmationDeletesOnReturnAndTheWarningFollo
 {
     ScreenHarness &h = show(paneShowing(kDocs, 5));
     m_pane->setSelection({m_pane->items().at(0).id, m_pane->items().at(1).id, m_pane->items().at(2).id});
-    screen()->requestDeleteSelection();
+    screen()->naming()->requestDeleteSelection();
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("deleteConfirm")); }));
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("删除 3 个项目？"));
@@ -120,17 +120,17 @@ TEST_F(FilesViewDialogsTest, DeleteConfirmationDeletesOnReturnAndTheWarningFollo
     EXPECT_EQ(h.accessibleName(button), QStringLiteral("删除（可在回收站找回）"));
     h.writeVariants(QStringLiteral("FilesView-delete-confirm"));
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->showsDeleteConfirm());
-    EXPECT_TRUE(screen()->deleteTargets().isEmpty());
+    EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
+    EXPECT_TRUE(screen()->naming()->deleteTargets().isEmpty());
 
     service().scriptJson(QStringLiteral("/rb/delete"),
                          R"({"state": false, "errno": 800007, "error": "文件内含共享文件，删除后成员将无法查看"})");
-    screen()->requestDeleteSelection();
+    screen()->naming()->requestDeleteSelection();
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("deleteConfirm")); }));
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("shareDeleteWarning")); }));
-    EXPECT_FALSE(screen()->showsDeleteConfirm());
+    EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
     h.takeWarnings(); // the service's refusal, logged
     h.writeVariants(QStringLiteral("FilesView-share-delete-warning"));
@@ -153,14 +153,14 @@ TEST_F(FilesViewDialogsTest, HistoryConfirmationsDeleteRecordsAndClearTheList)
     }
     FilesViewModelBenchAccess::setItems(*m_pane, records, 3);
     m_pane->setSelection({records[0].id, records[1].id});
-    screen()->requestDeleteSelection();
+    screen()->naming()->requestDeleteSelection();
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("recordDeleteConfirm")); }));
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("删除 2 条上传记录？"));
     EXPECT_EQ(confirmText(QStringLiteral("confirmMessage")), QStringLiteral("仅删除记录，不影响网盘中的源文件。"));
     h.writeVariants(QStringLiteral("FilesView-record-delete-confirm"));
     h.click(h.require(QStringLiteral("confirmCancel")));
-    EXPECT_FALSE(screen()->showsRecordDeleteConfirm());
+    EXPECT_FALSE(screen()->naming()->showsRecordDeleteConfirm());
 
     // The history header's clear-all button asks first.
     h.click(h.require(QStringLiteral("clearHistory")));
@@ -170,10 +170,10 @@ TEST_F(FilesViewDialogsTest, HistoryConfirmationsDeleteRecordsAndClearTheList)
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("confirmAction1"))), QStringLiteral("清空并删除源文件"));
     h.writeVariants(QStringLiteral("FilesView-clear-history-confirm"));
     h.key(Qt::Key_Return);
-    EXPECT_TRUE(screen()->showClearUploadHistory()) << "no default button: Return clears nothing";
+    EXPECT_TRUE(screen()->naming()->showClearUploadHistory()) << "no default button: Return clears nothing";
     markRequests();
     h.click(h.require(QStringLiteral("confirmAction0")));
-    EXPECT_FALSE(screen()->showClearUploadHistory());
+    EXPECT_FALSE(screen()->naming()->showClearUploadHistory());
     ASSERT_TRUE(waitUntil([&] { return m_pane->toast().has_value(); }));
     EXPECT_TRUE(requestsAt(QStringLiteral("/rb/delete")).empty()) << "records only";
 }
@@ -193,15 +193,15 @@ TEST_F(FilesViewDialogsTest, MoveConfirmationHideAndExitConfirmations)
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(m_pane->pendingPathMove()) << "dismissing clears the request";
 
-    screen()->requestHide(m_pane->items().mid(0, 2), true);
+    screen()->naming()->requestHide(m_pane->items().mid(0, 2), true);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("hideConfirm")); }));
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("加密隐藏 2 个项目？"));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("confirmAction0"))), QStringLiteral("加密隐藏"));
     h.writeVariants(QStringLiteral("FilesView-hide-confirm"));
     h.click(h.require(QStringLiteral("confirmCancel")));
-    EXPECT_FALSE(screen()->showsHideConfirm());
-    screen()->requestHide(m_pane->items().mid(0, 1), false);
+    EXPECT_FALSE(screen()->naming()->showsHideConfirm());
+    screen()->naming()->requestHide(m_pane->items().mid(0, 1), false);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("hideConfirm")); }));
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("取消加密 1 个项目？"));
@@ -232,7 +232,7 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     m_pane->setNeedEnterHiddenPassword(true);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("hiddenModePrompt")); }));
-    SecurityVerifyViewModel *prompt = screen()->hiddenModePrompt();
+    SecurityVerifyViewModel *prompt = screen()->naming()->hiddenModePrompt();
     ASSERT_TRUE(prompt);
     prompt->shakeDuration = std::chrono::milliseconds(40);
     prompt->successDelay = std::chrono::milliseconds(40);
@@ -265,7 +265,7 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     EXPECT_EQ(m_pane->hiddenModeShow(), 1);
     h.settle();
     EXPECT_FALSE(opened(QStringLiteral("hiddenModePrompt")));
-    EXPECT_FALSE(screen()->hiddenModePrompt());
+    EXPECT_FALSE(screen()->naming()->hiddenModePrompt());
 
     // Esc closes the prompt and clears the pane's request.
     m_pane->setNeedEnterHiddenPassword(true);

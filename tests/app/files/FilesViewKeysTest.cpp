@@ -191,7 +191,7 @@ TEST_F(FilesViewKeysTest, KeysActOnTheSelectionAndThoseWithoutUseReachTheItems)
         EXPECT_EQ(m_opened, names(c.opened));
         EXPECT_EQ(seen(), c.passed ? QList<int>{c.key} : QList<int>{});
     }
-    EXPECT_FALSE(screen()->showsRenameDialog());
+    EXPECT_FALSE(screen()->naming()->showsRenameDialog());
 
     // Moves and Home/End bring the row reached into view with a fresh request each time.
     select({name(0)});
@@ -216,17 +216,17 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
         select({QStringLiteral("f2.txt")});
         h.key(Qt::Key_F2, modifiers);
         ASSERT_TRUE(waitUntil([&] { return openedPopup("renameDialog"); }));
-        EXPECT_EQ(screen()->renameTarget()->name, QStringLiteral("f2.txt"));
+        EXPECT_EQ(screen()->naming()->renameTarget()->name, QStringLiteral("f2.txt"));
         // A key while the dialog is open is the dialog's: the selection stays.
         h.key(Qt::Key_Down);
         EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")});
-        screen()->cancelRename();
+        screen()->naming()->cancelRename();
         ASSERT_TRUE(waitUntil([&] { return !openedPopup("renameDialog"); }));
     }
     select({QStringLiteral("f1.txt"), QStringLiteral("f3.txt")});
     h.key(Qt::Key_F2);
-    ASSERT_TRUE(screen()->showsBatchRenameSheet());
-    screen()->cancelBatchRename();
+    ASSERT_TRUE(screen()->naming()->showsBatchRenameSheet());
+    screen()->naming()->cancelBatchRename();
     h.settle();
 
     // Backspace, Delete and Shift+Delete ask to delete the selection.
@@ -235,8 +235,8 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
         select({QStringLiteral("f1.txt")});
         h.key(key, modifiers);
         ASSERT_TRUE(waitUntil([&] { return openedPopup("deleteConfirm"); }));
-        EXPECT_EQ(screen()->deleteTargets().size(), 1);
-        screen()->cancelDelete();
+        EXPECT_EQ(screen()->naming()->deleteTargets().size(), 1);
+        screen()->naming()->cancelDelete();
         ASSERT_TRUE(waitUntil([&] { return !openedPopup("deleteConfirm"); }));
     }
     h.require(QStringLiteral("keySink"))->forceActiveFocus();
@@ -313,7 +313,7 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
     h.type(QStringLiteral("1"));
     EXPECT_EQ(m_pane->searchText(), QStringLiteral("f1"));
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")}) << "Backspace and Down were the field's";
-    EXPECT_FALSE(screen()->showsDeleteConfirm());
+    EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
 
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(screen()->searchFocused());
@@ -361,16 +361,16 @@ TEST_F(FilesViewKeysTest, KeysAreIgnoredDuringADeleteUnderASheetAndBehindTheFull
     h.key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedNames(), QStringList{first});
     EXPECT_TRUE(seen().isEmpty());
-    EXPECT_FALSE(screen()->showsDeleteConfirm());
+    EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
     FilesViewModelBenchAccess::setDeleting(*m_pane, false, 0);
 
     // A sheet open over the window: the keys are the sheet's.
-    screen()->setRatingTargets(m_pane->selectedItems());
+    screen()->sheets()->setRatingTargets(m_pane->selectedItems());
     ASSERT_TRUE(waitUntil([&] { return FilesView::windowHasSheet(h.window()); }));
     h.key(Qt::Key_Down);
     h.key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedNames(), QStringList{first});
-    screen()->closeRatingSheet();
+    screen()->sheets()->closeRatingSheet();
     ASSERT_TRUE(waitUntil([&] { return !FilesView::windowHasSheet(h.window()); }));
 
     // The full audio player over the window: the keys pass.

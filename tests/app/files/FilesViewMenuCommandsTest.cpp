@@ -62,7 +62,7 @@ protected:
     {
         FilesView &s = *screen();
         QStringList parts;
-        if (s.showNewFolder())
+        if (s.naming()->showNewFolder())
             parts << QStringLiteral("newFolder");
         if (m_uploadQuestions)
             parts << QStringLiteral("upload");
@@ -74,23 +74,23 @@ protected:
             parts << QStringLiteral("share:") + joined(*s.shareRequest());
         if (const qsizetype downloads = env().downloadEngine().tasks().size() - m_downloads)
             parts << QStringLiteral("download:%1").arg(downloads);
-        if (s.folderPicker())
-            parts << (s.folderPicker()->mode == FilesView::FolderPickerMode::move ? QStringLiteral("move:")
+        if (s.sheets()->folderPicker())
+            parts << (s.sheets()->folderPicker()->mode == FilesView::FolderPickerMode::move ? QStringLiteral("move:")
                                                                                    : QStringLiteral("copy:")) +
-                         joined(s.folderPicker()->items);
-        if (s.renameTarget())
-            parts << QStringLiteral("rename:") + s.renameTarget()->name;
-        if (s.propertiesItem())
-            parts << QStringLiteral("properties:") + s.propertiesItem()->name;
-        if (s.hideConfirm())
-            parts << (s.hideConfirm()->toHidden ? QStringLiteral("hide:") : QStringLiteral("unhide:")) +
-                         joined(s.hideConfirm()->targets);
-        if (s.ratingTargets())
-            parts << QStringLiteral("rating:") + joined(*s.ratingTargets());
-        if (s.labelTargets())
-            parts << QStringLiteral("labels:") + joined(*s.labelTargets());
-        if (s.remarkTarget())
-            parts << QStringLiteral("remark:") + s.remarkTarget()->name;
+                         joined(s.sheets()->folderPicker()->items);
+        if (s.naming()->renameTarget())
+            parts << QStringLiteral("rename:") + s.naming()->renameTarget()->name;
+        if (s.sheets()->propertiesItem())
+            parts << QStringLiteral("properties:") + s.sheets()->propertiesItem()->name;
+        if (s.naming()->hideConfirm())
+            parts << (s.naming()->hideConfirm()->toHidden ? QStringLiteral("hide:") : QStringLiteral("unhide:")) +
+                         joined(s.naming()->hideConfirm()->targets);
+        if (s.sheets()->ratingTargets())
+            parts << QStringLiteral("rating:") + joined(*s.sheets()->ratingTargets());
+        if (s.sheets()->labelTargets())
+            parts << QStringLiteral("labels:") + joined(*s.sheets()->labelTargets());
+        if (s.sheets()->remarkTarget())
+            parts << QStringLiteral("remark:") + s.sheets()->remarkTarget()->name;
         if (env().membershipGuide())
             parts << QStringLiteral("guide:") + env().membershipGuide()->title;
         return parts.join(QLatin1Char(' '));
@@ -99,16 +99,16 @@ protected:
     void reset()
     {
         FilesView &s = *screen();
-        s.setShowNewFolder(false);
+        s.naming()->setShowNewFolder(false);
         s.setSearchFocused(false);
         s.closeShareSheet();
-        s.closeFolderPicker();
-        s.cancelRename();
-        s.closePropertiesSheet();
-        s.cancelHide();
-        s.closeRatingSheet();
-        s.closeLabelDialog();
-        s.closeRemarkEditor();
+        s.sheets()->closeFolderPicker();
+        s.naming()->cancelRename();
+        s.sheets()->closePropertiesSheet();
+        s.naming()->cancelHide();
+        s.sheets()->closeRatingSheet();
+        s.sheets()->closeLabelDialog();
+        s.sheets()->closeRemarkEditor();
         env().dismissMembershipGuide();
         m_opened.clear();
         m_uploadQuestions = 0;
@@ -283,20 +283,20 @@ TEST_F(FilesViewMenuCommandsTest, ViewModesStoreOnceAndTheShortcutHelpToggles)
 TEST_F(FilesViewMenuCommandsTest, CommandsWaitUnderASheetAndBehindTheFullAudioPlayer)
 {
     select({QStringLiteral("f1.txt")});
-    screen()->setLabelTargets(m_pane->selectedItems());
+    screen()->sheets()->setLabelTargets(m_pane->selectedItems());
     ASSERT_TRUE(waitUntil([&] { return FilesView::windowHasSheet(m_h->window()); }));
     postFilesMenuAction(A::newFolder);
     postFilesMenuAction(A::rename);
-    EXPECT_FALSE(screen()->showNewFolder());
-    EXPECT_FALSE(screen()->renameTarget());
+    EXPECT_FALSE(screen()->naming()->showNewFolder());
+    EXPECT_FALSE(screen()->naming()->renameTarget());
     reset();
 
     m_h->root()->setProperty("fullAudioPlayerShown", true);
     postFilesMenuAction(A::newFolder);
-    EXPECT_FALSE(screen()->showNewFolder());
+    EXPECT_FALSE(screen()->naming()->showNewFolder());
     m_h->root()->setProperty("fullAudioPlayerShown", false);
     postFilesMenuAction(A::newFolder);
-    EXPECT_TRUE(screen()->showNewFolder());
+    EXPECT_TRUE(screen()->naming()->showNewFolder());
 }
 
 } // namespace

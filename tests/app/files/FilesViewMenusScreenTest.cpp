@@ -116,10 +116,10 @@ TEST_F(FilesViewMenusScreenTest, RightClickingARowOpensItsMenuWhoseEntriesRunThe
 
     h.click(entry(menu, QStringLiteral("重命名")));
     h.settle();
-    EXPECT_TRUE(screen()->showsRenameDialog());
-    EXPECT_EQ(screen()->renameText(), QStringLiteral("file2"));
+    EXPECT_TRUE(screen()->naming()->showsRenameDialog());
+    EXPECT_EQ(screen()->naming()->renameText(), QStringLiteral("file2"));
     EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
-    screen()->cancelRename();
+    screen()->naming()->cancelRename();
 
     // A folder's menu, chosen by keys: the first entry opens it.
     rightClick(rowOf(QStringLiteral("项目 Project")));
@@ -171,7 +171,7 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     ASSERT_TRUE(menu);
     EXPECT_TRUE(names(menu).contains(QStringLiteral("取消置顶")));
     h.click(entry(menu, QStringLiteral("属性")));
-    EXPECT_EQ(screen()->propertiesItem()->name, QStringLiteral("File1.txt"));
+    EXPECT_EQ(screen()->sheets()->propertiesItem()->name, QStringLiteral("File1.txt"));
     screen()->setViewMode(false);
 }
 
@@ -188,7 +188,7 @@ TEST_F(FilesViewMenusScreenTest, TheEmptyAreaMenuUploadsOrMakesAFolder)
     EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
     h.click(entry(menu, QStringLiteral("新建文件夹")));
     h.settle();
-    EXPECT_TRUE(screen()->showNewFolder());
+    EXPECT_TRUE(screen()->naming()->showNewFolder());
 }
 
 TEST_F(FilesViewMenusScreenTest, SelectingItemsTurnsTheHeaderRowIntoTheSelectionBar)
@@ -236,10 +236,10 @@ TEST_F(FilesViewMenusScreenTest, SelectingItemsTurnsTheHeaderRowIntoTheSelection
     h.writeVariants(QStringLiteral("FilesView-selection-more-menu"));
     h.click(entry(more, QStringLiteral("复制到")));
     h.settle();
-    ASSERT_TRUE(screen()->folderPicker());
-    EXPECT_EQ(screen()->folderPicker()->mode, FilesView::FolderPickerMode::copy);
-    EXPECT_EQ(screen()->folderPicker()->items.size(), 2);
-    screen()->closeFolderPicker();
+    ASSERT_TRUE(screen()->sheets()->folderPicker());
+    EXPECT_EQ(screen()->sheets()->folderPicker()->mode, FilesView::FolderPickerMode::copy);
+    EXPECT_EQ(screen()->sheets()->folderPicker()->items.size(), 2);
+    screen()->sheets()->closeFolderPicker();
     h.settle();
 
     // "取消选择" empties the selection and gives the toolbar back.
@@ -267,8 +267,8 @@ TEST_F(FilesViewMenusScreenTest, TheBarDeletesRecordsInAHistoryList)
     EXPECT_EQ(ScreenHarness::accessibleName(remove), QStringLiteral("删除记录"));
     h.click(remove);
     h.settle();
-    EXPECT_EQ(screen()->recentRecordDeleteTargets().size(), 2);
-    EXPECT_TRUE(screen()->deleteTargets().isEmpty());
+    EXPECT_EQ(screen()->naming()->recentRecordDeleteTargets().size(), 2);
+    EXPECT_TRUE(screen()->naming()->deleteTargets().isEmpty());
     EXPECT_TRUE(waitUntil([&] {
         QObject *confirm = h.object(QStringLiteral("recordDeleteConfirm"));
         return confirm && confirm->property("opened").toBool();

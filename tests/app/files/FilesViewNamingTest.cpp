@@ -83,12 +83,12 @@ TEST_F(FilesViewNamingTest, RenamePrefillKeepsAFilesLastExtensionApart)
         {QStringLiteral("dots."), false, QStringLiteral("dots"), QStringLiteral(".")},
     };
     for (const Case &c : cases) {
-        view.beginRename(item(c.name, c.folder));
-        EXPECT_TRUE(view.showsRenameDialog());
-        EXPECT_EQ(view.renameText(), c.text) << c.name.toStdString();
-        EXPECT_EQ(view.renameSuffix(), c.suffix) << c.name.toStdString();
-        view.cancelRename();
-        EXPECT_FALSE(view.showsRenameDialog());
+        view.naming()->beginRename(item(c.name, c.folder));
+        EXPECT_TRUE(view.naming()->showsRenameDialog());
+        EXPECT_EQ(view.naming()->renameText(), c.text) << c.name.toStdString();
+        EXPECT_EQ(view.naming()->renameSuffix(), c.suffix) << c.name.toStdString();
+        view.naming()->cancelRename();
+        EXPECT_FALSE(view.naming()->showsRenameDialog());
     }
 }
 
@@ -98,26 +98,26 @@ TEST_F(FilesViewNamingTest, RenameSendsTheTrimmedBaseWithTheFixedSuffixAndNothin
     control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kDocs}, {"name", "Report.md"}});
     FilesView &view = screenOn(paneShowing(kDocs, 7));
 
-    view.beginRename(*named(QStringLiteral("a.tar.gz")));
-    view.confirmRename(QStringLiteral("  b.zip\t"));
-    EXPECT_FALSE(view.showsRenameDialog()) << "confirming closes the dialog at once";
+    view.naming()->beginRename(*named(QStringLiteral("a.tar.gz")));
+    view.naming()->confirmRename(QStringLiteral("  b.zip\t"));
+    EXPECT_FALSE(view.naming()->showsRenameDialog()) << "confirming closes the dialog at once";
     ASSERT_TRUE(waitUntil([&] { return names(*m_pane).contains(QStringLiteral("b.zip.gz")); }));
     EXPECT_TRUE(relisted().contains(QStringLiteral("b.zip.gz")));
 
     // The same name, or only blanks: nothing is sent, the dialog closes.
     markRequests();
-    view.beginRename(*named(QStringLiteral("Report.md")));
-    view.confirmRename(QStringLiteral("Report"));
-    EXPECT_FALSE(view.showsRenameDialog());
-    view.beginRename(*named(QStringLiteral("Report.md")));
-    view.confirmRename(QStringLiteral(" \t "));
-    EXPECT_FALSE(view.showsRenameDialog());
+    view.naming()->beginRename(*named(QStringLiteral("Report.md")));
+    view.naming()->confirmRename(QStringLiteral("Report"));
+    EXPECT_FALSE(view.naming()->showsRenameDialog());
+    view.naming()->beginRename(*named(QStringLiteral("Report.md")));
+    view.naming()->confirmRename(QStringLiteral(" \t "));
+    EXPECT_FALSE(view.naming()->showsRenameDialog());
     QCoreApplication::processEvents();
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
 
     // A change of letter case alone is a change.
-    view.beginRename(*named(QStringLiteral("Report.md")));
-    view.confirmRename(QStringLiteral("report"));
+    view.naming()->beginRename(*named(QStringLiteral("Report.md")));
+    view.naming()->confirmRename(QStringLiteral("report"));
     ASSERT_TRUE(waitUntil([&] { return names(*m_pane).contains(QStringLiteral("report.md")); }));
     ASSERT_EQ(requestsAt(QStringLiteral("/files/edit")).size(), 1u);
     EXPECT_EQ(requestsAt(QStringLiteral("/files/edit")).front().formItems().value("file_name"), "report.md");
@@ -126,23 +126,23 @@ TEST_F(FilesViewNamingTest, RenameSendsTheTrimmedBaseWithTheFixedSuffixAndNothin
 TEST_F(FilesViewNamingTest, TheNewFolderDialogOpensEmptyAndACreatedFolderIsOpened)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
-    view.beginNewFolder();
-    EXPECT_TRUE(view.showNewFolder());
-    view.cancelNewFolder();
-    EXPECT_FALSE(view.showNewFolder());
-    view.newFolderName = QStringLiteral("left over");
-    view.beginNewFolder();
-    EXPECT_EQ(view.newFolderName, QString()) << "every opening starts empty";
+    view.naming()->beginNewFolder();
+    EXPECT_TRUE(view.naming()->showNewFolder());
+    view.naming()->cancelNewFolder();
+    EXPECT_FALSE(view.naming()->showNewFolder());
+    view.naming()->newFolderName = QStringLiteral("left over");
+    view.naming()->beginNewFolder();
+    EXPECT_EQ(view.naming()->newFolderName, QString()) << "every opening starts empty";
 
     markRequests();
-    view.confirmNewFolder(QStringLiteral(" \t"));
-    EXPECT_FALSE(view.showNewFolder());
+    view.naming()->confirmNewFolder(QStringLiteral(" \t"));
+    EXPECT_FALSE(view.naming()->showNewFolder());
     QCoreApplication::processEvents();
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/add")).empty()) << "blanks are not sent";
 
-    view.beginNewFolder();
-    view.confirmNewFolder(QStringLiteral("  季度 资料 "));
-    EXPECT_FALSE(view.showNewFolder()) << "the dialog closes before the folder exists";
+    view.naming()->beginNewFolder();
+    view.naming()->confirmNewFolder(QStringLiteral("  季度 资料 "));
+    EXPECT_FALSE(view.naming()->showNewFolder()) << "the dialog closes before the folder exists";
     ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() != kDocs && !m_pane->isLoading(); }));
     ASSERT_EQ(requestsAt(QStringLiteral("/files/add")).size(), 1u);
     EXPECT_EQ(requestsAt(QStringLiteral("/files/add")).front().formItems().value("cname"), "季度 资料");
@@ -152,64 +152,64 @@ TEST_F(FilesViewNamingTest, TheNewFolderDialogOpensEmptyAndACreatedFolderIsOpene
 TEST_F(FilesViewNamingTest, BatchRenameTakesUpToTheCapAndTheAdvancedLinkSwitchesOver)
 {
     FilesView &view = screenOn(makePane(false, std::nullopt, false, false));
-    view.beginBatchRename(items(int(FilesView::kBatchRenameCap)));
-    ASSERT_TRUE(view.showsBatchRenameSheet());
-    const QUuid first = view.batchRenameRequest()->id;
-    view.cancelBatchRename();
-    view.beginBatchRename(items(int(FilesView::kBatchRenameCap)));
-    EXPECT_NE(view.batchRenameRequest()->id, first) << "every request is new";
-    view.cancelBatchRename();
+    view.naming()->beginBatchRename(items(int(FilesNaming::kBatchRenameCap)));
+    ASSERT_TRUE(view.naming()->showsBatchRenameSheet());
+    const QUuid first = view.naming()->batchRenameRequest()->id;
+    view.naming()->cancelBatchRename();
+    view.naming()->beginBatchRename(items(int(FilesNaming::kBatchRenameCap)));
+    EXPECT_NE(view.naming()->batchRenameRequest()->id, first) << "every request is new";
+    view.naming()->cancelBatchRename();
 
-    view.beginBatchRename(items(int(FilesView::kBatchRenameCap) + 1));
-    EXPECT_FALSE(view.showsBatchRenameSheet());
+    view.naming()->beginBatchRename(items(int(FilesNaming::kBatchRenameCap) + 1));
+    EXPECT_FALSE(view.naming()->showsBatchRenameSheet());
     ASSERT_TRUE(m_pane->toast());
     EXPECT_TRUE(m_pane->toast()->isError);
     EXPECT_EQ(m_pane->toast()->text, QStringLiteral("批量重命名一次最多支持 500 个文件"));
 
-    view.batchSwitchDelay = std::chrono::milliseconds(20);
-    view.beginRename(item(QStringLiteral("旅行.mp4"), false, QStringLiteral("77")));
-    view.switchRenameToBatch();
-    EXPECT_FALSE(view.showsRenameDialog()) << "the rename dialog closes first";
-    EXPECT_FALSE(view.showsBatchRenameSheet());
-    ASSERT_TRUE(waitUntil([&] { return view.showsBatchRenameSheet(); }));
-    ASSERT_EQ(view.batchRenameRequest()->items.size(), 1);
-    EXPECT_EQ(view.batchRenameRequest()->items.front().id, QStringLiteral("77"));
-    EXPECT_EQ(view.batchRenameNames(), QStringLiteral("旅行.mp4"));
+    view.naming()->batchSwitchDelay = std::chrono::milliseconds(20);
+    view.naming()->beginRename(item(QStringLiteral("旅行.mp4"), false, QStringLiteral("77")));
+    view.naming()->switchRenameToBatch();
+    EXPECT_FALSE(view.naming()->showsRenameDialog()) << "the rename dialog closes first";
+    EXPECT_FALSE(view.naming()->showsBatchRenameSheet());
+    ASSERT_TRUE(waitUntil([&] { return view.naming()->showsBatchRenameSheet(); }));
+    ASSERT_EQ(view.naming()->batchRenameRequest()->items.size(), 1);
+    EXPECT_EQ(view.naming()->batchRenameRequest()->items.front().id, QStringLiteral("77"));
+    EXPECT_EQ(view.naming()->batchRenameNames(), QStringLiteral("旅行.mp4"));
 }
 
 TEST_F(FilesViewNamingTest, AFinishedBatchRenameEmptiesTheSelectionReloadsAndSaysHowMany)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
     m_pane->setSelection({m_pane->items().front().id});
-    view.beginBatchRename(m_pane->selectedItems());
+    view.naming()->beginBatchRename(m_pane->selectedItems());
     markRequests();
-    view.batchRenameFinished(3);
-    EXPECT_FALSE(view.showsBatchRenameSheet());
+    view.naming()->batchRenameFinished(3);
+    EXPECT_FALSE(view.naming()->showsBatchRenameSheet());
     EXPECT_TRUE(m_pane->selection().isEmpty());
     EXPECT_EQ(m_pane->toast()->text, QStringLiteral("已成功重命名 3 个文件"));
     EXPECT_FALSE(m_pane->toast()->isError);
     ASSERT_TRUE(waitUntil([&] { return !listings().empty() && !m_pane->isLoading(); }));
-    view.beginBatchRename(m_pane->items().mid(0, 2));
-    view.batchRenameRestored(2);
+    view.naming()->beginBatchRename(m_pane->items().mid(0, 2));
+    view.naming()->batchRenameRestored(2);
     EXPECT_EQ(m_pane->toast()->text, QStringLiteral("已恢复 2 个文件的名称"));
 }
 
 TEST_F(FilesViewNamingTest, DeleteRequestsGoToTheConfirmationOfTheirListAndContextMenusActOnTheSelection)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
-    view.requestDeleteSelection();
-    EXPECT_FALSE(view.showsDeleteConfirm()) << "nothing selected, nothing asked";
+    view.naming()->requestDeleteSelection();
+    EXPECT_FALSE(view.naming()->showsDeleteConfirm()) << "nothing selected, nothing asked";
 
     QSet<QString> three;
     for (int i = 0; i < 3; ++i)
         three << m_pane->items().at(i).id;
     m_pane->setSelection(three);
-    view.requestDeleteSelection();
-    ASSERT_TRUE(view.showsDeleteConfirm());
-    EXPECT_EQ(view.deleteConfirmTitle(), QStringLiteral("删除 3 个项目？"));
-    EXPECT_FALSE(view.showsRecordDeleteConfirm());
-    view.cancelDelete();
-    EXPECT_TRUE(view.deleteTargets().isEmpty());
+    view.naming()->requestDeleteSelection();
+    ASSERT_TRUE(view.naming()->showsDeleteConfirm());
+    EXPECT_EQ(view.naming()->deleteConfirmTitle(), QStringLiteral("删除 3 个项目？"));
+    EXPECT_FALSE(view.naming()->showsRecordDeleteConfirm());
+    view.naming()->cancelDelete();
+    EXPECT_TRUE(view.naming()->deleteTargets().isEmpty());
 
     // The context menu of a selected row acts on the selection, of another row on that row.
     EXPECT_EQ(view.contextTargets(m_pane->items().at(1)).size(), 3);
@@ -220,16 +220,16 @@ TEST_F(FilesViewNamingTest, DeleteRequestsGoToTheConfirmationOfTheirListAndConte
     // the button is off.
     m_pane->deleteItems({m_pane->items().at(4)}, false);
     ASSERT_TRUE(m_pane->isDeleting());
-    view.requestDeleteSelection();
-    EXPECT_FALSE(view.showsDeleteConfirm());
-    view.setDeleteTargets(m_pane->selectedItems());
-    EXPECT_FALSE(view.canConfirmDelete());
-    view.confirmDelete();
-    EXPECT_TRUE(view.showsDeleteConfirm()) << "a disabled button does nothing";
+    view.naming()->requestDeleteSelection();
+    EXPECT_FALSE(view.naming()->showsDeleteConfirm());
+    view.naming()->setDeleteTargets(m_pane->selectedItems());
+    EXPECT_FALSE(view.naming()->canConfirmDelete());
+    view.naming()->confirmDelete();
+    EXPECT_TRUE(view.naming()->showsDeleteConfirm()) << "a disabled button does nothing";
     ASSERT_TRUE(waitUntil([&] { return !m_pane->isDeleting(); }));
-    EXPECT_TRUE(view.canConfirmDelete());
-    view.confirmDelete();
-    EXPECT_FALSE(view.showsDeleteConfirm());
+    EXPECT_TRUE(view.naming()->canConfirmDelete());
+    view.naming()->confirmDelete();
+    EXPECT_FALSE(view.naming()->showsDeleteConfirm());
     ASSERT_TRUE(waitUntil([&] { return !m_pane->isDeleting() && m_pane->items().size() == 1; }));
 }
 
@@ -237,23 +237,23 @@ TEST_F(FilesViewNamingTest, TheSharedFileWarningRepeatsTheDeleteWithTheWarningAc
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
     m_pane->setSelection({m_pane->items().at(0).id, m_pane->items().at(1).id});
-    view.requestDeleteSelection();
+    view.naming()->requestDeleteSelection();
     service().scriptJson(QStringLiteral("/rb/delete"),
                          R"({"state": false, "errno": 800007, "error": "含有共享文件夹，成员将无法查看"})");
     markRequests();
-    view.confirmDelete();
-    ASSERT_TRUE(waitUntil([&] { return view.showsShareDeleteWarning(); }));
-    EXPECT_EQ(view.shareDeleteTitle(), QStringLiteral("含有共享文件夹，成员将无法查看"));
-    view.confirmShareDelete();
-    EXPECT_FALSE(view.showsShareDeleteWarning());
+    view.naming()->confirmDelete();
+    ASSERT_TRUE(waitUntil([&] { return view.naming()->showsShareDeleteWarning(); }));
+    EXPECT_EQ(view.naming()->shareDeleteTitle(), QStringLiteral("含有共享文件夹，成员将无法查看"));
+    view.naming()->confirmShareDelete();
+    EXPECT_FALSE(view.naming()->showsShareDeleteWarning());
     ASSERT_TRUE(waitUntil([&] { return requestsAt(QStringLiteral("/rb/delete")).size() == 2 && !m_pane->isDeleting(); }));
     EXPECT_EQ(requestsAt(QStringLiteral("/rb/delete")).back().formItems().value("ignore_warn"), "1");
     EXPECT_EQ(m_pane->items().size(), 3);
 
     // Without the service's text the warning has its own; cancelling sends nothing.
     m_pane->setPendingShareDelete(ShareDeleteWarning{QUuid::createUuid(), {m_pane->items().front()}, {}});
-    EXPECT_EQ(view.shareDeleteTitle(), QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
-    view.cancelShareDelete();
+    EXPECT_EQ(view.naming()->shareDeleteTitle(), QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
+    view.naming()->cancelShareDelete();
     EXPECT_FALSE(m_pane->pendingShareDelete());
 }
 
@@ -268,18 +268,18 @@ TEST_F(FilesViewNamingTest, HistoryListsDeleteRecordsAndClearWithTheirKindsTitle
         FilesView &view = screenOn(makePane(false, c.kind, false, false));
         FilesViewModelBenchAccess::setItems(*m_pane, items(4), 4);
         m_pane->setSelection({QStringLiteral("1"), QStringLiteral("2")});
-        view.requestDeleteSelection();
-        EXPECT_FALSE(view.showsDeleteConfirm()) << "history entries are records, not cloud files";
-        ASSERT_TRUE(view.showsRecordDeleteConfirm());
-        EXPECT_EQ(view.recordDeleteTitle(), QStringLiteral("删除 2 条上传记录？")) << "one title for both kinds";
-        view.cancelRecordDelete();
-        EXPECT_FALSE(view.showsRecordDeleteConfirm());
-        view.setShowClearUploadHistory(true);
-        EXPECT_EQ(view.clearHistoryTitle(), c.clearTitle);
-        view.setShowClearUploadHistory(false);
+        view.naming()->requestDeleteSelection();
+        EXPECT_FALSE(view.naming()->showsDeleteConfirm()) << "history entries are records, not cloud files";
+        ASSERT_TRUE(view.naming()->showsRecordDeleteConfirm());
+        EXPECT_EQ(view.naming()->recordDeleteTitle(), QStringLiteral("删除 2 条上传记录？")) << "one title for both kinds";
+        view.naming()->cancelRecordDelete();
+        EXPECT_FALSE(view.naming()->showsRecordDeleteConfirm());
+        view.naming()->setShowClearUploadHistory(true);
+        EXPECT_EQ(view.naming()->clearHistoryTitle(), c.clearTitle);
+        view.naming()->setShowClearUploadHistory(false);
     }
     FilesView &folder = screenOn(makePane(false, std::nullopt, false, false));
-    EXPECT_EQ(folder.clearHistoryTitle(), QStringLiteral("清空全部记录？"));
+    EXPECT_EQ(folder.naming()->clearHistoryTitle(), QStringLiteral("清空全部记录？"));
 }
 
 TEST_F(FilesViewNamingTest, AMoveOfMoreThanAHundredItemsAsksFirst)
@@ -293,68 +293,68 @@ TEST_F(FilesViewNamingTest, AMoveOfMoreThanAHundredItemsAsksFirst)
         ids << entry.id;
 
     m_pane->moveDroppedItems(ids, {many}, target, QStringLiteral("归档"));
-    ASSERT_TRUE(view.showsPathMoveConfirm());
-    EXPECT_EQ(view.pathMoveMessage(), QStringLiteral("将移动 101 个文件到「归档」"));
+    ASSERT_TRUE(view.naming()->showsPathMoveConfirm());
+    EXPECT_EQ(view.naming()->pathMoveMessage(), QStringLiteral("将移动 101 个文件到「归档」"));
     markRequests();
-    view.cancelPathMove();
-    EXPECT_FALSE(view.showsPathMoveConfirm());
+    view.naming()->cancelPathMove();
+    EXPECT_FALSE(view.naming()->showsPathMoveConfirm());
     QCoreApplication::processEvents();
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/move")).empty()) << "取消 moves nothing";
 
     m_pane->moveDroppedItems(ids, {many}, target, QStringLiteral("归档"));
-    view.confirmPathMove();
-    EXPECT_FALSE(view.showsPathMoveConfirm());
+    view.naming()->confirmPathMove();
+    EXPECT_FALSE(view.naming()->showsPathMoveConfirm());
     ASSERT_TRUE(waitUntil([&] { return !requestsAt(QStringLiteral("/files/move")).empty() && !m_pane->movingProgress(); }));
     run(source->refresh({}));
     EXPECT_TRUE(source->items().isEmpty());
 
     // A hundred go at once.
     m_pane->moveDroppedItems(ids.mid(0, 100), {target}, many, QStringLiteral("many"));
-    EXPECT_FALSE(view.showsPathMoveConfirm());
+    EXPECT_FALSE(view.naming()->showsPathMoveConfirm());
 }
 
 TEST_F(FilesViewNamingTest, TheKeyPromptTurnsHiddenModeOnAndShowsWhyAWrongKeyFailed)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
-    EXPECT_FALSE(view.hiddenModePrompt());
+    EXPECT_FALSE(view.naming()->hiddenModePrompt());
     m_pane->setNeedEnterHiddenPassword(true);
-    SecurityVerifyViewModel *prompt = view.hiddenModePrompt();
+    SecurityVerifyViewModel *prompt = view.naming()->hiddenModePrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->safetyNotes(), (QStringList{QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示"),
                                                   QStringLiteral("密钥仅本地加密后用于校验，不会明文上传")}));
-    EXPECT_EQ(run(view.verifyHiddenModeKey(QStringLiteral("654321"))), QStringLiteral("安全密钥错误"));
+    EXPECT_EQ(run(view.naming()->verifyHiddenModeKey(QStringLiteral("654321"))), QStringLiteral("安全密钥错误"));
     EXPECT_EQ(m_pane->hiddenModeShow(), 0);
 
     prompt->forgot();
     EXPECT_EQ(m_pane->toast()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
     EXPECT_FALSE(m_pane->toast()->isError);
-    EXPECT_TRUE(view.hiddenModePrompt()) << "the hint keeps the prompt open";
+    EXPECT_TRUE(view.naming()->hiddenModePrompt()) << "the hint keeps the prompt open";
 
-    EXPECT_FALSE(view.showsHiddenModeButton());
-    EXPECT_EQ(run(view.verifyHiddenModeKey(QStringLiteral("123456"))), std::nullopt);
+    EXPECT_FALSE(view.naming()->showsHiddenModeButton());
+    EXPECT_EQ(run(view.naming()->verifyHiddenModeKey(QStringLiteral("123456"))), std::nullopt);
     EXPECT_EQ(m_pane->hiddenModeShow(), 1);
-    EXPECT_TRUE(view.showsHiddenModeButton());
+    EXPECT_TRUE(view.naming()->showsHiddenModeButton());
     prompt->close();
     EXPECT_FALSE(m_pane->needEnterHiddenPassword());
-    EXPECT_FALSE(view.hiddenModePrompt());
+    EXPECT_FALSE(view.naming()->hiddenModePrompt());
 
     // A refusal without a text of the service's own.
     m_pane->setNeedEnterHiddenPassword(true);
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 990002})", 1, 200,
                          QStringLiteral("www.zarn.example"));
-    const std::optional<QString> answer = run(view.verifyHiddenModeKey(QStringLiteral("123456")));
+    const std::optional<QString> answer = run(view.naming()->verifyHiddenModeKey(QStringLiteral("123456")));
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->isEmpty());
 
     // Leaving hidden mode from the toolbar's button.
-    view.setShowExitHiddenConfirm(true);
-    view.setShowExitHiddenConfirm(false);
+    view.naming()->setShowExitHiddenConfirm(true);
+    view.naming()->setShowExitHiddenConfirm(false);
     EXPECT_EQ(m_pane->hiddenModeShow(), 1) << "取消 keeps hidden mode on";
-    view.setShowExitHiddenConfirm(true);
-    view.confirmExitHiddenMode();
-    EXPECT_FALSE(view.showExitHiddenConfirm());
+    view.naming()->setShowExitHiddenConfirm(true);
+    view.naming()->confirmExitHiddenMode();
+    EXPECT_FALSE(view.naming()->showExitHiddenConfirm());
     ASSERT_TRUE(waitUntil([&] { return m_pane->hiddenModeShow() == 0; }));
-    EXPECT_FALSE(view.showsHiddenModeButton());
+    EXPECT_FALSE(view.naming()->showsHiddenModeButton());
 }
 
 TEST_F(FilesViewNamingTest, AppearingReadsTheHiddenModeStateAndAChangeReloadsTheShortcuts)
@@ -377,27 +377,27 @@ TEST_F(FilesViewNamingTest, AppearingReadsTheHiddenModeStateAndAChangeReloadsThe
 TEST_F(FilesViewNamingTest, HideConfirmationsNameTheirCountAndOnlyHidingExplains)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
-    view.requestHide(m_pane->items().mid(0, 3), true);
-    EXPECT_EQ(view.hideConfirmTitle(), QStringLiteral("加密隐藏 3 个项目？"));
-    EXPECT_EQ(view.hideConfirmButton(), QStringLiteral("加密隐藏"));
-    EXPECT_EQ(view.hideConfirmMessage(), QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。"));
-    view.confirmHide();
-    EXPECT_FALSE(view.showsHideConfirm());
+    view.naming()->requestHide(m_pane->items().mid(0, 3), true);
+    EXPECT_EQ(view.naming()->hideConfirmTitle(), QStringLiteral("加密隐藏 3 个项目？"));
+    EXPECT_EQ(view.naming()->hideConfirmButton(), QStringLiteral("加密隐藏"));
+    EXPECT_EQ(view.naming()->hideConfirmMessage(), QStringLiteral("加密后将从文件列表隐藏，需在「更多」中开启隐藏模式才能查看。"));
+    view.naming()->confirmHide();
+    EXPECT_FALSE(view.naming()->showsHideConfirm());
     ASSERT_TRUE(waitUntil([&] { return m_pane->toast() && m_pane->toast()->text.startsWith(QStringLiteral("已加密隐藏")); }));
     EXPECT_EQ(m_pane->toast()->text, QStringLiteral("已加密隐藏（共3个）"));
     EXPECT_EQ(m_pane->items().size(), 2) << "hidden items leave the list";
 
-    view.requestHide({m_pane->items().front()}, false);
-    EXPECT_EQ(view.hideConfirmTitle(), QStringLiteral("取消加密 1 个项目？"));
-    EXPECT_EQ(view.hideConfirmButton(), QStringLiteral("取消加密"));
-    EXPECT_EQ(view.hideConfirmMessage(), QString()) << "unhiding has no message";
-    view.cancelHide();
-    EXPECT_FALSE(view.showsHideConfirm());
+    view.naming()->requestHide({m_pane->items().front()}, false);
+    EXPECT_EQ(view.naming()->hideConfirmTitle(), QStringLiteral("取消加密 1 个项目？"));
+    EXPECT_EQ(view.naming()->hideConfirmButton(), QStringLiteral("取消加密"));
+    EXPECT_EQ(view.naming()->hideConfirmMessage(), QString()) << "unhiding has no message";
+    view.naming()->cancelHide();
+    EXPECT_FALSE(view.naming()->showsHideConfirm());
 
     markRequests();
-    view.requestHide({}, true);
-    view.confirmHide();
-    EXPECT_FALSE(view.showsHideConfirm());
+    view.naming()->requestHide({}, true);
+    view.naming()->confirmHide();
+    EXPECT_FALSE(view.naming()->showsHideConfirm());
     QCoreApplication::processEvents();
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/hiddenfiles")).empty()) << "no targets, nothing sent";
 }

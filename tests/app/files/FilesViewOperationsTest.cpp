@@ -156,13 +156,13 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     EXPECT_EQ(view.shareRequest()->first().id, QStringLiteral("3"));
 
     choose(view.rowContextMenu(items[0]), QStringLiteral("删除"));
-    EXPECT_EQ(view.deleteTargets().size(), 2) << "a selected item acts for the whole selection";
-    EXPECT_TRUE(view.recentRecordDeleteTargets().isEmpty());
+    EXPECT_EQ(view.naming()->deleteTargets().size(), 2) << "a selected item acts for the whole selection";
+    EXPECT_TRUE(view.naming()->recentRecordDeleteTargets().isEmpty());
 
     choose(view.rowContextMenu(items[1]), QStringLiteral("移动到…"));
-    ASSERT_TRUE(view.folderPicker());
-    EXPECT_EQ(view.folderPicker()->mode, FilesView::FolderPickerMode::move);
-    EXPECT_EQ(view.folderPicker()->items.size(), 2);
+    ASSERT_TRUE(view.sheets()->folderPicker());
+    EXPECT_EQ(view.sheets()->folderPicker()->mode, FilesView::FolderPickerMode::move);
+    EXPECT_EQ(view.sheets()->folderPicker()->items.size(), 2);
 
     // A row's own share and remark buttons act on the row alone.
     view.closeShareSheet();
@@ -171,8 +171,8 @@ TEST_F(FilesViewOperationsTest, RowMenuActsOnTheSelectionOnlyWhenTheClickedItemI
     ASSERT_TRUE(view.shareRequest());
     EXPECT_EQ(view.shareRequest()->size(), 1);
     row.onRemark();
-    ASSERT_TRUE(view.remarkTarget());
-    EXPECT_EQ(view.remarkTarget()->id, QStringLiteral("1"));
+    ASSERT_TRUE(view.sheets()->remarkTarget());
+    EXPECT_EQ(view.sheets()->remarkTarget()->id, QStringLiteral("1"));
 }
 
 TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecords)
@@ -188,17 +188,17 @@ TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecor
     EXPECT_TRUE(view.rowContextMenu(placed).last().destructive);
 
     choose(view.rowContextMenu(placed), QStringLiteral("删除记录"));
-    EXPECT_EQ(view.recentRecordDeleteTargets().size(), 1);
-    EXPECT_TRUE(view.deleteTargets().isEmpty()) << "records, never the files";
+    EXPECT_EQ(view.naming()->recentRecordDeleteTargets().size(), 1);
+    EXPECT_TRUE(view.naming()->deleteTargets().isEmpty()) << "records, never the files";
 
     // The bar's delete does the same, while a delete runs too.
-    view.setRecentRecordDeleteTargets({});
+    view.naming()->setRecentRecordDeleteTargets({});
     m_pane->setSelection({placed.id, unplaced.id});
     FilesViewModelBenchAccess::setDeleting(*m_pane, true, 1);
     EXPECT_EQ(view.barDeleteTitle(), QStringLiteral("删除记录"));
     view.deleteSelectionFromBar();
-    EXPECT_EQ(view.recentRecordDeleteTargets().size(), 2);
-    EXPECT_TRUE(view.deleteTargets().isEmpty());
+    EXPECT_EQ(view.naming()->recentRecordDeleteTargets().size(), 2);
+    EXPECT_TRUE(view.naming()->deleteTargets().isEmpty());
 
     // Outside history lists "打开所在文件夹" never shows, whatever the parent.
     FilesView &plain = screenWith({placed});
@@ -285,8 +285,8 @@ TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
 
     // A button runs its operation on the selection.
     view.runSelectionOperation(QStringLiteral("batchRename"));
-    ASSERT_TRUE(view.batchRenameRequest());
-    EXPECT_EQ(view.batchRenameRequest()->items.size(), 2);
+    ASSERT_TRUE(view.naming()->batchRenameRequest());
+    EXPECT_EQ(view.naming()->batchRenameRequest()->items.size(), 2);
     view.clearSelection();
     EXPECT_FALSE(view.showsSelectionBar());
 }
@@ -337,18 +337,18 @@ TEST_F(FilesViewOperationsTest, OneDuplicateLookupAtATimeAndItsFailures)
     EXPECT_TRUE(titles(view.rowContextMenu(report)).contains(QStringLiteral("查找中…")));
     EXPECT_TRUE(titles(view.rowContextMenu(other)).contains(QStringLiteral("查找重复文件")));
     view.lookUpDuplicates(other);
-    ASSERT_TRUE(waitUntil([&] { return view.duplicateLookup().has_value(); }));
-    EXPECT_EQ(view.duplicateLookup()->source.id, report.id);
+    ASSERT_TRUE(waitUntil([&] { return view.sheets()->duplicateLookup().has_value(); }));
+    EXPECT_EQ(view.sheets()->duplicateLookup()->source.id, report.id);
     EXPECT_FALSE(view.duplicateLookupTargetID());
     EXPECT_EQ(requestsAt(QStringLiteral("/files/get_repeat_sha")).size(), 1u) << "the second lookup was refused";
     // The sheet names the file, then each copy found with its folder.
-    const QStringList lines = view.sheetItemNames().split(u'\n');
-    const auto &copies = view.duplicateLookup()->files;
+    const QStringList lines = view.sheets()->sheetItemNames().split(u'\n');
+    const auto &copies = view.sheets()->duplicateLookup()->files;
     ASSERT_EQ(lines.size(), 1 + copies.size());
     EXPECT_EQ(lines.first(), report.name);
     if (!copies.isEmpty())
         EXPECT_TRUE(lines[1].startsWith(copies.first().name + QStringLiteral("（")));
-    view.closeDuplicatesSheet();
+    view.sheets()->closeDuplicatesSheet();
 
     // Folders are never looked up.
     view.lookUpDuplicates(shown(QStringLiteral("项目 Project")));
@@ -357,18 +357,18 @@ TEST_F(FilesViewOperationsTest, OneDuplicateLookupAtATimeAndItsFailures)
     // A refusal shows its text; the lookup may run again afterwards.
     script(QStringLiteral("/files/get_repeat_sha"), R"({"state": false, "errno": 20018, "error": "文件不存在或已删除"})");
     view.lookUpDuplicates(other);
-    ASSERT_TRUE(waitUntil([&] { return view.duplicateLookupError().has_value(); }));
-    EXPECT_EQ(*view.duplicateLookupError(), QStringLiteral("文件不存在或已删除"));
+    ASSERT_TRUE(waitUntil([&] { return view.sheets()->duplicateLookupError().has_value(); }));
+    EXPECT_EQ(*view.sheets()->duplicateLookupError(), QStringLiteral("文件不存在或已删除"));
     EXPECT_FALSE(view.duplicateLookupTargetID());
-    EXPECT_FALSE(view.duplicateLookup());
-    view.setDuplicateLookupError(std::nullopt);
+    EXPECT_FALSE(view.sheets()->duplicateLookup());
+    view.sheets()->setDuplicateLookupError(std::nullopt);
 
     // An expired login signs out and shows nothing.
     script(QStringLiteral("/files/get_repeat_sha"), R"({"state": false, "errno": 40101032, "error": "请重新登录"})");
     view.lookUpDuplicates(other);
     ASSERT_TRUE(waitUntil([&] { return !env().hasSession(); }));
     settle();
-    EXPECT_FALSE(view.duplicateLookupError());
+    EXPECT_FALSE(view.sheets()->duplicateLookupError());
     EXPECT_FALSE(view.duplicateLookupTargetID());
 }
 

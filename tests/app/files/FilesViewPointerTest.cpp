@@ -104,7 +104,7 @@ TEST_F(FilesViewPointerTest, ARowsHoverButtonsActOnTheirRow)
         return tip != nullptr;
     }));
     m_harness->click(rename);
-    EXPECT_TRUE(waitUntil([&] { return m_harness->root()->property("screen").value<FilesView *>()->showsRenameDialog(); }));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->root()->property("screen").value<FilesView *>()->naming()->showsRenameDialog(); }));
 }
 
 TEST_F(FilesViewPointerTest, TheNewMenuOpensUnderItsButtonAndAsksForAFolder)
@@ -116,7 +116,7 @@ TEST_F(FilesViewPointerTest, TheNewMenuOpensUnderItsButtonAndAsksForAFolder)
     ASSERT_TRUE(waitUntil([&] { return popover->property("opened").toBool(); }));
     m_harness->click(m_harness->require(QStringLiteral("newMenuFolder")));
     auto *screen = m_harness->root()->property("screen").value<FilesView *>();
-    EXPECT_TRUE(waitUntil([&] { return screen->showNewFolder() && !popover->property("opened").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return screen->naming()->showNewFolder() && !popover->property("opened").toBool(); }));
 }
 
 } // namespace

@@ -423,10 +423,10 @@ TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
     EXPECT_FALSE(m_view->showsShortcutPills());
 
     // The create menus open their dialogs empty.
-    m_view->newFolderName = QStringLiteral("旧");
-    m_view->beginNewFolder();
-    EXPECT_TRUE(m_view->showNewFolder());
-    EXPECT_EQ(m_view->newFolderName, QString());
+    m_view->naming()->newFolderName = QStringLiteral("旧");
+    m_view->naming()->beginNewFolder();
+    EXPECT_TRUE(m_view->naming()->showNewFolder());
+    EXPECT_EQ(m_view->naming()->newFolderName, QString());
     m_view->beginCloudAdd();
     EXPECT_TRUE(m_view->showCloudAdd());
     EXPECT_EQ(m_view->cloudAddText(), QString());

@@ -93,28 +93,28 @@ TEST_F(FilesViewSheetsTest, TheFolderPickerOffersNoFolderBeingMovedAndCopiesOnly
     docs.id = kDocs;
     docs.name = QStringLiteral("文档");
     docs.isFolder = true;
-    screen().setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::move, {docs, project}});
+    screen().sheets()->setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::move, {docs, project}});
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("folderPickerSheet")));
     ASSERT_TRUE(waitUntil([&] { return !pickerNames().isEmpty(); }));
     EXPECT_FALSE(pickerNames().contains(QStringLiteral("文档"))) << "a folder cannot go into itself";
     EXPECT_TRUE(pickerNames().contains(QStringLiteral("Photos")));
-    EXPECT_EQ(screen().folderPickerBlockedIds(), (QStringList{kDocs, project.id}));
+    EXPECT_EQ(screen().sheets()->folderPickerBlockedIds(), (QStringList{kDocs, project.id}));
     h.writeVariants(QStringLiteral("FolderPickerView"));
 
     // Esc closes it and clears the state.
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(screen().showsFolderPicker());
+    EXPECT_FALSE(screen().sheets()->showsFolderPicker());
     EXPECT_FALSE(opened(QStringLiteral("folderPickerSheet")));
 
     // Copy mode without items picks a folder but copies nothing.
     markRequests();
-    screen().setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::copy, {}});
+    screen().sheets()->setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::copy, {}});
     h.settle();
     h.click(inSheet(QStringLiteral("folderPickerSheet"), QStringLiteral("sheetPrimaryButton")));
     h.settle();
-    EXPECT_FALSE(screen().showsFolderPicker());
+    EXPECT_FALSE(screen().sheets()->showsFolderPicker());
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/copy")).empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     const czk::FileItem report = item(QStringLiteral("file2.txt"));
 
     // Rating: no star to start with; three stars rate the file.
-    screen().setRatingTargets(QList<czk::FileItem>{report});
+    screen().sheets()->setRatingTargets(QList<czk::FileItem>{report});
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("ratingSheet")));
     QObject *rating = h.object(QStringLiteral("ratingSheet"));
@@ -165,7 +165,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("ratingStar3")));
     h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("sheetPrimaryButton")));
     h.settle();
-    EXPECT_FALSE(screen().showsRatingSheet());
+    EXPECT_FALSE(screen().sheets()->showsRatingSheet());
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("file2.txt")).score == 3; }));
 
     // Remark: an empty editor; Esc leaves it without a change.
@@ -177,7 +177,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     h.writeVariants(QStringLiteral("RemarkEditorSheet"));
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(screen().showsRemarkEditor());
+    EXPECT_FALSE(screen().sheets()->showsRemarkEditor());
 
     // Tree export: the options start at 25 levels; the result shows the text.
     FilesViewModel::TreeExportRequest request;
@@ -228,20 +228,20 @@ TEST_F(FilesViewSheetsTest, TheLabelDialogPutsPickedLabelsOnTheFilesOrMakesANewO
     h.writeVariants(QStringLiteral("LabelDialogView"));
     h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("sheetPrimaryButton")));
     h.settle();
-    EXPECT_FALSE(screen().showsLabelDialog());
+    EXPECT_FALSE(screen().sheets()->showsLabelDialog());
     EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("重要")); }));
 
     // Opened again: nothing picked; a new label is made with the file.
     screen().showLabels({file});
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("labelDialog")));
-    for (const QVariant &choice : screen().labelChoices())
+    for (const QVariant &choice : screen().sheets()->labelChoices())
         EXPECT_FALSE(choice.toMap().value(QStringLiteral("picked")).toBool());
     h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("newLabelName")));
     h.type(QStringLiteral("季度"));
     h.key(Qt::Key_Return);
     h.settle();
-    EXPECT_FALSE(screen().showsLabelDialog());
+    EXPECT_FALSE(screen().sheets()->showsLabelDialog());
     EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("季度")); }));
 }
 

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "CoreZarnKit/fileops/DuplicateFile.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/files/screen/PaneConnections.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+class QQuickWindow;
+
+namespace quorvel {
+
+class FilesViewModel;
+
+// The sheets of other subsystems that the file list screen hosts (`FilesView.sheets`): the
+// folder picker, move conflicts, rating, remark, labels, properties, duplicates, cover picker,
+// tree export and shared folder management. Each opens while its state is set and every way
+// of closing it clears the state (the pane's own requests are cleared here when their sheet
+// closes). Main thread.
+class FilesHostedSheets : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the file list screen")
+    // The dialogs that work on chosen files: each opens while its state is set and every way
+    // of closing it clears the state (the pane's own requests are cleared here when their sheet
+    // closes). The views are plain until their subsystems bring their own.
+    Q_PROPERTY(bool showsFolderPicker READ showsFolderPicker NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(int folderPickerMode READ folderPickerMode NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
+    // The account's labels for the label dialog: {id, name, color, picked} each.
+    Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
+    Q_PROPERTY(bool hasPickedLabels READ hasPickedLabels NOTIFY labelChoicesChanged FINAL)
+    Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
+    // The names of the items of the open item sheet, one a line.
+    Q_PROPERTY(QString sheetItemNames READ sheetItemNames NOTIFY sheetStateChanged FINAL)
+    // The pane's own requests: move conflicts ({key, name, isFolder} per conflict), the tree
+    // export's options and result, the shared folder to manage.
+    Q_PROPERTY(bool showsMoveConflictSheet READ showsMoveConflictSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QVariantList moveConflictRows READ moveConflictRows NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsTreeExportOptions READ showsTreeExportOptions NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsTreeExport READ showsTreeExport NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportTitle READ treeExportTitle NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportText READ treeExportText NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(bool showsShareManagement READ showsShareManagement NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString shareManagementName READ shareManagementName NOTIFY sheetStateChanged FINAL)
+public:
+    explicit FilesHostedSheets(QObject *parent = nullptr);
+    // The pane whose requests the sheets show and act on (none: they do nothing).
+    void setPane(FilesViewModel *pane);
+
+    enum class FolderPickerMode { move, copy, select };
+    struct FolderPickerRequest {
+        FolderPickerMode mode = FolderPickerMode::move;
+        QList<czk::FileItem> items;
+    };
+    struct DuplicateLookup {
+        QUuid id = QUuid::createUuid();
+        czk::FileItem source;
+        QList<czk::DuplicateFile> files;
+    };
+
+    const std::optional<FolderPickerRequest> &folderPicker() const { return m_folderPicker; }
+    void setFolderPicker(std::optional<FolderPickerRequest> request);
+    bool showsFolderPicker() const { return m_folderPicker.has_value(); }
+    int folderPickerMode() const { return m_folderPicker ? int(m_folderPicker->mode) : 0; }
+    // The folders among the items: not offered as targets.
+    QStringList folderPickerBlockedIds() const;
+    // The picker's choice: a move in move mode, otherwise a copy of the items (none: nothing);
+    // the picker closes.
+    Q_INVOKABLE void pickFolder(const QString &folderId);
+    Q_INVOKABLE void closeFolderPicker() { setFolderPicker(std::nullopt); }
+
+    // The move-conflict sheet: confirming clears the prompt before the move goes on with the
+    // choices (conflict key to "replace", "keepBoth" or "merge"); cancelling clears it.
+    Q_INVOKABLE void confirmMoveConflict(const QVariantMap &actions);
+    Q_INVOKABLE void cancelMoveConflict();
+
+    const std::optional<QList<czk::FileItem>> &ratingTargets() const { return m_ratingTargets; }
+    void setRatingTargets(std::optional<QList<czk::FileItem>> targets);
+    bool showsRatingSheet() const { return m_ratingTargets.has_value(); }
+    // Rates every target and closes.
+    Q_INVOKABLE void applyRating(int score);
+    Q_INVOKABLE void closeRatingSheet() { setRatingTargets(std::nullopt); }
+
+    const std::optional<czk::FileItem> &remarkTarget() const { return m_remarkTarget; }
+    void setRemarkTarget(std::optional<czk::FileItem> item);
+    void showRemarkEditor(const czk::FileItem &item) { setRemarkTarget(item); }
+    bool showsRemarkEditor() const { return m_remarkTarget.has_value(); }
+    Q_INVOKABLE void saveRemark(const QString &text);
+    Q_INVOKABLE void closeRemarkEditor() { setRemarkTarget(std::nullopt); }
+
+    const std::optional<QList<czk::FileItem>> &labelTargets() const { return m_labelTargets; }
+    void setLabelTargets(std::optional<QList<czk::FileItem>> targets);
+    bool showsLabelDialog() const { return m_labelTargets.has_value(); }
+    Q_INVOKABLE void closeLabelDialog() { setLabelTargets(std::nullopt); }
+    // The label dialog starts with nothing picked and reads the account's labels again; the
+    // picked labels go onto every target, or a new label (in the dialog's red) is made with
+    // them; either way the dialog closes and the pane reports the outcome.
+    QVariantList labelChoices() const;
+    bool hasPickedLabels() const { return !m_pickedLabelIds.isEmpty(); }
+    Q_INVOKABLE void toggleLabelChoice(const QString &id);
+    Q_INVOKABLE void applyLabelChoices();
+    Q_INVOKABLE void createLabelForTargets(const QString &name);
+
+    const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
+    void setPropertiesItem(std::optional<czk::FileItem> item);
+    bool showsPropertiesSheet() const { return m_propertiesItem.has_value(); }
+    Q_INVOKABLE void closePropertiesSheet() { setPropertiesItem(std::nullopt); }
+
+    const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
+    void setDuplicateLookup(std::optional<DuplicateLookup> lookup);
+    bool showsDuplicatesSheet() const { return m_duplicateLookup.has_value(); }
+    // A duplicate's folder: the sheet closes and the pane shows the folder.
+    Q_INVOKABLE void openDuplicateLocation(const QString &folderId);
+    Q_INVOKABLE void closeDuplicatesSheet() { setDuplicateLookup(std::nullopt); }
+    const std::optional<QString> &duplicateLookupError() const { return m_duplicateLookupError; }
+    void setDuplicateLookupError(std::optional<QString> error);
+    // The alert "查找重复文件失败" with the error and "好", presented in `window` while there is one.
+    Q_INVOKABLE void presentDuplicateLookupError(QQuickWindow *window);
+
+    const std::optional<czk::FileItem> &coverPickerTarget() const { return m_coverPickerTarget; }
+    void setCoverPickerTarget(std::optional<czk::FileItem> item);
+    void showCoverPicker(const czk::FileItem &item) { setCoverPickerTarget(item); }
+    bool showsCoverPicker() const { return m_coverPickerTarget.has_value(); }
+    Q_INVOKABLE void pickCover(const QString &imageId);
+    Q_INVOKABLE void closeCoverPicker() { setCoverPickerTarget(std::nullopt); }
+
+    // The pane's tree export: the options (depth 1 to 25, 0 for all levels) start the export;
+    // closing either sheet clears the pane's request or result.
+    Q_INVOKABLE void exportTree(int depth);
+    Q_INVOKABLE void closeTreeExportOptions();
+    Q_INVOKABLE void closeTreeExport();
+    Q_INVOKABLE void closeShareManagement();
+
+    QString sheetItemNames() const;
+    bool showsMoveConflictSheet() const;
+    QVariantList moveConflictRows() const;
+    bool showsTreeExportOptions() const;
+    bool showsTreeExport() const;
+    QString treeExportTitle() const;
+    QString treeExportText() const;
+    bool showsShareManagement() const;
+    QString shareManagementName() const;
+    // The pane changed one of its requests (its view tells the sheets).
+    Q_INVOKABLE void paneRequestsChanged() { emit sheetStateChanged(); }
+
+signals:
+    void sheetStateChanged();
+    void labelChoicesChanged();
+
+private:
+    void labelDialogOpened();
+
+    QPointer<FilesViewModel> m_model;
+    PaneConnections m_connections;
+
+    std::optional<FolderPickerRequest> m_folderPicker;
+    QStringList m_pickedLabelIds;
+    std::optional<QList<czk::FileItem>> m_ratingTargets;
+    std::optional<czk::FileItem> m_remarkTarget;
+    std::optional<QList<czk::FileItem>> m_labelTargets;
+    std::optional<czk::FileItem> m_propertiesItem;
+    std::optional<DuplicateLookup> m_duplicateLookup;
+    std::optional<QString> m_duplicateLookupError;
+    bool m_duplicateErrorShown = false;
+    std::optional<czk::FileItem> m_coverPickerTarget;
+
+};
+
+} // namespace quorvel
