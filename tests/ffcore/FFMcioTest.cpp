@@ -373,6 +373,9 @@ TEST(FFMcio, ServerFaultsEndInAHardFailure)
         TempDir dir;
         Mcio m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
         ASSERT_TRUE(m);
+        // A loaded machine schedules the reader late: that real time must not age the
+        // handle past its young threshold before anything is read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int64_t start = clock.elapsedMs();
         int error = 0;
         const std::vector<uint8_t> got = readAt(m.get(), 0, 100, &error);
