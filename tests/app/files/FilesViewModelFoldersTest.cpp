@@ -105,13 +105,16 @@ TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
     history.reset();
     run(std::move(reload));
 
-    // The text of a file: its address arrives after the pane went.
+    // The text of a file: its address arrives after the pane went; the text is not fetched.
     class LateSource : public StandInTextSource {
     public:
         QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &pickCode) override
         {
+            ++requests;
             co_await platform::sleepFor(std::chrono::milliseconds(1));
-            co_return co_await StandInTextSource::downloadInfo(pickCode);
+            czk::DownloadInfo info;
+            info.url = QUrl(QStringLiteral("https://cdn.zarncdn.example/gone/") + pickCode);
+            co_return info;
         }
     };
     auto pane = makePane(false, std::nullopt, false, false);
@@ -124,6 +127,8 @@ TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
     auto text = pane->fetchFileText(file);
     pane.reset();
     EXPECT_EQ(run(std::move(text)), std::nullopt);
+    EXPECT_EQ(source->requests, 1);
+    EXPECT_TRUE(requestsAt(QStringLiteral("/gone/pcgone")).empty());
 }
 
 TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)
