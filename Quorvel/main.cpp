@@ -52,5 +52,7 @@ int main(int argc, char *argv[])
     delegate.createMainWindow = [&application, &quorvelApp] { return application.start(quorvelApp); };
     delegate.handleLaunch(launch, false);
     delegate.applicationDidFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    quorvelApp.shutdown();
+    return status;
 }

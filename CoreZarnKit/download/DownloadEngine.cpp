@@ -75,9 +75,15 @@ DownloadEngine::DownloadEngine(DownloadService &downloadService, const QString &
 
 DownloadEngine::~DownloadEngine()
 {
+    // Each woken coroutine finds the engine gone and ends.
+    shutdown();
+}
+
+void DownloadEngine::shutdown()
+{
     // Wakes every sleeping coroutine (speed ticks, debounced save, back-offs, cooldown wake,
     // retries, refreshes, the prefetch monitor) and cancels the address batches, whose tokens
-    // are its children; each finds the engine gone and ends.
+    // are its children.
     m_lifetime.cancel();
 }
 

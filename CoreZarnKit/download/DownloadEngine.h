@@ -216,6 +216,10 @@ public:
     void switchStore(const QString &directory);
     // Pauses everything that runs and finishes once the queue is written; nothing starts after.
     QCoro::Task<void> prepareForTermination();
+    // At exit, after the last save: wakes every coroutine the engine keeps waiting (speed
+    // ticks, the delayed save, back-offs, transfers), which ends at the next turns of the
+    // event loop. The engine does no work after it.
+    void shutdown();
 
     // Starts waiting tasks while fewer than maxConcurrent run.
     void pump();

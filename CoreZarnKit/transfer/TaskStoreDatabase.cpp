@@ -21,13 +21,19 @@ public:
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (!m_db)
             throw TaskStoreError(AppLanguageBundle::localized(QStringLiteral("无法打开数据库")));
-        if (opened != SQLITE_OK)
-            fail();
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=FULL");
-        execute("CREATE TABLE IF NOT EXISTS " + names.taskTable.toUtf8() + "(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
-        execute("CREATE TABLE IF NOT EXISTS " + names.metaTable.toUtf8() + "(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
+        // A constructor that throws runs no destructor: the handle is closed here.
+        try {
+            if (opened != SQLITE_OK)
+                fail();
+            sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+            execute("PRAGMA journal_mode=WAL");
+            execute("PRAGMA synchronous=FULL");
+            execute("CREATE TABLE IF NOT EXISTS " + names.taskTable.toUtf8() + "(id TEXT PRIMARY KEY NOT NULL, payload BLOB NOT NULL)");
+            execute("CREATE TABLE IF NOT EXISTS " + names.metaTable.toUtf8() + "(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
+        } catch (...) {
+            sqlite3_close_v2(m_db);
+            throw;
+        }
     }
     ~Connection() { sqlite3_close_v2(m_db); }
     Connection(const Connection &) = delete;

@@ -51,6 +51,11 @@ UploadEngine::UploadEngine(UploadService &uploadService, const QString &storeDir
 
 UploadEngine::~UploadEngine()
 {
+    shutdown();
+}
+
+void UploadEngine::shutdown()
+{
     m_lifetime.cancel();
     for (const auto &token : std::as_const(m_workers))
         token.cancel();

@@ -223,6 +223,10 @@ public:
     void resumeAfterNetworkRecovery();
     // At quit: pauses every active task, cancels preparations and waits for the final save.
     QCoro::Task<void> prepareForTermination();
+    // At exit, after the last save: wakes every coroutine the engine keeps waiting (speed
+    // ticks, the delayed save, settles, workers, preparations), which ends at the next turns
+    // of the event loop. The engine does no work after it.
+    void shutdown();
     void pump();
 
     // ---- queries

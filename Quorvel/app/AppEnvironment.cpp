@@ -231,6 +231,13 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
 
 AppEnvironment::~AppEnvironment()
 {
+    shutdown();
+}
+
+void AppEnvironment::shutdown()
+{
+    m_downloadEngine->shutdown();
+    m_uploadEngine->shutdown();
     m_lifetime.cancel();
     if (m_renewalToken)
         m_renewalToken->cancel();

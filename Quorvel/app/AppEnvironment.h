@@ -173,6 +173,9 @@ public:
 
     explicit AppEnvironment(Dependencies dependencies, QObject *parent = nullptr);
     ~AppEnvironment() override;
+    // At exit: cancels what the environment and both engines keep running (requests, timers,
+    // enumerations, the push connection); each ends at the next turns of the event loop.
+    void shutdown();
 
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }

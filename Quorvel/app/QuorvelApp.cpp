@@ -16,6 +16,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace quorvel {
@@ -62,6 +63,16 @@ QuorvelApp::~QuorvelApp()
     // The windows' states go before the environment they refer to.
     m_mainWindow.reset();
     m_loginWindow.reset();
+}
+
+void QuorvelApp::shutdown()
+{
+    if (!m_environment)
+        return;
+    m_environment->shutdown();
+    // Cancelled waits and requests resume at later turns of the loop (a request's abort one
+    // turn after its cancellation): the turns run until none is left, within a limit.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kShutdownSettleMs);
 }
 
 AppEnvironment &QuorvelApp::environment()

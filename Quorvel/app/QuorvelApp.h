@@ -58,6 +58,8 @@ public:
     static constexpr int kDefaultWindowHeight = 720;
     // The lock screen fades in and out over this many seconds.
     static constexpr double kLockTransitionSeconds = 0.2;
+    // The longest time shutdown() lets cancelled work end.
+    static constexpr int kShutdownSettleMs = 2000;
 
     struct Dependencies {
         platform::UserDefaults *defaults = nullptr;
@@ -83,6 +85,9 @@ public:
     // conversion, the transfer preferences' defaults, the application's seven defaults.
     explicit QuorvelApp(Dependencies dependencies, QObject *parent = nullptr);
     ~QuorvelApp() override;
+    // At exit, once the event loop has returned: stops the environment's work (when it was
+    // made) and lets what it cancelled end, before anything is destroyed.
+    void shutdown();
 
     AppDelegate &delegate() const { return *m_delegate; }
     AppEnvironment &environment();

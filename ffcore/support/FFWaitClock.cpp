@@ -19,6 +19,8 @@ int64_t g_offsetNs = 0;
 // The ends of the pauses now in progress, in every mode: a pause that began in real time
 // still counts once a test turns the clock virtual.
 std::multiset<int64_t> g_pauseEnds;
+// The watch slices now in progress.
+int g_watches = 0;
 
 int64_t realNs()
 {
@@ -116,11 +118,14 @@ void ffcore_watch_slice(std::condition_variable &cond, std::unique_lock<std::mut
     {
         std::lock_guard<std::mutex> guard(g_lock);
         isVirtual = g_virtual;
+        ++g_watches;
     }
     if (isVirtual)
         cond.wait_for(lock, kVirtualPoll);
     else
         cond.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0));
+    std::lock_guard<std::mutex> guard(g_lock);
+    --g_watches;
 }
 
 void ffcore_wait_clock_set_virtual(int on)
@@ -156,4 +161,10 @@ int ffcore_wait_clock_pause_count(void)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     return static_cast<int>(g_pauseEnds.size());
+}
+
+int ffcore_wait_clock_watch_count(void)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_watches;
 }

@@ -33,5 +33,7 @@ void ffcore_wait_clock_advance_to(int64_t ns);
 int64_t ffcore_wait_clock_next_pause_end(void);
 /* The pauses now in progress. */
 int ffcore_wait_clock_pause_count(void);
+/* The watch slices now in progress. */
+int ffcore_wait_clock_watch_count(void);
 
 #endif

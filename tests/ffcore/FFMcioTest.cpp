@@ -130,7 +130,8 @@ TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
 
 TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
 {
-    VirtualWaits clock;
+    // Held: the workers stay in their staggering pauses until the open's counts are read.
+    VirtualWaits clock(VirtualWaits::Held);
     RangeServer server;
     server.addResource("/r.bin", 3 * B);
     TempDir dir;
@@ -151,6 +152,7 @@ TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
     mcio_stats(m.get(), &cached, &total);
     EXPECT_EQ(total, 3);
     EXPECT_EQ(cached, 0);
+    clock.move();
     const std::vector<uint8_t> head = readAt(m.get(), 0, 1000);
     EXPECT_TRUE(matchesPattern(0, head.data(), head.size()));
     // The stale bytes were not served: the file was cut before any download.
@@ -373,6 +375,9 @@ TEST(FFMcio, ServerFaultsEndInAHardFailure)
         TempDir dir;
         Mcio m = openMcio(server.url("/r.bin"), dir.file("r.cache"));
         ASSERT_TRUE(m);
+        // A loaded machine schedules the reader late: that real time must not age the
+        // handle past its young threshold before anything is read.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int64_t start = clock.elapsedMs();
         int error = 0;
         const std::vector<uint8_t> got = readAt(m.get(), 0, 100, &error);

@@ -107,7 +107,7 @@ void VirtualWaits::drive()
         int64_t target = now;
         if (ffcore_wait_clock_pause_count() >= quorum)
             target = std::max(target, ffcore_wait_clock_next_pause_end());
-        if (freeStep > 0)
+        if (freeStep > 0 && ffcore_wait_clock_watch_count() > 0)
             target = std::max(target, now + freeStep);
         if (progress) {
             const int64_t p = progress();

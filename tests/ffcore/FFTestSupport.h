@@ -51,8 +51,9 @@ public:
 
     // A held driver starts moving the clock.
     void move();
-    // Also moves the clock `stepMs` at each turn of the driver (about every 0.2 ms) while
-    // nothing pauses: for a watchdog that must see a wait come to nothing.
+    // Also moves the clock `stepMs` at each turn of the driver (about every 0.2 ms) while a
+    // watch slice is in progress: for a watchdog that must see a wait come to nothing. The
+    // time before the watch begins (an open, a reader not yet scheduled) takes none.
     void runFree(int64_t stepMs);
     // Moves the clock to a pause's end only while at least `threads` pauses are in
     // progress: when every worker of a download must be pausing, the time its connection

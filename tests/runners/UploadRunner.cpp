@@ -129,6 +129,14 @@ public:
                          Qt::QueuedConnection);
     }
 
+    // The engine's waits end before it goes, as the program's do.
+    ~EngineRun()
+    {
+        m_engine->shutdown();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2000);
+    }
+    EngineRun(const EngineRun &) = delete;
+    EngineRun &operator=(const EngineRun &) = delete;
     czk::UploadEngine &engine() { return *m_engine; }
 
     // Exits the event loop once no task is active.

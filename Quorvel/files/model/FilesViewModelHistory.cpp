@@ -19,10 +19,13 @@ QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64
     if (!m_historyKind || !m_fileService)
         co_return HistoryPage{};
     const qint64 size = usesPagedLists() ? configuredPageSize() : kHistoryScrollPageSize;
+    QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
     const czk::FilePage page = *m_historyKind == HistoryKind::receive
                                    ? co_await service->listReceivedFiles(offset, size, m_typeFilter)
                                    : co_await service->listUploadHistory(offset, size, m_typeFilter);
+    if (!self)
+        co_return HistoryPage{};
     co_return HistoryPage{filterHistoryItems(page.items), page.totalCount};
 }
 

@@ -59,6 +59,7 @@ public:
 
 QCoro::Task<std::optional<QString>> FilesViewModel::downloadText(QString pickCode, bool *tooLarge)
 {
+    QPointer<FilesViewModel> self(this);
     std::shared_ptr<czk::DownloadAddressSource> source = downloadAddressSource;
     if (!source) {
         // The environment's download service, borrowed for this call.
@@ -66,6 +67,8 @@ QCoro::Task<std::optional<QString>> FilesViewModel::downloadText(QString pickCod
         source = std::shared_ptr<czk::DownloadAddressSource>(service, [](czk::DownloadAddressSource *) {});
     }
     const czk::DownloadInfo info = co_await source->downloadInfo(pickCode);
+    if (!self)
+        co_return std::nullopt;
     czk::URLRequest prepared;
     prepared.url = info.url;
     prepared.timeoutInterval = 60;

@@ -2,6 +2,8 @@
 // upload intake of a pane, over the stand-in.
 #include "tests/app/files/FilesPaneFixture.h"
 
+#include "platform/async/Sleep.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -91,6 +93,42 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     ASSERT_TRUE(waitUntil([&] { return pane->toast().has_value(); }));
     EXPECT_EQ(pane->toast()->text, QStringLiteral("已删除 2 条记录"));
     EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
+}
+
+// A pane can go (history panes do at sign-out) while a coroutine of its own waits: the
+// coroutine ends at its next resumption without touching the pane.
+TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
+{
+    auto history = makePane(false, FilesViewModel::HistoryKind::upload, false, true);
+    history->setTypeFilter(czk::FileTypeFilter::document);
+    auto reload = history->reload(false);
+    history.reset();
+    run(std::move(reload));
+
+    // The text of a file: its address arrives after the pane went; the text is not fetched.
+    class LateSource : public StandInTextSource {
+    public:
+        QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &pickCode) override
+        {
+            ++requests;
+            co_await platform::sleepFor(std::chrono::milliseconds(1));
+            czk::DownloadInfo info;
+            info.url = QUrl(QStringLiteral("https://cdn.zarncdn.example/gone/") + pickCode);
+            co_return info;
+        }
+    };
+    auto pane = makePane(false, std::nullopt, false, false);
+    auto source = std::make_shared<LateSource>();
+    pane->downloadAddressSource = source;
+    czk::FileItem file;
+    file.id = QStringLiteral("1pcgone");
+    file.name = QStringLiteral("gone.txt");
+    file.pickCode = QStringLiteral("pcgone");
+    auto text = pane->fetchFileText(file);
+    pane.reset();
+    EXPECT_EQ(run(std::move(text)), std::nullopt);
+    EXPECT_EQ(source->requests, 1);
+    EXPECT_TRUE(requestsAt(QStringLiteral("/gone/pcgone")).empty());
 }
 
 TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)

@@ -2,12 +2,14 @@
 // upload store alike, on real SQLite files in a temporary folder: diff writes, rolled-back
 // commits, coalescing, and rows never loaded.
 #include "CoreZarnKit/download/TransferStore.h"
+#include "CoreZarnKit/transfer/TaskStoreDatabase.h"
 #include "CoreZarnKit/upload/UploadStore.h"
 #include "platform/async/RunSync.h"
 #include "platform/log/Logger.h"
 #include "tests/kit/transfer/TaskStoreProbe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -193,6 +195,39 @@ TYPED_TEST(TaskListStoreTest, RowsNeverLoadedSurviveWritesAfterAFailedLoad)
     this->save(store, {});
     EXPECT_EQ(TaskStoreProbe(this->database(), TypeParam::kPrefix).rowIds(), QStringList{"kept"})
         << "later saves go by the lists they wrote";
+}
+
+// A database that cannot be opened fails the call with SQLite's message and leaves no
+// connection behind: SQLite's heap is where it was before the call.
+TEST(TaskStoreDatabase, ADatabaseThatCannotBeOpenedLeavesNoConnectionOpen)
+{
+    QTemporaryDir dir;
+    const auto &names = czk::TransferStore::kNames;
+    // The first connection of the process sets up SQLite's own state, which stays.
+    EXPECT_FALSE(czk::TaskStoreDatabase::read(dir.filePath(QStringLiteral("fresh.sqlite3")), names));
+    QFile garbage(dir.filePath(QStringLiteral("garbage.sqlite3")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {garbage.fileName(), QStringLiteral("file is not a database")},
+        {dir.filePath(QStringLiteral("missing/downloads.sqlite3")), QStringLiteral("unable to open database file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const sqlite3_int64 before = sqlite3_memory_used();
+        try {
+            czk::TaskStoreDatabase::read(c.path, names);
+            ADD_FAILURE() << "read without a database";
+        } catch (const czk::TaskStoreError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(sqlite3_memory_used(), before);
+    }
 }
 
 } // namespace

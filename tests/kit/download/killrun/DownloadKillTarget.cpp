@@ -14,6 +14,7 @@
 #include "platform/net/NetworkAccess.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -38,6 +39,11 @@ int main(int argc, char **argv)
     czk::DownloadEngineDefaults defaults;
     defaults.availableDiskCapacity = [](const QString &) { return std::optional<qint64>(); };
     czk::DownloadEngine engine(service, args[1], nullptr, clock, defaults);
+    // However this returns, the engine's waits end before it goes, as the program's do.
+    const auto stop = qScopeGuard([&engine] {
+        engine.shutdown();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2000);
+    });
 
     const QString id = args[3];
     czk::DownloadInfo address;
