@@ -5,7 +5,8 @@ outside CI (ctest label "soak", or by hand).
 Starts the stand-in, registers a generated resource on its CDN host, paced per connection so
 that every kill lands in the middle of a transfer, and downloads it with the kill target
 (tests/kit/download/killrun) over four connections. Each run starts the target on a fresh
-store, kills it after a random delay, starts it again on the same store, and so on; after its
+store, kills it a random time (up to --max-delay) after the CDN began sending to it, starts it
+again on the same store, and so on; after its
 share of random kills, one more start is killed right when it reports the file complete, and a
 last start must finish. Then the file is checked.
 
@@ -104,7 +105,7 @@ class Target:
             if self.process.poll() is not None:
                 self.poll_lines(0.05)
                 return condition()
-            self.poll_lines(deadline - time.monotonic())
+            self.poll_lines(min(0.05, deadline - time.monotonic()))
         return condition()
 
     def kill(self) -> None:
@@ -136,7 +137,8 @@ def main() -> int:
     parser.add_argument("--kills-per-run", type=int, default=20)
     parser.add_argument("--size-mib", type=int, default=256)
     parser.add_argument("--pace", type=int, default=2_500_000, help="bytes per second per connection")
-    parser.add_argument("--max-delay", type=float, default=3.0, help="longest time a start runs before its kill")
+    parser.add_argument("--max-delay", type=float, default=3.0,
+                        help="longest time a start transfers before its kill")
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
     if not os.access(args.target, os.X_OK):
@@ -199,8 +201,12 @@ def main() -> int:
                 for kill in range(1, run_kills + 1):
                     base = stand_in.sent(name)
                     t = start()
+                    # The delay counts from the first bytes of this start, so that the kill
+                    # lands in the transfer however long the start-up takes.
+                    t.wait_until(time.monotonic() + 60,
+                                 lambda: t.process.poll() is not None or stand_in.sent(name) > base)
                     delay = chance.uniform(0.05, args.max_delay)
-                    t.wait_until(t.started + delay, lambda: t.process.poll() is not None)
+                    t.wait_until(time.monotonic() + delay, lambda: t.process.poll() is not None)
                     t.kill()
                     during = sent_by(t, base)
                     if t.process.returncode != -signal.SIGKILL:
@@ -209,7 +215,7 @@ def main() -> int:
                               flush=True)
                         break
                     kills += 1
-                    previous = (f"kill {kill} after {delay:.2f} s", stored, during)
+                    previous = (f"kill {kill} {delay:.2f} s into the transfer", stored, during)
                 if not finished:
                     # One more start, killed right when it reports the file complete; the start
                     # after it must fetch nothing.
