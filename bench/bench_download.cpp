@@ -1,8 +1,10 @@
-// One download with the download engine, for bench/download_bench.sh: the engine fetches the
-// address (its "c" query item sets the connections) into a folder, the finished file is
-// synced to disk, and the program prints one line:
+// One download with the download engine, for bench/download_bench.sh, which times the whole
+// process from outside: the engine fetches the address (its "c" query item sets the
+// connections) into a folder, the finished file is synced to disk, and the program prints one
+// line:
 //
-//   seconds=<from the add to the synced file> bytes=<size> peak_rss_kib=<VmHWM>
+//   seconds=<from the add to the synced file> bytes=<size> rss_before_kib=<VmRSS just before
+//   the add> peak_rss_kib=<VmHWM>
 //
 //   bench_download <url> <size in bytes> <destination folder> <store folder>
 #include "CoreZarnKit/api/APIClient.h"
@@ -22,6 +24,23 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+// The process's resident set now (VmRSS), in KiB; -1 when it cannot be read.
+long long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,6 +66,7 @@ int main(int argc, char **argv)
     address.url = QUrl(args[1]);
     address.fileSize = args[2].toLongLong();
     const auto resolver = [address]() -> QCoro::Task<czk::DownloadInfo> { co_return address; };
+    const long long rssBefore = residentKiB();
     const auto started = std::chrono::steady_clock::now();
     int result = 1;
     QObject::connect(&engine, &czk::DownloadEngine::changed, &app, [&] {
@@ -65,8 +85,8 @@ int main(int argc, char **argv)
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
-            std::printf("seconds=%.3f bytes=%lld peak_rss_kib=%ld\n", seconds, static_cast<long long>(task->totalBytes),
-                        usage.ru_maxrss);
+            std::printf("seconds=%.3f bytes=%lld rss_before_kib=%lld peak_rss_kib=%ld\n", seconds,
+                        static_cast<long long>(task->totalBytes), rssBefore, usage.ru_maxrss);
             result = 0;
         }
         QCoreApplication::exit(result);

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The download engine beside curl (one connection) and aria2c (four), on loopback from nginx:
+# The download engine beside curl (one connection) and aria2c (four), on loopback from nginx.
+# Every tool is timed the same way: as a whole process from outside, start-up, the engine's
+# store writes, the final sync of the file and exit included, in interleaved rounds (each
+# round runs every tool once, in a rotating order), the median of the rounds:
 #  1. a 1 GiB file served as fast as nginx can: curl, aria2c -x4 and the engine with 4
-#     segments (the address carries c=4), each the median of 3 runs, every run including the
-#     final fdatasync; the engine's peak RSS for 256 MiB and 1 GiB;
-#  2. the same file paced per connection as a CDN does (limit_rate 40m): curl, aria2c -x4 and
-#     the engine with c=4 and c=16 (a task uses at most 4 connections).
+#     segments (the address carries c=4); the engine's resident set just before its download
+#     starts and at its peak;
+#  2. the same file paced per connection as a CDN does (limit_rate 40m): the same three.
 # Needs nginx-light and aria2 (scripts/bootstrap) and a Release build with
 # -DQUORVEL_BUILD_BENCH=ON:
 #
 #   bench/download_bench.sh <build folder> [work folder, default a temporary one]
+#
+# BENCH_ROUNDS sets the rounds (default 5; 3 for the paced file); BENCH_SIZE_MIB makes the file
+# smaller for a quick check (the figures are for 1 GiB).
 set -euo pipefail
 
 BUILD=${1:?build folder}
@@ -16,11 +21,10 @@ WORK=${2:-$(mktemp -d)}
 ENGINE="$BUILD/bench/bench_download"
 [ -x "$ENGINE" ] || { echo "no $ENGINE (configure with -DQUORVEL_BUILD_BENCH=ON)" >&2; exit 2; }
 mkdir -p "$WORK/www" "$WORK/out" "$WORK/nginx"
-# BENCH_SIZE_MIB makes the large file smaller for a quick check (the figures are for 1 GiB).
 SIZE=$((${BENCH_SIZE_MIB:-1024} * 1024 * 1024))
-SMALL=$((SIZE / 4))
+ROUNDS=${BENCH_ROUNDS:-5}
+PACED_ROUNDS=${BENCH_ROUNDS:-3}
 head -c "$SIZE" /dev/urandom > "$WORK/www/big.bin"
-head -c "$SMALL" "$WORK/www/big.bin" > "$WORK/www/small.bin"
 
 PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 cat > "$WORK/nginx/nginx.conf" <<CONF
@@ -46,45 +50,61 @@ http {
 CONF
 nginx -c "$WORK/nginx/nginx.conf" -p "$WORK/nginx" &
 NGINX=$!
-trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www"' EXIT
-for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/small.bin" -r 0-0 && break; sleep 0.1; done
+trap 'kill $NGINX 2>/dev/null || true; rm -rf "$WORK/out" "$WORK/www" "$WORK/store"' EXIT
+for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$PORT/big.bin" -r 0-0 && break; sleep 0.1; done
 
-seconds() { # command...: the seconds of the command, synced file included
+seconds() { # command...: the seconds of the whole process, synced file included; its output in $WORK/last.out
   local start end
   start=$(date +%s.%N)
-  "$@" > /dev/null
+  "$@" > "$WORK/last.out"
   sync -d "$WORK/out/"* 2>/dev/null || sync
   end=$(date +%s.%N)
   echo "$end - $start" | bc -l
 }
-median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 clean() { rm -rf "$WORK/out" "$WORK/store"; mkdir -p "$WORK/out"; }
-engine() { # url: seconds of the engine (its own figure, synced file included)
-  clean
-  "$ENGINE" "$1" "$2" "$WORK/out" "$WORK/store" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p'
-}
-engine_rss() { clean; "$ENGINE" "$1" "$2" "$WORK/out" "$WORK/store" | sed -n 's/.*peak_rss_kib=\([0-9]*\).*/\1/p'; }
 mbps() { echo "scale=0; $1 / 1000000 / $2" | bc -l; }
+ratio() { echo "scale=2; $1 / $2" | bc -l; }
+field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" "$WORK/last.out"; }
 
-run_case() { # label, path prefix, engine connections...
-  local label=$1 prefix=$2; shift 2
-  local url="http://127.0.0.1:$PORT/$prefix" c=() a=() e
-  for _ in 1 2 3; do clean; c+=("$(seconds curl -s -o "$WORK/out/big.bin" "${url}big.bin")"); done
-  for _ in 1 2 3; do clean; a+=("$(seconds aria2c -q -x4 -s4 -k1M --file-allocation=none -d "$WORK/out" -o big.bin "${url}big.bin")"); done
-  local curl_s aria_s
-  curl_s=$(median "${c[@]}"); aria_s=$(median "${a[@]}")
-  echo "$label ($((SIZE >> 20)) MiB): curl -> $(mbps $SIZE "$curl_s") MB/s, aria2c -x4 -> $(mbps $SIZE "$aria_s") MB/s"
-  for connections in "$@"; do
-    e=()
-    for _ in 1 2 3; do e+=("$(engine "${url}big.bin?c=$connections" $SIZE)"); done
-    local engine_s
-    engine_s=$(median "${e[@]}")
-    echo "$label: engine c=$connections -> $(mbps $SIZE "$engine_s") MB/s," \
-      "$(echo "scale=2; $curl_s / $engine_s" | bc -l)x curl, $(echo "scale=2; $aria_s / $engine_s" | bc -l)x aria2c"
-  done
+RSS_BEFORE=0 RSS_PEAK=0 RSS_GROWTH=-1 LAST=0
+run_tool() { # tool, url: one timed run of the tool, its seconds in LAST
+  clean
+  case $1 in
+    curl) LAST=$(seconds curl -s -o "$WORK/out/big.bin" "$2") ;;
+    aria2c) LAST=$(seconds aria2c -q -x4 -s4 -k1M --file-allocation=none -d "$WORK/out" -o big.bin "$2") ;;
+    engine)
+      LAST=$(seconds "$ENGINE" "$2?c=4" "$SIZE" "$WORK/out" "$WORK/store")
+      [ -n "$(field seconds)" ] || { echo "the engine's download failed" >&2; exit 1; }
+      local before peak
+      before=$(field rss_before_kib) peak=$(field peak_rss_kib)
+      if [ $((peak - before)) -gt "$RSS_GROWTH" ]; then RSS_BEFORE=$before RSS_PEAK=$peak RSS_GROWTH=$((peak - before)); fi ;;
+  esac
 }
 
-run_case "loopback" "" 4
-echo "engine peak RSS: $((SMALL >> 20)) MiB -> $(engine_rss "http://127.0.0.1:$PORT/small.bin?c=4" $SMALL) KiB," \
-  "$((SIZE >> 20)) MiB -> $(engine_rss "http://127.0.0.1:$PORT/big.bin?c=4" $SIZE) KiB"
-run_case "paced 40m per connection" "paced/" 4 16
+run_case() { # label, path prefix, rounds
+  local label=$1 url="http://127.0.0.1:$PORT/${2}big.bin" rounds=$3 round tools c=() a=() e=()
+  for round in $(seq "$rounds"); do
+    case $((round % 3)) in
+      1) tools="curl aria2c engine" ;;
+      2) tools="aria2c engine curl" ;;
+      0) tools="engine curl aria2c" ;;
+    esac
+    for tool in $tools; do
+      run_tool "$tool" "$url"
+      case $tool in curl) c+=("$LAST") ;; aria2c) a+=("$LAST") ;; engine) e+=("$LAST") ;; esac
+    done
+  done
+  local curl_s aria_s engine_s
+  curl_s=$(median "${c[@]}") aria_s=$(median "${a[@]}") engine_s=$(median "${e[@]}")
+  echo "$label ($((SIZE >> 20)) MiB, median of $rounds interleaved rounds, whole processes):"
+  echo "  curl (1 connection) $(printf '%.3f' "$curl_s") s -> $(mbps $SIZE "$curl_s") MB/s"
+  echo "  aria2c -x4          $(printf '%.3f' "$aria_s") s -> $(mbps $SIZE "$aria_s") MB/s"
+  echo "  engine, 4 segments  $(printf '%.3f' "$engine_s") s -> $(mbps $SIZE "$engine_s") MB/s:" \
+    "$(ratio "$curl_s" "$engine_s")x curl, $(ratio "$aria_s" "$engine_s")x aria2c -x4"
+}
+
+run_case "loopback" "" "$ROUNDS"
+echo "  engine resident set for $((SIZE >> 20)) MiB: ${RSS_BEFORE} KiB before the download, ${RSS_PEAK} KiB at its peak," \
+  "+$((RSS_GROWTH / 1024)) MiB (the largest growth of the rounds)"
+run_case "paced 40m per connection" "paced/" "$PACED_ROUNDS"

@@ -428,6 +428,9 @@ private:
     void writeFailureRecord(const DownloadTaskState &task);
     void failForLackOfDiskSpace(const QString &id);
     void prepareTransfer(const QString &id, const DownloadInfo &info, const DownloadTaskState &started);
+    // The rest of the preparation once the segments to start from are known: the plan, the
+    // space check, the partial file and the first requests.
+    void planTransfer(const QString &id, const ActiveDownload &active, qint64 size, QList<DownloadSegment> segments);
     void handleAddressFailure(const QString &id, const std::exception_ptr &error);
     void finishAcquisition(const QString &id);
     platform::SharedTask<BatchResult> startAddressBatch(const QString &lead);
@@ -508,6 +511,23 @@ private:
     void handleIntegrityResult(const QString &id, const QUuid &token, const IntegrityResult &result,
                                const QString &expectedSHA1);
     void finalize(const QString &id);
+    // Drops what a task's transfer kept beside the task list once its file is finished.
+    void releaseFinishedTransfer(const QString &id, const DownloadTaskState &task);
+    // The task's change to completed at `destination` (after `change`, when given), its
+    // immediate save and the completion hook.
+    void markCompleted(const QString &id, const QString &destination,
+                       const std::function<void(DownloadTaskState &)> &change);
+    // A planned task without partial file whose final name holds a file of the task's size.
+    static bool finishedFileMayBeThere(const QString &destination, qint64 size);
+    // Completes the task with the file under its final name when that file has the announced
+    // SHA-1 (checked off the main thread) or no SHA-1 was announced; otherwise the transfer
+    // starts from `fallback`.
+    void takeFinishedFile(const QString &id, const ActiveDownload &active, qint64 size,
+                          const QList<DownloadSegment> &fallback);
+    void adoptFinishedFile(const QString &id, qint64 size);
+    static QCoro::Task<void> checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token, QString path,
+                                               QString expected, ActiveDownload active, qint64 size,
+                                               QList<DownloadSegment> fallback);
 
     static QCoro::Task<void> foldProgressLater(QPointer<DownloadEngine> self, std::shared_ptr<platform::Clock> clock,
                                                platform::CancelToken lifetime);

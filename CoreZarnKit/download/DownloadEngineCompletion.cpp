@@ -143,20 +143,53 @@ void DownloadEngine::handleIntegrityResult(const QString &id, const QUuid &token
     pump();
 }
 
-void DownloadEngine::finalize(const QString &id)
+void DownloadEngine::releaseFinishedTransfer(const QString &id, const DownloadTaskState &task)
 {
-    const auto index = taskIndex(id);
-    if (!index)
-        return;
     m_integrityVerificationTokens.remove(id);
-    const DownloadTaskState before = m_tasks[*index];
-    if (before.segments) {
-        for (const DownloadSegment &segment : *before.segments)
+    if (task.segments) {
+        for (const DownloadSegment &segment : *task.segments)
             m_liveReceived.remove(segmentKey(id, segment.index));
     }
     m_salvageCounts.remove(id);
     m_singleStreamTasks.remove(id);
     m_perLinkLimits.remove(id);
+}
+
+void DownloadEngine::markCompleted(const QString &id, const QString &destination,
+                                   const std::function<void(DownloadTaskState &)> &change)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    const DownloadTaskState before = m_tasks[*index];
+    DownloadTaskState &task = m_tasks[*index];
+    if (change)
+        change(task);
+    task.status = Status::completed;
+    task.receivedBytes = task.totalBytes;
+    task.destinationPath = destination;
+    const DownloadTaskState after = task;
+    emit changed();
+    noteTaskChange(before, after);
+    resetSpeedTracking(id, true);
+    m_downloadURLs.remove(id);
+    m_downloadInfoCache.remove(id);
+    forgetTransferState(id);
+    // Written at once, not after the save debounce: the shorter the time in which the store
+    // still holds a running task for a finished file, the better.
+    m_store->scheduleSave(m_tasks);
+    schedulePersist();
+    if (m_onCompleted)
+        m_onCompleted(after);
+}
+
+void DownloadEngine::finalize(const QString &id)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    const DownloadTaskState before = m_tasks[*index];
+    releaseFinishedTransfer(id, before);
     const QString partial = DownloadPaths::partialPath(before.destinationPath);
     std::optional<QString> target;
     std::exception_ptr error;
@@ -169,23 +202,7 @@ void DownloadEngine::finalize(const QString &id)
         error = std::current_exception();
     }
     if (target) {
-        DownloadTaskState &task = m_tasks[*index];
-        task.status = Status::completed;
-        task.receivedBytes = task.totalBytes;
-        task.destinationPath = *target;
-        const DownloadTaskState after = task;
-        emit changed();
-        noteTaskChange(before, after);
-        resetSpeedTracking(id, true);
-        m_downloadURLs.remove(id);
-        m_downloadInfoCache.remove(id);
-        forgetTransferState(id);
-        // Written at once: a process ended within the save debounce must not fetch the file
-        // again under a numbered name.
-        m_store->scheduleSave(m_tasks);
-        schedulePersist();
-        if (m_onCompleted)
-            m_onCompleted(after);
+        markCompleted(id, *target, {});
     } else {
         PendingFailure failure;
         failure.phase = QStringLiteral("finalize");
@@ -206,6 +223,70 @@ void DownloadEngine::finalize(const QString &id)
         noteTaskChange(before, after);
         schedulePersist();
     }
+    pump();
+}
+
+// ---- a finished file found under its final name
+
+bool DownloadEngine::finishedFileMayBeThere(const QString &destination, qint64 size)
+{
+    if (size < 1 || QFile::exists(DownloadPaths::partialPath(destination)))
+        return false;
+    const QFileInfo final(destination);
+    return final.isFile() && !final.isSymLink() && final.size() == size;
+}
+
+void DownloadEngine::takeFinishedFile(const QString &id, const ActiveDownload &active, qint64 size,
+                                      const QList<DownloadSegment> &fallback)
+{
+    const auto index = taskIndex(id);
+    if (!index || m_tasks[*index].status != Status::running)
+        return;
+    const QString destination = m_tasks[*index].destinationPath;
+    const auto expected = usableSHA1(m_tasks[*index].expectedSHA1);
+    if (!expected) {
+        adoptFinishedFile(id, size);
+        return;
+    }
+    const QUuid token = QUuid::createUuid();
+    m_integrityVerificationTokens.insert(id, token);
+    checkFinishedFile(QPointer<DownloadEngine>(this), id, token, destination, *expected, active, size, fallback);
+}
+
+QCoro::Task<void> DownloadEngine::checkFinishedFile(QPointer<DownloadEngine> self, QString id, QUuid token,
+                                                    QString path, QString expected, ActiveDownload active, qint64 size,
+                                                    QList<DownloadSegment> fallback)
+{
+    std::optional<QString> digest;
+    try {
+        digest = co_await runOnThreadPool([path] { return FileSHA1::hash(path, FileSHA1::kChunkSize); });
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    const auto stored = self->m_integrityVerificationTokens.constFind(id);
+    if (stored == self->m_integrityVerificationTokens.constEnd() || *stored != token)
+        co_return;
+    self->m_integrityVerificationTokens.remove(id);
+    const auto index = self->taskIndex(id);
+    if (!index || self->m_tasks[*index].status != Status::running)
+        co_return;
+    if (digest && digest->compare(expected, Qt::CaseInsensitive) == 0)
+        self->adoptFinishedFile(id, size);
+    else
+        self->planTransfer(id, active, size, fallback);
+}
+
+void DownloadEngine::adoptFinishedFile(const QString &id, qint64 size)
+{
+    const auto index = taskIndex(id);
+    if (!index)
+        return;
+    releaseFinishedTransfer(id, m_tasks[*index]);
+    markCompleted(id, m_tasks[*index].destinationPath, [size](DownloadTaskState &task) {
+        task.totalBytes = size;
+        task.segments = QList<DownloadSegment>{DownloadSegment{0, 0, size - 1, size}};
+    });
     pump();
 }
 

@@ -508,14 +508,34 @@ void DownloadEngine::prepareTransfer(const QString &id, const DownloadInfo &info
         });
     }
 
-    QString destination = task(id)->destinationPath;
+    const QString destination = task(id)->destinationPath;
     QList<DownloadSegment> segments = task(id)->segments.value_or(QList<DownloadSegment>());
     const bool hasProgress = std::any_of(segments.cbegin(), segments.cend(), [](const auto &s) { return s.received > 0; });
-    if (hasProgress && !QFile::exists(DownloadPaths::partialPath(destination))) {
-        // The partial file is gone: its progress means nothing any more.
-        segments.clear();
-        m_salvageCounts.remove(id);
+    if (!segments.isEmpty() && !QFile::exists(DownloadPaths::partialPath(destination))) {
+        QList<DownloadSegment> fallback = segments;
+        if (hasProgress) {
+            // The partial file is gone: its progress means nothing any more.
+            fallback.clear();
+            m_salvageCounts.remove(id);
+        }
+        // A run that ended between the rename of its finished file and the save of the
+        // completion left the task planned, without partial file, and the file under its final
+        // name: that file is taken (after its SHA-1 check) instead of being fetched again.
+        if (finishedFileMayBeThere(destination, size)) {
+            takeFinishedFile(id, active, size, fallback);
+            return;
+        }
+        segments = fallback;
     }
+    planTransfer(id, active, size, segments);
+}
+
+void DownloadEngine::planTransfer(const QString &id, const ActiveDownload &active, qint64 size,
+                                  QList<DownloadSegment> segments)
+{
+    if (!taskIndex(id))
+        return;
+    const QString destination = task(id)->destinationPath;
     if (segments.isEmpty() && size < 1)
         segments = {DownloadSegment{0, 0, -1, 0}};
     updateTask(id, [&](DownloadTaskState &task) {

@@ -508,6 +508,10 @@ void DownloadEngine::receiveSegmentData(const QString &key, qint64 written, std:
             m_progressFlushScheduled = true;
             foldProgressLater(QPointer<DownloadEngine>(this), m_clock, m_lifetime);
         }
+        // The debounced save folds the live counts in: while bytes arrive the store is
+        // written about once a second, so a run that ends abruptly loses at most the bytes
+        // of the last second, even in the middle of a long block.
+        schedulePersist();
     }
     if (writeError) {
         failWrite(id, std::system_error(*writeError, std::generic_category(), "write"), current);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -157,6 +158,48 @@ TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
     EXPECT_TRUE(matchesPattern(0, head.data(), head.size()));
     // The stale bytes were not served: the file was cut before any download.
     EXPECT_EQ(head.size(), 1000u);
+}
+
+TEST(FFMcio, AMapOfAnotherSizeLeavesNoOldByteInTheCacheFile)
+{
+    // Workers held at their start: whatever the file holds right after the open is what the
+    // open left of the old resource.
+    VirtualWaits clock(VirtualWaits::Held);
+    RangeServer server;
+    server.addResource("/r.bin", 3 * B);
+    TempDir dir;
+    const std::string cache = dir.file("r.cache");
+    {
+        std::ofstream stale(cache, std::ios::binary);
+        stale << std::string(static_cast<size_t>(4 * B), '\xAA');
+        FFMcioBlocks other;
+        other.reset(4 * B + 1);
+        for (int64_t i = 0; i < 4; ++i)
+            other.set(i);
+        ASSERT_TRUE(mcio_map_write_file(other, cache + ".map"));
+    }
+    Mcio m = openMcio(server.url("/r.bin"), cache);
+    ASSERT_TRUE(m);
+    // The blocks of the file that hold a run of old bytes (the resource's own bytes have no
+    // such run).
+    const auto oldBytesAt = [&] {
+        std::vector<int64_t> blocks;
+        std::ifstream file(cache, std::ios::binary);
+        std::vector<char> block(static_cast<size_t>(B));
+        const std::string run(256, '\xAA');
+        for (int64_t i = 0; file.read(block.data(), B) || file.gcount() > 0; ++i) {
+            if (std::search(block.begin(), block.begin() + file.gcount(), run.begin(), run.end()) != block.begin() + file.gcount())
+                blocks.push_back(i);
+        }
+        return blocks;
+    };
+    EXPECT_EQ(oldBytesAt(), std::vector<int64_t>{});
+    clock.move();
+    const std::vector<uint8_t> all = readAt(m.get(), 0, 3 * B);
+    ASSERT_EQ(all.size(), static_cast<size_t>(3 * B));
+    EXPECT_TRUE(matchesPattern(0, all.data(), all.size()));
+    m.reset();
+    EXPECT_EQ(oldBytesAt(), std::vector<int64_t>{});
 }
 
 TEST(FFMcio, ReadOnlyOverlayReadsWithoutWriting)

@@ -32,6 +32,10 @@ struct DownloadEngineProbe {
         engine.m_liveReceived.insert(key, bytes);
     }
     static qint64 liveCount(const DownloadEngine &engine) { return engine.m_liveReceived.size(); }
+    static qint64 liveReceived(const DownloadEngine &engine, const QString &key)
+    {
+        return engine.m_liveReceived.value(key);
+    }
     static void cacheAddress(DownloadEngine &engine, const QString &id, const DownloadInfo &info, const QDateTime &at)
     {
         engine.m_downloadInfoCache.insert(id, {info, at});

@@ -243,6 +243,106 @@ TEST_F(DownloadTransferTest, AFreeConnectionSplitsTheRunningBlockAtTheMiddleOfIt
     m_engine->pause(r.name);
 }
 
+TEST_F(DownloadTransferTest, ARunningBlockIsSavedEverySecondAndAKillLosesOnlyTheLastSecond)
+{
+    // One 4 MB block at 2 MB/s: the store must follow it while it runs, not only when it ends.
+    const Resource r = resource(QStringLiteral("long"), 4'000'000, 2'000'000);
+    const QString id = add(r);
+    const QString key = DownloadEngine::segmentKey(id, 0);
+    const auto live = [&] { return DownloadEngineProbe::liveReceived(*m_engine, key); };
+    const auto stored = [&] {
+        const auto tasks = readStore(path(QStringLiteral("store")));
+        return tasks.isEmpty() ? -1 : tasks.first().receivedBytes;
+    };
+    qint64 saved = 0;
+    for (int second = 0; second < 3; ++second) {
+        const qint64 before = live();
+        ASSERT_TRUE(waitUntil([&] { return live() >= before + 200'000; }));
+        const qint64 arrived = live();
+        advance(1.0);
+        saved = stored();
+        EXPECT_GE(saved, arrived) << "save " << second;
+        EXPECT_LT(saved, r.size);
+    }
+    ASSERT_EQ(status(id), Status::running);
+
+    // Ended without a word, then started again from the store: the block goes on from the
+    // last save.
+    m_engine.reset();
+    m_engine = makeEngine(path(QStringLiteral("store")));
+    m_engine->addResolvedFile(addresses({address(r)}), r.name, {}, 0, folder());
+    m_engine->resume(id);
+    ASSERT_TRUE(waitFor(id, Status::completed));
+    EXPECT_EQ(cdnLog(r.name).back().range, QStringLiteral("bytes=%1-3999999").arg(saved));
+    EXPECT_EQ(fileSHA1(QDir(folder()).filePath(QStringLiteral("long.bin"))), r.sha1);
+}
+
+TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartialFileIsGone)
+{
+    // What a run that ended between the rename and the save leaves: the task planned with
+    // progress, no partial file, and a file under the final name.
+    struct Case {
+        const char *name;
+        bool announceSHA1;
+        bool sameBytes;
+        qint64 sizeChange;
+        bool planned;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"checked", true, true, 0, true, true},
+        {"unannounced", false, true, 0, true, true},
+        {"otherbytes", true, false, 0, true, false},
+        {"othersize", false, true, -1, true, false},
+        // Never started: a file of the same name is someone else's, however alike.
+        {"unplanned", true, true, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Resource r = resource(QString::fromLatin1(c.name), 300'000);
+        DownloadInfo info = address(r);
+        if (!c.announceSHA1)
+            info.expectedSHA1.reset();
+        QByteArray bytes = fetch(info);
+        ASSERT_EQ(bytes.size(), r.size);
+        if (!c.sameBytes)
+            bytes[1000] = char(bytes[1000] ^ 0x55);
+        bytes.resize(bytes.size() + c.sizeChange);
+        const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
+        QDir().mkpath(folder());
+        QFile final(file);
+        ASSERT_TRUE(final.open(QIODevice::WriteOnly));
+        final.write(bytes);
+        final.close();
+        DownloadTaskState task = storedTask(r.name, Status::paused, file, r.size, c.planned ? 200'000 : 0);
+        if (c.planned)
+            task.segments = QList<czk::DownloadSegment>{{0, 0, 149'999, 150'000}, {1, 150'000, 299'999, 50'000}};
+        seedStore(path(r.name), {task});
+        const size_t requestsBefore = cdnLog(r.name).size();
+        m_engine = makeEngine(path(r.name));
+        int completions = 0;
+        m_engine->setOnCompleted([&](const DownloadTaskState &) { ++completions; });
+        m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
+        m_engine->resume(r.name);
+        ASSERT_TRUE(waitFor(r.name, Status::completed));
+        EXPECT_EQ(completions, 1);
+        const auto done = *m_engine->task(r.name);
+        EXPECT_EQ(done.receivedBytes, r.size);
+        EXPECT_EQ(cdnLog(r.name).size() == requestsBefore, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(done.destinationPath, file);
+            EXPECT_EQ(QDir(folder()).entryList(QStringList{r.name + u'*'}, QDir::Files), QStringList{r.name + QStringLiteral(".bin")});
+        } else {
+            EXPECT_EQ(done.destinationPath, QDir(folder()).filePath(r.name + QStringLiteral("(1).bin")));
+            EXPECT_EQ(fileSHA1(done.destinationPath), r.sha1);
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            const auto tasks = readStore(path(r.name));
+            return !tasks.isEmpty() && tasks.first().status == Status::completed;
+        }));
+    }
+}
+
 TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
 {
     const Resource r = resource(QStringLiteral("busy"), 4096);

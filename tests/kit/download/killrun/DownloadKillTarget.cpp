@@ -1,9 +1,15 @@
 // A program that downloads one file with the download engine and exits 0 once it is complete
-// (for the kill test, which ends it at random moments and starts it again). The service route
-// and test CA come from the environment (QUORVEL_SERVICE_BASE, QUORVEL_TEST_CA).
+// (for the kill tests and the download soak, which end it at chosen or random moments and
+// start it again). The service route and test CA come from the environment
+// (QUORVEL_SERVICE_BASE, QUORVEL_TEST_CA).
 //
 // Arguments: store folder, destination folder, task id, file name, address, cookie name,
 // cookie value, size, SHA-1.
+//
+// It prints "loaded <received bytes>" for the task the store held at start ("loaded none"
+// without one) and "completed" once the file has its final name. With
+// QUORVEL_KILL_AT_COMPLETION=1 it kills itself right there, before the completion can reach
+// the store.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
 #include "CoreZarnKit/api/SessionStorage.h"
@@ -16,6 +22,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -67,7 +74,19 @@ int main(int argc, char **argv)
         }
     };
     QObject::connect(&engine, &czk::DownloadEngine::changed, &app, finishIfDone, Qt::QueuedConnection);
+    const bool killAtCompletion = qEnvironmentVariableIntValue("QUORVEL_KILL_AT_COMPLETION") == 1;
+    engine.setOnCompleted([killAtCompletion](const czk::DownloadTaskState &) {
+        std::printf("completed\n");
+        std::fflush(stdout);
+        if (killAtCompletion)
+            ::raise(SIGKILL);
+    });
     const auto existing = engine.task(id);
+    if (existing)
+        std::printf("loaded %lld\n", static_cast<long long>(existing->receivedBytes));
+    else
+        std::printf("loaded none\n");
+    std::fflush(stdout);
     if (existing && existing->status == czk::DownloadTaskState::Status::completed)
         return 0;
     engine.addResolvedFile(resolver, id, address.fileName, address.fileSize, args[2], std::nullopt, std::nullopt,

@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""Soak of the download engine killed with SIGKILL at random moments of a multi-block download,
+outside CI (ctest label "soak", or by hand).
+
+Starts the stand-in, registers a generated resource on its CDN host, paced per connection so
+that every kill lands in the middle of a transfer, and downloads it with the kill target
+(tests/kit/download/killrun) over four connections. Each run starts the target on a fresh
+store, kills it a random time (up to --max-delay) after the CDN began sending to it, starts it
+again on the same store, and so on; after its
+share of random kills, one more start is killed right when it reports the file complete, and a
+last start must finish. Then the file is checked.
+
+Per kill, the bytes the next start has to fetch again are those the CDN sent during the killed
+start that the store did not hold when it started again:
+    lost = stored before the start + sent during the start - stored after the kill.
+The engine saves its progress about once a second while bytes arrive, so a kill may lose what
+arrived in the last save interval and what was under way: at most the link's rate (connections
+x pace) for 1.1 s (the interval and the time the save takes to be written) plus one 64 KiB
+piece per connection. Bytes lost beyond that allowance are counted.
+
+Prints one line per kill and, at the end, for the download engine: runs, kills, files lost
+(no complete file), files corrupt (other bytes), bytes fetched again beyond the last save
+interval, and duplicate final files (any other file beside the final one, such as a numbered
+copy or a partial file left over). The aim is all zeros.
+
+    tests/soak/soak_download_kills.py [--target build/tests/kit/download_kill_target]
+        [--kills 100] [--kills-per-run 20] [--size-mib 256] [--pace 2500000] [--max-delay 3]
+        [--seed N]
+"""
+import argparse
+import hashlib
+import json
+import os
+import random
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+CDN = "cdn.zarncdn.example"
+CONNECTIONS = 4
+SAVE_INTERVAL = 1.1
+PIECE = 65536
+
+
+class StandIn:
+    def __init__(self, root: str) -> None:
+        self.process = subprocess.Popen(["/usr/bin/python3", os.path.join(root, "tests", "service", "standin.py")],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        ready = json.loads(self.process.stdout.readline())
+        self.http_port, self.https_port, self.ca_file = ready["http_port"], ready["https_port"], ready["ca_file"]
+
+    def call(self, method: str, path: str, host: str = CDN, payload=None):
+        data = None if payload is None else json.dumps(payload).encode()
+        request = urllib.request.Request(f"http://127.0.0.1:{self.http_port}{path}", data=data, method=method,
+                                         headers={"Host": host, "Content-Type": "application/json"})
+        with urllib.request.urlopen(request) as answer:
+            body = answer.read()
+        return json.loads(body) if body else None
+
+    def sent(self, name: str) -> int:
+        return sum(entry["sent"] for entry in self.call("GET", "/__test/cdn/log") if entry["name"] == name)
+
+    def stop(self) -> None:
+        self.process.stdin.close()
+        self.process.wait()
+
+
+class Target:
+    """One start of the kill target; reads its "loaded" and "completed" lines."""
+
+    def __init__(self, program: str, arguments, env) -> None:
+        self.process = subprocess.Popen([program] + arguments, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+        self.started = time.monotonic()
+        self.lines = []
+        self.pending = b""
+
+    def poll_lines(self, timeout: float) -> None:
+        ready, _, _ = select.select([self.process.stdout], [], [], max(0.0, timeout))
+        if not ready:
+            return
+        chunk = os.read(self.process.stdout.fileno(), 4096)
+        if not chunk:
+            return
+        self.pending += chunk
+        *complete, self.pending = self.pending.split(b"\n")
+        self.lines += [line.decode() for line in complete]
+
+    def loaded(self):
+        """The received bytes of the stored task at start (0 without one); None until printed."""
+        for line in self.lines:
+            if line.startswith("loaded "):
+                value = line.split()[1]
+                return 0 if value == "none" else int(value)
+        return None
+
+    def wait_until(self, deadline: float, condition) -> bool:
+        while time.monotonic() < deadline:
+            if condition():
+                return True
+            if self.process.poll() is not None:
+                self.poll_lines(0.05)
+                return condition()
+            self.poll_lines(min(0.05, deadline - time.monotonic()))
+        return condition()
+
+    def kill(self) -> None:
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+        self.process.wait()
+        self.poll_lines(0.0)
+        self.process.stdout.close()
+
+    def finish(self, limit: float) -> int:
+        self.wait_until(time.monotonic() + limit, lambda: self.process.poll() is not None)
+        if self.process.poll() is None:
+            self.kill()
+            return -1
+        self.poll_lines(0.0)
+        self.process.stdout.close()
+        return self.process.returncode
+
+
+def mb(n: int) -> str:
+    return f"{n / 1e6:.1f} MB"
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("--target", default=os.path.join(root, "build", "tests", "kit", "download_kill_target"))
+    parser.add_argument("--kills", type=int, default=100, help="random kills in all")
+    parser.add_argument("--kills-per-run", type=int, default=20)
+    parser.add_argument("--size-mib", type=int, default=256)
+    parser.add_argument("--pace", type=int, default=2_500_000, help="bytes per second per connection")
+    parser.add_argument("--max-delay", type=float, default=3.0,
+                        help="longest time a start transfers before its kill")
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    if not os.access(args.target, os.X_OK):
+        print(f"no kill target at {args.target} (build the target download_kill_target)", file=sys.stderr)
+        return 2
+    seed = args.seed if args.seed is not None else random.randrange(1 << 32)
+    chance = random.Random(seed)
+    size = args.size_mib << 20
+    allowance = int(CONNECTIONS * args.pace * SAVE_INTERVAL) + CONNECTIONS * PIECE
+    print(f"seed {seed}; {args.size_mib} MiB per run, {CONNECTIONS} connections at {mb(args.pace)}/s each; "
+          f"allowance per kill {mb(allowance)}", flush=True)
+
+    stand_in = StandIn(root)
+    env = dict(os.environ, QUORVEL_SERVICE_BASE=f"http://127.0.0.1:{stand_in.http_port},https://127.0.0.1:{stand_in.https_port}",
+               QUORVEL_TEST_CA=stand_in.ca_file)
+    env.pop("QUORVEL_KILL_AT_COMPLETION", None)
+    runs = kills = completion_kills = lost_files = corrupt = duplicates = 0
+    beyond = refetched = 0
+    try:
+        with tempfile.TemporaryDirectory(prefix="download-kill-soak-") as work:
+            remaining = args.kills
+            while remaining > 0:
+                runs += 1
+                run_kills = min(args.kills_per_run, remaining)
+                remaining -= run_kills
+                name = f"soak{runs}"
+                resource = stand_in.call("POST", "/__test/cdn/resource",
+                                         payload={"name": name, "size": size, "pace": args.pace})
+                folder = os.path.join(work, name)
+                arguments = [os.path.join(folder, "store"), os.path.join(folder, "downloads"), name, f"{name}.bin",
+                             f"https://{CDN}{resource['path']}?c={CONNECTIONS}", resource["cookie"][0],
+                             resource["cookie"][1], str(size), resource["sha1"]]
+                stored = 0
+                previous = None  # (label, stored before, sent during) of the last killed start
+
+                def start() -> Target:
+                    nonlocal previous, stored, beyond, refetched
+                    t = Target(args.target, arguments, env)
+                    if not t.wait_until(time.monotonic() + 30, lambda: t.loaded() is not None):
+                        raise RuntimeError("the kill target did not start")
+                    now_stored = t.loaded()
+                    if previous is not None:
+                        label, before, during = previous
+                        lost = max(0, before + during - now_stored)
+                        over = max(0, lost - allowance)
+                        refetched += lost
+                        beyond += over
+                        print(f"run {runs} {label}: stored {mb(before)} -> {mb(now_stored)}, sent {mb(during)}, "
+                              f"lost {mb(lost)}{'  BEYOND THE ALLOWANCE' if over else ''}", flush=True)
+                    previous = None
+                    stored = now_stored
+                    return t
+
+                def sent_by(t: Target, base: int) -> int:
+                    # The stand-in notices a killed client at its next write.
+                    time.sleep(0.1)
+                    return stand_in.sent(name) - base
+
+                finished = False
+                for kill in range(1, run_kills + 1):
+                    base = stand_in.sent(name)
+                    t = start()
+                    # The delay counts from the first bytes of this start, so that the kill
+                    # lands in the transfer however long the start-up takes.
+                    t.wait_until(time.monotonic() + 60,
+                                 lambda: t.process.poll() is not None or stand_in.sent(name) > base)
+                    delay = chance.uniform(0.05, args.max_delay)
+                    t.wait_until(time.monotonic() + delay, lambda: t.process.poll() is not None)
+                    t.kill()
+                    during = sent_by(t, base)
+                    if t.process.returncode != -signal.SIGKILL:
+                        finished = t.process.returncode == 0
+                        print(f"run {runs}: the start before kill {kill} ended by itself with {t.process.returncode}",
+                              flush=True)
+                        break
+                    kills += 1
+                    previous = (f"kill {kill} {delay:.2f} s into the transfer", stored, during)
+                if not finished:
+                    # One more start, killed right when it reports the file complete; the start
+                    # after it must fetch nothing.
+                    base = stand_in.sent(name)
+                    t = start()
+                    t.wait_until(time.monotonic() + 3600, lambda: "completed" in t.lines or t.process.poll() is not None)
+                    t.kill()
+                    if t.process.returncode == -signal.SIGKILL:
+                        completion_kills += 1
+                    sent_by(t, base)
+                    base = stand_in.sent(name)
+                    last = Target(args.target, arguments, env)
+                    code = last.finish(3600)
+                    after = sent_by(last, base)
+                    if after:
+                        print(f"run {runs}: the start after the kill at completion fetched {mb(after)}  BEYOND THE ALLOWANCE",
+                              flush=True)
+                        beyond += after
+                    if code != 0:
+                        print(f"run {runs}: the last start ended with {code}", flush=True)
+                downloads = os.path.join(folder, "downloads")
+                final = os.path.join(downloads, f"{name}.bin")
+                others = sorted(f for f in os.listdir(downloads) if f != f"{name}.bin") if os.path.isdir(downloads) else []
+                duplicates += len(others)
+                outcome = "ok"
+                if not os.path.isfile(final):
+                    lost_files += 1
+                    outcome = "LOST"
+                else:
+                    digest = hashlib.sha1()
+                    with open(final, "rb") as f:
+                        for piece in iter(lambda: f.read(1 << 20), b""):
+                            digest.update(piece)
+                    if digest.hexdigest().upper() != resource["sha1"]:
+                        corrupt += 1
+                        outcome = "CORRUPT"
+                total = stand_in.sent(name)
+                print(f"run {runs}: {outcome}, sent {mb(total)} for {mb(size)}"
+                      f"{', other files ' + ', '.join(others) if others else ''}", flush=True)
+    finally:
+        stand_in.stop()
+    print(f"download engine: runs {runs}, kills {kills} (+{completion_kills} at completion), files lost {lost_files}, "
+          f"files corrupt {corrupt}, bytes fetched again beyond the last save interval {beyond} "
+          f"(fetched again in all: {mb(refetched)}), duplicate final files {duplicates}", flush=True)
+    return 1 if lost_files or corrupt or beyond or duplicates else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
