@@ -13,9 +13,12 @@ Test controls (upload host):
   POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "json", "hold", "hold_after"}
        the next matching multipart request ("initiate", "list", "part" (of that number, or
        any), "complete") is refused with the XML error (when "code" is given) or answered
-       with "json"; "hold" holds it before its body is read, "hold_after" holds a stored
-       part's answer (seconds; a client that goes away ends the hold)
+       with "json"; "hold" holds it before its body is read, "hold_after" holds the answer
+       of a stored part or of a completion that made its file (seconds; a client that goes
+       away, or a release, ends the hold)
+  POST /__test/oss/release                       ends every hold now
 """
+import asyncio
 import base64
 import calendar
 import hashlib
@@ -64,6 +67,8 @@ _uploads: Dict[str, MultipartUpload] = {}
 _objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
 # Scripted refusals and holds of multipart requests, oldest first.
 _faults: List[dict] = []
+# Raised by each release: holds begun before it end.
+_releases = [0]
 
 
 @on_reset
@@ -71,6 +76,14 @@ def _reset(settings):
     _uploads.clear()
     _objects.clear()
     _faults.clear()
+
+
+async def _hold(request: web.Request, seconds: float) -> None:
+    """Waits the seconds, or until a release; raises ClientGone when the client goes."""
+    released = _releases[0]
+    deadline = asyncio.get_running_loop().time() + seconds
+    while _releases[0] == released and asyncio.get_running_loop().time() < deadline:
+        await wire.wait(request, min(wire.POLL_INTERVAL, max(0.0, deadline - asyncio.get_running_loop().time())))
 
 
 def _take_fault(op: str, part: Optional[int] = None) -> Optional[dict]:
@@ -88,7 +101,7 @@ async def _apply_fault(request: web.Request, fault: Optional[dict]) -> Optional[
     if fault is None:
         return None
     if fault.get("hold"):
-        await wire.wait(request, float(fault["hold"]))
+        await _hold(request, float(fault["hold"]))
     if "code" in fault:
         raise StorageError(int(fault.get("status", 403)), fault["code"], fault.get("message", fault["code"]))
     if "json" in fault:
@@ -252,7 +265,7 @@ async def put(request: web.Request) -> web.StreamResponse:
                 os.unlink(old.path)
             found.parts[number] = Part(etag, size, path)
             if fault and fault.get("hold_after"):
-                await wire.wait(request, float(fault["hold_after"]))
+                await _hold(request, float(fault["hold_after"]))
             return web.Response(status=200, headers={"ETag": etag})
     except StorageError as error:
         await _drain(request)
@@ -278,7 +291,8 @@ async def post(request: web.Request) -> web.StreamResponse:
             return _xml(f"<InitiateMultipartUploadResult>\n  <Bucket>{escape(bucket)}</Bucket>\n"
                         f"  <Key>{escape(key)}</Key>\n  <UploadId>{upload_id}</UploadId>\n"
                         "</InitiateMultipartUploadResult>\n")
-        faulted = await _apply_fault(request, _take_fault("complete"))
+        fault = _take_fault("complete")
+        faulted = await _apply_fault(request, fault)
         if faulted is not None:
             return faulted
         found = _upload(query.get("uploadId"), bucket, key)
@@ -313,7 +327,10 @@ async def post(request: web.Request) -> web.StreamResponse:
     for part in found.parts.values():
         os.unlink(part.path)
     del _uploads[query["uploadId"]]
-    return _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+    answer = _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+    if fault and fault.get("hold_after"):
+        await _hold(request, float(fault["hold_after"]))
+    return answer
 
 
 @route(STORAGE_HOSTS, "GET", "/{key:path}")
@@ -374,6 +391,12 @@ async def faults_control(request: web.Request) -> web.StreamResponse:
         return web.json_response({"error": "op must be initiate, list, part or complete"}, status=400)
     _faults.append(fault)
     return web.json_response({"queued": len(_faults)})
+
+
+@route(hosts.UPLOAD, "POST", "/__test/oss/release")
+async def release_control(request: web.Request) -> web.StreamResponse:
+    _releases[0] += 1
+    return web.json_response({"released": True})
 
 
 @route(hosts.UPLOAD, "GET", "/__test/oss/objects")
