@@ -73,8 +73,32 @@ OSSUploader::OSSUploader(QNetworkAccessManager &session, QString storageDomain, 
 
 // ---- Shared pieces
 
+bool OSSUploader::isValidBucketName(const QString &bucket)
+{
+    constexpr qsizetype kMaxName = 253;
+    constexpr qsizetype kMaxLabel = 63;
+    if (bucket.isEmpty() || bucket.size() > kMaxName)
+        return false;
+    for (const QStringView label : QStringView(bucket).split(u'.')) {
+        if (label.isEmpty() || label.size() > kMaxLabel || label.front() == u'-' || label.back() == u'-')
+            return false;
+        for (const QChar c : label) {
+            const char16_t u = c.unicode();
+            const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                || u == u'-';
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString OSSUploader::host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const
 {
+    // The bucket becomes the first labels of the host the signed request goes to: anything
+    // else ("/", "#", "@", a blank) would send it to another address.
+    if (!isValidBucketName(bucket))
+        throw APIError::network(kInvalidURL);
     const QString endpoint = credentials.endpoint.value_or(QString()).isEmpty()
         ? region + QLatin1Char('.') + m_storageDomain
         : *credentials.endpoint;

@@ -90,7 +90,11 @@ public:
 
     // ---- Pieces every request shares
 
-    // bucket + "." + (the credentials' endpoint, or region + "." + storage domain).
+    // Whether the bucket is a sequence of DNS labels (letters, digits and hyphens, 1 to 63
+    // each, no hyphen at either end, joined by dots; 253 characters at most).
+    static bool isValidBucketName(const QString &bucket);
+    // bucket + "." + (the credentials' endpoint, or region + "." + storage domain); throws
+    // "无效的 OSS URL" for a bucket that is no sequence of DNS labels.
     QString host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const;
     // The clock's time as "Tue, 15 Dec 2026 21:05:29 GMT", in English whatever the locale.
     QString gmtDateString() const;
