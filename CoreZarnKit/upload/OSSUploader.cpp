@@ -8,12 +8,10 @@
 #include "CoreZarnKit/support/Graphemes.h"
 #include "CoreZarnKit/upload/LocalFileReader.h"
 #include "CoreZarnKit/upload/SendProgressDelegate.h"
-#include "CoreZarnKit/upload/UploadBodyDevice.h"
+#include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/crypto/Sha1.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -51,22 +49,17 @@ QString base64(const QString &text)
 }
 
 // The file the single upload streams, opened with the file system's error on failure.
-std::unique_ptr<QIODevice> openStreamedFile(const QString &path)
+std::shared_ptr<StorageRequestBody> openStreamedFile(const QString &path)
 {
     LocalFileReader reader(path);
-    auto file = std::make_unique<QFile>();
-    const int fd = reader.release();
-    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw std::system_error(EIO, std::generic_category(), "open " + path.toStdString());
-    }
-    return file;
+    const qint64 size = LocalFileReader::fileSize(path);
+    return StorageRequestBody::fromFile(reader.release(), size);
 }
 
 } // namespace
 
-OSSUploader::OSSUploader(QNetworkAccessManager &session, QString storageDomain, std::shared_ptr<platform::Clock> clock)
-    : m_session(session), m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
+OSSUploader::OSSUploader(QNetworkAccessManager &, QString storageDomain, std::shared_ptr<platform::Clock> clock)
+    : m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
       m_throttle(UploadThrottle::make(m_clock))
 {
 }
@@ -199,39 +192,21 @@ void OSSUploader::checkResponse(const platform::HttpResponse &response)
 }
 
 QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest request,
-                                                          std::unique_ptr<QIODevice> body, BytesSent onBytesSent,
-                                                          platform::CancelToken token, std::function<void()> onAnswer)
+                                                          std::shared_ptr<StorageRequestBody> body,
+                                                          BytesSent onBytesSent, platform::CancelToken token,
+                                                          std::function<void()> onAnswer)
 {
-    std::shared_ptr<UploadBodyDevice> device;
-    if (body) {
-        device = std::make_shared<UploadBodyDevice>(std::move(body));
-        request.bodyDevice = device;
-        std::weak_ptr<UploadBodyDevice> weak = device;
-        request.isHeld = [weak] {
-            auto held = weak.lock();
-            return held && held->isHeld();
+    std::function<void(qint64)> onSent;
+    if (body && onBytesSent) {
+        auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
+        std::weak_ptr<StorageRequestBody> weak = body;
+        onSent = [delegate, weak](qint64 sent) {
+            if (auto task = weak.lock())
+                delegate->bytesSent(sent, task);
         };
-        if (onBytesSent) {
-            auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
-            request.onUploadProgress = [delegate, weak](qint64 sent, qint64 total) {
-                // The HTTP client closes a finished upload with a report of 0 of 0: nothing sent.
-                if (total == 0)
-                    return;
-                if (auto task = weak.lock())
-                    delegate->bytesSent(sent, task);
-            };
-        }
     }
-    platform::HttpResponse response;
-    try {
-        response = co_await platform::exchange(m_session, std::move(request), token);
-    } catch (...) {
-        if (device)
-            device->markFinished();
-        throw;
-    }
-    if (device)
-        device->markFinished();
+    const platform::HttpResponse response =
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token));
     if (onAnswer)
         onAnswer();
     checkResponse(response);
@@ -241,14 +216,9 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
 QCoro::Task<platform::HttpResponse> OSSUploader::send(platform::HttpRequest request, BytesSent onBytesSent,
                                                       platform::CancelToken token)
 {
-    std::unique_ptr<QIODevice> body;
-    if (onBytesSent && !request.body.isEmpty()) {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(request.body);
-        buffer->open(QIODevice::ReadOnly);
-        request.body.clear();
-        body = std::move(buffer);
-    }
+    std::shared_ptr<StorageRequestBody> body;
+    if (request.method != "GET")
+        body = StorageRequestBody::fromBytes(std::exchange(request.body, QByteArray()));
     co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token));
 }
 

@@ -186,8 +186,10 @@ TEST_F(OSSUploaderTest, SingleUploadOverTheWire)
         if (name.startsWith("x-oss-") || name == "Content-Type" || name == "Date" || name == "Host" || name == "Authorization")
             names << name;
     }
-    EXPECT_EQ(names, (QList<QByteArray>{"Content-Type", "Date", "Host", "Authorization", "x-oss-callback",
+    // The HTTP client puts Host first; the others go in the order the request sets them.
+    EXPECT_EQ(names, (QList<QByteArray>{"Host", "Content-Type", "Date", "Authorization", "x-oss-callback",
                                         "x-oss-callback-var", "x-oss-security-token"}));
+    EXPECT_EQ(requests[0].header("Host"), m_uploader->host(destination.bucket, kRegion, m_credentials).toUtf8());
     EXPECT_EQ(QByteArray::fromBase64(requests[0].header("x-oss-callback")), destination.callback.toUtf8());
 }
 
