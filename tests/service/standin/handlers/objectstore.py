@@ -60,6 +60,11 @@ class MultipartUpload:
     bucket: str
     object: str
     parts: Dict[int, Part] = field(default_factory=dict)
+    # The SHA-1 of parts 1 to `hashed` in order, kept while they arrive in order (a sequential
+    # upload), so that the completion need not read them again for it; None once a part came
+    # out of order or again.
+    running: Optional["hashlib._Hash"] = field(default_factory=hashlib.sha1)
+    hashed: int = 0
 
 
 _uploads: Dict[str, MultipartUpload] = {}
@@ -180,9 +185,10 @@ def _authenticate(request: web.Request, bucket: str, key: str) -> upload.Credent
     return credentials
 
 
-async def _stream_to_file(request: web.Request, path: str, want_md5: bool) -> Tuple[int, str, str]:
-    """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "")."""
-    sha1 = hashlib.sha1()
+async def _stream_to_file(request: web.Request, path: str, want_md5: bool, sha1=None) -> Tuple[int, str, str]:
+    """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "").
+    With `sha1` given, the body goes into that digest (and the SHA-1 answered is its own)."""
+    sha1 = hashlib.sha1() if sha1 is None else sha1
     md5 = hashlib.md5() if want_md5 else None
     size = 0
     try:
@@ -258,11 +264,17 @@ async def put(request: web.Request) -> web.StreamResponse:
             fault = _take_fault("part", number)
             await _apply_fault(request, fault)
             path = upload.new_path("part")
-            size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True)
+            in_order = found.running is not None and number == found.hashed + 1 and number not in found.parts
+            running = found.running.copy() if in_order else hashlib.sha1()
+            size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True, sha1=running)
             etag = f'"{md5}"'
             old = found.parts.get(number)
             if old:
                 os.unlink(old.path)
+            if in_order:
+                found.running, found.hashed = running, number
+            elif number <= found.hashed or old:
+                found.running = None
             found.parts[number] = Part(etag, size, path)
             if fault and fault.get("hold_after"):
                 await _hold(request, float(fault["hold_after"]))
@@ -312,18 +324,28 @@ async def post(request: web.Request) -> web.StreamResponse:
     except StorageError as error:
         return _error_response(request, error)
     path = upload.new_path("object")
-    sha1 = hashlib.sha1()
     size = 0
-    with open(path, "wb") as out:
-        for number, _etag in listed:
-            with open(found.parts[number].path, "rb") as part_file:
-                while True:
-                    chunk = part_file.read(CHUNK)
-                    if not chunk:
-                        break
-                    out.write(chunk)
-                    sha1.update(chunk)
-                    size += len(chunk)
+    if found.running is not None and numbers == list(range(1, found.hashed + 1)):
+        # Parts that arrived in order: joined in the kernel, their SHA-1 already known.
+        sha1 = found.running
+        with open(path, "wb") as out:
+            for number in numbers:
+                with open(found.parts[number].path, "rb") as part_file:
+                    while os.copy_file_range(part_file.fileno(), out.fileno(), 1 << 30):
+                        pass
+                size += found.parts[number].size
+    else:
+        sha1 = hashlib.sha1()
+        with open(path, "wb") as out:
+            for number, _etag in listed:
+                with open(found.parts[number].path, "rb") as part_file:
+                    while True:
+                        chunk = part_file.read(CHUNK)
+                        if not chunk:
+                            break
+                        out.write(chunk)
+                        sha1.update(chunk)
+                        size += len(chunk)
     for part in found.parts.values():
         os.unlink(part.path)
     del _uploads[query["uploadId"]]
