@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/Graphemes.h"
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace czk {
@@ -53,7 +53,7 @@ std::shared_ptr<StorageRequestBody> openStreamedFile(const QString &path)
 {
     LocalFileReader reader(path);
     const qint64 size = LocalFileReader::fileSize(path);
-    return StorageRequestBody::fromFile(reader.release(), size);
+    return StorageRequestBody::fromFile(reader.release(), 0, size);
 }
 
 } // namespace
@@ -327,21 +327,30 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
                                              OSSCredentials credentials, QString region, BytesSent onBytesSent,
                                              platform::CancelToken token)
 {
-    QByteArray bytes = co_await runOnThreadPool([filePath, offset, length] {
+    // The part streams from the file; a file that no longer holds it all stops the part
+    // before anything is sent, and one cut short while it is sent fails it the same way.
+    const QString cutShort = QStringLiteral("源文件已被修改或无法读取");
+    std::shared_ptr<StorageRequestBody> body;
+    {
         LocalFileReader reader(filePath);
         reader.seek(offset);
-        QByteArray part(std::max<qint64>(length, 0), Qt::Uninitialized);
-        const qint64 read = reader.readFully(part.data(), part.size());
-        if (read != length)
-            throw UploadSourceFileError(QStringLiteral("源文件已被修改或无法读取"));
-        return part;
-    });
+        struct stat status {};
+        if (length < 0 || ::fstat(reader.descriptor(), &status) != 0 || status.st_size - offset < length)
+            throw UploadSourceFileError(cutShort);
+        body = StorageRequestBody::fromFile(reader.release(), offset, length);
+    }
     token.throwIfCancelled();
     const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(partNumber).arg(uploadId);
     const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
-    request.body = std::move(bytes);
-    const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
+    platform::HttpResponse response;
+    try {
+        response = co_await exchange(std::move(request), body, std::move(onBytesSent), std::move(token));
+    } catch (...) {
+        if (body->wasCutShort())
+            throw UploadSourceFileError(cutShort);
+        throw;
+    }
     const QByteArray etag = response.header("ETag");
     if (etag.isEmpty())
         throw APIError::decoding(QStringLiteral("UploadPart 响应缺少 ETag"));

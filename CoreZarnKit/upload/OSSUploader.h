@@ -71,8 +71,9 @@ public:
 
     QCoro::Task<QString> initiateMultipartUpload(QString bucket, QString object, OSSCredentials credentials,
                                                  QString region, platform::CancelToken token = {});
-    // Reads the part whole (failing with UploadSourceFileError "源文件已被修改或无法读取" when
-    // the file gives fewer bytes) before anything is sent; the result is its ETag as received.
+    // Streams the part from the file (failing with UploadSourceFileError "源文件已被修改或无法读取"
+    // before anything is sent when the file no longer holds it all, and when it is cut short
+    // while the part is sent); the result is its ETag as received.
     QCoro::Task<QString> uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber, QString uploadId,
                                     QString bucket, QString object, OSSCredentials credentials, QString region,
                                     BytesSent onBytesSent = {}, platform::CancelToken token = {});

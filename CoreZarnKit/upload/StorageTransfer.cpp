@@ -239,11 +239,12 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 
 // ---- body
 
-std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 size)
+std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length)
 {
     std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
     body->m_fd = fd;
-    body->m_size = std::max<qint64>(size, 0);
+    body->m_offset = std::max<qint64>(offset, 0);
+    body->m_size = std::max<qint64>(length, 0);
     return body;
 }
 
@@ -272,11 +273,15 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
         return want;
     }
     for (;;) {
-        const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_position));
+        const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_offset + m_position));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return -1;
+        if (n == 0) {
+            m_cutShort.store(true);
+            return -1;
+        }
         m_position += n;
         return n;
     }

@@ -21,9 +21,9 @@ namespace czk {
 // thread; read() is the sending thread's.
 class StorageRequestBody final : public UploadThrottleTask {
 public:
-    // Takes the descriptor (closed by finish() or the destructor); sends `size` bytes from
-    // the start of the file.
-    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 size);
+    // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
+    // `offset` on.
+    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length);
     static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
     ~StorageRequestBody() override;
     StorageRequestBody(const StorageRequestBody &) = delete;
@@ -31,8 +31,10 @@ public:
 
     qint64 size() const { return m_size; }
     bool isHeld() const { return m_held.load(); }
-    // The next bytes, at most `max`; 0 at the end, -1 (errno set) on a read error.
+    // The next bytes, at most `max`; 0 at the end, -1 on a read error or when the file ends
+    // before the body does (then wasCutShort()).
     qint64 read(char *data, qint64 max);
+    bool wasCutShort() const { return m_cutShort.load(); }
 
     void suspend() override { m_held.store(true); }
     void resume() override { m_held.store(false); }
@@ -48,7 +50,9 @@ private:
     int m_fd = -1;
     QByteArray m_bytes;
     qint64 m_size = 0;
+    qint64 m_offset = 0;
     qint64 m_position = 0;
+    std::atomic<bool> m_cutShort{false};
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_finished{false};
 };
