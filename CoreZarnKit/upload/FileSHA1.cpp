@@ -8,8 +8,13 @@
 #include <QList>
 #include <QStringView>
 
+#include <condition_variable>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 namespace czk::FileSHA1 {
 
@@ -17,6 +22,86 @@ namespace {
 
 // The most the range digest reads at once.
 constexpr qint64 kRangeReadSize = 1'048'576;
+
+// A regular file hashed while its next chunk is read: a thread reads each chunk into one of
+// two buffers while this one hashes the other, so that copying the file's pages costs no time
+// beside the digest. At most one read is in flight when hashing stops (its end, a read error,
+// cancellation), and the reader is joined before this returns.
+void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha, const platform::CancelToken &token)
+{
+    struct Slot {
+        std::unique_ptr<char[]> data;
+        qint64 length = 0;
+        bool full = false;
+    };
+    Slot buffers[2];
+    for (Slot &slot : buffers)
+        slot.data.reset(new char[size_t(size)]);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stop = false;
+    std::exception_ptr readError;
+
+    std::thread reader([&] {
+        for (int i = 0;; i ^= 1) {
+            {
+                std::unique_lock guard(lock);
+                changed.wait(guard, [&] { return stop || !buffers[i].full; });
+                if (stop)
+                    return;
+            }
+            qint64 n = 0;
+            std::exception_ptr error;
+            try {
+                n = handle.read(buffers[i].data.get(), size);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard guard(lock);
+                readError = error;
+                buffers[i].length = n;
+                buffers[i].full = true;
+            }
+            changed.notify_all();
+            if (error || n == 0)
+                return;
+        }
+    });
+    struct Joiner {
+        std::thread &thread;
+        std::mutex &lock;
+        bool &stop;
+        std::condition_variable &changed;
+        ~Joiner()
+        {
+            {
+                std::lock_guard guard(lock);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } joiner{reader, lock, stop, changed};
+
+    for (int i = 0;; i ^= 1) {
+        {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return buffers[i].full; });
+            if (readError)
+                std::rethrow_exception(readError);
+        }
+        if (buffers[i].length == 0)
+            return;
+        sha.update(buffers[i].data.get(), buffers[i].length);
+        {
+            std::lock_guard guard(lock);
+            buffers[i].full = false;
+        }
+        changed.notify_all();
+        token.throwIfCancelled();
+    }
+}
 
 } // namespace
 
@@ -32,6 +117,12 @@ QString hash(const QString &path, qint64 chunkSize, const platform::CancelToken 
     platform::Sha1 sha;
     token.throwIfCancelled();
     const qint64 size = std::max<qint64>(chunkSize, 1);
+    struct stat status {};
+    if (::fstat(handle.descriptor(), &status) == 0 && S_ISREG(status.st_mode)) {
+        hashReadingAhead(handle, size, sha, token);
+        return digestText(sha.finish());
+    }
+    // Anything but a regular file (a pipe) may block a read for good: one chunk at a time.
     std::unique_ptr<char[]> buffer(new char[size_t(size)]);
     for (;;) {
         const qint64 n = handle.read(buffer.get(), size);

@@ -17,9 +17,10 @@ namespace FileSHA1 {
 // The chunk size of every caller: 1 MiB.
 inline constexpr qint64 kChunkSize = 1'048'576;
 
-// The digest of the whole file, read in chunks of `chunkSize` bytes; memory stays at about
-// one chunk whatever the file's size. Checks the token before the first chunk and after each
-// one and then throws platform::CancellationError.
+// The digest of the whole file, read in chunks of `chunkSize` bytes; memory stays at two
+// chunks whatever the file's size (a regular file's next chunk is read, on a thread of its
+// own, while the current one is hashed). Checks the token before the first chunk and after
+// each one and then throws platform::CancellationError.
 QString hash(const QString &path, qint64 chunkSize = kChunkSize, const platform::CancelToken &token = {});
 
 // The digest of the bytes from start to end (inclusive) of the range text "start-end": empty

@@ -24,7 +24,8 @@ nlohmann::json MultipartResumeState::toJson() const
     return {{"uploadId", uploadId.toStdString()}, {"bucket", bucket.toStdString()},
             {"object", object.toStdString()},     {"callback", callback.toStdString()},
             {"callbackVar", callbackVar.toStdString()}, {"partSize", partSize},
-            {"parts", std::move(list)},           {"fileSize", fileSize}};
+            {"parts", std::move(list)},           {"fileSize", fileSize},
+            {"completionSent", completionSent}};
 }
 
 MultipartResumeState MultipartResumeState::decode(const nlohmann::json &value)
@@ -41,6 +42,7 @@ MultipartResumeState MultipartResumeState::decode(const nlohmann::json &value)
     for (const auto &part : requiredArray(value, "parts"))
         state.parts.append(CompletedPart::decode(part));
     state.fileSize = optionalInteger(value, "fileSize").value_or(-1);
+    state.completionSent = optionalBool(value, "completionSent").value_or(false);
     return state;
 }
 

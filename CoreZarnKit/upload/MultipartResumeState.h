@@ -32,13 +32,16 @@ struct MultipartResumeState {
     qint64 fileSize = 0;
     // In the order they finished.
     QList<CompletedPart> parts;
+    // The completion request went out and no answer of the storage came back: if the storage
+    // no longer knows the upload, it was completed, and the drive holds the file.
+    bool completionSent = false;
 
     bool operator==(const MultipartResumeState &) const = default;
 
     // Every key always written.
     nlohmann::json toJson() const;
-    // All keys required but "fileSize" (missing or null reads as -1); throws
-    // JsonDecodingError.
+    // All keys required but "fileSize" (missing or null reads as -1) and "completionSent"
+    // (missing reads as false); throws JsonDecodingError.
     static MultipartResumeState decode(const nlohmann::json &value);
 };
 

@@ -2,24 +2,22 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/StrictJson.h"
-#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/DecimalText.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "CoreZarnKit/upload/LocalFileReader.h"
 #include "CoreZarnKit/upload/SendProgressDelegate.h"
-#include "CoreZarnKit/upload/UploadBodyDevice.h"
+#include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadSourceFileError.h"
 #include "platform/crypto/Sha1.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
 #include <map>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace czk {
@@ -51,30 +49,49 @@ QString base64(const QString &text)
 }
 
 // The file the single upload streams, opened with the file system's error on failure.
-std::unique_ptr<QIODevice> openStreamedFile(const QString &path)
+std::shared_ptr<StorageRequestBody> openStreamedFile(const QString &path)
 {
     LocalFileReader reader(path);
-    auto file = std::make_unique<QFile>();
-    const int fd = reader.release();
-    if (!file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw std::system_error(EIO, std::generic_category(), "open " + path.toStdString());
-    }
-    return file;
+    const qint64 size = LocalFileReader::fileSize(path);
+    return StorageRequestBody::fromFile(reader.release(), 0, size);
 }
 
 } // namespace
 
-OSSUploader::OSSUploader(QNetworkAccessManager &session, QString storageDomain, std::shared_ptr<platform::Clock> clock)
-    : m_session(session), m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
+OSSUploader::OSSUploader(QNetworkAccessManager &, QString storageDomain, std::shared_ptr<platform::Clock> clock)
+    : m_storageDomain(std::move(storageDomain)), m_clock(std::move(clock)),
       m_throttle(UploadThrottle::make(m_clock))
 {
 }
 
 // ---- Shared pieces
 
+bool OSSUploader::isValidBucketName(const QString &bucket)
+{
+    constexpr qsizetype kMaxName = 253;
+    constexpr qsizetype kMaxLabel = 63;
+    if (bucket.isEmpty() || bucket.size() > kMaxName)
+        return false;
+    for (const QStringView label : QStringView(bucket).split(u'.')) {
+        if (label.isEmpty() || label.size() > kMaxLabel || label.front() == u'-' || label.back() == u'-')
+            return false;
+        for (const QChar c : label) {
+            const char16_t u = c.unicode();
+            const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                || u == u'-';
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
 QString OSSUploader::host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const
 {
+    // The bucket becomes the first labels of the host the signed request goes to: anything
+    // else ("/", "#", "@", a blank) would send it to another address.
+    if (!isValidBucketName(bucket))
+        throw APIError::network(kInvalidURL);
     const QString endpoint = credentials.endpoint.value_or(QString()).isEmpty()
         ? region + QLatin1Char('.') + m_storageDomain
         : *credentials.endpoint;
@@ -175,39 +192,21 @@ void OSSUploader::checkResponse(const platform::HttpResponse &response)
 }
 
 QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest request,
-                                                          std::unique_ptr<QIODevice> body, BytesSent onBytesSent,
-                                                          platform::CancelToken token, std::function<void()> onAnswer)
+                                                          std::shared_ptr<StorageRequestBody> body,
+                                                          BytesSent onBytesSent, platform::CancelToken token,
+                                                          std::function<void()> onAnswer)
 {
-    std::shared_ptr<UploadBodyDevice> device;
-    if (body) {
-        device = std::make_shared<UploadBodyDevice>(std::move(body));
-        request.bodyDevice = device;
-        std::weak_ptr<UploadBodyDevice> weak = device;
-        request.isHeld = [weak] {
-            auto held = weak.lock();
-            return held && held->isHeld();
+    std::function<void(qint64)> onSent;
+    if (body && onBytesSent) {
+        auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
+        std::weak_ptr<StorageRequestBody> weak = body;
+        onSent = [delegate, weak](qint64 sent) {
+            if (auto task = weak.lock())
+                delegate->bytesSent(sent, task);
         };
-        if (onBytesSent) {
-            auto delegate = std::make_shared<SendProgressDelegate>(std::move(onBytesSent), m_throttle);
-            request.onUploadProgress = [delegate, weak](qint64 sent, qint64 total) {
-                // The HTTP client closes a finished upload with a report of 0 of 0: nothing sent.
-                if (total == 0)
-                    return;
-                if (auto task = weak.lock())
-                    delegate->bytesSent(sent, task);
-            };
-        }
     }
-    platform::HttpResponse response;
-    try {
-        response = co_await platform::exchange(m_session, std::move(request), token);
-    } catch (...) {
-        if (device)
-            device->markFinished();
-        throw;
-    }
-    if (device)
-        device->markFinished();
+    const platform::HttpResponse response =
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token));
     if (onAnswer)
         onAnswer();
     checkResponse(response);
@@ -217,14 +216,9 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
 QCoro::Task<platform::HttpResponse> OSSUploader::send(platform::HttpRequest request, BytesSent onBytesSent,
                                                       platform::CancelToken token)
 {
-    std::unique_ptr<QIODevice> body;
-    if (onBytesSent && !request.body.isEmpty()) {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(request.body);
-        buffer->open(QIODevice::ReadOnly);
-        request.body.clear();
-        body = std::move(buffer);
-    }
+    std::shared_ptr<StorageRequestBody> body;
+    if (request.method != "GET")
+        body = StorageRequestBody::fromBytes(std::exchange(request.body, QByteArray()));
     co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token));
 }
 
@@ -333,21 +327,30 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
                                              OSSCredentials credentials, QString region, BytesSent onBytesSent,
                                              platform::CancelToken token)
 {
-    QByteArray bytes = co_await runOnThreadPool([filePath, offset, length] {
+    // The part streams from the file; a file that no longer holds it all stops the part
+    // before anything is sent, and one cut short while it is sent fails it the same way.
+    const QString cutShort = QStringLiteral("源文件已被修改或无法读取");
+    std::shared_ptr<StorageRequestBody> body;
+    {
         LocalFileReader reader(filePath);
         reader.seek(offset);
-        QByteArray part(std::max<qint64>(length, 0), Qt::Uninitialized);
-        const qint64 read = reader.readFully(part.data(), part.size());
-        if (read != length)
-            throw UploadSourceFileError(QStringLiteral("源文件已被修改或无法读取"));
-        return part;
-    });
+        struct stat status {};
+        if (length < 0 || ::fstat(reader.descriptor(), &status) != 0 || status.st_size - offset < length)
+            throw UploadSourceFileError(cutShort);
+        body = StorageRequestBody::fromFile(reader.release(), offset, length);
+    }
     token.throwIfCancelled();
     const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(partNumber).arg(uploadId);
     const Operation operation{"PUT", kOctetStream, query, query, {{kSecurityTokenHeader, credentials.securityToken}}};
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
-    request.body = std::move(bytes);
-    const platform::HttpResponse response = co_await send(std::move(request), std::move(onBytesSent), std::move(token));
+    platform::HttpResponse response;
+    try {
+        response = co_await exchange(std::move(request), body, std::move(onBytesSent), std::move(token));
+    } catch (...) {
+        if (body->wasCutShort())
+            throw UploadSourceFileError(cutShort);
+        throw;
+    }
     const QByteArray etag = response.header("ETag");
     if (etag.isEmpty())
         throw APIError::decoding(QStringLiteral("UploadPart 响应缺少 ETag"));

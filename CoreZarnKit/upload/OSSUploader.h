@@ -23,12 +23,14 @@
 namespace czk {
 
 class APIError;
+class StorageRequestBody;
 
 // The client of the object-storage service that keeps the drive's file contents: signed
 // requests against "<bucket>.<endpoint>", the single upload of a whole file with the storage
-// callback, and the multipart requests. Holds its network manager (which must outlive it and
-// live on the calling thread) and its own throttle; keeps nothing between requests, so any
-// number of requests may run at once. Called on the main thread.
+// callback, and the multipart requests. The requests go over libcurl off the calling thread
+// (sendStorageRequest), so that no body passes through the event loop; the uploader holds its
+// own throttle and keeps nothing between requests, so any number of requests may run at once.
+// Called on the main thread.
 //
 // Failures: "无效的 OSS URL" (APIError::network) for an address that cannot be built, before
 // anything is sent; transport failures of the exchange unchanged (platform::NetworkError,
@@ -48,7 +50,8 @@ public:
     static constexpr std::chrono::seconds kIdleTimeout{60};
 
     // `storageDomain`: the provider's domain after the region label (a setting of the hosts
-    // table). The clock dates the requests and paces the throttle.
+    // table). The clock dates the requests and paces the throttle. The session is the
+    // caller's for its other requests; the storage's do not use it.
     explicit OSSUploader(QNetworkAccessManager &session,
                          QString storageDomain = ServiceHosts::current().objectStorageDomain,
                          std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared());
@@ -68,8 +71,9 @@ public:
 
     QCoro::Task<QString> initiateMultipartUpload(QString bucket, QString object, OSSCredentials credentials,
                                                  QString region, platform::CancelToken token = {});
-    // Reads the part whole (failing with UploadSourceFileError "源文件已被修改或无法读取" when
-    // the file gives fewer bytes) before anything is sent; the result is its ETag as received.
+    // Streams the part from the file (failing with UploadSourceFileError "源文件已被修改或无法读取"
+    // before anything is sent when the file no longer holds it all, and when it is cut short
+    // while the part is sent); the result is its ETag as received.
     QCoro::Task<QString> uploadPart(QString filePath, qint64 offset, qint64 length, qint64 partNumber, QString uploadId,
                                     QString bucket, QString object, OSSCredentials credentials, QString region,
                                     BytesSent onBytesSent = {}, platform::CancelToken token = {});
@@ -90,7 +94,11 @@ public:
 
     // ---- Pieces every request shares
 
-    // bucket + "." + (the credentials' endpoint, or region + "." + storage domain).
+    // Whether the bucket is a sequence of DNS labels (letters, digits and hyphens, 1 to 63
+    // each, no hyphen at either end, joined by dots; 253 characters at most).
+    static bool isValidBucketName(const QString &bucket);
+    // bucket + "." + (the credentials' endpoint, or region + "." + storage domain); throws
+    // "无效的 OSS URL" for a bucket that is no sequence of DNS labels.
     QString host(const QString &bucket, const QString &region, const OSSCredentials &credentials) const;
     // The clock's time as "Tue, 15 Dec 2026 21:05:29 GMT", in English whatever the locale.
     QString gmtDateString() const;
@@ -133,13 +141,12 @@ private:
                                       const OSSCredentials &credentials, const QString &region) const;
     static QList<std::pair<QString, QString>> callbackHeaders(const QString &callback, const QString &callbackVar,
                                                               const OSSCredentials &credentials);
-    // Sends with the body device, reporting and throttling when asked; checks the answer.
-    QCoro::Task<platform::HttpResponse> exchange(platform::HttpRequest request, std::unique_ptr<QIODevice> body,
+    // Sends with the body, reporting and throttling when asked; checks the answer.
+    QCoro::Task<platform::HttpResponse> exchange(platform::HttpRequest request, std::shared_ptr<StorageRequestBody> body,
                                                  BytesSent onBytesSent, platform::CancelToken token,
                                                  std::function<void()> onAnswer = {});
     static void checkResponse(const platform::HttpResponse &response);
 
-    QNetworkAccessManager &m_session;
     QString m_storageDomain;
     std::shared_ptr<platform::Clock> m_clock;
     std::shared_ptr<UploadThrottle> m_throttle;

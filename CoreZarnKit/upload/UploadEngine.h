@@ -16,6 +16,7 @@
 #include "CoreZarnKit/upload/UploadTaskState.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
+#include "platform/async/SharedTask.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -423,6 +424,11 @@ private:
     std::shared_ptr<OSSUploader> m_oss;
     // The cancel token of each task's run, from its start by the pump until it ends.
     QHash<QString, platform::CancelToken> m_workers;
+    // The completion request of a multipart upload in flight, by task id. A pause lets it
+    // finish, since only its answer tells whether the drive now holds the file; a later run of
+    // the same task waits for it. Nothing when the request was given up (a pause during a
+    // credential refresh), else the pick code, when the answer carried one.
+    QHash<QString, platform::SharedTask<std::optional<std::optional<QString>>>> m_completing;
     bool m_isTerminating = false;
     SpeedTracker m_speedTracker{SpeedTracker::kDefaultWindow};
     // The index and the pending keys grow with the queue, and growing must not go over every

@@ -204,7 +204,8 @@ void UploadEngine::pause(const QStringList &ids)
         if (!wanted.contains(before.id) || !isActive(before.status))
             continue;
         UploadTaskState after = before;
-        if (isInFlight(before.status))
+        // A completion request in flight runs on: its answer settles the task.
+        if (isInFlight(before.status) && !m_completing.contains(before.id))
             cancelled << before.id;
         if (before.status == Status::running) {
             // Back to what the object storage has confirmed.

@@ -201,13 +201,34 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
     const QString region = storageRegion();
 
     if (listExisting) {
-        const std::optional<OSSUploader::PartList> listed = co_await sendWithRecovery<OSSUploader::PartList>(
-            self, service, taskId, &call, QStringLiteral("sts-refresh:list"),
-            [oss, resume, region, token](OSSCredentials creds) {
-                return oss->listParts(resume.uploadId, resume.bucket, resume.object, creds, region, token);
-            },
-            token);
-        if (!self || !listed || !isRunning(*this, taskId))
+        // After a completion whose answer never came, an upload the storage no longer knows
+        // was completed: the drive holds the file, and a new upload would make a second one.
+        call.allowRestart = allowRestart && !resume.completionSent;
+        std::optional<OSSUploader::PartList> listed;
+        bool completedBefore = false;
+        try {
+            listed = co_await sendWithRecovery<OSSUploader::PartList>(
+                self, service, taskId, &call, QStringLiteral("sts-refresh:list"),
+                [oss, resume, region, token](OSSCredentials creds) {
+                    return oss->listParts(resume.uploadId, resume.bucket, resume.object, creds, region, token);
+                },
+                token);
+        } catch (...) {
+            if (!resume.completionSent || !isNoSuchUpload(std::current_exception()))
+                throw;
+            completedBefore = true;
+        }
+        call.allowRestart = allowRestart;
+        if (!self || !isRunning(*this, taskId))
+            co_return false;
+        if (completedBefore) {
+            updateTask(taskId, [](UploadTaskState &task) {
+                task.resume.reset();
+                task.sentBytes = task.totalBytes;
+            });
+            co_return true;
+        }
+        if (!listed)
             co_return false;
         resume.parts = OSSUploader::etagsByPartNumber(resume.parts, *listed);
         setResume(resume, taskId);
@@ -247,15 +268,47 @@ QCoro::Task<bool> UploadEngine::runMultipart(QString taskId, QString filePath, M
 
     if (!isRunning(*this, taskId))
         co_return false;
-    // The storage client puts the parts in order.
-    const std::optional<std::optional<QString>> pickCode = co_await sendWithRecovery<std::optional<QString>>(
-        self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
-        [oss, resume, region, token](OSSCredentials creds) {
-            return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
-                                                resume.callback, resume.callbackVar, creds, region, token);
-        },
-        token);
-    if (!self || !pickCode)
+    // The mark is in the store before the request can make the file, so that a run after a
+    // crash knows what a missing upload means.
+    resume.completionSent = true;
+    setResume(resume, taskId);
+    co_await m_store->saveAndWait(m_tasks.snapshot());
+    if (!self || !isRunning(*this, taskId))
+        co_return false;
+    // The storage client puts the parts in order. A pause from here on lets the request run:
+    // its answer decides whether the task is completed or stays paused.
+    const platform::SharedTask<std::optional<std::optional<QString>>> completion(
+        sendWithRecovery<std::optional<QString>>(
+            self, service, taskId, &call, QStringLiteral("sts-refresh:complete"),
+            [oss, resume, region, token](OSSCredentials creds) {
+                return oss->completeMultipartUpload(resume.parts, resume.uploadId, resume.bucket, resume.object,
+                                                    resume.callback, resume.callbackVar, creds, region, token);
+            },
+            token));
+    m_completing.insert(taskId, completion);
+    std::optional<std::optional<QString>> pickCode;
+    std::exception_ptr refused;
+    try {
+        pickCode = co_await completion;
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    m_completing.remove(taskId);
+    if (refused) {
+        // The storage refused, or its callback did: the drive holds no file from this upload.
+        if (isAPIError(refused, [](const APIError &api) {
+                return api.kind() == APIError::Case::server || api.kind() == APIError::Case::notLoggedIn;
+            })) {
+            updateTask(taskId, [](UploadTaskState &task) {
+                if (task.resume)
+                    task.resume->completionSent = false;
+            });
+        }
+        std::rethrow_exception(refused);
+    }
+    if (!pickCode || !indexOfTask(taskId))
         co_return false;
     updateTask(taskId, [&pickCode](UploadTaskState &task) {
         task.resume.reset();

@@ -272,9 +272,21 @@ QCoro::Task<void> UploadEngine::run(QString taskId, platform::CancelToken token)
         // A multipart upload in progress goes on where it stopped, unless the task was paused
         // or removed before its run began.
         if (const auto index = indexOfTask(taskId); index && m_tasks[*index].resume) {
-            if (m_tasks[*index].status != Status::hashing)
+            if (const auto completing = m_completing.constFind(taskId); completing != m_completing.constEnd()) {
+                // Paused and resumed while the last run's completion is in flight: its answer
+                // comes first, and may have completed the task.
+                const auto completion = *completing;
+                try {
+                    co_await completion;
+                } catch (...) {
+                }
+                if (!self)
+                    co_return;
+            }
+            const auto current = indexOfTask(taskId);
+            if (!current || m_tasks[*current].status != Status::hashing || !m_tasks[*current].resume)
                 co_return;
-            const MultipartResumeState resume = *m_tasks[*index].resume;
+            const MultipartResumeState resume = *m_tasks[*current].resume;
             setStatus(Status::running, taskId);
             m_uploadPhase.insert(taskId, QStringLiteral("oss"));
             const bool done = co_await runMultipart(taskId, path, resume, true, true, std::nullopt, token);

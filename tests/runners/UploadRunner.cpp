@@ -15,7 +15,8 @@
 //
 // While running, every change of a task is printed as "status <id> <status> <sent bytes>".
 // QUORVEL_RUNNER_PART_SIZE, when set, is the part size and the multipart threshold (files from
-// that size on go up in parts); QUORVEL_RUNNER_HASH_DELAY_MS makes hashing take that long.
+// that size on go up in parts); QUORVEL_RUNNER_HASH_DELAY_MS makes hashing take that long;
+// QUORVEL_RUNNER_RATE, in bytes per second, is the upload speed limit of every mode.
 // The service is reached through QUORVEL_SERVICE_BASE and QUORVEL_TEST_CA; the session is
 // QUORVEL_RUNNER_SESSION in its stored JSON form. Exit status: 0 when every task completed,
 // 1 otherwise, 2 for a usage error.
@@ -118,6 +119,8 @@ public:
             m_engine->partSize = partSize;
             m_engine->multipartThreshold = partSize;
         }
+        if (const qint64 rate = qgetenv("QUORVEL_RUNNER_RATE").toLongLong(); rate > 0)
+            m_engine->setSpeedLimitBytesPerSec(rate);
         if (const int delay = qEnvironmentVariableIntValue("QUORVEL_RUNNER_HASH_DELAY_MS"); delay > 0) {
             m_engine->computeSHA1 = [hash = m_engine->computeSHA1, delay](const QString &path,
                                                                           const platform::CancelToken &token) {

@@ -186,8 +186,10 @@ TEST_F(OSSUploaderTest, SingleUploadOverTheWire)
         if (name.startsWith("x-oss-") || name == "Content-Type" || name == "Date" || name == "Host" || name == "Authorization")
             names << name;
     }
-    EXPECT_EQ(names, (QList<QByteArray>{"Content-Type", "Date", "Host", "Authorization", "x-oss-callback",
+    // The HTTP client puts Host first; the others go in the order the request sets them.
+    EXPECT_EQ(names, (QList<QByteArray>{"Host", "Content-Type", "Date", "Authorization", "x-oss-callback",
                                         "x-oss-callback-var", "x-oss-security-token"}));
+    EXPECT_EQ(requests[0].header("Host"), m_uploader->host(destination.bucket, kRegion, m_credentials).toUtf8());
     EXPECT_EQ(QByteArray::fromBase64(requests[0].header("x-oss-callback")), destination.callback.toUtf8());
 }
 
@@ -230,6 +232,29 @@ TEST_F(OSSUploaderTest, ObjectKeysThatWouldChangeTheRequestAreRefused)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0]["object"], "目录/a b+c.txt");
     EXPECT_EQ(uploads[0]["upload_id"].get<std::string>(), upload.toStdString());
+}
+
+TEST_F(OSSUploaderTest, BucketsThatAreNoHostLabelsAreRefusedBeforeAnythingIsSent)
+{
+    const QString path = writeFile(QStringLiteral("a"), "a");
+    const APIError invalid = APIError::network(QStringLiteral("无效的 OSS URL"));
+    const QString longLabel(64, u'a');
+    // Each would put the signed request on another host or path, or is no host name at all.
+    for (const QString &bucket : {QString(), QStringLiteral("evil.example/x"), QStringLiteral("evil.example#"),
+                                  QStringLiteral("user@evil.example"), QStringLiteral("evil.example:8443"),
+                                  QStringLiteral("a b"), QStringLiteral("bk."), QStringLiteral(".bk"),
+                                  QStringLiteral("a..b"), QStringLiteral("-bk"), QStringLiteral("bk-"),
+                                  QStringLiteral("bk\\x"), QStringLiteral("bück"), longLabel}) {
+        SCOPED_TRACE(bucket.toStdString());
+        EXPECT_FALSE(OSSUploader::isValidBucketName(bucket));
+        EXPECT_THROW(m_uploader->host(bucket, kRegion, m_credentials), APIError);
+        EXPECT_EQ(failure(m_uploader->putObject(path, bucket, QStringLiteral("o"), {}, {}, m_credentials, kRegion)), invalid);
+        EXPECT_EQ(failure(m_uploader->initiateMultipartUpload(bucket, QStringLiteral("o"), m_credentials, kRegion)), invalid);
+    }
+    EXPECT_TRUE(storageRequests().empty());
+    for (const QString &bucket : {QStringLiteral("bk"), QStringLiteral("my-bucket-01"), QStringLiteral("a.b-c.d9"),
+                                  QString(63, u'z')})
+        EXPECT_TRUE(OSSUploader::isValidBucketName(bucket)) << bucket.toStdString();
 }
 
 TEST_F(OSSUploaderTest, MultipartUploadOfFortyMebibytes)

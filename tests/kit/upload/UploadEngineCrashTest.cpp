@@ -297,5 +297,13 @@ TEST_F(UploadEngineMultipartCrashTest, KilledBeforeTheCompletion)
     killAndResume(QStringLiteral("uploadId"), [this] { return storageHolds(QStringLiteral("complete")); }, 0);
 }
 
+TEST_F(UploadEngineMultipartCrashTest, KilledAfterTheCompletionMadeTheFileBeforeItsAnswer)
+{
+    // The relaunch finds the upload gone after a completion it sent: the file is the drive's,
+    // and no second upload makes another.
+    fault({{"op", "complete"}, {"hold_after", 30}});
+    killAndResume(QStringLiteral("\"completionSent\":true"), [this] { return !createdFiles().empty(); }, 0);
+}
+
 } // namespace
 } // namespace quorvel::test

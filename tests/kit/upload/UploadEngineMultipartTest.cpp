@@ -20,6 +20,8 @@ protected:
         engine().multipartThreshold = 100 * 1024;
     }
     void fault(const nlohmann::json &fault) { control("POST", kUploadHost, QStringLiteral("/__test/oss/faults"), fault); }
+    // Ends the storage's holds.
+    void release() { control("POST", kUploadHost, QStringLiteral("/__test/oss/release")); }
     // The part numbers of the part requests so far, in order.
     std::vector<qint64> sentParts() const
     {
@@ -292,6 +294,58 @@ TEST_F(UploadEngineMultipartTest, AChangedFileOrAnUnusableStateStartsOverWithout
         expectStoredOnce(file.readAll());
         engine().remove(id);
     }
+}
+
+TEST_F(UploadEngineMultipartTest, APauseDuringTheCompletionEndsAsTheStorageAnswers)
+{
+    useSmallParts();
+    // The storage has made the file and its answer is on the way: the task ends completed,
+    // also when it was resumed meanwhile (the new run waits for that answer).
+    int seed = 60;
+    for (const bool resumeMeanwhile : {false, true}) {
+        SCOPED_TRACE(resumeMeanwhile);
+        const qsizetype requestsBefore = storageRequests().size();
+        const size_t filesBefore = createdFiles().size();
+        const QByteArray bytes = pattern(2 * 64 * 1024, ++seed);
+        fault({{"op", "complete"}, {"hold_after", 30}});
+        const QString id = enqueueFile(writeFile(QStringLiteral("made%1.bin").arg(seed), bytes));
+        ASSERT_TRUE(waitUntil([&] { return createdFiles().size() > filesBefore; }, std::chrono::seconds(10)));
+        engine().pause(id);
+        EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
+        if (resumeMeanwhile)
+            engine().resume(id);
+        settleEvents();
+        release();
+        ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
+        EXPECT_FALSE(taskOf(id).resume);
+        EXPECT_EQ(taskOf(id).sentBytes, bytes.size());
+        EXPECT_EQ(storageKinds().mid(requestsBefore),
+                  (QStringList{QStringLiteral("initiate"), QStringLiteral("part1"), QStringLiteral("part2"),
+                               QStringLiteral("complete")}));
+    }
+
+    // The storage refuses the completion: the task stays paused with its parts, and a resume
+    // completes it.
+    const QByteArray bytes = pattern(2 * 64 * 1024, 70);
+    fault({{"op", "complete"}, {"hold", 30}, {"status", 500}, {"code", "InternalError"}});
+    const qsizetype completionsBefore = storageKinds().count(QStringLiteral("complete"));
+    const QString id = enqueueFile(writeFile(QStringLiteral("refused.bin"), bytes));
+    ASSERT_TRUE(waitUntil([&] { return storageKinds().count(QStringLiteral("complete")) > completionsBefore; },
+                          std::chrono::seconds(10)));
+    engine().pause(id);
+    release();
+    ASSERT_TRUE(waitUntil([&] { return taskOf(id).resume && !taskOf(id).resume->completionSent; }, std::chrono::seconds(10)));
+    settleEvents();
+    EXPECT_EQ(taskOf(id).status, UploadStatus::paused);
+    EXPECT_FALSE(taskOf(id).errorMessage);
+    EXPECT_FALSE(engine().pendingFailure(id));
+    EXPECT_EQ(taskOf(id).resume->parts.size(), 2);
+    const qsizetype requestsBefore = storageRequests().size();
+    engine().resume(id);
+    ASSERT_TRUE(waitForStatus(id, UploadStatus::completed)) << taskOf(id).errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(storageKinds().mid(requestsBefore), (QStringList{QStringLiteral("list"), QStringLiteral("complete")}));
+    EXPECT_EQ(taskOf(id).pickCode, expectStoredOnce(bytes));
 }
 
 TEST_F(UploadEngineMultipartTest, ACompletionWithoutAPickCodeKeepsTheOneFromTheInitialisation)

@@ -24,7 +24,7 @@ UploadTaskState full()
     task.errorMessage = QStringLiteral("失败");
     task.pickCode = QStringLiteral("pc");
     task.resume = MultipartResumeState{QStringLiteral("U1"), QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("cb"),
-                                       QStringLiteral("cv"), 16, 40, {{1, QStringLiteral("\"e1\"")}, {3, QStringLiteral("\"e3\"")}}};
+                                       QStringLiteral("cv"), 16, 40, {{1, QStringLiteral("\"e1\"")}, {3, QStringLiteral("\"e3\"")}}, true};
     task.groupId = QStringLiteral("g");
     task.groupName = QStringLiteral("相册");
     task.relativePath = QStringLiteral("a/b.bin");
@@ -89,6 +89,8 @@ TEST(UploadTaskState, RecordsThatDoNotDecodeFailWhole)
     EXPECT_FALSE(decodes(resumeWithout("partSize")));
     EXPECT_FALSE(decodes(resumeWithout("parts")));
     EXPECT_EQ(UploadTaskState::decode(resumeWithout("fileSize")).resume->fileSize, -1);
+    // Records written before the completion was marked read as not sent.
+    EXPECT_FALSE(UploadTaskState::decode(resumeWithout("completionSent")).resume->completionSent);
 }
 
 TEST(UploadTaskState, RoundTripKeepsEveryFieldAndTheMicrosecond)

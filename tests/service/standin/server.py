@@ -10,6 +10,7 @@ import socket
 import sys
 import tempfile
 import threading
+import time
 import traceback
 from typing import List, Optional
 
@@ -134,6 +135,7 @@ async def dispatch(request: web.Request) -> web.StreamResponse:
             raise wire.ClientGone() from exc
         raise
     entry["completed"] = True
+    entry["completed_time"] = time.time()
     return response
 
 

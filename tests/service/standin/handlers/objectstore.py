@@ -13,9 +13,12 @@ Test controls (upload host):
   POST /__test/oss/faults {"op", "part", "times", "status", "code", "message", "json", "hold", "hold_after"}
        the next matching multipart request ("initiate", "list", "part" (of that number, or
        any), "complete") is refused with the XML error (when "code" is given) or answered
-       with "json"; "hold" holds it before its body is read, "hold_after" holds a stored
-       part's answer (seconds; a client that goes away ends the hold)
+       with "json"; "hold" holds it before its body is read, "hold_after" holds the answer
+       of a stored part or of a completion that made its file (seconds; a client that goes
+       away, or a release, ends the hold)
+  POST /__test/oss/release                       ends every hold now
 """
+import asyncio
 import base64
 import calendar
 import hashlib
@@ -57,6 +60,11 @@ class MultipartUpload:
     bucket: str
     object: str
     parts: Dict[int, Part] = field(default_factory=dict)
+    # The SHA-1 of parts 1 to `hashed` in order, kept while they arrive in order (a sequential
+    # upload), so that the completion need not read them again for it; None once a part came
+    # out of order or again.
+    running: Optional["hashlib._Hash"] = field(default_factory=hashlib.sha1)
+    hashed: int = 0
 
 
 _uploads: Dict[str, MultipartUpload] = {}
@@ -64,6 +72,8 @@ _uploads: Dict[str, MultipartUpload] = {}
 _objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
 # Scripted refusals and holds of multipart requests, oldest first.
 _faults: List[dict] = []
+# Raised by each release: holds begun before it end.
+_releases = [0]
 
 
 @on_reset
@@ -71,6 +81,14 @@ def _reset(settings):
     _uploads.clear()
     _objects.clear()
     _faults.clear()
+
+
+async def _hold(request: web.Request, seconds: float) -> None:
+    """Waits the seconds, or until a release; raises ClientGone when the client goes."""
+    released = _releases[0]
+    deadline = asyncio.get_running_loop().time() + seconds
+    while _releases[0] == released and asyncio.get_running_loop().time() < deadline:
+        await wire.wait(request, min(wire.POLL_INTERVAL, max(0.0, deadline - asyncio.get_running_loop().time())))
 
 
 def _take_fault(op: str, part: Optional[int] = None) -> Optional[dict]:
@@ -88,7 +106,7 @@ async def _apply_fault(request: web.Request, fault: Optional[dict]) -> Optional[
     if fault is None:
         return None
     if fault.get("hold"):
-        await wire.wait(request, float(fault["hold"]))
+        await _hold(request, float(fault["hold"]))
     if "code" in fault:
         raise StorageError(int(fault.get("status", 403)), fault["code"], fault.get("message", fault["code"]))
     if "json" in fault:
@@ -167,9 +185,10 @@ def _authenticate(request: web.Request, bucket: str, key: str) -> upload.Credent
     return credentials
 
 
-async def _stream_to_file(request: web.Request, path: str, want_md5: bool) -> Tuple[int, str, str]:
-    """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "")."""
-    sha1 = hashlib.sha1()
+async def _stream_to_file(request: web.Request, path: str, want_md5: bool, sha1=None) -> Tuple[int, str, str]:
+    """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "").
+    With `sha1` given, the body goes into that digest (and the SHA-1 answered is its own)."""
+    sha1 = hashlib.sha1() if sha1 is None else sha1
     md5 = hashlib.md5() if want_md5 else None
     size = 0
     try:
@@ -245,14 +264,20 @@ async def put(request: web.Request) -> web.StreamResponse:
             fault = _take_fault("part", number)
             await _apply_fault(request, fault)
             path = upload.new_path("part")
-            size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True)
+            in_order = found.running is not None and number == found.hashed + 1 and number not in found.parts
+            running = found.running.copy() if in_order else hashlib.sha1()
+            size, _sha1, md5 = await _stream_to_file(request, path, want_md5=True, sha1=running)
             etag = f'"{md5}"'
             old = found.parts.get(number)
             if old:
                 os.unlink(old.path)
+            if in_order:
+                found.running, found.hashed = running, number
+            elif number <= found.hashed or old:
+                found.running = None
             found.parts[number] = Part(etag, size, path)
             if fault and fault.get("hold_after"):
-                await wire.wait(request, float(fault["hold_after"]))
+                await _hold(request, float(fault["hold_after"]))
             return web.Response(status=200, headers={"ETag": etag})
     except StorageError as error:
         await _drain(request)
@@ -278,7 +303,8 @@ async def post(request: web.Request) -> web.StreamResponse:
             return _xml(f"<InitiateMultipartUploadResult>\n  <Bucket>{escape(bucket)}</Bucket>\n"
                         f"  <Key>{escape(key)}</Key>\n  <UploadId>{upload_id}</UploadId>\n"
                         "</InitiateMultipartUploadResult>\n")
-        faulted = await _apply_fault(request, _take_fault("complete"))
+        fault = _take_fault("complete")
+        faulted = await _apply_fault(request, fault)
         if faulted is not None:
             return faulted
         found = _upload(query.get("uploadId"), bucket, key)
@@ -298,22 +324,35 @@ async def post(request: web.Request) -> web.StreamResponse:
     except StorageError as error:
         return _error_response(request, error)
     path = upload.new_path("object")
-    sha1 = hashlib.sha1()
     size = 0
-    with open(path, "wb") as out:
-        for number, _etag in listed:
-            with open(found.parts[number].path, "rb") as part_file:
-                while True:
-                    chunk = part_file.read(CHUNK)
-                    if not chunk:
-                        break
-                    out.write(chunk)
-                    sha1.update(chunk)
-                    size += len(chunk)
+    if found.running is not None and numbers == list(range(1, found.hashed + 1)):
+        # Parts that arrived in order: joined in the kernel, their SHA-1 already known.
+        sha1 = found.running
+        with open(path, "wb") as out:
+            for number in numbers:
+                with open(found.parts[number].path, "rb") as part_file:
+                    while os.copy_file_range(part_file.fileno(), out.fileno(), 1 << 30):
+                        pass
+                size += found.parts[number].size
+    else:
+        sha1 = hashlib.sha1()
+        with open(path, "wb") as out:
+            for number, _etag in listed:
+                with open(found.parts[number].path, "rb") as part_file:
+                    while True:
+                        chunk = part_file.read(CHUNK)
+                        if not chunk:
+                            break
+                        out.write(chunk)
+                        sha1.update(chunk)
+                        size += len(chunk)
     for part in found.parts.values():
         os.unlink(part.path)
     del _uploads[query["uploadId"]]
-    return _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+    answer = _callback_answer(request, bucket, key, size, sha1.hexdigest().upper(), path)
+    if fault and fault.get("hold_after"):
+        await _hold(request, float(fault["hold_after"]))
+    return answer
 
 
 @route(STORAGE_HOSTS, "GET", "/{key:path}")
@@ -374,6 +413,12 @@ async def faults_control(request: web.Request) -> web.StreamResponse:
         return web.json_response({"error": "op must be initiate, list, part or complete"}, status=400)
     _faults.append(fault)
     return web.json_response({"queued": len(_faults)})
+
+
+@route(hosts.UPLOAD, "POST", "/__test/oss/release")
+async def release_control(request: web.Request) -> web.StreamResponse:
+    _releases[0] += 1
+    return web.json_response({"released": True})
 
 
 @route(hosts.UPLOAD, "GET", "/__test/oss/objects")

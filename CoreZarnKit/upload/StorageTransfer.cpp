@@ -1,0 +1,344 @@
+#include "CoreZarnKit/upload/StorageTransfer.h"
+
+#include "CoreZarnKit/download/DownloadSession.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "platform/async/ThreadContext.h"
+#include "platform/net/NetworkAccess.h"
+
+#include <QFile>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace czk {
+
+namespace {
+
+std::once_flag g_curlInit;
+// How long a held body waits between looks at whether it was let go.
+constexpr std::chrono::milliseconds kHeldPoll{2};
+// curl's upload buffer: large writes keep the TLS records full.
+constexpr long kUploadBuffer = 2 * 1024 * 1024;
+
+// The authorities a request trusts: the system's, and those the program was told to trust
+// besides. Read once, on the first request's (main) thread.
+const QByteArray &caBundle()
+{
+    static const QByteArray bundle = [] {
+        QByteArray pem;
+        if (CURL *probe = curl_easy_init()) {
+            char *path = nullptr;
+            curl_easy_getinfo(probe, CURLINFO_CAINFO, &path);
+            if (path) {
+                QFile file(QString::fromLocal8Bit(path));
+                if (file.open(QIODevice::ReadOnly))
+                    pem = file.readAll() + '\n';
+            }
+            curl_easy_cleanup(probe);
+        }
+        for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+            pem += certificate.toPem();
+        return pem;
+    }();
+    return bundle;
+}
+
+// What the sending thread and the calling thread share for one request.
+struct Exchange {
+    platform::HttpRequest request;
+    std::shared_ptr<StorageRequestBody> body;
+    QByteArray connectTo;
+    std::chrono::milliseconds idleTimeout{};
+
+    // Calling thread only.
+    std::function<void(qint64)> onSent;
+    QPointer<QObject> context;
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> ended{false};
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> reportPending{false};
+
+    // Sending thread only.
+    bool timedOut = false;
+    std::chrono::steady_clock::time_point lastMove;
+    curl_off_t lastUp = -1;
+    curl_off_t lastDown = -1;
+    platform::HttpResponse response;
+};
+
+void reportSent(const std::shared_ptr<Exchange> &exchange)
+{
+    if (!exchange->onSent || exchange->reportPending.exchange(true))
+        return;
+    platform::postTo(exchange->context.data(), [exchange] {
+        exchange->reportPending.store(false);
+        if (!exchange->ended.load() && exchange->onSent)
+            exchange->onSent(exchange->sent.load());
+    });
+}
+
+struct Callbacks {
+    std::shared_ptr<Exchange> exchange;
+
+    static size_t read(char *buffer, size_t size, size_t count, void *data)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        while (e.body->isHeld() && !e.cancelled.load()) {
+            e.lastMove = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(kHeldPoll);
+        }
+        if (e.cancelled.load())
+            return CURL_READFUNC_ABORT;
+        const qint64 n = e.body->read(buffer, qint64(size * count));
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    }
+
+    static int progress(void *data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
+    {
+        auto *callbacks = static_cast<Callbacks *>(data);
+        Exchange &e = *callbacks->exchange;
+        if (e.cancelled.load())
+            return 1;
+        const auto now = std::chrono::steady_clock::now();
+        if (up != e.lastUp || down != e.lastDown || (e.body && e.body->isHeld())) {
+            e.lastMove = now;
+            if (up != e.lastUp && up > 0) {
+                e.sent.store(qint64(up));
+                reportSent(callbacks->exchange);
+            }
+            e.lastUp = up;
+            e.lastDown = down;
+        } else if (now - e.lastMove > e.idleTimeout) {
+            e.timedOut = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    static size_t header(char *buffer, size_t size, size_t count, void *data)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        const size_t length = size * count;
+        const QByteArray line = QByteArray(buffer, qsizetype(length)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new status line (after an interim answer) starts the fields again.
+            e.response.headers.clear();
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            e.response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        return length;
+    }
+
+    static size_t write(char *buffer, size_t size, size_t count, void *data)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        e.response.body.append(buffer, qsizetype(size * count));
+        return size * count;
+    }
+};
+
+// Runs the request to its end on the calling (pool) thread.
+platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
+{
+    Callbacks callbacks{exchange};
+    const platform::HttpRequest &request = exchange->request;
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        std::rethrow_exception(DownloadSession::transportError(CURLE_FAILED_INIT, 0, QStringLiteral("curl")));
+    const QByteArray url = request.url.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(exchange->idleTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    const QByteArray &authorities = caBundle();
+    if (!authorities.isEmpty()) {
+        curl_blob blob{const_cast<char *>(authorities.constData()), size_t(authorities.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_slist *connectTo = nullptr;
+    if (!exchange->connectTo.isEmpty()) {
+        connectTo = curl_slist_append(connectTo, exchange->connectTo.constData());
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+    }
+    curl_slist *headers = nullptr;
+    // "Name;" is curl's form of a field with an empty value ("Name:" would remove it).
+    for (const auto &[name, value] : request.headers)
+        headers = curl_slist_append(headers, (value.isEmpty() ? name + ';' : name + ": " + value).constData());
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    const QByteArray &method = request.method;
+    const qint64 bodySize = exchange->body ? exchange->body->size() : 0;
+    if (method == "PUT") {
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(bodySize));
+    } else if (method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
+        if (!exchange->body)
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    } else if (method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+    if (exchange->body) {
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
+        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
+    }
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &callbacks);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Callbacks::header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &callbacks);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &callbacks);
+
+    exchange->lastMove = std::chrono::steady_clock::now();
+    const CURLcode result = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long requestSize = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
+    long osErrno = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(connectTo);
+    if (exchange->body)
+        exchange->body->finish();
+
+    if (exchange->cancelled.load())
+        throw platform::CancellationError();
+    if (exchange->timedOut)
+        std::rethrow_exception(DownloadSession::transportError(CURLE_OPERATION_TIMEDOUT, 0, QStringLiteral("idle")));
+    if (result != CURLE_OK)
+        std::rethrow_exception(
+            DownloadSession::transportError(int(result), osErrno, QString::fromUtf8(curl_easy_strerror(result))));
+    platform::HttpResponse response = std::move(exchange->response);
+    response.status = int(status);
+    response.url = request.url;
+    response.requestHeaderBytes = requestSize;
+    return response;
+}
+
+} // namespace
+
+// ---- body
+
+std::shared_ptr<StorageRequestBody> StorageRequestBody::fromFile(int fd, qint64 offset, qint64 length)
+{
+    std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
+    body->m_fd = fd;
+    body->m_offset = std::max<qint64>(offset, 0);
+    body->m_size = std::max<qint64>(length, 0);
+    return body;
+}
+
+std::shared_ptr<StorageRequestBody> StorageRequestBody::fromBytes(QByteArray bytes)
+{
+    std::shared_ptr<StorageRequestBody> body(new StorageRequestBody);
+    body->m_size = bytes.size();
+    body->m_bytes = std::move(bytes);
+    return body;
+}
+
+StorageRequestBody::~StorageRequestBody()
+{
+    finish();
+}
+
+qint64 StorageRequestBody::read(char *data, qint64 max)
+{
+    std::lock_guard lock(m_lock);
+    const qint64 want = std::min(max, m_size - m_position);
+    if (want <= 0 || m_finished.load())
+        return 0;
+    if (m_fd < 0) {
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(want));
+        m_position += want;
+        return want;
+    }
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, data, size_t(want), off_t(m_offset + m_position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0) {
+            m_cutShort.store(true);
+            return -1;
+        }
+        m_position += n;
+        return n;
+    }
+}
+
+void StorageRequestBody::finish()
+{
+    std::lock_guard lock(m_lock);
+    m_finished.store(true);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_bytes = QByteArray();
+}
+
+// ---- the request
+
+QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
+                                                       std::shared_ptr<StorageRequestBody> body,
+                                                       std::function<void(qint64)> onSent,
+                                                       platform::CancelToken token)
+{
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    caBundle();
+    token.throwIfCancelled();
+    auto exchange = std::make_shared<Exchange>();
+    const QUrl url = request.url;
+    // The service route goes by the rule of every other exchange of the program.
+    const QUrl routed = platform::routedRequest(QNetworkRequest(url)).url();
+    const int port = url.port(url.scheme() == QLatin1String("http") ? 80 : 443);
+    if (routed.host() != url.host() || routed.port(port) != port)
+        exchange->connectTo = QStringLiteral("%1:%2:%3:%4")
+                                  .arg(url.host())
+                                  .arg(port)
+                                  .arg(routed.host())
+                                  .arg(routed.port(port))
+                                  .toUtf8();
+    exchange->idleTimeout = request.idleTimeout;
+    exchange->body = std::move(body);
+    exchange->onSent = std::move(onSent);
+    exchange->context = platform::currentThreadContext();
+    exchange->request = std::move(request);
+    const auto registration = token.onCancel([exchange] { exchange->cancelled.store(true); });
+    std::exception_ptr failure;
+    platform::HttpResponse response;
+    try {
+        response = co_await runOnThreadPool([exchange] { return perform(exchange); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    exchange->ended.store(true);
+    if (exchange->body)
+        exchange->body->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return response;
+}
+
+} // namespace czk

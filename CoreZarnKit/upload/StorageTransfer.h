@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CoreZarnKit/upload/UploadThrottleTask.h"
+#include "platform/async/CancelToken.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QByteArray>
+
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace czk {
+
+// The body of an object-storage request: a file streamed from its descriptor, or bytes in
+// memory. It is the transfer the upload throttle holds: while suspended, the sending thread
+// hands the HTTP client nothing. suspend(), resume() and finish() may be called from any
+// thread; read() is the sending thread's.
+class StorageRequestBody final : public UploadThrottleTask {
+public:
+    // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
+    // `offset` on.
+    static std::shared_ptr<StorageRequestBody> fromFile(int fd, qint64 offset, qint64 length);
+    static std::shared_ptr<StorageRequestBody> fromBytes(QByteArray bytes);
+    ~StorageRequestBody() override;
+    StorageRequestBody(const StorageRequestBody &) = delete;
+    StorageRequestBody &operator=(const StorageRequestBody &) = delete;
+
+    qint64 size() const { return m_size; }
+    bool isHeld() const { return m_held.load(); }
+    // The next bytes, at most `max`; 0 at the end, -1 on a read error or when the file ends
+    // before the body does (then wasCutShort()).
+    qint64 read(char *data, qint64 max);
+    bool wasCutShort() const { return m_cutShort.load(); }
+
+    void suspend() override { m_held.store(true); }
+    void resume() override { m_held.store(false); }
+    bool isFinished() const override { return m_finished.load(); }
+    // The request has ended: the file is closed, the bytes freed, although the throttle may
+    // hold the body a while longer.
+    void finish();
+
+private:
+    StorageRequestBody() = default;
+
+    std::mutex m_lock;
+    int m_fd = -1;
+    QByteArray m_bytes;
+    qint64 m_size = 0;
+    qint64 m_offset = 0;
+    qint64 m_position = 0;
+    std::atomic<bool> m_cutShort{false};
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_finished{false};
+};
+
+// Sends one object-storage request over libcurl on a thread of the global pool and answers on
+// the calling thread, which needs an event loop: HTTP/1.1, TLS verified against the system's
+// authorities and those the program was told to trust, the service route applied, no redirect
+// followed. The header fields go as given, empty values too, Host first as HTTP/1.1 clients
+// put it (curl adds only its Accept and Content-Length, and no Expect); the body comes from
+// `body` (none for nullptr). While `body` is held the idle time-out
+// does not run. `onSent` gets the running total of body bytes sent, on the calling thread,
+// coalesced. Failures: platform::CancellationError when the token is cancelled, the
+// transport's platform::NetworkError otherwise; any HTTP status is an answer.
+QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
+                                                       std::shared_ptr<StorageRequestBody> body,
+                                                       std::function<void(qint64)> onSent,
+                                                       platform::CancelToken token);
+
+} // namespace czk
