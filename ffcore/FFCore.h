@@ -206,7 +206,8 @@ FFExternalASS *ffcore_ass_create(const uint8_t *data, size_t size, int width, in
 FFPixelBuffer *ffcore_ass_render(FFExternalASS *h, int64_t time_ms, int *changed);
 void ffcore_ass_free(FFExternalASS *h);
 
-/* A ".sup" file; NULL without a complete display set. */
+/* A ".sup" file; NULL without a complete display set. The PGS and VobSub canvases take
+ * the size the file names, each side capped at 3840 x 2160. */
 FFExternalPGS *ffcore_pgs_create(const uint8_t *data, size_t size);
 FFPixelBuffer *ffcore_pgs_render(FFExternalPGS *h, int64_t time_ms, int *changed);
 void ffcore_pgs_free(FFExternalPGS *h);

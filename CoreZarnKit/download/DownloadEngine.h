@@ -617,7 +617,7 @@ private:
     // Rate limiting.
     TransferRateBucket m_rateBucket;
     QHash<QString, std::shared_ptr<DownloadSegmentRequest>> m_rateSuspendedSegments;
-    std::optional<QDateTime> m_rateResumeDeadline;
+    std::optional<TransferRateBucket::Instant> m_rateResumeDeadline;
     quint64 m_rateGeneration = 0;
 
     // Transfer machinery.

@@ -577,13 +577,13 @@ void DownloadEngine::throttle(qint64 bytes)
         m_rateSuspendedSegments.insert(it.key(), it.value());
         it.value()->suspend();
     }
-    QDateTime deadline = m_rateResumeDeadline.value_or(*wake);
+    TransferRateBucket::Instant deadline = m_rateResumeDeadline.value_or(*wake);
     if (deadline < *wake)
         deadline = *wake;
     m_rateResumeDeadline = deadline;
     const quint64 generation = ++m_rateGeneration;
-    resumeRateLater(QPointer<DownloadEngine>(this), generation, std::max(0.0, secondsBetween(current, deadline)), m_clock,
-                    m_lifetime);
+    resumeRateLater(QPointer<DownloadEngine>(this), generation,
+                    std::max(0.0, TransferRateBucket::secondsBetween(current, deadline)), m_clock, m_lifetime);
 }
 
 QCoro::Task<void> DownloadEngine::resumeRateLater(QPointer<DownloadEngine> self, quint64 generation, double seconds,

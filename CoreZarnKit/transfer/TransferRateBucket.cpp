@@ -14,7 +14,17 @@ TransferRateBucket TransferRateBucket::make(QDateTime now)
     return bucket;
 }
 
-std::optional<QDateTime> TransferRateBucket::consume(qint64 bytes, const QDateTime &now)
+TransferRateBucket::Instant TransferRateBucket::instant(const QDateTime &t)
+{
+    return Instant(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+}
+
+double TransferRateBucket::secondsBetween(const QDateTime &from, Instant to)
+{
+    return std::chrono::duration<double>(to - instant(from)).count();
+}
+
+std::optional<TransferRateBucket::Instant> TransferRateBucket::consume(qint64 bytes, const QDateTime &now)
 {
     if (limitBytesPerSec < 1)
         return std::nullopt;
@@ -27,7 +37,10 @@ std::optional<QDateTime> TransferRateBucket::consume(qint64 bytes, const QDateTi
     const double deficit = -tokens / limit;
     if (deficit < kMinimumHold)
         return std::nullopt;
-    return now.addMSecs(platform::saturatingToInt64(std::ceil(deficit * 1000.0)));
+    // A debt past the nanosecond count's range holds for as long as that range reaches.
+    const qint64 start = instant(now).time_since_epoch().count();
+    return Instant(std::chrono::nanoseconds(
+        platform::saturatingAdd(start, platform::saturatingToInt64(std::ceil(deficit * 1e9)))));
 }
 
 } // namespace czk

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <optional>
 
 namespace czk {
@@ -10,6 +11,12 @@ namespace czk {
 // (the download engine on the main thread, the upload throttle under its lock).
 //
 struct TransferRateBucket {
+    // A point in time finer than QDateTime's milliseconds: nanoseconds since the epoch, UTC.
+    using Instant = std::chrono::sys_time<std::chrono::nanoseconds>;
+    static Instant instant(const QDateTime &t);
+    // Seconds from `from` to `to`; negative when `to` is earlier.
+    static double secondsBetween(const QDateTime &from, Instant to);
+
     // Bytes per second; below 1 means no limit.
     qint64 limitBytesPerSec = 0;
     // Bytes that may still move now; negative after an overdraft.
@@ -29,8 +36,9 @@ struct TransferRateBucket {
     // nothing when they need not wait. While the limit is below 1 nothing changes and the
     // answer is nothing. Otherwise tokens refill at the limit's rate since the last refill (a
     // clock that went back refills nothing), at most one second's worth is kept, and the bytes
-    // are taken; an overdraft of kMinimumHold seconds or more is waited off at the limit's rate.
-    std::optional<QDateTime> consume(qint64 bytes, const QDateTime &now);
+    // are taken; an overdraft of kMinimumHold seconds or more is waited off at the limit's rate,
+    // to the nanosecond (rounded up, so the debt is paid when the wait ends).
+    std::optional<Instant> consume(qint64 bytes, const QDateTime &now);
 };
 
 } // namespace czk

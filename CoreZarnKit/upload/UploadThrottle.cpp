@@ -55,7 +55,7 @@ void UploadThrottle::charge(qint64 bytes, const std::shared_ptr<UploadThrottleTa
 {
     std::vector<std::shared_ptr<UploadThrottleTask>> toSuspend;
     QDateTime now;
-    QDateTime deadline;
+    TransferRateBucket::Instant deadline;
     quint64 generation = 0;
     {
         std::lock_guard lock(m_lock);
@@ -79,7 +79,7 @@ void UploadThrottle::charge(qint64 bytes, const std::shared_ptr<UploadThrottleTa
     }
     for (const auto &suspended : toSuspend)
         suspended->suspend();
-    const double delay = std::max<qint64>(0, now.msecsTo(deadline)) / 1000.0;
+    const double delay = std::max(0.0, TransferRateBucket::secondsBetween(now, deadline));
     // Detached: the resumption runs on by itself and holds the throttle only weakly.
     auto scheduled = resumeLater(weak_from_this(), m_clock, delay, generation);
 }

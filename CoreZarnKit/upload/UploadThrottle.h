@@ -41,7 +41,7 @@ public:
         TransferRateBucket bucket;
         std::size_t active = 0;
         std::size_t suspended = 0;
-        std::optional<QDateTime> resumeDeadline;
+        std::optional<TransferRateBucket::Instant> resumeDeadline;
         quint64 generation = 0;
     };
     Snapshot snapshot() const;
@@ -56,7 +56,7 @@ private:
     TransferRateBucket m_bucket;
     TaskMap m_active;
     TaskMap m_suspended;
-    std::optional<QDateTime> m_resumeDeadline;
+    std::optional<TransferRateBucket::Instant> m_resumeDeadline;
     quint64 m_generation = 0;
 };
 

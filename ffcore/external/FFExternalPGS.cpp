@@ -140,7 +140,7 @@ extern "C" FFPixelBuffer *ffcore_pgs_render(FFExternalPGS *h, int64_t time_ms, i
     if (sub.num_rects > 0) {
         const int w = h->decoder->width > 0 ? h->decoder->width : h->width;
         const int hh = h->decoder->height > 0 ? h->decoder->height : h->height;
-        b = ffcore_paint_bitmap_subtitle(sub, w, hh);
+        b = ffcore_paint_bitmap_subtitle_file(sub, w, hh);
     }
     avsubtitle_free(&sub);
     return b;

@@ -386,7 +386,7 @@ extern "C" FFPixelBuffer *ffcore_vobsub_render(FFExternalVobSub *h, int64_t time
             h->shown = 1;
             if (changed)
                 *changed = 1;
-            return ffcore_paint_bitmap_subtitle(h->subtitle, h->width, h->height);
+            return ffcore_paint_bitmap_subtitle_file(h->subtitle, h->width, h->height);
         }
     }
     if (h->shown || h->last_shown == -2) {

@@ -2,6 +2,8 @@
 
 #include "ffcore/video/FFPixelBufferPool.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <ass/ass.h>
 }
@@ -40,6 +42,12 @@ FFPixelBuffer *ffcore_paint_bitmap_subtitle(const AVSubtitle &sub, int width, in
         }
     }
     return b;
+}
+
+FFPixelBuffer *ffcore_paint_bitmap_subtitle_file(const AVSubtitle &sub, int width, int height)
+{
+    return ffcore_paint_bitmap_subtitle(sub, std::min<int>(width, FF_FILE_CANVAS_MAX_WIDTH),
+                                        std::min<int>(height, FF_FILE_CANVAS_MAX_HEIGHT));
 }
 
 FFPixelBuffer *ffcore_paint_ass_images(const ASS_Image *images, int width, int height)

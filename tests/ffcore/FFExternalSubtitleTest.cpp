@@ -205,6 +205,29 @@ TEST(FFExternalPgs, DisplaySetsInTimeOrderAndAfterJumps)
     EXPECT_EQ(changed, 1);
 }
 
+TEST(FFExternalPgs, AHugeCanvasInTheFileIsCappedAtTheLargestRealOne)
+{
+    // The test file with every composition asking for a 12853 x 13923 canvas (683 MB a picture).
+    std::string sup = readFile(subtitlePath("external.sup"));
+    int compositions = 0;
+    for (size_t off = 0; off + 13 <= sup.size(); off += 13 + ((uint8_t(sup[off + 11]) << 8) | uint8_t(sup[off + 12]))) {
+        if (uint8_t(sup[off + 10]) != 0x16)
+            continue;
+        const char huge[4] = {char(12853 >> 8), char(12853 & 0xFF), char(13923 >> 8), char(13923 & 0xFF)};
+        sup.replace(off + 13, 4, huge, 4);
+        ++compositions;
+    }
+    ASSERT_EQ(compositions, 5);
+    Pgs pgs(ffcore_pgs_create(bytes(sup), sup.size()));
+    ASSERT_TRUE(pgs.h);
+    int changed;
+    Pixbuf p = render(ffcore_pgs_render, pgs.h, 1500, &changed);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 3840);
+    EXPECT_EQ(p->height, 2160);
+    EXPECT_EQ(at(p.get(), 20, 15).a, 255) << "the box is still drawn where the file puts it";
+}
+
 TEST(FFExternalVobSub, PicturesFollowTheIndex)
 {
     const std::string sub = readFile(subtitlePath("external.sub"));
@@ -273,12 +296,15 @@ TEST(FFExternalVobSub, IndexVariants)
     std::string noSizeSecond = secondTrack;
     noSizeSecond.erase(noSizeSecond.find("size: 720x480\n"), 14);
     const std::string delayed = replaced("id: en, index: 0\n", "id: en, index: 0\ndelay: -00:00:01:000\n");
+    const std::string huge = replaced("size: 720x480", "size: 12853x13923");
     // Track 1's picture lies below line 480: on the index's 720 x 480 canvas it is cut off.
     for (const Case &c : {Case{"second track", secondTrack, true, 2100, 720, 480, -1, -1},
                           Case{"no size, picture below 480", noSizeSecond, true, 2100, 720, 576, 350, 510},
                           Case{"no size", noSize, true, 1200, 720, 480, 150, 410},
                           Case{"negative delay", delayed, true, 100, 720, 480, 150, 410},
-                          Case{"no index", "", false, 1200, 720, 480, 150, 410}}) {
+                          Case{"no index", "", false, 1200, 720, 480, 150, 410},
+                          // A huge size costs no more than the largest real canvas.
+                          Case{"huge size", huge, true, 1200, 3840, 2160, 150, 410}}) {
         SCOPED_TRACE(c.name);
         VobSub v(ffcore_vobsub_create(bytes(sub), sub.size(), c.withIdx ? c.idx.data() : nullptr, c.withIdx ? c.idx.size() : 0));
         ASSERT_TRUE(v.h);

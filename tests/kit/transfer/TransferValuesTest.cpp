@@ -7,6 +7,7 @@
 
 using czk::ShutdownAfterTransferArming;
 using czk::TransferRateBucket;
+using namespace std::chrono_literals;
 
 namespace {
 const QDateTime kStart = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
@@ -34,10 +35,11 @@ TEST(TransferRateBucket, NewBucketImposesNoWaitUntilALimitIsSet)
 TEST(TransferRateBucket, LimitIsKeptByWaitingOffTheOverdraft)
 {
     constexpr qint64 kMiB = 1'048'576;
+    const auto at = [](const QDateTime &t) { return TransferRateBucket::instant(t); };
     TransferRateBucket bucket = TransferRateBucket::make(kStart);
     bucket.limitBytesPerSec = kMiB;
     // Two seconds' worth into an empty bucket: wait until the debt is paid back.
-    EXPECT_EQ(bucket.consume(2 * kMiB, kStart), kStart.addSecs(2));
+    EXPECT_EQ(bucket.consume(2 * kMiB, kStart), at(kStart.addSecs(2)));
     EXPECT_DOUBLE_EQ(bucket.tokens, -2.0 * kMiB);
     EXPECT_EQ(bucket.consume(0, kStart.addSecs(2)), std::nullopt);
     EXPECT_DOUBLE_EQ(bucket.tokens, 0);
@@ -45,7 +47,7 @@ TEST(TransferRateBucket, LimitIsKeptByWaitingOffTheOverdraft)
     // A deficit under 15 ms is carried, not waited for; the next charge starts from it.
     EXPECT_EQ(bucket.consume(10'000, kStart.addSecs(2)), std::nullopt);
     EXPECT_DOUBLE_EQ(bucket.tokens, -10'000);
-    EXPECT_EQ(bucket.consume(10'000, kStart.addSecs(2)), kStart.addSecs(2).addMSecs(20));
+    EXPECT_EQ(bucket.consume(10'000, kStart.addSecs(2)), at(kStart.addSecs(2)) + 19'073'487ns);
 
     // Ten idle seconds refill one second's worth, not ten.
     EXPECT_EQ(bucket.consume(0, kStart.addSecs(12)), std::nullopt);
@@ -53,8 +55,46 @@ TEST(TransferRateBucket, LimitIsKeptByWaitingOffTheOverdraft)
     EXPECT_EQ(bucket.lastRefill, kStart.addSecs(12));
 
     // A clock that goes back refills nothing (and the refill time follows it).
-    EXPECT_EQ(bucket.consume(kMiB + kMiB / 2, kStart.addSecs(11)), kStart.addSecs(11).addMSecs(500));
+    EXPECT_EQ(bucket.consume(kMiB + kMiB / 2, kStart.addSecs(11)), at(kStart.addSecs(11).addMSecs(500)));
     EXPECT_EQ(bucket.lastRefill, kStart.addSecs(11));
+}
+
+TEST(TransferRateBucket, WaitIsTheDebtOverTheLimitToTheNanosecond)
+{
+    // (tokens before, limit) -> the wait after charging nothing at the last refill time, rounded
+    // up to the next nanosecond; none below 15 ms.
+    struct Case {
+        double tokens;
+        qint64 limit;
+        std::optional<std::chrono::nanoseconds> wait;
+    };
+    const Case cases[] = {
+        {-524'288, 1'048'576, 500ms},
+        {-20'000, 1'048'576, 19'073'487ns}, // 19.073486328125 ms, not 20 ms
+        {-10'000, 1'048'576, std::nullopt}, // about 9.5 ms: carried
+        {-15'000, 1'000'000, 15ms},         // the shortest wait that holds back
+        {-14'999, 1'000'000, std::nullopt},
+        {-3, 7, 428'571'429ns},             // 3/7 s
+        {-1, 1, 1s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tokens << " tokens at " << c.limit << " B/s");
+        TransferRateBucket bucket = TransferRateBucket::make(kStart);
+        bucket.limitBytesPerSec = c.limit;
+        bucket.tokens = c.tokens;
+        const auto until = bucket.consume(0, kStart);
+        EXPECT_DOUBLE_EQ(bucket.tokens, c.tokens);
+        if (c.wait)
+            EXPECT_EQ(until, TransferRateBucket::instant(kStart) + *c.wait);
+        else
+            EXPECT_EQ(until, std::nullopt);
+    }
+
+    // A debt beyond the time type's range holds until its end instead of wrapping round.
+    TransferRateBucket bucket = TransferRateBucket::make(kStart);
+    bucket.limitBytesPerSec = 1;
+    bucket.tokens = -1e30;
+    EXPECT_EQ(bucket.consume(0, kStart), TransferRateBucket::Instant::max());
 }
 
 TEST(TransferValues, NewTrackersAndArmingStartEmpty)

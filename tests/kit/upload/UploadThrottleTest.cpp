@@ -91,6 +91,8 @@ TEST_F(UploadThrottleTest, SmallDeficitIsCarriedWithoutSuspending)
     EXPECT_DOUBLE_EQ(m_throttle->snapshot().bucket.tokens, -10'000);
     m_throttle->charge(10'000, m_a);
     EXPECT_EQ(m_a->suspends, 1) << "the next report starts from the carried deficit";
+    ASSERT_EQ(m_clock->sleepLog().size(), 1u);
+    EXPECT_NEAR(m_clock->sleepLog()[0], 0.019'073'487, 1e-12) << "20,000 bytes at 1 MiB/s, not a whole 20 ms";
 
     // After ten idle seconds the bucket holds one second's worth.
     m_throttle->setLimit(kMiB);
@@ -106,7 +108,7 @@ TEST_F(UploadThrottleTest, LaterDeficitPostponesTheOneResumption)
     m_throttle->charge(kMiB, m_b); // 2 s, later
     EXPECT_EQ(m_a->suspends, 1) << "an already suspended transfer is not suspended twice";
     EXPECT_EQ(m_b->suspends, 1);
-    EXPECT_EQ(m_throttle->snapshot().resumeDeadline, kStart.addSecs(2));
+    EXPECT_EQ(m_throttle->snapshot().resumeDeadline, czk::TransferRateBucket::instant(kStart.addSecs(2)));
     advance(1.01);
     EXPECT_EQ(m_a->resumes, 0) << "the first work item finds the schedule changed";
     advance(1.0);
