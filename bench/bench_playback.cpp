@@ -53,7 +53,9 @@ struct Film {
     const char *kind;
     const char *label;
     QString file;
-    QStringList videoArguments;
+    // The lavfi test picture, and how it is encoded.
+    QString picture;
+    QStringList encoding;
 };
 
 double median(std::vector<double> values)
@@ -194,10 +196,11 @@ bool makeFilm(const Film &film)
     if (QFile::exists(film.file))
         return true;
     fprintf(stderr, "making the %s test film...\n", film.label);
-    QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
-    arguments << film.videoArguments;
-    arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-              << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20") << QStringLiteral("-shortest");
+    QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"), film.picture, QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20")};
+    arguments << film.encoding << QStringLiteral("-shortest");
     const QString part = film.file + QStringLiteral(".part.") + QFileInfo(film.file).suffix();
     arguments << part;
     if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
@@ -331,28 +334,27 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString media = QDir::temp().filePath(QStringLiteral("quorvel-bench-media"));
     QDir().mkpath(media);
-    const QStringList picture = {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i")};
     const std::vector<Film> films = {
         {"h264", "1080p H.264", media + QStringLiteral("/h264-1080p.mp4"),
-         picture + QStringList{QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"), QStringLiteral("-c:v"),
-                               QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                               QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-g"), QStringLiteral("60"),
-                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                               QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                     QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-g"), QStringLiteral("60"),
+                     QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                     QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
         {"hevc10", "4K HEVC Main 10", media + QStringLiteral("/hevc10-4k.mkv"),
-         picture + QStringList{QStringLiteral("testsrc2=size=3840x2160:rate=24:duration=20"), QStringLiteral("-c:v"),
-                               QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le"), QStringLiteral("-x265-params"),
-                               QStringLiteral("log-level=error:keyint=48:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc"),
-                               QStringLiteral("-color_primaries"), QStringLiteral("bt2020"), QStringLiteral("-color_trc"),
-                               QStringLiteral("smpte2084"), QStringLiteral("-colorspace"), QStringLiteral("bt2020nc"),
-                               QStringLiteral("-c:a"), QStringLiteral("aac")}},
+         QStringLiteral("testsrc2=size=3840x2160:rate=24:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                     QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le"), QStringLiteral("-x265-params"),
+                     QStringLiteral("log-level=error:keyint=48:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc"),
+                     QStringLiteral("-color_primaries"), QStringLiteral("bt2020"), QStringLiteral("-color_trc"),
+                     QStringLiteral("smpte2084"), QStringLiteral("-colorspace"), QStringLiteral("bt2020nc"),
+                     QStringLiteral("-c:a"), QStringLiteral("aac")}},
         {"vp9", "1080p VP9", media + QStringLiteral("/vp9-1080p.webm"),
-         picture + QStringList{QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"), QStringLiteral("-c:v"),
-                               QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
-                               QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("4M"),
-                               QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-row-mt"), QStringLiteral("1"),
-                               QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                     QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("4M"),
+                     QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-row-mt"), QStringLiteral("1"),
+                     QStringLiteral("-c:a"), QStringLiteral("libopus")}},
     };
 
     printf("median of %d; reference = libavformat/libavcodec in this process, cli = ffmpeg started per run\n", kRuns);
