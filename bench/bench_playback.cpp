@@ -1,12 +1,18 @@
-// The playback engine on a 1080p H.264 file beside ffmpeg and ffplay:
-//   - open to the first frame, and seek to the seek's completion, beside `ffmpeg -ss T` decoding
-//     one frame (wall time, median of 5);
-//   - CPU seconds per playing second while the video item shows the film in a 1280 × 720
-//     window, beside `ffplay -autoexit` on the same display.
-// Run it on an X display (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback); the test film
-// is made with ffmpeg in a temporary folder. Sound goes to a WAV file pulled in real time.
+// The playback engine beside an in-process reference: a small program of its own over
+// libavformat/libavcodec (decoder threads as the ffmpeg tool sets them: one per core) on the
+// same files, run alternately with the engine:
+//   - open to the first frame: the reference opens the file, finds its streams and decodes
+//     the first picture (wall time, median of 5);
+//   - seek: the reference calls av_seek_frame backwards to the same time and decodes up to the
+//     frame at it; the engine seeks to its completion (median of 5 targets);
+//   - processor seconds for playing 10 s, beside `ffmpeg -f null` decoding the same 10 s.
+// The command line's `ffmpeg -ss T -frames:v 1` runs follow on a second line (their start-up
+// is most of what they measure). Files: 1080p H.264, 4K HEVC Main 10 (HDR10) and 1080p VP9,
+// made once with ffmpeg in $TMPDIR/quorvel-bench-media. Run it on an X display
+// (xvfb-run -a -s "-screen 0 1920x1080x24" bench_playback) or offscreen with BENCH_NO_WINDOW=1.
+// Sound goes to a WAV file pulled in real time.
 //
-//   bench_playback [seconds of playback, default 10]
+//   bench_playback [seconds of playback, default 10] [file kinds: h264,hevc10,vp9]
 //
 // BENCH_NO_WINDOW=1 plays without showing the window (the engine's own cost), BENCH_THREADS=1
 // prints the CPU time of every thread after playing.
@@ -19,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
@@ -32,10 +39,24 @@
 #include <functional>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
 constexpr int kRuns = 5;
 const std::vector<double> kSeekTargets = {5.0, 12.5, 17.25, 8.0, 2.5};
+
+struct Film {
+    const char *kind;
+    const char *label;
+    QString file;
+    // The lavfi test picture, and how it is encoded.
+    QString picture;
+    QStringList encoding;
+};
 
 double median(std::vector<double> values)
 {
@@ -80,6 +101,84 @@ double ffmpegOneFrame(const QString &film, double at)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The reference: the least a program over libavformat/libavcodec does to show a file's first
+// picture and to seek in it.
+class Reference {
+public:
+    // Opens the file and its video decoder; false when either fails.
+    bool open(const QString &film)
+    {
+        close();
+        if (avformat_open_input(&m_format, film.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+            return false;
+        if (avformat_find_stream_info(m_format, nullptr) < 0)
+            return false;
+        const AVCodec *codec = nullptr;
+        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (m_stream < 0 || !codec)
+            return false;
+        m_decoder = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(m_decoder, m_format->streams[m_stream]->codecpar);
+        m_decoder->pkt_timebase = m_format->streams[m_stream]->time_base;
+        m_decoder->thread_count = 0;
+        if (avcodec_open2(m_decoder, codec, nullptr) < 0)
+            return false;
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        return true;
+    }
+    // Decodes up to the first frame at or after `from` seconds; false at the end or on an error.
+    bool decodeFrom(double from)
+    {
+        const AVRational base = m_format->streams[m_stream]->time_base;
+        for (;;) {
+            const int r = avcodec_receive_frame(m_decoder, m_frame);
+            if (r == 0) {
+                const double t = m_frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                     ? from
+                                     : double(m_frame->best_effort_timestamp) * av_q2d(base);
+                av_frame_unref(m_frame);
+                if (t >= from - 0.01)
+                    return true;
+                continue;
+            }
+            if (r != AVERROR(EAGAIN))
+                return false;
+            if (av_read_frame(m_format, m_packet) < 0) {
+                avcodec_send_packet(m_decoder, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_stream)
+                avcodec_send_packet(m_decoder, m_packet);
+            av_packet_unref(m_packet);
+        }
+    }
+    bool seek(double to)
+    {
+        const AVRational base = m_format->streams[m_stream]->time_base;
+        const int64_t ts = int64_t(to / av_q2d(base));
+        if (av_seek_frame(m_format, m_stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(m_decoder);
+        return decodeFrom(to);
+    }
+    void close()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_decoder);
+        avformat_close_input(&m_format);
+    }
+    ~Reference() { close(); }
+
+private:
+    AVFormatContext *m_format = nullptr;
+    AVCodecContext *m_decoder = nullptr;
+    AVPacket *m_packet = nullptr;
+    AVFrame *m_frame = nullptr;
+    int m_stream = -1;
+};
+
 std::unique_ptr<czk::FFmpegPlayerEngine> makeEngine(const QTemporaryDir &dir)
 {
     czk::FFmpegPlayerEngine::Environment environment;
@@ -91,65 +190,88 @@ std::unique_ptr<czk::FFmpegPlayerEngine> makeEngine(const QTemporaryDir &dir)
     return std::make_unique<czk::FFmpegPlayerEngine>(environment);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The film, made once: 20 s of moving test picture with a sine tone, a keyframe every 2 s.
+bool makeFilm(const Film &film)
 {
-    QGuiApplication app(argc, argv);
-    const double playSeconds = argc > 1 ? std::max(1.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 10.0;
-    QTemporaryDir dir;
-    const QString film = dir.filePath(QStringLiteral("film1080.mp4"));
-    fprintf(stderr, "making a 1080p test film...\n");
-    if (QProcess::execute(QStringLiteral("ffmpeg"),
-                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                           QStringLiteral("-i"), QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=30"),
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=440:sample_rate=48000:duration=30"), QStringLiteral("-c:v"),
-                           QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                           QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-g"), QStringLiteral("60"),
-                           QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                           QStringLiteral("-movflags"), QStringLiteral("+faststart"), film})
-        != 0) {
-        fprintf(stderr, "ffmpeg could not make the film\n");
-        return 1;
-    }
+    if (QFile::exists(film.file))
+        return true;
+    fprintf(stderr, "making the %s test film...\n", film.label);
+    QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"), film.picture, QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20")};
+    arguments << film.encoding << QStringLiteral("-shortest");
+    const QString part = film.file + QStringLiteral(".part.") + QFileInfo(film.file).suffix();
+    arguments << part;
+    if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
+        return false;
+    return QFile::rename(part, film.file);
+}
 
-    // Open to the first frame.
-    std::vector<double> opens, ffmpegOpens;
+struct Figures {
+    double open = 0, refOpen = 0, cliOpen = 0;
+    double seek = 0, refSeek = 0, cliSeek = 0;
+    double playCpu = 0, nullCpu = 0, played = 0;
+};
+
+bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Figures &out)
+{
+    // Open to the first frame, alternately with the reference.
+    std::vector<double> opens, refOpens, cliOpens;
     for (int i = 0; i < kRuns; ++i) {
-        auto engine = makeEngine(dir);
-        QElapsedTimer timer;
-        timer.start();
-        engine->open(film, {}, 0);
-        if (!runUntil([&] { return engine->firstFrameReady(); })) {
-            fprintf(stderr, "no first frame\n");
-            return 1;
+        {
+            auto engine = makeEngine(dir);
+            QElapsedTimer timer;
+            timer.start();
+            engine->open(film.file, {}, 0);
+            if (!runUntil([&] { return engine->firstFrameReady(); })) {
+                fprintf(stderr, "%s: no first frame\n", film.label);
+                return false;
+            }
+            opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        opens.push_back(double(timer.nsecsElapsed()) / 1e6);
-        ffmpegOpens.push_back(ffmpegOneFrame(film, 0));
+        {
+            Reference reference;
+            QElapsedTimer timer;
+            timer.start();
+            if (!reference.open(film.file) || !reference.decodeFrom(0)) {
+                fprintf(stderr, "%s: the reference found no first frame\n", film.label);
+                return false;
+            }
+            refOpens.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        cliOpens.push_back(ffmpegOneFrame(film.file, 0));
     }
 
-    // Seek to its completion.
-    std::vector<double> seeks, ffmpegSeeks;
+    // Seek to its completion, alternately with the reference.
+    std::vector<double> seeks, refSeeks, cliSeeks;
     {
         auto engine = makeEngine(dir);
-        engine->open(film, {}, 0);
+        engine->open(film.file, {}, 0);
         runUntil([&] { return engine->firstFrameReady(); });
+        Reference reference;
+        if (!reference.open(film.file) || !reference.decodeFrom(0))
+            return false;
         for (const double target : kSeekTargets) {
             QElapsedTimer timer;
             timer.start();
             engine->seek(target);
             if (!runUntil([&] { return !engine->pendingSeek(); })) {
-                fprintf(stderr, "seek to %.2f did not complete\n", target);
-                return 1;
+                fprintf(stderr, "%s: seek to %.2f did not complete\n", film.label, target);
+                return false;
             }
             seeks.push_back(double(timer.nsecsElapsed()) / 1e6);
-            ffmpegSeeks.push_back(ffmpegOneFrame(film, target));
+            timer.restart();
+            if (!reference.seek(target)) {
+                fprintf(stderr, "%s: the reference could not seek to %.2f\n", film.label, target);
+                return false;
+            }
+            refSeeks.push_back(double(timer.nsecsElapsed()) / 1e6);
+            cliSeeks.push_back(ffmpegOneFrame(film.file, target));
         }
     }
 
-    // Playing with the picture on screen.
-    double ours = 0, played = 0;
+    // Playing, with the picture on screen unless BENCH_NO_WINDOW is set.
     {
         auto engine = makeEngine(dir);
         QQuickWindow window;
@@ -160,15 +282,15 @@ int main(int argc, char **argv)
         if (!qEnvironmentVariableIsSet("BENCH_NO_WINDOW"))
             window.show();
         engine->play();
-        engine->open(film, {}, 0);
+        engine->open(film.file, {}, 0);
         runUntil([&] { return engine->state().kind == czk::EngineState::Kind::playing; });
         const double cpu = cpuSeconds(RUSAGE_SELF);
         const double start = engine->timebase()->time();
         QElapsedTimer timer;
         timer.start();
         runUntil([&] { return timer.elapsed() >= qint64(playSeconds * 1000); }, int(playSeconds * 1000) + 5000);
-        played = engine->timebase()->time() - start;
-        ours = (cpuSeconds(RUSAGE_SELF) - cpu) / std::max(played, 0.001);
+        out.played = engine->timebase()->time() - start;
+        out.playCpu = cpuSeconds(RUSAGE_SELF) - cpu;
         if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
             // Where the time went, thread by thread (utime + stime in clock ticks).
             QDir tasks(QStringLiteral("/proc/self/task"));
@@ -185,22 +307,75 @@ int main(int argc, char **argv)
         }
         engine->stop();
     }
+    // The same stretch decoded by the command line's ffmpeg into nothing.
     const double childCpu = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess ffplay;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    ffplay.setProcessEnvironment(env);
-    ffplay.start(QStringLiteral("ffplay"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-autoexit"),
-                                            QStringLiteral("-t"), QString::number(playSeconds), QStringLiteral("-x"),
-                                            QStringLiteral("1280"), QStringLiteral("-y"), QStringLiteral("720"), film});
-    ffplay.waitForFinished(int(playSeconds * 1000) + 20000);
-    const double theirs = (cpuSeconds(RUSAGE_CHILDREN) - childCpu) / playSeconds;
+    QProcess::execute(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-t"),
+                                                 QString::number(std::max(out.played, 0.1)), QStringLiteral("-i"), film.file,
+                                                 QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    out.nullCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
 
-    const double open = median(opens), ffOpen = median(ffmpegOpens), seek = median(seeks), ffSeek = median(ffmpegSeeks);
-    printf("1080p H.264, median of %d                engine      ffmpeg      ratio\n", kRuns);
-    printf("open to first frame (ms)              %9.1f   %9.1f   %6.2fx\n", open, ffOpen, open / ffOpen);
-    printf("seek to completion (ms)               %9.1f   %9.1f   %6.2fx\n", seek, ffSeek, seek / ffSeek);
-    printf("CPU s per playing s (%.1f s played)   %9.3f   %9.3f   %6.2fx  (ffplay -autoexit)\n", played, ours, theirs,
-           theirs > 0 ? ours / theirs : 0.0);
+    out.open = median(opens);
+    out.refOpen = median(refOpens);
+    out.cliOpen = median(cliOpens);
+    out.seek = median(seeks);
+    out.refSeek = median(refSeeks);
+    out.cliSeek = median(cliSeeks);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const double playSeconds = argc > 1 ? std::max(1.0, QString::fromLocal8Bit(argv[1]).toDouble()) : 10.0;
+    const QStringList kinds = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','))
+                                       : QStringList{QStringLiteral("h264"), QStringLiteral("hevc10"), QStringLiteral("vp9")};
+    QTemporaryDir dir;
+    const QString media = QDir::temp().filePath(QStringLiteral("quorvel-bench-media"));
+    QDir().mkpath(media);
+    const std::vector<Film> films = {
+        {"h264", "1080p H.264", media + QStringLiteral("/h264-1080p.mp4"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                     QStringLiteral("-crf"), QStringLiteral("23"), QStringLiteral("-g"), QStringLiteral("60"),
+                     QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+                     QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+        {"hevc10", "4K HEVC Main 10", media + QStringLiteral("/hevc10-4k.mkv"),
+         QStringLiteral("testsrc2=size=3840x2160:rate=24:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                     QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le"), QStringLiteral("-x265-params"),
+                     QStringLiteral("log-level=error:keyint=48:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc"),
+                     QStringLiteral("-color_primaries"), QStringLiteral("bt2020"), QStringLiteral("-color_trc"),
+                     QStringLiteral("smpte2084"), QStringLiteral("-colorspace"), QStringLiteral("bt2020nc"),
+                     QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        {"vp9", "1080p VP9", media + QStringLiteral("/vp9-1080p.webm"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=20"),
+         QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                     QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-b:v"), QStringLiteral("4M"),
+                     QStringLiteral("-g"), QStringLiteral("60"), QStringLiteral("-row-mt"), QStringLiteral("1"),
+                     QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+    };
+
+    printf("median of %d; reference = libavformat/libavcodec in this process, cli = ffmpeg started per run\n", kRuns);
+    printf("%-16s %-30s %9s %9s %7s %9s %7s\n", "file", "figure", "engine", "reference", "ratio", "cli", "ratio");
+    for (const Film &film : films) {
+        if (!kinds.contains(QString::fromLatin1(film.kind)))
+            continue;
+        if (!makeFilm(film)) {
+            fprintf(stderr, "ffmpeg could not make the %s film\n", film.label);
+            return 1;
+        }
+        Figures f;
+        if (!measure(film, dir, playSeconds, f))
+            return 1;
+        printf("%-16s %-30s %9.1f %9.1f %6.2fx %9.1f %6.2fx\n", film.label, "open to first frame (ms)", f.open, f.refOpen,
+               f.open / f.refOpen, f.cliOpen, f.open / f.cliOpen);
+        printf("%-16s %-30s %9.1f %9.1f %6.2fx %9.1f %6.2fx\n", film.label, "seek to the frame (ms)", f.seek, f.refSeek,
+               f.seek / f.refSeek, f.cliSeek, f.seek / f.cliSeek);
+        printf("%-16s CPU s for %4.1f s played        %9.2f %9.2f %6.2fx  (reference: ffmpeg -f null, same stretch)\n",
+               film.label, f.played, f.playCpu, f.nullCpu, f.nullCpu > 0 ? f.playCpu / f.nullCpu : 0.0);
+        fflush(stdout);
+    }
     return 0;
 }

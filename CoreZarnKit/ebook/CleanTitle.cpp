@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace czk {
@@ -24,6 +25,16 @@ QString cleanTitle(const QString &title)
 {
     if (title.isEmpty())
         return title;
+    // Most titles hold no break or tab: then only runs of blanks can change, and no character
+    // boundaries need finding.
+    const bool plain = std::none_of(title.cbegin(), title.cend(), [](QChar c) {
+        return (c.unicode() >= 0x09 && c.unicode() <= 0x0D) || breaksLine(c.unicode());
+    });
+    if (plain) {
+        if (!title.startsWith(QLatin1Char(' ')) && !title.endsWith(QLatin1Char(' ')) && !title.contains(QStringLiteral("  ")))
+            return title;
+        return title.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    }
     QString blanked;
     blanked.reserve(title.size());
     UErrorCode status = U_ZERO_ERROR;

@@ -22,13 +22,11 @@ QString EbookDocument::normalizedResourcePath(const QString &path)
 std::optional<QByteArray> EbookDocument::resourceData(const QString &path) const
 {
     const QString key = normalizedResourcePath(path);
-    if (const auto found = resources.constFind(key); found != resources.constEnd())
-        return found.value();
+    if (auto found = resources.find(key))
+        return found;
     const QStringList pieces = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString last = pieces.isEmpty() ? key : pieces.last();
-    if (const auto found = resources.constFind(last); found != resources.constEnd())
-        return found.value();
-    return std::nullopt;
+    return resources.find(last);
 }
 
 namespace {
@@ -42,9 +40,7 @@ void fill(QList<TocNode> &nodes, const std::vector<qint64> &starts, double total
     }
 }
 
-} // namespace
-
-void EbookDocument::fillTocProgress()
+void fillProgress(QList<TocNode> &toc, const QList<EbookChapter> &chapters)
 {
     std::vector<qint64> starts;
     starts.reserve(size_t(chapters.size()));
@@ -56,6 +52,24 @@ void EbookDocument::fillTocProgress()
     if (total <= 0)
         return;
     fill(toc, starts, double(total));
+}
+
+} // namespace
+
+void EbookDocument::fillTocProgress()
+{
+    bool allRead = true;
+    for (qsizetype i = 0; allRead && i < chapters.size(); ++i)
+        allRead = chapters.isLoaded(i);
+    if (allRead) {
+        QList<TocNode> entries = toc.all();
+        fillProgress(entries, chapters.all());
+        toc = std::move(entries);
+        return;
+    }
+    // The lengths need every chapter read: that waits until someone reads the contents. The
+    // copy of the list shares its reads with the document's.
+    toc.finishOnFirstRead([chapters = chapters](QList<TocNode> &entries) { fillProgress(entries, chapters.all()); });
 }
 
 } // namespace czk

@@ -10,6 +10,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -109,6 +110,9 @@ std::optional<QString> decode(const QByteArray &bytes, const char *charset)
 
 QString nfc(const QString &text)
 {
+    // Below U+0300 nothing decomposes or combines: such text (every ASCII path) is already NFC.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; }))
+        return text;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2 *normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status) || !normalizer)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace czk {
 
@@ -412,7 +414,7 @@ QList<TocNode> EpubParser::ncxToc(const QString &text, const QString &baseDirect
 }
 
 QList<TocNode> EpubParser::buildToc(const ZipArchive &archive, const Package &package, const QString &opfDirectory,
-                                    const QHash<QString, qint64> &hrefToIndex, const QList<EbookChapter> &chapters,
+                                    const QHash<QString, qint64> &hrefToIndex, const EbookChapterList &chapters,
                                     ZipArchive::Budget *budget)
 {
     QList<TocNode> toc;
@@ -433,23 +435,84 @@ QList<TocNode> EpubParser::buildToc(const ZipArchive &archive, const Package &pa
     return toc;
 }
 
+namespace {
+
+// What the parts of a book left unread need: the mapped file, its archive and what the book's
+// reads may still expand to. Shared by the chapters and the resources of every copy of the
+// document; the lock serialises their reads.
+struct EpubSource {
+    explicit EpubSource(const QString &path) : file(path) {}
+
+    std::optional<QByteArray> data(const QString &name)
+    {
+        const std::lock_guard lock(mutex);
+        try {
+            return archive->data(name, &*budget);
+        } catch (const EbookParseError &) {
+            return std::nullopt;
+        }
+    }
+    std::optional<QString> text(const QString &name)
+    {
+        const std::lock_guard lock(mutex);
+        try {
+            return archive->text(name, &*budget);
+        } catch (const EbookParseError &) {
+            return std::nullopt;
+        }
+    }
+
+    const BookFile file;
+    std::optional<ZipArchive> archive;
+    std::optional<ZipArchive::Budget> budget;
+    std::mutex mutex;
+};
+
+struct SpineChapter {
+    QString idref;
+    QString fullPath;
+};
+
+EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::optional<QString> &text)
+{
+    if (!text) {
+        // Read at open, the entry was there: it cannot be read now (damaged, or beyond what
+        // the book may expand to). It stays in its place, empty.
+        return EbookChapter(item.idref, EpubParser::chapterTitle(QString(), number, item.fullPath), QString(), true,
+                            LocatorScope::spine(item.idref), 0);
+    }
+    const EpubParser::Body body = EpubParser::extractBody(*text);
+    return EbookChapter(item.idref, EpubParser::chapterTitle(*text, number, item.fullPath), body.markup, true,
+                        LocatorScope::spine(item.idref), body.offset);
+}
+
+} // namespace
+
 EbookDocument EpubParser::parse(const QString &path, const QString &fileName) const
 {
-    // Mapped: the archive lives only for this parse, and every part kept is copied out.
-    const BookFile file(path);
-    if (!file.isOpen())
-        throw EbookParseError::corrupted(QStringLiteral("无法读取 EPUB 文件：") + file.errorString());
-    ZipArchive::Budget budget(m_expansionBudget.value_or(expansionBudget(file.bytes().size())));
-    const ZipArchive archive(file.bytes());
-    const QString rootfile = rootfilePath(archive, &budget);
+    // Opening reads the container, the package, the contents, the cover and the first chapter
+    // that can be read; the other chapters and the images are read when first asked for, from
+    // the file mapped for as long as any part of the document needs it.
+    const auto source = std::make_shared<EpubSource>(path);
+    if (!source->file.isOpen())
+        throw EbookParseError::corrupted(QStringLiteral("无法读取 EPUB 文件：") + source->file.errorString());
+    source->budget.emplace(m_expansionBudget.value_or(expansionBudget(source->file.bytes().size())));
+    source->archive.emplace(source->file.bytes());
+    const ZipArchive &archive = *source->archive;
+    ZipArchive::Budget *budget = &*source->budget;
+    const QString rootfile = rootfilePath(archive, budget);
     const QString opfDirectory = folderOf(rootfile);
-    const QString opfText = archive.text(rootfile, &budget);
+    const QString opfText = archive.text(rootfile, budget);
     const std::unique_ptr<XmlDocument> opf = XmlDocument::fromText(opfText);
     if (!opf)
         throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
     const Package package = parsePackage(*opf);
 
-    QList<EbookChapter> chapters;
+    // The chapters are the readable spine items. Until the first of them has been read, an item
+    // counts only if it reads; after it, an item whose entry is there counts, and is read later.
+    std::vector<SpineChapter> spine;
+    QList<EbookChapter> placeholders;
+    std::optional<EbookChapter> first;
     QHash<QString, qint64> hrefToIndex;
     for (const QString &idref : package.spine) {
         const auto item = package.manifest.constFind(idref);
@@ -459,29 +522,40 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
         if (!mediaType.contains(QStringLiteral("html")))
             continue;
         const QString fullPath = resolve(item->href, opfDirectory);
-        const auto text = optionalText(archive, fullPath, &budget);
-        if (!text)
-            continue;
-        const QString &html = *text;
-        const Body body = extractBody(html);
-        const qint64 n = chapters.size();
-        const QString title = chapterTitle(html, n + 1, fullPath);
+        const qint64 n = placeholders.size();
+        if (first) {
+            if (!archive.contains(fullPath))
+                continue;
+        } else {
+            const auto text = optionalText(archive, fullPath, budget);
+            if (!text)
+                continue;
+            first = readChapter({idref, fullPath}, n + 1, text);
+        }
         hrefToIndex.insert(item->href, n);
         hrefToIndex.insert(fullPath, n);
         if (!opfDirectory.isEmpty()) {
             const QString prefix = opfDirectory + QLatin1Char('/');
             hrefToIndex.insert(fullPath.startsWith(prefix) ? fullPath.mid(prefix.size()) : fullPath, n);
         }
-        chapters.append(EbookChapter(idref, title, body.markup, true, LocatorScope::spine(idref), body.offset));
+        spine.push_back({idref, fullPath});
+        placeholders.append(EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0));
     }
-    if (chapters.isEmpty())
+    if (!first)
         throw EbookParseError::empty();
+    EbookChapterList chapters = EbookChapterList::deferred(
+        std::move(placeholders), [source, spine = std::move(spine), first = std::move(*first)](qsizetype index) {
+            if (index == 0)
+                return first;
+            return readChapter(spine[size_t(index)], index + 1, source->text(spine[size_t(index)].fullPath));
+        });
+    chapters.first();
 
-    QList<TocNode> toc = buildToc(archive, package, opfDirectory, hrefToIndex, chapters, &budget);
+    QList<TocNode> toc = buildToc(archive, package, opfDirectory, hrefToIndex, chapters, budget);
 
     std::optional<QByteArray> cover;
     if (package.coverHref)
-        cover = optionalData(archive, resolve(*package.coverHref, opfDirectory), &budget);
+        cover = optionalData(archive, resolve(*package.coverHref, opfDirectory), budget);
 
     QString title = package.title.value_or(QString());
     if (title.isEmpty())
@@ -489,18 +563,24 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     if (title.isEmpty())
         title = BookPath::withoutExtension(QFileInfo(path).fileName());
 
-    QHash<QString, QByteArray> resources;
+    // Each image is kept under its full key and, for the first image of that file name that
+    // reads, its bare name; a full key beats a bare one of the same text.
+    QHash<QString, std::pair<QStringList, QStringList>> images;
     for (const QString &name : archive.entryNames()) {
         if (!isResourceExtension(BookPath::extension(name).toLower()))
             continue;
-        const auto data = optionalData(archive, name, &budget);
-        if (!data || data->isEmpty())
-            continue;
-        resources.insert(EbookDocument::normalizedResourcePath(name), *data);
-        const QString shortKey = BookPath::lastComponent(name).toLower();
-        if (!resources.contains(shortKey))
-            resources.insert(shortKey, *data);
+        images[EbookDocument::normalizedResourcePath(name)].first.append(name);
+        images[BookPath::lastComponent(name).toLower()].second.append(name);
     }
+    EbookResourceMap resources;
+    resources.setLoader([source](const QString &entry) -> std::optional<QByteArray> {
+        std::optional<QByteArray> bytes = source->data(entry);
+        if (bytes && bytes->isEmpty())
+            return std::nullopt;
+        return bytes;
+    });
+    for (auto it = images.begin(); it != images.end(); ++it)
+        resources.defer(it.key(), std::move(it->first), std::move(it->second));
 
     EbookDocument document;
     document.metadata = EbookMetadata(title, package.author, cover, EbookFormat::epub);

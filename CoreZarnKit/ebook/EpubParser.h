@@ -15,7 +15,8 @@ namespace czk {
 
 // EPUB 2 and 3 books: the package found through META-INF/container.xml, one HTML chapter per
 // readable spine item (its body markup, offset by the bytes before it), the contents from the
-// navigation document, else the NCX, else the chapters, the cover and every image.
+// navigation document, else the NCX, else the chapters, the cover and every image. Only the
+// first chapter is read when the book opens; the others and the images when first used.
 class EpubParser : public EbookParsing {
 public:
     struct ManifestItem {
@@ -59,9 +60,10 @@ public:
     static std::optional<QString> firstElementText(const QString &html, const QString &tag);
     static QString stripTags(const QString &html);
 
-    // The contents: navigation document, else NCX, else one entry per chapter.
+    // The contents: navigation document, else NCX, else one entry per chapter (which reads
+    // every chapter for its title).
     static QList<TocNode> buildToc(const ZipArchive &archive, const Package &package, const QString &opfDirectory,
-                                   const QHash<QString, qint64> &hrefToIndex, const QList<EbookChapter> &chapters,
+                                   const QHash<QString, qint64> &hrefToIndex, const EbookChapterList &chapters,
                                    ZipArchive::Budget *budget);
     static QList<TocNode> navToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,
                                  const QHash<QString, qint64> &hrefToIndex);

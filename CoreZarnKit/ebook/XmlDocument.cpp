@@ -111,6 +111,8 @@ QList<XmlNode> XmlNode::childElements(const QString &name) const
 
 XmlDocument::~XmlDocument()
 {
+    if (m_xpath)
+        xmlXPathFreeContext(m_xpath);
     if (m_doc)
         xmlFreeDoc(m_doc);
 }
@@ -141,7 +143,9 @@ QList<XmlNode> XmlDocument::nodes(const QString &xpath, XmlNode context) const
 {
     QList<XmlNode> result;
     prepareThread();
-    xmlXPathContextPtr ctx = xmlXPathNewContext(m_doc);
+    if (!m_xpath)
+        m_xpath = xmlXPathNewContext(m_doc);
+    xmlXPathContextPtr ctx = m_xpath;
     if (!ctx)
         return result;
     ctx->node = context.isNull() ? reinterpret_cast<xmlNodePtr>(m_doc) : context.raw();
@@ -153,7 +157,6 @@ QList<XmlNode> XmlDocument::nodes(const QString &xpath, XmlNode context) const
     }
     if (object)
         xmlXPathFreeObject(object);
-    xmlXPathFreeContext(ctx);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 struct _xmlDoc;
+struct _xmlXPathContext;
 struct _xmlNode;
 
 namespace czk {
@@ -74,6 +75,9 @@ private:
     explicit XmlDocument(_xmlDoc *doc) : m_doc(doc) {}
     static std::unique_ptr<XmlDocument> read(const QByteArray &bytes, bool forceUtf8);
     _xmlDoc *m_doc;
+    // One XPath context for every query: making one registers the whole function library
+    // again, which costs more than most queries of a book.
+    mutable _xmlXPathContext *m_xpath = nullptr;
 };
 
 } // namespace czk

@@ -280,6 +280,11 @@ QStringList ZipArchive::entryNames() const
     return names;
 }
 
+bool ZipArchive::contains(const QString &name) const
+{
+    return m_indexByName.contains(EbookText::nfc(name));
+}
+
 QByteArray ZipArchive::data(const QString &name, Budget *budget) const
 {
     const auto found = m_indexByName.constFind(EbookText::nfc(name));

@@ -44,6 +44,8 @@ public:
 
     // The names of all entries in central-directory order, duplicates and folders included.
     QStringList entryNames() const;
+    // Whether an entry has exactly this name (as data() finds it); reads nothing.
+    bool contains(const QString &name) const;
     // The uncompressed bytes of the entry with exactly this name (canonically equivalent
     // Unicode forms match; letter case matters). Throws EbookParseError::corrupted; the
     // archive stays usable.

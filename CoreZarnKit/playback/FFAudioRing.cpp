@@ -24,7 +24,9 @@ std::shared_ptr<FFAudioRing> FFAudioRing::create(qint64 capacityFrames, qint64 c
     if (capacityFrames > kMaxSamples / channels)
         return nullptr;
     const qint64 samples = capacityFrames * channels;
-    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(samples)]());
+    // Not cleared: only frames written are ever read, and clearing seconds of sound touches
+    // every page of it before the first frame.
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(samples)]);
     if (!buffer)
         return nullptr;
     return std::shared_ptr<FFAudioRing>(new FFAudioRing(std::move(buffer), capacityFrames, channels));

@@ -90,6 +90,12 @@ void FFPlaybackSession::pumpVideo()
             m_videoQueue.push_back({PixelBufferRef::adopt(picture), time, color});
             m_bufferedVideoPts = std::max(m_bufferedVideoPts.load(), time);
             appended = true;
+            // The first picture after opening or a seek is shown (and reported) at once,
+            // not after the queue has filled behind it.
+            if (!m_firstFrameSent || m_awaitingSeekRequestID) {
+                setVideoQueueCount();
+                drainVideoQueue();
+            }
         }
         setVideoQueueCount();
     }

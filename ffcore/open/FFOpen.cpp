@@ -256,6 +256,14 @@ double ffcore_start_offset(const AVFormatContext *fmt)
                                                                     : 0;
 }
 
+void ffcore_use_decoder_threads(AVCodecContext *ctx)
+{
+    // As players do: one thread per core (the library counts them), frames decoded in parallel
+    // where the codec allows, slices otherwise.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+}
+
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out)
 {
     const AVStream *st = s->fmt->streams[stream_index];
@@ -291,6 +299,8 @@ int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecCo
                 av_buffer_unref(&s->hw_device);
         }
     }
+    if (is_video && !s->hw_device)
+        ffcore_use_decoder_threads(ctx);
     r = avcodec_open2(ctx, codec, nullptr);
     if (r < 0) {
         avcodec_free_context(&ctx);

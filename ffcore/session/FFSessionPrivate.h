@@ -126,6 +126,8 @@ FFRequestSnapshot ffcore_request_snapshot(FFSession *s);
 
 /* ---- open ---- */
 int ffcore_open_decoder(FFSession *s, int stream_index, bool is_video, AVCodecContext **out);
+/* Software video decoding on the machine's cores; before avcodec_open2. */
+void ffcore_use_decoder_threads(AVCodecContext *ctx);
 bool ffcore_is_playlist_url(const char *url);
 /* A format context whose blocking calls end on the session's abort or stop; NULL when
  * out of memory. */

@@ -6,6 +6,9 @@
 
 #include "ffcore/FFCore.h"
 
-inline constexpr int kFFPoolKeep = 5;
+/* Enough for every picture a playing session holds at once (its decoded queue of 24, the
+ * display's queue of 12 and the one on screen), so that playing allocates, and faults in,
+ * no fresh picture memory once the pipeline is full. */
+inline constexpr int kFFPoolKeep = 40;
 
 #endif

@@ -179,6 +179,71 @@ void attachColour(FFPixelBuffer *b, const AVFrame *frame)
     }
 }
 
+void copyRows(uint8_t *dst, int dstStride, const uint8_t *src, int srcStride, int rowBytes, int rows)
+{
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(dst + static_cast<ptrdiff_t>(y) * dstStride, src + static_cast<ptrdiff_t>(y) * srcStride,
+                    static_cast<size_t>(rowBytes));
+}
+
+// One row of 4:2:0 chroma planes into one interleaved row; 10-bit samples move to the high
+// bits as P010 keeps them.
+template<typename T, int Shift>
+void interleaveRow(T *dst, const T *u, const T *v, int count)
+{
+    for (int x = 0; x < count; ++x) {
+        dst[2 * x] = static_cast<T>(u[x] << Shift);
+        dst[2 * x + 1] = static_cast<T>(v[x] << Shift);
+    }
+}
+
+template<typename T, int Shift>
+void planarToBiPlanar(const AVFrame *frame, FFPixelBuffer *b)
+{
+    const int chromaWidth = (frame->width + 1) / 2, chromaHeight = (frame->height + 1) / 2;
+    for (int y = 0; y < frame->height; ++y) {
+        const T *src = reinterpret_cast<const T *>(frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0]);
+        T *dst = reinterpret_cast<T *>(b->planes[0] + static_cast<ptrdiff_t>(y) * b->strides[0]);
+        if constexpr (Shift == 0) {
+            std::memcpy(dst, src, static_cast<size_t>(frame->width) * sizeof(T));
+        } else {
+            for (int x = 0; x < frame->width; ++x)
+                dst[x] = static_cast<T>(src[x] << Shift);
+        }
+    }
+    for (int y = 0; y < chromaHeight; ++y) {
+        interleaveRow<T, Shift>(reinterpret_cast<T *>(b->planes[1] + static_cast<ptrdiff_t>(y) * b->strides[1]),
+                                reinterpret_cast<const T *>(frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1]),
+                                reinterpret_cast<const T *>(frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2]),
+                                chromaWidth);
+    }
+}
+
+// The decoders' usual layouts go straight into the buffer: the bi-planar format the display
+// takes is copied as it is, 4:2:0 planes are interleaved (and 10-bit samples shifted up). False
+// for every other layout, which the scaler converts.
+bool copyPlanes(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
+{
+    const auto in = static_cast<AVPixelFormat>(frame->format);
+    const int chromaHeight = (frame->height + 1) / 2;
+    const int bytes = out == AV_PIX_FMT_P010LE ? 2 : 1;
+    if (in == out) {
+        copyRows(b->planes[0], b->strides[0], frame->data[0], frame->linesize[0], frame->width * bytes, frame->height);
+        copyRows(b->planes[1], b->strides[1], frame->data[1], frame->linesize[1], (frame->width + 1) / 2 * 2 * bytes,
+                 chromaHeight);
+        return true;
+    }
+    if (in == AV_PIX_FMT_YUV420P && out == AV_PIX_FMT_NV12) {
+        planarToBiPlanar<uint8_t, 0>(frame, b);
+        return true;
+    }
+    if (in == AV_PIX_FMT_YUV420P10LE && out == AV_PIX_FMT_P010LE) {
+        planarToBiPlanar<uint16_t, 6>(frame, b);
+        return true;
+    }
+    return false;
+}
+
 // Converts a software frame into a pooled NV12 or P010 buffer; NULL with last_error set.
 FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
 {
@@ -203,6 +268,10 @@ FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
     if (!b) {
         ffcore_set_error_text(s, "PoolCreatePixelBuffer %d", AVERROR(ENOMEM));
         return nullptr;
+    }
+    if (copyPlanes(frame, b, avFormat)) {
+        attachColour(b, frame);
+        return b;
     }
     s->sws = sws_getCachedContext(s->sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   frame->width, frame->height, avFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -250,6 +319,7 @@ int ffcore_fallback_to_software(FFSession *s)
         avcodec_free_context(&ctx);
     } else {
         ctx->pkt_timebase = st->time_base;
+        ffcore_use_decoder_threads(ctx);
         if (avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
         } else {
@@ -317,6 +387,12 @@ extern "C" FFPixelBuffer *ffcore_read_video_frame(FFSession *s, double *time, in
             if (status)
                 *status = 1;
             return nullptr;
+        }
+        if (r == AVERROR_INVALIDDATA && s->video_dec->active_thread_type == FF_THREAD_FRAME) {
+            // Decoding on several threads, a damaged packet is reported here rather than when
+            // it was sent; it is passed over as it is then.
+            ffcore_set_error(s, "v send(q)", r);
+            continue;
         }
         if (r < 0 && r != AVERROR(EAGAIN)) {
             ffcore_set_error(s, "v receive", r);

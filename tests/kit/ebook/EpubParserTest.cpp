@@ -263,3 +263,58 @@ TEST_F(EpubParserTest, DecodedTextIsParsedAsUtf8WhateverItDeclares)
     EXPECT_EQ(document.metadata.title, QStringLiteral("\u00B2\u00E2"));
     EXPECT_EQ(document.chapters[0].body, QStringLiteral("<p>\u00B2\u00E2</p>"));
 }
+
+TEST_F(EpubParserTest, ABookOfManyChaptersOpensWithOnlyItsFirstChapterRead)
+{
+    using ebooktest::deflated;
+    using ebooktest::stored;
+    constexpr int kChapters = 300;
+    const auto body = [](int n) {
+        return "<h1>Chapter " + QByteArray::number(n) + "</h1><p>" + (n == kChapters - 1 ? QByteArray("海底的针") : QByteArray("平常的字"))
+            + "</p>";
+    };
+    QByteArray manifest = R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)"
+                          R"(<item id="img" href="img/fig.png" media-type="image/png"/>)";
+    QByteArray spine, nav;
+    std::vector<ebooktest::ZipEntryLayout> entries = {stored("META-INF/container.xml", kContainer), stored("img/fig.png", "\x89PNG fig")};
+    qint64 bodyBytes = 0;
+    for (int n = 0; n < kChapters; ++n) {
+        const QByteArray id = "c" + QByteArray::number(n);
+        manifest += "<item id=\"" + id + "\" href=\"" + id + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+        nav += "<li><a href=\"" + id + ".xhtml\">" + QByteArray::number(n) + "</a></li>";
+        entries.push_back(deflated(id + ".xhtml", "<html><body>" + body(n) + "</body></html>"));
+        if (n < kChapters - 1)
+            bodyBytes += body(n).size();
+    }
+    const qint64 totalBytes = bodyBytes + body(kChapters - 1).size();
+    entries.push_back(stored("content.opf", opf(manifest.constData(), spine.constData())));
+    entries.push_back(stored("nav.xhtml", "<html><body><nav epub:type=\"toc\"><ol>" + nav + "</ol></nav></body></html>"));
+
+    EbookDocument opened = parse(entries);
+    opened.fillTocProgress();
+    const EbookDocument &document = opened;
+    ASSERT_EQ(document.chapters.size(), kChapters);
+    ASSERT_EQ(document.toc.size(), kChapters) << "the contents are there without reading the chapters";
+    EXPECT_EQ(document.chapters.first().title, QStringLiteral("Chapter 0"));
+    for (int n = 1; n < kChapters; ++n)
+        ASSERT_FALSE(document.chapters.isLoaded(n)) << "chapter " << n << " was read when the book opened";
+    EXPECT_EQ(document.resources.knownKeyCount(), 2);
+
+    // A copy made now shares what is read later, whichever copy reads it.
+    const EbookDocument copy = document;
+    // Searching the book reads each chapter in turn and finds the text of the last.
+    qint64 found = -1;
+    for (qsizetype i = 0; i < document.chapters.size(); ++i) {
+        if (document.chapters[i].body.contains(QStringLiteral("海底的针")))
+            found = i;
+    }
+    EXPECT_EQ(found, kChapters - 1);
+    EXPECT_TRUE(copy.chapters.isLoaded(kChapters - 1));
+    EXPECT_EQ(copy.chapters[kChapters - 1].title, QStringLiteral("Chapter 299"));
+    // Positions in the book (page counting, the contents' progress) rest on every chapter's
+    // length, read when first needed.
+    EXPECT_EQ(document.toc[kChapters - 1].progress, double(bodyBytes) / double(totalBytes));
+    EXPECT_EQ(document.resourceData(QStringLiteral("img/fig.png")), QByteArray("\x89PNG fig"));
+    EXPECT_EQ(document, copy);
+}
