@@ -86,6 +86,10 @@ public:
 
     AppDelegate &delegate() const { return *m_delegate; }
     AppEnvironment &environment();
+    // Reads what the environment needs from the keychain at start (the session and the saved
+    // login) on the keychain's worker while the loop turns; environment() then finds it without
+    // waiting. Before the first window.
+    QCoro::Task<void> prepareEnvironment();
     AppLockManager &lockManager();
     LocalizationManager &localization();
 
@@ -130,6 +134,8 @@ private:
 
     platform::UserDefaults &m_defaults;
     std::function<AppEnvironment::Dependencies()> m_environmentDependencies;
+    // Made and prefetched by prepareEnvironment(); used by the first environment().
+    std::optional<AppEnvironment::Dependencies> m_preparedEnvironment;
     LocalizationManager *m_localization = nullptr;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<AppEnvironment> m_environment;
