@@ -52,12 +52,6 @@ QCoro::Task<bool> KeychainQueue::remove(QString service, QString account)
 
 QCoro::Task<void> KeychainQueue::prefetch(QList<Item> items)
 {
-    std::map<Item, quint64> changesBefore;
-    {
-        std::lock_guard lock(m_prefetchMutex);
-        for (const Item &item : items)
-            changesBefore[item] = m_changes[item];
-    }
     auto shared = m_shared;
     auto found = co_await m_queue.run([shared, items] {
         std::map<Item, std::optional<QByteArray>> answers;
@@ -68,10 +62,8 @@ QCoro::Task<void> KeychainQueue::prefetch(QList<Item> items)
         return answers;
     });
     std::lock_guard lock(m_prefetchMutex);
-    for (auto &[item, value] : found) {
-        if (m_changes[item] == changesBefore[item])
-            m_prefetched[item] = std::move(value);
-    }
+    for (auto &[item, value] : found)
+        m_prefetched[item] = std::move(value);
 }
 
 std::optional<std::optional<QByteArray>> KeychainQueue::takePrefetched(const QString &service, const QString &account)
@@ -95,7 +87,6 @@ void KeychainQueue::forgetPrefetched(const QString &service, const QString &acco
 {
     std::lock_guard lock(m_prefetchMutex);
     m_prefetched.erase({service, account});
-    ++m_changes[{service, account}];
 }
 
 std::optional<QByteArray> KeychainQueue::readAndWait(const QString &service, const QString &account)

@@ -70,8 +70,6 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::mutex m_prefetchMutex;
     std::map<Item, std::optional<QByteArray>> m_prefetched;
-    // Writes and removals asked per item: a prefetch answer older than one is not kept.
-    std::map<Item, quint64> m_changes;
     // Last member: its destructor runs the calls still queued, which hold m_shared.
     SerialQueue m_queue;
 };
