@@ -112,7 +112,8 @@ public:
     // The root view appeared: the lock starts, the quit sequence gets the transfer flush, and
     // files handed over before the window existed go to the upload intake.
     Q_INVOKABLE void rootDidAppear();
-    // Both engines save their task lists (downloads first); no time limit.
+    // Both engines save their task lists (downloads first); the quit sequence waits for it at
+    // most AppDelegate::kTransferFlushTimeout.
     QCoro::Task<void> flushTransfersForTermination();
     // "uploadFilesToQuorvel": its list of file URLs (user info "urls") goes to the upload
     // intake and leaves the delegate's pending list, so a root view shown again does not
