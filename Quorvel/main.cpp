@@ -7,6 +7,24 @@
 
 #include <QApplication>
 
+namespace {
+
+QCoro::Task<void> finishLaunching(quorvel::QuorvelApp &quorvelApp, quorvel::Application &application,
+                                  quorvel::LaunchMessage launch)
+{
+    co_await quorvelApp.prepareEnvironment();
+    quorvel::AppDelegate &delegate = quorvelApp.delegate();
+    if (!application.start(quorvelApp)) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    delegate.createMainWindow = [&application, &quorvelApp] { return application.start(quorvelApp); };
+    delegate.handleLaunch(launch, false);
+    delegate.applicationDidFinishLaunching();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     quorvel::QuickUi::prepareApplication();
@@ -47,11 +65,9 @@ int main(int argc, char *argv[])
     quorvelApp.localization();
     delegate.applicationWillFinishLaunching();
     quorvel::Application application;
-    if (!application.start(quorvelApp))
-        return 1;
-    delegate.createMainWindow = [&application, &quorvelApp] { return application.start(quorvelApp); };
-    delegate.handleLaunch(launch, false);
-    delegate.applicationDidFinishLaunching();
+    // The first window opens once the keychain has answered; meanwhile the loop turns, so a
+    // keyring that asks for its password neither freezes the program nor keeps a quit waiting.
+    finishLaunching(quorvelApp, application, launch);
     const int status = QApplication::exec();
     quorvelApp.shutdown();
     return status;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/keychain/Keychain.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +18,11 @@ public:
     virtual std::optional<QByteArray> load() = 0;
     virtual void save(const QByteArray &bytes) = 0;
     virtual void clear() = 0;
+    // The same, answered when the storage has answered: a store that may wait on a system
+    // service (the keychain) does not hold the caller's thread meanwhile.
+    virtual QCoro::Task<std::optional<QByteArray>> loadAsync();
+    // False when the bytes could not be removed.
+    virtual QCoro::Task<bool> clearAsync();
 };
 
 // Keeps the bytes in memory only (tests, and a process that must not persist).
@@ -34,18 +39,25 @@ private:
 
 // One generic-password item of the keychain, named by service and account. Failures are
 // silent: a failed read gives nothing, a failed write leaves the item as it was.
+//
+// Writes and removals are queued on the keychain's worker and return at once. load() answers
+// what start-up prefetched when there is such an answer, else it waits for a read on the worker
+// (start-up only); code that runs once the windows are up reads with loadAsync().
 class KeychainSessionStorage final : public SessionStorage {
 public:
-    KeychainSessionStorage(std::shared_ptr<platform::Keychain> keychain, QString service, QString account);
+    KeychainSessionStorage(std::shared_ptr<platform::KeychainQueue> keychain, QString service, QString account);
     std::optional<QByteArray> load() override;
     void save(const QByteArray &bytes) override;
     void clear() override;
+
+    QCoro::Task<std::optional<QByteArray>> loadAsync() override;
+    QCoro::Task<bool> clearAsync() override;
 
     const QString &service() const { return m_service; }
     const QString &account() const { return m_account; }
 
 private:
-    std::shared_ptr<platform::Keychain> m_keychain;
+    std::shared_ptr<platform::KeychainQueue> m_keychain;
     QString m_service;
     QString m_account;
 };

@@ -4,7 +4,7 @@ namespace czk {
 
 SavedLoginStore::SavedLoginStore(std::unique_ptr<SessionStorage> storage) : m_storage(std::move(storage)) {}
 
-std::unique_ptr<SavedLoginStore> SavedLoginStore::inKeychain(std::shared_ptr<platform::Keychain> keychain)
+std::unique_ptr<SavedLoginStore> SavedLoginStore::inKeychain(std::shared_ptr<platform::KeychainQueue> keychain)
 {
     return std::make_unique<SavedLoginStore>(
         std::make_unique<KeychainSessionStorage>(std::move(keychain), kKeychainService, kKeychainAccount));
@@ -35,6 +35,21 @@ void SavedLoginStore::clear()
 {
     std::lock_guard lock(m_lock);
     m_storage->clear();
+}
+
+QCoro::Task<std::optional<SavedLoginCredential>> SavedLoginStore::loadAsync()
+{
+    // Not under the lock: the storage keeps its calls in order, and a lock held across a wait
+    // would block another thread's call for as long as the keyring asks the user.
+    const auto bytes = co_await m_storage->loadAsync();
+    if (!bytes)
+        co_return std::nullopt;
+    co_return SavedLoginCredential::fromJson(*bytes);
+}
+
+QCoro::Task<bool> SavedLoginStore::clearAsync()
+{
+    co_return co_await m_storage->clearAsync();
 }
 
 } // namespace czk

@@ -67,6 +67,8 @@ public:
     static constexpr double kAttachRetryInterval = 0.3;
     // Open players may report their play position for at most this long after the flush.
     static constexpr double kPlayHistoryTimeout = 2.0;
+    // Quitting waits at most this long for the transfer lists to be saved.
+    static constexpr double kTransferFlushTimeout = 2.0;
 
     struct Dependencies {
         // None: the application object's.
@@ -112,7 +114,8 @@ public:
     QList<QUrl> pendingUploadURLs;
     QStringList pendingDownloadLinks;
     QList<czk::WebDownloadScheme::Request> pendingWebDownloads;
-    // What the quit sequence awaits before the process ends (installed by the root view).
+    // What the quit sequence awaits (for at most kTransferFlushTimeout) before the process ends
+    // (installed by the root view).
     std::function<QCoro::Task<void>()> transferTerminationFlush;
     // Makes a new main window when none is left; answers whether it could.
     std::function<bool()> createMainWindow;
@@ -183,6 +186,8 @@ private:
     void appLanguageDidChange();
     void hideToTray(QWindow *window);
     void replyToTerminate();
+    // The flush ended or its time ran out, whichever came first: the players' turn.
+    void flushDidEnd(bool savePlayers);
     // Runs the action that many seconds from now (on the delegate's clock), while it lives.
     void after(double seconds, std::function<void(AppDelegate &)> action);
     static QCoro::Task<void> runTermination(QPointer<AppDelegate> self, std::function<QCoro::Task<void>()> flush,
@@ -207,6 +212,7 @@ private:
     bool m_attachScheduled = false;
     bool m_terminationPending = false;
     bool m_didReplyTerminate = false;
+    bool m_flushEnded = false;
     // Cancelled by the destructor: the delegate's waits end.
     platform::CancelToken m_lifetime;
 };

@@ -1,5 +1,7 @@
-// Quitting: the transfer engines save their task lists, open players report where they are
-// (for at most 2 s), and only then does the process end. Every way of quitting comes here.
+// Quitting: the transfer engines save their task lists (waited for at most 2 s: a long write
+// after a long session must not hold a quit the desktop asked for), open players report where
+// they are (for at most 2 s), and only then does the process end. Every way of quitting comes
+// here.
 #include "Quorvel/app/AppDelegate.h"
 
 #include "Quorvel/player/AudioPlayerModel.h"
@@ -30,6 +32,8 @@ QCoro::Task<void> AppDelegate::runTermination(QPointer<AppDelegate> self, std::f
                                               bool savePlayers)
 {
     if (flush) {
+        if (self)
+            self->after(kTransferFlushTimeout, [savePlayers](AppDelegate &delegate) { delegate.flushDidEnd(savePlayers); });
         try {
             co_await flush();
         } catch (...) {
@@ -37,7 +41,15 @@ QCoro::Task<void> AppDelegate::runTermination(QPointer<AppDelegate> self, std::f
         }
     }
     if (self)
-        self->completeTermination(savePlayers);
+        self->flushDidEnd(savePlayers);
+}
+
+void AppDelegate::flushDidEnd(bool savePlayers)
+{
+    if (m_flushEnded)
+        return;
+    m_flushEnded = true;
+    completeTermination(savePlayers);
 }
 
 void AppDelegate::completeTermination(bool savePlayers)

@@ -44,6 +44,7 @@
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/keychain/KeychainQueue.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/notify/FreedesktopNotifications.h"
 #include "platform/notify/NotificationCenter.h"
@@ -101,7 +102,10 @@ AppEnvironment::Dependencies AppEnvironment::Dependencies::standard()
 
 AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_defaults(dependencies.defaults), m_clock(std::move(dependencies.clock)),
-      m_keychain(std::move(dependencies.keychain)), m_folderChooser(std::move(dependencies.folderChooser)),
+      m_keychain(std::move(dependencies.keychain)),
+      m_keychainQueue(dependencies.keychainQueue ? std::move(dependencies.keychainQueue)
+                                                 : std::make_shared<platform::KeychainQueue>(m_keychain)),
+      m_folderChooser(std::move(dependencies.folderChooser)),
       m_workspace(std::move(dependencies.workspace)),
       m_applicationSupportDirectory(std::move(dependencies.applicationSupportDirectory)),
       m_downloadsDirectory(std::move(dependencies.downloadsDirectory)),
@@ -113,7 +117,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     // 1 to 4: the clipboard is empty; the saved login; provisional auto-login state; the
     // resumer, the folder-upload coordinator and the (not yet started) network monitor.
     m_savedLoginStore = std::make_unique<czk::SavedLoginStore>(
-        std::make_unique<czk::KeychainSessionStorage>(m_keychain, kKeychainService, kSavedLoginAccount));
+        std::make_unique<czk::KeychainSessionStorage>(m_keychainQueue, kKeychainService, kSavedLoginAccount));
     m_folderUploadCoordinator = std::make_unique<czk::FolderUploadCoordinator>();
     auto pathSource = dependencies.networkPathSource ? std::move(dependencies.networkPathSource)
                                                      : std::make_unique<czk::NetworkInformationPathSource>();
@@ -134,7 +138,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_downloadDirAccess = directory.access;
     // 11, 12: the session store; with auto-login off the stored session is forgotten.
     m_sessionStore = std::make_shared<czk::SessionStore>(
-        std::make_unique<czk::KeychainSessionStorage>(m_keychain, kKeychainService, kSessionAccount));
+        std::make_unique<czk::KeychainSessionStorage>(m_keychainQueue, kKeychainService, kSessionAccount));
     const bool autoLogin = czk::SessionPersistence::autoLoginEnabled(defaults);
     if (!autoLogin)
         m_sessionStore->clear();
@@ -220,6 +224,8 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     // 30: the login screen signs in by itself only with auto-login on, no session and a saved
     // login.
     m_pendingAutoLogin = m_autoLoginEnabled && !m_session && m_savedLoginStore->load().has_value();
+    // What start-up read ahead and nobody took (a saved login not needed) is not kept.
+    m_keychainQueue->dropPrefetched();
     // 31 to 33: cipher self-test, network, shutdown switches; last the web-login bridge's
     // handlers, whose session subscription starts the listener for a restored session.
     runCipherSelfTest(version);

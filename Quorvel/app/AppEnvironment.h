@@ -38,6 +38,7 @@
 namespace platform {
 class DesktopNotifications;
 class Keychain;
+class KeychainQueue;
 class UserDefaults;
 } // namespace platform
 
@@ -124,6 +125,9 @@ public:
     // doubles in tests.
     struct Dependencies {
         std::shared_ptr<platform::Keychain> keychain;
+        // The worker every keychain call runs on; one over `keychain` when null. Start-up
+        // gives one that has prefetched the session and the saved login.
+        std::shared_ptr<platform::KeychainQueue> keychainQueue;
         platform::UserDefaults *defaults = nullptr;
         std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
         // The transfer engines' clock (their speed timers tick for as long as they live);
@@ -180,6 +184,7 @@ public:
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }
     czk::SavedLoginStore &savedLoginStore() const { return *m_savedLoginStore; }
+    platform::KeychainQueue &keychainQueue() const { return *m_keychainQueue; }
     czk::APIClient &apiClient() const { return *m_apiClient; }
     czk::AuthService &authService() const { return *m_authService; }
     czk::QRLoginService &qrLoginService() const { return *m_qrLoginService; }
@@ -274,7 +279,7 @@ public:
     void resumeTransfersAfterLogin();
     // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
     Q_INVOKABLE void logout(bool deleteSavedLogin = false);
-    bool canForgetSavedLogin();
+    QCoro::Task<bool> canForgetSavedLogin();
     void applyLanguageCookie(const QString &languageCode);
     QCoro::Task<void> renewSession();
     QCoro::Task<void> recheckLogin();
@@ -379,7 +384,7 @@ private:
     void setUserInfo(std::optional<czk::UserInfo> info);
     void setBackgroundExtract(std::optional<BackgroundExtract> extract);
     void clearUserState();
-    void clearCredentialsAfterLogout(bool deleteSavedLogin);
+    static QCoro::Task<void> clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin);
     void switchStores(std::optional<qint64> userId);
     static czk::APIClient::LanguageCookie languageCodeCookie(const QString &languageCode);
     static QCoro::Task<void> runExternalUploads(QPointer<AppEnvironment> self, QList<QUrl> urls);
@@ -413,6 +418,7 @@ private:
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
     std::shared_ptr<platform::Keychain> m_keychain;
+    std::shared_ptr<platform::KeychainQueue> m_keychainQueue;
     std::shared_ptr<FolderChooser> m_folderChooser;
     std::shared_ptr<Workspace> m_workspace;
     QString m_applicationSupportDirectory;

@@ -225,7 +225,7 @@ void AppEnvironment::logout(bool deleteSavedLogin)
     });
     QTimer::singleShot(0, this, [self, deleteSavedLogin] {
         if (self)
-            self->clearCredentialsAfterLogout(deleteSavedLogin);
+            clearCredentialsAfterLogout(self, deleteSavedLogin);
     });
 }
 
@@ -236,16 +236,23 @@ void AppEnvironment::clearUserState()
     setSpaceInfo(std::nullopt);
 }
 
-void AppEnvironment::clearCredentialsAfterLogout(bool deleteSavedLogin)
+QCoro::Task<void> AppEnvironment::clearCredentialsAfterLogout(QPointer<AppEnvironment> self, bool deleteSavedLogin)
 {
-    m_authService->clearSession();
+    self->m_authService->clearSession();
     if (!deleteSavedLogin)
-        return;
-    m_savedLoginStore->clear();
-    if (m_savedLoginStore->load())
-        m_authLog.error(QStringLiteral("退出登录：删除本机保存的登录信息失败，凭据仍存在"));
+        co_return;
+    // The keychain answers on its worker: the loop goes on while the keyring may ask the user.
+    czk::SavedLoginStore *store = self->m_savedLoginStore.get();
+    co_await store->clearAsync();
+    if (!self)
+        co_return;
+    const auto remaining = co_await store->loadAsync();
+    if (!self)
+        co_return;
+    if (remaining)
+        self->m_authLog.error(QStringLiteral("退出登录：删除本机保存的登录信息失败，凭据仍存在"));
     else
-        m_authLog.info(QStringLiteral("退出登录：本机保存的登录信息已删除"));
+        self->m_authLog.info(QStringLiteral("退出登录：本机保存的登录信息已删除"));
 }
 
 void AppEnvironment::setAutoLoginEnabled(bool enabled)
@@ -258,12 +265,13 @@ void AppEnvironment::setAutoLoginEnabled(bool enabled)
     emit autoLoginEnabledChanged();
 }
 
-bool AppEnvironment::canForgetSavedLogin()
+QCoro::Task<bool> AppEnvironment::canForgetSavedLogin()
 {
     if (!m_session)
-        return false;
-    const auto credential = m_savedLoginStore->load();
-    return credential && credential->belongs(m_session->userId);
+        co_return false;
+    QPointer<AppEnvironment> self = this;
+    const auto credential = co_await m_savedLoginStore->loadAsync();
+    co_return self && self->m_session && credential && credential->belongs(self->m_session->userId);
 }
 
 void AppEnvironment::applyLanguageCookie(const QString &languageCode)

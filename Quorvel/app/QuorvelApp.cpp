@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "platform/keychain/KeychainQueue.h"
+
 namespace quorvel {
 
 QuorvelApp::Dependencies QuorvelApp::Dependencies::standard()
@@ -78,12 +80,28 @@ void QuorvelApp::shutdown()
 AppEnvironment &QuorvelApp::environment()
 {
     if (!m_environment) {
-        m_environment = std::make_unique<AppEnvironment>(m_environmentDependencies());
+        m_environment = std::make_unique<AppEnvironment>(
+            m_preparedEnvironment ? *std::exchange(m_preparedEnvironment, std::nullopt) : m_environmentDependencies());
         connect(m_environment.get(), &AppEnvironment::sessionChanged, this, &QuorvelApp::rootScreenChanged);
         connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateMainWindow);
         connect(this, &QuorvelApp::rootScreenChanged, this, &QuorvelApp::updateLoginWindow);
     }
     return *m_environment;
+}
+
+QCoro::Task<void> QuorvelApp::prepareEnvironment()
+{
+    if (m_environment || m_preparedEnvironment)
+        co_return;
+    QPointer<QuorvelApp> self = this;
+    AppEnvironment::Dependencies dependencies = m_environmentDependencies();
+    if (!dependencies.keychainQueue)
+        dependencies.keychainQueue = std::make_shared<platform::KeychainQueue>(dependencies.keychain);
+    auto queue = dependencies.keychainQueue;
+    co_await queue->prefetch({{AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount},
+                              {AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount}});
+    if (self && !self->m_environment)
+        self->m_preparedEnvironment = std::move(dependencies);
 }
 
 AppLockManager &QuorvelApp::lockManager()

@@ -91,6 +91,10 @@ public:
 
     AppDelegate &delegate() const { return *m_delegate; }
     AppEnvironment &environment();
+    // Reads what the environment needs from the keychain at start (the session and the saved
+    // login) on the keychain's worker while the loop turns; environment() then finds it without
+    // waiting. Before the first window.
+    QCoro::Task<void> prepareEnvironment();
     AppLockManager &lockManager();
     LocalizationManager &localization();
 
@@ -113,7 +117,8 @@ public:
     // The root view appeared: the lock starts, the quit sequence gets the transfer flush, and
     // files handed over before the window existed go to the upload intake.
     Q_INVOKABLE void rootDidAppear();
-    // Both engines save their task lists (downloads first); no time limit.
+    // Both engines save their task lists (downloads first); the quit sequence waits for it at
+    // most AppDelegate::kTransferFlushTimeout.
     QCoro::Task<void> flushTransfersForTermination();
     // "uploadFilesToQuorvel": its list of file URLs (user info "urls") goes to the upload
     // intake and leaves the delegate's pending list, so a root view shown again does not
@@ -135,6 +140,8 @@ private:
 
     platform::UserDefaults &m_defaults;
     std::function<AppEnvironment::Dependencies()> m_environmentDependencies;
+    // Made and prefetched by prepareEnvironment(); used by the first environment().
+    std::optional<AppEnvironment::Dependencies> m_preparedEnvironment;
     LocalizationManager *m_localization = nullptr;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<AppEnvironment> m_environment;

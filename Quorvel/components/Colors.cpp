@@ -1,6 +1,7 @@
 #include "Quorvel/components/Colors.h"
 
 #include <QQuickItem>
+#include <QMetaProperty>
 #include <QQuickWindow>
 
 namespace quorvel {
@@ -16,6 +17,48 @@ QQuickItem *nearestItem(QObject *object)
             return item;
     }
     return nullptr;
+}
+
+// The colours Qt Quick Controls' own views take from their window's palette (the file chooser,
+// a control left in its default look), in the dark scheme; the light scheme keeps Qt's.
+void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
+{
+    const int index = window->metaObject()->indexOfProperty("palette");
+    if (index < 0)
+        return;
+    const QMetaProperty property = window->metaObject()->property(index);
+    if (scheme == ColorScheme::light) {
+        property.reset(window);
+        return;
+    }
+    auto *palette = qvariant_cast<QObject *>(property.read(window));
+    if (!palette)
+        return;
+    const auto dark = [](DynamicColor color) { return color.resolve(ColorScheme::dark); };
+    const std::pair<const char *, QColor> roles[] = {
+        {"window", dark(Palette::windowBackground)},
+        {"windowText", dark(Palette::textPrimary)},
+        {"base", dark(Palette::surface)},
+        {"alternateBase", dark(Palette::subtleFill)},
+        {"text", dark(Palette::textPrimary)},
+        {"button", dark(Palette::cardBackground)},
+        {"buttonText", dark(Palette::textPrimary)},
+        {"brightText", QColor(QRgb(FixedColors::white))},
+        {"light", dark(Palette::cardBackground)},
+        {"midlight", dark(Palette::hoverFill)},
+        {"mid", dark(Palette::border)},
+        {"dark", dark(Palette::borderStrong)},
+        {"shadow", QColor(QRgb(FixedColors::black))},
+        {"highlight", dark(Palette::accent)},
+        {"highlightedText", QColor(QRgb(FixedColors::white))},
+        {"placeholderText", dark(Palette::textQuaternary)},
+        {"toolTipBase", dark(Palette::cardBackground)},
+        {"toolTipText", dark(Palette::textPrimary)},
+        {"link", dark(Palette::accent)},
+        {"linkVisited", dark(Palette::accentHover)},
+    };
+    for (const auto &[role, color] : roles)
+        palette->setProperty(role, color);
 }
 
 } // namespace
@@ -65,6 +108,8 @@ void Colors::setScheme(Scheme scheme)
     if (scheme == m_scheme)
         return;
     m_scheme = scheme;
+    if (auto *window = qobject_cast<QQuickWindow *>(parent()))
+        applyControlsPalette(window, colorScheme());
     emit schemeChanged();
 }
 

@@ -28,10 +28,20 @@ LoginViewModel::LoginViewModel(AppEnvironment &env, std::shared_ptr<platform::Cl
 {
     m_autoLogin = m_env.autoLoginEnabled();
     m_env.setAutoLoginEnabled(m_autoLogin);
-    if (const auto saved = m_env.savedLoginStore().load()) {
-        m_account = saved->account;
-        m_password = saved->password;
+    fillSavedLogin(this);
+}
+
+QCoro::Task<void> LoginViewModel::fillSavedLogin(QPointer<LoginViewModel> self)
+{
+    const auto saved = co_await self->m_env.savedLoginStore().loadAsync();
+    if (!self)
+        co_return;
+    if (saved && self->m_account.isEmpty() && self->m_password.isEmpty()) {
+        self->setAccount(saved->account);
+        self->setPassword(saved->password);
     }
+    self->m_savedLoginLoaded = true;
+    emit self->savedLoginLoaded();
 }
 
 LoginViewModel::~LoginViewModel()

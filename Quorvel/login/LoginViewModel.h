@@ -210,6 +210,8 @@ public:
     bool agreedToTerms() const { return m_agreedToTerms; }
     void setAgreedToTerms(bool value);
     bool isBusy() const { return m_isBusy; }
+    // Whether the keychain has answered for the saved login (savedLoginLoaded() says when).
+    bool hasLoadedSavedLogin() const { return m_savedLoginLoaded; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     // The window's alert closed.
@@ -326,6 +328,7 @@ public:
     Q_INVOKABLE void startThirdParty(int provider) { startThirdParty(czk::ThirdPartyProvider(provider)); }
 
 signals:
+    void savedLoginLoaded();
     void qrPhaseChanged();
     void qrImageChanged();
     void accountChanged();
@@ -403,6 +406,9 @@ private:
     // Starts a flow as a task of its own; flows catch their own failures.
     static void detach(QCoro::Task<void> task);
     static QCoro::Task<void> runQRLogin(QPointer<LoginViewModel> self, platform::CancelToken token);
+    // Fills the account and password from the saved login once the keychain answers, unless the
+    // user has typed in either field by then.
+    static QCoro::Task<void> fillSavedLogin(QPointer<LoginViewModel> self);
     void completeLogin(const std::map<QString, QString> &cookies, qint64 userId);
 
     platform::Logger m_log;
@@ -410,6 +416,7 @@ private:
     std::shared_ptr<platform::Clock> m_clock;
     // Cancelled by the destructor: every call and wait under way ends.
     platform::CancelToken m_lifetime;
+    bool m_savedLoginLoaded = false;
 
     QRPhase m_qrPhase;
     std::optional<QImage> m_qrImage;

@@ -138,6 +138,16 @@ void LoginWindowModel::appeared(QQuickWindow *window)
     m_model->startQRLogin();
     if (!m_env.takePendingAutoLogin())
         return;
+    // The saved login comes from the keychain's worker; the sign-in waits for it.
+    if (m_model->hasLoadedSavedLogin())
+        startAutoLogin();
+    else
+        connect(m_model.get(), &LoginViewModel::savedLoginLoaded, this, &LoginWindowModel::startAutoLogin,
+                Qt::SingleShotConnection);
+}
+
+void LoginWindowModel::startAutoLogin()
+{
     if (m_model->account().isEmpty() || m_model->password().isEmpty())
         return;
     setTab(Tab::password);

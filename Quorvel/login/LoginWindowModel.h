@@ -110,6 +110,7 @@ signals:
     void showEnvSwitchChanged();
 
 private:
+    void startAutoLogin();
     // A sheet shown while `shown()` holds; it ends when the flag drops. The answer, or none.
     QCoro::Task<std::optional<QVariant>> presentWhile(QUrl view, QVariantMap properties, void (LoginViewModel::*signal)(),
                                                       std::function<bool()> shown, bool childWindow);

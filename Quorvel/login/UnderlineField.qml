@@ -8,7 +8,8 @@ import Quorvel
 // underline across the row, accent blue while the field has the keyboard focus. A click
 // anywhere on the row (not on a button in it) puts the caret in the field. The field shows
 // `text` as its owner gives it and reports each edit through `edited`; `secure` shows bullets.
-// `placeholder` is a string-table key and the field's name for screen readers.
+// `placeholder` is a string-table key and the field's name for screen readers, which learn
+// nothing of a secure field's text.
 Item {
     id: root
 
@@ -57,8 +58,27 @@ Item {
             background: Item {}
             FontScaled.size: 14
             Accessible.name: qsTr(root.placeholder)
+            // A secure field's text input would hand its text to screen readers; its stand-in
+            // below speaks for it.
+            Accessible.ignored: root.secure
             onTextEdited: root.edited(field.text)
             onAccepted: root.accepted()
+
+            // What screen readers learn of a secure field: its name and that it takes a
+            // password, never its text. (Qt tells them a password field's name as its
+            // description.)
+            Item {
+                objectName: "underlineFieldSecureAccessible"
+                anchors.fill: parent
+                Accessible.ignored: !root.secure
+                Accessible.role: Accessible.EditableText
+                Accessible.passwordEdit: true
+                Accessible.editable: true
+                Accessible.focusable: true
+                Accessible.focused: field.activeFocus
+                Accessible.name: qsTr(root.placeholder)
+                Accessible.description: qsTr(root.placeholder)
+            }
         }
         Row {
             id: trailingRow

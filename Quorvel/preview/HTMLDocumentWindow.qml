@@ -17,26 +17,31 @@ Window {
     minimumHeight: 360
     color: Colors.windowBackground
 
-    WebEngineView {
-        id: web
-
-        objectName: "htmlDocumentView"
+    // The window follows the user's appearance choice; the page keeps the document's own colours.
+    AppearancePinnedWindowRoot {
         anchors.fill: parent
-        profile: WebEngineProfile {
-            offTheRecord: true
-        }
-        settings.javascriptEnabled: false
-        settings.javascriptCanOpenWindows: false
-        settings.javascriptCanAccessClipboard: false
-        settings.localContentCanAccessFileUrls: false
-        settings.localContentCanAccessRemoteUrls: false
-        settings.localStorageEnabled: false
-        settings.pluginsEnabled: false
-        Accessible.name: root.title
-        Component.onCompleted: web.loadHtml(root.html)
-    }
 
-    HTMLDocumentGuard {
-        web: web
+        WebEngineView {
+            id: web
+
+            objectName: "htmlDocumentView"
+            anchors.fill: parent
+            profile: WebEngineProfile {
+                offTheRecord: true
+            }
+            settings.javascriptEnabled: false
+            settings.javascriptCanOpenWindows: false
+            settings.javascriptCanAccessClipboard: false
+            settings.localContentCanAccessFileUrls: false
+            settings.localContentCanAccessRemoteUrls: false
+            settings.localStorageEnabled: false
+            settings.pluginsEnabled: false
+            Accessible.name: root.title
+            Component.onCompleted: web.loadHtml(root.html)
+        }
+
+        HTMLDocumentGuard {
+            web: web
+        }
     }
 }

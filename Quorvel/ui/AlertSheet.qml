@@ -16,7 +16,8 @@ Item {
     signal answered(var answer)
     signal cancelled()
 
-    implicitWidth: 320
+    // Wider than 320 only when the buttons need it (three of them at the largest text size).
+    implicitWidth: Math.max(320, buttonRow.implicitWidth + 2 * 20)
     implicitHeight: column.implicitHeight + 2 * 20
     focus: true
 
@@ -58,6 +59,8 @@ Item {
             height: 8
         }
         Row {
+            id: buttonRow
+
             anchors.right: parent.right
             spacing: 10
 

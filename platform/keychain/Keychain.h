@@ -8,7 +8,8 @@
 namespace platform {
 
 // Generic passwords: one secret per (service, account). All calls are synchronous and may
-// block briefly on a system service; implementations are safe to call from any thread.
+// block, for as long as the keyring waits for the user to unlock it; implementations are safe
+// to call from any thread. The program calls them only through KeychainQueue, on its worker.
 class Keychain {
 public:
     virtual ~Keychain() = default;

@@ -458,12 +458,13 @@ private:
     QStringList &m_order;
 };
 
-TEST_F(AppDelegateTest, QuittingWaitsForTheFlushThenAtMostTwoSecondsForThePlayers)
+TEST_F(AppDelegateTest, QuittingWaitsAtMostTwoSecondsForTheFlushThenAtMostTwoForThePlayers)
 {
     auto &delegate = makeDelegate();
     EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::now);
 
     QStringList order;
+    // A long write of the transfer lists (a long session's): quitting does not wait it out.
     delegate.transferTerminationFlush = [this, &order]() -> QCoro::Task<void> {
         order << QStringLiteral("flush start");
         co_await m_clock->sleep(10);
@@ -475,15 +476,17 @@ TEST_F(AppDelegateTest, QuittingWaitsForTheFlushThenAtMostTwoSecondsForThePlayer
     delegate.terminate();
     settle();
     EXPECT_EQ(order, QStringList{"flush start"});
-    advance(10);
-    EXPECT_EQ(order, (QStringList{"flush start", "flush end", "video start"}));
+    advance(1.9);
+    EXPECT_EQ(order, QStringList{"flush start"});
+    advance(0.1);
+    EXPECT_EQ(order, (QStringList{"flush start", "video start"})) << "2 s of the flush, then the players";
     advance(1.9);
     EXPECT_EQ(m_quits, 0);
     advance(0.1);
-    EXPECT_EQ(m_quits, 1) << "2.0 s after the flush ended, the report still running";
+    EXPECT_EQ(m_quits, 1) << "2.0 s after the flush's time, the report still running";
     EXPECT_TRUE(delegate.didReplyTerminate());
-    advance(3);
-    EXPECT_EQ(order, (QStringList{"flush start", "flush end", "video start", "video end", "audio"}))
+    advance(10);
+    EXPECT_EQ(order, (QStringList{"flush start", "video start", "video end", "audio", "flush end"}))
         << "the video reports before the audio";
     EXPECT_EQ(m_quits, 1) << "one answer";
 }
@@ -505,10 +508,12 @@ TEST_F(AppDelegateTest, QuickReportsEndTheWaitAtOnceAndAFlushAloneAtItsEnd)
     EXPECT_EQ(VideoPlayerModel::current(), nullptr);
 
     auto &second = makeDelegate();
-    second.transferTerminationFlush = [this]() -> QCoro::Task<void> { co_await m_clock->sleep(4); };
+    second.transferTerminationFlush = [this]() -> QCoro::Task<void> { co_await m_clock->sleep(1); };
     second.terminate();
-    advance(4);
+    advance(1);
     EXPECT_EQ(m_quits, 2) << "no player: no wait after the flush";
+    advance(1);
+    EXPECT_EQ(m_quits, 2) << "the flush's time limit answers nothing more";
     EXPECT_EQ(m_clock->pendingSleepers(), 0);
 }
 

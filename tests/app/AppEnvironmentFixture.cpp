@@ -69,8 +69,30 @@ czk::Session AppEnvironmentTest::storeSession(qint64 userId, const QString &lang
     return session;
 }
 
+void AppEnvironmentTest::flushKeychain()
+{
+    if (m_env)
+        m_env->keychainQueue().flush();
+}
+
+void AppEnvironmentTest::settleKeychain()
+{
+    // A keychain answer resumes its caller in a later turn, which may ask the keychain again.
+    for (int i = 0; i < 4; ++i) {
+        flushKeychain();
+        settle();
+    }
+}
+
+std::optional<QByteArray> AppEnvironmentTest::keychainItem(const QString &account)
+{
+    flushKeychain();
+    return m_keychain->read(AppEnvironment::kKeychainService, account);
+}
+
 std::optional<czk::Session> AppEnvironmentTest::keychainSession()
 {
+    flushKeychain();
     const auto bytes = m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount);
     return bytes ? czk::Session::fromJson(*bytes) : std::nullopt;
 }
@@ -78,6 +100,7 @@ std::optional<czk::Session> AppEnvironmentTest::keychainSession()
 void AppEnvironmentTest::storeSavedLogin(std::optional<qint64> userId)
 {
     czk::SavedLoginCredential credential{QStringLiteral("demo"), QStringLiteral("demo-password"), true, userId};
+    flushKeychain();
     m_keychain->write(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount, credential.toJson());
 }
 

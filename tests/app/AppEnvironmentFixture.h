@@ -16,6 +16,7 @@
 #include "platform/async/RunSync.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
 #include "platform/log/Logger.h"
 #include "platform/notify/DesktopNotifications.h"
 
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -79,6 +82,39 @@ public:
     void cancel() override { handler = nullptr; }
 };
 
+// Holds every call of a keychain queue on its worker while closed, as a keyring that waits for
+// the user does; opens when it goes, so a failed test does not leave the worker stuck.
+class KeychainGate {
+public:
+    explicit KeychainGate(platform::KeychainQueue &queue) : m_queue(queue)
+    {
+        m_queue.setBeforeEachCallForTesting([this] {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_open; });
+        });
+    }
+    ~KeychainGate()
+    {
+        open();
+        m_queue.flush();
+        m_queue.setBeforeEachCallForTesting({});
+    }
+    void open() { set(true); }
+    void close() { set(false); }
+
+private:
+    void set(bool open)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = open;
+        m_changed.notify_all();
+    }
+    platform::KeychainQueue &m_queue;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
 class AppEnvironmentTest : public ::testing::Test {
 protected:
     static constexpr qint64 kDemoUserId = StandInService::kDemoUserId;
@@ -97,6 +133,11 @@ protected:
     // A session the stand-in knows, stored in the keychain as the program stores it.
     czk::Session storeSession(qint64 userId = kDemoUserId, const QString &languageCookie = QStringLiteral("zh"));
     std::optional<czk::Session> keychainSession();
+    // The environment's keychain calls queued so far have run (the item reads below wait so).
+    void flushKeychain();
+    // Runs queued keychain calls and the turns their answers resume, until quiet.
+    void settleKeychain();
+    std::optional<QByteArray> keychainItem(const QString &account);
     void storeSavedLogin(std::optional<qint64> userId = std::nullopt);
     // Signs in on the service and hands the session to completeLogin, as a login screen does.
     void logIn(qint64 userId = kDemoUserId);

@@ -1,4 +1,5 @@
 #include "tests/app/AppEnvironmentFixture.h"
+#include "platform/async/RunSync.h"
 
 #include "CoreZarnKit/api/SessionStore.h"
 #include "CoreZarnKit/download/DownloadEngine.h"
@@ -108,7 +109,7 @@ TEST_F(SessionTest, AnExpiredLoginAtStartSignsOutAndOtherFailuresResumeTransfers
     settle();
     EXPECT_FALSE(env().hasSession());
     EXPECT_FALSE(keychainSession());
-    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount))
+    EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount))
         << "the saved login stays";
     m_env.reset();
 
@@ -184,13 +185,13 @@ TEST_F(SessionTest, LogoutUndoesTheLoginThenClearsTheSessionInLaterTurns)
     EXPECT_EQ(order, (QStringList{QStringLiteral("notified with clipboard"), QStringLiteral("session cleared")}));
     EXPECT_FALSE(env().hasSession());
     EXPECT_FALSE(keychainSession());
-    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount));
+    EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount));
 
     logIn();
-    EXPECT_TRUE(env().canForgetSavedLogin());
+    EXPECT_TRUE(platform::runSync(env().canForgetSavedLogin()));
     env().logout(true);
-    settle();
-    EXPECT_FALSE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount));
+    settleKeychain();
+    EXPECT_FALSE(keychainItem(AppEnvironment::kSavedLoginAccount));
     EXPECT_TRUE(m_log.contains(QStringLiteral("退出登录：本机保存的登录信息已删除")));
 }
 
@@ -201,19 +202,19 @@ TEST_F(SessionTest, ASavedLoginThatCannotBeDeletedLeavesAnErrorLine)
     makeEnvironment();
     logIn();
     env().logout(true);
-    settle();
+    settleKeychain();
     EXPECT_TRUE(m_log.contains(QStringLiteral("退出登录：删除本机保存的登录信息失败，凭据仍存在")));
 }
 
 TEST_F(SessionTest, SwitchesOfAutoLoginSavedLoginAndLanguage)
 {
     makeEnvironment();
-    EXPECT_FALSE(env().canForgetSavedLogin()) << "signed out";
+    EXPECT_FALSE(platform::runSync(env().canForgetSavedLogin())) << "signed out";
     logIn();
     storeSavedLogin(kOtherUserId);
-    EXPECT_FALSE(env().canForgetSavedLogin()) << "another user's saved login";
+    EXPECT_FALSE(platform::runSync(env().canForgetSavedLogin())) << "another user's saved login";
     storeSavedLogin(std::nullopt);
-    EXPECT_TRUE(env().canForgetSavedLogin());
+    EXPECT_TRUE(platform::runSync(env().canForgetSavedLogin()));
 
     env().setAutoLoginEnabled(false);
     EXPECT_FALSE(keychainSession()) << "the session is kept for this run only";

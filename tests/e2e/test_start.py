@@ -1,6 +1,7 @@
 """The program's first start: the window with its title, the introduction, the login window, a
 wrong password that shows the service's text in the "提示" alert, then the demo account's
-password typed into the login window's fields, which leads to the main window.
+password typed into the login window's fields, which leads to the main window. The password
+field tells screen readers nothing of what was typed.
 
 One program per run: a second program of the run does not reach the accessibility bus under
 ctest, so this is one case."""
@@ -11,9 +12,13 @@ def _sign_in(session, password, consent):
     session.key("ctrl+a")
     session.type("demo")
     # Screen readers are not told a password field's name.
-    session.find("password text").press()
+    field = session.find("password text")
+    field.press()
     session.key("ctrl+a")
     session.type(password)
+    # The field shows bullets, and screen readers learn no more: no text at all.
+    if field.text():
+        session.fail("the password field tells screen readers %r" % field.text())
     session.find("push button", "登 录").press()
     if consent:
         # The terms are not accepted yet: the consent card continues the sign-in.

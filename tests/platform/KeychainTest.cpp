@@ -1,12 +1,19 @@
+#include "platform/async/RunSync.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/log/Logger.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <memory>
 #include <vector>
@@ -49,7 +56,7 @@ protected:
         }
     }
 
-    std::unique_ptr<Keychain> m_keychain;
+    std::shared_ptr<Keychain> m_keychain;
     QString m_service;
     QString m_otherService;
     const QString m_account = QStringLiteral("13800138000");
@@ -94,6 +101,54 @@ TEST_P(KeychainContract, ServiceAndAccountTogetherNameAnItem)
     EXPECT_EQ(keychain.read(m_service, m_account), std::nullopt);
     EXPECT_EQ(keychain.read(m_service, m_otherAccount), QByteArray("b"));
     EXPECT_EQ(keychain.read(m_otherService, m_account), QByteArray("c"));
+}
+
+// The program's calls go through the queue: they run on its worker in the order asked and
+// answer on the asking thread, and a call the keyring holds (waiting for the user) holds
+// neither the asking thread nor its loop.
+TEST_P(KeychainContract, TheQueueRunsCallsInOrderOffTheAskingThread)
+{
+    platform::KeychainQueue queue(m_keychain);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    QThread *callThread = nullptr;
+    queue.setBeforeEachCallForTesting([&] {
+        std::unique_lock lock(mutex);
+        callThread = QThread::currentThread();
+        changed.wait(lock, [&] { return open; });
+    });
+
+    // Queued and let go: a later read of the same queue still sees the write.
+    queue.write(m_service, m_account, "first");
+    queue.write(m_service, m_account, "second");
+    auto read = queue.read(m_service, m_account);
+    bool timerFired = false;
+    QTimer::singleShot(5, [&] { timerFired = true; });
+    for (int i = 0; i < 200 && !timerFired; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(timerFired) << "the loop turns while the keychain is held";
+    EXPECT_FALSE(read.isReady());
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    EXPECT_EQ(platform::runSync(std::move(read)), QByteArray("second"));
+    EXPECT_NE(callThread, QThread::currentThread());
+    EXPECT_TRUE(platform::runSync(queue.remove(m_service, m_account)));
+    EXPECT_EQ(platform::runSync(queue.read(m_service, m_account)), std::nullopt);
+
+    // Start-up reads ahead; each answer is given once, and a later write voids it.
+    ASSERT_TRUE(platform::runSync(queue.write(m_service, m_otherAccount, "saved")));
+    platform::runSync(queue.prefetch({{m_service, m_account}, {m_service, m_otherAccount}}));
+    EXPECT_EQ(queue.takePrefetched(m_service, m_otherAccount), std::optional<std::optional<QByteArray>>(QByteArray("saved")));
+    EXPECT_EQ(queue.takePrefetched(m_service, m_otherAccount), std::nullopt) << "given once";
+    queue.write(m_service, m_account, "newer");
+    EXPECT_EQ(queue.takePrefetched(m_service, m_account), std::nullopt) << "a queued write voids the answer";
+    queue.flush();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,11 +2,17 @@
 #include "platform/text/StringTables.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 using platform::StringTables;
@@ -106,4 +112,61 @@ TEST(StringTables, TheShippedTablesAreWellFormed)
         StringTables::load(QString::fromUtf8(sourceRoot) + QStringLiteral("/resources/i18n"), QString::fromUtf8(language));
     }
     EXPECT_TRUE(log.messages(QStringLiteral("i18n")).isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// Every text the screens look up (qsTr literals in QML) and every key the C++ code looks up
+// through a bundle (localized…(literal)) has its English and Traditional Chinese entry.
+// Simplified Chinese answers with the key itself.
+TEST(StringTables, EveryTextLookedUpHasItsTranslations)
+{
+    const QByteArray sourceRoot = qgetenv("QUORVEL_SOURCE_ROOT");
+    if (sourceRoot.isEmpty())
+        GTEST_SKIP() << "QUORVEL_SOURCE_ROOT is not set";
+    const QDir root(QString::fromUtf8(sourceRoot));
+    const QRegularExpression qmlLookup(QStringLiteral(R"re(\bqsTr\(\s*"((?:[^"\\]|\\.)*)")re"));
+    const QRegularExpression cppLookup(
+        QStringLiteral(R"re(\b(?:localized|localizedFormat|localizedString)\(\s*(?:QStringLiteral\(\s*|u)?"((?:[^"\\]|\\.)*)")re"));
+    struct Source {
+        const char *folder;
+        QStringList patterns;
+        const QRegularExpression &lookup;
+    };
+    const std::vector<Source> sources = {
+        {"Quorvel", {QStringLiteral("*.qml")}, qmlLookup},
+        {"Quorvel", {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, cppLookup},
+        {"CoreZarnKit", {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, cppLookup},
+    };
+    // key -> the first file that looks it up
+    std::map<QString, QString> keys;
+    for (const Source &source : sources) {
+        QDirIterator it(root.filePath(QString::fromUtf8(source.folder)), source.patterns, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = source.lookup.globalMatch(text); match.hasNext();) {
+                // The literal as JSON reads it: \" \\ \n and \uXXXX as C++ and QML write them.
+                const QByteArray literal = '"' + match.next().captured(1).toUtf8() + '"';
+                const QJsonDocument decoded = QJsonDocument::fromJson('[' + literal + ']');
+                ASSERT_TRUE(decoded.isArray()) << literal.toStdString() << " in " << path.toStdString();
+                const QString key = decoded.array().at(0).toString();
+                if (!key.isEmpty())
+                    keys.emplace(key, root.relativeFilePath(path));
+            }
+        }
+    }
+    ASSERT_GT(keys.size(), 100u) << "the walk found the sources";
+    for (const char *language : {"en", "zh-Hant"}) {
+        QFile table(root.filePath(QStringLiteral("resources/i18n/%1/Localizable.json").arg(QString::fromUtf8(language))));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QJsonObject entries = QJsonDocument::fromJson(table.readAll()).object();
+        QStringList missing;
+        for (const auto &[key, file] : keys) {
+            if (!entries.contains(key))
+                missing << key + QStringLiteral("  (") + file + QLatin1Char(')');
+        }
+        EXPECT_TRUE(missing.isEmpty()) << language << " lacks:\n" << missing.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -11,6 +11,10 @@
 
 #include <QSignalSpy>
 #include <QUrlQuery>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace quorvel::test {
 namespace {
@@ -108,6 +112,7 @@ TEST_F(LoginViewModelTest, StartsFromTheSavedLoginAndMirrorsAutoLogin)
     storeSavedLogin(kDemoUserId);
     m_defaults->set(QStringLiteral("autoLoginEnabled"), false);
     auto &restored = model();
+    wait([&] { return restored.hasLoadedSavedLogin(); }, "the keychain answers");
     EXPECT_EQ(restored.account(), QStringLiteral("demo"));
     EXPECT_EQ(restored.password(), QStringLiteral("demo-password"));
     EXPECT_FALSE(restored.autoLogin()) << "the environment's flag, not the credential's";
@@ -119,6 +124,37 @@ TEST_F(LoginViewModelTest, StartsFromTheSavedLoginAndMirrorsAutoLogin)
     EXPECT_EQ(flag.count(), 1);
     EXPECT_TRUE(env().autoLoginEnabled());
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("autoLoginEnabled")));
+}
+
+// The keychain answers on its worker: while the keyring holds it (a locked keyring asking the
+// user for its password), the loop turns and the window stays live; what the user types first
+// is not overwritten by the late answer.
+TEST_F(LoginViewModelTest, TheSavedLoginArrivesFromAKeychainThatMayWaitForTheUser)
+{
+    storeSavedLogin(kDemoUserId);
+    makeEnvironment();
+    KeychainGate gate(env().keychainQueue());
+
+    auto &held = model();
+    bool timerFired = false;
+    QTimer::singleShot(10, [&] { timerFired = true; });
+    wait([&] { return timerFired; }, "the main loop turns while the keychain is held");
+    EXPECT_FALSE(held.hasLoadedSavedLogin());
+    EXPECT_TRUE(held.account().isEmpty());
+    gate.open();
+    wait([&] { return held.hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(held.account(), QStringLiteral("demo"));
+    EXPECT_EQ(held.password(), QStringLiteral("demo-password"));
+
+    // Typed before the answer came: kept.
+    m_model.reset();
+    gate.close();
+    auto &typed = model();
+    typed.setAccount(QStringLiteral("other"));
+    gate.open();
+    wait([&] { return typed.hasLoadedSavedLogin(); }, "the keychain answers");
+    EXPECT_EQ(typed.account(), QStringLiteral("other"));
+    EXPECT_TRUE(typed.password().isEmpty());
 }
 
 TEST_F(LoginViewModelTest, CaptchaCodesGatesAndSmallOperations)

@@ -160,7 +160,7 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
     makeEnvironment();
     ASSERT_TRUE(env().pendingAutoLogin());
     show();
-    EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::password);
+    wait([&] { return shell().tab() == LoginWindowModel::Tab::password; }, "the saved login read, the sign-in starts");
     EXPECT_TRUE(model().agreedToTerms()) << "no consent card";
     wait([&] { return env().hasSession(); }, "signed in with the saved login");
     EXPECT_FALSE(model().showAgreementPrompt());
@@ -174,6 +174,7 @@ TEST_F(LoginWindowTest, AutomaticSignInRunsOncePerStart)
     const size_t logins = requestsTo(QStringLiteral("login/login")).size();
     show();
     EXPECT_EQ(shell().tab(), LoginWindowModel::Tab::qr);
+    wait([&] { return model().hasLoadedSavedLogin(); }, "the keychain answers");
     EXPECT_EQ(model().account(), QStringLiteral("demo")) << "the saved login is filled in";
     settle(20);
     EXPECT_EQ(requestsTo(QStringLiteral("login/login")).size(), logins);

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     commands.switchAccount();
     settle();
     EXPECT_FALSE(env().hasSession());
-    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+    EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
 TEST(SidebarToggle, OnlyCtrlBackslashIsTheShortcut)

@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)
     settle();
     EXPECT_FALSE(w.showAccountMenu());
     EXPECT_FALSE(env().hasSession());
-    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+    EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
 TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, ForcedLogoutActions)
     settle();
     EXPECT_FALSE(env().sessionKicked());
     EXPECT_FALSE(env().hasSession());
-    EXPECT_TRUE(m_keychain->read(AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount).has_value());
+    EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/components/Palette.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,11 +56,12 @@ TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     made.close();
     const QUrl file = QUrl::fromLocalFile(made.fileName());
-    // As a person does: the file in the list, then the dialog's own button.
+    // As a person does: the file in the list, then the dialog's own button (Qt's "Open", in
+    // the interface language).
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
     h.click(h.item(QStringLiteral("fileDialogDelegate0")));
     QQuickItem *openLabel = ScreenHarness::findItem(
-        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QLatin1String("Open"); });
+        h.window(), [](QQuickItem *item) { return item->property("text").toString() == QStringLiteral("打开"); });
     ASSERT_NE(openLabel, nullptr);
     h.click(openLabel);
     EXPECT_EQ(finished(*pending), QList<QUrl>{file});
@@ -83,4 +85,27 @@ TEST_F(FileChooserTest, RejectingCancellingOrClosingTheWindowAnswersNothing)
     auto closed = open({FileChooserRequest::Mode::saveFile, {}, {}, {}, QStringLiteral("报告.pdf")});
     h.window()->close();
     EXPECT_EQ(finished(*closed), std::nullopt);
+}
+
+// In a dark window the chooser is dark too: it takes its colours from the window's palette,
+// which follows the window's scheme.
+TEST_F(FileChooserTest, TheChooserIsDrawnInItsWindowsScheme)
+{
+    for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        h.setScheme(scheme);
+        auto pending = open({FileChooserRequest::Mode::openFiles, QStringLiteral("上传"), {}, {}, {}});
+        QQuickItem *list = h.require(QStringLiteral("fileDialogListView"));
+        h.settle();
+        // The empty folder's list shows the dialog's own background: the window's background
+        // in the dark scheme, Qt's light one otherwise.
+        const QColor shown = h.pixel(list);
+        if (scheme == ColorScheme::dark)
+            EXPECT_EQ(shown.name(), Palette::windowBackground.resolve(scheme).name());
+        else
+            EXPECT_GT(shown.lightness(), 200) << shown.name().toStdString();
+        h.writePng(QStringLiteral("FileChooser-%1").arg(scheme == ColorScheme::dark ? "dark" : "light"));
+        QMetaObject::invokeMethod(dialog(), "reject");
+        EXPECT_EQ(finished(*pending), std::nullopt);
+        h.settle();
+    }
 }

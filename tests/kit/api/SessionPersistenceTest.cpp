@@ -2,6 +2,7 @@
 #include "CoreZarnKit/api/SessionStore.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <QTemporaryDir>
 
@@ -15,9 +16,14 @@ struct PersistenceFixture {
     QTemporaryDir dir;
     platform::UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     std::shared_ptr<platform::InMemoryKeychain> keychain = std::make_shared<platform::InMemoryKeychain>();
+    std::shared_ptr<platform::KeychainQueue> queue = std::make_shared<platform::KeychainQueue>(keychain);
     std::shared_ptr<czk::SessionStore> store = std::make_shared<czk::SessionStore>(
-        std::make_unique<czk::KeychainSessionStorage>(keychain, QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session")));
-    bool itemExists() { return keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session")).has_value(); }
+        std::make_unique<czk::KeychainSessionStorage>(queue, QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session")));
+    bool itemExists()
+    {
+        queue->flush();
+        return keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session")).has_value();
+    }
 };
 
 const czk::Session kSession{{{"SEID", "s"}}, 9};

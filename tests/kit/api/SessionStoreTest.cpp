@@ -1,5 +1,6 @@
 #include "CoreZarnKit/api/SessionStore.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +125,12 @@ TEST(SessionStore, CookieTexts)
 TEST(KeychainSessionStorage, KeepsTheSessionInItsItem)
 {
     auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    czk::KeychainSessionStorage storage(keychain, QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session"));
+    auto queue = std::make_shared<platform::KeychainQueue>(keychain);
+    czk::KeychainSessionStorage storage(queue, QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session"));
     EXPECT_FALSE(storage.load().has_value());
     storage.save("one");
     storage.save("two");
+    queue->flush();
     EXPECT_EQ(keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("session")), QByteArray("two"));
     storage.clear();
     storage.clear();

@@ -1,6 +1,7 @@
 // The remembered login in its keychain item.
 #include "CoreZarnKit/auth/SavedLoginStore.h"
 #include "platform/keychain/InMemoryKeychain.h"
+#include "platform/keychain/KeychainQueue.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,31 +33,37 @@ const SavedLoginCredential kWithoutUser{QStringLiteral("demo"), QStringLiteral("
 TEST(SavedLoginStoreTest, KeepsOneCredentialInTheKeychainItem)
 {
     auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    auto store = SavedLoginStore::inKeychain(keychain);
+    auto queue = std::make_shared<platform::KeychainQueue>(keychain);
+    auto store = SavedLoginStore::inKeychain(queue);
     EXPECT_FALSE(store->load());
     store->clear(); // nothing stored: harmless
 
     store->save(kWithUser);
     EXPECT_EQ(store->load(), kWithUser);
+    queue->flush();
     const auto item = keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("savedLogin"));
     ASSERT_TRUE(item);
     EXPECT_EQ(nlohmann::json::parse(item->toStdString()),
               nlohmann::json::parse(R"({"account":"demo","password":"pä ss","autoLogin":true,"userId":305419896})"));
 
     store->save(kWithoutUser);
+    queue->flush();
     EXPECT_FALSE(keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("savedLogin"))->contains("userId"))
         << "an absent user id is left out, not written as null";
     EXPECT_EQ(store->load(), kWithoutUser);
     store->clear();
     EXPECT_FALSE(store->load());
+    queue->flush();
     EXPECT_FALSE(keychain->read(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("savedLogin")));
 }
 
 TEST(SavedLoginStoreTest, WithoutASecretServiceNothingIsRemembered)
 {
     auto keychain = std::make_shared<UnavailableKeychain>();
-    auto store = SavedLoginStore::inKeychain(keychain);
+    auto queue = std::make_shared<platform::KeychainQueue>(keychain);
+    auto store = SavedLoginStore::inKeychain(queue);
     store->save(kWithUser);
+    queue->flush();
     EXPECT_EQ(keychain->writes, 1);
     EXPECT_FALSE(store->load());
 }

@@ -1,0 +1,71 @@
+// The shared alert as the upload command shows it: three buttons, each inside the card at every
+// text size, in both schemes and every language.
+#include "tests/app/harness/Pending.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::Pending;
+using quorvel::test::ScreenHarness;
+
+namespace {
+
+const QByteArray kBackground = R"(
+    import QtQuick
+    import Quorvel
+    Rectangle { implicitWidth: 640; implicitHeight: 420; color: Colors.windowBackground })";
+
+QString localized(const char *key)
+{
+    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+}
+
+} // namespace
+
+TEST(AlertSheetTest, EveryButtonStaysInsideTheCardAtTheLargestTextSize)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(kBackground), nullptr);
+    SheetHost *host = SheetHost::of(h.window());
+    ASSERT_NE(host, nullptr);
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        h.setLanguage(QString::fromLatin1(language));
+        // The texts as the upload command gives them, in the interface language.
+        Pending<std::optional<int>> alert(presentAlert(
+            *host, Alert{localized("上传"), localized("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"),
+                         {{localized("取消"), false}, {localized("选择文件夹"), false}, {localized("选择文件"), true}}}));
+        h.settle();
+        QQuickItem *card = h.require(QStringLiteral("alertTitle"))->parentItem()->parentItem();
+        for (int level : {1, 4}) {
+            h.setFontLevel(level);
+            h.settle();
+            const QRectF inside = h.sceneRect(card);
+            for (int i = 0; i < 3; ++i) {
+                const QRectF button = h.sceneRect(h.require(QStringLiteral("alertButton%1").arg(i)));
+                EXPECT_TRUE(inside.contains(button))
+                    << language << " level " << level << ": button " << i << " spans x " << button.left() << " to "
+                    << button.right() << ", the card " << inside.left() << " to " << inside.right();
+            }
+            for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                h.setScheme(scheme);
+                h.settle();
+                h.writePng(QStringLiteral("AlertSheet-upload-%1-%2-%3")
+                               .arg(scheme == ColorScheme::dark ? "dark" : "light")
+                               .arg(level)
+                               .arg(QString::fromLatin1(language)));
+            }
+        }
+        h.setFontLevel(1);
+        h.key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alert.done(); }, 2000));
+        h.settle();
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+}
