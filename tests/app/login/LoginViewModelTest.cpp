@@ -380,6 +380,12 @@ TEST_F(QRLoginTest, ConfirmedButTheLoginFailsPollsAgainAfterTwoSeconds)
     advance(2);
     wait([&] { return requestsTo(QStringLiteral("/get/status/")).size() == statusCalls + 1; }, "polls again");
     EXPECT_EQ(model().qrPhase().kind, Phase::ready);
+    // The flow goes on polling: a later scan and confirmation still sign in.
+    phone(1);
+    wait([&] { return model().qrPhase().kind == Phase::scanned; }, "scanned again");
+    phone(2, kDemoUserId);
+    wait([&] { return env().hasSession(); }, "signed in after the failed login");
+    EXPECT_EQ(env().session()->userId, kDemoUserId);
 }
 
 // ---- password, saved login, two-step
