@@ -243,8 +243,9 @@ struct EbookResourceMap::State {
     QHash<QString, Deferred> deferred;
     Loader load;
 
-    // Under the lock: whether the key is (now) stored.
-    bool settle(const QString &key)
+    // Under the lock: whether the key is (now) stored. The key is a copy: settleAll passes
+    // one that lives in `deferred`, whose entry goes before the key is stored.
+    bool settle(const QString key)
     {
         const auto found = deferred.constFind(key);
         if (found == deferred.constEnd())
