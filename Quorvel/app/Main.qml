@@ -11,16 +11,22 @@ ApplicationWindow {
     readonly property MainWindowModel mainModel: window.app.screen === "main" ? window.app.mainWindowModel : null
     readonly property bool playerChrome: window.mainModel !== null && window.mainModel.isAudioPlayerExpanded
     readonly property LoginWindowModel loginModel: window.app.screen === "login" ? window.app.loginWindowModel : null
-    // The login screen fixes the window at its own size while it shows.
+    // The introduction and the login screen fix the window at their own size while they show.
     readonly property bool fixedToLogin: window.loginModel !== null
+    readonly property bool fixedToOnboarding: window.app.screen === "onboarding"
+    readonly property bool fixedSize: window.fixedToLogin || window.fixedToOnboarding
+    readonly property size fixedContent: window.fixedToLogin ? Qt.size(460, 560)
+                                                             : Qt.size(onboardingView.implicitWidth, onboardingView.implicitHeight)
+    // The menu bar adds to the window's height: the content keeps its own size below it.
+    readonly property real barHeight: window.menuBar ? window.menuBar.implicitHeight : 0
 
     objectName: "mainWindow"
-    width: window.fixedToLogin ? 460 : 1280
-    height: window.fixedToLogin ? 560 : 720
-    minimumWidth: window.mainModel ? 1000 : (window.fixedToLogin ? 460 : 0)
-    minimumHeight: window.mainModel ? 640 : (window.fixedToLogin ? 560 : 0)
-    maximumWidth: window.fixedToLogin ? 460 : 16777215
-    maximumHeight: window.fixedToLogin ? 560 : 16777215
+    width: window.fixedSize ? window.fixedContent.width : 1280
+    height: (window.fixedSize ? window.fixedContent.height : 720) + window.barHeight
+    minimumWidth: window.mainModel ? 1000 : (window.fixedSize ? window.fixedContent.width : 0)
+    minimumHeight: window.mainModel ? 640 + window.barHeight : (window.fixedSize ? window.height : 0)
+    maximumWidth: window.fixedSize ? window.fixedContent.width : 16777215
+    maximumHeight: window.fixedSize ? window.height : 16777215
     visible: true
     title: window.playerChrome ? "" : window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
@@ -39,6 +45,9 @@ ApplicationWindow {
     }
 
     OnboardingView {
+        id: onboardingView
+
+        objectName: "onboardingView"
         anchors.centerIn: parent
         visible: window.app.screen === "onboarding"
         enabled: visible
