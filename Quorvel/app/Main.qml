@@ -20,6 +20,27 @@ ApplicationWindow {
     // The menu bar adds to the window's height: the content keeps its own size below it.
     readonly property real barHeight: window.menuBar ? window.menuBar.implicitHeight : 0
 
+    // Sets the size rules of the screen shown. The limits are lifted before the size changes, so
+    // that a window manager never holds the new size to the old limits. The bindings below give
+    // the first size; later changes come here once every binding has settled.
+    function fitScreen() {
+        const fixed = window.fixedSize
+        const size = fixed ? Qt.size(window.fixedContent.width, window.fixedContent.height + window.barHeight)
+                           : Qt.size(1280, 720 + window.barHeight)
+        window.maximumWidth = 16777215
+        window.maximumHeight = 16777215
+        window.minimumWidth = 0
+        window.minimumHeight = 0
+        window.width = size.width
+        window.height = size.height
+        window.minimumWidth = window.mainModel ? 1000 : (fixed ? size.width : 0)
+        window.minimumHeight = window.mainModel ? 640 + window.barHeight : (fixed ? size.height : 0)
+        if (fixed) {
+            window.maximumWidth = size.width
+            window.maximumHeight = size.height
+        }
+    }
+
     objectName: "mainWindow"
     width: window.fixedSize ? window.fixedContent.width : 1280
     height: (window.fixedSize ? window.fixedContent.height : 720) + window.barHeight
@@ -33,6 +54,13 @@ ApplicationWindow {
     Colors.scheme: window.mainModel && window.mainModel.isDark ? Colors.Dark : Colors.Light
 
     Component.onCompleted: window.app.rootDidAppear()
+    onFixedSizeChanged: Qt.callLater(window.fitScreen)
+    onFixedContentChanged: Qt.callLater(window.fitScreen)
+    // A larger text makes the bar taller: a fixed screen keeps its own size below it.
+    onBarHeightChanged: {
+        if (window.fixedSize)
+            Qt.callLater(window.fitScreen)
+    }
 
     menuBar: AppMenuBar {
         commands: window.app.menuCommands

@@ -56,23 +56,27 @@ Rectangle {
 
             model: root.menus
 
+            // qmllint disable unqualified
             AppMenuTitle {
+                id: title
+
                 required property int index
                 required property AppMenu modelData
 
-                menu: modelData
-                onClicked: open ? menu.close() : root.showMenu(index, false)
+                menu: title.modelData
+                onClicked: title.open ? title.menu.close() : root.showMenu(title.index, false)
                 onOpenChanged: {
-                    if (open)
-                        root.openIndex = index
-                    else if (root.openIndex === index)
+                    if (title.open)
+                        root.openIndex = title.index
+                    else if (root.openIndex === title.index)
                         root.openIndex = -1
                 }
                 onHoveredChanged: {
-                    if (hovered && !open && root.openIndex >= 0)
-                        root.showMenu(index, false)
+                    if (title.hovered && !title.open && root.openIndex >= 0)
+                        root.showMenu(title.index, false)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

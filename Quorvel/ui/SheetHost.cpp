@@ -243,7 +243,7 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
         } else if (top) {
             if (QQuickWindow *window = m_shown.back()->item ? m_shown.back()->item->window() : nullptr)
                 window->requestActivate();
-            QMetaObject::invokeMethod(top, "forceActiveFocus", Q_ARG(Qt::FocusReason, Qt::PopupFocusReason));
+            QMetaObject::invokeMethod(top, "forceActiveFocus");
         }
     }
     emit currentSheetChanged();

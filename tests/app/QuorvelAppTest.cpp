@@ -183,8 +183,9 @@ void expectBelowTheMenuBar(QQuickWindow *window, const QString &screenName, QSiz
     QQuickItem *bar = findNamed(window, QStringLiteral("appMenuBar"));
     ASSERT_NE(bar, nullptr);
     ASSERT_GT(bar->height(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == content.width(); }, 2000));
-    EXPECT_EQ(window->height(), content.height() + qRound(bar->height()));
+    const QSize expected(content.width(), content.height() + qRound(bar->height()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == expected; }, 2000))
+        << window->width() << " × " << window->height() << " for a bar of " << bar->height();
     EXPECT_EQ(window->minimumSize(), window->size());
     EXPECT_EQ(window->maximumSize(), window->size());
     QQuickItem *screen = findNamed(window, screenName);
