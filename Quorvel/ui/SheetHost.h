@@ -52,8 +52,8 @@ public:
     // opens over whatever sheet shows now (the web login, a prompt that may come at any time).
     class Over {
     public:
-        Over() = default;
-        Over(const QObject *from) : m_from(from) {} // NOLINT(google-explicit-constructor): `this` at call sites
+        Over() : m_from(nullptr), m_any(false) {}
+        Over(const QObject *from) : m_from(from), m_any(false) {} // NOLINT(google-explicit-constructor): `this` at call sites
         static Over anySheet()
         {
             Over over;
@@ -64,8 +64,9 @@ public:
         bool any() const { return m_any; }
 
     private:
-        const QObject *m_from = nullptr;
-        bool m_any = false;
+        // No member initialisers here: the enclosing class's default arguments use the type.
+        const QObject *m_from;
+        bool m_any;
     };
 
     // The window's host, made on first use; it lives as long as the window.
