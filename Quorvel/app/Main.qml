@@ -54,12 +54,20 @@ ApplicationWindow {
     Colors.scheme: window.mainModel && window.mainModel.isDark ? Colors.Dark : Colors.Light
 
     Component.onCompleted: window.app.rootDidAppear()
-    onFixedSizeChanged: Qt.callLater(window.fitScreen)
-    onFixedContentChanged: Qt.callLater(window.fitScreen)
+    onFixedSizeChanged: fitting.restart()
+    onFixedContentChanged: fitting.restart()
     // A larger text makes the bar taller: a fixed screen keeps its own size below it.
     onBarHeightChanged: {
         if (window.fixedSize)
-            Qt.callLater(window.fitScreen)
+            fitting.restart()
+    }
+
+    // Fits the window on the next turn of the event loop, once every binding has settled.
+    Timer {
+        id: fitting
+
+        interval: 0
+        onTriggered: window.fitScreen()
     }
 
     menuBar: AppMenuBar {
