@@ -237,13 +237,10 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     updateTop();
     // The sheet below takes the keyboard back.
     if (!m_shown.empty() && m_window && m_window->isVisible()) {
-        QObject *top = m_shown.back()->frame.data();
-        if (auto *topWindow = qobject_cast<QQuickWindow *>(top)) {
-            topWindow->requestActivate();
-        } else if (top) {
-            if (QQuickWindow *window = m_shown.back()->item ? m_shown.back()->item->window() : nullptr)
+        if (QQuickItem *top = m_shown.back()->item.data()) {
+            if (QQuickWindow *window = top->window())
                 window->requestActivate();
-            QMetaObject::invokeMethod(top, "forceActiveFocus");
+            top->forceActiveFocus(Qt::PopupFocusReason);
         }
     }
     emit currentSheetChanged();

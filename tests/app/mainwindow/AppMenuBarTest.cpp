@@ -167,13 +167,18 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(open(h.object(QStringLiteral("helpMenu"))));
 
-    // Items show their shortcut keys.
+    // Items show their shortcut keys, and nothing where they have none.
+    h.key(Qt::Key_F10);
+    QQuickItem *none = h.item(QStringLiteral("menuShortcut-menu-checkForUpdate"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("menuShortcut-menu-openSettings"))->isVisible());
+    h.key(Qt::Key_Escape);
     h.click(fileTitle);
     QQuickItem *keys = h.item(QStringLiteral("menuShortcut-menu-newFolder"));
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->isVisible());
     EXPECT_EQ(QKeySequence(keys->property("text").toString()), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
-    EXPECT_FALSE(h.item(QStringLiteral("menuShortcut-menu-checkForUpdate"))->isVisible()) << "none without a shortcut";
 
     // The bar and its menus take the window's scheme.
     h.setScheme(ColorScheme::dark);
