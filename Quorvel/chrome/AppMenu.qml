@@ -7,13 +7,24 @@ import Quorvel
 Menu {
     id: root
 
+    // As wide as its widest item, so that texts and shortcut keys show whole at every text size.
+    readonly property real widestItem: {
+        let widest = 240
+        for (let i = 0; i < root.count; ++i) {
+            const item = root.itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
+
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
     topPadding: 4
     bottomPadding: 4
     delegate: AppMenuItem {}
 
     background: Rectangle {
-        implicitWidth: 240
+        implicitWidth: root.widestItem
         radius: 6
         color: Colors.surface
         border.width: 1
