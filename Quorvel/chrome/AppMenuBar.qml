@@ -9,7 +9,7 @@ import Quorvel
 //
 // The bar is a row of titles in the window's colours. A click on a title opens its menu and a
 // second click closes it; while one menu is open, pointing at another title opens that one.
-// F10 opens the first menu; Left and Right move to the neighbouring menus while one is open.
+// F10 opens the first menu; Up, Down, Return and Esc work in the open menu.
 Rectangle {
     id: root
 
@@ -92,17 +92,6 @@ Rectangle {
         sequence: "F10"
         onActivated: root.openIndex >= 0 ? root.menus[root.openIndex].close() : root.showMenu(0, true)
     }
-    Shortcut {
-        sequence: "Left"
-        enabled: root.openIndex >= 0
-        onActivated: root.showMenu(root.openIndex - 1, true)
-    }
-    Shortcut {
-        sequence: "Right"
-        enabled: root.openIndex >= 0
-        onActivated: root.showMenu(root.openIndex + 1, true)
-    }
-
     AppMenu {
         id: appMenu
 

@@ -239,7 +239,7 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     EXPECT_EQ(findNamed(window, QStringLiteral("loginWindow")), nullptr);
     EXPECT_EQ(app.loginWindowModel(), nullptr);
-    EXPECT_GE(window->minimumWidth(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return window->minimumWidth() >= 1000; }));
     ASSERT_NE(app.mainWindowModel(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->accountModel()->hasUser(); }));
 

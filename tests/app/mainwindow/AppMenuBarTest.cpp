@@ -154,18 +154,12 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
     EXPECT_FALSE(open(fileMenu));
     h.key(Qt::Key_Escape);
 
-    // From the keyboard: F10 opens the first menu, Left and Right move between menus.
+    // From the keyboard: F10 opens the first menu, Esc closes it.
     QObject *appMenu = h.object(QStringLiteral("appMenu"));
     h.key(Qt::Key_F10);
     EXPECT_TRUE(open(appMenu));
-    h.key(Qt::Key_Right);
-    EXPECT_TRUE(open(fileMenu));
-    EXPECT_FALSE(open(appMenu));
-    h.key(Qt::Key_Left);
-    h.key(Qt::Key_Left);
-    EXPECT_TRUE(open(h.object(QStringLiteral("helpMenu")))) << "wraps around";
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(open(h.object(QStringLiteral("helpMenu"))));
+    EXPECT_FALSE(open(appMenu));
 
     // Items show their shortcut keys, and nothing where they have none.
     h.key(Qt::Key_F10);

@@ -248,8 +248,12 @@ TEST_F(StackedSheetsTest, EscEndsOnlyTheTopSheetAndTheOneBelowTakesTheKeysBack)
     EXPECT_FALSE(levels[0].answer->done());
     h.writePng(QStringLiteral("SheetHost-level1-back"));
 
-    QTest::mouseClick(h.window(), Qt::LeftButton, {},
-                      h.sceneRect(host->currentSheet()->findChild<QQuickItem *>(QStringLiteral("alertButton0"))).center().toPoint());
+    QQuickItem *sheet = host->currentSheet();
+    QQuickItem *cancel = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("alertButton0") && sheet->isAncestorOf(item);
+    });
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, h.sceneRect(cancel).center().toPoint());
     ASSERT_TRUE(waitUntil([&] { return levels[0].answer->done(); }));
     EXPECT_EQ(levels[0].answer->value(), 0);
     ASSERT_TRUE(waitUntil([&] { return topTitle() == QStringLiteral("外"); })) << "the outside request's turn came";
