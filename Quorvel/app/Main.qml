@@ -11,22 +11,64 @@ ApplicationWindow {
     readonly property MainWindowModel mainModel: window.app.screen === "main" ? window.app.mainWindowModel : null
     readonly property bool playerChrome: window.mainModel !== null && window.mainModel.isAudioPlayerExpanded
     readonly property LoginWindowModel loginModel: window.app.screen === "login" ? window.app.loginWindowModel : null
-    // The login screen fixes the window at its own size while it shows.
+    // The introduction and the login screen fix the window at their own size while they show.
     readonly property bool fixedToLogin: window.loginModel !== null
+    readonly property bool fixedToOnboarding: window.app.screen === "onboarding"
+    readonly property bool fixedSize: window.fixedToLogin || window.fixedToOnboarding
+    readonly property size fixedContent: window.fixedToLogin ? Qt.size(460, 560)
+                                                             : Qt.size(onboardingView.implicitWidth, onboardingView.implicitHeight)
+    // The menu bar adds to the window's height: the content keeps its own size below it.
+    readonly property real barHeight: window.menuBar ? window.menuBar.implicitHeight : 0
+
+    // Sets the size rules of the screen shown. The limits are lifted before the size changes, so
+    // that a window manager never holds the new size to the old limits. The bindings below give
+    // the first size; later changes come here once every binding has settled.
+    function fitScreen() {
+        const fixed = window.fixedSize
+        const size = fixed ? Qt.size(window.fixedContent.width, window.fixedContent.height + window.barHeight)
+                           : Qt.size(1280, 720 + window.barHeight)
+        window.maximumWidth = 16777215
+        window.maximumHeight = 16777215
+        window.minimumWidth = 0
+        window.minimumHeight = 0
+        window.width = size.width
+        window.height = size.height
+        window.minimumWidth = window.mainModel ? 1000 : (fixed ? size.width : 0)
+        window.minimumHeight = window.mainModel ? 640 + window.barHeight : (fixed ? size.height : 0)
+        if (fixed) {
+            window.maximumWidth = size.width
+            window.maximumHeight = size.height
+        }
+    }
 
     objectName: "mainWindow"
-    width: window.fixedToLogin ? 460 : 1280
-    height: window.fixedToLogin ? 560 : 720
-    minimumWidth: window.mainModel ? 1000 : (window.fixedToLogin ? 460 : 0)
-    minimumHeight: window.mainModel ? 640 : (window.fixedToLogin ? 560 : 0)
-    maximumWidth: window.fixedToLogin ? 460 : 16777215
-    maximumHeight: window.fixedToLogin ? 560 : 16777215
+    width: window.fixedSize ? window.fixedContent.width : 1280
+    height: (window.fixedSize ? window.fixedContent.height : 720) + window.barHeight
+    minimumWidth: window.mainModel ? 1000 : (window.fixedSize ? window.fixedContent.width : 0)
+    minimumHeight: window.mainModel ? 640 + window.barHeight : (window.fixedSize ? window.height : 0)
+    maximumWidth: window.fixedSize ? window.fixedContent.width : 16777215
+    maximumHeight: window.fixedSize ? window.height : 16777215
     visible: true
     title: window.playerChrome ? "" : window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
     Colors.scheme: window.mainModel && window.mainModel.isDark ? Colors.Dark : Colors.Light
 
     Component.onCompleted: window.app.rootDidAppear()
+    onFixedSizeChanged: fitting.restart()
+    onFixedContentChanged: fitting.restart()
+    // A larger text makes the bar taller: a fixed screen keeps its own size below it.
+    onBarHeightChanged: {
+        if (window.fixedSize)
+            fitting.restart()
+    }
+
+    // Fits the window on the next turn of the event loop, once every binding has settled.
+    Timer {
+        id: fitting
+
+        interval: 0
+        onTriggered: window.fitScreen()
+    }
 
     menuBar: AppMenuBar {
         commands: window.app.menuCommands
@@ -39,6 +81,9 @@ ApplicationWindow {
     }
 
     OnboardingView {
+        id: onboardingView
+
+        objectName: "onboardingView"
         anchors.centerIn: parent
         visible: window.app.screen === "onboarding"
         enabled: visible

@@ -6,12 +6,95 @@ import Quorvel
 // commands, the own menus "操作" and "账号", View and Help. Every command but settings, update
 // check, help and contact needs a signed-in user. The menus hold no logic: AppMenuCommands
 // broadcasts what they choose.
-MenuBar {
+//
+// The bar is a row of titles in the window's colours. A click on a title opens its menu and a
+// second click closes it; while one menu is open, pointing at another title opens that one.
+// F10 opens the first menu; Up, Down, Return and Esc work in the open menu.
+Rectangle {
     id: root
 
     required property AppMenuCommands commands
+    readonly property list<AppMenu> menus: [appMenu, fileMenu, operationMenu, viewMenu, accountMenu, helpMenu]
+    // The index of the open menu, -1 when none is.
+    property int openIndex: -1
 
-    Menu {
+    // Opens the menu at `index` (wrapping around) under its title and closes any other; from
+    // the keyboard its first item is current.
+    function showMenu(index: int, fromKeyboard: bool) {
+        const count = root.menus.length
+        const shown = (index + count) % count
+        for (let i = 0; i < count; ++i) {
+            if (i !== shown)
+                root.menus[i].close()
+        }
+        const title = titles.itemAt(shown)
+        const menu = root.menus[shown]
+        menu.parent = title
+        menu.x = 0
+        menu.y = title.height
+        menu.open()
+        if (fromKeyboard)
+            menu.currentIndex = 0
+    }
+
+    objectName: "appMenuBar"
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight + 6
+    color: Colors.windowBackground
+    Accessible.role: Accessible.MenuBar
+    Accessible.name: "Quorvel"
+
+    Row {
+        id: row
+
+        x: 4
+        y: 3
+        spacing: 2
+
+        Repeater {
+            id: titles
+
+            model: root.menus
+
+            // qmllint disable unqualified
+            AppMenuTitle {
+                id: title
+
+                required property int index
+                required property AppMenu modelData
+
+                menu: title.modelData
+                onClicked: title.open ? title.menu.close() : root.showMenu(title.index, false)
+                onOpenChanged: {
+                    if (title.open)
+                        root.openIndex = title.index
+                    else if (root.openIndex === title.index)
+                        root.openIndex = -1
+                }
+                onHoveredChanged: {
+                    if (title.hovered && !title.open && root.openIndex >= 0)
+                        root.showMenu(title.index, false)
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Colors.divider
+    }
+
+    Shortcut {
+        sequence: "F10"
+        onActivated: root.openIndex >= 0 ? root.menus[root.openIndex].close() : root.showMenu(0, true)
+    }
+    AppMenu {
+        id: appMenu
+
         objectName: "appMenu"
         title: "Quorvel"
         Action {
@@ -25,7 +108,7 @@ MenuBar {
             text: qsTr("检查更新…")
             onTriggered: root.commands.checkForUpdate()
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-quit"
             text: qsTr("退出")
@@ -33,7 +116,9 @@ MenuBar {
             onTriggered: root.commands.quit()
         }
     }
-    Menu {
+    AppMenu {
+        id: fileMenu
+
         objectName: "fileMenu"
         title: qsTr("文件")
         Action {
@@ -50,7 +135,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("upload")
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-goUp"
             text: qsTr("返回上级")
@@ -73,7 +158,9 @@ MenuBar {
             onTriggered: root.commands.post("refresh")
         }
     }
-    Menu {
+    AppMenu {
+        id: operationMenu
+
         objectName: "operationMenu"
         title: qsTr("操作")
         Action {
@@ -83,7 +170,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("open")
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-share"
             text: qsTr("分享…")
@@ -98,7 +185,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("download")
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-moveTo"
             text: qsTr("移动到…")
@@ -141,7 +228,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("familyShare")
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-rating"
             text: qsTr("评分")
@@ -170,7 +257,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.post("toggleShortcutPin")
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-rename"
             text: qsTr("重命名")
@@ -186,7 +273,9 @@ MenuBar {
             onTriggered: root.commands.post("properties")
         }
     }
-    Menu {
+    AppMenu {
+        id: viewMenu
+
         objectName: "viewMenu"
         title: qsTr("显示")
         Action {
@@ -196,7 +285,7 @@ MenuBar {
             enabled: root.commands.hasSession
             onTriggered: root.commands.toggleSidebar()
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-viewList"
             text: qsTr("列表视图")
@@ -212,7 +301,9 @@ MenuBar {
             onTriggered: root.commands.post("viewGrid")
         }
     }
-    Menu {
+    AppMenu {
+        id: accountMenu
+
         objectName: "accountMenu"
         title: qsTr("账号")
         Action {
@@ -222,7 +313,9 @@ MenuBar {
             onTriggered: root.commands.switchAccount()
         }
     }
-    Menu {
+    AppMenu {
+        id: helpMenu
+
         objectName: "helpMenu"
         title: qsTr("帮助")
         Action {
@@ -235,7 +328,7 @@ MenuBar {
             text: qsTr("联系客服")
             onTriggered: root.commands.openContact()
         }
-        MenuSeparator {}
+        AppMenuSeparator {}
         Action {
             objectName: "menu-shortcutHelp"
             text: qsTr("键盘快捷键")

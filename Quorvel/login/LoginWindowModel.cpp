@@ -124,6 +124,8 @@ void LoginWindowModel::appeared(QQuickWindow *window)
                &LoginWindowModel::presentTwoStep);
         follow(&LoginViewModel::showCaptchaChanged, [model] { return model->showCaptcha(); }, m_presentingCaptcha,
                &LoginWindowModel::presentCaptcha);
+        follow(&LoginViewModel::showTwoStepCaptchaChanged, [model] { return model->showTwoStepCaptcha(); },
+               m_presentingTwoStepCaptcha, &LoginWindowModel::presentTwoStepCaptcha);
         follow(&LoginViewModel::showCountryPickerChanged, [model] { return model->showCountryPicker(); },
                m_presentingCountryPicker, &LoginWindowModel::presentCountryPicker);
         follow(&LoginViewModel::infoPageChanged, [model] { return model->infoPage().has_value(); },
@@ -228,7 +230,8 @@ QCoro::Task<void> LoginWindowModel::runPresentation(QPointer<LoginWindowModel> s
 
 QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, QVariantMap properties,
                                                                     void (LoginViewModel::*signal)(),
-                                                                    std::function<bool()> shown, bool childWindow)
+                                                                    std::function<bool()> shown, bool childWindow,
+                                                                    SheetHost::Over over)
 {
     platform::CancelToken token = m_lifetime.child();
     const QMetaObject::Connection watch = connect(m_model.get(), signal, this, [token, shown] {
@@ -240,7 +243,7 @@ QCoro::Task<std::optional<QVariant>> LoginWindowModel::presentWhile(QUrl view, Q
     if (m_window && !view.isEmpty()) {
         answer = co_await SheetHost::of(m_window)->present(
             std::move(view), std::move(properties), token,
-            childWindow ? SheetHost::Presentation::childWindow : SheetHost::Presentation::automatic);
+            childWindow ? SheetHost::Presentation::childWindow : SheetHost::Presentation::automatic, over);
     }
     if (self)
         disconnect(watch);
@@ -272,7 +275,7 @@ QCoro::Task<void> LoginWindowModel::presentTwoStep(QPointer<LoginWindowModel> se
     if (!self)
         co_return;
     LoginViewModel *model = self->m_model.get();
-    // A window of its own, so that the captcha it opens stacks over it instead of waiting.
+    // A window of its own; the captcha of its code request stacks over it.
     co_await self->presentWhile(viewUrl(QStringLiteral("TwoStepView")), {{QStringLiteral("model"), QVariant::fromValue(model)}},
                                 &LoginViewModel::showTwoStepChanged, [model] { return model->showTwoStep(); }, true);
     // The card went away, however it closed: the two-step ends.
@@ -294,6 +297,21 @@ QCoro::Task<void> LoginWindowModel::presentCaptcha(QPointer<LoginWindowModel> se
         self->m_model->finishCaptcha(answer->toString());
     else
         self->m_model->cancelCaptcha();
+}
+
+QCoro::Task<void> LoginWindowModel::presentTwoStepCaptcha(QPointer<LoginWindowModel> self)
+{
+    if (!self)
+        co_return;
+    LoginViewModel *model = self->m_model.get();
+    // Asked for from the two-step card, whose view was given this model: it opens over the card,
+    // and goes when the card goes.
+    const std::optional<QVariant> answer = co_await self->presentWhile(
+        QUrl(QStringLiteral("qrc:/Quorvel/login/CaptchaSheet.qml")), {{QStringLiteral("url"), model->captchaURL()}},
+        &LoginViewModel::showTwoStepCaptchaChanged, [model] { return model->showTwoStepCaptcha(); }, true, model);
+    if (!self || !self->m_model->showTwoStepCaptcha())
+        co_return;
+    self->m_model->finishTwoStepCaptcha(answer && answer->canConvert<QString>() ? answer->toString() : QString());
 }
 
 QCoro::Task<void> LoginWindowModel::presentCountryPicker(QPointer<LoginWindowModel> self)

@@ -2,6 +2,7 @@
 
 #include "Quorvel/login/EnvironmentSwitchPanelModel.h"
 #include "Quorvel/login/LoginViewModel.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 
@@ -28,7 +29,7 @@ class Workspace;
 // The login window's own state (LoginWindow.qml lays it out): the login view model it owns for
 // as long as it lives, the selected tab, the header taps that open the environment panel, and
 // the sheets and alerts the view model's flags ask for: the error alert "提示", two-step
-// verification, the captcha, the country picker, the information page, the provider
+// verification and the captcha of its code request (over the two-step card), the captcha, the country picker, the information page, the provider
 // authorisation and the rebind question. Each is shown while its flag holds and ends when the
 // flag drops; closing one writes the flag back. The consent card and the environment panel are
 // overlays of the window itself.
@@ -112,8 +113,10 @@ signals:
 private:
     void startAutoLogin();
     // A sheet shown while `shown()` holds; it ends when the flag drops. The answer, or none.
+    // `over`: the sheet it is asked for from, as for SheetHost::present.
     QCoro::Task<std::optional<QVariant>> presentWhile(QUrl view, QVariantMap properties, void (LoginViewModel::*signal)(),
-                                                      std::function<bool()> shown, bool childWindow);
+                                                      std::function<bool()> shown, bool childWindow,
+                                                      SheetHost::Over over = {});
     using Presenter = std::function<QCoro::Task<void>(QPointer<LoginWindowModel>)>;
     void follow(void (LoginViewModel::*signal)(), std::function<bool()> wanted, bool &presenting, Presenter present);
     static QCoro::Task<void> runPresentation(QPointer<LoginWindowModel> self, bool *presenting, Presenter present,
@@ -121,6 +124,7 @@ private:
     static QCoro::Task<void> presentError(QPointer<LoginWindowModel> self);
     static QCoro::Task<void> presentTwoStep(QPointer<LoginWindowModel> self);
     static QCoro::Task<void> presentCaptcha(QPointer<LoginWindowModel> self);
+    static QCoro::Task<void> presentTwoStepCaptcha(QPointer<LoginWindowModel> self);
     static QCoro::Task<void> presentCountryPicker(QPointer<LoginWindowModel> self);
     static QCoro::Task<void> presentInfoPage(QPointer<LoginWindowModel> self);
     static QCoro::Task<void> presentThirdPartyAuth(QPointer<LoginWindowModel> self);
@@ -142,6 +146,7 @@ private:
     bool m_presentingError = false;
     bool m_presentingTwoStep = false;
     bool m_presentingCaptcha = false;
+    bool m_presentingTwoStepCaptcha = false;
     bool m_presentingCountryPicker = false;
     bool m_presentingInfoPage = false;
     bool m_presentingThirdPartyAuth = false;

@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Window
 import Quorvel
 
 // `TwoStepView`: the SMS verification card (360 wide) the login window shows as a sheet while
-// the model's showTwoStep is true. The code request opens the captcha in a window of its own
-// over the card; a two-step failure shows in the card's own "提示" alert. When the card goes,
-// for whatever reason, the two-step state is reset.
+// the model's showTwoStep is true. The code request raises the model's showTwoStepCaptcha, and
+// the window model stacks the captcha over the card; a two-step failure shows in the card's own
+// "提示" alert. When the card goes, for whatever reason, the two-step state is reset.
 Rectangle {
     id: root
 
@@ -133,24 +132,6 @@ Rectangle {
                 }
             }
         }
-    }
-
-    // The captcha of the code request, stacked over the card in a window of its own.
-    Loader {
-        active: root.model.showTwoStepCaptcha
-
-        // qmllint disable unqualified
-        sourceComponent: SheetWindowFrame {
-            transientParent: root.Window.window
-            sheet: CaptchaSheet {
-                url: root.model.captchaURL
-                onAnswered: ticket => root.model.finishTwoStepCaptcha(String(ticket))
-                onCancelled: root.model.finishTwoStepCaptcha("")
-            }
-            onClosed: root.model.finishTwoStepCaptcha("")
-            Component.onCompleted: open()
-        }
-        // qmllint enable unqualified
     }
 
     // The card's own alert for two-step failures; closing it in any way clears the error.

@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platform::CancelToken cancel)
+QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platform::CancelToken cancel, SheetHost::Over over)
 {
     QVariantList buttons;
     int primaryIndex = -1;
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platf
                                                 {QStringLiteral("message"), alert.message},
                                                 {QStringLiteral("buttons"), buttons},
                                                 {QStringLiteral("primaryIndex"), primaryIndex}},
-                                               cancel);
+                                               cancel, SheetHost::Presentation::automatic, over);
     if (!answer || *answer < 0 || *answer >= alert.buttons.size())
         co_return std::nullopt;
     co_return answer;

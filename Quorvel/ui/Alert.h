@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/ui/SheetHost.h"
 #include "platform/async/CancelToken.h"
 
 #include <QList>
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace quorvel {
-
-class SheetHost;
 
 // One alert of the program, shown as a sheet by the one shared alert view (AlertSheet.qml).
 // Texts are final: the caller looks them up (and fills in numbers) before.
@@ -29,8 +28,10 @@ struct Alert {
     bool operator==(const Alert &) const = default;
 };
 
-// Shows the alert once the window's earlier sheets have ended: the index of the button
-// pressed, or nothing when Esc was pressed, the token fired or the window closed.
-QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platform::CancelToken cancel = {});
+// Shows the alert once the window's earlier sheets have ended, or at once over the sheet it is
+// asked for from (`over`, as for SheetHost::present): the index of the button pressed, or
+// nothing when Esc was pressed, the token fired or the window closed.
+QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platform::CancelToken cancel = {},
+                                             SheetHost::Over over = {});
 
 } // namespace quorvel

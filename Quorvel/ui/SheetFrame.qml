@@ -2,19 +2,23 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// The frame SheetHost shows a sheet in: centred over the dimmed window, modal, closed by Esc.
+// The frame SheetHost shows a sheet in: centred over the dimmed window, modal, closed by Esc
+// while no other sheet covers it.
 // The sheet's view is its content item; the frame draws the surface, the corners and a shadow
 // made of plain rectangles (the software renderer draws no shader effects).
 Popup {
     id: root
 
-    // SheetHost makes the frame with the window's content item as its parent.
+    // SheetHost makes the frame with the window's content item as its parent, and says whether
+    // a sheet stands over this one.
+    property bool covered: false
+
     anchors.centerIn: parent
     modal: true
     dim: true
     focus: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape
+    closePolicy: root.covered ? Popup.NoAutoClose : Popup.CloseOnEscape
 
     background: Item {
         Repeater {

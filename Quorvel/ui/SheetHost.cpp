@@ -13,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 
 namespace quorvel {
 
@@ -59,12 +61,17 @@ SheetHost *SheetHost::of(QQuickWindow *window)
 
 QQuickItem *SheetHost::currentSheet() const
 {
-    return m_current ? m_current->item.data() : nullptr;
+    return m_shown.empty() ? nullptr : m_shown.back()->item.data();
 }
 
 QQuickWindow *SheetHost::currentSheetWindow() const
 {
-    return m_current ? qobject_cast<QQuickWindow *>(m_current->frame.data()) : nullptr;
+    return m_shown.empty() ? nullptr : qobject_cast<QQuickWindow *>(m_shown.back()->frame.data());
+}
+
+int SheetHost::shownCount() const
+{
+    return int(m_shown.size());
 }
 
 int SheetHost::waitingCount() const
@@ -73,7 +80,7 @@ int SheetHost::waitingCount() const
 }
 
 QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap properties, platform::CancelToken cancel,
-                                                       Presentation presentation)
+                                                       Presentation presentation, Over over)
 {
     auto request = std::make_shared<Request>();
     request->view = std::move(view);
@@ -90,68 +97,113 @@ QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap p
                 self->finish(r, std::nullopt);
         });
     });
-    m_waiting.push_back(request);
-    if (!m_current)
-        showNext();
     const Answer<QVariant> answer = request->answer;
+    if (!m_shown.empty() && (over.any() || belongsToShown(over.from()))) {
+        show(request);
+    } else {
+        m_waiting.push_back(request);
+        showNext();
+    }
     co_return co_await answer;
+}
+
+bool SheetHost::belongsToShown(const QObject *from) const
+{
+    if (!from)
+        return false;
+    for (const auto &request : m_shown) {
+        const QObject *item = request->item.data();
+        const QObject *frame = request->frame.data();
+        for (const QObject *o = from; o; o = o->parent()) {
+            if (o == item || o == frame)
+                return true;
+        }
+        for (auto *i = qobject_cast<const QQuickItem *>(from); i; i = i->parentItem()) {
+            if (i == item)
+                return true;
+        }
+        for (const QVariant &value : request->properties) {
+            if (value.metaType().flags().testFlag(QMetaType::PointerToQObject) && value.value<QObject *>() == from)
+                return true;
+        }
+    }
+    return false;
 }
 
 void SheetHost::showNext()
 {
-    while (!m_current && !m_waiting.empty() && m_window) {
+    while (m_shown.empty() && !m_waiting.empty() && m_window && m_window->isVisible()) {
         std::shared_ptr<Request> request = m_waiting.front();
         m_waiting.pop_front();
-        QQmlEngine *engine = QuickUi::engineOf(m_window);
-        QQuickItem *content = m_window->contentItem();
-        if (!engine) {
-            qWarning("SheetHost: the window has no QML engine to make %s with", qUtf8Printable(request->view.toString()));
-            finish(request, std::nullopt);
-            continue;
-        }
-        QQmlComponent viewComponent(engine, request->view);
-        QObject *made = viewComponent.isReady()
-                            ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
-                            : nullptr;
-        auto *item = qobject_cast<QQuickItem *>(made);
-        const bool ownWindow = item
-                               && (request->presentation == Presentation::childWindow
-                                   || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
-        QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
-        const QVariantMap frameProperties = ownWindow
-                                                ? QVariantMap{{QStringLiteral("transientParent"), QVariant::fromValue<QObject *>(m_window.data())}}
-                                                : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)}};
-        QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
-        if (!frame || !item) {
-            qWarning("SheetHost: cannot show %s: %s", qUtf8Printable(request->view.toString()),
-                     qUtf8Printable(viewComponent.errorString() + frameComponent.errorString()));
-            delete made;
-            delete frame;
-            finish(request, std::nullopt);
-            continue;
-        }
-        QQmlEngine::setObjectOwnership(frame, QQmlEngine::CppOwnership);
-        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-        frame->setParent(content);
-        item->setParent(frame);
-        request->frame = frame;
-        request->item = item;
-        m_current = request;
+        show(request);
+    }
+}
 
-        SignalRelay::connect(item, "answered(QVariant)", frame, [this, request](const QVariant &answer) {
-            finish(request, answer.isNull() ? std::nullopt : std::optional(answer));
-        });
-        auto cancelled = [this, request](const QVariant &) { finish(request, std::nullopt); };
-        SignalRelay::connect(item, "cancelled()", frame, cancelled);
-        SignalRelay::connect(frame, "closed()", frame, cancelled);
-        if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
-            Colors::setScheme(sheetWindow, Colors::scheme(m_window));
-            frame->setProperty("sheet", QVariant::fromValue(item));
-        } else {
-            frame->setProperty("contentItem", QVariant::fromValue(item));
-        }
-        QMetaObject::invokeMethod(frame, "open");
-        emit currentSheetChanged();
+bool SheetHost::show(const std::shared_ptr<Request> &request)
+{
+    QQmlEngine *engine = QuickUi::engineOf(m_window);
+    if (!engine) {
+        qWarning("SheetHost: the window has no QML engine to make %s with", qUtf8Printable(request->view.toString()));
+        finish(request, std::nullopt);
+        return false;
+    }
+    // A sheet over a sheet that has a window of its own goes over that window.
+    QQuickWindow *below = currentSheetWindow();
+    if (!below)
+        below = m_window;
+    QQuickItem *content = below->contentItem();
+    QQmlComponent viewComponent(engine, request->view);
+    QObject *made = viewComponent.isReady()
+                        ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
+                        : nullptr;
+    auto *item = qobject_cast<QQuickItem *>(made);
+    const bool ownWindow = item
+                           && (request->presentation == Presentation::childWindow
+                               || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
+    QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
+    const QVariantMap frameProperties = ownWindow
+                                            ? QVariantMap{{QStringLiteral("transientParent"), QVariant::fromValue<QObject *>(below)}}
+                                            : QVariantMap{{QStringLiteral("parent"), QVariant::fromValue(content)}};
+    QObject *frame = item ? frameComponent.createWithInitialProperties(frameProperties, engine->rootContext()) : nullptr;
+    if (!frame || !item) {
+        qWarning("SheetHost: cannot show %s: %s", qUtf8Printable(request->view.toString()),
+                 qUtf8Printable(viewComponent.errorString() + frameComponent.errorString()));
+        delete made;
+        delete frame;
+        finish(request, std::nullopt);
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(frame, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    frame->setParent(content);
+    item->setParent(frame);
+    request->frame = frame;
+    request->item = item;
+    m_shown.push_back(request);
+
+    SignalRelay::connect(item, "answered(QVariant)", frame, [this, request](const QVariant &answer) {
+        finish(request, answer.isNull() ? std::nullopt : std::optional(answer));
+    });
+    auto cancelled = [this, request](const QVariant &) { finish(request, std::nullopt); };
+    SignalRelay::connect(item, "cancelled()", frame, cancelled);
+    SignalRelay::connect(frame, "closed()", frame, cancelled);
+    if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
+        Colors::setScheme(sheetWindow, Colors::scheme(m_window));
+        frame->setProperty("sheet", QVariant::fromValue(item));
+    } else {
+        frame->setProperty("contentItem", QVariant::fromValue(item));
+    }
+    updateTop();
+    QMetaObject::invokeMethod(frame, "open");
+    emit currentSheetChanged();
+    return true;
+}
+
+void SheetHost::updateTop()
+{
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
+        if (QObject *frame = m_shown[i]->frame.data())
+            frame->setProperty("covered", i + 1 < m_shown.size());
     }
 }
 
@@ -161,7 +213,14 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
         return;
     request->finished = true;
     request->registration = {};
-    const bool wasCurrent = request == m_current;
+    const auto shown = std::find(m_shown.begin(), m_shown.end(), request);
+    const bool wasShown = shown != m_shown.end();
+    if (wasShown) {
+        // The sheets opened over it end with it, the top one first.
+        while (m_shown.back() != request)
+            finish(m_shown.back(), std::nullopt);
+        m_shown.pop_back();
+    }
     std::erase(m_waiting, request);
     // The caller goes on once the sheet's view is gone, so that what it gave the view (its
     // model) may go with the caller's coroutine.
@@ -173,11 +232,19 @@ void SheetHost::finish(const std::shared_ptr<Request> &request, std::optional<QV
     } else {
         request->answer.give(std::move(answer));
     }
-    if (wasCurrent) {
-        m_current.reset();
-        emit currentSheetChanged();
-        showNext();
+    if (!wasShown)
+        return;
+    updateTop();
+    // The sheet below takes the keyboard back.
+    if (!m_shown.empty() && m_window && m_window->isVisible()) {
+        if (QQuickItem *top = m_shown.back()->item.data()) {
+            if (QQuickWindow *window = top->window())
+                window->requestActivate();
+            top->forceActiveFocus(Qt::PopupFocusReason);
+        }
     }
+    emit currentSheetChanged();
+    showNext();
 }
 
 void SheetHost::finishAll()
@@ -185,9 +252,8 @@ void SheetHost::finishAll()
     auto waiting = m_waiting;
     for (const auto &request : waiting)
         finish(request, std::nullopt);
-    if (auto current = m_current)
-        finish(current, std::nullopt);
+    if (!m_shown.empty())
+        finish(m_shown.front(), std::nullopt);
 }
 
 } // namespace quorvel
-

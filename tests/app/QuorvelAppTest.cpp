@@ -7,6 +7,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/QuorvelApp.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/components/Colors.h"
+#include "Quorvel/login/LoginWindowModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/security/AppLockManager.h"
 #include "platform/notify/NotificationCenter.h"
@@ -172,6 +176,26 @@ QQuickItem *findNamed(QQuickWindow *window, const QString &name)
     return ScreenHarness::findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
 }
 
+// The window has the screen's size below the menu bar, which adds to the window's height: no
+// part of the screen is under the bar or outside the window.
+void expectBelowTheMenuBar(QQuickWindow *window, const QString &screenName, QSize content)
+{
+    QQuickItem *bar = findNamed(window, QStringLiteral("appMenuBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->height(), 0);
+    const QSize expected(content.width(), content.height() + qRound(bar->height()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == expected; }, 2000))
+        << window->width() << " × " << window->height() << " for a bar of " << bar->height();
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
+    QQuickItem *screen = findNamed(window, screenName);
+    ASSERT_NE(screen, nullptr);
+    const QRectF shown = screen->mapRectToScene(QRectF(0, 0, screen->width(), screen->height()));
+    EXPECT_EQ(shown.top(), bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottom());
+    EXPECT_EQ(shown.bottom(), window->height());
+    EXPECT_EQ(shown.size(), QSizeF(content));
+}
+
 TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
 {
     QStringList warnings;
@@ -185,9 +209,9 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), QStringLiteral("Quorvel"));
-    EXPECT_EQ(window->width(), 1280);
-    EXPECT_EQ(window->height(), 720);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The introduction fixes the window at its own size.
+    expectBelowTheMenuBar(window, QStringLiteral("onboardingView"), QSize(400, 520));
 
     for (int press = 0; press < 2; ++press) {
         QQuickItem *button = findNamed(window, QStringLiteral("onboardingButton"));
@@ -199,8 +223,7 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     EXPECT_FALSE(findNamed(window, QStringLiteral("onboardingButton"))->isVisible());
     EXPECT_EQ(findNamed(window, QStringLiteral("mainSidebar")), nullptr);
     // The login screen fixes the window at its size.
-    EXPECT_TRUE(waitUntil([&] { return window->width() == 460 && window->height() == 560; }));
-    EXPECT_EQ(window->maximumWidth(), 460);
+    expectBelowTheMenuBar(window, QStringLiteral("loginWindow"), QSize(460, 560));
     ASSERT_NE(app.loginWindowModel(), nullptr);
     LoginViewModel *login = app.loginWindowModel()->model();
 
@@ -216,7 +239,7 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     EXPECT_EQ(findNamed(window, QStringLiteral("loginWindow")), nullptr);
     EXPECT_EQ(app.loginWindowModel(), nullptr);
-    EXPECT_GE(window->minimumWidth(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return window->minimumWidth() >= 1000; }));
     ASSERT_NE(app.mainWindowModel(), nullptr);
     EXPECT_TRUE(waitUntil([&] { return app.mainWindowModel()->accountModel()->hasUser(); }));
 
@@ -227,6 +250,70 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     EXPECT_EQ(app.mainWindowModel(), nullptr);
     EXPECT_NE(app.loginWindowModel(), nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
+{
+    QuorvelApp &app = makeApp();
+    m_application = std::make_unique<Application>();
+    ASSERT_TRUE(m_application->start(app));
+    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    // Every language, text size and scheme: `check` runs on each, then the window is written.
+    const auto variants = [&](const QString &name, const std::function<void()> &check) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+            UiLanguage::shared().setLanguage(language);
+            for (int level : {1, 4}) {
+                AppFontScale::shared().setLevel(level);
+                for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(level).arg(int(scheme)).toStdString());
+                    Colors::setScheme(window, scheme);
+                    QCoreApplication::processEvents();
+                    check();
+                    const QImage image = window->grabWindow();
+                    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(scheme)).name())
+                        << "the menu bar takes the scheme";
+                    EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3-%4-%5.png")
+                                               .arg(folder, name, scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                                                              : QStringLiteral("light"))
+                                               .arg(level)
+                                               .arg(language)));
+                }
+            }
+        }
+        UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+        AppFontScale::shared().setLevel(1);
+        Colors::setScheme(window, ColorScheme::light);
+    };
+
+    variants(QStringLiteral("RootWindow-onboarding"), [&] {
+        expectBelowTheMenuBar(window, QStringLiteral("onboardingView"), QSize(400, 520));
+    });
+    app.completeOnboarding();
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
+    LoginWindowModel *login = app.loginWindowModel();
+    ASSERT_NE(login, nullptr);
+    for (const QString &tab : LoginWindowModel::tabs()) {
+        login->setTabRaw(tab);
+        variants(QStringLiteral("RootWindow-login-%1").arg(int(login->tab())), [&] {
+            expectBelowTheMenuBar(window, QStringLiteral("loginWindow"), QSize(460, 560));
+            // The consent line is on screen, scrolled to where the text no longer fits.
+            auto *scroller = findNamed(window, QStringLiteral("loginScroller"));
+            ASSERT_NE(scroller, nullptr);
+            scroller->setProperty("contentY", qMax(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+            QQuickItem *consent = findNamed(window, QStringLiteral("agreementSlot"));
+            ASSERT_NE(consent, nullptr);
+            const QRectF line = consent->mapRectToScene(QRectF(0, 0, consent->width(), consent->height()));
+            const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+            EXPECT_GT(line.height(), 0);
+            EXPECT_TRUE(view.contains(line)) << "consent line at " << line.y() << "+" << line.height() << " in "
+                                             << view.y() << "+" << view.height();
+            scroller->setProperty("contentY", 0);
+        });
+    }
 }
 
 } // namespace

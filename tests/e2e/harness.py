@@ -2,7 +2,7 @@
 
 Each case gets a fresh run: the local stand-in service, the program pointed at it with
 temporary user folders, on the X display the caller gives (tests/support/run-under-xvfb.sh)
-and inside a private D-Bus session (dbus-run-session) in which this harness starts the
+under the openbox window manager, and inside a private D-Bus session (dbus-run-session) in which this harness starts the
 accessibility bus. Controls are found through AT-SPI by role and name, pressed by a real click
 at their centre (xdotool) and typed into with real keys; names are read with the AT-SPI cache
 off. Qt 6.4 found here: a control's AT-SPI action can answer true without acting, text fields
@@ -115,6 +115,7 @@ class Session:
         self._processes = []
         self._app_log = open(os.path.join(self._home, "app.log"), "w+")
         self._start_accessibility_bus()
+        self._start_window_manager()
         self.standin = StandIn(standin_script)
         env = dict(os.environ)
         for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
@@ -145,6 +146,14 @@ class Session:
                  "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
                 10):
             raise E2EFailure("the accessibility bus did not start")
+
+    def _start_window_manager(self):
+        # Window sizes, modal child windows and menus behave as on a desktop only under a window
+        # manager. One already running on the display keeps it (openbox then ends at once).
+        openbox = shutil.which("openbox")
+        if openbox:
+            self._processes.append(subprocess.Popen([openbox, "--sm-disable"], stdout=subprocess.DEVNULL,
+                                                    stderr=subprocess.DEVNULL))
 
     def _wait_for_application(self):
         def find():

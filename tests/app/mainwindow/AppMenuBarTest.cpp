@@ -98,6 +98,92 @@ TEST_F(MainWindowTest, MenusNeedASessionAndCarryTheirShortcuts)
     EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
+TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
+{
+    makeEnvironment();
+    AppMenuCommands commands(env());
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            required property AppMenuCommands commands
+            implicitWidth: 640
+            implicitHeight: 600
+            color: Colors.windowBackground
+            AppMenuBar { objectName: "bar"; commands: parent.commands; width: parent.width }
+        })", {{"commands", QVariant::fromValue(&commands)}}));
+    QQuickItem *fileTitle = h.require(QStringLiteral("menuTitle-fileMenu"));
+    QObject *fileMenu = h.object(QStringLiteral("fileMenu"));
+    ASSERT_NE(fileMenu, nullptr);
+    const auto open = [](QObject *menu) { return menu->property("visible").toBool(); };
+    const auto titleColour = [&] {
+        h.unhover();
+        return h.pixel(fileTitle, QPointF(3, 3)).name();
+    };
+    const QString idle = titleColour();
+
+    // However a menu closed, the next click on its title opens it again, and the title is no
+    // longer highlighted.
+    const struct {
+        const char *how;
+        std::function<void()> close;
+    } closings[] = {
+        {"Esc", [&] { h.key(Qt::Key_Escape); }},
+        {"a click outside", [&] { h.click(h.root(), QPointF(500, 500)); }},
+        {"a click on its title", [&] { h.click(fileTitle); }},
+        {"a click on another title", [&] { h.click(h.require(QStringLiteral("menuTitle-helpMenu"))); }},
+    };
+    for (const auto &closing : closings) {
+        SCOPED_TRACE(closing.how);
+        h.click(fileTitle);
+        ASSERT_TRUE(open(fileMenu));
+        EXPECT_EQ(titleColour(), QColor(Palette::accent.resolve(ColorScheme::light)).name()) << "highlighted while open";
+        closing.close();
+        EXPECT_FALSE(open(fileMenu));
+        EXPECT_EQ(titleColour(), idle);
+        h.key(Qt::Key_Escape);
+    }
+    h.click(fileTitle);
+    EXPECT_TRUE(open(fileMenu));
+
+    // While one menu is open, pointing at another title opens that one.
+    QObject *operationMenu = h.object(QStringLiteral("operationMenu"));
+    h.hover(h.require(QStringLiteral("menuTitle-operationMenu")));
+    EXPECT_TRUE(open(operationMenu));
+    EXPECT_FALSE(open(fileMenu));
+    h.key(Qt::Key_Escape);
+
+    // From the keyboard: F10 opens the first menu, Esc closes it.
+    QObject *appMenu = h.object(QStringLiteral("appMenu"));
+    h.key(Qt::Key_F10);
+    EXPECT_TRUE(open(appMenu));
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(open(appMenu));
+
+    // Items show their shortcut keys, and nothing where they have none.
+    h.key(Qt::Key_F10);
+    QQuickItem *none = h.item(QStringLiteral("menuShortcut-menu-checkForUpdate"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("menuShortcut-menu-openSettings"))->isVisible());
+    h.key(Qt::Key_Escape);
+    h.click(fileTitle);
+    QQuickItem *keys = h.item(QStringLiteral("menuShortcut-menu-newFolder"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isVisible());
+    EXPECT_EQ(QKeySequence(keys->property("text").toString()), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+
+    // The bar and its menus take the window's scheme.
+    h.setScheme(ColorScheme::dark);
+    EXPECT_EQ(h.pixel(h.require(QStringLiteral("bar")), QPointF(1, 1)).name(),
+              QColor(Palette::windowBackground.resolve(ColorScheme::dark)).name());
+    QQuickItem *folderItem = keys->parentItem();
+    EXPECT_EQ(h.pixel(folderItem, QPointF(-1, 0)).name(), QColor(Palette::surface.resolve(ColorScheme::dark)).name());
+    h.setScheme(ColorScheme::light);
+    h.writeVariants(QStringLiteral("AppMenuBar-fileMenu"));
+}
+
 TEST(SidebarToggle, OnlyCtrlBackslashIsTheShortcut)
 {
     EXPECT_TRUE(isSidebarShortcut(Qt::Key_Backslash, Qt::ControlModifier));

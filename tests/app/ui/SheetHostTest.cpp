@@ -156,3 +156,190 @@ TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSiz
     EXPECT_EQ(own.value(), QVariant(QStringLiteral("mkv")));
     EXPECT_TRUE(waitUntil([&] { return gone.isNull(); })) << "the window goes with the sheet";
 }
+
+// Sheets over sheets: three alerts, each asked for from the one below, and a fourth from outside
+// that waits. Ending one level ends the levels above it and brings back the one below.
+class StackedSheetsTest : public SheetHostTest {
+protected:
+    struct Level {
+        platform::CancelToken token;
+        std::unique_ptr<Pending<std::optional<int>>> answer;
+    };
+
+    void openThreeLevels()
+    {
+        const QStringList titles{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *below = host->currentSheet();
+            levels[i].answer = std::make_unique<Pending<std::optional<int>>>(
+                presentAlert(*host, twoButtons(titles[i]), levels[i].token, below));
+            h.settle();
+            ASSERT_EQ(host->shownCount(), i + 1) << "level " << i + 1 << " opens over the one below";
+        }
+        outside = std::make_unique<Pending<std::optional<int>>>(presentAlert(*host, twoButtons(QStringLiteral("外"))));
+        h.settle();
+        ASSERT_EQ(host->shownCount(), 3);
+        ASSERT_EQ(host->waitingCount(), 1) << "a request from outside any sheet waits its turn";
+        ASSERT_EQ(topTitle(), QStringLiteral("三"));
+    }
+    QString topTitle() const
+    {
+        QQuickItem *sheet = host->currentSheet();
+        QObject *title = sheet ? sheet->findChild<QObject *>(QStringLiteral("alertTitle")) : nullptr;
+        return title ? title->property("text").toString() : QString();
+    }
+    std::vector<bool> done() const
+    {
+        return {levels[0].answer->done(), levels[1].answer->done(), levels[2].answer->done()};
+    }
+
+    Level levels[3];
+    std::unique_ptr<Pending<std::optional<int>>> outside;
+};
+
+TEST_F(StackedSheetsTest, CancellingALevelEndsItAndTheLevelsAboveIt)
+{
+    struct Case {
+        int cancelled;
+        std::vector<bool> done;
+        QString top;
+    };
+    const Case cases[] = {
+        {2, {false, false, true}, QStringLiteral("二")},
+        {1, {false, true, true}, QStringLiteral("一")},
+        {0, {true, true, true}, QStringLiteral("外")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cancelled);
+        openThreeLevels();
+        levels[c.cancelled].token.cancel();
+        ASSERT_TRUE(waitUntil([&] { return done() == c.done; }));
+        for (int i = c.cancelled; i < 3; ++i)
+            EXPECT_EQ(levels[i].answer->value(), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return topTitle() == c.top; }));
+        EXPECT_EQ(outside->done(), false);
+        EXPECT_EQ(host->shownCount(), std::max(c.cancelled, 1));
+
+        // Tidy up for the next case: the outside request ends last.
+        for (Level &level : levels)
+            level.token.cancel();
+        ASSERT_TRUE(waitUntil([&] { return topTitle() == QStringLiteral("外"); }));
+        h.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return outside->done() && host->shownCount() == 0; }));
+        for (Level &level : levels)
+            level = Level{};
+    }
+}
+
+TEST_F(StackedSheetsTest, EscEndsOnlyTheTopSheetAndTheOneBelowTakesTheKeysBack)
+{
+    openThreeLevels();
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return levels[2].answer->done(); }));
+    EXPECT_EQ(levels[2].answer->value(), std::nullopt);
+    h.settle();
+    EXPECT_EQ(done(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(topTitle(), QStringLiteral("二"));
+
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return levels[1].answer->done(); }));
+    EXPECT_EQ(levels[1].answer->value(), 1) << "Return reached the sheet below once the top one ended";
+    h.settle();
+    EXPECT_FALSE(levels[0].answer->done());
+    h.writePng(QStringLiteral("SheetHost-level1-back"));
+
+    QQuickItem *sheet = host->currentSheet();
+    QQuickItem *cancel = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("alertButton0") && sheet->isAncestorOf(item);
+    });
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, h.sceneRect(cancel).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return levels[0].answer->done(); }));
+    EXPECT_EQ(levels[0].answer->value(), 0);
+    ASSERT_TRUE(waitUntil([&] { return topTitle() == QStringLiteral("外"); })) << "the outside request's turn came";
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return outside->done(); }));
+}
+
+TEST_F(StackedSheetsTest, ClosingTheWindowWithTwoUpEndsEveryWait)
+{
+    Pending<std::optional<int>> first(presentAlert(*host, twoButtons(QStringLiteral("一"))));
+    h.settle();
+    Pending<std::optional<int>> second(presentAlert(*host, twoButtons(QStringLiteral("二")), {}, host->currentSheet()));
+    Pending<std::optional<int>> waiting(presentAlert(*host, twoButtons(QStringLiteral("外"))));
+    h.settle();
+    ASSERT_EQ(host->shownCount(), 2);
+    h.window()->close();
+    ASSERT_TRUE(waitUntil([&] { return first.done() && second.done() && waiting.done(); }));
+    EXPECT_EQ(first.value(), std::nullopt);
+    EXPECT_EQ(second.value(), std::nullopt);
+    EXPECT_EQ(waiting.value(), std::nullopt);
+    EXPECT_EQ(host->shownCount(), 0);
+    EXPECT_EQ(host->waitingCount(), 0);
+}
+
+TEST_F(StackedSheetsTest, ARequestNamesItsSheetByViewItemOrModelElseWaits)
+{
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    Pending<std::optional<QVariant>> dialog(host->present(view, {{QStringLiteral("model"), QVariant::fromValue(&model)}}));
+    h.settle();
+    QQuickItem *dialogView = host->currentSheet();
+    ASSERT_NE(dialogView, nullptr);
+    QObject stranger;
+    QQuickItem *inside = dialogView->childItems().value(0);
+    ASSERT_NE(inside, nullptr);
+
+    struct Case {
+        const char *name;
+        SheetHost::Over over;
+        bool stacks;
+    };
+    const Case cases[] = {
+        {"the sheet's view", SheetHost::Over(dialogView), true},
+        {"an item inside it", SheetHost::Over(inside), true},
+        {"its model", SheetHost::Over(&model), true},
+        {"any sheet", SheetHost::Over::anySheet(), true},
+        {"an object of no sheet", SheetHost::Over(&stranger), false},
+        {"nothing", SheetHost::Over(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::CancelToken token;
+        Pending<std::optional<int>> alert(presentAlert(*host, twoButtons(QStringLiteral("提示")), token, c.over));
+        h.settle();
+        EXPECT_EQ(host->shownCount(), c.stacks ? 2 : 1);
+        EXPECT_EQ(host->waitingCount(), c.stacks ? 0 : 1);
+        token.cancel();
+        ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
+        h.settle();
+        EXPECT_EQ(host->currentSheet(), dialogView);
+    }
+    model.cancel();
+    ASSERT_TRUE(waitUntil([&] { return dialog.done(); }));
+}
+
+TEST_F(StackedSheetsTest, ASheetOverAChildWindowSheetOpensInThatWindow)
+{
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    Pending<std::optional<QVariant>> own(host->present(QUrl(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml")),
+                                                       {{QStringLiteral("model"), QVariant::fromValue(&model)}}, {},
+                                                       SheetHost::Presentation::childWindow));
+    h.settle();
+    QQuickWindow *sheetWindow = host->currentSheetWindow();
+    ASSERT_NE(sheetWindow, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sheetWindow->isVisible(); }));
+
+    Pending<std::optional<int>> alert(presentAlert(*host, twoButtons(QStringLiteral("提示")), {}, &model));
+    h.settle();
+    ASSERT_EQ(host->shownCount(), 2);
+    ASSERT_EQ(host->currentSheetWindow(), nullptr) << "the alert fits the sheet's window";
+    EXPECT_EQ(host->currentSheet()->window(), sheetWindow);
+    QTest::keyClick(sheetWindow, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return alert.done(); }));
+    h.settle();
+    EXPECT_FALSE(own.done()) << "Esc ended only the alert over the sheet";
+    EXPECT_EQ(host->currentSheetWindow(), sheetWindow);
+    QTest::keyClick(sheetWindow, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return own.done(); }));
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// One menu of the application's menu bar, opened under its title. A press on its own title is
+// left to the title (which closes it); Esc or a press anywhere else closes it.
+Menu {
+    id: root
+
+    // As wide as its widest item, so that texts and shortcut keys show whole at every text size.
+    readonly property real widestItem: {
+        let widest = 240
+        for (let i = 0; i < root.count; ++i) {
+            const item = root.itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
+
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    topPadding: 4
+    bottomPadding: 4
+    delegate: AppMenuItem {}
+
+    background: Rectangle {
+        implicitWidth: root.widestItem
+        radius: 6
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.border
+    }
+}
