@@ -41,8 +41,6 @@ Rectangle {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight + 6
     color: Colors.windowBackground
-    Accessible.role: Accessible.MenuBar
-    Accessible.name: "Quorvel"
 
     Row {
         id: row
