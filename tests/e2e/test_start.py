@@ -11,7 +11,7 @@ def _sign_in(session, password, consent):
     session.find("text", "Zarn账号/手机号").press()
     session.key("ctrl+a")
     session.type("demo")
-    # Screen readers are not told a password field's name.
+    # The password field, found by its role.
     field = session.find("password text")
     field.press()
     session.key("ctrl+a")

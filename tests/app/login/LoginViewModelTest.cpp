@@ -460,6 +460,8 @@ TEST_F(PasswordLoginTest, TheSavedLoginIsKeptOrDeleted)
 {
     storeSavedLogin(1);
     auto &m = agreedModel();
+    // The fields are filled from the saved login once the keychain's worker answers.
+    wait([&] { return m.hasLoadedSavedLogin(); }, "the keychain answers");
     m.setRememberPassword(false);
     run(m.passwordLogin());
     EXPECT_TRUE(env().hasSession());
