@@ -22,29 +22,11 @@ import time
 import urllib.parse
 import urllib.request
 from collections import Counter
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from standin_process import StandIn  # noqa: E402
 
 DEMO_USER_ID = 305419896
 UPLOAD_HOST = "uplb.zarn.example"
-
-
-class StandIn:
-    def __init__(self, root: str) -> None:
-        self.process = subprocess.Popen(["/usr/bin/python3", os.path.join(root, "tests", "service", "standin.py")],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        ready = json.loads(self.process.stdout.readline())
-        self.http_port, self.https_port, self.ca_file = ready["http_port"], ready["https_port"], ready["ca_file"]
-
-    def call(self, method: str, path: str, host: str = "localhost", payload=None):
-        data = None if payload is None else json.dumps(payload).encode()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.http_port}{path}", data=data, method=method,
-                                         headers={"Host": host, "Content-Type": "application/json"})
-        with urllib.request.urlopen(request) as answer:
-            body = answer.read()
-        return json.loads(body) if body else None
-
-    def stop(self) -> None:
-        self.process.stdin.close()
-        self.process.wait()
 
 
 def part_sends(log) -> Counter:

@@ -39,6 +39,8 @@ import sys
 import tempfile
 import time
 import urllib.request
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from standin_process import StandIn  # noqa: E402
 
 CDN = "cdn.zarncdn.example"
 CONNECTIONS = 4
@@ -46,27 +48,12 @@ SAVE_INTERVAL = 1.1
 PIECE = 65536
 
 
-class StandIn:
+class CdnStandIn(StandIn):
     def __init__(self, root: str) -> None:
-        self.process = subprocess.Popen(["/usr/bin/python3", os.path.join(root, "tests", "service", "standin.py")],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        ready = json.loads(self.process.stdout.readline())
-        self.http_port, self.https_port, self.ca_file = ready["http_port"], ready["https_port"], ready["ca_file"]
-
-    def call(self, method: str, path: str, host: str = CDN, payload=None):
-        data = None if payload is None else json.dumps(payload).encode()
-        request = urllib.request.Request(f"http://127.0.0.1:{self.http_port}{path}", data=data, method=method,
-                                         headers={"Host": host, "Content-Type": "application/json"})
-        with urllib.request.urlopen(request) as answer:
-            body = answer.read()
-        return json.loads(body) if body else None
+        super().__init__(root, default_host=CDN)
 
     def sent(self, name: str) -> int:
         return sum(entry["sent"] for entry in self.call("GET", "/__test/cdn/log") if entry["name"] == name)
-
-    def stop(self) -> None:
-        self.process.stdin.close()
-        self.process.wait()
 
 
 class Target:
@@ -151,7 +138,7 @@ def main() -> int:
     print(f"seed {seed}; {args.size_mib} MiB per run, {CONNECTIONS} connections at {mb(args.pace)}/s each; "
           f"allowance per kill {mb(allowance)}", flush=True)
 
-    stand_in = StandIn(root)
+    stand_in = CdnStandIn(root)
     env = dict(os.environ, QUORVEL_SERVICE_BASE=f"http://127.0.0.1:{stand_in.http_port},https://127.0.0.1:{stand_in.https_port}",
                QUORVEL_TEST_CA=stand_in.ca_file)
     env.pop("QUORVEL_KILL_AT_COMPLETION", None)
