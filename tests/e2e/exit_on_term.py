@@ -11,23 +11,8 @@ import time
 EXIT_BOUND = 4.0
 
 
-def _sign_in(session):
-    session.find("push button", "下一步").press()
-    session.find("push button", "开始使用").press()
-    session.find("push button", "账号登录").press()
-    session.find("text", "Zarn账号/手机号").press()
-    session.key("ctrl+a")
-    session.type("demo")
-    session.find("password text").press()
-    session.key("ctrl+a")
-    session.type("demo-password")
-    session.find("push button", "登 录").press()
-    session.find("push button", "同意并继续").press()
-    session.find("push button", "全部文件")
-
-
 def test_sigterm_ends_the_program_within_the_bound(session):
-    _sign_in(session)
+    session.sign_in_as_demo()
     session.find("table row", "文档")
     session.find("push button", "传输管理").press()
     session.find("push button", "全部文件").press()

@@ -15,21 +15,6 @@ DEMO_USER_ID = 305419896
 DOCS_ID = "9007199254740993"
 
 
-def _sign_in(session):
-    session.find("push button", "下一步").press()
-    session.find("push button", "开始使用").press()
-    session.find("push button", "账号登录").press()
-    session.find("text", "Zarn账号/手机号").press()
-    session.key("ctrl+a")
-    session.type("demo")
-    session.find("password text").press()
-    session.key("ctrl+a")
-    session.type("demo-password")
-    session.find("push button", "登 录").press()
-    session.find("push button", "同意并继续").press()
-    session.find("push button", "全部文件")
-
-
 def _double_click(session, control):
     x, y = control.centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
@@ -55,7 +40,7 @@ def _wait_for(condition, timeout=20.0):
 
 
 def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session):
-    _sign_in(session)
+    session.sign_in_as_demo()
     _double_click(session, session.find("table row", "文档"))
     row = session.find("table row", "file2.txt")
     session.find("table row", "年度报告 2023.pdf")

@@ -243,6 +243,22 @@ class Session:
                                           showing))
         return "\n".join(lines)
 
+    def sign_in_as_demo(self):
+        """From a fresh start to the main window: introduction, account login as the demo user,
+        consent, and the sidebar's all-files entry shown."""
+        self.find("push button", "下一步").press()
+        self.find("push button", "开始使用").press()
+        self.find("push button", "账号登录").press()
+        self.find("text", "Zarn账号/手机号").press()
+        self.key("ctrl+a")
+        self.type("demo")
+        self.find("password text").press()
+        self.key("ctrl+a")
+        self.type("demo-password")
+        self.find("push button", "登 录").press()
+        self.find("push button", "同意并继续").press()
+        self.find("push button", "全部文件")
+
     def fail(self, message):
         raise E2EFailure("%s\n\nThe accessibility tree:\n%s\n\nThe program's output:\n%s" % (
             message, self.tree(), self.app_log()))
