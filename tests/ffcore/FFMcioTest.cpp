@@ -129,6 +129,19 @@ TEST(FFMcio, DownloadsBlocksIntoTheCacheAndWritesTheMap)
     EXPECT_EQ(server.requests().size(), 1u) << "a block was fetched again"; // only the size probe
 }
 
+// A cache file left by another resource: its bytes, and a map of that resource's size whose first
+// blocks are marked as fetched.
+static bool seedCacheOfAnotherResource(const std::string &cache, const std::string &bytes, int64_t size,
+                                       int64_t fetchedBlocks)
+{
+    std::ofstream(cache, std::ios::binary) << bytes;
+    FFMcioBlocks other;
+    other.reset(size);
+    for (int64_t i = 0; i < fetchedBlocks; ++i)
+        other.set(i);
+    return mcio_map_write_file(other, cache + ".map");
+}
+
 TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
 {
     // Held: the workers stay in their staggering pauses until the open's counts are read.
@@ -137,16 +150,7 @@ TEST(FFMcio, AMapOfAnotherSizeResetsTheCache)
     server.addResource("/r.bin", 3 * B);
     TempDir dir;
     const std::string cache = dir.file("r.cache");
-    {
-        std::ofstream stale(cache, std::ios::binary);
-        stale << std::string(100, 'x');
-        FFMcioBlocks other;
-        other.reset(5 * B);
-        other.set(0);
-        other.set(1);
-        other.set(2);
-        ASSERT_TRUE(mcio_map_write_file(other, cache + ".map"));
-    }
+    ASSERT_TRUE(seedCacheOfAnotherResource(cache, std::string(100, 'x'), 5 * B, 3));
     Mcio m = openMcio(server.url("/r.bin"), cache);
     ASSERT_TRUE(m);
     int64_t cached = -1, total = -1;
@@ -169,15 +173,7 @@ TEST(FFMcio, AMapOfAnotherSizeLeavesNoOldByteInTheCacheFile)
     server.addResource("/r.bin", 3 * B);
     TempDir dir;
     const std::string cache = dir.file("r.cache");
-    {
-        std::ofstream stale(cache, std::ios::binary);
-        stale << std::string(static_cast<size_t>(4 * B), '\xAA');
-        FFMcioBlocks other;
-        other.reset(4 * B + 1);
-        for (int64_t i = 0; i < 4; ++i)
-            other.set(i);
-        ASSERT_TRUE(mcio_map_write_file(other, cache + ".map"));
-    }
+    ASSERT_TRUE(seedCacheOfAnotherResource(cache, std::string(static_cast<size_t>(4 * B), '\xAA'), 4 * B + 1, 4));
     Mcio m = openMcio(server.url("/r.bin"), cache);
     ASSERT_TRUE(m);
     // The blocks of the file that hold a run of old bytes (the resource's own bytes have no
