@@ -276,8 +276,7 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginFollowTheAppearanceChoice)
     preference.setAppearance(QStringLiteral("dark"));
     EXPECT_EQ(Colors::scheme(window), ColorScheme::dark) << "the login screen";
     const QImage image = window->grabWindow();
-    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 4).name(),
-              QColor(Palette::windowBackground.resolve(ColorScheme::dark)).name());
+    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(ColorScheme::dark)).name());
 }
 
 TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
