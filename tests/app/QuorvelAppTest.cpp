@@ -57,6 +57,17 @@ protected:
         m_app = std::make_unique<QuorvelApp>(std::move(dependencies));
         return *m_app;
     }
+    // The root window of the app's QML, shown; null (with a failure) when it does not come up.
+    QQuickWindow *showRootWindow(QuorvelApp &app)
+    {
+        m_application = std::make_unique<Application>();
+        if (!m_application->start(app))
+            return nullptr;
+        auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
+        return window;
+    }
     QString handedOverFile(const QString &name)
     {
         const QString path = m_folder.filePath(name);
@@ -261,11 +272,8 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginFollowTheAppearanceChoice)
     const auto restore = qScopeGuard([&] { preference.setAppearance(before); });
     preference.setAppearance(QStringLiteral("dark"));
     QuorvelApp &app = makeApp();
-    m_application = std::make_unique<Application>();
-    ASSERT_TRUE(m_application->start(app));
-    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    QQuickWindow *window = showRootWindow(app);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(Colors::scheme(window), ColorScheme::dark) << "the introduction";
     preference.setAppearance(QStringLiteral("light"));
     EXPECT_EQ(Colors::scheme(window), ColorScheme::light);
@@ -282,11 +290,8 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginFollowTheAppearanceChoice)
 TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
 {
     QuorvelApp &app = makeApp();
-    m_application = std::make_unique<Application>();
-    ASSERT_TRUE(m_application->start(app));
-    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    QQuickWindow *window = showRootWindow(app);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     // Every language, text size and scheme: `check` runs on each, then the window is written.
