@@ -182,13 +182,15 @@ QString EpubParser::rootfilePath(const ZipArchive &archive, ZipArchive::Budget *
     const std::unique_ptr<XmlDocument> doc = XmlDocument::fromDecodedBytes(archive.data(containerPath, budget));
     if (!doc)
         throw EbookParseError::corrupted(QStringLiteral("container.xml 不是合法 XML"));
-    for (const XmlNode &rootfile : doc->nodes(QStringLiteral("//*[local-name()='rootfile']"))) {
-        if (!rootfile.isElement())
-            continue;
-        const QString fullPath = rootfile.attribute(QStringLiteral("full-path")).value_or(QString());
-        if (!fullPath.isEmpty())
-            return normalizePath(fullPath);
-    }
+    // The first rootfile element with a path, found without XPath (whose context costs more
+    // than this small document).
+    QString fullPath;
+    doc->forEachElement([&](const XmlNode &element) {
+        if (fullPath.isEmpty() && element.isElementNamed("rootfile"))
+            fullPath = element.attribute(QByteArrayView("full-path")).value_or(QString());
+    });
+    if (!fullPath.isEmpty())
+        return normalizePath(fullPath);
     throw EbookParseError::corrupted(QStringLiteral("container.xml 未找到 rootfile full-path"));
 }
 
