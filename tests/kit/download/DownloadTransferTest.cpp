@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include <gmock/gmock.h>
-
 #include <unistd.h>
 
 namespace enginetest {
