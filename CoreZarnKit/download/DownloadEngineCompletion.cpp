@@ -84,12 +84,16 @@ QCoro::Task<void> DownloadEngine::verifyIntegrity(QPointer<DownloadEngine> self,
                                                   QString expected)
 {
     IntegrityResult result;
+    // The hash of a large file takes seconds and the program's exit waits for the pool's
+    // threads: it ends with the engine. An ended check leaves the task as a kill there would.
+    const platform::CancelToken lifetime = self->m_lifetime;
     try {
-        result.digest = co_await runOnThreadPool([path] { return FileSHA1::hash(path, FileSHA1::kChunkSize); });
+        result.digest = co_await runOnThreadPool(
+            [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
     } catch (...) {
         result.error = std::current_exception();
     }
-    if (self)
+    if (self && !lifetime.isCancelled())
         self->handleIntegrityResult(id, token, result, expected);
 }
 
@@ -258,11 +262,13 @@ QCoro::Task<void> DownloadEngine::checkFinishedFile(QPointer<DownloadEngine> sel
                                                     QList<DownloadSegment> fallback)
 {
     std::optional<QString> digest;
+    const platform::CancelToken lifetime = self->m_lifetime;
     try {
-        digest = co_await runOnThreadPool([path] { return FileSHA1::hash(path, FileSHA1::kChunkSize); });
+        digest = co_await runOnThreadPool(
+            [path, lifetime] { return FileSHA1::hash(path, FileSHA1::kChunkSize, lifetime); });
     } catch (...) {
     }
-    if (!self)
+    if (!self || lifetime.isCancelled())
         co_return;
     const auto stored = self->m_integrityVerificationTokens.constFind(id);
     if (stored == self->m_integrityVerificationTokens.constEnd() || *stored != token)

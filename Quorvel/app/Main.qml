@@ -51,7 +51,12 @@ ApplicationWindow {
     visible: true
     title: window.playerChrome ? "" : window.app.windowTitle
     color: window.playerChrome ? Colors.playerChrome : Colors.windowBackground
-    Colors.scheme: window.mainModel && window.mainModel.isDark ? Colors.Dark : Colors.Light
+    // The main window applies its own rule (dark under the full audio player as well); the
+    // introduction and the login screen follow the appearance choice and, for "auto", the system.
+    Colors.scheme: (window.mainModel ? window.mainModel.isDark
+                                     : AppearancePreference.drawsDark(AppearancePreference.appearance,
+                                                                       systemAppearance.isDark))
+                   ? Colors.Dark : Colors.Light
 
     Component.onCompleted: window.app.rootDidAppear()
     onFixedSizeChanged: fitting.restart()
@@ -68,6 +73,10 @@ ApplicationWindow {
 
         interval: 0
         onTriggered: window.fitScreen()
+    }
+
+    SystemAppearanceObserver {
+        id: systemAppearance
     }
 
     menuBar: AppMenuBar {

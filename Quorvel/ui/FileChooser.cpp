@@ -7,6 +7,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace quorvel {
@@ -28,6 +30,29 @@ QList<QUrl> urlsOf(const QVariant &value)
         urls = value.value<QList<QUrl>>();
     }
     return urls;
+}
+
+// Qt's breadcrumb bar in the non-native dialog draws a plain white background whatever palette
+// it is given, a white strip in a dark window: it takes its palette's base colour instead (white
+// in Qt's light palette, as before), and follows that palette while the dialog is open.
+void colourBreadcrumbBars(QQuickItem *item)
+{
+    if (item->inherits("QQuickFolderBreadcrumbBar")) {
+        auto *background = qvariant_cast<QQuickItem *>(item->property("background"));
+        if (!background)
+            return;
+        const QPointer<QQuickItem> bar(item);
+        const auto apply = [bar, background] {
+            if (auto *palette = bar ? qvariant_cast<QObject *>(bar->property("palette")) : nullptr)
+                background->setProperty("color", palette->property("base"));
+        };
+        apply();
+        SignalRelay::connect(item, "paletteChanged()", background, [apply](const QVariant &) { apply(); });
+        return;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        colourBreadcrumbBars(child);
 }
 
 } // namespace
@@ -81,6 +106,7 @@ QCoro::Task<std::optional<QList<QUrl>>> QuickFileChooser::choose(FileChooserRequ
         QMetaObject::invokeMethod(guard.data(), [answer] { answer.give(std::nullopt); }, Qt::QueuedConnection);
     });
     QMetaObject::invokeMethod(dialog, "open");
+    colourBreadcrumbBars(m_window->contentItem());
 
     const std::optional<QList<QUrl>> result = co_await answer;
     registration.reset();

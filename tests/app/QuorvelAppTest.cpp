@@ -8,6 +8,7 @@
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/QuorvelApp.h"
 #include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -250,6 +252,31 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     EXPECT_EQ(app.mainWindowModel(), nullptr);
     EXPECT_NE(app.loginWindowModel(), nullptr);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginFollowTheAppearanceChoice)
+{
+    AppearancePreference &preference = AppearancePreference::shared();
+    const QString before = preference.appearance();
+    const auto restore = qScopeGuard([&] { preference.setAppearance(before); });
+    preference.setAppearance(QStringLiteral("dark"));
+    QuorvelApp &app = makeApp();
+    m_application = std::make_unique<Application>();
+    ASSERT_TRUE(m_application->start(app));
+    auto *window = qobject_cast<QQuickWindow *>(m_application->engine().rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(Colors::scheme(window), ColorScheme::dark) << "the introduction";
+    preference.setAppearance(QStringLiteral("light"));
+    EXPECT_EQ(Colors::scheme(window), ColorScheme::light);
+
+    app.completeOnboarding();
+    ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
+    EXPECT_EQ(Colors::scheme(window), ColorScheme::light);
+    preference.setAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(Colors::scheme(window), ColorScheme::dark) << "the login screen";
+    const QImage image = window->grabWindow();
+    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(ColorScheme::dark)).name());
 }
 
 TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)

@@ -103,6 +103,15 @@ TEST_F(FileChooserTest, TheChooserIsDrawnInItsWindowsScheme)
             EXPECT_EQ(shown.name(), Palette::windowBackground.resolve(scheme).name());
         else
             EXPECT_GT(shown.lightness(), 200) << shown.name().toStdString();
+        // So is its path bar, which Qt draws white whatever its palette.
+        QQuickItem *pathBar =
+            ScreenHarness::findItem(h.window(), [](QQuickItem *item) { return item->inherits("QQuickFolderBreadcrumbBar"); });
+        ASSERT_NE(pathBar, nullptr);
+        const QColor bar = h.pixel(pathBar, QPointF(pathBar->width() - 3, pathBar->height() / 2));
+        if (scheme == ColorScheme::dark)
+            EXPECT_LT(bar.lightness(), 80) << bar.name().toStdString();
+        else
+            EXPECT_GT(bar.lightness(), 200) << bar.name().toStdString();
         h.writePng(QStringLiteral("FileChooser-%1").arg(scheme == ColorScheme::dark ? "dark" : "light"));
         QMetaObject::invokeMethod(dialog(), "reject");
         EXPECT_EQ(finished(*pending), std::nullopt);

@@ -9,7 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <QUrlQuery>
+
+#include <gmock/gmock.h>
 
 #include <unistd.h>
 
@@ -341,6 +344,40 @@ TEST_F(DownloadTransferTest, AFinishedFileUnderItsFinalNameIsTakenWhenItsPartial
             return !tasks.isEmpty() && tasks.first().status == Status::completed;
         }));
     }
+}
+
+// The program's exit waits for the thread pool, so a SHA-1 check of a large finished file must
+// end with the engine, and leave the task as a kill at that point would.
+TEST_F(DownloadTransferTest, ShuttingDownEndsTheCheckOfAFinishedFile)
+{
+    const Resource r = resource(QStringLiteral("bigcheck"), 1000);
+    DownloadInfo info = address(r);
+    const qint64 size = qint64(4) << 30;
+    info.fileSize = size;
+    info.expectedSHA1 = QString(40, u'b');
+    const QString file = QDir(folder()).filePath(r.name + QStringLiteral(".bin"));
+    QDir().mkpath(folder());
+    QFile sparse(file);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(size));
+    sparse.close();
+    DownloadTaskState task = storedTask(r.name, Status::paused, file, size, 1 << 20);
+    task.segments = QList<czk::DownloadSegment>{{0, 0, size - 1, 1 << 20}};
+    seedStore(path(r.name), {task});
+    const size_t requestsBefore = cdnLog(r.name).size();
+    m_engine = makeEngine(path(r.name));
+    m_engine->addResolvedFile(answering(info), r.name, {}, 0, folder());
+    m_engine->resume(r.name);
+    ASSERT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() > 0; }));
+    m_engine->shutdown();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(1500)) << "the hash of 4 GiB ran on";
+    settle();
+    const auto after = m_engine->task(r.name);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->status, Status::failed);
+    EXPECT_NE(after->status, Status::completed);
+    EXPECT_EQ(cdnLog(r.name).size(), requestsBefore);
+    EXPECT_EQ(QFileInfo(file).size(), size);
 }
 
 TEST_F(DownloadTransferTest, ServerRefusalsWaitLongerEachRoundThenFailTheTask)
