@@ -72,8 +72,9 @@ double cpuSeconds(int who)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop (without spinning: its CPU time is measured) until done() or the time-out.
-bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+// Runs the event loop (without spinning: its CPU time is measured) until done() or the time-out,
+// looking every `everyMs`.
+bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000, int everyMs = 2)
 {
     QEventLoop loop;
     QTimer check;
@@ -83,7 +84,7 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs = 20000)
         if (done() || timer.elapsed() > timeoutMs)
             loop.quit();
     });
-    check.start(2);
+    check.start(everyMs);
     if (!done())
         loop.exec();
     return done();
@@ -288,7 +289,9 @@ bool measure(const Film &film, const QTemporaryDir &dir, double playSeconds, Fig
         const double start = engine->timebase()->time();
         QElapsedTimer timer;
         timer.start();
-        runUntil([&] { return timer.elapsed() >= qint64(playSeconds * 1000); }, int(playSeconds * 1000) + 5000);
+        // Looked at every 50 ms: waking the benchmark's own loop every 2 ms would cost about as much
+        // processor time as the engine's steady work it measures.
+        runUntil([&] { return timer.elapsed() >= qint64(playSeconds * 1000); }, int(playSeconds * 1000) + 5000, 50);
         out.played = engine->timebase()->time() - start;
         out.playCpu = cpuSeconds(RUSAGE_SELF) - cpu;
         if (qEnvironmentVariableIsSet("BENCH_THREADS")) {

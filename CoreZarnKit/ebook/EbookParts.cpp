@@ -137,10 +137,21 @@ QList<EbookChapter>::iterator EbookChapterList::end()
 struct EbookTocList::State {
     std::mutex mutex;
     QList<TocNode> entries;
+    Build build;
     Finish finish;
 
+    // Under the lock.
+    void make()
+    {
+        if (!build)
+            return;
+        const Build step = std::move(build);
+        build = nullptr;
+        entries = step();
+    }
     void settle()
     {
+        make();
         if (!finish)
             return;
         const Finish step = std::move(finish);
@@ -154,9 +165,21 @@ EbookTocList::EbookTocList(QList<TocNode> entries) : m_state(std::make_shared<St
     m_state->entries = std::move(entries);
 }
 
+EbookTocList EbookTocList::deferred(Build build)
+{
+    EbookTocList list;
+    list.m_state = std::make_shared<State>();
+    list.m_state->build = std::move(build);
+    return list;
+}
+
 qsizetype EbookTocList::size() const
 {
-    return m_state ? m_state->entries.size() : 0;
+    if (!m_state)
+        return 0;
+    const std::lock_guard lock(m_state->mutex);
+    m_state->make();
+    return m_state->entries.size();
 }
 
 const QList<TocNode> &EbookTocList::all() const
@@ -177,6 +200,14 @@ bool EbookTocList::isPending() const
     return bool(m_state->finish);
 }
 
+bool EbookTocList::isBuilt() const
+{
+    if (!m_state)
+        return true;
+    const std::lock_guard lock(m_state->mutex);
+    return !m_state->build;
+}
+
 EbookTocList::State &EbookTocList::ownState()
 {
     if (!m_state) {
@@ -184,6 +215,8 @@ EbookTocList::State &EbookTocList::ownState()
     } else if (m_state.use_count() > 1) {
         auto own = std::make_shared<State>();
         const std::lock_guard lock(m_state->mutex);
+        // Made first, so that both copies keep the same entries.
+        m_state->make();
         own->entries = m_state->entries;
         own->finish = m_state->finish;
         m_state = std::move(own);

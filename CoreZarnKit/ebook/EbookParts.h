@@ -65,17 +65,22 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The top-level entries of the contents. A finishing step (the progress of each entry, which
-// needs every chapter's length) may be left to run the first time the entries are read.
+// The top-level entries of the contents. A deferred list makes its entries the first time they
+// are counted or read; a finishing step (the progress of each entry, which needs every
+// chapter's length) may be left to run the first time the entries are read.
 class EbookTocList {
 public:
+    using Build = std::function<QList<TocNode>()>;
     using Finish = std::function<void(QList<TocNode> &entries)>;
 
     EbookTocList() = default;
     EbookTocList(QList<TocNode> entries);
     EbookTocList(std::initializer_list<TocNode> entries) : EbookTocList(QList<TocNode>(entries)) {}
+    // Entries made by `build` when first counted or read; runs at most once, under the list's lock.
+    static EbookTocList deferred(Build build);
 
-    // The number of entries never waits for the finishing step.
+    // The number of entries makes them if they are deferred, but never waits for the
+    // finishing step.
     qsizetype size() const;
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
@@ -98,6 +103,8 @@ public:
     void finishOnFirstRead(Finish finish);
     // Whether a finishing step is still waiting.
     bool isPending() const;
+    // Whether the entries have been made (always, for a list that was not deferred).
+    bool isBuilt() const;
 
     bool operator==(const EbookTocList &other) const { return all() == other.all(); }
 

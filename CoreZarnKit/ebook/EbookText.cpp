@@ -28,7 +28,8 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-// Strict UTF-8: one pass over the bytes, refusing what RFC 3629 refuses.
+} // namespace
+
 bool isWellFormedUtf8(const QByteArray &bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
@@ -71,8 +72,6 @@ bool isWellFormedUtf8(const QByteArray &bytes)
     }
     return true;
 }
-
-} // namespace
 
 std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom)
 {

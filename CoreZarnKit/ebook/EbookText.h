@@ -12,6 +12,10 @@ namespace czk::EbookText {
 
 // The text services the book parsers share, over ICU. All are safe from any thread.
 
+// Whether the bytes are strict UTF-8: what RFC 3629 refuses (overlong forms, surrogates,
+// truncated sequences) is not.
+bool isWellFormedUtf8(const QByteArray &bytes);
+
 // The bytes as UTF-8, or none when they are not well-formed UTF-8 (overlong forms, surrogates
 // and truncated sequences included). A leading byte-order mark is dropped unless keepBom.
 std::optional<QString> decodeUtf8(const QByteArray &bytes, bool keepBom = false);

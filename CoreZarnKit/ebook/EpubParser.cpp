@@ -106,6 +106,18 @@ QList<TocNode> readNavPoints(const XmlDocument &doc, const XmlNode &parent, qint
 
 QString EpubParser::normalizePath(const QString &path)
 {
+    // Most paths are already normal: no empty, "." or ".." piece.
+    bool normal = !path.isEmpty();
+    for (qsizetype start = 0; normal && start <= path.size();) {
+        qsizetype end = path.indexOf(QLatin1Char('/'), start);
+        if (end < 0)
+            end = path.size();
+        const QStringView piece = QStringView(path).mid(start, end - start);
+        normal = !piece.isEmpty() && piece != u"." && piece != u"..";
+        start = end + 1;
+    }
+    if (normal)
+        return path;
     QStringList kept;
     for (const QString &piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (piece == u".")
@@ -165,52 +177,86 @@ std::optional<QString> EpubParser::percentDecoded(const QString &text)
 QString EpubParser::rootfilePath(const ZipArchive &archive, ZipArchive::Budget *budget)
 {
     const QString containerPath = QStringLiteral("META-INF/container.xml");
-    if (!archive.entryNames().contains(containerPath))
+    if (!archive.contains(containerPath))
         throw EbookParseError::corrupted(QStringLiteral("EPUB 缺少 META-INF/container.xml"));
-    const QString text = archive.text(containerPath, budget);
-    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromText(text);
+    const std::unique_ptr<XmlDocument> doc = XmlDocument::fromDecodedBytes(archive.data(containerPath, budget));
     if (!doc)
         throw EbookParseError::corrupted(QStringLiteral("container.xml 不是合法 XML"));
-    for (const XmlNode &rootfile : doc->nodes(QStringLiteral("//*[local-name()='rootfile']"))) {
-        if (!rootfile.isElement())
-            continue;
-        const QString fullPath = rootfile.attribute(QStringLiteral("full-path")).value_or(QString());
-        if (!fullPath.isEmpty())
-            return normalizePath(fullPath);
-    }
+    // The first rootfile element with a path, found without XPath (whose context costs more
+    // than this small document).
+    QString fullPath;
+    doc->forEachElement([&](const XmlNode &element) {
+        if (fullPath.isEmpty() && element.isElementNamed("rootfile"))
+            fullPath = element.attribute(QByteArrayView("full-path")).value_or(QString());
+    });
+    if (!fullPath.isEmpty())
+        return normalizePath(fullPath);
     throw EbookParseError::corrupted(QStringLiteral("container.xml 未找到 rootfile full-path"));
 }
 
 EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
 {
+    // One walk over the package's elements gathers what its queries select ("//*[local-name()=
+    // 'metadata']//*[local-name()='title']" and the like), in document order.
+    const auto below = [](const XmlNode &node, const char *ancestor, bool parentOnly) {
+        for (XmlNode up = node.parent(); !up.isNull(); up = up.parent()) {
+            if (up.isElementNamed(ancestor))
+                return true;
+            if (parentOnly)
+                return false;
+        }
+        return false;
+    };
+    XmlNode titleNode, creatorNode, spineNode;
+    QList<XmlNode> items, metas;
+    opf.forEachElement([&](const XmlNode &element) {
+        if (element.isElementNamed("item")) {
+            if (below(element, "manifest", true))
+                items.append(element);
+        } else if (element.isElementNamed("meta")) {
+            if (below(element, "metadata", true))
+                metas.append(element);
+        } else if (element.isElementNamed("title")) {
+            if (titleNode.isNull() && below(element, "metadata", false))
+                titleNode = element;
+        } else if (element.isElementNamed("creator")) {
+            if (creatorNode.isNull() && below(element, "metadata", false))
+                creatorNode = element;
+        } else if (element.isElementNamed("spine")) {
+            if (spineNode.isNull())
+                spineNode = element;
+        }
+    });
+
     Package package;
-    auto firstText = [&](const QString &query) -> std::optional<QString> {
-        const XmlNode node = opf.first(query);
+    auto nonEmptyText = [](const XmlNode &node) -> std::optional<QString> {
         if (node.isNull())
             return std::nullopt;
         const QString text = node.stringValue().trimmed();
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
-    package.title = firstText(QStringLiteral("//*[local-name()='metadata']//*[local-name()='title']"));
-    package.author = firstText(QStringLiteral("//*[local-name()='metadata']//*[local-name()='creator']"));
+    package.title = nonEmptyText(titleNode);
+    package.author = nonEmptyText(creatorNode);
 
     QList<ManifestItem> inOrder;
     bool coverImageProperty = false;
-    for (const XmlNode &item : opf.nodes(QStringLiteral("//*[local-name()='manifest']/*[local-name()='item']"))) {
-        if (!item.isElement())
-            continue;
-        const QString id = item.attribute(QStringLiteral("id")).value_or(QString());
-        const QString rawHref = item.attribute(QStringLiteral("href")).value_or(QString());
+    package.manifest.reserve(items.size());
+    for (const XmlNode &item : std::as_const(items)) {
+        const QString id = item.attribute(QByteArrayView("id")).value_or(QString());
+        const QString rawHref = item.attribute(QByteArrayView("href")).value_or(QString());
         if (id.isEmpty() || rawHref.isEmpty())
             continue;
         const QString href = normalizePath(percentDecoded(rawHref).value_or(rawHref));
-        const ManifestItem entry{id, href, item.attribute(QStringLiteral("media-type")).value_or(QString())};
+        const ManifestItem entry{id, href, item.attribute(QByteArrayView("media-type")).value_or(QString())};
         package.manifest.insert(id, entry);
         inOrder.append(entry);
-        const QStringList properties = item.attribute(QStringLiteral("properties")).value_or(QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (properties.contains(QStringLiteral("nav")))
+        const std::optional<QString> properties = item.attribute(QByteArrayView("properties"));
+        if (!properties)
+            continue;
+        const QStringList names = properties->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (names.contains(QStringLiteral("nav")))
             package.navHref = href;
-        if (properties.contains(QStringLiteral("cover-image"))) {
+        if (names.contains(QStringLiteral("cover-image"))) {
             package.coverHref = href;
             coverImageProperty = true;
         }
@@ -218,9 +264,9 @@ EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
 
     if (!coverImageProperty) {
         std::optional<QString> coverId;
-        for (const XmlNode &meta : opf.nodes(QStringLiteral("//*[local-name()='metadata']/*[local-name()='meta']"))) {
-            if (meta.isElement() && meta.attribute(QStringLiteral("name")) == QStringLiteral("cover"))
-                coverId = meta.attribute(QStringLiteral("content"));
+        for (const XmlNode &meta : std::as_const(metas)) {
+            if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover"))
+                coverId = meta.attribute(QByteArrayView("content"));
         }
         if (coverId && package.manifest.contains(*coverId)) {
             package.coverHref = package.manifest.value(*coverId).href;
@@ -234,13 +280,17 @@ EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
         }
     }
 
-    if (const XmlNode spine = opf.first(QStringLiteral("//*[local-name()='spine']")); spine.isElement()) {
-        package.ncxId = spine.attribute(QStringLiteral("toc"));
-        for (const XmlNode &itemref : opf.nodes(QStringLiteral(".//*[local-name()='itemref']"), spine)) {
-            const QString idref = itemref.attribute(QStringLiteral("idref")).value_or(QString());
-            if (itemref.isElement() && !idref.isEmpty())
-                package.spine.append(idref);
-        }
+    if (!spineNode.isNull()) {
+        package.ncxId = spineNode.attribute(QByteArrayView("toc"));
+        opf.forEachElement(
+            [&](const XmlNode &itemref) {
+                if (!itemref.isElementNamed("itemref"))
+                    return;
+                const QString idref = itemref.attribute(QByteArrayView("idref")).value_or(QString());
+                if (!idref.isEmpty())
+                    package.spine.append(idref);
+            },
+            spineNode);
     }
     if (package.spine.isEmpty())
         throw EbookParseError::corrupted(QStringLiteral("OPF spine 为空"));
@@ -413,28 +463,6 @@ QList<TocNode> EpubParser::ncxToc(const QString &text, const QString &baseDirect
     return readNavPoints(*doc, navMap, 0, baseDirectory, opfDirectory, hrefToIndex, byFileName(hrefToIndex));
 }
 
-QList<TocNode> EpubParser::buildToc(const ZipArchive &archive, const Package &package, const QString &opfDirectory,
-                                    const QHash<QString, qint64> &hrefToIndex, const EbookChapterList &chapters,
-                                    ZipArchive::Budget *budget)
-{
-    QList<TocNode> toc;
-    if (package.navHref) {
-        const QString path = resolve(*package.navHref, opfDirectory);
-        if (const auto text = optionalText(archive, path, budget))
-            toc = navToc(*text, folderOf(path), opfDirectory, hrefToIndex);
-    }
-    if (toc.isEmpty() && package.ncxId && package.manifest.contains(*package.ncxId)) {
-        const QString path = resolve(package.manifest.value(*package.ncxId).href, opfDirectory);
-        if (const auto text = optionalText(archive, path, budget))
-            toc = ncxToc(*text, folderOf(path), opfDirectory, hrefToIndex);
-    }
-    if (toc.isEmpty()) {
-        for (qsizetype i = 0; i < chapters.size(); ++i)
-            toc.append(TocNode(TocNode::makeId(), chapters[i].title, i, 0));
-    }
-    return toc;
-}
-
 namespace {
 
 // What the parts of a book left unread need: the mapped file, its archive and what the book's
@@ -470,7 +498,69 @@ struct EpubSource {
 
 struct SpineChapter {
     QString idref;
+    // As the manifest gives it, and from the archive's root.
+    QString href;
     QString fullPath;
+};
+
+// A contents file: its path and, when it was read with the package, its bytes.
+struct ContentsFile {
+    QString path;
+    std::optional<QByteArray> bytes;
+};
+
+// What the contents are made from when first counted or read.
+struct ContentsSource {
+    std::shared_ptr<EpubSource> source;
+    std::shared_ptr<const std::vector<SpineChapter>> spine;
+    EbookChapterList chapters;
+    QString opfDirectory;
+    std::optional<ContentsFile> nav;
+    std::optional<ContentsFile> ncx;
+
+    // Every href a chapter goes by, as the manifest gives it, from the archive's root and from
+    // the package's folder; a later chapter of the same href wins.
+    QHash<QString, qint64> hrefToIndex() const
+    {
+        QHash<QString, qint64> map;
+        map.reserve(qsizetype(spine->size()) * 3);
+        const QString prefix = opfDirectory + QLatin1Char('/');
+        for (qint64 n = 0; n < qint64(spine->size()); ++n) {
+            const SpineChapter &item = (*spine)[size_t(n)];
+            map.insert(item.href, n);
+            map.insert(item.fullPath, n);
+            if (!opfDirectory.isEmpty())
+                map.insert(item.fullPath.startsWith(prefix) ? item.fullPath.mid(prefix.size()) : item.fullPath, n);
+        }
+        return map;
+    }
+
+    std::optional<QString> text(const ContentsFile &file) const
+    {
+        if (file.bytes)
+            return ZipArchive::decodeText(*file.bytes);
+        return source->text(file.path);
+    }
+
+    // The navigation document, else the NCX, else one entry per chapter (which reads every
+    // chapter for its title).
+    QList<TocNode> build() const
+    {
+        QList<TocNode> toc;
+        if (nav) {
+            if (const auto text = this->text(*nav))
+                toc = EpubParser::navToc(*text, folderOf(nav->path), opfDirectory, hrefToIndex());
+        }
+        if (toc.isEmpty() && ncx) {
+            if (const auto text = this->text(*ncx))
+                toc = EpubParser::ncxToc(*text, folderOf(ncx->path), opfDirectory, hrefToIndex());
+        }
+        if (toc.isEmpty()) {
+            for (qsizetype i = 0; i < chapters.size(); ++i)
+                toc.append(TocNode(TocNode::makeId(), chapters[i].title, i, 0));
+        }
+        return toc;
+    }
 };
 
 EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::optional<QString> &text)
@@ -502,24 +592,21 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     ZipArchive::Budget *budget = &*source->budget;
     const QString rootfile = rootfilePath(archive, budget);
     const QString opfDirectory = folderOf(rootfile);
-    const QString opfText = archive.text(rootfile, budget);
-    const std::unique_ptr<XmlDocument> opf = XmlDocument::fromText(opfText);
+    const std::unique_ptr<XmlDocument> opf = XmlDocument::fromDecodedBytes(archive.data(rootfile, budget));
     if (!opf)
         throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
     const Package package = parsePackage(*opf);
 
     // The chapters are the readable spine items. Until the first of them has been read, an item
     // counts only if it reads; after it, an item whose entry is there counts, and is read later.
-    std::vector<SpineChapter> spine;
+    const auto spine = std::make_shared<std::vector<SpineChapter>>();
     QList<EbookChapter> placeholders;
     std::optional<EbookChapter> first;
-    QHash<QString, qint64> hrefToIndex;
     for (const QString &idref : package.spine) {
         const auto item = package.manifest.constFind(idref);
         if (item == package.manifest.constEnd())
             continue;
-        const QString mediaType = item->mediaType.toLower();
-        if (!mediaType.contains(QStringLiteral("html")))
+        if (!item->mediaType.contains(u"html", Qt::CaseInsensitive))
             continue;
         const QString fullPath = resolve(item->href, opfDirectory);
         const qint64 n = placeholders.size();
@@ -530,28 +617,36 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             const auto text = optionalText(archive, fullPath, budget);
             if (!text)
                 continue;
-            first = readChapter({idref, fullPath}, n + 1, text);
+            first = readChapter({idref, item->href, fullPath}, n + 1, text);
         }
-        hrefToIndex.insert(item->href, n);
-        hrefToIndex.insert(fullPath, n);
-        if (!opfDirectory.isEmpty()) {
-            const QString prefix = opfDirectory + QLatin1Char('/');
-            hrefToIndex.insert(fullPath.startsWith(prefix) ? fullPath.mid(prefix.size()) : fullPath, n);
-        }
-        spine.push_back({idref, fullPath});
+        spine->push_back({idref, item->href, fullPath});
         placeholders.append(EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0));
     }
     if (!first)
         throw EbookParseError::empty();
     EbookChapterList chapters = EbookChapterList::deferred(
-        std::move(placeholders), [source, spine = std::move(spine), first = std::move(*first)](qsizetype index) {
+        std::move(placeholders), [source, spine, first = std::move(*first)](qsizetype index) {
             if (index == 0)
                 return first;
-            return readChapter(spine[size_t(index)], index + 1, source->text(spine[size_t(index)].fullPath));
+            const SpineChapter &item = (*spine)[size_t(index)];
+            return readChapter(item, index + 1, source->text(item.fullPath));
         });
     chapters.first();
 
-    QList<TocNode> toc = buildToc(archive, package, opfDirectory, hrefToIndex, chapters, budget);
+    // The contents file is read now, so that one past what the book may expand to fails the
+    // book as the package does; its entries are made when the contents are first counted or
+    // read. The NCX is read now when there is no navigation document to read.
+    ContentsSource contents{source, spine, chapters, opfDirectory, std::nullopt, std::nullopt};
+    if (package.navHref) {
+        const QString navPath = resolve(*package.navHref, opfDirectory);
+        if (auto bytes = optionalData(archive, navPath, budget))
+            contents.nav = ContentsFile{navPath, std::move(bytes)};
+    }
+    if (package.ncxId && package.manifest.contains(*package.ncxId)) {
+        const QString ncxPath = resolve(package.manifest.value(*package.ncxId).href, opfDirectory);
+        contents.ncx = ContentsFile{ncxPath, contents.nav ? std::nullopt : optionalData(archive, ncxPath, budget)};
+    }
+    EbookTocList toc = EbookTocList::deferred([contents = std::move(contents)] { return contents.build(); });
 
     std::optional<QByteArray> cover;
     if (package.coverHref)

@@ -60,11 +60,6 @@ public:
     static std::optional<QString> firstElementText(const QString &html, const QString &tag);
     static QString stripTags(const QString &html);
 
-    // The contents: navigation document, else NCX, else one entry per chapter (which reads
-    // every chapter for its title).
-    static QList<TocNode> buildToc(const ZipArchive &archive, const Package &package, const QString &opfDirectory,
-                                   const QHash<QString, qint64> &hrefToIndex, const EbookChapterList &chapters,
-                                   ZipArchive::Budget *budget);
     static QList<TocNode> navToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,
                                  const QHash<QString, qint64> &hrefToIndex);
     static QList<TocNode> ncxToc(const QString &text, const QString &baseDirectory, const QString &opfDirectory,

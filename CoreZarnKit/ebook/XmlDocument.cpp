@@ -1,5 +1,7 @@
 #include "CoreZarnKit/ebook/XmlDocument.h"
 
+#include "CoreZarnKit/ebook/EbookText.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -67,14 +69,30 @@ QString XmlNode::stringValue() const
 
 std::optional<QString> XmlNode::attribute(const QString &name) const
 {
+    return attribute(QByteArrayView(name.toUtf8()));
+}
+
+std::optional<QString> XmlNode::attribute(QByteArrayView name) const
+{
     if (!isElement())
         return std::nullopt;
+    // Compared as the UTF-8 libxml2 keeps names in, without making a string per attribute.
     for (xmlAttr *attr = m_node->properties; attr; attr = attr->next) {
-        QString qualified = fromXml(attr->name);
-        if (attr->ns && attr->ns->prefix)
-            qualified = fromXml(attr->ns->prefix) + QLatin1Char(':') + qualified;
-        if (qualified == name)
-            return XmlNode(reinterpret_cast<xmlNode *>(attr)).stringValue();
+        const QByteArrayView local(reinterpret_cast<const char *>(attr->name));
+        bool same = false;
+        if (attr->ns && attr->ns->prefix) {
+            const QByteArrayView prefix(reinterpret_cast<const char *>(attr->ns->prefix));
+            same = name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix) && name[prefix.size()] == ':'
+                && name.endsWith(local);
+        } else {
+            same = name == local;
+        }
+        if (!same)
+            continue;
+        // A value of one piece of text is read where it lies.
+        if (attr->children && attr->children->type == XML_TEXT_NODE && !attr->children->next)
+            return fromXml(attr->children->content);
+        return XmlNode(reinterpret_cast<xmlNode *>(attr)).stringValue();
     }
     return std::nullopt;
 }
@@ -109,6 +127,16 @@ QList<XmlNode> XmlNode::childElements(const QString &name) const
     return result;
 }
 
+bool XmlNode::isElementNamed(const char *name) const
+{
+    return isElement() && xmlStrEqual(m_node->name, reinterpret_cast<const xmlChar *>(name));
+}
+
+XmlNode XmlNode::parent() const
+{
+    return m_node ? XmlNode(m_node->parent) : XmlNode();
+}
+
 XmlDocument::~XmlDocument()
 {
     if (m_xpath)
@@ -137,6 +165,16 @@ std::unique_ptr<XmlDocument> XmlDocument::fromBytes(const QByteArray &bytes) { r
 
 std::unique_ptr<XmlDocument> XmlDocument::fromText(const QString &text) { return read(text.toUtf8(), true); }
 
+std::unique_ptr<XmlDocument> XmlDocument::fromDecodedBytes(const QByteArray &bytes)
+{
+    if (!EbookText::isWellFormedUtf8(bytes))
+        return fromText(EbookText::decodeLatin1(bytes));
+    // The byte-order mark is dropped, as decoding drops it.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return read(QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3), true);
+    return read(bytes, true);
+}
+
 XmlNode XmlDocument::root() const { return XmlNode(xmlDocGetRootElement(m_doc)); }
 
 QList<XmlNode> XmlDocument::nodes(const QString &xpath, XmlNode context) const
@@ -158,6 +196,29 @@ QList<XmlNode> XmlDocument::nodes(const QString &xpath, XmlNode context) const
     if (object)
         xmlXPathFreeObject(object);
     return result;
+}
+
+void XmlDocument::forEachElement(const std::function<void(const XmlNode &)> &visit, XmlNode context) const
+{
+    xmlNode *top = context.isNull() ? reinterpret_cast<xmlNode *>(m_doc) : context.raw();
+    if (!top || top->type == XML_ATTRIBUTE_NODE)
+        return;
+    // Depth first, children before siblings: document order.
+    xmlNode *node = top->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            visit(XmlNode(node));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node && !node->next && node != top)
+            node = node->parent;
+        if (!node || node == top)
+            break;
+        node = node->next;
+    }
 }
 
 XmlNode XmlDocument::first(const QString &xpath, XmlNode context) const

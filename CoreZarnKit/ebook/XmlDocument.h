@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,7 @@ public:
     QString stringValue() const;
     // The value of the attribute whose qualified name is exactly `name`.
     std::optional<QString> attribute(const QString &name) const;
+    std::optional<QString> attribute(QByteArrayView name) const;
     struct Attribute {
         QString localName;
         QString value;
@@ -41,6 +44,9 @@ public:
     QList<XmlNode> children() const;
     // Element children whose local name is `name`.
     QList<XmlNode> childElements(const QString &name) const;
+    // Whether this is an element whose local name (as XPath's local-name() gives it) is `name`.
+    bool isElementNamed(const char *name) const;
+    XmlNode parent() const;
 
     _xmlNode *raw() const { return m_node; }
 
@@ -63,6 +69,9 @@ public:
     static std::unique_ptr<XmlDocument> fromBytes(const QByteArray &bytes);
     // Text already decoded: parsed as UTF-8 whatever its declaration says.
     static std::unique_ptr<XmlDocument> fromText(const QString &text);
+    // Bytes decoded as ZipArchive::text() decodes them (UTF-8, else Latin-1), then parsed as
+    // fromText() parses; well-formed UTF-8 is parsed as it is, without the round trip.
+    static std::unique_ptr<XmlDocument> fromDecodedBytes(const QByteArray &bytes);
 
     XmlNode root() const;
     // The nodes an XPath expression selects from `context` (the document when null), in
@@ -70,6 +79,9 @@ public:
     QList<XmlNode> nodes(const QString &xpath, XmlNode context = {}) const;
     // The first selected node, or a null node.
     XmlNode first(const QString &xpath, XmlNode context = {}) const;
+    // Every element below `context` (every element of the document when null), in document
+    // order: what "//*" or ".//*" select, walked without XPath.
+    void forEachElement(const std::function<void(const XmlNode &)> &visit, XmlNode context = {}) const;
 
 private:
     explicit XmlDocument(_xmlDoc *doc) : m_doc(doc) {}

@@ -313,7 +313,11 @@ QByteArray ZipArchive::data(const QString &name, Budget *budget) const
 
 QString ZipArchive::text(const QString &name, Budget *budget) const
 {
-    const QByteArray bytes = data(name, budget);
+    return decodeText(data(name, budget));
+}
+
+QString ZipArchive::decodeText(const QByteArray &bytes)
+{
     if (auto utf8 = EbookText::decodeUtf8(bytes))
         return *utf8;
     return EbookText::decodeLatin1(bytes);

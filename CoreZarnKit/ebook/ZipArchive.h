@@ -52,6 +52,8 @@ public:
     QByteArray data(const QString &name, Budget *budget = nullptr) const;
     // data(name) as text: UTF-8 (a leading byte-order mark dropped), else ISO Latin-1.
     QString text(const QString &name, Budget *budget = nullptr) const;
+    // Entry bytes as text() reads them.
+    static QString decodeText(const QByteArray &bytes);
 
 private:
     struct Entry {

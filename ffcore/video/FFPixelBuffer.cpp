@@ -15,7 +15,26 @@ struct BufferPriv {
     std::atomic<int> refs{1};
     FFPixelBufferPool *pool = nullptr;
     size_t bytes = 0;
+    // The buffer's own memory, and its first plane's row length there.
+    uint8_t *memory = nullptr;
+    int32_t ownStride = 0;
+    // What keeps a borrowed first plane alive, dropped when the buffer is freed or pooled.
+    void *hold = nullptr;
+    void (*drop)(void *) = nullptr;
 };
+
+// Gives the first plane back to the buffer's own memory.
+void returnBorrowed(FFPixelBuffer *b)
+{
+    auto *priv = static_cast<BufferPriv *>(b->priv);
+    if (!priv->hold)
+        return;
+    priv->drop(priv->hold);
+    priv->hold = nullptr;
+    priv->drop = nullptr;
+    b->planes[0] = priv->memory;
+    b->strides[0] = priv->ownStride;
+}
 
 } // namespace
 
@@ -37,7 +56,8 @@ int alignUp(int v)
 
 void freeBuffer(FFPixelBuffer *b)
 {
-    free(b->planes[0]);
+    returnBorrowed(b);
+    free(static_cast<BufferPriv *>(b->priv)->memory);
     delete static_cast<BufferPriv *>(b->priv);
     delete b;
 }
@@ -89,6 +109,8 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
     if (b->plane_count == 2)
         b->planes[1] = mem + static_cast<size_t>(b->strides[0]) * height;
     priv->bytes = size;
+    priv->memory = mem;
+    priv->ownStride = b->strides[0];
     b->priv = priv;
     return b;
 }
@@ -125,6 +147,7 @@ void ffcore_pixbuf_release(FFPixelBuffer *buffer)
     {
         std::lock_guard<std::mutex> guard(pool->lock);
         if (!pool->closed && pool->idle.size() < kFFPoolKeep) {
+            returnBorrowed(buffer);
             buffer->primaries = buffer->transfer = buffer->matrix = 0;
             priv->refs.store(1);
             pool->idle.push_back(buffer);
@@ -181,4 +204,14 @@ FFPixelBuffer *ffcore_pool_get(FFPixelBufferPool *pool)
     }
     pool->refs.fetch_add(1);
     return b;
+}
+
+void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int32_t stride, void *hold, void (*drop)(void *))
+{
+    returnBorrowed(buffer);
+    auto *priv = static_cast<BufferPriv *>(buffer->priv);
+    priv->hold = hold;
+    priv->drop = drop;
+    buffer->planes[0] = plane;
+    buffer->strides[0] = stride;
 }

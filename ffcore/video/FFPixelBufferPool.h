@@ -11,4 +11,9 @@
  * no fresh picture memory once the pipeline is full. */
 inline constexpr int kFFPoolKeep = 40;
 
+/* Points a buffer's first plane at memory it does not own (a decoded picture's plane, which the
+ * display reads as it is), kept alive by `hold` until the buffer is freed or goes back to its
+ * pool, when `drop(hold)` is called. The plane is only read. */
+void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int32_t stride, void *hold, void (*drop)(void *));
+
 #endif

@@ -198,10 +198,10 @@ void interleaveRow(T *dst, const T *u, const T *v, int count)
 }
 
 template<typename T, int Shift>
-void planarToBiPlanar(const AVFrame *frame, FFPixelBuffer *b)
+void planarToBiPlanar(const AVFrame *frame, FFPixelBuffer *b, bool lumaShared)
 {
     const int chromaWidth = (frame->width + 1) / 2, chromaHeight = (frame->height + 1) / 2;
-    for (int y = 0; y < frame->height; ++y) {
+    for (int y = 0; !lumaShared && y < frame->height; ++y) {
         const T *src = reinterpret_cast<const T *>(frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0]);
         T *dst = reinterpret_cast<T *>(b->planes[0] + static_cast<ptrdiff_t>(y) * b->strides[0]);
         if constexpr (Shift == 0) {
@@ -219,26 +219,50 @@ void planarToBiPlanar(const AVFrame *frame, FFPixelBuffer *b)
     }
 }
 
+void dropFrameBuffer(void *hold)
+{
+    auto *buffer = static_cast<AVBufferRef *>(hold);
+    av_buffer_unref(&buffer);
+}
+
+// Where the frame's luma is already what the buffer holds (the same format, or 8-bit 4:2:0
+// planes for NV12), the buffer shows the decoder's plane itself, kept by a reference, instead
+// of a copy of it. False when it cannot (another layout, rows stored bottom up).
+bool shareLuma(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
+{
+    const auto in = static_cast<AVPixelFormat>(frame->format);
+    if (!(in == out || (in == AV_PIX_FMT_YUV420P && out == AV_PIX_FMT_NV12)) || frame->linesize[0] <= 0)
+        return false;
+    AVBufferRef *plane = av_frame_get_plane_buffer(const_cast<AVFrame *>(frame), 0);
+    AVBufferRef *hold = plane ? av_buffer_ref(plane) : nullptr;
+    if (!hold)
+        return false;
+    ffcore_pixbuf_borrow_first_plane(b, frame->data[0], frame->linesize[0], hold, &dropFrameBuffer);
+    return true;
+}
+
 // The decoders' usual layouts go straight into the buffer: the bi-planar format the display
-// takes is copied as it is, 4:2:0 planes are interleaved (and 10-bit samples shifted up). False
-// for every other layout, which the scaler converts.
+// takes is copied as it is, 4:2:0 planes are interleaved (and 10-bit samples shifted up); a
+// luma plane the buffer shares is not copied. False for every other layout, which the scaler
+// converts.
 bool copyPlanes(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
 {
     const auto in = static_cast<AVPixelFormat>(frame->format);
     const int chromaHeight = (frame->height + 1) / 2;
     const int bytes = out == AV_PIX_FMT_P010LE ? 2 : 1;
     if (in == out) {
-        copyRows(b->planes[0], b->strides[0], frame->data[0], frame->linesize[0], frame->width * bytes, frame->height);
+        if (!shareLuma(frame, b, out))
+            copyRows(b->planes[0], b->strides[0], frame->data[0], frame->linesize[0], frame->width * bytes, frame->height);
         copyRows(b->planes[1], b->strides[1], frame->data[1], frame->linesize[1], (frame->width + 1) / 2 * 2 * bytes,
                  chromaHeight);
         return true;
     }
     if (in == AV_PIX_FMT_YUV420P && out == AV_PIX_FMT_NV12) {
-        planarToBiPlanar<uint8_t, 0>(frame, b);
+        planarToBiPlanar<uint8_t, 0>(frame, b, shareLuma(frame, b, out));
         return true;
     }
     if (in == AV_PIX_FMT_YUV420P10LE && out == AV_PIX_FMT_P010LE) {
-        planarToBiPlanar<uint16_t, 6>(frame, b);
+        planarToBiPlanar<uint16_t, 6>(frame, b, false);
         return true;
     }
     return false;

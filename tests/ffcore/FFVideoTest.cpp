@@ -1,11 +1,15 @@
 #include "FFTestSupport.h"
 
 #include "ffcore/video/FFHardware.h"
+#include "ffcore/video/FFPixelBufferPool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace fftest;
 
@@ -69,6 +73,67 @@ TEST(FFVideo, DecodesEveryFrameThenEndsInBothModes)
         EXPECT_EQ(frames, 100);
         EXPECT_NEAR(last, 3.96, 0.001);
     }
+}
+
+TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
+{
+    // A picture may show the decoder's own luma plane: held past the frames decoded after it
+    // and past its session, it keeps the pixels it had when each was released at once.
+    const auto digest = [](const FFPixelBuffer *f) {
+        std::string bytes;
+        for (int y = 0; y < f->height; ++y)
+            bytes.append(reinterpret_cast<const char *>(f->planes[0] + static_cast<size_t>(y) * f->strides[0]), f->width);
+        for (int y = 0; y < (f->height + 1) / 2; ++y)
+            bytes.append(reinterpret_cast<const char *>(f->planes[1] + static_cast<size_t>(y) * f->strides[1]), (f->width + 1) / 2 * 2);
+        return std::hash<std::string>{}(bytes);
+    };
+    std::vector<size_t> released;
+    {
+        Session s = openFile("h264_aac.mp4");
+        int status = 0;
+        double t = 0;
+        for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
+            released.push_back(digest(f.get()));
+    }
+    ASSERT_EQ(released.size(), 100u);
+    std::vector<Pixbuf> held;
+    {
+        Session s = openFile("h264_aac.mp4");
+        int status = 0;
+        double t = 0;
+        for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
+            held.push_back(std::move(f));
+    }
+    ASSERT_EQ(held.size(), released.size());
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(digest(held[i].get()), released[i]) << "frame " << i << " changed while held, or after its session closed";
+}
+
+TEST(FFVideo, ABorrowedPlaneIsDroppedOnceAndThePooledBufferGetsItsOwnBack)
+{
+    FFPixelBufferPool *pool = ffcore_pool_create(FF_PIXFMT_NV12, 64, 32);
+    FFPixelBuffer *b = ffcore_pool_get(pool);
+    ASSERT_TRUE(b);
+    uint8_t *own = b->planes[0];
+    const int32_t ownStride = b->strides[0];
+    std::vector<uint8_t> decoded(128 * 32, 7);
+    int drops = 0;
+    ffcore_pixbuf_borrow_first_plane(b, decoded.data(), 128, &drops, [](void *count) { ++*static_cast<int *>(count); });
+    EXPECT_EQ(b->planes[0], decoded.data());
+    EXPECT_EQ(b->strides[0], 128);
+    ffcore_pixbuf_retain(b);
+    ffcore_pixbuf_release(b);
+    EXPECT_EQ(drops, 0) << "still held";
+    ffcore_pixbuf_release(b);
+    EXPECT_EQ(drops, 1);
+    FFPixelBuffer *again = ffcore_pool_get(pool);
+    EXPECT_EQ(again, b) << "the idle buffer is reused";
+    EXPECT_EQ(again->planes[0], own);
+    EXPECT_EQ(again->strides[0], ownStride);
+    ffcore_pixbuf_borrow_first_plane(again, decoded.data(), 128, &drops, [](void *count) { ++*static_cast<int *>(count); });
+    ffcore_pool_release(pool);
+    ffcore_pixbuf_release(again);
+    EXPECT_EQ(drops, 2) << "a buffer freed with its pool drops what it borrowed";
 }
 
 TEST(FFVideo, Hevc10Hdr10IsP010WithPeakFromMaxCll)

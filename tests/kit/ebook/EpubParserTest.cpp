@@ -318,3 +318,63 @@ TEST_F(EpubParserTest, ABookOfManyChaptersOpensWithOnlyItsFirstChapterRead)
     EXPECT_EQ(document.resourceData(QStringLiteral("img/fig.png")), QByteArray("\x89PNG fig"));
     EXPECT_EQ(document, copy);
 }
+
+TEST_F(EpubParserTest, ThePackageGivesWhatItsElementsSayWhereverTheyNest)
+{
+    struct Case {
+        std::optional<QString> title;
+        QStringList spine;
+        std::optional<QString> cover;
+    };
+    const char *items = R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="img" href="i/c.png" media-type="image/png"/>)";
+    const auto package = [&](const QByteArray &metadata, const QByteArray &manifest, const QByteArray &spine) {
+        return QByteArray(R"(<package xmlns="http://www.idpf.org/2007/opf" xmlns:dc="http://purl.org/dc/elements/1.1/">)") + metadata
+            + manifest + spine + "</package>";
+    };
+    const std::vector<std::pair<QByteArray, Case>> cases = {
+        // A title anywhere below the metadata; the first one in the document, even if empty.
+        {package("<metadata><x><dc:title> Deep </dc:title></x><dc:title>Later</dc:title></metadata>",
+                 QByteArray("<manifest>") + items + "</manifest>", R"(<spine><itemref idref="a"/></spine>)"),
+         {QStringLiteral("Deep"), {QStringLiteral("a")}, std::nullopt}},
+        {package("<title>Outside</title><metadata><dc:title/><dc:title>Second</dc:title></metadata>",
+                 QByteArray("<manifest>") + items + "</manifest>", R"(<spine><itemref idref="a"/></spine>)"),
+         {std::nullopt, {QStringLiteral("a")}, std::nullopt}},
+        // Items only as children of the manifest; itemrefs anywhere in the first spine.
+        {package("<metadata/>", QByteArray("<manifest>") + items + R"(<g><item id="b" href="b.xhtml" media-type="application/xhtml+xml"/></g></manifest>)",
+                 R"(<spine><x><itemref idref="b"/></x><itemref idref="a"/></spine><spine><itemref idref="z"/></spine>)"),
+         {std::nullopt, {QStringLiteral("b"), QStringLiteral("a")}, std::nullopt}},
+        // The cover meta only as a child of the metadata; the last one wins.
+        {package(R"(<metadata><meta name="cover" content="a"/><meta name="cover" content="img"/><x><meta name="cover" content="a"/></x></metadata>)",
+                 QByteArray("<manifest>") + items + "</manifest>", R"(<spine><itemref idref="a"/></spine>)"),
+         {std::nullopt, {QStringLiteral("a")}, QStringLiteral("i/c.png")}},
+    };
+    for (const auto &[text, expected] : cases) {
+        const auto doc = XmlDocument::fromText(QString::fromUtf8(text));
+        ASSERT_TRUE(doc) << text.toStdString();
+        const EpubParser::Package parsed = EpubParser::parsePackage(*doc);
+        EXPECT_EQ(parsed.title, expected.title) << text.toStdString();
+        EXPECT_EQ(parsed.spine, expected.spine) << text.toStdString();
+        EXPECT_EQ(parsed.coverHref, expected.cover) << text.toStdString();
+        EXPECT_EQ(parsed.manifest.size(), 2) << "an item below another element is not the manifest's";
+    }
+}
+
+TEST_F(EpubParserTest, TheContentsAreMadeWhenFirstCountedAndEveryCopySharesThem)
+{
+    using ebooktest::stored;
+    const char *manifest = R"(<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>)"
+                           R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="b" href="b.xhtml" media-type="application/xhtml+xml"/>)";
+    const EbookDocument document = parse({stored("META-INF/container.xml", kContainer),
+                                          stored("content.opf", opf(manifest, R"(<itemref idref="a"/><itemref idref="b"/>)")),
+                                          stored("a.xhtml", "<html><body><h1>A</h1></body></html>"),
+                                          stored("b.xhtml", "<html><body><h1>B</h1></body></html>"),
+                                          stored("nav.xhtml", R"(<html><body><nav epub:type="toc"><ol><li><a href="b.xhtml#x">To B</a></li></ol></nav></body></html>)")});
+    EXPECT_FALSE(document.toc.isBuilt()) << "opening left the contents unmade";
+    const EbookDocument copy = document;
+    ASSERT_EQ(copy.toc.size(), 1);
+    EXPECT_TRUE(document.toc.isBuilt()) << "made once for both copies";
+    EXPECT_EQ(document.toc[0].id, copy.toc[0].id);
+    EXPECT_EQ(document.toc[0].title, QStringLiteral("To B"));
+    EXPECT_EQ(document.toc[0].chapterIndex, 1);
+    EXPECT_FALSE(document.chapters.isLoaded(1)) << "making the contents read no chapter";
+}
