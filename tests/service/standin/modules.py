@@ -20,6 +20,7 @@ MODULES = [
     "standin.handlers.upload",
     "standin.handlers.objectstore",
     "standin.handlers.media",
+    "standin.handlers.video",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
     "standin.handlers.webpages",

@@ -1,0 +1,144 @@
+"""Video play information, the transcoding queue and its acceleration.
+
+    GET  files/video (web-API host, signed in)   the play information of a drive video, a bare
+         JSON object (no envelope): pick_code, share_id, supports_origin_file and, optionally,
+         local=1. Without "local" the answer has the HLS stream, the queue address and an
+         unavailable download address ([]); with it, the download and origin-file addresses
+         as well. Addresses serve the file of tests/fixtures/media named by the seed's "media"
+         attribute (/__media/..., with Range) on the CDN host. Every answer sets two CDN
+         cookies. A pick code that is no video of the drive answers errno 50003.
+    GET  https://transcode.zarn.example/queue/<pick code>   the queue entry: {"status",
+         "count", "time", "priority"}; refused with 403 over plain http.
+    POST / on the main site with ct=play, ac=push, form op=vip_push and pickcode   moves the
+         file ahead: later queue reads carry priority 2. An unknown pick code is refused with
+         {"state": false, "msg": "文件不存在", "msg_code": "50003"}.
+
+Test control (web-API host, JSON):
+    POST /__test/video/describe   {"pick_code", "play", "local_play", "cookies", "queue"}
+         "play": the whole answer of files/video for the pick code (local_play: of the call
+         with local=1; "play" when left out); "cookies": [[name, value], ...] Set-Cookie
+         fields of those answers; "queue": the queue answers, each read taking the next, the
+         last one staying (an integer stands for {"status": n, "count": 3, "time": 60,
+         "priority": 0}).
+"""
+from aiohttp import web
+
+from standin import accounts, hosts
+from standin.handlers import files
+from standin.registry import on_reset, route
+
+CDN = "cdn.zarncdn.example"
+QUEUE_HOST = "transcode.zarn.example"
+
+_described = {}
+_queue_reads = {}
+_accelerated = set()
+
+
+@on_reset
+def _reset(settings) -> None:
+    _described.clear()
+    _queue_reads.clear()
+    _accelerated.clear()
+
+
+def _video(drive, pick_code: str):
+    node = files._by_pick_code(drive, pick_code)
+    if node is None or node.is_folder or files._ext(node.name).lower() not in files.VIDEO_EXTS:
+        return None
+    return node
+
+
+def _default_answer(node, local: bool) -> dict:
+    media = node.media or "h264_aac.mp4"
+    answer = {
+        "state": True, "file_name": node.name, "file_id": str(node.id), "pick_code": node.pick_code,
+        "sha1": node.sha, "file_size": str(node.size), "file_status": 1, "play_long": node.play,
+        "width": 1280, "height": 720, "thumb_url": f"https://{CDN}/__media/picture_0.52s.png",
+        "video_url": f"https://{CDN}/__media/hls/master.m3u8",
+        "queue_url": f"https://{QUEUE_HOST}/queue/{node.pick_code}",
+        "download_url": [],
+        "definition_list": {"3": "超清", "1": "标清", "2": "高清"},
+        "definition_index": {"1": 100, "2": 200, "3": 300},
+        "user_def": "2", "prefer_origin_file": 0, "user_rotate": 0,
+    }
+    if media == "two_audio.mkv":
+        answer["multitrack_list"] = [{"title": "国语"}, {"title": "English"}]
+    if local:
+        answer["download_url"] = f"https://{CDN}/__media/{media}"
+        answer["origin_file_url"] = f"https://{CDN}/__media/{media}?origin=1"
+    return answer
+
+
+def _cookie_fields(pick_code: str):
+    described = _described.get(pick_code, {})
+    if "cookies" in described:
+        return [("Set-Cookie", f"{name}={value}") for name, value in described["cookies"]]
+    return [("Set-Cookie", f"cdn_auth={pick_code}; Domain=.zarncdn.example; Path=/"),
+            ("Set-Cookie", "cdn_region=cn; Domain=.zarncdn.example; Path=/")]
+
+
+def _json_answer(body: dict, headers) -> web.Response:
+    response = web.json_response(body)
+    for name, value in headers:
+        response.headers.add(name, value)
+    return response
+
+
+@route(hosts.WEBAPI, "GET", "/files/video")
+@files._signed_in()
+async def play_info(request: web.Request, drive) -> web.StreamResponse:
+    pick_code = request.query.get("pick_code", "")
+    local = request.query.get("local") == "1"
+    described = _described.get(pick_code)
+    if described is not None and "play" in described:
+        answer = described.get("local_play", described["play"]) if local else described["play"]
+        return _json_answer(answer, _cookie_fields(pick_code))
+    node = _video(drive, pick_code)
+    if node is None:
+        return web.json_response({"state": False, "errno": 50003, "error": "视频不存在"})
+    return _json_answer(_default_answer(node, local), _cookie_fields(pick_code))
+
+
+@route(QUEUE_HOST, "GET", "/queue/{pick_code}")
+async def queue(request: web.Request) -> web.StreamResponse:
+    if not request.secure:
+        return web.json_response({"error": "the queue answers over https only"}, status=403)
+    pick_code = request["params"]["pick_code"]
+    answers = _described.get(pick_code, {}).get("queue") or [2]
+    read = _queue_reads.get(pick_code, 0)
+    _queue_reads[pick_code] = read + 1
+    answer = answers[min(read, len(answers) - 1)]
+    if isinstance(answer, int):
+        answer = {"status": answer, "count": 3, "time": 60, "priority": 0}
+    if pick_code in _accelerated and isinstance(answer, dict) and "priority" in answer:
+        answer = {**answer, "priority": 2}
+    return web.json_response(answer)
+
+
+async def accelerate(request: web.Request) -> web.StreamResponse:
+    user = accounts.current_user(request)
+    if user is None:
+        return files._not_logged_in()
+    form = await files._form(request)
+    pick_code = form.get("pickcode", "")
+    if form.get("op") != "vip_push":
+        return web.json_response({"state": False, "msg": "参数错误", "msg_code": 990001})
+    if pick_code not in _described and _video(files._drive(user.user_id), pick_code) is None:
+        return web.json_response({"state": False, "msg": "文件不存在", "msg_code": "50003"})
+    _accelerated.add(pick_code)
+    return web.json_response({"state": True, "msg": "", "msg_code": 0})
+
+
+files.MAIN_SITE_CALLS[("play", "push")] = accelerate
+
+
+@route(hosts.WEBAPI, "POST", "/__test/video/describe")
+async def describe(request: web.Request) -> web.StreamResponse:
+    body = await request.json()
+    pick_code = body.pop("pick_code", None)
+    if not isinstance(pick_code, str) or not set(body) <= {"play", "local_play", "cookies", "queue"}:
+        return web.json_response({"error": "pick_code and play, local_play, cookies, queue only"}, status=400)
+    _described[pick_code] = body
+    _queue_reads.pop(pick_code, None)
+    return web.json_response({"ok": True})
