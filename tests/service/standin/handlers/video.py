@@ -13,6 +13,11 @@
          file ahead: later queue reads carry priority 2. An unknown pick code is refused with
          {"state": false, "msg": "文件不存在", "msg_code": "50003"}.
 
+    POST movies/user_subtitle (web-API host, signed in)   form user_id (the session's), pick_code,
+         action "set" with sid, or "delete"; refused with 990001 otherwise.
+    POST files/video_def (web-API host, signed in)   form definition (an integer): the user's
+         preferred definition, which later files/video answers carry as "user_def".
+
 Test control (web-API host, JSON):
     POST /__test/video/describe   {"pick_code", "play", "local_play", "cookies", "queue"}
          "play": the whole answer of files/video for the pick code (local_play: of the call
@@ -33,11 +38,13 @@ QUEUE_HOST = "transcode.zarn.example"
 _described = {}
 _queue_reads = {}
 _accelerated = set()
+_preferred_definition = {}
 
 
 @on_reset
 def _reset(settings) -> None:
     _described.clear()
+    _preferred_definition.clear()
     _queue_reads.clear()
     _accelerated.clear()
 
@@ -49,7 +56,7 @@ def _video(drive, pick_code: str):
     return node
 
 
-def _default_answer(node, local: bool) -> dict:
+def _default_answer(node, local: bool, user_id: int) -> dict:
     media = node.media or "h264_aac.mp4"
     answer = {
         "state": True, "file_name": node.name, "file_id": str(node.id), "pick_code": node.pick_code,
@@ -62,6 +69,8 @@ def _default_answer(node, local: bool) -> dict:
         "definition_index": {"1": 100, "2": 200, "3": 300},
         "user_def": "2", "prefer_origin_file": 0, "user_rotate": 0,
     }
+    if user_id in _preferred_definition:
+        answer["user_def"] = _preferred_definition[user_id]
     if media == "two_audio.mkv":
         answer["multitrack_list"] = [{"title": "国语"}, {"title": "English"}]
     if local:
@@ -97,7 +106,8 @@ async def play_info(request: web.Request, drive) -> web.StreamResponse:
     node = _video(drive, pick_code)
     if node is None:
         return web.json_response({"state": False, "errno": 50003, "error": "视频不存在"})
-    return _json_answer(_default_answer(node, local), _cookie_fields(pick_code))
+    user = accounts.current_user(request)
+    return _json_answer(_default_answer(node, local, user.user_id), _cookie_fields(pick_code))
 
 
 @route(QUEUE_HOST, "GET", "/queue/{pick_code}")
@@ -131,6 +141,31 @@ async def accelerate(request: web.Request) -> web.StreamResponse:
 
 
 files.MAIN_SITE_CALLS[("play", "push")] = accelerate
+
+
+@route(hosts.WEBAPI, "POST", "/movies/user_subtitle")
+@files._signed_in()
+async def user_subtitle(request: web.Request, drive) -> web.StreamResponse:
+    user = accounts.current_user(request)
+    form = await files._form(request)
+    if form.get("user_id") != str(user.user_id) or not form.get("pick_code"):
+        return files._fail(990001, "参数错误")
+    action = form.get("action")
+    if (action == "set" and form.get("sid")) or (action == "delete" and "sid" not in form):
+        return files._ok()
+    return files._fail(990001, "参数错误")
+
+
+@route(hosts.WEBAPI, "POST", "/files/video_def")
+@files._signed_in()
+async def video_definition(request: web.Request, drive) -> web.StreamResponse:
+    form = await files._form(request)
+    try:
+        definition = int(form.get("definition", ""))
+    except ValueError:
+        return files._fail(990001, "参数错误")
+    _preferred_definition[accounts.current_user(request).user_id] = definition
+    return files._ok()
 
 
 @route(hosts.WEBAPI, "POST", "/__test/video/describe")
