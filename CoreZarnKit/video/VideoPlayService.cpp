@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/video/VideoJson.h"
 
 #include <algorithm>
 
@@ -9,22 +10,8 @@ namespace czk {
 
 namespace {
 
-// An address as the service sent it: none for an empty text or one the parser rejects.
-std::optional<QUrl> parsedAddress(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty())
-        return std::nullopt;
-    return url;
-}
-
-std::optional<qint64> lenientInt(const nlohmann::json &object, const char *key)
-{
-    const auto value = decodeOptionalMember<FlexibleInt>(object, key);
-    return value ? std::optional<qint64>(value->value) : std::nullopt;
-}
+using videojson::lenientInt;
+using videojson::parsedAddress;
 
 // A definition key: decimal digits with an optional sign and nothing else.
 std::optional<qint64> definitionKey(const std::string &key)

@@ -18,6 +18,15 @@
     POST files/video_def (web-API host, signed in)   form definition (an integer): the user's
          preferred definition, which later files/video answers carry as "user_def".
 
+    GET  files/medialist (web-API host, signed in)   the videos of the folder that holds the
+         pick code's video, by name: {"state", "count", "offset", "cid", "data": [{"file_id",
+         "file_name", "pick_code", "file_size", "play_duration", "current_play_time",
+         "is_played_end", "url", "video_definition", "last_play_time"}]}, positions from
+         files/history; paged by offset and limit.
+    GET  files/history?pick_code&fetch=one&category (web-API host, signed in)   {"time": s} in
+         the envelope's data, {} when nothing was written.
+    POST files/history (web-API host, signed in)   form op=update, pick_code, time, category.
+
 Test control (web-API host, JSON):
     POST /__test/video/describe   {"pick_code", "play", "local_play", "cookies", "queue"}
          "play": the whole answer of files/video for the pick code (local_play: of the call
@@ -39,12 +48,15 @@ _described = {}
 _queue_reads = {}
 _accelerated = set()
 _preferred_definition = {}
+# (user id, pick code, category) -> (seconds, written at)
+_history = {}
 
 
 @on_reset
 def _reset(settings) -> None:
     _described.clear()
     _preferred_definition.clear()
+    _history.clear()
     _queue_reads.clear()
     _accelerated.clear()
 
@@ -165,6 +177,58 @@ async def video_definition(request: web.Request, drive) -> web.StreamResponse:
     except ValueError:
         return files._fail(990001, "参数错误")
     _preferred_definition[accounts.current_user(request).user_id] = definition
+    return files._ok()
+
+
+def _is_video(node) -> bool:
+    return not node.is_folder and files._ext(node.name).lower() in files.VIDEO_EXTS
+
+
+@route(hosts.WEBAPI, "GET", "/files/medialist")
+@files._signed_in()
+async def media_list(request: web.Request, drive) -> web.StreamResponse:
+    user = accounts.current_user(request)
+    node = _video(drive, request.query.get("pick_code", ""))
+    if node is None:
+        return web.json_response({"state": False, "errno": 50003, "error": "视频不存在"})
+    try:
+        offset = int(request.query.get("offset", "0"))
+        limit = int(request.query.get("limit", "100"))
+    except ValueError:
+        return web.json_response({"state": False, "errno": 990001, "error": "参数错误"})
+    videos = files._sort_nodes([n for n in files._children(drive, node.parent, False) if _is_video(n)], "file_name", True, True)
+    data = []
+    for n in videos[offset:offset + limit]:
+        position, written = _history.get((user.user_id, n.pick_code, 1), (0, 0))
+        data.append({"file_id": str(n.id), "file_name": n.name, "pick_code": n.pick_code, "file_size": str(n.size),
+                     "play_duration": n.play, "current_play_time": position,
+                     "is_played_end": "1" if n.play and position >= n.play else 0,
+                     "url": "", "video_definition": n.vdi or None, "last_play_time": written})
+    return web.json_response({"state": True, "count": len(videos), "offset": offset, "cid": str(node.parent), "data": data})
+
+
+@route(hosts.WEBAPI, "GET", "/files/history")
+@files._signed_in()
+async def read_history(request: web.Request, drive) -> web.StreamResponse:
+    q = request.query
+    if q.get("fetch") != "one" or not q.get("pick_code") or q.get("category") not in ("1", "3"):
+        return files._fail(990001, "参数错误")
+    found = _history.get((accounts.current_user(request).user_id, q["pick_code"], int(q["category"])))
+    return files._ok({"time": found[0]} if found else {})
+
+
+@route(hosts.WEBAPI, "POST", "/files/history")
+@files._signed_in()
+async def write_history(request: web.Request, drive) -> web.StreamResponse:
+    form = await files._form(request)
+    try:
+        seconds = int(form.get("time", ""))
+        category = int(form.get("category", ""))
+    except ValueError:
+        return files._fail(990001, "参数错误")
+    if form.get("op") != "update" or not form.get("pick_code") or category not in (1, 3):
+        return files._fail(990001, "参数错误")
+    _history[(accounts.current_user(request).user_id, form["pick_code"], category)] = (seconds, files._now())
     return files._ok()
 
 
