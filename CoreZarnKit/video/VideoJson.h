@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CoreZarnKit/files/FlexibleScalars.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QMap>
 
 #include <QString>
 #include <QUrl>
@@ -27,6 +30,20 @@ inline std::optional<QUrl> parsedAddress(const std::optional<QString> &text)
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;
     return url;
+}
+
+// The cookies an answer's Set-Cookie fields set for its address, name → value (a later one of
+// a name wins); none when the answer has no address.
+inline QMap<QString, QString> responseCookies(const platform::HttpResponse &response)
+{
+    QMap<QString, QString> cookies;
+    if (!response.url.isValid() || response.url.isEmpty())
+        return cookies;
+    for (auto cookie : response.setCookies()) {
+        cookie.normalize(response.url);
+        cookies.insert(QString::fromUtf8(cookie.name()), QString::fromUtf8(cookie.value()));
+    }
+    return cookies;
 }
 
 } // namespace czk::videojson

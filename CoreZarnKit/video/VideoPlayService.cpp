@@ -99,7 +99,7 @@ QCoro::Task<VideoPlayInfo> VideoPlayService::playInfo(QString pickCode, bool loc
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/video");
     const platform::HttpResponse response = co_await m_client.send(Endpoint::get(url, query), true, true, true, token);
     VideoPlayInfo info = parsePlayInfo(response.body);
-    info.cdnCookies = responseCookies(response);
+    info.cdnCookies = videojson::responseCookies(response);
     co_return info;
 }
 
@@ -181,18 +181,6 @@ VideoPlayInfo VideoPlayService::parsePlayInfo(const QByteArray &body) const
     info.originFileURL = link(origin);
     info.queueURL = link(queue);
     return info;
-}
-
-QMap<QString, QString> VideoPlayService::responseCookies(const platform::HttpResponse &response)
-{
-    QMap<QString, QString> cookies;
-    if (!response.url.isValid() || response.url.isEmpty())
-        return cookies;
-    for (auto cookie : response.setCookies()) {
-        cookie.normalize(response.url);
-        cookies.insert(QString::fromUtf8(cookie.name()), QString::fromUtf8(cookie.value()));
-    }
-    return cookies;
 }
 
 QCoro::Task<TranscodeStatus> VideoPlayService::transcodeStatus(QUrl queueURL, platform::CancelToken token)

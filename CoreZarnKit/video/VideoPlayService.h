@@ -4,10 +4,8 @@
 #include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "platform/async/CancelToken.h"
-#include "platform/net/HttpExchange.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -36,10 +34,6 @@ public:
     // APIError::decoding for another shape, notLoggedIn for 990009 and server with "errno"
     // and "error" for any other refusal. Addresses go through the client's intranet link.
     VideoPlayInfo parsePlayInfo(const QByteArray &body) const;
-
-    // The cookies the answer's Set-Cookie fields set for its address, name → value (a later
-    // one of a name wins); empty when the answer has no address.
-    static QMap<QString, QString> responseCookies(const platform::HttpResponse &response);
 
     // Reads the queue address (an http one over https). Throws the API client's errors and
     // those of TranscodeStatus::decode.

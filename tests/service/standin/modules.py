@@ -21,6 +21,7 @@ MODULES = [
     "standin.handlers.objectstore",
     "standin.handlers.media",
     "standin.handlers.video",
+    "standin.handlers.music",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
     "standin.handlers.webpages",
