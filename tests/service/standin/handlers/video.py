@@ -15,6 +15,7 @@
 
     POST movies/user_subtitle (web-API host, signed in)   form user_id (the session's), pick_code,
          action "set" with sid, or "delete"; refused with 990001 otherwise.
+    GET  /__disc/<name> (CDN host)   a disc image of tests/fixtures/disc, with Range.
     POST files/video_def (web-API host, signed in)   form definition (an integer): the user's
          preferred definition, which later files/video answers carry as "user_def".
 
@@ -37,8 +38,10 @@ Test control (web-API host, JSON):
 """
 from aiohttp import web
 
+import os
+
 from standin import accounts, hosts
-from standin.handlers import files
+from standin.handlers import files, media
 from standin.registry import on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -230,6 +233,18 @@ async def write_history(request: web.Request, drive) -> web.StreamResponse:
         return files._fail(990001, "参数错误")
     _history[(accounts.current_user(request).user_id, form["pick_code"], category)] = (seconds, files._now())
     return files._ok()
+
+
+DISC_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "disc"))
+
+
+@route(CDN, "GET", "/__disc/{name}")
+async def disc_image(request: web.Request) -> web.StreamResponse:
+    name = request["params"]["name"]
+    path = os.path.join(DISC_DIR, name)
+    if not name.endswith(".iso") or "/" in name or not os.path.isfile(path):
+        path = None
+    return await media._answer(request, path)
 
 
 @route(hosts.WEBAPI, "POST", "/__test/video/describe")
