@@ -35,7 +35,7 @@ QString srtText()
     for (int i = 0; i < kCues; ++i) {
         const int start = i * 2500;
         text += QString::number(i + 1) + u'\n' + timestamp(start, ',') + QStringLiteral(" --> ") + timestamp(start + 2000, ',')
-            + QStringLiteral("\n<i>第%1句</i>，我们去吃饭吧\nLet's go %1\n\n").arg(i + 1);
+            + QStringLiteral("\n<i>第%1句</i>，吃饭吧\nGo!\n\n").arg(i + 1);
     }
     return text;
 }
