@@ -131,7 +131,7 @@ QList<SubtitleCue> readASS(const QString &text)
         if (pieces.size() < 10)
             continue;
         const auto start = timestamp(trimBlanks(pieces[1]));
-        const auto end = timestamp(trimBlanks(pieces[2]));
+        const auto end = timestamp(pieces[2]);
         if (!start || !end)
             continue;
         QString cueText = cleanEventText(pieces.mid(9).join(u','));
