@@ -1,5 +1,6 @@
 #include "CoreZarnKit/video/SubtitleTrack.h"
 
+#include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/StrictJson.h"
 
@@ -54,6 +55,57 @@ SubtitleTrack SubtitleTrack::fromListEntry(const nlohmann::json &entry)
     // Read for its type only: a present "file_id" must be a text.
     (void)optionalString(entry, "file_id");
     return track;
+}
+
+std::optional<SubtitleTrack> SubtitleTrack::fromCloudFile(const FileItem &file)
+{
+    static const QStringList kSubtitleExtensions = {QStringLiteral("srt"), QStringLiteral("ass"), QStringLiteral("ssa"),
+                                                    QStringLiteral("vtt"), QStringLiteral("sub"), QStringLiteral("sup"),
+                                                    QStringLiteral("pgs")};
+    if (file.isFolder || !file.pickCode || file.pickCode->isEmpty())
+        return std::nullopt;
+    qsizetype from = 0, to = file.ext.size();
+    const auto trimmed = [](QChar c) { return c == u'.' || c.isSpace(); };
+    while (from < to && trimmed(file.ext.at(from)))
+        ++from;
+    while (to > from && trimmed(file.ext.at(to - 1)))
+        --to;
+    const QString extension = file.ext.mid(from, to - from).toLower();
+    if (!kSubtitleExtensions.contains(extension))
+        return std::nullopt;
+    SubtitleTrack track;
+    track.sid = QStringLiteral("0");
+    track.title = file.name;
+    track.type = extension;
+    track.source = Source::external;
+    track.sha1 = file.sha1.value_or(QString());
+    track.pickCode = *file.pickCode;
+    return track;
+}
+
+bool SubtitleTrack::isLocal() const
+{
+    return sid.startsWith(localPrefix) || (url && url->isLocalFile());
+}
+
+bool SubtitleTrack::isDownloadable() const
+{
+    if (!pickCode.isEmpty())
+        return true;
+    if (!url)
+        return false;
+    const QString scheme = url->scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+QString SubtitleTrack::identity() const
+{
+    return sid + QChar(0x1) + title + QChar(0x1) + (url ? url->toString(QUrl::FullyEncoded) : QString());
+}
+
+QString SubtitleTrack::contentKey() const
+{
+    return sha1.isEmpty() ? sid : sha1.toUpper() + QStringLiteral("___") + type.toLower();
 }
 
 QString SubtitleTrack::suggestedFileName() const

@@ -9,6 +9,8 @@
 
 namespace czk {
 
+struct FileItem;
+
 // One subtitle track of a video, as every subtitle list and download task carries it.
 struct SubtitleTrack {
     enum class Source { online = 1, external = 2, statical = 3, builtin = 4, unknown = 0 };
@@ -35,6 +37,24 @@ struct SubtitleTrack {
     // An entry of the service's subtitle list: every member optional, all texts except
     // "from" (a lenient integer). Throws JsonDecodingError when a member has another type.
     static SubtitleTrack fromListEntry(const nlohmann::json &entry);
+
+    // The sid prefix of a local file's track ("local:" and the file's path).
+    static inline const QString localPrefix = QStringLiteral("local:");
+
+    // A drive file as a track (sid "0", external, titled with the file name), or none when it
+    // is a folder, has no pick code or its extension (dots and blanks trimmed, lower-cased) is
+    // not srt, ass, ssa, vtt, sub, sup or pgs.
+    static std::optional<SubtitleTrack> fromCloudFile(const FileItem &file);
+
+    // A local file: its sid starts with localPrefix or its address is a file URL.
+    bool isLocal() const;
+    // A drive file (a pick code), or a service track with an http(s) address.
+    bool isDownloadable() const;
+    // Tells track records apart: sid, title and address text joined by U+0001.
+    QString identity() const;
+    // Tells subtitle files apart across videos: the upper-cased SHA-1, "___" and the
+    // lower-cased format; the sid when the SHA-1 is unknown.
+    QString contentKey() const;
 
     // A file name to save the track under: the trimmed title, else the last component of the
     // address, else "subtitle"; path separators and colons made "_", control characters

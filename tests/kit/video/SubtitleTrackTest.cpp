@@ -1,4 +1,5 @@
 // The subtitle track record: its stored form, list entries, file names and download keys.
+#include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/StrictJson.h"
 #include "CoreZarnKit/video/SubtitleDownloadSource.h"
 
@@ -62,6 +63,65 @@ TEST(SubtitleTrack, SuggestedFileNames)
     };
     for (const auto &[t, expected] : cases)
         EXPECT_EQ(t.suggestedFileName(), QString::fromUtf8(expected)) << expected;
+}
+
+TEST(SubtitleTrack, DriveFilesAsTracks)
+{
+    const auto file = [](const char *name, const char *ext, const char *pickCode = "pcsub", bool folder = false) {
+        czk::FileItem item;
+        item.name = QString::fromUtf8(name);
+        item.ext = QString::fromUtf8(ext);
+        item.isFolder = folder;
+        item.sha1 = QStringLiteral("ab12");
+        if (pickCode)
+            item.pickCode = QString::fromUtf8(pickCode);
+        return item;
+    };
+    const auto fromDrive = SubtitleTrack::fromCloudFile(file("电影.SRT", " .SRT. "));
+    ASSERT_TRUE(fromDrive.has_value());
+    SubtitleTrack expected = track(QStringLiteral("电影.SRT"), QStringLiteral("srt"));
+    expected.sid = QStringLiteral("0");
+    expected.source = SubtitleTrack::Source::external;
+    expected.sha1 = QStringLiteral("ab12");
+    expected.pickCode = QStringLiteral("pcsub");
+    EXPECT_EQ(*fromDrive, expected);
+    EXPECT_EQ(fromDrive->contentKey(), QStringLiteral("AB12___srt"));
+    EXPECT_TRUE(fromDrive->isDownloadable());
+    for (const char *ext : {"ass", "ssa", "vtt", "sub", "sup", "pgs"})
+        EXPECT_TRUE(SubtitleTrack::fromCloudFile(file("x", ext))) << ext;
+    EXPECT_FALSE(SubtitleTrack::fromCloudFile(file("x.txt", "txt")));
+    EXPECT_FALSE(SubtitleTrack::fromCloudFile(file("x.srt", "srt", nullptr)));
+    EXPECT_FALSE(SubtitleTrack::fromCloudFile(file("x.srt", "srt", "")));
+    EXPECT_FALSE(SubtitleTrack::fromCloudFile(file("x.srt", "srt", "pc", true)));
+}
+
+TEST(SubtitleTrack, KeysAndKinds)
+{
+    SubtitleTrack t = track(QStringLiteral("中文"), QStringLiteral("SRT"), QStringLiteral("https://x.example/a.srt"));
+    t.sid = QStringLiteral("12");
+    EXPECT_EQ(t.contentKey(), QStringLiteral("12"));
+    t.sha1 = QStringLiteral("ab12");
+    EXPECT_EQ(t.contentKey(), QStringLiteral("AB12___srt"));
+    EXPECT_EQ(t.identity(), QStringLiteral("12\u0001中文\u0001https://x.example/a.srt"));
+    EXPECT_EQ(track(QStringLiteral("a"), QString()).identity(), QStringLiteral("\u0001a\u0001"));
+
+    const struct {
+        SubtitleTrack track;
+        bool isLocal, isDownloadable;
+    } kinds[] = {
+        {t, false, true},
+        {track(QStringLiteral("a"), QString(), QStringLiteral("HTTP://x.example/a")), false, true},
+        {track(QStringLiteral("a"), QString(), QStringLiteral("ftp://x.example/a.srt")), false, false},
+        {track(QStringLiteral("a"), QString(), QStringLiteral("file:///tmp/a.srt")), true, false},
+        {track(QStringLiteral("a"), QString()), false, false},
+    };
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(kinds[i].track.isLocal(), kinds[i].isLocal) << i;
+        EXPECT_EQ(kinds[i].track.isDownloadable(), kinds[i].isDownloadable) << i;
+    }
+    SubtitleTrack local = track(QStringLiteral("a"), QStringLiteral("srt"));
+    local.sid = SubtitleTrack::localPrefix + QStringLiteral("/tmp/a.srt");
+    EXPECT_TRUE(local.isLocal());
 }
 
 TEST(SubtitleDownloadSource, KeysFollowTheTrackIdentity)

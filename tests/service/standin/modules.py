@@ -20,6 +20,8 @@ MODULES = [
     "standin.handlers.upload",
     "standin.handlers.objectstore",
     "standin.handlers.media",
+    "standin.handlers.video",
+    "standin.handlers.music",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
     "standin.handlers.webpages",

@@ -67,6 +67,8 @@ class Node:
     show_play_long: bool = False
     cover: int = 0
     show_cover: bool = False
+    # The file of tests/fixtures/media whose bytes a video's addresses serve.
+    media: str = ""
 
 
 @dataclass
@@ -140,7 +142,8 @@ def _load_seed(seed_dir: Optional[str]) -> None:
                         top=attrs.get("top") == "1", hidden=attrs.get("hidden") == "1",
                         score=int(attrs.get("score", "0")), shared=attrs.get("shared") == "1",
                         play=int(attrs.get("play", "0")), vdi=int(attrs.get("vdi", "0")),
-                        labels=[int(x) for x in attrs.get("labels", "").split(",") if x], desc=attrs.get("desc", ""))
+                        labels=[int(x) for x in attrs.get("labels", "").split(",") if x], desc=attrs.get("desc", ""),
+                        media=attrs.get("media", ""))
             if not node.is_folder:
                 node.sha = _sha_of(node_id)
                 node.pick_code = _pick_code_of(node_id)
@@ -1023,8 +1026,15 @@ async def user_setting(request: web.Request, drive: Drive) -> web.StreamResponse
     return _ok({"show": str(drive.hidden_mode)})
 
 
+# Other modules' calls at the main site's root, by their "ct" and "ac" query items.
+MAIN_SITE_CALLS = {}
+
+
 @route(hosts.MAIN_SITE, "POST", "/")
 async def main_site(request: web.Request) -> web.StreamResponse:
+    other = MAIN_SITE_CALLS.get((request.query.get("ct"), request.query.get("ac")))
+    if other is not None:
+        return await other(request)
     if request.query.get("ct") != "hiddenfiles" or request.query.get("ac") != "switching":
         return web.Response(status=404, text="not found")
     user = accounts.current_user(request)
