@@ -17,6 +17,7 @@
 //
 //   bench_upload [size in MiB, default 1024] [folder for the file and the engine's store,
 //                default the system's temporary folder] [the service's storage folder]
+//                [sha1: the digest only]
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -483,6 +484,12 @@ int main(int argc, char **argv)
            " %.2fx openssl -elapsed, %.2fx sha1sum (goal >= 1.0x); %.1f MB/s of processor time (%.2fx openssl)\n",
            bestWall, bestWall / (openssl / 1e6), bestWall / (opensslElapsed / 1e6), bestWall / sha1sum, bestProcessor,
            bestProcessor / (openssl / 1e6));
+
+    if (argc > 4 && std::string(argv[4]) == "sha1") {
+        std::filesystem::remove(file);
+        std::filesystem::remove(small);
+        return 0;
+    }
 
     // Upload to the stand-in over HTTPS.
     // The service takes its storage folder from TMPDIR when it starts.

@@ -22,8 +22,6 @@ namespace {
 
 // The most the range digest reads at once.
 constexpr qint64 kRangeReadSize = 1'048'576;
-// Chunks the whole-file digest may have read ahead of the one it hashes.
-constexpr int kReadAheadSlots = 4;
 
 // A regular file hashed while its next chunk is read: a thread reads each chunk into one of
 // two buffers while this one hashes the other, so that copying the file's pages costs no time
@@ -36,7 +34,7 @@ void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha,
         qint64 length = 0;
         bool full = false;
     };
-    Slot buffers[kReadAheadSlots];
+    Slot buffers[2];
     for (Slot &slot : buffers)
         slot.data.reset(new char[size_t(size)]);
     std::mutex lock;
@@ -45,7 +43,7 @@ void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha,
     std::exception_ptr readError;
 
     std::thread reader([&] {
-        for (int i = 0;; i = (i + 1) % kReadAheadSlots) {
+        for (int i = 0;; i ^= 1) {
             {
                 std::unique_lock guard(lock);
                 changed.wait(guard, [&] { return stop || !buffers[i].full; });
@@ -86,7 +84,7 @@ void hashReadingAhead(LocalFileReader &handle, qint64 size, platform::Sha1 &sha,
         }
     } joiner{reader, lock, stop, changed};
 
-    for (int i = 0;; i = (i + 1) % kReadAheadSlots) {
+    for (int i = 0;; i ^= 1) {
         {
             std::unique_lock guard(lock);
             changed.wait(guard, [&] { return buffers[i].full; });
