@@ -229,7 +229,7 @@ async def _stream_to_file(request: web.Request, path: str, want_md5: bool, sha1=
                 if batch:
                     await hand_over(batch)
                 for future in in_flight:
-                    future.result()
+                    await asyncio.wrap_future(future)
             finally:
                 # The file closes (and may be removed) only once no worker uses it.
                 concurrent.futures.wait(in_flight)
