@@ -29,8 +29,6 @@ namespace {
 std::once_flag g_curlInit;
 // How long a held body waits between looks at whether it was let go.
 constexpr std::chrono::milliseconds kHeldPoll{2};
-// curl's upload buffer: large writes keep the TLS records full.
-constexpr long kUploadBuffer = 2 * 1024 * 1024;
 // A connection idle longer than this is not used again: servers close idle connections, and
 // a request on one they are closing would have to be sent again.
 constexpr std::chrono::seconds kKeptConnectionAge{30};
@@ -290,7 +288,6 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
         curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);
         curl_easy_setopt(easy, CURLOPT_SEEKDATA, &callbacks);
-        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
     }
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::progress);
