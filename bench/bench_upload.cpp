@@ -5,12 +5,19 @@
 //    same signed PUT to the same service, with the peak memory of this process (VmHWM) for
 //    the full file and for a sixteenth of it;
 //  - the upload engine's multipart upload of the file (16 MiB parts; its digest given, so the
-//    figure is initialisation and parts) beside curl's single signed PUT of the same file to
-//    the same service, medians of 3, with the peak memory above the baseline.
+//    figure is initialisation, parts and completion) beside curl sending the same parts and
+//    completion to the same service over one connection, and beside curl's single signed PUT
+//    of the file, interleaved, medians of 3, with the peak memory above the baseline and the
+//    service's timeline (the gap between parts, the completion's time).
 // Prints MB/s and the ratios. The stand-in service (Python) is the far end of both PUTs.
 //
-//   bench_upload [size in MiB, default 1024] [folder for the file, default the system's
-//                temporary folder]
+// The service keeps what it receives in a folder in memory (/dev/shm, or the third argument):
+// on the disk, the writeback of its gigabytes would stall the engine's store syncs, a cost no
+// remote service puts on the program, and the disk would bound both sides.
+//
+//   bench_upload [size in MiB, default 1024] [folder for the file and the engine's store,
+//                default the system's temporary folder] [the service's storage folder]
+//                [sha1: the digest only]
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/api/APIClient.h"
@@ -22,7 +29,9 @@
 #include "platform/async/RunSync.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -38,6 +48,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Where the file and the engine's store are.
+std::filesystem::path g_folder;
 const QString kRegion = QStringLiteral("oss-cn-shenzhen");
 
 double mbPerSecond(qint64 bytes, double seconds)
@@ -94,9 +106,10 @@ void resetPeak()
 }
 
 // The openssl figure in bytes per second.
-double opensslSpeed()
+double opensslSpeed(bool elapsed)
 {
-    const std::string output = run("openssl speed -evp sha1 -bytes 1048576 -seconds 3 2>/dev/null");
+    const std::string output = run(std::string("openssl speed ") + (elapsed ? "-elapsed " : "")
+                                   + "-evp sha1 -bytes 1048576 -seconds 3 2>/dev/null");
     const auto at = output.rfind("\nsha1");
     if (at == std::string::npos) {
         fprintf(stderr, "no openssl figure in: %s\n", output.c_str());
@@ -210,7 +223,7 @@ double curlPut(quorvel::test::StandInService &service, const std::string &path,
 double engineUpload(quorvel::test::StandInService &service, const QString &path, const QString &sha1)
 {
     UploadSetup setup = signedIn(service);
-    QTemporaryDir store;
+    QTemporaryDir store(QString::fromStdString((g_folder / "quorvel-bench-store-XXXXXX").string()));
     czk::UploadEngine engine(*setup.upload, store.path());
     engine.computeSHA1 = [sha1](const QString &, const platform::CancelToken &) { return sha1; };
     const auto start = Clock::now();
@@ -230,9 +243,10 @@ double engineUpload(quorvel::test::StandInService &service, const QString &path,
     return secondsSince(start);
 }
 
-// The service's destination and credentials for curl's PUT of content it does not hold.
-void curlDestination(quorvel::test::StandInService &service, const QString &path,
-                     czk::InitUploadResult::NeedUpload *destination, czk::OSSCredentials *credentials)
+// The service's destination and credentials for curl's PUT of content it does not hold; the
+// signed-in client they belong to.
+UploadSetup curlDestination(quorvel::test::StandInService &service, const QString &path,
+                            czk::InitUploadResult::NeedUpload *destination, czk::OSSCredentials *credentials)
 {
     UploadSetup setup = signedIn(service);
     const auto init = platform::runSync(setup.upload->initUpload(path, QStringLiteral("curl.bin"), QStringLiteral("0"),
@@ -243,6 +257,181 @@ void curlDestination(quorvel::test::StandInService &service, const QString &path
     }
     *destination = *init.first.needUpload();
     *credentials = platform::runSync(setup.upload->stsCredentials(false));
+    return setup;
+}
+
+// The file cut into the engine's parts beside it, with each part's ETag (its MD5, as the
+// storage gives it), for curl's multipart reference.
+struct PartFiles {
+    std::vector<std::string> paths;
+    std::vector<QString> etags;
+};
+
+PartFiles cutIntoParts(const std::string &file, qint64 partSize)
+{
+    PartFiles parts;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(static_cast<size_t>(partSize));
+    for (int number = 1;; ++number) {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        const std::streamsize n = in.gcount();
+        if (n <= 0)
+            break;
+        const std::string path = file + ".part" + std::to_string(number);
+        std::ofstream(path, std::ios::binary).write(buffer.data(), n);
+        parts.paths.push_back(path);
+        parts.etags.push_back(QLatin1Char('"')
+                              + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(buffer.data(), qsizetype(n)),
+                                                                             QCryptographicHash::Md5)
+                                                        .toHex()
+                                                        .toUpper())
+                              + QLatin1Char('"'));
+    }
+    return parts;
+}
+
+// One signed storage request as curl's configuration lines; `next` ends it.
+std::string curlRequest(const czk::OSSUploader &signer, const std::string &method, const QString &contentType, const QString &url,
+                        const QString &resource, const QList<std::pair<QString, QString>> &ossHeaders,
+                        const czk::OSSCredentials &credentials, const std::string &bodyLine,
+                        quorvel::test::StandInService &service, const QString &host)
+{
+    const QString date = signer.gmtDateString();
+    const QString authorization = czk::OSSUploader::authorization(
+        credentials, czk::OSSUploader::stringToSign(QByteArray::fromStdString(method), contentType, date, ossHeaders, resource));
+    std::string lines = "url = \"" + url.toStdString() + "\"\n" + bodyLine + "\n";
+    lines += "request = \"" + method + "\"\n";
+    lines += "cacert = \"" + service.caFile().toStdString() + "\"\n";
+    lines += "resolve = \"" + host.toStdString() + ":" + std::to_string(service.httpsPort()) + ":127.0.0.1\"\n";
+    lines += "header = \"Expect:\"\n";
+    lines += "header = \"Content-Type: " + contentType.toStdString() + "\"\n";
+    lines += "header = \"Date: " + date.toStdString() + "\"\n";
+    lines += "header = \"Authorization: " + authorization.toStdString() + "\"\n";
+    for (const auto &[name, value] : ossHeaders)
+        lines += "header = \"" + name.toStdString() + ": " + value.toStdString() + "\"\n";
+    lines += "output = \"/dev/null\"\nwrite-out = \"%{http_code}\\n\"\nsilent\n";
+    return lines;
+}
+
+// The reference for the engine's multipart upload: the program's uploader initiates it, then
+// one curl process sends the same parts (cut from the file beforehand, each signed) one after
+// another over one connection, and the completion. The service does the same work per part
+// for both. Its seconds from the initiation to curl's end.
+double curlMultipart(quorvel::test::StandInService &service, const QString &path, const PartFiles &parts,
+                     const std::string &folder)
+{
+    czk::InitUploadResult::NeedUpload destination;
+    czk::OSSCredentials credentials;
+    const UploadSetup setup = curlDestination(service, path, &destination, &credentials);
+    czk::OSSUploader uploader(setup.client->network());
+    const QString host = uploader.host(destination.bucket, kRegion, credentials);
+    const QString base = QStringLiteral("https://") + host + QLatin1Char(':') + QString::number(service.httpsPort())
+        + QLatin1Char('/') + destination.object;
+    const QString resource = QLatin1Char('/') + destination.bucket + QLatin1Char('/') + destination.object;
+    const auto start = Clock::now();
+    const QString uploadId = platform::runSync(
+        uploader.initiateMultipartUpload(destination.bucket, destination.object, credentials, kRegion));
+    const QList<std::pair<QString, QString>> token{{QStringLiteral("x-oss-security-token"), credentials.securityToken}};
+    std::string config;
+    QString completion = QStringLiteral("<CompleteMultipartUpload>");
+    for (size_t i = 0; i < parts.paths.size(); ++i) {
+        const QString query = QStringLiteral("partNumber=%1&uploadId=%2").arg(i + 1).arg(uploadId);
+        config += i == 0 ? "" : "next\n";
+        config += curlRequest(uploader, "PUT", QStringLiteral("application/octet-stream"), base + QLatin1Char('?') + query,
+                              resource + QLatin1Char('?') + query, token, credentials,
+                              "upload-file = \"" + parts.paths[i] + "\"", service, host);
+        completion += QStringLiteral("<Part><PartNumber>%1</PartNumber><ETag>%2</ETag></Part>").arg(i + 1).arg(parts.etags[i]);
+    }
+    completion += QStringLiteral("</CompleteMultipartUpload>");
+    const std::string completionFile = folder + "/quorvel-bench-complete.xml";
+    std::ofstream(completionFile, std::ios::binary) << completion.toStdString();
+    const QString query = QStringLiteral("uploadId=") + uploadId;
+    QList<std::pair<QString, QString>> callback{
+        {QStringLiteral("x-oss-callback"), QString::fromLatin1(destination.callback.toUtf8().toBase64())},
+        {QStringLiteral("x-oss-callback-var"), QString::fromLatin1(destination.callbackVar.toUtf8().toBase64())},
+        {QStringLiteral("x-oss-security-token"), credentials.securityToken}};
+    config += "next\n";
+    config += curlRequest(uploader, "POST", QStringLiteral("application/xml"), base + QLatin1Char('?') + query,
+                          resource + QLatin1Char('?') + query, callback, credentials,
+                          "data-binary = \"@" + completionFile + "\"", service, host);
+    const std::string configFile = folder + "/quorvel-bench-curl.cfg";
+    std::ofstream(configFile) << config;
+    const std::string output = run("curl -K '" + configFile + "'");
+    const double seconds = secondsSince(start);
+    std::filesystem::remove(configFile);
+    std::filesystem::remove(completionFile);
+    const QStringList statuses = QString::fromStdString(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (statuses.size() != qsizetype(parts.paths.size() + 1) || statuses.count(QStringLiteral("200")) != statuses.size()) {
+        fprintf(stderr, "curl's multipart upload failed: %s\n", output.c_str());
+        exit(1);
+    }
+    return seconds;
+}
+
+// Where a multipart upload's time went, from the service's log: the median gap between the
+// answer to one part and the arrival of the next, and the completion's time at the service.
+struct Timeline {
+    double partGap = 0;
+    double completion = 0;
+    // From the first storage request's arrival to the completion's answer.
+    double span = 0;
+    // A part's median time at the service; from the last part's answer to the completion.
+    double part = 0;
+    double beforeCompletion = 0;
+    // Part requests beyond one per part, and the connections the upload used.
+    int partsAgain = 0;
+    int connections = 0;
+};
+
+Timeline timelineOf(const quorvel::test::StandInService &service)
+{
+    std::vector<double> gaps;
+    std::vector<double> parts;
+    QSet<QString> numbers;
+    std::set<int> connections;
+    Timeline timeline;
+    double lastAnswer = 0;
+    double first = 0;
+    for (const auto &request : service.requests()) {
+        if (!request.host.endsWith(czk::ServiceHosts::current().objectStorageDomain))
+            continue;
+        if (first == 0)
+            first = request.time;
+        timeline.span = request.completedTime - first;
+        const bool part = request.query.contains(QLatin1String("partNumber="));
+        if (part && lastAnswer > 0)
+            gaps.push_back(request.time - lastAnswer);
+        if (part) {
+            parts.push_back(request.completedTime - request.time);
+            const QString number = request.queryItems().value(QStringLiteral("partNumber"));
+            timeline.partsAgain += numbers.contains(number) ? 1 : 0;
+            numbers.insert(number);
+        }
+        connections.insert(request.connection);
+        if (request.method == "POST" && !request.query.contains(QLatin1String("uploads"))) {
+            timeline.completion = request.completedTime - request.time;
+            timeline.beforeCompletion = request.time - lastAnswer;
+        }
+        lastAnswer = part ? request.completedTime : 0;
+    }
+    timeline.connections = int(connections.size());
+    if (!parts.empty()) {
+        std::sort(parts.begin(), parts.end());
+        timeline.part = parts[parts.size() / 2];
+    }
+    if (!gaps.empty()) {
+        std::sort(gaps.begin(), gaps.end());
+        timeline.partGap = gaps[gaps.size() / 2];
+    }
+    return timeline;
+}
+
+void printTimeline(const char *who, const Timeline &timeline)
+{
+    printf("    %-6s at the service %.3f s: a part %.1f ms, between parts %.1f ms, before the completion %.1f ms,"
+           " the completion %.1f ms; %d connections, %d parts sent again\n",
+           who, timeline.span, timeline.part * 1e3, timeline.partGap * 1e3, timeline.beforeCompletion * 1e3,
+           timeline.completion * 1e3, timeline.connections, timeline.partsAgain);
 }
 
 double median(std::vector<double> values)
@@ -258,6 +447,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? atoll(argv[1]) : 1024) * 1048576;
     const std::filesystem::path base = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
+    g_folder = base;
     const std::string file = (base / "quorvel-bench-upload.bin").string();
     const std::string small = (base / "quorvel-bench-upload-small.bin").string();
     writeFile(file, size);
@@ -266,7 +456,8 @@ int main(int argc, char **argv)
 
     // Digest: warm the cache with sha1sum, then the three in turn.
     run("cat '" + file + "' > /dev/null");
-    const double openssl = opensslSpeed();
+    const double openssl = opensslSpeed(false);
+    const double opensslElapsed = opensslSpeed(true);
     auto start = Clock::now();
     run("sha1sum '" + file + "'");
     const double sha1sum = mbPerSecond(size, secondsSince(start));
@@ -286,13 +477,31 @@ int main(int argc, char **argv)
         bestProcessor = std::max(bestProcessor, mbPerSecond(size, processorSeconds(after) - processorSeconds(before)));
     }
     printf("SHA-1 of %lld MiB\n", size >> 20);
-    printf("  openssl speed -evp sha1 (1 MiB) %9.1f MB/s\n", openssl / 1e6);
+    printf("  openssl speed -evp sha1 (1 MiB) %9.1f MB/s of processor time, %.1f MB/s elapsed (-elapsed)\n",
+           openssl / 1e6, opensslElapsed / 1e6);
     printf("  sha1sum                         %9.1f MB/s (elapsed)\n", sha1sum);
-    printf("  FileSHA1::hash                  %9.1f MB/s (elapsed), %.1f MB/s of processor time  (%.2fx openssl, goal >= 0.9x)\n",
-           bestWall, bestProcessor, bestProcessor / (openssl / 1e6));
+    printf("  FileSHA1::hash                  %9.1f MB/s elapsed: %.2fx openssl's processor-time figure (goal >= 0.9x),"
+           " %.2fx openssl -elapsed, %.2fx sha1sum (goal >= 1.0x); %.1f MB/s of processor time (%.2fx openssl)\n",
+           bestWall, bestWall / (openssl / 1e6), bestWall / (opensslElapsed / 1e6), bestWall / sha1sum, bestProcessor,
+           bestProcessor / (openssl / 1e6));
+
+    if (argc > 4 && std::string(argv[4]) == "sha1") {
+        std::filesystem::remove(file);
+        std::filesystem::remove(small);
+        return 0;
+    }
 
     // Upload to the stand-in over HTTPS.
+    // The service takes its storage folder from TMPDIR when it starts.
+    const QByteArray serviceFolder = argc > 3 ? QByteArray(argv[3]) : QByteArray("/dev/shm");
+    const QByteArray ownTemporary = qgetenv("TMPDIR");
+    if (std::filesystem::is_directory(serviceFolder.toStdString()))
+        qputenv("TMPDIR", serviceFolder);
     auto &service = quorvel::test::StandInService::shared();
+    if (ownTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", ownTemporary);
     service.routeAllHosts();
     czk::InitUploadResult::NeedUpload destination;
     czk::OSSCredentials credentials;
@@ -327,23 +536,54 @@ int main(int argc, char **argv)
     printf("  peak memory: %ld KiB before, %ld KiB with %lld MiB, %ld KiB with %lld MiB\n", peakBefore, peakSmall,
            (size / 16) >> 20, peakLarge, size >> 20);
 
-    // The engine's multipart upload beside curl's single PUT, medians of 3.
+    // The engine's multipart upload beside curl sending the same parts over one connection
+    // (the service's work per part the same for both) and curl's single PUT, interleaved,
+    // medians of 3.
+    const PartFiles parts = cutIntoParts(file, czk::UploadEngineDefaults{}.partSize);
+    run("cat '" + file + "'* > /dev/null");
     std::vector<double> engineRates;
+    std::vector<double> curlPartRates;
     std::vector<double> curlRates;
-    resetPeak();
-    const long engineBaseline = peakKiB();
+    std::vector<double> engineGaps;
+    std::vector<double> curlGaps;
+    std::vector<double> engineCompletions;
+    std::vector<double> curlCompletions;
+    std::vector<double> engineSpans;
+    std::vector<double> curlSpans;
+    long engineBaseline = 0;
+    long enginePeak = 0;
     for (int round = 0; round < 3; ++round) {
+        resetPeak();
+        engineBaseline = std::max(engineBaseline, peakKiB());
         engineRates.push_back(mbPerSecond(size, engineUpload(service, path, sha1)));
+        enginePeak = std::max(enginePeak, peakKiB());
+        const Timeline engine = timelineOf(service);
+        printTimeline("engine", engine);
+        engineGaps.push_back(engine.partGap);
+        engineCompletions.push_back(engine.completion);
+        engineSpans.push_back(engine.span);
+        curlPartRates.push_back(mbPerSecond(size, curlMultipart(service, path, parts, base.string())));
+        const Timeline curlTimeline = timelineOf(service);
+        printTimeline("curl", curlTimeline);
+        curlGaps.push_back(curlTimeline.partGap);
+        curlCompletions.push_back(curlTimeline.completion);
+        curlSpans.push_back(curlTimeline.span);
         curlDestination(service, path, &destination, &credentials);
         curlRates.push_back(mbPerSecond(size, curlPut(service, file, destination, credentials, &cpu)));
     }
-    const long enginePeak = peakKiB();
-    printf("Upload engine, multipart in 16 MiB parts, %lld MiB to the stand-in (median of 3)\n", size >> 20);
+    printf("Upload engine, multipart in %lld MiB parts, %lld MiB to the stand-in (median of 3)\n",
+           czk::UploadEngineDefaults{}.partSize >> 20, size >> 20);
     printf("  curl -T (single PUT)            %9.1f MB/s\n", median(curlRates));
-    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl, goal >= 0.8x)\n", median(engineRates),
-           median(engineRates) / median(curlRates));
-    printf("  peak memory: %ld KiB above the baseline of %ld KiB (one 16 MiB part per running task)\n",
-           enginePeak - engineBaseline, engineBaseline);
+    printf("  curl -T, the same parts         %9.1f MB/s  (one connection; at the service %.2f s: between parts"
+           " %.1f ms, completion %.2f s)\n",
+           median(curlPartRates), median(curlSpans), median(curlGaps) * 1e3, median(curlCompletions));
+    printf("  UploadEngine multipart          %9.1f MB/s  (%.2fx curl's parts, goal >= 0.8x; %.2fx the single PUT;"
+           " at the service %.2f s: between parts %.1f ms, completion %.2f s)\n",
+           median(engineRates), median(engineRates) / median(curlPartRates), median(engineRates) / median(curlRates),
+           median(engineSpans), median(engineGaps) * 1e3, median(engineCompletions));
+    printf("  peak memory: %ld KiB above the baseline of %ld KiB\n", enginePeak - engineBaseline, engineBaseline);
+    for (const std::string &part : parts.paths)
+        std::filesystem::remove(part);
     std::filesystem::remove(file);
     std::filesystem::remove(small);
     return 0;

@@ -1,5 +1,6 @@
 #include "CoreZarnKit/download/DownloadSession.h"
 
+#include "CoreZarnKit/net/CurlAuthorities.h"
 #include "CoreZarnKit/transfer/SystemError.h"
 #include "platform/net/NetworkAccess.h"
 #include "platform/net/UrlError.h"
@@ -204,10 +205,7 @@ struct DownloadSession::Shared {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (!caBundle.isEmpty()) {
-            curl_blob blob{const_cast<char *>(caBundle.constData()), size_t(caBundle.size()), CURL_BLOB_NOCOPY};
-            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        }
+        trustAuthorities(easy, caBundle);
         for (const auto &[name, value] : std::as_const(transfer.request.headers)) {
             if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
                 continue;

@@ -194,7 +194,7 @@ void OSSUploader::checkResponse(const platform::HttpResponse &response)
 QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest request,
                                                           std::shared_ptr<StorageRequestBody> body,
                                                           BytesSent onBytesSent, platform::CancelToken token,
-                                                          std::function<void()> onAnswer)
+                                                          std::function<void()> onAnswer, StorageConnection connection)
 {
     std::function<void(qint64)> onSent;
     if (body && onBytesSent) {
@@ -206,7 +206,7 @@ QCoro::Task<platform::HttpResponse> OSSUploader::exchange(platform::HttpRequest 
         };
     }
     const platform::HttpResponse response =
-        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token));
+        co_await sendStorageRequest(std::move(request), std::move(body), std::move(onSent), std::move(token), connection);
     if (onAnswer)
         onAnswer();
     checkResponse(response);
@@ -219,7 +219,9 @@ QCoro::Task<platform::HttpResponse> OSSUploader::send(platform::HttpRequest requ
     std::shared_ptr<StorageRequestBody> body;
     if (request.method != "GET")
         body = StorageRequestBody::fromBytes(std::exchange(request.body, QByteArray()));
-    co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token));
+    const StorageConnection connection = request.method == "GET" ? StorageConnection::kept : StorageConnection::fresh;
+    co_return co_await exchange(std::move(request), std::move(body), std::move(onBytesSent), std::move(token), {},
+                                connection);
 }
 
 QString OSSUploader::errorSummary(const QString &body)
@@ -345,7 +347,8 @@ QCoro::Task<QString> OSSUploader::uploadPart(QString filePath, qint64 offset, qi
     platform::HttpRequest request = makeRequest(operation, bucket, object, credentials, region);
     platform::HttpResponse response;
     try {
-        response = co_await exchange(std::move(request), body, std::move(onBytesSent), std::move(token));
+        response = co_await exchange(std::move(request), body, std::move(onBytesSent), std::move(token), {},
+                                     StorageConnection::kept);
     } catch (...) {
         if (body->wasCutShort())
             throw UploadSourceFileError(cutShort);

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/upload/MultipartResumeState.h"
 #include "CoreZarnKit/upload/OSSCredentials.h"
+#include "CoreZarnKit/upload/StorageTransfer.h"
 #include "CoreZarnKit/upload/UploadThrottle.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -23,7 +24,6 @@
 namespace czk {
 
 class APIError;
-class StorageRequestBody;
 
 // The client of the object-storage service that keeps the drive's file contents: signed
 // requests against "<bucket>.<endpoint>", the single upload of a whole file with the storage
@@ -141,10 +141,12 @@ private:
                                       const OSSCredentials &credentials, const QString &region) const;
     static QList<std::pair<QString, QString>> callbackHeaders(const QString &callback, const QString &callbackVar,
                                                               const OSSCredentials &credentials);
-    // Sends with the body, reporting and throttling when asked; checks the answer.
+    // Sends with the body, reporting and throttling when asked; checks the answer. Only a part
+    // and a listing go over a kept connection (sendStorageRequest says why).
     QCoro::Task<platform::HttpResponse> exchange(platform::HttpRequest request, std::shared_ptr<StorageRequestBody> body,
                                                  BytesSent onBytesSent, platform::CancelToken token,
-                                                 std::function<void()> onAnswer = {});
+                                                 std::function<void()> onAnswer = {},
+                                                 StorageConnection connection = StorageConnection::fresh);
     static void checkResponse(const platform::HttpResponse &response);
 
     QString m_storageDomain;

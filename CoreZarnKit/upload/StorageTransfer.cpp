@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/download/DownloadSession.h"
 #include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/net/CurlAuthorities.h"
 #include "platform/async/ThreadContext.h"
 #include "platform/net/NetworkAccess.h"
 
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace czk {
@@ -26,8 +29,9 @@ namespace {
 std::once_flag g_curlInit;
 // How long a held body waits between looks at whether it was let go.
 constexpr std::chrono::milliseconds kHeldPoll{2};
-// curl's upload buffer: large writes keep the TLS records full.
-constexpr long kUploadBuffer = 2 * 1024 * 1024;
+// A connection idle longer than this is not used again: servers close idle connections, and
+// a request on one they are closing would have to be sent again.
+constexpr std::chrono::seconds kKeptConnectionAge{30};
 
 // The authorities a request trusts: the system's, and those the program was told to trust
 // besides. Read once, on the first request's (main) thread.
@@ -52,12 +56,89 @@ const QByteArray &caBundle()
     return bundle;
 }
 
+// Easy handles kept between requests. A handle keeps the connections it opened, so the next
+// request to the same host (the next part of an upload) goes over the open connection instead
+// of a new TCP and TLS handshake; every handle shares one cache of TLS sessions and host
+// names, so a handle made while the others are busy resumes a session. Any thread.
+class HandlePool {
+public:
+    // Never destroyed: a sending thread may give a handle back while the process exits.
+    static HandlePool &shared()
+    {
+        static HandlePool *pool = new HandlePool;
+        return *pool;
+    }
+
+    // A handle with no options set but the shared caches; nullptr when curl cannot make one.
+    CURL *take()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            if (!m_idle.empty()) {
+                CURL *easy = m_idle.back();
+                m_idle.pop_back();
+                return easy;
+            }
+        }
+        CURL *easy = curl_easy_init();
+        if (easy && m_share)
+            curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+        return easy;
+    }
+
+    // The handle's options are cleared (its connections and caches stay); beyond the most
+    // kept idle, it is closed.
+    void give(CURL *easy)
+    {
+        curl_easy_reset(easy);
+        {
+            std::lock_guard guard(m_lock);
+            if (m_idle.size() < kMaxIdleHandles) {
+                m_idle.push_back(easy);
+                return;
+            }
+        }
+        curl_easy_cleanup(easy);
+    }
+
+private:
+    static constexpr size_t kMaxIdleHandles = 4;
+
+    HandlePool()
+    {
+        m_share = curl_share_init();
+        if (!m_share)
+            return;
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &HandlePool::lockShare);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &HandlePool::unlockShare);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+
+    static void lockShare(CURL *, curl_lock_data data, curl_lock_access, void *pool)
+    {
+        static_cast<HandlePool *>(pool)->m_shareLocks[size_t(data) % kShareLocks].lock();
+    }
+    static void unlockShare(CURL *, curl_lock_data data, void *pool)
+    {
+        static_cast<HandlePool *>(pool)->m_shareLocks[size_t(data) % kShareLocks].unlock();
+    }
+
+    static constexpr size_t kShareLocks = size_t(CURL_LOCK_DATA_LAST);
+    std::mutex m_lock;
+    std::vector<CURL *> m_idle;
+    CURLSH *m_share = nullptr;
+    std::mutex m_shareLocks[kShareLocks];
+};
+
 // What the sending thread and the calling thread share for one request.
 struct Exchange {
     platform::HttpRequest request;
     std::shared_ptr<StorageRequestBody> body;
     QByteArray connectTo;
     std::chrono::milliseconds idleTimeout{};
+    StorageConnection connection = StorageConnection::fresh;
 
     // Calling thread only.
     std::function<void(qint64)> onSent;
@@ -101,6 +182,15 @@ struct Callbacks {
             return CURL_READFUNC_ABORT;
         const qint64 n = e.body->read(buffer, qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    }
+
+    // curl sends the body again from its start when a kept connection turns out closed.
+    static int seek(void *data, curl_off_t offset, int origin)
+    {
+        Exchange &e = *static_cast<Callbacks *>(data)->exchange;
+        if (origin != SEEK_SET || !e.body->seek(qint64(offset)))
+            return CURL_SEEKFUNC_CANTSEEK;
+        return CURL_SEEKFUNC_OK;
     }
 
     static int progress(void *data, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
@@ -152,7 +242,7 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
 {
     Callbacks callbacks{exchange};
     const platform::HttpRequest &request = exchange->request;
-    CURL *easy = curl_easy_init();
+    CURL *easy = HandlePool::shared().take();
     if (!easy)
         std::rethrow_exception(DownloadSession::transportError(CURLE_FAILED_INIT, 0, QStringLiteral("curl")));
     const QByteArray url = request.url.toEncoded();
@@ -164,11 +254,10 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    const QByteArray &authorities = caBundle();
-    if (!authorities.isEmpty()) {
-        curl_blob blob{const_cast<char *>(authorities.constData()), size_t(authorities.size()), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, long(kKeptConnectionAge.count()));
+    if (exchange->connection == StorageConnection::fresh)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    trustAuthorities(easy, caBundle());
     curl_slist *connectTo = nullptr;
     if (!exchange->connectTo.isEmpty()) {
         connectTo = curl_slist_append(connectTo, exchange->connectTo.constData());
@@ -197,7 +286,8 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     if (exchange->body) {
         curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Callbacks::read);
         curl_easy_setopt(easy, CURLOPT_READDATA, &callbacks);
-        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBuffer);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Callbacks::seek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &callbacks);
     }
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::progress);
@@ -215,7 +305,7 @@ platform::HttpResponse perform(const std::shared_ptr<Exchange> &exchange)
     curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize);
     long osErrno = 0;
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
-    curl_easy_cleanup(easy);
+    HandlePool::shared().give(easy);
     curl_slist_free_all(headers);
     curl_slist_free_all(connectTo);
     if (exchange->body)
@@ -287,6 +377,15 @@ qint64 StorageRequestBody::read(char *data, qint64 max)
     }
 }
 
+bool StorageRequestBody::seek(qint64 position)
+{
+    std::lock_guard lock(m_lock);
+    if (position < 0 || position > m_size || m_finished.load())
+        return false;
+    m_position = position;
+    return true;
+}
+
 void StorageRequestBody::finish()
 {
     std::lock_guard lock(m_lock);
@@ -303,7 +402,7 @@ void StorageRequestBody::finish()
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
-                                                       platform::CancelToken token)
+                                                       platform::CancelToken token, StorageConnection connection)
 {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     caBundle();
@@ -321,6 +420,7 @@ QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest req
                                   .arg(routed.port(port))
                                   .toUtf8();
     exchange->idleTimeout = request.idleTimeout;
+    exchange->connection = connection;
     exchange->body = std::move(body);
     exchange->onSent = std::move(onSent);
     exchange->context = platform::currentThreadContext();

@@ -18,7 +18,7 @@ namespace czk {
 // The body of an object-storage request: a file streamed from its descriptor, or bytes in
 // memory. It is the transfer the upload throttle holds: while suspended, the sending thread
 // hands the HTTP client nothing. suspend(), resume() and finish() may be called from any
-// thread; read() is the sending thread's.
+// thread; read() and seek() are the sending thread's.
 class StorageRequestBody final : public UploadThrottleTask {
 public:
     // Takes the descriptor (closed by finish() or the destructor); sends `length` bytes from
@@ -35,6 +35,9 @@ public:
     // before the body does (then wasCutShort()).
     qint64 read(char *data, qint64 max);
     bool wasCutShort() const { return m_cutShort.load(); }
+    // The next read starts `position` bytes into the body (for sending it again); false past
+    // its end or once finished.
+    bool seek(qint64 position);
 
     void suspend() override { m_held.store(true); }
     void resume() override { m_held.store(false); }
@@ -57,10 +60,18 @@ private:
     std::atomic<bool> m_finished{false};
 };
 
+// Whether a request may go over a connection kept open from an earlier one. When a kept
+// connection turns out closed before any answer came, curl sends the request once more on a
+// new connection: only a request that does the same when it arrives twice (a part, a listing)
+// may take that chance. Every other request opens a new connection, which is then kept.
+enum class StorageConnection { kept, fresh };
+
 // Sends one object-storage request over libcurl on a thread of the global pool and answers on
 // the calling thread, which needs an event loop: HTTP/1.1, TLS verified against the system's
 // authorities and those the program was told to trust, the service route applied, no redirect
-// followed. The header fields go as given, empty values too, Host first as HTTP/1.1 clients
+// followed. Connections are kept open between requests and used again as `connection` allows
+// (TLS sessions are resumed either way), so the parts of an upload go one after another over
+// one connection. The header fields go as given, empty values too, Host first as HTTP/1.1 clients
 // put it (curl adds only its Accept and Content-Length, and no Expect); the body comes from
 // `body` (none for nullptr). While `body` is held the idle time-out
 // does not run. `onSent` gets the running total of body bytes sent, on the calling thread,
@@ -69,6 +80,7 @@ private:
 QCoro::Task<platform::HttpResponse> sendStorageRequest(platform::HttpRequest request,
                                                        std::shared_ptr<StorageRequestBody> body,
                                                        std::function<void(qint64)> onSent,
-                                                       platform::CancelToken token);
+                                                       platform::CancelToken token,
+                                                       StorageConnection connection = StorageConnection::fresh);
 
 } // namespace czk

@@ -374,6 +374,9 @@ std::vector<LoggedRequest> StandInService::requests() const
             request.body = QByteArray::fromBase64(toBytes(item.at("body_b64")));
             request.completed = item.at("completed").get<bool>();
             request.scripted = item.at("scripted").get<bool>();
+            request.connection = item.value("connection", 0);
+            request.time = item.value("time", 0.0);
+            request.completedTime = item.value("completed_time", 0.0);
             result.push_back(std::move(request));
         }
     } catch (const nlohmann::json::exception &error) {

@@ -59,6 +59,9 @@ struct LoggedRequest {
     QByteArray body;
     bool completed = false; // the answer was written whole
     bool scripted = false;  // a scripted answer took it
+    int connection = 0;     // the client's port: the same for requests over one connection
+    double time = 0;          // arrival, Unix seconds
+    double completedTime = 0; // when the answer was written whole (0 until then)
 
     // The first value of the header field, case-insensitively; empty when absent.
     QByteArray header(const QByteArray &name) const;

@@ -287,6 +287,49 @@ TEST_F(OSSUploaderTest, MultipartUploadOfFortyMebibytes)
     EXPECT_EQ(objects[0]["size"], bytes.size());
     EXPECT_EQ(createdFiles().at(0)["sha1"].get<std::string>(), sha1Of(bytes).toStdString());
     EXPECT_TRUE(control("GET", kUploadHost, QStringLiteral("/__test/oss/uploads")).empty());
+
+    // The parts and the listing go one after another over one kept connection; the
+    // completion, which must not be sent twice, opens a new one.
+    const auto requests = storageRequests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(requests[i].connection, requests[1].connection) << requests[i].method.constData() << " " << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NE(requests[5].connection, requests[i].connection) << i;
+}
+
+// A kept connection that the storage closes without answering gets the part sent again, from
+// its first byte, on a new connection: the part stored is the part.
+TEST_F(OSSUploaderTest, APartCutOffOnAKeptConnectionIsSentAgainWhole)
+{
+    constexpr qint64 kPart = 3 * 1024 * 1024;
+    const QByteArray bytes = pattern(2 * kPart, 5);
+    const auto [path, destination] = fileToSend(bytes);
+    const QString uploadId =
+        run(m_uploader->initiateMultipartUpload(destination.bucket, destination.object, m_credentials, kRegion));
+    OSSUploader::PartList uploaded;
+    uploaded.append({1, run(m_uploader->uploadPart(path, 0, kPart, 1, uploadId, destination.bucket, destination.object,
+                                                  m_credentials, kRegion))});
+    quorvel::test::ScriptedAnswer drop;
+    drop.method = "PUT";
+    drop.path = QLatin1Char('/') + destination.object;
+    drop.drop = true;
+    service().script(drop);
+    uploaded.append({2, run(m_uploader->uploadPart(path, kPart, kPart, 2, uploadId, destination.bucket, destination.object,
+                                                  m_credentials, kRegion))});
+    EXPECT_EQ(run(m_uploader->completeMultipartUpload(uploaded, uploadId, destination.bucket, destination.object,
+                                                     destination.callback, destination.callbackVar, m_credentials,
+                                                     kRegion)),
+              destination.pickCode);
+    const auto objects = control("GET", kUploadHost, QStringLiteral("/__test/oss/objects"));
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["sha1"].get<std::string>(), sha1Of(bytes).toStdString());
+    const auto requests = storageRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[2].connection, requests[1].connection) << "the second part went over the kept connection";
+    EXPECT_FALSE(requests[2].completed);
+    EXPECT_NE(requests[3].connection, requests[2].connection);
+    EXPECT_EQ(requests[3].queryItems().value(QStringLiteral("partNumber")), QStringLiteral("2"));
 }
 
 TEST_F(OSSUploaderTest, ListingOfTwoAndAHalfThousandPartsTakesThreePages)

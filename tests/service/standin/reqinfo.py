@@ -11,6 +11,13 @@ def raw_headers(request) -> List[List[str]]:
     return [[decode_header_bytes(n), decode_header_bytes(v)] for n, v in request.raw_headers]
 
 
+def connection_of(request) -> int:
+    """The client's port: requests that came over one connection share it (0 when unknown)."""
+    transport = request.transport
+    peer = transport.get_extra_info("peername") if transport is not None else None
+    return int(peer[1]) if peer else 0
+
+
 def split_target(request) -> Tuple[str, str]:
     """The path (still percent-encoded, as sent) and the raw query string of a request."""
     target = request.message.path

@@ -3,7 +3,7 @@ import base64
 import time
 from typing import Any, Dict, List
 
-from .reqinfo import raw_headers, split_target
+from .reqinfo import connection_of, raw_headers, split_target
 
 
 class RequestLog:
@@ -22,6 +22,7 @@ class RequestLog:
             "path": path,
             "query": query,
             "headers": raw_headers(request),
+            "connection": connection_of(request),
             "time": time.time(),
             "completed": False,
             "scripted": False,

@@ -21,6 +21,7 @@ Test controls (upload host):
 import asyncio
 import base64
 import calendar
+import concurrent.futures
 import hashlib
 import hmac
 import os
@@ -74,6 +75,8 @@ _objects: Dict[Tuple[str, str], Tuple[int, str, str]] = {}
 _faults: List[dict] = []
 # Raised by each release: holds begun before it end.
 _releases = [0]
+# The threads that write received bodies and digest them (_stream_to_file).
+_WORKERS = concurrent.futures.ThreadPoolExecutor(max_workers=4, thread_name_prefix="objectstore")
 
 
 @on_reset
@@ -187,21 +190,49 @@ def _authenticate(request: web.Request, bucket: str, key: str) -> upload.Credent
 
 async def _stream_to_file(request: web.Request, path: str, want_md5: bool, sha1=None) -> Tuple[int, str, str]:
     """Writes the request body to the file; (size, SHA-1 upper case, MD5 upper case or "").
-    With `sha1` given, the body goes into that digest (and the SHA-1 answered is its own)."""
+    With `sha1` given, the body goes into that digest (and the SHA-1 answered is its own).
+    The body is gathered in batches of CHUNK bytes; while the event loop receives the next
+    batch, worker threads write the last one and feed it to the digests (which let go of the
+    interpreter lock), so that a fast client is not held to the pace of one thread."""
     sha1 = hashlib.sha1() if sha1 is None else sha1
     md5 = hashlib.md5() if want_md5 else None
     size = 0
+    in_flight: List[concurrent.futures.Future] = []
     try:
         with open(path, "wb") as f:
-            while True:
-                chunk = await request.content.readany()
-                if not chunk:
-                    break
-                f.write(chunk)
-                sha1.update(chunk)
+            def write(data: bytes) -> None:
+                f.write(data)
+                sha1.update(data)
+
+            async def hand_over(chunks: List[bytes]) -> None:
+                data = chunks[0] if len(chunks) == 1 else b"".join(chunks)
+                # One batch at a time per digest, so each sees the body in order.
+                for future in in_flight:
+                    await asyncio.wrap_future(future)
+                in_flight[:] = [_WORKERS.submit(write, data)]
                 if md5:
-                    md5.update(chunk)
-                size += len(chunk)
+                    in_flight.append(_WORKERS.submit(md5.update, data))
+
+            try:
+                batch: List[bytes] = []
+                batched = 0
+                while True:
+                    chunk = await request.content.readany()
+                    if not chunk:
+                        break
+                    batch.append(chunk)
+                    batched += len(chunk)
+                    size += len(chunk)
+                    if batched >= CHUNK:
+                        await hand_over(batch)
+                        batch, batched = [], 0
+                if batch:
+                    await hand_over(batch)
+                for future in in_flight:
+                    await asyncio.wrap_future(future)
+            finally:
+                # The file closes (and may be removed) only once no worker uses it.
+                concurrent.futures.wait(in_flight)
     except Exception as exc:
         os.unlink(path)
         raise wire.ClientGone() from exc
