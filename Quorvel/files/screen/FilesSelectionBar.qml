@@ -151,7 +151,7 @@ Rectangle {
             rightPadding: 4
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("取消选择")
-            onClicked: root.view.clearSelection()
+            onClicked: root.view.selection.clearSelection()
 
             background: Rectangle {
                 radius: 6

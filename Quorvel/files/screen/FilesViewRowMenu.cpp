@@ -220,7 +220,7 @@ void FilesView::openRowMenu(const QString &itemId, QPointF scenePos)
 {
     if (!m_model)
         return;
-    if (const std::optional<qsizetype> index = indexOfItem(itemId))
+    if (const std::optional<qsizetype> index = m_bodies->indexOfItem(itemId))
         showRowMenu(m_model->items().at(*index), scenePos);
 }
 

@@ -287,7 +287,7 @@ TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
     view.runSelectionOperation(QStringLiteral("batchRename"));
     ASSERT_TRUE(view.naming()->batchRenameRequest());
     EXPECT_EQ(view.naming()->batchRenameRequest()->items.size(), 2);
-    view.clearSelection();
+    view.selection()->clearSelection();
     EXPECT_FALSE(view.showsSelectionBar());
 }
 

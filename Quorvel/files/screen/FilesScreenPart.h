@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Quorvel/files/screen/PaneConnections.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <initializer_list>
+
+namespace quorvel {
+
+class FilesViewModel;
+
+// What every part of the file list screen shares: the pane it shows, given by the screen
+// whenever it shows another (`setPane`), and the connections the part keeps to that pane, which
+// go with it. A part connects in `paneDidChange`, called with the new pane (or none) once the
+// old one's connections are gone; giving the same pane again does nothing. Main thread.
+class FilesScreenPart : public QObject {
+    Q_OBJECT
+public:
+    explicit FilesScreenPart(QObject *parent = nullptr) : QObject(parent) {}
+
+    void setPane(FilesViewModel *pane)
+    {
+        if (m_connections.rebind(m_pane, pane))
+            paneDidChange(pane);
+    }
+    FilesViewModel *pane() const { return m_pane; }
+
+protected:
+    virtual void paneDidChange(FilesViewModel *pane) = 0;
+    // Kept until the pane changes.
+    void keep(QMetaObject::Connection connection) { m_connections << connection; }
+    // Runs `slot` of `part` whenever `sender` (the pane or its environment) sends any of `notices`.
+    template<typename Sender, typename Part, typename Slot>
+    void relay(Sender *sender, std::initializer_list<void (Sender::*)()> notices, Part *part, Slot slot)
+    {
+        for (auto notice : notices)
+            m_connections << connect(sender, notice, part, slot);
+    }
+
+    QPointer<FilesViewModel> m_pane;
+
+private:
+    PaneConnections m_connections;
+};
+
+} // namespace quorvel
