@@ -117,7 +117,7 @@ Item {
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: (point) => root.view.openRowMenu(cellItem.itemId, cellItem.mapToItem(null, point.position))
+                        onTapped: (point) => root.view.menus.openRowMenu(cellItem.itemId, cellItem.mapToItem(null, point.position))
                     }
                     onPositionChanged: root.view.bodies.gridCellAppeared(cellItem.position)
                     Component.onCompleted: root.view.bodies.gridCellAppeared(cellItem.position)

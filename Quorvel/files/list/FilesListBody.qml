@@ -121,7 +121,7 @@ Item {
                     y: position * 48
                     width: content.width
                     rows: body.rows
-                    onContextMenuRequested: (scenePos) => root.view.openRowMenu(listRow.rowView.id, scenePos)
+                    onContextMenuRequested: (scenePos) => root.view.menus.openRowMenu(listRow.rowView.id, scenePos)
                 }
                 // qmllint enable unqualified
             }

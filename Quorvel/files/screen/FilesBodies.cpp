@@ -271,10 +271,7 @@ std::optional<QDateTime> FilesBodies::displayTime(const czk::FileItem &item, int
 
 void FilesBodies::setShowListCheckboxes(bool show)
 {
-    if (m_showListCheckboxes == show)
-        return;
-    m_showListCheckboxes = show;
-    emit bodySettingsChanged();
+    update(m_showListCheckboxes, show, &FilesBodies::bodySettingsChanged);
 }
 
 int FilesBodies::folderNameClickSetting() const

@@ -282,10 +282,7 @@ void FilesDrops::finishDropSession()
 
 void FilesDrops::setDropTargeted(bool targeted)
 {
-    if (m_isDropTargeted == targeted)
-        return;
-    m_isDropTargeted = targeted;
-    emit dropStateChanged();
+    update(m_isDropTargeted, targeted, &FilesDrops::dropStateChanged);
 }
 
 bool FilesDrops::acceptsInternalMoveHere() const

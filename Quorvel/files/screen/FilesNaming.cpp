@@ -119,10 +119,7 @@ void FilesNaming::requestHide(const QList<czk::FileItem> &items, bool toHidden)
 
 void FilesNaming::setShowNewFolder(bool show)
 {
-    if (m_showNewFolder == show)
-        return;
-    m_showNewFolder = show;
-    emit changed();
+    update(m_showNewFolder, show, &FilesNaming::changed);
 }
 
 void FilesNaming::beginNewFolder()
@@ -306,10 +303,7 @@ void FilesNaming::confirmRecordDelete()
 
 void FilesNaming::setShowClearUploadHistory(bool show)
 {
-    if (m_showClearUploadHistory == show)
-        return;
-    m_showClearUploadHistory = show;
-    emit changed();
+    update(m_showClearUploadHistory, show, &FilesNaming::changed);
 }
 
 QString FilesNaming::clearHistoryTitle() const
@@ -409,10 +403,7 @@ bool FilesNaming::showsHiddenModeButton() const
 
 void FilesNaming::setShowExitHiddenConfirm(bool show)
 {
-    if (m_showExitHiddenConfirm == show)
-        return;
-    m_showExitHiddenConfirm = show;
-    emit changed();
+    update(m_showExitHiddenConfirm, show, &FilesNaming::changed);
 }
 
 void FilesNaming::confirmExitHiddenMode()

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <initializer_list>
+#include <utility>
 
 namespace quorvel {
 
@@ -29,8 +30,15 @@ public:
 
 protected:
     virtual void paneDidChange(FilesViewModel *pane) = 0;
-    // Kept until the pane changes.
-    void keep(QMetaObject::Connection connection) { m_connections << connection; }
+    // Stores `value` in `field` and, when that changed it, sends `notice`.
+    template<typename T, typename Part>
+    void update(T &field, T value, void (Part::*notice)())
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit(static_cast<Part *>(this)->*notice)();
+    }
     // Runs `slot` of `part` whenever `sender` (the pane or its environment) sends any of `notices`.
     template<typename Sender, typename Part, typename Slot>
     void relay(Sender *sender, std::initializer_list<void (Sender::*)()> notices, Part *part, Slot slot)

@@ -102,10 +102,7 @@ void FilesScrollMemory::recordOffset(double offset)
 
 void FilesScrollMemory::setShowBackToTop(bool show)
 {
-    if (m_showBackToTop == show)
-        return;
-    m_showBackToTop = show;
-    emit showBackToTopChanged();
+    update(m_showBackToTop, show, &FilesScrollMemory::showBackToTopChanged);
 }
 
 // ---- the memory

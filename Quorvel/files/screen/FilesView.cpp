@@ -63,6 +63,7 @@ FilesView::FilesView(QObject *parent)
     m_bodies = new FilesBodies(*m_scroll, this);
     m_selection = new FilesSelection(*m_bodies, this);
     m_drops = new FilesDrops(this);
+    m_menus = new FilesRowMenus(*this, this);
     m_status = new FilesStatus(this);
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
@@ -72,6 +73,10 @@ FilesView::FilesView(QObject *parent)
     // shows may change the drop overlay's folder.
     connect(m_drops, &FilesDrops::rowsChanged, m_bodies, &FilesBodies::bodySettingsChanged);
     connect(this, &FilesView::chromeChanged, m_drops, &FilesDrops::dropOverlayChanged);
+    // The bar follows the shortcuts, the embedder's values and a duplicate lookup.
+    for (auto notice : {&FilesView::embedderChanged, &FilesView::operationsStateChanged})
+        connect(this, notice, m_menus, &FilesRowMenus::selectionBarChanged);
+    connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, m_menus, &FilesRowMenus::selectionBarChanged);
     isCutPending = [this](const QString &id) {
         AppEnvironment *env = m_model ? m_model->env() : nullptr;
         return env && env->filesCutPendingIds().contains(id);

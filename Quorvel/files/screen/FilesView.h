@@ -20,7 +20,9 @@
 #include "Quorvel/files/screen/FilesDrops.h"
 #include "Quorvel/files/screen/FilesFrame.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
+#include "Quorvel/files/screen/FilesMenuSource.h"
 #include "Quorvel/files/screen/FilesNaming.h"
+#include "Quorvel/files/screen/FilesRowMenus.h"
 #include "Quorvel/files/screen/FilesScrollMemory.h"
 #include "Quorvel/files/screen/FilesSelection.h"
 #include "Quorvel/files/screen/FilesStatus.h"
@@ -65,12 +67,13 @@ class FilesViewModel;
 // It is a composition of parts, each owning its state and its properties for QML and given
 // the pane whenever the screen shows another: the scroll memory (`scroll`), the bodies and their
 // row window (`bodies`), the selection by pointer and the marquee (`selection`), drops, drags
-// and the clipboard (`drops`), the toolbar, content state and bars (`frame`), the status texts
-// (`status`), the naming, delete and hidden-mode dialogs (`naming`) and the hosted sheets
-// (`sheets`). The screen itself keeps the pane, the embedder's values, its dialog flags and the
-// search field, builds the rows and cells with the parts' handlers, and runs the keys, the
-// file-menu commands, the row menus with the selection bar, and opening. Main thread.
-class FilesView : public QObject {
+// and the clipboard (`drops`), the toolbar, content state and bars (`frame`), the row menus and
+// the selection bar (`menus`), the status texts (`status`), the naming, delete and hidden-mode
+// dialogs (`naming`) and the hosted sheets (`sheets`). The screen itself keeps the pane, the
+// embedder's values, its dialog flags and the search field, builds the rows and cells with the
+// parts' handlers, runs the keys and the file-menu commands, holds the operations and what
+// the menus offer (FilesMenuSource), and opens files. Main thread.
+class FilesView : public QObject, public FilesMenuSource {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
     // it the pane model and the embedder's values.
@@ -137,6 +140,7 @@ public:
     FilesBodies *bodies() const { return m_bodies; }
     FilesSelection *selection() const { return m_selection; }
     FilesDrops *drops() const { return m_drops; }
+    FilesRowMenus *menus() const { return m_menus; }
 
     // ---- screen state and chrome
     // The screen's presentation state: the pane model it shows (replaceable), what the embedder
@@ -170,6 +174,7 @@ public:
     Q_PROPERTY(quorvel::FilesBodies *bodies READ bodies CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesSelection *selection READ selection CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesDrops *drops READ drops CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesRowMenus *menus READ menus CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
@@ -278,7 +283,7 @@ public:
     // ---- selection helpers
     // The selection bar's duplicate-lookup candidate: the one selected item when the embedder
     // allows the lookup and it is a file; nothing otherwise.
-    std::optional<czk::FileItem> duplicateLookupCandidate() const;
+    std::optional<czk::FileItem> duplicateLookupCandidate() const override;
     // Whether every item is a folder or previews as video or audio (true for none): the row
     // menu offers cover generation then.
     static bool canGenerateCovers(const QList<czk::FileItem> &items);
@@ -462,32 +467,14 @@ public:
 
     // ---- row and selection operations
     // The operations a file's context menu, a row's more button, the selection bar and its
-    // "更多" menu offer (the keys and the file menu call them too), the two menus and the bar.
-    // Each operation sets the state that opens its sheet or confirmation, or asks the pane,
-    // which reports the outcome as a toast; operations given no items do nothing. The menus
-    // are entry lists rebuilt for each showing, so their titles follow the state of that
-    // moment; QML draws them (rowMenuEntries, the bar's properties) and runs their entries
-    // back through the screen.
+    // "更多" menu offer (the keys and the file menu call them too), and what those menus and
+    // the bar hold (the menus part shows them). Each operation sets the state that opens its
+    // sheet or confirmation, or asks the pane, which reports the outcome as a toast;
+    // operations given no items do nothing.
     Q_PROPERTY(QString duplicateLookupTargetId READ duplicateLookupTargetIdText NOTIFY operationsStateChanged FINAL)
     // The folder whose family share is asked to end ({name}), null while none is.
     Q_PROPERTY(QVariant cancelShareTarget READ cancelShareTargetValue NOTIFY operationsStateChanged FINAL)
-    // The row menu last built: {kind ("button", "submenu", "divider"), title, icon,
-    // destructive, children} per entry.
-    Q_PROPERTY(QVariantList rowMenuEntries READ rowMenuEntries NOTIFY rowMenuChanged FINAL)
-    // The selection bar, shown in the header row while items are selected.
-    Q_PROPERTY(bool showsSelectionBar READ showsSelectionBar NOTIFY selectionBarChanged FINAL)
-    Q_PROPERTY(double selectionBarWidth READ selectionBarWidth WRITE setSelectionBarWidth NOTIFY selectionBarChanged
-                   FINAL)
-    Q_PROPERTY(QString selectionCountText READ selectionCountText NOTIFY selectionBarChanged FINAL)
-    // The operations shown as buttons at the bar's width: {id, title, icon}.
-    Q_PROPERTY(QVariantList selectionBarButtons READ selectionBarButtons NOTIFY selectionBarChanged FINAL)
-    Q_PROPERTY(bool showsDuplicateButton READ showsDuplicateButton NOTIFY selectionBarChanged FINAL)
-    Q_PROPERTY(QString duplicateButtonTitle READ duplicateButtonTitle NOTIFY selectionBarChanged FINAL)
-    Q_PROPERTY(QString barDeleteTitle READ barDeleteTitle NOTIFY selectionBarChanged FINAL)
 public:
-    // Reserved for the duplicate button in the bar.
-    static constexpr double kDuplicateButtonReserve = kSelectionBarDuplicateLookupReserve;
-
     // The operations.
     void openFolder(const czk::FileItem &item);
     void openEnclosingFolder(const czk::FileItem &item);
@@ -516,60 +503,23 @@ public:
     // One lookup at a time per screen, for files only and where the embedder allows it: the
     // copies open the duplicates sheet; an expired login signs out, a cancellation shows
     // nothing, other failures the alert "查找重复文件失败".
-    void lookUpDuplicates(const czk::FileItem &item);
+    void lookUpDuplicates(const czk::FileItem &item) override;
+    bool looksUpDuplicatesOf(const QString &id) const override { return m_duplicateLookupTargetID == id; }
     const std::optional<QString> &duplicateLookupTargetID() const { return m_duplicateLookupTargetID; }
     QString duplicateLookupTargetIdText() const { return m_duplicateLookupTargetID.value_or(QString()); }
     void requestDelete(const QList<czk::FileItem> &items);
     void requestRecordDelete(const QList<czk::FileItem> &items);
     // The bar's delete: records in a history list, else files; whether a delete runs or not.
-    void requestBarDelete(const QList<czk::FileItem> &items);
+    void requestBarDelete(const QList<czk::FileItem> &items) override;
 
-    // The row menu of an item (the selection's when the item is in it).
-    QList<RowMenuEntry> rowContextMenu(const czk::FileItem &item);
-    // Builds the item's menu and asks the view to show it at `scenePos` (window coordinates),
-    // or at the pointer.
-    void showRowMenu(const czk::FileItem &item, std::optional<QPointF> scenePos);
-    void showRowMoreMenu(const czk::FileItem &item) { showRowMenu(item, std::nullopt); }
-    Q_INVOKABLE void openRowMenu(const QString &itemId, QPointF scenePos);
-    const QList<RowMenuEntry> &rowMenu() const { return m_rowMenu; }
-    QVariantList rowMenuEntries() const { return menuData(m_rowMenu); }
-    // Runs the entry at `path` (indices through submenus) of the menu last built.
-    Q_INVOKABLE void triggerRowMenuEntry(const QVariantList &path);
-    static QVariantList menuData(const QList<RowMenuEntry> &entries);
-    static void trigger(const QList<RowMenuEntry> &entries, const QVariantList &path);
-
-    // The selection bar.
-    // The selection bar's operations that fit its width, the rest going to its overflow.
-    static SelectionBarFit fitSelectionBarOps(const QList<SelOp> &ops, double width, double reserve)
-    {
-        return quorvel::fitSelectionBarOps(ops, width, reserve);
-    }
-    QList<SelOp> selectionOperations(const QList<czk::FileItem> &items);
+    // What the menus hold (FilesMenuSource).
+    QList<RowMenuEntry> rowContextMenu(const czk::FileItem &item) override;
+    QList<SelOp> selectionOperations(const QList<czk::FileItem> &items) override;
     QList<RowMenuEntry> selectionMoreMenu(const QList<SelOp> &core, const QList<SelOp> &info,
-                                          const QList<czk::FileItem> &items);
-    bool showsSelectionBar() const;
-    double selectionBarWidth() const { return m_selectionBarWidth; }
-    void setSelectionBarWidth(double width);
-    QString selectionCountText() const;
-    // The operations of the selection split at the bar's width.
-    SelectionBarFit selectionBarFit();
-    QVariantList selectionBarButtons();
-    bool showsDuplicateButton() const { return duplicateLookupCandidate().has_value(); }
-    QString duplicateButtonTitle() const;
-    QString barDeleteTitle() const;
-    Q_INVOKABLE void runSelectionOperation(const QString &id);
-    Q_INVOKABLE void lookUpCandidateDuplicates();
-    Q_INVOKABLE void deleteSelectionFromBar();
-    // Builds the "更多" menu for the bar's width and answers it as rowMenuEntries does.
-    Q_INVOKABLE QVariantList openSelectionMoreMenu();
-    Q_INVOKABLE void triggerMoreMenuEntry(const QVariantList &path);
+                                          const QList<czk::FileItem> &items) override;
 
 Q_SIGNALS:
     void operationsStateChanged();
-    void rowMenuChanged();
-    void selectionBarChanged();
-    // Show the row menu at the point (window coordinates), or at the pointer.
-    void rowMenuRequested(QPointF scenePos, bool atPointer);
 
 private:
     void connectOperations();
@@ -578,9 +528,6 @@ private:
     QVariant cancelShareTargetValue() const;
     std::optional<QString> m_duplicateLookupTargetID;
     std::optional<czk::FileItem> m_cancelShareConfirm;
-    QList<RowMenuEntry> m_rowMenu;
-    QList<RowMenuEntry> m_moreMenu;
-    double m_selectionBarWidth = 0;
 
 public:
     // ---- end of row and selection operations
@@ -592,6 +539,7 @@ private:
     FilesBodies *m_bodies = nullptr;
     FilesSelection *m_selection = nullptr;
     FilesDrops *m_drops = nullptr;
+    FilesRowMenus *m_menus = nullptr;
 };
 
 } // namespace quorvel

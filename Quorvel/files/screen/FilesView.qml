@@ -70,7 +70,7 @@ Item {
 
         FilesToolbar {
             objectName: "headerRow"
-            visible: !screen.showsSelectionBar
+            visible: !screen.menus.showsSelectionBar
             z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 56
@@ -81,7 +81,7 @@ Item {
         // While items are selected the header row is the selection bar.
         FilesSelectionBar {
             objectName: "selectionBar"
-            visible: screen.showsSelectionBar
+            visible: screen.menus.showsSelectionBar
             z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 56

@@ -51,6 +51,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_selection->setPane(model);
     m_frame->setPane(model);
     m_drops->setPane(model);
+    m_menus->setPane(model);
     if (model) {
         m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
                                        &FilesView::hiddenModeDidChange);
