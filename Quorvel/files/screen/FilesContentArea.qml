@@ -72,7 +72,7 @@ Item {
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
                 onNewFolderRequested: root.view.naming.beginNewFolder()
-                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
+                onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
             }
         }
         Component {
@@ -83,7 +83,7 @@ Item {
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
                 onNewFolderRequested: root.view.naming.beginNewFolder()
-                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
+                onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
             }
         }
         // qmllint enable unqualified

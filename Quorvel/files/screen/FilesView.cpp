@@ -64,6 +64,7 @@ FilesView::FilesView(QObject *parent)
     m_selection = new FilesSelection(*m_bodies, this);
     m_drops = new FilesDrops(this);
     m_menus = new FilesRowMenus(*this, this);
+    m_opener = new FilesOpener(this);
     m_status = new FilesStatus(this);
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
@@ -77,6 +78,9 @@ FilesView::FilesView(QObject *parent)
     for (auto notice : {&FilesView::embedderChanged, &FilesView::operationsStateChanged})
         connect(this, notice, m_menus, &FilesRowMenus::selectionBarChanged);
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, m_menus, &FilesRowMenus::selectionBarChanged);
+    // An archive opens its sheet here; a prepared torrent asks the embedder for its screen.
+    connect(m_opener, &FilesOpener::archiveRequested, this, [this](const czk::FileItem &item) { setArchivePreview(item); });
+    connect(m_opener, &FilesOpener::cloudDownloadRequested, this, &FilesView::openCloudDownloadRequested);
     isCutPending = [this](const QString &id) {
         AppEnvironment *env = m_model ? m_model->env() : nullptr;
         return env && env->filesCutPendingIds().contains(id);
@@ -234,7 +238,7 @@ void FilesView::openItem(const czk::FileItem &item)
     if (onOpenItem)
         onOpenItem(item);
     else
-        dispatchOpen(item);
+        m_opener->dispatchOpen(item);
 }
 
 QList<czk::FileItem> FilesView::contextTargets(const czk::FileItem &item) const

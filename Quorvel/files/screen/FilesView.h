@@ -22,6 +22,7 @@
 #include "Quorvel/files/screen/FilesHostedSheets.h"
 #include "Quorvel/files/screen/FilesMenuSource.h"
 #include "Quorvel/files/screen/FilesNaming.h"
+#include "Quorvel/files/screen/FilesOpener.h"
 #include "Quorvel/files/screen/FilesRowMenus.h"
 #include "Quorvel/files/screen/FilesScrollMemory.h"
 #include "Quorvel/files/screen/FilesSelection.h"
@@ -68,11 +69,12 @@ class FilesViewModel;
 // the pane whenever the screen shows another: the scroll memory (`scroll`), the bodies and their
 // row window (`bodies`), the selection by pointer and the marquee (`selection`), drops, drags
 // and the clipboard (`drops`), the toolbar, content state and bars (`frame`), the row menus and
-// the selection bar (`menus`), the status texts (`status`), the naming, delete and hidden-mode
-// dialogs (`naming`) and the hosted sheets (`sheets`). The screen itself keeps the pane, the
-// embedder's values, its dialog flags and the search field, builds the rows and cells with the
-// parts' handlers, runs the keys and the file-menu commands, holds the operations and what
-// the menus offer (FilesMenuSource), and opens files. Main thread.
+// the selection bar (`menus`), opening files and the upload picker (`opener`), the status texts
+// (`status`), the naming, delete and hidden-mode dialogs (`naming`) and the hosted sheets
+// (`sheets`). The screen itself keeps the pane, the embedder's values, its dialog flags and the
+// search field, builds the rows and cells with the parts' handlers, runs the keys and the
+// file-menu commands, and holds the operations and what the menus offer (FilesMenuSource).
+// Main thread.
 class FilesView : public QObject, public FilesMenuSource {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
@@ -141,6 +143,7 @@ public:
     FilesSelection *selection() const { return m_selection; }
     FilesDrops *drops() const { return m_drops; }
     FilesRowMenus *menus() const { return m_menus; }
+    FilesOpener *opener() const { return m_opener; }
 
     // ---- screen state and chrome
     // The screen's presentation state: the pane model it shows (replaceable), what the embedder
@@ -175,6 +178,7 @@ public:
     Q_PROPERTY(quorvel::FilesSelection *selection READ selection CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesDrops *drops READ drops CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesRowMenus *menus READ menus CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesOpener *opener READ opener CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
@@ -353,7 +357,7 @@ public:
     // A folder's name clicked: opens it while the setting is `open` and no modifier is held,
     // otherwise the row click.
     void folderNameClicked(const czk::FileItem &item);
-    // Double click and the folder name's `open`: the screen's opener, else a folder opens here.
+    // Double click and the folder name's `open`: onOpenItem, else the opener's dispatch.
     void openItem(const czk::FileItem &item);
     void downloadItem(const czk::FileItem &item);
     // The actions the screen's later parts supply: opening an item (double click, a folder's
@@ -364,47 +368,6 @@ public:
     std::function<void(const czk::FileItem &)> onRenameItem;
     std::function<void(const czk::FileItem &)> onRemarkItem;
     std::function<void(const czk::FileItem &)> onRowMoreMenu;
-
-    // ---- opening files and uploading
-    // The one road from the list into the viewers: openItem (declared with the rows) runs
-    // dispatchOpen unless onOpenItem is set. A folder is entered; a disc image or a
-    // video plays (members only), an image opens the photo viewer, audio the audio player, an
-    // ebook the reader (members only), an archive its sheet (monthly members and above), a web
-    // page or an office document the document window, a torrent the cloud-download flow, PDF
-    // and text the preview window; other files get "暂不支持预览该类型文件". A refused member
-    // sees the prompt and nothing opens.
-    void dispatchOpen(const czk::FileItem &item);
-    void openEbook(const czk::FileItem &item);
-    void openArchive(const czk::FileItem &item);
-    // The file's location page in the document window (nothing without a pick code).
-    void openOfficeDocument(const czk::FileItem &item);
-    // An existing document for editing (the row menu's "编辑", a new document).
-    void openWebEditor(const czk::FileItem &item);
-    // Fetches the file's text and shows it in the document window's safe form.
-    QCoro::Task<void> openHTMLFile(czk::FileItem item);
-    // A new blank document (members only; the user information is refreshed first when it is
-    // missing), opened for editing once made. The toolbar passes the kind as 1, 2 or 3.
-    QCoro::Task<void> createOnlineDocument(czk::BlankDocType kind);
-    Q_INVOKABLE void createOnlineDocumentOfKind(int kind);
-
-    // What a location page is opened for: an office document shown, a document edited
-    // ("&from=fileEdit"), an HTML file (its pick code may be empty).
-    enum class LocationUse { view, edit, html };
-    // "https://<main site>/?ct=preview&ac=location&pickcode=…&ico=…" with "&sha1=…" (view and
-    // html, when the file has a digest) or "&from=fileEdit" (edit); the pick code, the
-    // lower-cased extension and the digest are percent-encoded as query values. Nothing without
-    // a pick code (but for html) or when the text makes no valid address.
-    static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite);
-
-    // The upload picker: asks whether to choose files or folders (the desktop's dialog cannot
-    // choose both at once), then lets the user choose them; what is chosen is uploaded into the
-    // shown folder. Cancelling either question does nothing.
-    Q_INVOKABLE void chooseFilesToUpload(QQuickWindow *window);
-    QCoro::Task<void> runUploadPicker(QQuickWindow *window);
-    // The two questions (an alert and the desktop's chooser unless set; tests): the answer 0
-    // for files, 1 for folders, none when cancelled.
-    std::function<QCoro::Task<std::optional<int>>(QQuickWindow *)> askUploadKind;
-    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeUploadChooser;
 
     // ---- hosted sheets
     // The sheets of other subsystems on chosen files and the pane's own requests.
@@ -540,6 +503,7 @@ private:
     FilesSelection *m_selection = nullptr;
     FilesDrops *m_drops = nullptr;
     FilesRowMenus *m_menus = nullptr;
+    FilesOpener *m_opener = nullptr;
 };
 
 } // namespace quorvel

@@ -21,7 +21,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
     using A = FilesMenuAction;
     switch (action) {
     case A::newFolder: m_naming->beginNewFolder(); break;
-    case A::upload: chooseFilesToUpload(m_keyWindow); break;
+    case A::upload: m_opener->chooseFilesToUpload(m_keyWindow); break;
     case A::goUp:
         if (const std::optional<QString> parent = pane.parentDirectoryId())
             pane.navigate(*parent);

@@ -94,6 +94,12 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
         };
     };
     const auto onTargets = [this, &targets](auto op) { return onItems(this, targets, op); };
+    const auto onOpener = [self, item](void (FilesOpener::*op)(const czk::FileItem &)) {
+        return [self, item, op] {
+            if (self)
+                (self->opener()->*op)(item);
+        };
+    };
 
     QList<Entry> menu;
     if (folder)
@@ -106,10 +112,10 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
         menu << Entry::button(QStringLiteral("打开预览"), QStringLiteral("client_open_file"), onItem(&FilesView::openItem));
     if (!folder && one && kEbookExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("电子书预览"), QStringLiteral("client_open_file"),
-                              onItem(&FilesView::openEbook));
+                              onOpener(&FilesOpener::openEbook));
     if (!folder && one && kArchiveExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("云解压"), QStringLiteral("client_open_file"),
-                              onItem(&FilesView::openArchive));
+                              onOpener(&FilesOpener::openArchive));
     if (!folder && one && history && !item.parentId.isEmpty())
         menu << Entry::button(QStringLiteral("打开所在文件夹"), QStringLiteral("client_open_file"),
                               onItem(&FilesView::openEnclosingFolder));
@@ -147,7 +153,7 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                                       self->naming()->beginRename(item);
                               });
     if (one && !folder && kEditableExtensions.contains(ext))
-        menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onItem(&FilesView::openWebEditor));
+        menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onOpener(&FilesOpener::openWebEditor));
     menu << Entry::button(QStringLiteral("移动到…"), QStringLiteral("client_move"),
                           onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
                               v.presentFolderPicker(FolderPickerMode::move, t);

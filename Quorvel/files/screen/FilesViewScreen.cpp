@@ -52,6 +52,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_frame->setPane(model);
     m_drops->setPane(model);
     m_menus->setPane(model);
+    m_opener->setPane(model);
     if (model) {
         m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
                                        &FilesView::hiddenModeDidChange);
@@ -105,6 +106,7 @@ void FilesView::setCloudModel(QObject *model)
     if (m_cloudModel == model)
         return;
     m_cloudModel = model;
+    m_opener->setCloudModel(model);
     emit embedderChanged();
 }
 

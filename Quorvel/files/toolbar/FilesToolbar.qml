@@ -19,8 +19,8 @@ Item {
     signal uploadRequested()
     signal documentRequested(int kind)
 
-    onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
-    onDocumentRequested: (kind) => root.view.createOnlineDocumentOfKind(kind)
+    onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
+    onDocumentRequested: (kind) => root.view.opener.createOnlineDocumentOfKind(kind)
 
     implicitWidth: full.requiredWidth
     implicitHeight: 56
