@@ -1,20 +1,13 @@
 #pragma once
 
-#include "CoreZarnKit/files/BlankDocType.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "CoreZarnKit/files/MarqueeSelectionSession.h"
 #include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
-#include "Quorvel/files/drops/CrumbDrag.h"
-#include "Quorvel/files/drops/FilesPaneDropDelegate.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"
-#include "Quorvel/files/list/FilesListWindow.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
-#include "Quorvel/files/list/ScrollTarget.h"
-#include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesBodies.h"
 #include "Quorvel/files/screen/FilesDrops.h"
@@ -30,35 +23,22 @@
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
-#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
-#include <QPointF>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QRectF>
-#include <QSet>
-#include <QTimer>
 #include <QUrl>
-#include <QUuid>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QKeyEvent;
-class QMimeData;
 class QWindow;
-
-namespace quorvel {
-class FileChooser;
-}
 
 namespace quorvel {
 
