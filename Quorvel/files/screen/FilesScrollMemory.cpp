@@ -150,14 +150,22 @@ bool FilesScrollMemory::DirectoryScrollMemory::mayRun(const Key &key, const std:
     return view && view == scrollView.lock() && activeKey == key && pendingRestoreKey == key && !isLoading;
 }
 
+std::shared_ptr<ScrollTarget> FilesScrollMemory::DirectoryScrollMemory::startPass(bool &scheduled, const Key &key,
+                                                                                const std::weak_ptr<ScrollTarget> &weakView)
+{
+    scheduled = false;
+    std::shared_ptr<ScrollTarget> view = weakView.lock();
+    if (mayRun(key, view))
+        return view;
+    scheduleRestore();
+    return nullptr;
+}
+
 void FilesScrollMemory::DirectoryScrollMemory::performRestore(const Key &key, const std::weak_ptr<ScrollTarget> &weakView)
 {
-    restoreScheduled = false;
-    const std::shared_ptr<ScrollTarget> view = weakView.lock();
-    if (!mayRun(key, view)) {
-        scheduleRestore();
+    const std::shared_ptr<ScrollTarget> view = startPass(restoreScheduled, key, weakView);
+    if (!view)
         return;
-    }
     view->layout();
     const double target = offsets.value(key, 0);
     view->scrollTo(target);
@@ -183,12 +191,9 @@ void FilesScrollMemory::DirectoryScrollMemory::scheduleSettle(const Key &key, co
 void FilesScrollMemory::DirectoryScrollMemory::performSettle(const Key &key, const std::weak_ptr<ScrollTarget> &weakView,
                                                      double target)
 {
-    settleRestoreScheduled = false;
-    const std::shared_ptr<ScrollTarget> view = weakView.lock();
-    if (!mayRun(key, view)) {
-        scheduleRestore();
+    const std::shared_ptr<ScrollTarget> view = startPass(settleRestoreScheduled, key, weakView);
+    if (!view)
         return;
-    }
     view->layout();
     view->scrollTo(target);
     offsets[key] = std::max(0.0, view->offset());

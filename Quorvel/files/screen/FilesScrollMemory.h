@@ -106,7 +106,10 @@ public:
     void performSettle(const Key &key, const std::weak_ptr<ScrollTarget> &view, double target);
 
 private:
-    // Step 2 of both passes: whether a pass for the key may go on now.
+    // Steps 1 and 2 of both passes: the pass is no longer scheduled (`scheduled` cleared), and
+    // its list while a pass for the key may go on now; otherwise none, and a restore is
+    // scheduled again.
+    std::shared_ptr<ScrollTarget> startPass(bool &scheduled, const Key &key, const std::weak_ptr<ScrollTarget> &view);
     bool mayRun(const Key &key, const std::shared_ptr<ScrollTarget> &view) const;
 };
 
