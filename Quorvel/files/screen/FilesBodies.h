@@ -25,7 +25,7 @@ namespace quorvel {
 // frames and cells built, the scroll hooks of both bodies (which feed the scroll memory and its
 // back-to-top switch), the keyboard's scroll target, the settings the bodies are given and the
 // item rules of rows and cells. Main thread.
-class FilesBodies : public FilesScreenPart, public FilesGridFrames {
+class FilesBodies : public quorvel::FilesScreenPart, public FilesGridFrames {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

@@ -25,7 +25,7 @@ namespace quorvel {
 // (the window's file drop zone, the pane's drop delegate, the folder rows), the routing of
 // dropped files to uploads and of dropped cloud entries to moves; and the drop overlay that
 // names the target folder. Main thread.
-class FilesDrops : public FilesScreenPart {
+class FilesDrops : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

@@ -17,7 +17,7 @@ class ShortcutStore;
 // shows (loading, items or its empty text), the return bars to a search result or a history
 // list, the shortcut pills and the folder uploads go to. Its texts follow the pane, the
 // shortcuts and the language (`changed`). Main thread.
-class FilesFrame : public FilesScreenPart {
+class FilesFrame : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

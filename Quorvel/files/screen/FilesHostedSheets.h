@@ -27,7 +27,7 @@ class FilesViewModel;
 // tree export and shared folder management. Each opens while its state is set and every way
 // of closing it clears the state (the pane's own requests are cleared here when their sheet
 // closes). Main thread.
-class FilesHostedSheets : public FilesScreenPart {
+class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

@@ -25,7 +25,7 @@ class FilesViewModel;
 // the exit and hide confirmations. Each presentation is open while its piece of state is set,
 // and every way of closing it clears that state. Texts follow the pane and the language
 // (`changed`). Main thread.
-class FilesNaming : public FilesScreenPart {
+class FilesNaming : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

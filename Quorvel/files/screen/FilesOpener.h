@@ -27,7 +27,7 @@ class FileChooser;
 // document window, a torrent the cloud-download flow (with the embedder's cloud-download model:
 // `cloudDownloadRequested`), PDF and text the preview window; other files get
 // "暂不支持预览该类型文件". A refused member sees the prompt and nothing opens. Main thread.
-class FilesOpener : public FilesScreenPart {
+class FilesOpener : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

@@ -18,7 +18,7 @@ namespace quorvel {
 // menus are entry lists asked of the source for each showing, so their titles follow the state
 // of that moment; QML draws them (rowMenuEntries, the bar's properties) and runs their entries
 // back through this part by path. Main thread.
-class FilesRowMenus : public FilesScreenPart {
+class FilesRowMenus : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqml.h>
 
 #include <initializer_list>
 #include <utility>
@@ -15,9 +16,13 @@ class FilesViewModel;
 // What every part of the file list screen shares: the pane it shows, given by the screen
 // whenever it shows another (`setPane`), and the connections the part keeps to that pane, which
 // go with it. A part connects in `paneDidChange`, called with the new pane (or none) once the
-// old one's connections are gone; giving the same pane again does nothing. Main thread.
+// old one's connections are gone; giving the same pane again does nothing. A part names this
+// base qualified (`public quorvel::FilesScreenPart`): QML's type registration finds a base by
+// the name written there, and only so knows a part for a QObject. Main thread.
 class FilesScreenPart : public QObject {
     Q_OBJECT
+    // Known to QML as the parts' base, so that a part goes where a QObject is taken.
+    QML_ANONYMOUS
 public:
     explicit FilesScreenPart(QObject *parent = nullptr) : QObject(parent) {}
 

@@ -18,7 +18,7 @@ namespace quorvel {
 // folder, view mode and search page of the pane, restored when that is shown again; the pane's
 // hooks that capture a folder's offset on leaving it and forget a folder whose content changed;
 // the list's scrolled view (its ScrollTarget) and the back-to-top switch. Main thread.
-class FilesScrollMemory : public FilesScreenPart, public FilesScrollState {
+class FilesScrollMemory : public quorvel::FilesScreenPart, public FilesScrollState {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

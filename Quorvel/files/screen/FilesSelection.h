@@ -27,7 +27,7 @@ namespace quorvel {
 // with their modifier rules, the checkbox's toggle, clicks on the empty area, and the marquee
 // drag with what its overlay and highlight layer draw and its auto-scroller. Rows are
 // `kRowHeight` tall; cells lie where the grid's frames say. Main thread.
-class FilesSelection : public FilesScreenPart {
+class FilesSelection : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")

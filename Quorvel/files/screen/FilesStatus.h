@@ -19,7 +19,7 @@ class FilesViewModel;
 // selection, receive note, background extraction). Everything is read from the pane and the
 // environment and announced again as `changed` when they change or the language does. Main
 // thread.
-class FilesStatus : public FilesScreenPart {
+class FilesStatus : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")
