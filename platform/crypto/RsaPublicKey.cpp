@@ -8,6 +8,8 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include <QStringList>
+
 namespace platform {
 
 namespace {

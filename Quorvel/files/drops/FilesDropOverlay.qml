@@ -12,7 +12,7 @@ Item {
     required property FilesScreen view
 
     objectName: "dropOverlay"
-    opacity: root.view.showsDropOverlay ? 1 : 0
+    opacity: root.view.drops.showsDropOverlay ? 1 : 0
     visible: opacity > 0
     Behavior on opacity {
         NumberAnimation {
@@ -89,7 +89,7 @@ Item {
         }
         FileOperationIcon {
             objectName: "dropOverlayMoveIcon"
-            visible: root.view.dropOverlayIsMove
+            visible: root.view.drops.dropOverlayIsMove
             anchors.horizontalCenter: parent.horizontalCenter
             y: 28
             name: "client_move"
@@ -98,7 +98,7 @@ Item {
         }
         BundleImage {
             objectName: "dropOverlayUploadImage"
-            visible: !root.view.dropOverlayIsMove
+            visible: !root.view.drops.dropOverlayIsMove
             anchors.horizontalCenter: parent.horizontalCenter
             y: 28
             name: "upload"
@@ -112,7 +112,7 @@ Item {
             width: card.width - 2 * 28
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: root.view.dropOverlayText
+            text: root.view.drops.dropOverlayText
             color: Colors.textPrimary
             font.weight: Font.Medium
             FontScaled.size: 15

@@ -14,14 +14,14 @@ Item {
     NativeFinderDropZone {
         objectName: "finderDropZone"
         anchors.fill: parent
-        isTargeted: root.view.isDropTargeted
-        performDrop: (urls) => root.view.handleNativeFinderDrop(urls)
-        onDropSessionStarted: root.view.beginDropSession()
-        onTargetChangeRequested: (targeted) => root.view.setDropTargeted(targeted)
+        isTargeted: root.view.drops.isDropTargeted
+        performDrop: (urls) => root.view.drops.handleNativeFinderDrop(urls)
+        onDropSessionStarted: root.view.drops.beginDropSession()
+        onTargetChangeRequested: (targeted) => root.view.drops.setDropTargeted(targeted)
     }
     DropArea {
         id: area
-        readonly property FilesPaneDropDelegate delegate: root.view.paneDropDelegate
+        readonly property FilesPaneDropDelegate delegate: root.view.drops.paneDropDelegate
 
         objectName: "paneDropArea"
         anchors.fill: parent

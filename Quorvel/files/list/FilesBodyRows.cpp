@@ -49,11 +49,13 @@ void FilesBodyRows::rebuild()
         m_all = std::make_unique<VirtualListRowsModel>(*m_view);
         m_window = std::make_unique<FilesWindowRowsModel>(*m_all, *m_view);
         connect(m_all.get(), &QAbstractItemModel::modelReset, this, &FilesBodyRows::countChanged);
-        m_windowConnection =
-            connect(m_view, m_grid ? &FilesView::gridVisibleRangeChanged : &FilesView::listVisibleRangeChanged, this,
-                    &FilesBodyRows::followWindow);
+        FilesBodies *bodies = m_view->bodies();
+        m_windowConnection = connect(bodies,
+                                     m_grid ? &FilesBodies::gridVisibleRangeChanged : &FilesBodies::listVisibleRangeChanged,
+                                     this, &FilesBodyRows::followWindow);
         if (!m_grid)
-            m_shownConnection = connect(m_view, &FilesView::listShownRangeChanged, this, &FilesBodyRows::followWindow);
+            m_shownConnection =
+                connect(bodies, &FilesBodies::listShownRangeChanged, this, &FilesBodyRows::followWindow);
         followWindow();
     }
     emit rowsChanged();
@@ -69,12 +71,13 @@ void FilesBodyRows::followWindow()
 {
     if (!m_view || !m_window)
         return;
+    const FilesBodies &bodies = *m_view->bodies();
     if (m_grid)
-        m_window->setRange(m_view->gridLower(), m_view->gridUpper());
+        m_window->setRange(bodies.gridLower(), bodies.gridUpper());
     else {
         // The window first, so that rows coming in are placed before they are shown.
-        m_window->setRange(m_view->listLower(), m_view->listUpper());
-        const auto [lower, upper] = m_view->listShownRange();
+        m_window->setRange(bodies.listLower(), bodies.listUpper());
+        const auto [lower, upper] = bodies.listShownRange();
         m_window->setShownRange(int(lower), int(upper));
     }
 }

@@ -23,12 +23,12 @@ Item {
     implicitHeight: 600
 
     Binding {
-        target: root.view
+        target: root.view ? root.view.bodies : null
         property: "folderNameClickSetting"
         value: root.folderNameClickAction
     }
     Binding {
-        target: root.view
+        target: root.view ? root.view.bodies : null
         property: "showListCheckboxes"
         value: root.showListCheckboxes
     }
@@ -37,7 +37,7 @@ Item {
         id: body
         view: root.view
         grid: true
-        onCountChanged: root.view.setGridWidth(flick.width)
+        onCountChanged: root.view.bodies.setGridWidth(flick.width)
     }
 
     Flickable {
@@ -51,14 +51,14 @@ Item {
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
-        onWidthChanged: root.view.setGridWidth(flick.width)
-        Component.onCompleted: root.view.setGridWidth(flick.width)
+        onWidthChanged: root.view.bodies.setGridWidth(flick.width)
+        Component.onCompleted: root.view.bodies.setGridWidth(flick.width)
 
         Item {
             id: content
             objectName: "gridContent"
             width: flick.width
-            height: Math.max(flick.height, root.view.gridContentHeight)
+            height: Math.max(flick.height, root.view.bodies.gridContentHeight)
 
             ScrollOffsetObserver {
                 view: root.view
@@ -67,13 +67,13 @@ Item {
             TapHandler {
                 acceptedButtons: Qt.LeftButton
                 onTapped: function (point) {
-                    root.view.clickEmptyArea(point.position, true);
+                    root.view.selection.clickEmptyArea(point.position, true);
                 }
             }
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: function (point) {
-                    if (root.view.isEmptyArea(point.position, true))
+                    if (root.view.selection.isEmptyArea(point.position, true))
                         emptyMenu.popup(content, point.position);
                 }
             }
@@ -101,9 +101,9 @@ Item {
                     required property string itemId
                     objectName: "gridCell"
                     visible: position >= 0
-                    x: 16 + (position % root.view.gridColumns) * (root.view.gridCellWidth + 8)
-                    y: 8 + Math.floor(position / root.view.gridColumns) * 160
-                    width: root.view.gridCellWidth
+                    x: 16 + (position % root.view.bodies.gridColumns) * (root.view.bodies.gridCellWidth + 8)
+                    y: 8 + Math.floor(position / root.view.bodies.gridColumns) * 160
+                    width: root.view.bodies.gridCellWidth
                     height: 152
                     opacity: cutPending ? 0.45 : 1
 
@@ -117,10 +117,10 @@ Item {
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: (point) => root.view.openRowMenu(cellItem.itemId, cellItem.mapToItem(null, point.position))
+                        onTapped: (point) => root.view.menus.openRowMenu(cellItem.itemId, cellItem.mapToItem(null, point.position))
                     }
-                    onPositionChanged: root.view.gridCellAppeared(cellItem.position)
-                    Component.onCompleted: root.view.gridCellAppeared(cellItem.position)
+                    onPositionChanged: root.view.bodies.gridCellAppeared(cellItem.position)
+                    Component.onCompleted: root.view.bodies.gridCellAppeared(cellItem.position)
                 }
                 // qmllint enable unqualified
             }
@@ -135,8 +135,8 @@ Item {
                 dragThreshold: 10
                 acceptedButtons: Qt.LeftButton
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onCentroidChanged: if (active) root.view.gridLayoutMarqueeChanged(centroid.pressPosition, centroid.position)
-                onActiveChanged: if (!active) root.view.endMarquee()
+                onCentroidChanged: if (active) root.view.selection.gridLayoutMarqueeChanged(centroid.pressPosition, centroid.position)
+                onActiveChanged: if (!active) root.view.selection.endMarquee()
             }
         }
     }
@@ -145,7 +145,7 @@ Item {
         anchors.right: flick.right
         anchors.bottom: flick.bottom
         flickable: flick
-        shown: root.view.showBackToTop
+        shown: root.view.scroll.showBackToTop
     }
 
     FilesEmptyAreaMenu {

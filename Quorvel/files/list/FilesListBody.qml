@@ -4,11 +4,11 @@ import Quorvel
 
 // `FilesView.listColumnHeader` and `FilesView.listBody`: the column headers over the virtual
 // list. The content is as tall as all 48-point rows; only the screen's window of rows exists
-// (`view.listLower` up to `view.listUpper`), drawn only where the viewport shows it. Under the
-// rows: the empty area (a click clears the selection, its menu offers upload and a new folder)
-// and the marquee's highlight; over them the marquee's rectangle. A drag of 10 points or more
-// across the content is a marquee (Ctrl adds to the selection). The keyboard's target scrolls
-// into view through `kbdScrollMarker`.
+// (`view.bodies.listLower` up to `view.bodies.listUpper`), drawn only where the viewport shows
+// it. Under the rows: the empty area (a click clears the selection, its menu offers upload and a
+// new folder) and the marquee's highlight; over them the marquee's rectangle. A drag of 10 points
+// or more across the content is a marquee (Ctrl adds to the selection). The keyboard's target
+// scrolls into view through `kbdScrollMarker`.
 Item {
     id: root
 
@@ -28,12 +28,12 @@ Item {
     implicitHeight: 600
 
     Binding {
-        target: root.view
+        target: root.view ? root.view.bodies : null
         property: "showListCheckboxes"
         value: root.showListCheckboxes
     }
     Binding {
-        target: root.view
+        target: root.view ? root.view.bodies : null
         property: "folderNameClickSetting"
         value: root.folderNameClickAction
     }
@@ -84,13 +84,13 @@ Item {
             TapHandler {
                 acceptedButtons: Qt.LeftButton
                 onTapped: function (point) {
-                    root.view.clickEmptyArea(point.position, false);
+                    root.view.selection.clickEmptyArea(point.position, false);
                 }
             }
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: function (point) {
-                    if (root.view.isEmptyArea(point.position, false))
+                    if (root.view.selection.isEmptyArea(point.position, false))
                         emptyMenu.popup(content, point.position);
                 }
             }
@@ -121,14 +121,14 @@ Item {
                     y: position * 48
                     width: content.width
                     rows: body.rows
-                    onContextMenuRequested: (scenePos) => root.view.openRowMenu(listRow.rowView.id, scenePos)
+                    onContextMenuRequested: (scenePos) => root.view.menus.openRowMenu(listRow.rowView.id, scenePos)
                 }
                 // qmllint enable unqualified
             }
 
             Item {
                 objectName: "kbdScrollMarker"
-                y: Math.max(0, root.view.scrollTargetRow) * 48
+                y: Math.max(0, root.view.bodies.scrollTargetRow) * 48
                 width: 1
                 height: 48
             }
@@ -144,8 +144,8 @@ Item {
                 dragThreshold: 10
                 acceptedButtons: Qt.LeftButton
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onCentroidChanged: if (active) root.view.listMarqueeChanged(centroid.pressPosition, centroid.position)
-                onActiveChanged: if (!active) root.view.endMarquee()
+                onCentroidChanged: if (active) root.view.selection.listMarqueeChanged(centroid.pressPosition, centroid.position)
+                onActiveChanged: if (!active) root.view.selection.endMarquee()
             }
         }
     }
@@ -154,7 +154,7 @@ Item {
         anchors.right: flick.right
         anchors.bottom: flick.bottom
         flickable: flick
-        shown: root.view.showBackToTop
+        shown: root.view.scroll.showBackToTop
     }
 
     FilesEmptyAreaMenu {

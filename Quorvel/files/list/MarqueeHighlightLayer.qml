@@ -12,7 +12,7 @@ Item {
 
     // qmllint disable unqualified
     Repeater {
-        model: root.view.marqueeRows
+        model: root.view.selection.marqueeRows
         delegate: Rectangle {
             required property var modelData
             objectName: "marqueeHitRow"
@@ -23,7 +23,7 @@ Item {
         }
     }
     Repeater {
-        model: root.view.marqueeCells
+        model: root.view.selection.marqueeCells
         delegate: Rectangle {
             required property var modelData
             objectName: "marqueeHitCell"

@@ -12,11 +12,11 @@ Item {
 
     Rectangle {
         objectName: "marqueeRect"
-        visible: root.view.hasMarqueeRect
-        x: root.view.marqueeRect.x
-        y: root.view.marqueeRect.y
-        width: root.view.marqueeRect.width
-        height: root.view.marqueeRect.height
+        visible: root.view.selection.hasMarqueeRect
+        x: root.view.selection.marqueeRect.x
+        y: root.view.selection.marqueeRect.y
+        width: root.view.selection.marqueeRect.width
+        height: root.view.selection.marqueeRect.height
         color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
         border.width: 1
         border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.55)

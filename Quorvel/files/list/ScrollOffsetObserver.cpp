@@ -88,7 +88,7 @@ void ScrollOffsetObserver::handOver()
         return;
     m_view->resolveScrollTarget(m_target);
     const std::weak_ptr<FlickableScrollTarget> weak = m_target;
-    m_view->marqueeScroller().pointer = [weak] {
+    m_view->selection()->marqueeScroller().pointer = [weak] {
         const auto target = weak.lock();
         return target ? target->pointer() : std::nullopt;
     };
@@ -148,7 +148,7 @@ void ScrollOffsetObserver::report()
         return;
     m_notifyPending = false;
     if (m_view && m_target)
-        m_view->reportOffset(m_target->offset());
+        m_view->bodies()->reportOffset(m_target->offset());
 }
 
 } // namespace quorvel

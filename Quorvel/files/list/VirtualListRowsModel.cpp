@@ -25,7 +25,7 @@ VirtualListRowsModel::VirtualListRowsModel(FilesView &view, QObject *parent) : Q
                         &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::isSearchResultChanged,
                         &FilesViewModel::timeColumnChanged, &FilesViewModel::folderDurationsChanged})
         connect(&pane, signal, this, [this] { refresh(); });
-    connect(&view, &FilesView::bodySettingsChanged, this, [this] { refresh(); });
+    connect(view.bodies(), &FilesBodies::bodySettingsChanged, this, [this] { refresh(); });
     // The rows' texts are made in the interface language: every row is drawn again.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
         refresh();
@@ -126,7 +126,7 @@ void VirtualListRowsModel::dropSessionStarted(int index) const
 void VirtualListRowsModel::setFinderDropTargeted(bool targeted) const
 {
     if (m_view)
-        m_view->setFinderDropTargeted(targeted);
+        m_view->drops()->setFinderDropTargeted(targeted);
 }
 
 bool VirtualListRowsModel::dropIntoFolder(int index, const QStringList &formats, const QVariantMap &data,

@@ -27,7 +27,7 @@ Item {
 
         Column {
             objectName: "loadingIndicator"
-            visible: root.view.contentState === FilesScreen.LoadingContent
+            visible: root.view.frame.contentState === FilesFrame.LoadingContent
             anchors.centerIn: parent
             spacing: 8
 
@@ -49,16 +49,16 @@ Item {
         }
         EmptyStateView {
             objectName: "emptyState"
-            visible: root.view.contentState === FilesScreen.EmptyContent
+            visible: root.view.frame.contentState === FilesFrame.EmptyContent
             anchors.fill: parent
-            title: root.view.emptyStateTitle
+            title: root.view.frame.emptyStateTitle
             iconWidth: 130
         }
         Loader {
             objectName: "bodyLoader"
             anchors.fill: parent
-            active: root.view.contentState === FilesScreen.ItemsContent
-            sourceComponent: root.view.isGrid ? gridBody : listBody
+            active: root.view.frame.contentState === FilesFrame.ItemsContent
+            sourceComponent: root.view.frame.isGrid ? gridBody : listBody
         }
         // qmllint disable unqualified
         Component {
@@ -72,7 +72,7 @@ Item {
                 detailSidebarExpanded: root.detailSidebar
                 onExpandDetailSidebar: root.detailSidebarRequested(true)
                 onNewFolderRequested: root.view.naming.beginNewFolder()
-                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
+                onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
             }
         }
         Component {
@@ -83,14 +83,14 @@ Item {
                 showListCheckboxes: root.view.listCheckboxesPreference
                 folderNameClickAction: root.view.folderNameClickActionValue
                 onNewFolderRequested: root.view.naming.beginNewFolder()
-                onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
+                onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
             }
         }
         // qmllint enable unqualified
         IconButton {
             objectName: "detailSidebarToggle"
             visible: root.hasDetailSidebar && !root.detailSidebar
-                     && (root.view.isGrid || root.view.contentState !== FilesScreen.ItemsContent)
+                     && (root.view.frame.isGrid || root.view.frame.contentState !== FilesFrame.ItemsContent)
             anchors.right: parent.right
             anchors.rightMargin: 16
             y: (34 - height) / 2

@@ -28,17 +28,14 @@ void assign(std::optional<T> &slot, std::optional<T> value, FilesHostedSheets *s
 } // namespace
 
 FilesHostedSheets::FilesHostedSheets(QObject *parent)
-    : QObject(parent)
+    : FilesScreenPart(parent)
 {
 }
 
-void FilesHostedSheets::setPane(FilesViewModel *pane)
+void FilesHostedSheets::paneDidChange(FilesViewModel *pane)
 {
-    if (!m_connections.rebind(m_model, pane))
-        return;
     if (pane)
-        m_connections << connect(pane, &FilesViewModel::allLabelsChanged, this,
-                                 &FilesHostedSheets::labelChoicesChanged);
+        relay(pane, {&FilesViewModel::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
 }
 
 void FilesHostedSheets::setFolderPicker(std::optional<FolderPickerRequest> request)
@@ -59,24 +56,24 @@ QStringList FilesHostedSheets::folderPickerBlockedIds() const
 
 void FilesHostedSheets::pickFolder(const QString &folderId)
 {
-    if (!m_folderPicker || !m_model)
+    if (!m_folderPicker || !m_pane)
         return;
     const FolderPickerRequest request = *m_folderPicker;
     setFolderPicker(std::nullopt);
     if (request.mode == FolderPickerMode::move) {
-        m_model->moveItems(request.items, folderId);
+        m_pane->moveItems(request.items, folderId);
     } else if (!request.items.isEmpty()) {
-        auto task = m_model->copyItems(request.items, folderId);
+        auto task = m_pane->copyItems(request.items, folderId);
         Q_UNUSED(task);
     }
 }
 
 void FilesHostedSheets::confirmMoveConflict(const QVariantMap &actions)
 {
-    if (!m_model || !m_model->moveConflictPrompt())
+    if (!m_pane || !m_pane->moveConflictPrompt())
         return;
-    const MoveConflictPrompt prompt = *m_model->moveConflictPrompt();
-    m_model->setMoveConflictPrompt(std::nullopt);
+    const MoveConflictPrompt prompt = *m_pane->moveConflictPrompt();
+    m_pane->setMoveConflictPrompt(std::nullopt);
     QMap<QString, czk::MoveConflictAction> policies;
     for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
         const QString raw = it.value().toString();
@@ -87,14 +84,14 @@ void FilesHostedSheets::confirmMoveConflict(const QVariantMap &actions)
         else
             policies.insert(it.key(), czk::MoveConflictAction::keepBoth);
     }
-    auto task = m_model->resolveMoveConflict(prompt, policies);
+    auto task = m_pane->resolveMoveConflict(prompt, policies);
     Q_UNUSED(task);
 }
 
 void FilesHostedSheets::cancelMoveConflict()
 {
-    if (m_model)
-        m_model->setMoveConflictPrompt(std::nullopt);
+    if (m_pane)
+        m_pane->setMoveConflictPrompt(std::nullopt);
 }
 
 void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
@@ -104,12 +101,12 @@ void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> tar
 
 void FilesHostedSheets::applyRating(int score)
 {
-    if (!m_ratingTargets || !m_model)
+    if (!m_ratingTargets || !m_pane)
         return;
     const QList<czk::FileItem> targets = *m_ratingTargets;
     setRatingTargets(std::nullopt);
     for (const czk::FileItem &item : targets) {
-        auto task = m_model->setScore(score, item);
+        auto task = m_pane->setScore(score, item);
         Q_UNUSED(task);
     }
 }
@@ -121,11 +118,11 @@ void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
 
 void FilesHostedSheets::saveRemark(const QString &text)
 {
-    if (!m_remarkTarget || !m_model)
+    if (!m_remarkTarget || !m_pane)
         return;
     const czk::FileItem item = *m_remarkTarget;
     setRemarkTarget(std::nullopt);
-    auto task = m_model->setRemark(text, item);
+    auto task = m_pane->setRemark(text, item);
     Q_UNUSED(task);
 }
 
@@ -141,7 +138,7 @@ void FilesHostedSheets::labelDialogOpened()
 {
     m_pickedLabelIds.clear();
     emit labelChoicesChanged();
-    if (!m_model)
+    if (!m_pane)
         return;
     auto reading = [](QPointer<FilesViewModel> pane) -> QCoro::Task<void> {
         try {
@@ -149,16 +146,16 @@ void FilesHostedSheets::labelDialogOpened()
         } catch (...) {
             // The labels read last stay.
         }
-    }(m_model);
+    }(m_pane);
     Q_UNUSED(reading);
 }
 
 QVariantList FilesHostedSheets::labelChoices() const
 {
     QVariantList choices;
-    if (!m_model)
+    if (!m_pane)
         return choices;
-    for (const czk::FileLabel &label : m_model->allLabels())
+    for (const czk::FileLabel &label : m_pane->allLabels())
         choices.append(QVariantMap{{QStringLiteral("id"), label.id},
                                    {QStringLiteral("name"), label.name},
                                    {QStringLiteral("color"), label.color},
@@ -175,23 +172,23 @@ void FilesHostedSheets::toggleLabelChoice(const QString &id)
 
 void FilesHostedSheets::applyLabelChoices()
 {
-    if (!m_labelTargets || !m_model || m_pickedLabelIds.isEmpty())
+    if (!m_labelTargets || !m_pane || m_pickedLabelIds.isEmpty())
         return;
     const QList<czk::FileItem> targets = *m_labelTargets;
     const QStringList picked = m_pickedLabelIds;
     setLabelTargets(std::nullopt);
-    auto task = m_model->applyLabels(picked, targets);
+    auto task = m_pane->applyLabels(picked, targets);
     Q_UNUSED(task);
 }
 
 void FilesHostedSheets::createLabelForTargets(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    if (!m_labelTargets || !m_model || trimmed.isEmpty())
+    if (!m_labelTargets || !m_pane || trimmed.isEmpty())
         return;
     const QList<czk::FileItem> targets = *m_labelTargets;
     setLabelTargets(std::nullopt);
-    auto task = m_model->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
+    auto task = m_pane->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
     Q_UNUSED(task);
 }
 
@@ -209,8 +206,8 @@ void FilesHostedSheets::setDuplicateLookup(std::optional<DuplicateLookup> lookup
 void FilesHostedSheets::openDuplicateLocation(const QString &folderId)
 {
     setDuplicateLookup(std::nullopt);
-    if (m_model)
-        m_model->navigate(folderId);
+    if (m_pane)
+        m_pane->navigate(folderId);
 }
 
 void FilesHostedSheets::setDuplicateLookupError(std::optional<QString> error)
@@ -245,38 +242,38 @@ void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)
 
 void FilesHostedSheets::pickCover(const QString &imageId)
 {
-    if (!m_coverPickerTarget || !m_model)
+    if (!m_coverPickerTarget || !m_pane)
         return;
     const czk::FileItem target = *m_coverPickerTarget;
     setCoverPickerTarget(std::nullopt);
-    auto task = m_model->setCover(imageId, target);
+    auto task = m_pane->setCover(imageId, target);
     Q_UNUSED(task);
 }
 
 void FilesHostedSheets::exportTree(int depth)
 {
-    if (!m_model || !m_model->treeExportRequest())
+    if (!m_pane || !m_pane->treeExportRequest())
         return;
     const bool all = depth <= 0;
-    m_model->startTreeExport(*m_model->treeExportRequest(), all ? 0 : depth, all);
+    m_pane->startTreeExport(*m_pane->treeExportRequest(), all ? 0 : depth, all);
 }
 
 void FilesHostedSheets::closeTreeExportOptions()
 {
-    if (m_model)
-        m_model->setTreeExportRequest(std::nullopt);
+    if (m_pane)
+        m_pane->setTreeExportRequest(std::nullopt);
 }
 
 void FilesHostedSheets::closeTreeExport()
 {
-    if (m_model)
-        m_model->setTreeExport(std::nullopt);
+    if (m_pane)
+        m_pane->setTreeExport(std::nullopt);
 }
 
 void FilesHostedSheets::closeShareManagement()
 {
-    if (m_model)
-        m_model->setManageShareRequest(std::nullopt);
+    if (m_pane)
+        m_pane->setManageShareRequest(std::nullopt);
 }
 
 QString FilesHostedSheets::sheetItemNames() const
@@ -311,15 +308,15 @@ QString FilesHostedSheets::sheetItemNames() const
 
 bool FilesHostedSheets::showsMoveConflictSheet() const
 {
-    return m_model && m_model->moveConflictPrompt().has_value();
+    return m_pane && m_pane->moveConflictPrompt().has_value();
 }
 
 QVariantList FilesHostedSheets::moveConflictRows() const
 {
     QVariantList rows;
-    if (!m_model || !m_model->moveConflictPrompt())
+    if (!m_pane || !m_pane->moveConflictPrompt())
         return rows;
-    for (const czk::MoveConflict &conflict : m_model->moveConflictPrompt()->check.conflicts)
+    for (const czk::MoveConflict &conflict : m_pane->moveConflictPrompt()->check.conflicts)
         rows << QVariantMap{{QStringLiteral("key"), conflict.sourceFid},
                             {QStringLiteral("name"), conflict.sourceName},
                             {QStringLiteral("isFolder"), conflict.sourceIsFolder}};
@@ -328,32 +325,32 @@ QVariantList FilesHostedSheets::moveConflictRows() const
 
 bool FilesHostedSheets::showsTreeExportOptions() const
 {
-    return m_model && m_model->treeExportRequest().has_value();
+    return m_pane && m_pane->treeExportRequest().has_value();
 }
 
 bool FilesHostedSheets::showsTreeExport() const
 {
-    return m_model && m_model->treeExport().has_value();
+    return m_pane && m_pane->treeExport().has_value();
 }
 
 QString FilesHostedSheets::treeExportTitle() const
 {
-    return showsTreeExport() ? m_model->treeExport()->fileName : QString();
+    return showsTreeExport() ? m_pane->treeExport()->fileName : QString();
 }
 
 QString FilesHostedSheets::treeExportText() const
 {
-    return showsTreeExport() ? m_model->treeExport()->text : QString();
+    return showsTreeExport() ? m_pane->treeExport()->text : QString();
 }
 
 bool FilesHostedSheets::showsShareManagement() const
 {
-    return m_model && m_model->manageShareRequest().has_value();
+    return m_pane && m_pane->manageShareRequest().has_value();
 }
 
 QString FilesHostedSheets::shareManagementName() const
 {
-    return showsShareManagement() ? m_model->manageShareRequest()->fileName : QString();
+    return showsShareManagement() ? m_pane->manageShareRequest()->fileName : QString();
 }
 
 } // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/files/screen/PaneConnections.h"
+#include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QList>
 #include <QObject>
@@ -27,7 +27,7 @@ class FilesViewModel;
 // tree export and shared folder management. Each opens while its state is set and every way
 // of closing it clears the state (the pane's own requests are cleared here when their sheet
 // closes). Main thread.
-class FilesHostedSheets : public QObject {
+class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")
@@ -59,9 +59,8 @@ class FilesHostedSheets : public QObject {
     Q_PROPERTY(bool showsShareManagement READ showsShareManagement NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QString shareManagementName READ shareManagementName NOTIFY sheetStateChanged FINAL)
 public:
+    // Shows and acts on the requests of the pane given by setPane (none: the sheets do nothing).
     explicit FilesHostedSheets(QObject *parent = nullptr);
-    // The pane whose requests the sheets show and act on (none: they do nothing).
-    void setPane(FilesViewModel *pane);
 
     enum class FolderPickerMode { move, copy, select };
     struct FolderPickerRequest {
@@ -164,10 +163,8 @@ signals:
     void labelChoicesChanged();
 
 private:
+    void paneDidChange(FilesViewModel *pane) override;
     void labelDialogOpened();
-
-    QPointer<FilesViewModel> m_model;
-    PaneConnections m_connections;
 
     std::optional<FolderPickerRequest> m_folderPicker;
     QStringList m_pickedLabelIds;

@@ -38,21 +38,19 @@ QCoro::Task<std::optional<QString>> keyTaken()
 } // namespace
 
 FilesNaming::FilesNaming(QObject *parent)
-    : QObject(parent)
+    : FilesScreenPart(parent)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesNaming::changed);
 }
 
-void FilesNaming::setPane(FilesViewModel *pane)
+void FilesNaming::paneDidChange(FilesViewModel *pane)
 {
-    if (!m_connections.rebind(m_model, pane))
-        return;
     if (pane) {
-        for (auto signal : {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
-                            &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged})
-            m_connections << connect(pane, signal, this, &FilesNaming::changed);
-        m_connections << connect(pane, &FilesViewModel::needEnterHiddenPasswordChanged, this,
-                                 &FilesNaming::hiddenModePromptDidChange);
+        relay(pane,
+              {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
+               &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged},
+              this, &FilesNaming::changed);
+        relay(pane, {&FilesViewModel::needEnterHiddenPasswordChanged}, this, &FilesNaming::hiddenModePromptDidChange);
     }
     hiddenModePromptDidChange();
 }
@@ -76,8 +74,8 @@ void FilesNaming::beginRename(const czk::FileItem &item)
 void FilesNaming::beginBatchRename(const QList<czk::FileItem> &items)
 {
     if (items.size() > kBatchRenameCap) {
-        if (m_model)
-            m_model->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("批量重命名一次最多支持 %lld 个文件"),
+        if (m_pane)
+            m_pane->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("批量重命名一次最多支持 %lld 个文件"),
                                                                   qint64(kBatchRenameCap)),
                                true);
         return;
@@ -101,12 +99,12 @@ void FilesNaming::switchRenameToBatch()
 
 void FilesNaming::requestDeleteSelection()
 {
-    if (!m_model || m_model->isDeleting())
+    if (!m_pane || m_pane->isDeleting())
         return;
-    QList<czk::FileItem> selected = m_model->selectedItems();
+    QList<czk::FileItem> selected = m_pane->selectedItems();
     if (selected.isEmpty())
         return;
-    if (m_model->isHistoryList())
+    if (m_pane->isHistoryList())
         setRecentRecordDeleteTargets(std::move(selected));
     else
         setDeleteTargets(std::move(selected));
@@ -121,10 +119,7 @@ void FilesNaming::requestHide(const QList<czk::FileItem> &items, bool toHidden)
 
 void FilesNaming::setShowNewFolder(bool show)
 {
-    if (m_showNewFolder == show)
-        return;
-    m_showNewFolder = show;
-    emit changed();
+    update(m_showNewFolder, show, &FilesNaming::changed);
 }
 
 void FilesNaming::beginNewFolder()
@@ -146,8 +141,8 @@ void FilesNaming::confirmNewFolder(const QString &name)
 {
     newFolderName = name;
     const QString trimmed = trimmedBlanks(name);
-    if (!trimmed.isEmpty() && m_model) {
-        auto task = m_model->createFolder(trimmed);
+    if (!trimmed.isEmpty() && m_pane) {
+        auto task = m_pane->createFolder(trimmed);
         Q_UNUSED(task);
     }
     setShowNewFolder(false);
@@ -159,8 +154,8 @@ void FilesNaming::confirmRename(const QString &text)
     const std::optional<czk::FileItem> item = std::exchange(m_renameTarget, std::nullopt);
     const QString base = trimmedBlanks(text);
     const QString newName = base + m_renameSuffix;
-    if (item && m_model && !base.isEmpty() && newName != item->name) {
-        auto task = m_model->rename(*item, newName);
+    if (item && m_pane && !base.isEmpty() && newName != item->name) {
+        auto task = m_pane->rename(*item, newName);
         Q_UNUSED(task);
     }
     emit changed();
@@ -186,12 +181,12 @@ void FilesNaming::batchRenameRestored(qint64 count)
 void FilesNaming::endBatchRename(const QString &toast)
 {
     cancelBatchRename();
-    if (!m_model)
+    if (!m_pane)
         return;
-    m_model->setSelection({});
-    auto task = m_model->refresh({});
+    m_pane->setSelection({});
+    auto task = m_pane->refresh({});
     Q_UNUSED(task);
-    m_model->showToast(toast, false);
+    m_pane->showToast(toast, false);
 }
 
 void FilesNaming::cancelBatchRename()
@@ -205,32 +200,32 @@ void FilesNaming::cancelBatchRename()
 
 bool FilesNaming::showsPathMoveConfirm() const
 {
-    return m_model && m_model->pendingPathMove().has_value();
+    return m_pane && m_pane->pendingPathMove().has_value();
 }
 
 QString FilesNaming::pathMoveMessage() const
 {
     if (!showsPathMoveConfirm())
         return {};
-    const PathMoveRequest &request = *m_model->pendingPathMove();
+    const PathMoveRequest &request = *m_pane->pendingPathMove();
     return AppLanguageBundle::localizedFormat(QStringLiteral("将移动 %lld 个文件到「%@」"), qint64(request.ids.size()),
                                               request.targetName);
 }
 
 void FilesNaming::confirmPathMove()
 {
-    if (!m_model)
+    if (!m_pane)
         return;
-    const std::optional<PathMoveRequest> request = m_model->pendingPathMove();
+    const std::optional<PathMoveRequest> request = m_pane->pendingPathMove();
     if (request && !request->ids.isEmpty())
-        m_model->confirmPathMove(*request);
-    m_model->setPendingPathMove(std::nullopt);
+        m_pane->confirmPathMove(*request);
+    m_pane->setPendingPathMove(std::nullopt);
 }
 
 void FilesNaming::cancelPathMove()
 {
-    if (m_model)
-        m_model->setPendingPathMove(std::nullopt);
+    if (m_pane)
+        m_pane->setPendingPathMove(std::nullopt);
 }
 
 // ---- delete and history-clear confirmations
@@ -254,43 +249,43 @@ QString FilesNaming::deleteConfirmTitle() const
 
 bool FilesNaming::canConfirmDelete() const
 {
-    return m_model && !m_model->isDeleting();
+    return m_pane && !m_pane->isDeleting();
 }
 
 void FilesNaming::confirmDelete()
 {
     if (!canConfirmDelete())
         return;
-    m_model->deleteItems(m_deleteTargets, false);
+    m_pane->deleteItems(m_deleteTargets, false);
     setDeleteTargets({});
 }
 
 bool FilesNaming::showsShareDeleteWarning() const
 {
-    return m_model && m_model->pendingShareDelete().has_value();
+    return m_pane && m_pane->pendingShareDelete().has_value();
 }
 
 QString FilesNaming::shareDeleteTitle() const
 {
-    if (showsShareDeleteWarning() && !m_model->pendingShareDelete()->message.isEmpty())
-        return m_model->pendingShareDelete()->message;
+    if (showsShareDeleteWarning() && !m_pane->pendingShareDelete()->message.isEmpty())
+        return m_pane->pendingShareDelete()->message;
     return AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
 }
 
 void FilesNaming::confirmShareDelete()
 {
-    if (!m_model)
+    if (!m_pane)
         return;
-    if (const std::optional<ShareDeleteWarning> warning = m_model->pendingShareDelete()) {
-        m_model->setPendingShareDelete(std::nullopt);
-        m_model->deleteItems(warning->targets, true);
+    if (const std::optional<ShareDeleteWarning> warning = m_pane->pendingShareDelete()) {
+        m_pane->setPendingShareDelete(std::nullopt);
+        m_pane->deleteItems(warning->targets, true);
     }
 }
 
 void FilesNaming::cancelShareDelete()
 {
-    if (m_model)
-        m_model->setPendingShareDelete(std::nullopt);
+    if (m_pane)
+        m_pane->setPendingShareDelete(std::nullopt);
 }
 
 QString FilesNaming::recordDeleteTitle() const
@@ -301,24 +296,21 @@ QString FilesNaming::recordDeleteTitle() const
 
 void FilesNaming::confirmRecordDelete()
 {
-    if (m_model)
-        m_model->deleteHistoryRecords(m_recentRecordDeleteTargets);
+    if (m_pane)
+        m_pane->deleteHistoryRecords(m_recentRecordDeleteTargets);
     setRecentRecordDeleteTargets({});
 }
 
 void FilesNaming::setShowClearUploadHistory(bool show)
 {
-    if (m_showClearUploadHistory == show)
-        return;
-    m_showClearUploadHistory = show;
-    emit changed();
+    update(m_showClearUploadHistory, show, &FilesNaming::changed);
 }
 
 QString FilesNaming::clearHistoryTitle() const
 {
     QString kind;
-    if (m_model && m_model->historyKind())
-        kind = AppLanguageBundle::localized(*m_model->historyKind() == FilesViewModel::HistoryKind::receive
+    if (m_pane && m_pane->historyKind())
+        kind = AppLanguageBundle::localized(*m_pane->historyKind() == FilesViewModel::HistoryKind::receive
                                                 ? QStringLiteral("最近接收")
                                                 : QStringLiteral("最近上传"));
     return AppLanguageBundle::localizedFormat(QStringLiteral("清空全部%@记录？"), kind);
@@ -327,9 +319,9 @@ QString FilesNaming::clearHistoryTitle() const
 void FilesNaming::clearHistory(bool deleteSources)
 {
     setShowClearUploadHistory(false);
-    if (!m_model)
+    if (!m_pane)
         return;
-    auto task = m_model->clearHistory(deleteSources);
+    auto task = m_pane->clearHistory(deleteSources);
     Q_UNUSED(task);
 }
 
@@ -337,7 +329,7 @@ void FilesNaming::clearHistory(bool deleteSources)
 
 void FilesNaming::loadHiddenModeState()
 {
-    AppEnvironment *env = m_model ? m_model->env() : nullptr;
+    AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
     if (!env)
         return;
     auto read = [](QPointer<FilesViewModel> pane, std::shared_ptr<czk::FileService> service) -> QCoro::Task<void> {
@@ -349,13 +341,13 @@ void FilesNaming::loadHiddenModeState()
             // The pane keeps what it showed; nothing is reported.
         }
     };
-    auto task = read(QPointer<FilesViewModel>(m_model), std::make_shared<czk::FileService>(env->apiClient()));
+    auto task = read(QPointer<FilesViewModel>(m_pane), std::make_shared<czk::FileService>(env->apiClient()));
     Q_UNUSED(task);
 }
 
 void FilesNaming::hiddenModePromptDidChange()
 {
-    const bool wanted = m_model && m_model->needEnterHiddenPassword();
+    const bool wanted = m_pane && m_pane->needEnterHiddenPassword();
     if (wanted == bool(m_hiddenModePrompt))
         return;
     if (!wanted) {
@@ -376,8 +368,8 @@ void FilesNaming::hiddenModePromptDidChange()
                 self->showKeyResetHint();
         },
         [self] {
-            if (self && self->m_model)
-                self->m_model->setNeedEnterHiddenPassword(false);
+            if (self && self->m_pane)
+                self->m_pane->setNeedEnterHiddenPassword(false);
         },
         6, this);
     emit changed();
@@ -385,7 +377,7 @@ void FilesNaming::hiddenModePromptDidChange()
 
 QCoro::Task<std::optional<QString>> FilesNaming::verifyHiddenModeKey(QString key)
 {
-    QPointer<FilesViewModel> pane = m_model;
+    QPointer<FilesViewModel> pane = m_pane;
     if (!pane)
         co_return std::nullopt;
     const bool accepted = co_await pane->enterHiddenMode(std::move(key));
@@ -398,31 +390,28 @@ QCoro::Task<std::optional<QString>> FilesNaming::verifyHiddenModeKey(QString key
 
 void FilesNaming::showKeyResetHint()
 {
-    if (m_model)
-        m_model->showToast(AppLanguageBundle::localized(
+    if (m_pane)
+        m_pane->showToast(AppLanguageBundle::localized(
                                QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。")),
                            false);
 }
 
 bool FilesNaming::showsHiddenModeButton() const
 {
-    return m_model && m_model->hiddenModeShow() == 1;
+    return m_pane && m_pane->hiddenModeShow() == 1;
 }
 
 void FilesNaming::setShowExitHiddenConfirm(bool show)
 {
-    if (m_showExitHiddenConfirm == show)
-        return;
-    m_showExitHiddenConfirm = show;
-    emit changed();
+    update(m_showExitHiddenConfirm, show, &FilesNaming::changed);
 }
 
 void FilesNaming::confirmExitHiddenMode()
 {
     setShowExitHiddenConfirm(false);
-    if (!m_model)
+    if (!m_pane)
         return;
-    auto task = m_model->exitHiddenMode();
+    auto task = m_pane->exitHiddenMode();
     Q_UNUSED(task);
 }
 
@@ -459,9 +448,9 @@ void FilesNaming::confirmHide()
 {
     const std::optional<HideConfirmRequest> request = std::exchange(m_hideConfirm, std::nullopt);
     emit changed();
-    if (!request || request->targets.isEmpty() || !m_model)
+    if (!request || request->targets.isEmpty() || !m_pane)
         return;
-    auto task = m_model->setHidden(request->targets, request->toHidden);
+    auto task = m_pane->setHidden(request->targets, request->toHidden);
     Q_UNUSED(task);
 }
 

@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
-#include "Quorvel/files/screen/PaneConnections.h"
+#include "Quorvel/files/screen/FilesScreenPart.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ class FilesViewModel;
 // the exit and hide confirmations. Each presentation is open while its piece of state is set,
 // and every way of closing it clears that state. Texts follow the pane and the language
 // (`changed`). Main thread.
-class FilesNaming : public QObject {
+class FilesNaming : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")
@@ -60,9 +60,8 @@ public:
     // The most items one batch rename takes.
     static constexpr qsizetype kBatchRenameCap = 500;
 
+    // Acts on the pane given by setPane (none: the dialogs do nothing).
     explicit FilesNaming(QObject *parent = nullptr);
-    // The pane the dialogs act on (none: they do nothing).
-    void setPane(FilesViewModel *pane);
 
     // Requests (keyboard, menus, context menus, selection bar).
     // The new-folder dialog, starting with an empty name.
@@ -157,10 +156,9 @@ signals:
     void changed();
 
 private:
+    void paneDidChange(FilesViewModel *pane) override;
     void hiddenModePromptDidChange();
 
-    QPointer<FilesViewModel> m_model;
-    PaneConnections m_connections;
     bool m_showNewFolder = false;
     std::optional<czk::FileItem> m_renameTarget;
     QString m_renameText;

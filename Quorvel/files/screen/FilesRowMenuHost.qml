@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel
 
 // Shows the context menu of a row or cell whenever the screen asks (a right-click on a row or
-// cell, a row's more button): one FilesOperationMenu over the screen's `rowMenuEntries`, at
+// cell, a row's more button): one FilesOperationMenu over the menus part's `rowMenuEntries`, at
 // the point asked for or at the pointer. Each showing is a new menu, gone once closed.
 Item {
     id: root
@@ -18,14 +18,14 @@ Item {
 
     // qmllint disable
     Connections {
-        target: root.view
+        target: root.view.menus
         function onRowMenuRequested(scenePos, atPointer) {
             if (root.menu)
                 root.menu.close();
             const menu = menuComponent.createObject(root, {
                 objectName: "rowContextMenu",
-                entries: root.view.rowMenuEntries,
-                handler: (path) => root.view.triggerRowMenuEntry(path)
+                entries: root.view.menus.rowMenuEntries,
+                handler: (path) => root.view.menus.triggerRowMenuEntry(path)
             });
             menu.closed.connect(() => {
                 if (root.menu === menu)

@@ -7,7 +7,7 @@ import Quorvel
 // background, 16 points in from the sides: "已选 N 项", the selection operations that fit the
 // bar's width, the duplicate lookup for one file, "更多" with the operations that did not fit
 // and the rarer ones, a divider, delete, and at the right end "取消选择". Every rule is the
-// screen's (`view`).
+// menus part's (`view.menus`), but "取消选择", which is the selection's.
 Rectangle {
     id: root
 
@@ -19,7 +19,7 @@ Rectangle {
     color: Colors.accentTint
 
     Binding {
-        target: root.view
+        target: root.view.menus
         property: "selectionBarWidth"
         value: root.width
     }
@@ -32,8 +32,8 @@ Rectangle {
     function openMoreMenu() {
         const menu = moreMenuComponent.createObject(root, {
             objectName: "selectionMoreMenu",
-            entries: root.view.openSelectionMoreMenu(),
-            handler: (path) => root.view.triggerMoreMenuEntry(path)
+            entries: root.view.menus.openSelectionMoreMenu(),
+            handler: (path) => root.view.menus.triggerMoreMenuEntry(path)
         });
         menu.closed.connect(() => {
             if (root.moreMenu === menu)
@@ -54,7 +54,7 @@ Rectangle {
             objectName: "selectionCount"
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 8
-            text: root.view.selectionCountText
+            text: root.view.menus.selectionCountText
             color: Colors.accent
             font.weight: Font.DemiBold
             FontScaled.size: 12
@@ -63,7 +63,7 @@ Rectangle {
         }
         // qmllint disable unqualified
         Repeater {
-            model: root.view.selectionBarButtons
+            model: root.view.menus.selectionBarButtons
 
             SelBarButton {
                 required property var modelData
@@ -71,17 +71,17 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 title: modelData.title
                 iconName: modelData.icon
-                onClicked: root.view.runSelectionOperation(modelData.id)
+                onClicked: root.view.menus.runSelectionOperation(modelData.id)
             }
         }
         // qmllint enable unqualified
         SelBarButton {
             objectName: "selectionDuplicates"
-            visible: root.view.showsDuplicateButton
+            visible: root.view.menus.showsDuplicateButton
             Layout.alignment: Qt.AlignVCenter
-            title: root.view.duplicateButtonTitle
+            title: root.view.menus.duplicateButtonTitle
             iconName: "client_search"
-            onClicked: root.view.lookUpCandidateDuplicates()
+            onClicked: root.view.menus.lookUpCandidateDuplicates()
         }
         AbstractButton {
             id: moreButton
@@ -132,10 +132,10 @@ Rectangle {
         SelBarButton {
             objectName: "selectionDelete"
             Layout.alignment: Qt.AlignVCenter
-            title: root.view.barDeleteTitle
+            title: root.view.menus.barDeleteTitle
             iconName: "client_delete"
             danger: true
-            onClicked: root.view.deleteSelectionFromBar()
+            onClicked: root.view.menus.deleteSelectionFromBar()
         }
         Item {
             Layout.fillWidth: true
@@ -151,7 +151,7 @@ Rectangle {
             rightPadding: 4
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("取消选择")
-            onClicked: root.view.clearSelection()
+            onClicked: root.view.selection.clearSelection()
 
             background: Rectangle {
                 radius: 6

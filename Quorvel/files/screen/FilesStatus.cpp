@@ -18,25 +18,24 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 FilesStatus::FilesStatus(QObject *parent)
-    : QObject(parent)
+    : FilesScreenPart(parent)
 {
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilesStatus::changed);
 }
 
-void FilesStatus::setPane(FilesViewModel *pane)
+void FilesStatus::paneDidChange(FilesViewModel *pane)
 {
-    if (!m_connections.rebind(m_pane, pane))
-        return;
     if (pane) {
-        for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged,
-                            &FilesViewModel::isSearchResultChanged, &FilesViewModel::currentDirectoryIdChanged,
-                            &FilesViewModel::selectionChanged, &FilesViewModel::toastChanged,
-                            &FilesViewModel::movingProgressChanged, &FilesViewModel::errorMessageChanged,
-                            &FilesViewModel::isDeletingChanged, &FilesViewModel::deletingCountChanged,
-                            &FilesViewModel::searchReportedCountChanged, &FilesViewModel::searchAvailableCountChanged})
-            m_connections << connect(pane, signal, this, &FilesStatus::changed);
+        relay(pane,
+              {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isSearchResultChanged,
+               &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
+               &FilesViewModel::toastChanged, &FilesViewModel::movingProgressChanged,
+               &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
+               &FilesViewModel::deletingCountChanged, &FilesViewModel::searchReportedCountChanged,
+               &FilesViewModel::searchAvailableCountChanged},
+              this, &FilesStatus::changed);
         if (AppEnvironment *env = pane->env())
-            m_connections << connect(env, &AppEnvironment::backgroundExtractChanged, this, &FilesStatus::changed);
+            relay(env, {&AppEnvironment::backgroundExtractChanged}, this, &FilesStatus::changed);
     }
     emit changed();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/files/screen/PaneConnections.h"
+#include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +19,7 @@ class FilesViewModel;
 // selection, receive note, background extraction). Everything is read from the pane and the
 // environment and announced again as `changed` when they change or the language does. Main
 // thread.
-class FilesStatus : public QObject {
+class FilesStatus : public quorvel::FilesScreenPart {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the file list screen")
@@ -41,9 +41,8 @@ public:
     enum StatusKind { NoStatus, MoveProgressStatus, ToastStatus };
     Q_ENUM(StatusKind)
 
+    // Shows the pane given by setPane (none: every text empty).
     explicit FilesStatus(QObject *parent = nullptr);
-    // The pane whose state the texts show (none: every text empty).
-    void setPane(FilesViewModel *pane);
 
     // ---- status overlay, notice, deletion
     int statusKind() const;
@@ -82,10 +81,9 @@ signals:
     void changed();
 
 private:
+    void paneDidChange(FilesViewModel *pane) override;
     bool moreCanLoad() const;
 
-    QPointer<FilesViewModel> m_pane;
-    PaneConnections m_connections;
     bool m_noticeShown = false;
 };
 

@@ -47,7 +47,7 @@ Item {
 
     Connections {
         target: root.model
-        function onRequestExtFilterDialogChanged() { screen.presentSuffixFilterDialog(root.Window.window) }
+        function onRequestExtFilterDialogChanged() { screen.frame.presentSuffixFilterDialog(root.Window.window) }
     }
     Connections {
         target: screen.status
@@ -70,7 +70,7 @@ Item {
 
         FilesToolbar {
             objectName: "headerRow"
-            visible: !screen.showsSelectionBar
+            visible: !screen.menus.showsSelectionBar
             z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 56
@@ -81,7 +81,7 @@ Item {
         // While items are selected the header row is the selection bar.
         FilesSelectionBar {
             objectName: "selectionBar"
-            visible: screen.showsSelectionBar
+            visible: screen.menus.showsSelectionBar
             z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 56
@@ -94,26 +94,26 @@ Item {
         }
         FilesReturnBar {
             objectName: "searchReturnBar"
-            visible: screen.showsSearchReturnBar
+            visible: screen.frame.showsSearchReturnBar
             Layout.fillWidth: true
             Layout.preferredHeight: 36
-            text: screen.searchReturnText
+            text: screen.frame.searchReturnText
             icon: "client_search"
-            onReturnRequested: screen.returnToSearch()
-            onCloseRequested: screen.dismissSearchReturn()
+            onReturnRequested: screen.frame.returnToSearch()
+            onCloseRequested: screen.frame.dismissSearchReturn()
         }
         FilesReturnBar {
             objectName: "historyReturnBar"
-            visible: screen.showsHistoryReturnBar
+            visible: screen.frame.showsHistoryReturnBar
             Layout.fillWidth: true
             Layout.preferredHeight: 36
-            text: screen.historyReturnText
-            onReturnRequested: screen.returnToHistory()
-            onCloseRequested: screen.dismissHistoryReturn()
+            text: screen.frame.historyReturnText
+            onReturnRequested: screen.frame.returnToHistory()
+            onCloseRequested: screen.frame.dismissHistoryReturn()
         }
         Flickable {
             objectName: "shortcutPillRow"
-            visible: screen.showsShortcutPills
+            visible: screen.frame.showsShortcutPills
             Layout.fillWidth: true
             Layout.preferredHeight: visible ? pills.implicitHeight + 10 + 2 : 0
             contentWidth: pills.implicitWidth + 2 * 16
@@ -136,8 +136,8 @@ Item {
                         required property var modelData
                         fileName: modelData.name
                         active: modelData.id === root.model.currentDirectoryId
-                        onClicked: screen.openShortcut(modelData.id)
-                        onRemoveRequested: screen.removeShortcut(modelData.id)
+                        onClicked: screen.frame.openShortcut(modelData.id)
+                        onRemoveRequested: screen.frame.removeShortcut(modelData.id)
                     }
                 }
                 // qmllint enable
@@ -162,7 +162,7 @@ Item {
             active: screen.uploadObserver !== null
             sourceComponent: UploadingHereBanner {
                 observer: screen.uploadObserver
-                directoryId: screen.uploadFolderId
+                directoryId: screen.frame.uploadFolderId
             }
         }
         // qmllint enable unqualified
@@ -202,7 +202,7 @@ Item {
                 view: screen
             }
             Binding {
-                target: screen
+                target: screen.drops
                 property: "paneLayout"
                 value: root.paneLayout
             }
@@ -216,7 +216,7 @@ Item {
         Loader {
             objectName: "pagerBar"
             Layout.fillWidth: true
-            active: screen.pagedMode && screen.pagerModel !== null
+            active: screen.frame.pagedMode && screen.pagerModel !== null
             visible: active
             sourceComponent: FilesPagerBar {
                 model: screen.pagerModel
@@ -224,13 +224,13 @@ Item {
         }
         // qmllint enable unqualified
         Rectangle {
-            visible: !screen.pagedMode
+            visible: !screen.frame.pagedMode
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: Colors.divider
         }
         FilesStatusLine {
-            visible: !screen.pagedMode
+            visible: !screen.frame.pagedMode
             Layout.fillWidth: true
             view: screen
             model: root.model

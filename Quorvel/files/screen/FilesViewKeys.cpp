@@ -177,16 +177,16 @@ bool FilesView::handleKeyDown(const QKeyEvent &event, QWindow *window)
     if (modifiers == Qt::ControlModifier) {
         switch (key) {
         case Qt::Key_A: m_model->selectAll(); return true;
-        case Qt::Key_C: copySelection(false); return true;
-        case Qt::Key_X: copySelection(true); return true;
-        case Qt::Key_V: paste(false); return true;
+        case Qt::Key_C: m_drops->copySelection(false); return true;
+        case Qt::Key_X: m_drops->copySelection(true); return true;
+        case Qt::Key_V: m_drops->paste(false); return true;
         default: return false;
         }
     }
     if (modifiers == (Qt::ControlModifier | Qt::AltModifier)) {
         if (key != Qt::Key_V)
             return false;
-        paste(true);
+        m_drops->paste(true);
         return true;
     }
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
@@ -260,11 +260,11 @@ bool FilesView::escapeOneLayer()
         return true;
     }
     if (!m_model->searchReturnKeyword().isEmpty()) {
-        dismissSearchReturn();
+        m_frame->dismissSearchReturn();
         return true;
     }
     if (m_model->historyReturnPending()) {
-        dismissHistoryReturn();
+        m_frame->dismissHistoryReturn();
         return true;
     }
     return false;
@@ -278,7 +278,7 @@ void FilesView::selectEdgeItem(bool last)
     const QString id = last ? items.last().id : items.first().id;
     m_model->setSelection({id});
     m_model->setSelectionAnchorId(id);
-    requestScrollTo(id);
+    m_bodies->requestScrollTo(id);
 }
 
 void FilesView::moveSelection(int rows, int columns, bool extending)
@@ -289,18 +289,18 @@ void FilesView::moveSelection(int rows, int columns, bool extending)
                          ? rows * std::max(1, gridColumnCount()) + columns
                          : rows + columns;
     if (const std::optional<QString> id = m_model->moveSelection(step, extending))
-        requestScrollTo(*id);
+        m_bodies->requestScrollTo(*id);
 }
 
 int FilesView::gridColumnCount() const
 {
-    if (m_gridCellFrames.isEmpty())
+    if (m_bodies->gridCellFrames().isEmpty())
         return 1;
     double top = std::numeric_limits<double>::max();
-    for (const QRectF &frame : m_gridCellFrames)
+    for (const QRectF &frame : m_bodies->gridCellFrames())
         top = std::min(top, frame.top());
     int count = 0;
-    for (const QRectF &frame : m_gridCellFrames)
+    for (const QRectF &frame : m_bodies->gridCellFrames())
         if (std::abs(frame.top() - top) < 1)
             ++count;
     return std::max(1, count);
@@ -310,7 +310,8 @@ bool FilesView::cycleActivePane(int step)
 {
     if (onCycleActivePane)
         return onCycleActivePane(step);
-    return m_paneLayout && m_paneLayout->cycleActivePane(step);
+    FilesWorkspaceModel *layout = m_drops->paneLayout();
+    return layout && layout->cycleActivePane(step);
 }
 
 } // namespace quorvel

@@ -21,13 +21,13 @@ void FilesView::runMenuAction(FilesMenuAction action)
     using A = FilesMenuAction;
     switch (action) {
     case A::newFolder: m_naming->beginNewFolder(); break;
-    case A::upload: chooseFilesToUpload(m_keyWindow); break;
+    case A::upload: m_opener->chooseFilesToUpload(m_keyWindow); break;
     case A::goUp:
         if (const std::optional<QString> parent = pane.parentDirectoryId())
             pane.navigate(*parent);
         break;
     case A::focusSearch: setSearchFocused(true); break;
-    case A::refresh: refresh(); break;
+    case A::refresh: m_frame->refresh(); break;
     case A::open:
         if (any)
             openItem(selected.first());
@@ -75,7 +75,7 @@ void FilesView::runMenuAction(FilesMenuAction action)
         break;
     case A::toggleShortcutPin: toggleShortcutPin(selected); break;
     case A::viewList:
-    case A::viewGrid: setViewMode(action == A::viewGrid); break;
+    case A::viewGrid: m_frame->setViewMode(action == A::viewGrid); break;
     case A::shortcutHelp:
         setShowMorePanel(false);
         if (AppEnvironment *env = pane.env())

@@ -6,9 +6,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/CancelToken.h"
 
 namespace quorvel {
@@ -20,20 +18,7 @@ void FilesView::connectOperations()
     if (!onRemarkItem)
         onRemarkItem = [this](const czk::FileItem &item) { showRemarkEditor(item); };
     if (!onRowMoreMenu)
-        onRowMoreMenu = [this](const czk::FileItem &item) { showRowMoreMenu(item); };
-    // The bar follows the selection, the items' flags, the pane kind and the shortcuts.
-    FilesViewModel *pane = m_model;
-    for (auto signal : {&FilesViewModel::selectionChanged, &FilesViewModel::itemsChanged,
-                        &FilesViewModel::isHistoryListChanged})
-        m_chromeConnections << connect(pane, signal, this, &FilesView::selectionBarChanged);
-    m_chromeConnections << connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this,
-                                   &FilesView::selectionBarChanged);
-    m_chromeConnections << connect(this, &FilesView::embedderChanged, this, &FilesView::selectionBarChanged);
-    // "已选 %lld 项" is formatted here, and the bar's split follows the titles as shown.
-    m_chromeConnections << connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this,
-                                   &FilesView::selectionBarChanged);
-    m_chromeConnections << connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this,
-                                   &FilesView::selectionBarChanged);
+        onRowMoreMenu = [this](const czk::FileItem &item) { m_menus->showRowMoreMenu(item); };
 }
 
 // ---- opening
@@ -189,7 +174,6 @@ void FilesView::setDuplicateLookupTargetID(std::optional<QString> id)
         return;
     m_duplicateLookupTargetID = std::move(id);
     emit operationsStateChanged();
-    emit selectionBarChanged();
 }
 
 void FilesView::lookUpDuplicates(const czk::FileItem &item)

@@ -1,12 +1,9 @@
-// FilesView: the context menu of a row or cell (also its more button's), the selection bar's
-// operations, its "更多" menu and its texts. The menus are entry lists rebuilt for each showing;
-// their buttons run the screen's operations.
+// FilesView: what the context menu of a row or cell (also its more button's), the selection bar
+// and its "更多" menu offer. The menus are entry lists rebuilt for each showing (by the menus
+// part); their buttons run the screen's operations.
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
-#include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/FontScale.h"
-#include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <algorithm>
@@ -97,6 +94,12 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
         };
     };
     const auto onTargets = [this, &targets](auto op) { return onItems(this, targets, op); };
+    const auto onOpener = [self, item](void (FilesOpener::*op)(const czk::FileItem &)) {
+        return [self, item, op] {
+            if (self)
+                (self->opener()->*op)(item);
+        };
+    };
 
     QList<Entry> menu;
     if (folder)
@@ -109,10 +112,10 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
         menu << Entry::button(QStringLiteral("打开预览"), QStringLiteral("client_open_file"), onItem(&FilesView::openItem));
     if (!folder && one && kEbookExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("电子书预览"), QStringLiteral("client_open_file"),
-                              onItem(&FilesView::openEbook));
+                              onOpener(&FilesOpener::openEbook));
     if (!folder && one && kArchiveExtensions.contains(ext))
         menu << Entry::button(QStringLiteral("云解压"), QStringLiteral("client_open_file"),
-                              onItem(&FilesView::openArchive));
+                              onOpener(&FilesOpener::openArchive));
     if (!folder && one && history && !item.parentId.isEmpty())
         menu << Entry::button(QStringLiteral("打开所在文件夹"), QStringLiteral("client_open_file"),
                               onItem(&FilesView::openEnclosingFolder));
@@ -150,7 +153,7 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                                       self->naming()->beginRename(item);
                               });
     if (one && !folder && kEditableExtensions.contains(ext))
-        menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onItem(&FilesView::openWebEditor));
+        menu << Entry::button(QStringLiteral("编辑"), QStringLiteral("client_edit"), onOpener(&FilesOpener::openWebEditor));
     menu << Entry::button(QStringLiteral("移动到…"), QStringLiteral("client_move"),
                           onTargets([](FilesView &v, const QList<czk::FileItem> &t) {
                               v.presentFolderPicker(FolderPickerMode::move, t);
@@ -208,75 +211,6 @@ QList<RowMenuEntry> FilesView::rowContextMenu(const czk::FileItem &item)
                               onTargets([](FilesView &v, const QList<czk::FileItem> &t) { v.requestDelete(t); }), true);
     return menu;
 }
-
-void FilesView::showRowMenu(const czk::FileItem &item, std::optional<QPointF> scenePos)
-{
-    m_rowMenu = rowContextMenu(item);
-    emit rowMenuChanged();
-    emit rowMenuRequested(scenePos.value_or(QPointF()), !scenePos.has_value());
-}
-
-void FilesView::openRowMenu(const QString &itemId, QPointF scenePos)
-{
-    if (!m_model)
-        return;
-    if (const std::optional<qsizetype> index = indexOfItem(itemId))
-        showRowMenu(m_model->items().at(*index), scenePos);
-}
-
-void FilesView::triggerRowMenuEntry(const QVariantList &path)
-{
-    trigger(m_rowMenu, path);
-}
-
-QVariantList FilesView::menuData(const QList<RowMenuEntry> &entries)
-{
-    QVariantList list;
-    list.reserve(entries.size());
-    for (const RowMenuEntry &entry : entries) {
-        QString kind;
-        switch (entry.kind) {
-        case RowMenuEntry::Kind::button:
-            kind = QStringLiteral("button");
-            break;
-        case RowMenuEntry::Kind::submenu:
-            kind = QStringLiteral("submenu");
-            break;
-        case RowMenuEntry::Kind::divider:
-            kind = QStringLiteral("divider");
-            break;
-        }
-        list << QVariantMap{{QStringLiteral("kind"), kind},
-                            {QStringLiteral("title"), entry.title},
-                            {QStringLiteral("icon"), entry.icon},
-                            {QStringLiteral("destructive"), entry.destructive},
-                            {QStringLiteral("children"), menuData(entry.children)}};
-    }
-    return list;
-}
-
-void FilesView::trigger(const QList<RowMenuEntry> &entries, const QVariantList &path)
-{
-    const QList<RowMenuEntry> *level = &entries;
-    for (qsizetype step = 0; step < path.size(); ++step) {
-        bool ok = false;
-        const qsizetype index = path.at(step).toLongLong(&ok);
-        if (!ok || index < 0 || index >= level->size())
-            return;
-        const RowMenuEntry &entry = level->at(index);
-        if (step + 1 == path.size()) {
-            if (entry.kind == RowMenuEntry::Kind::button && entry.action) {
-                // The entry's action may build another menu over this one.
-                const std::function<void()> action = entry.action;
-                action();
-            }
-            return;
-        }
-        level = &entry.children;
-    }
-}
-
-// ---- the selection bar
 
 QList<SelOp> FilesView::selectionOperations(const QList<czk::FileItem> &items)
 {
@@ -376,108 +310,6 @@ QList<RowMenuEntry> FilesView::selectionMoreMenu(const QList<SelOp> &core, const
                               run([](FilesView &v, Items t) { v.showProperties(t.first()); }));
     }
     return menu;
-}
-
-bool FilesView::showsSelectionBar() const
-{
-    return m_model && !m_model->selection().isEmpty();
-}
-
-void FilesView::setSelectionBarWidth(double width)
-{
-    if (width == m_selectionBarWidth)
-        return;
-    m_selectionBarWidth = width;
-    emit selectionBarChanged();
-}
-
-QString FilesView::selectionCountText() const
-{
-    const qint64 count = m_model ? m_model->selectedItems().size() : 0;
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"), count);
-}
-
-SelectionBarFit FilesView::selectionBarFit()
-{
-    const QList<czk::FileItem> items = m_model ? m_model->selectedItems() : QList<czk::FileItem>();
-    const double reserve = duplicateLookupCandidate() ? kDuplicateButtonReserve : 0;
-    const QList<SelOp> ops = selectionOperations(items);
-    // The estimate counts the characters of the titles as shown, in a bar as wide as it is at
-    // the normal text size: translations and larger text would otherwise push "更多", delete
-    // and "取消选择" out of the bar. In Simplified Chinese at the normal size nothing changes.
-    QList<SelOp> shownTitles = ops;
-    for (SelOp &op : shownTitles)
-        op.title = czk::AppLanguageBundle::localized(op.title);
-    const double scale = czk::FontScale::factor(AppFontScale::shared().level()) / czk::FontScale::factor(1);
-    const qsizetype fitting = fitSelectionBarOps(shownTitles, m_selectionBarWidth / scale, reserve).shown.size();
-    return {ops.mid(0, fitting), ops.mid(fitting)};
-}
-
-QVariantList FilesView::selectionBarButtons()
-{
-    QVariantList buttons;
-    for (const SelOp &op : selectionBarFit().shown)
-        buttons << QVariantMap{{QStringLiteral("id"), op.id},
-                               {QStringLiteral("title"), op.title},
-                               {QStringLiteral("icon"), op.icon}};
-    return buttons;
-}
-
-QString FilesView::duplicateButtonTitle() const
-{
-    const std::optional<czk::FileItem> candidate = duplicateLookupCandidate();
-    return candidate && m_duplicateLookupTargetID == candidate->id ? QStringLiteral("查找中…")
-                                                                   : QStringLiteral("查找重复文件");
-}
-
-QString FilesView::barDeleteTitle() const
-{
-    return m_model && m_model->isHistoryList() ? QStringLiteral("删除记录") : QStringLiteral("删除");
-}
-
-void FilesView::runSelectionOperation(const QString &id)
-{
-    if (!m_model)
-        return;
-    const QList<SelOp> ops = selectionOperations(m_model->selectedItems());
-    const auto found = std::find_if(ops.cbegin(), ops.cend(), [&](const SelOp &op) { return op.id == id; });
-    if (found != ops.cend() && found->action)
-        found->action();
-}
-
-void FilesView::lookUpCandidateDuplicates()
-{
-    if (const std::optional<czk::FileItem> candidate = duplicateLookupCandidate())
-        lookUpDuplicates(*candidate);
-}
-
-void FilesView::deleteSelectionFromBar()
-{
-    if (!m_model)
-        return;
-    const QList<czk::FileItem> items = m_model->selectedItems();
-    if (!items.isEmpty())
-        requestBarDelete(items);
-}
-
-QVariantList FilesView::openSelectionMoreMenu()
-{
-    const QList<czk::FileItem> items = m_model ? m_model->selectedItems() : QList<czk::FileItem>();
-    QList<SelOp> core;
-    QList<SelOp> info;
-    for (const SelOp &op : selectionBarFit().overflow) {
-        if (op.group == SelOpGroup::core)
-            core << op;
-        else if (op.group == SelOpGroup::info)
-            info << op;
-    }
-    m_moreMenu = selectionMoreMenu(core, info, items);
-    return menuData(m_moreMenu);
-}
-
-void FilesView::triggerMoreMenuEntry(const QVariantList &path)
-{
-    trigger(m_moreMenu, path);
 }
 
 } // namespace quorvel

@@ -1,6 +1,5 @@
-// FilesView: the screen's presentation state and the rules of its frame (pane switch, lifecycle
-// hooks, menu-command observer, search field, toolbar layout, filter title, content state,
-// return bars).
+// FilesView: the screen's presentation state (pane switch, lifecycle hooks, menu-command
+// observer, dialog flags, search field).
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -41,22 +40,22 @@ void FilesView::setModel(FilesViewModel *model)
         disconnect(connection);
     m_chromeConnections.clear();
     m_model = model;
-    installDirectoryScrollHooks();
+    // The parts are given the pane in this order, which is also the order in which they hear
+    // of its changes: the scroll memory before the screen's frame, the frame before the bodies.
+    m_scroll->setPane(model);
     if (m_paneHelpers)
         m_paneHelpers.release()->deleteLater();
-    if (model) {
-        // The scroll memory follows what the list shows: the folder, its loading, the pages
-        // below the first, the view mode and the search page.
-        for (auto signal : {&FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::isLoadingChanged,
-                            &FilesViewModel::itemsChanged, &FilesViewModel::viewModeChanged,
-                            &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged,
-                            &FilesViewModel::searchScrollIDChanged})
-            m_chromeConnections << connect(model, signal, this, &FilesView::activateScrollMemory);
+    if (model)
         connectChrome();
-        connectBodies();
+    m_bodies->setPane(model);
+    m_selection->setPane(model);
+    m_frame->setPane(model);
+    m_drops->setPane(model);
+    m_menus->setPane(model);
+    m_opener->setPane(model);
+    if (model) {
         m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
                                        &FilesView::hiddenModeDidChange);
-        connectClipboardAndDrops();
         connectOperations();
         m_paneHelpers = std::make_unique<QObject>();
         m_sortFilterModel = new SortFilterPanelModel(model, m_paneHelpers.get());
@@ -69,7 +68,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_status->setPane(model);
     m_naming->setPane(model);
     m_sheets->setPane(model);
-    activateScrollMemory();
+    m_scroll->activateScrollMemory();
     emit modelChanged();
     emit chromeChanged();
 }
@@ -107,6 +106,7 @@ void FilesView::setCloudModel(QObject *model)
     if (m_cloudModel == model)
         return;
     m_cloudModel = model;
+    m_opener->setCloudModel(model);
     emit embedderChanged();
 }
 
@@ -115,7 +115,7 @@ void FilesView::setCloudModel(QObject *model)
 void FilesView::paneDidAppear()
 {
     m_onScreen = true;
-    installDirectoryScrollHooks();
+    m_scroll->installDirectoryScrollHooks();
     if (m_handlesGlobalCommands)
         globalCommandsDidChange(true);
     if (m_model && m_model->env())
@@ -126,16 +126,11 @@ void FilesView::paneDidAppear()
 void FilesView::paneDidDisappear()
 {
     m_onScreen = false;
-    finishDropSession();
-    if (m_directoryCaptureOwner) {
-        m_directoryCaptureOwner->willNavigateDirectory = nullptr;
-        m_directoryCaptureOwner->directoryContentDidChange = nullptr;
-        m_directoryCaptureOwner = nullptr;
-    }
+    m_drops->finishDropSession();
+    m_scroll->releaseDirectoryHooks();
     if (m_removeKeyMonitor)
         std::exchange(m_removeKeyMonitor, nullptr)();
-    m_marqueeScroller->stop();
-    m_marquee.cancel();
+    m_selection->cancelMarquee();
     removeMenuActionObserver();
 }
 
@@ -283,43 +278,6 @@ void FilesView::pendingArchiveReopenDidChange()
     env->clearPendingArchiveReopen();
 }
 
-void FilesView::presentSuffixFilterDialog(QQuickWindow *window)
-{
-    if (!m_model || !m_model->requestExtFilterDialog() || m_suffixDialogShown || !window)
-        return;
-    SheetHost *host = SheetHost::of(window);
-    if (!host)
-        return;
-    m_suffixDialogShown = true;
-    QPointer<FilesView> self(this);
-    auto ask = [](QPointer<FilesView> self, SheetHost *host, QString initial) -> QCoro::Task<void> {
-        const std::optional<QString> suffix = co_await SuffixFilterDialogModel::ask(*host, initial);
-        if (!self)
-            co_return;
-        self->m_suffixDialogShown = false;
-        if (suffix)
-            self->applySuffixFilter(*suffix);
-        else
-            self->cancelSuffixFilter();
-    };
-    auto task = ask(self, host, m_model->extFilter());
-    Q_UNUSED(task);
-}
-
-void FilesView::applySuffixFilter(const QString &text)
-{
-    if (!m_model)
-        return;
-    m_model->applyExtFilter(text);
-    m_model->setRequestExtFilterDialog(false);
-}
-
-void FilesView::cancelSuffixFilter()
-{
-    if (m_model)
-        m_model->setRequestExtFilterDialog(false);
-}
-
 // ---- search field
 
 void FilesView::setSearchFocused(bool focused)
@@ -397,181 +355,6 @@ void FilesView::endSearchEditing()
     setShowSearchHistory(false);
 }
 
-// ---- toolbar and bars
-
-int FilesView::toolbarLayoutFor(double available, double fullWidth, double compactWithSwitchWidth)
-{
-    if (fullWidth <= available)
-        return FullToolbar;
-    if (compactWithSwitchWidth <= available)
-        return CompactWithViewSwitch;
-    return CompactToolbar;
-}
-
-void FilesView::setViewMode(bool grid)
-{
-    if (!m_model)
-        return;
-    const czk::FileListViewMode old = m_model->viewMode();
-    m_model->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
-    m_model->viewModeDidChange(old);
-}
-
-void FilesView::refresh()
-{
-    if (!m_model)
-        return;
-    QPointer<FilesViewModel> pane = m_model;
-    QMetaObject::invokeMethod(this, [pane] {
-        if (!pane)
-            return;
-        auto task = pane->reload(false);
-        Q_UNUSED(task);
-    }, Qt::QueuedConnection);
-}
-
-void FilesView::clearFilter()
-{
-    if (m_model)
-        m_model->applyTypeFilter(czk::FileTypeFilter::all);
-}
-
-QString FilesView::filterTitle(czk::FileTypeFilter filter)
-{
-    switch (filter) {
-    case czk::FileTypeFilter::all: return {};
-    case czk::FileTypeFilter::document: return QStringLiteral("文档");
-    case czk::FileTypeFilter::image: return QStringLiteral("图片");
-    case czk::FileTypeFilter::audio: return QStringLiteral("音频");
-    case czk::FileTypeFilter::video: return QStringLiteral("视频");
-    case czk::FileTypeFilter::archive: return QStringLiteral("压缩包");
-    case czk::FileTypeFilter::application: return QStringLiteral("软件");
-    case czk::FileTypeFilter::book: return QStringLiteral("书籍");
-    }
-    return {};
-}
-
-QString FilesView::activeFilterTitle() const
-{
-    if (!m_model)
-        return {};
-    if (!m_model->extFilter().isEmpty())
-        return m_model->extFilter();
-    return AppLanguageBundle::localized(filterTitle(m_model->typeFilter()));
-}
-
-bool FilesView::typeFilterDot() const
-{
-    return m_model && m_model->typeFilter() != czk::FileTypeFilter::all;
-}
-
-bool FilesView::isGrid() const
-{
-    return m_model && m_model->viewMode() == czk::FileListViewMode::grid;
-}
-
-int FilesView::contentState() const
-{
-    if (!m_model)
-        return EmptyContent;
-    if (m_model->isLoading() && m_model->items().isEmpty())
-        return LoadingContent;
-    return m_model->items().isEmpty() ? EmptyContent : ItemsContent;
-}
-
-QString FilesView::emptyStateTitle() const
-{
-    if (!m_model)
-        return {};
-    if (m_model->isSearchResult())
-        return AppLanguageBundle::localized(QStringLiteral("没有找到相关文件"));
-    if (m_model->isHistoryList()) {
-        if (const auto kind = m_model->historyKind())
-            return FilesViewModel::historyEmptyText(*kind == FilesViewModel::HistoryKind::receive);
-        return AppLanguageBundle::localized(QStringLiteral("暂无记录"));
-    }
-    return AppLanguageBundle::localized(QStringLiteral("此文件夹为空"));
-}
-
-bool FilesView::showsSearchReturnBar() const
-{
-    return m_model && !m_model->searchReturnKeyword().isEmpty() && !m_model->isSearchResult();
-}
-
-QString FilesView::searchReturnText() const
-{
-    return m_model ? AppLanguageBundle::localizedFormat(QStringLiteral("返回搜索“%@”结果"), m_model->searchReturnKeyword())
-                   : QString();
-}
-
-void FilesView::returnToSearch()
-{
-    if (m_model)
-        m_model->returnToSearchResult();
-}
-
-void FilesView::dismissSearchReturn()
-{
-    if (!m_model)
-        return;
-    m_model->setSearchReturnKeyword(QString());
-    m_model->searchReturnKeywordDidChange();
-}
-
-bool FilesView::showsHistoryReturnBar() const
-{
-    return m_model && m_model->historyReturnPending() && !m_model->isHistoryList();
-}
-
-QString FilesView::historyReturnText() const
-{
-    QString title;
-    if (m_model && m_model->historyKind())
-        title = AppLanguageBundle::localized(*m_model->historyKind() == FilesViewModel::HistoryKind::receive
-                                                 ? QStringLiteral("接收记录")
-                                                 : QStringLiteral("上传记录"));
-    return AppLanguageBundle::localizedFormat(QStringLiteral("返回%@"), title);
-}
-
-void FilesView::returnToHistory()
-{
-    if (m_model)
-        m_model->returnToHistoryList();
-}
-
-void FilesView::dismissHistoryReturn()
-{
-    if (m_model)
-        m_model->setHistoryReturnPending(false);
-}
-
-bool FilesView::showsShortcutPills() const
-{
-    return m_model && !m_shortcuts->items().isEmpty() && !m_model->isSearchResult() && !m_model->starredOnly()
-           && !m_model->isHistoryList();
-}
-
-void FilesView::openShortcut(const QString &id)
-{
-    if (m_model)
-        m_model->navigate(id);
-}
-
-void FilesView::removeShortcut(const QString &id)
-{
-    m_shortcuts->remove(id);
-}
-
-QString FilesView::uploadFolderId() const
-{
-    return m_model && m_model->canUploadHere() ? m_model->currentDirectoryId() : QString();
-}
-
-bool FilesView::pagedMode() const
-{
-    return !m_model || m_model->usesPagedLists();
-}
-
 // ---- selection helpers
 
 std::optional<czk::FileItem> FilesView::duplicateLookupCandidate() const
@@ -602,7 +385,7 @@ bool FilesView::listCheckboxesPreference() const
 
 int FilesView::folderNameClickActionValue() const
 {
-    return folderNameClickAction && folderNameClickAction() == FolderNameClickAction::open ? 1 : 0;
+    return m_bodies->folderNameClickChoice() == FolderNameClickAction::open ? 1 : 0;
 }
 
 } // namespace quorvel

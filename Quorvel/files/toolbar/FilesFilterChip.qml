@@ -8,7 +8,7 @@ Rectangle {
     id: root
 
     required property FilesScreen view
-    readonly property string title: root.view.activeFilterTitle
+    readonly property string title: root.view.frame.activeFilterTitle
 
     objectName: "filterChip"
     implicitWidth: 10 + row.implicitWidth + 6
@@ -40,7 +40,7 @@ Rectangle {
             padding: 0
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("清除筛选，返回全部")
-            onClicked: root.view.clearFilter()
+            onClicked: root.view.frame.clearFilter()
             contentItem: SystemSymbol {
                 name: "xmark.circle.fill"
                 size: AppFontScale.scaledSize(12, AppFontScale.level)

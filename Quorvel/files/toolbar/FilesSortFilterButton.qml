@@ -36,7 +36,7 @@ IconButton {
     }
     Rectangle {
         objectName: "typeFilterDot"
-        visible: root.view.typeFilterDot
+        visible: root.view.frame.typeFilterDot
         x: root.width - width / 2 + 5 - 3
         y: -5 + 3 - height / 2
         width: 6

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Quorvel
 
 // `FilesView.toolbarRows`: of the full toolbar, the compact one with the list/grid switch and
-// the compact one, the first whose width fits is shown (the screen's toolbarLayoutFor over
+// the compact one, the first whose width fits is shown (the frame's toolbarLayoutFor over
 // the widths each needs). `uploadRequested` and `documentRequested` are the create entries
 // whose work the screen does.
 Item {
@@ -14,13 +14,13 @@ Item {
     // The workspace whose arrangement the pane layout button edits; none: no such button.
     property FilesWorkspaceModel paneLayout: null
 
-    readonly property int layout: root.view.toolbarLayoutFor(root.width, full.requiredWidth, compactSwitch.requiredWidth)
+    readonly property int layout: root.view.frame.toolbarLayoutFor(root.width, full.requiredWidth, compactSwitch.requiredWidth)
 
     signal uploadRequested()
     signal documentRequested(int kind)
 
-    onUploadRequested: root.view.chooseFilesToUpload(root.Window.window)
-    onDocumentRequested: (kind) => root.view.createOnlineDocumentOfKind(kind)
+    onUploadRequested: root.view.opener.chooseFilesToUpload(root.Window.window)
+    onDocumentRequested: (kind) => root.view.opener.createOnlineDocumentOfKind(kind)
 
     implicitWidth: full.requiredWidth
     implicitHeight: 56
@@ -32,7 +32,7 @@ Item {
         // Its width with the search field at its narrowest.
         readonly property real requiredWidth: full.implicitWidth - (210 - 130) + 2 * 16
 
-        visible: root.layout === FilesScreen.FullToolbar
+        visible: root.layout === FilesFrame.FullToolbar
         x: 16
         width: root.width - 2 * 16
         anchors.verticalCenter: parent.verticalCenter
@@ -77,7 +77,7 @@ Item {
             Layout.preferredWidth: 0
         }
         FilesFilterChip {
-            visible: root.view.activeFilterTitle.length > 0
+            visible: root.view.frame.activeFilterTitle.length > 0
             Layout.alignment: Qt.AlignVCenter
             view: root.view
         }
@@ -102,7 +102,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             asset: "client_refresh"
             accessibleName: qsTr("刷新")
-            onClicked: root.view.refresh()
+            onClicked: root.view.frame.refresh()
             AppHelp {
                 text: qsTr("刷新")
             }
@@ -159,7 +159,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             asset: "client_refresh"
             accessibleName: qsTr("刷新")
-            onClicked: compact.view.refresh()
+            onClicked: compact.view.frame.refresh()
             AppHelp {
                 text: qsTr("刷新")
             }
@@ -189,7 +189,7 @@ Item {
         view: root.view
         paneLayout: root.paneLayout
         viewSwitch: true
-        visible: root.layout === FilesScreen.CompactWithViewSwitch
+        visible: root.layout === FilesFrame.CompactWithViewSwitch
         onUploadRequested: root.uploadRequested()
         onDocumentRequested: (kind) => root.documentRequested(kind)
     }
@@ -200,7 +200,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         view: root.view
         paneLayout: root.paneLayout
-        visible: root.layout === FilesScreen.CompactToolbar
+        visible: root.layout === FilesFrame.CompactToolbar
         onUploadRequested: root.uploadRequested()
         onDocumentRequested: (kind) => root.documentRequested(kind)
     }

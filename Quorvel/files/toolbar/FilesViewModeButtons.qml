@@ -13,14 +13,14 @@ Row {
         objectName: "listModeButton"
         asset: "client_list_mode"
         accessibleName: qsTr("列表")
-        active: !root.view.isGrid
-        onClicked: root.view.setViewMode(false)
+        active: !root.view.frame.isGrid
+        onClicked: root.view.frame.setViewMode(false)
     }
     IconButton {
         objectName: "gridModeButton"
         asset: "client_thumbnail_mode"
         accessibleName: qsTr("缩略图")
-        active: root.view.isGrid
-        onClicked: root.view.setViewMode(true)
+        active: root.view.frame.isGrid
+        onClicked: root.view.frame.setViewMode(true)
     }
 }

@@ -91,13 +91,13 @@ TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
     h.press(content, QPointF(700, 60));
     h.moveTo(content, QPointF(700, 64));
     h.moveTo(content, QPointF(700, 68));
-    EXPECT_FALSE(view.hasMarqueeRect());
+    EXPECT_FALSE(view.selection()->hasMarqueeRect());
     h.moveTo(content, QPointF(700, 72));
     h.moveTo(content, QPointF(700, 110));
-    EXPECT_TRUE(view.hasMarqueeRect());
+    EXPECT_TRUE(view.selection()->hasMarqueeRect());
     h.release(content, QPointF(700, 110));
     h.settle();
-    EXPECT_FALSE(view.hasMarqueeRect());
+    EXPECT_FALSE(view.selection()->hasMarqueeRect());
     EXPECT_EQ(pane->selection(), (QSet<QString>{pane->items()[1].id, pane->items()[2].id}));
 
     // A click below the rows clears the selection.
@@ -147,18 +147,18 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(waitUntil([&] {
         h.settle();
-        return view.listUpper() == 28;
+        return view.bodies()->listUpper() == 28;
     }));
     EXPECT_EQ(windowRows(root).size(), 28);
     // Only the rows the viewport shows are drawn: 600 points show 12.5 rows.
     EXPECT_EQ(all(root, QStringLiteral("listRow")).size(), 13);
     // The folder's remembered position (the top) is restored first.
-    ASSERT_TRUE(waitUntil([&] { return !view.directoryScrollMemory().pendingRestoreKey; }));
+    ASSERT_TRUE(waitUntil([&] { return !view.scroll()->directoryScrollMemory().pendingRestoreKey; }));
     auto *flick = h.require(QStringLiteral("listFlickable"));
     flick->setProperty("contentY", 4800);
     ASSERT_TRUE(waitUntil([&] {
         h.settle();
-        return view.listLower() == 88;
+        return view.bodies()->listLower() == 88;
     }));
     EXPECT_EQ(windowRows(root).size(), 128 - 88);
     const QList<QQuickItem *> drawn = all(root, QStringLiteral("listRow"));
@@ -168,7 +168,7 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
         EXPECT_TRUE(position >= 100 && position < 113) << position;
     }
     expectDrawnRowsShowTheirEntries(root, *pane);
-    EXPECT_TRUE(view.showBackToTop());
+    EXPECT_TRUE(view.scroll()->showBackToTop());
     EXPECT_TRUE(waitUntil([&] {
         h.settle();
         return h.require(QStringLiteral("backToTop"))->opacity() == 1;
@@ -176,7 +176,7 @@ TEST_F(FilesBodiesScreenTest, OnlyTheWindowOfALongListExists)
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("backToTop"))), QStringLiteral("回到顶部"));
 
     // The keyboard's target 150 rows down: its row comes into view.
-    view.requestScrollTo(pane->items()[150].id);
+    view.bodies()->requestScrollTo(pane->items()[150].id);
     h.settle();
     EXPECT_EQ(flick->property("contentY").toDouble(), 151 * 48 - 600);
     EXPECT_EQ(h.require(QStringLiteral("kbdScrollMarker"))->y(), 150 * 48);
@@ -193,10 +193,10 @@ TEST_F(FilesBodiesScreenTest, TheGrid)
     ScreenHarness h;
     QQuickItem *root = show(h, "FilesGridBody", view, *pane, QSize(632, 420));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(view.gridColumns(), 5);
+    EXPECT_EQ(view.bodies()->gridColumns(), 5);
     const QList<QQuickItem *> cells = all(root, QStringLiteral("gridCell"));
     ASSERT_EQ(cells.size(), 7);
-    EXPECT_EQ(cells[1]->x(), 16 + view.gridCellWidth() + 8);
+    EXPECT_EQ(cells[1]->x(), 16 + view.bodies()->gridCellWidth() + 8);
     h.writeVariants(QStringLiteral("FilesGridBody"));
 }
 

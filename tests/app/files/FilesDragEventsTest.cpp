@@ -160,7 +160,7 @@ TEST_F(FilesDragEventsTest, AMovePayloadOnAFolderRowMovesOnlyWhenTheDragIsFromTh
     QStringList expected = moved;
     expected.sort();
     EXPECT_EQ(there, expected);
-    EXPECT_FALSE(m_view->activeFolderDropTargetId()) << "the drop ends the row's highlight";
+    EXPECT_FALSE(m_view->drops()->activeFolderDropTargetId()) << "the drop ends the row's highlight";
 }
 
 TEST_F(FilesDragEventsTest, FileUrlsOnAFolderRowUploadIntoTheShownFolderAndMoveNothing)
@@ -187,10 +187,10 @@ TEST_F(FilesDragEventsTest, FileUrlsOnAFolderRowUploadIntoTheShownFolderAndMoveN
     mime.setData(kMoveType, CrumbDrag::encode(fileIds().mid(0, 1), {m_folder}).toUtf8());
 
     bool paneLit = false;
-    QObject::connect(m_view.get(), &FilesView::dropStateChanged, [&] { paneLit = paneLit || m_view->isDropTargeted(); });
+    QObject::connect(m_view->drops(), &FilesDrops::dropStateChanged, [&] { paneLit = paneLit || m_view->drops()->isDropTargeted(); });
     EXPECT_TRUE(dropFromOutside(h.window(), centre(h, QStringLiteral("row-%1").arg(folderRow)), mime));
     EXPECT_TRUE(paneLit) << "files over a folder row light up the pane";
-    EXPECT_FALSE(m_view->isDropTargeted()) << "the drop ends it";
+    EXPECT_FALSE(m_view->drops()->isDropTargeted()) << "the drop ends it";
     ASSERT_TRUE(waitUntil([&] {
         const auto &tasks = env().uploadEngine().tasks();
         return std::any_of(tasks.cbegin(), tasks.cend(),
@@ -260,7 +260,7 @@ TEST_F(FilesDragEventsTest, AnObserverInAFlickableReportsOncePerTurnAndTheMemory
               nullptr);
     h.settle();
     QQuickItem *flick = h.require(QStringLiteral("flick"));
-    const auto &metrics = m_view->listMetrics();
+    const auto &metrics = m_view->bodies()->listMetrics();
 
     // Three scrolls in one turn: no report yet, then one with the last offset, and no other.
     for (const double y : {120.0, 480.0, 900.0})
@@ -268,9 +268,9 @@ TEST_F(FilesDragEventsTest, AnObserverInAFlickableReportsOncePerTurnAndTheMemory
     EXPECT_EQ(metrics.offset, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(metrics.offset, 900);
-    EXPECT_FALSE(m_view->showBackToTop())
+    EXPECT_FALSE(m_view->scroll()->showBackToTop())
         << "the button follows the pane's rows (a few, all on screen), not this Flickable's 5000 points";
-    m_view->listMetrics().offset = -1;
+    m_view->bodies()->listMetrics().offset = -1;
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(metrics.offset, -1) << "the absorbed changes report nothing more";

@@ -151,7 +151,7 @@ TEST_F(FilesDropRoutingTest, FilesReachTheWindowsDropZoneAndAreUploadedOnceIntoT
     // Over a folder row too: the window's zone takes files wherever the pointer is in the pane.
     const QPointF onRows = m_h->sceneRect(m_h->require(QStringLiteral("contentArea"))).topLeft() + QPointF(200, 60);
     ASSERT_TRUE(dragOver(m_h->window(), onRows, *files));
-    EXPECT_TRUE(screen()->isDropTargeted());
+    EXPECT_TRUE(screen()->drops()->isDropTargeted());
     ASSERT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), QStringLiteral("释放即可上传到「drops」"));
     EXPECT_TRUE(m_h->require(QStringLiteral("dropOverlayUploadImage"))->isVisible());
@@ -159,7 +159,7 @@ TEST_F(FilesDropRoutingTest, FilesReachTheWindowsDropZoneAndAreUploadedOnceIntoT
     m_h->writeVariants(QStringLiteral("FilesView-drop-upload"));
 
     EXPECT_TRUE(dropThere(m_h->window(), onRows, *files));
-    EXPECT_FALSE(screen()->isDropTargeted());
+    EXPECT_FALSE(screen()->drops()->isDropTargeted());
     EXPECT_TRUE(overlayHidden());
     EXPECT_EQ(m_toasts.value(0), QStringLiteral("已接收 2 个本地项目，正在添加上传任务")) << "the zone counts files";
     const QStringList expected{QStringLiteral("a b.txt"), QStringLiteral("报告 100%.txt")};
@@ -173,7 +173,7 @@ TEST_F(FilesDropRoutingTest, FilesReachTheWindowsDropZoneAndAreUploadedOnceIntoT
     links.setUrls({QUrl(QStringLiteral("https://example.com/a.txt"))});
     EXPECT_FALSE(dragOver(m_h->window(), emptyArea(), links));
     EXPECT_FALSE(dropThere(m_h->window(), emptyArea(), links));
-    EXPECT_FALSE(screen()->showsDropOverlay());
+    EXPECT_FALSE(screen()->drops()->showsDropOverlay());
     EXPECT_TRUE(m_toasts.isEmpty());
 
     // A hidden pane leaves the window's zones.
@@ -188,7 +188,7 @@ TEST_F(FilesDropRoutingTest, ThePanesOwnDropAreaCountsTheDroppedItemsAndSaysWhen
     const QByteArray second = localFile(QStringLiteral("two.txt"));
     const auto files = filesFromFileManager({first, second, first});
     ASSERT_TRUE(dragOver(m_h->window(), emptyArea(), *files));
-    EXPECT_TRUE(screen()->isDropTargeted());
+    EXPECT_TRUE(screen()->drops()->isDropTargeted());
     EXPECT_TRUE(overlayShown());
     EXPECT_TRUE(dropThere(m_h->window(), emptyArea(), *files));
     EXPECT_EQ(m_toasts.value(0), QStringLiteral("已接收 3 个本地项目，正在添加上传任务")) << "each dropped item counts";
@@ -226,16 +226,16 @@ TEST_F(FilesDropRoutingTest, CloudEntriesFromAnotherPaneMoveHereAndThePanesOwnDr
     InternalDragPayload payload({{kMoveType, drag.value(kMoveType).toString().toUtf8()}});
 
     // The pane's own drag over its background: no overlay, refused.
-    CrumbDrag::makeDragMimeData(moved, {elsewhere}, screen()->dragPaneId());
+    CrumbDrag::makeDragMimeData(moved, {elsewhere}, screen()->drops()->dragPaneId());
     enterFromThisProcess(emptyArea());
-    EXPECT_FALSE(screen()->isInternalMoveDropTargeted());
-    EXPECT_FALSE(screen()->showsDropOverlay());
+    EXPECT_FALSE(screen()->drops()->isInternalMoveDropTargeted());
+    EXPECT_FALSE(screen()->drops()->showsDropOverlay());
     EXPECT_EQ(finishFromThisProcess(), int(Qt::IgnoreAction));
 
     // From another pane: the move look, then moved into the shown folder.
     CrumbDrag::makeDragMimeData(moved, {elsewhere}, otherPane);
     enterFromThisProcess(emptyArea());
-    EXPECT_TRUE(screen()->isInternalMoveDropTargeted());
+    EXPECT_TRUE(screen()->drops()->isInternalMoveDropTargeted());
     ASSERT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), QStringLiteral("释放即可移动到「drops」"));
     EXPECT_TRUE(m_h->require(QStringLiteral("dropOverlayMoveIcon"))->isVisible());
@@ -253,7 +253,7 @@ TEST_F(FilesDropRoutingTest, CloudEntriesFromAnotherPaneMoveHereAndThePanesOwnDr
     // Another pane's drag from the folder this pane shows: refused, no overlay.
     CrumbDrag::makeDragMimeData(moved, {m_folder}, otherPane);
     enterFromThisProcess(emptyArea());
-    EXPECT_FALSE(screen()->showsDropOverlay());
+    EXPECT_FALSE(screen()->drops()->showsDropOverlay());
     EXPECT_EQ(finishFromThisProcess(), int(Qt::IgnoreAction));
 
     // The same payload from another program is never read.
@@ -269,23 +269,23 @@ TEST_F(FilesDropRoutingTest, InAWorkspaceOfSeveralPanesFolderRowsTakeNoDropsAndT
     FilesWorkspaceModel workspace({m_pane.get()}, &owner, "activeFilesPane", env().defaults());
     m_h->require(QStringLiteral("filesView"))->setProperty("paneLayout", QVariant::fromValue(&workspace));
     FilesView *view = screen();
-    ASSERT_EQ(view->paneLayout(), &workspace);
+    ASSERT_EQ(view->drops()->paneLayout(), &workspace);
     const auto folder = std::find_if(m_pane->items().cbegin(), m_pane->items().cend(),
                                      [](const czk::FileItem &item) { return item.isFolder; });
     ASSERT_NE(folder, m_pane->items().cend());
     CrumbDrag::makeDragMimeData({QStringLiteral("x")}, {kDocs}, QUuid::createUuid());
-    view->setInternalMoveDropTargeted(true);
-    view->setFolderDropTarget(*folder, true);
+    view->drops()->setInternalMoveDropTargeted(true);
+    view->drops()->setFolderDropTarget(*folder, true);
 
     // One pane: the row takes the drag, the pane's overlay gives way to the row's mark.
     EXPECT_TRUE(view->makeListRow(*folder).allowsFolderDrop);
-    EXPECT_FALSE(view->showsDropOverlay());
+    EXPECT_FALSE(view->drops()->showsDropOverlay());
     // Two panes: rows take no drops, the pane's overlay stays.
     workspace.setLayout(QStringLiteral("columns2"));
     EXPECT_FALSE(view->makeListRow(*folder).allowsFolderDrop);
-    EXPECT_TRUE(view->showsDropOverlay());
+    EXPECT_TRUE(view->drops()->showsDropOverlay());
     workspace.setLayout(QStringLiteral("single"));
-    view->clearDropTargets();
+    view->drops()->clearDropTargets();
     m_h.reset();
 }
 

@@ -231,41 +231,41 @@ TEST_F(FilesViewBodiesTest, TheListWindowBackToTopAndKeyboardTargetFollowTheOffs
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 200);
     auto pane = paneShowing(many, 200);
     FilesView view(*pane);
-    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 48))) << "the starting window";
+    EXPECT_EQ(view.bodies()->listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 48))) << "the starting window";
     auto list = std::make_shared<ListDouble>();
     list->content = 200 * 48;
     view.resolveScrollTarget(list);
 
-    view.listScrollOffsetDidChange(4800, 600);
-    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(88, 128)));
-    EXPECT_TRUE(view.showBackToTop());
-    view.listScrollOffsetDidChange(600, 600);
-    EXPECT_FALSE(view.showBackToTop()) << "exactly one viewport";
-    view.listScrollOffsetDidChange(601, 600);
-    EXPECT_TRUE(view.showBackToTop()) << "one point beyond";
-    view.listScrollOffsetDidChange(-40, 600);
-    EXPECT_EQ(view.listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 28)));
-    EXPECT_FALSE(view.showBackToTop());
+    view.bodies()->listScrollOffsetDidChange(4800, 600);
+    EXPECT_EQ(view.bodies()->listVisibleRange(), (std::pair<qsizetype, qsizetype>(88, 128)));
+    EXPECT_TRUE(view.scroll()->showBackToTop());
+    view.bodies()->listScrollOffsetDidChange(600, 600);
+    EXPECT_FALSE(view.scroll()->showBackToTop()) << "exactly one viewport";
+    view.bodies()->listScrollOffsetDidChange(601, 600);
+    EXPECT_TRUE(view.scroll()->showBackToTop()) << "one point beyond";
+    view.bodies()->listScrollOffsetDidChange(-40, 600);
+    EXPECT_EQ(view.bodies()->listVisibleRange(), (std::pair<qsizetype, qsizetype>(0, 28)));
+    EXPECT_FALSE(view.scroll()->showBackToTop());
 
     // The keyboard's target: the least scroll that shows its row whole, also for a row whose
     // view does not exist; a new request for the same row scrolls again.
-    view.requestScrollTo(pane->items()[150].id);
-    EXPECT_EQ(view.scrollTargetRow(), 150);
+    view.bodies()->requestScrollTo(pane->items()[150].id);
+    EXPECT_EQ(view.bodies()->scrollTargetRow(), 150);
     EXPECT_EQ(list->y, 151 * 48 - 600);
     list->y = 0;
-    view.requestScrollTo(pane->items()[150].id);
+    view.bodies()->requestScrollTo(pane->items()[150].id);
     EXPECT_EQ(list->y, 151 * 48 - 600);
-    view.requestScrollTo(pane->items()[10].id);
+    view.bodies()->requestScrollTo(pane->items()[10].id);
     EXPECT_EQ(list->y, 480);
-    view.requestScrollTo(QStringLiteral("not shown"));
-    EXPECT_EQ(view.scrollTargetRow(), -1);
+    view.bodies()->requestScrollTo(QStringLiteral("not shown"));
+    EXPECT_EQ(view.bodies()->scrollTargetRow(), -1);
     EXPECT_EQ(list->y, 480);
 
     // Clicks below the rows clear the selection; on a row they do not.
     pane->setSelection({pane->items()[3].id});
-    EXPECT_FALSE(view.clickEmptyArea(QPointF(300, 100), false));
+    EXPECT_FALSE(view.selection()->clickEmptyArea(QPointF(300, 100), false));
     EXPECT_EQ(pane->selection().size(), 1);
-    EXPECT_TRUE(view.clickEmptyArea(QPointF(300, 200 * 48 + 5), false));
+    EXPECT_TRUE(view.selection()->clickEmptyArea(QPointF(300, 200 * 48 + 5), false));
     EXPECT_TRUE(pane->selection().isEmpty());
 }
 
@@ -275,11 +275,11 @@ TEST_F(FilesViewBodiesTest, ScrollingNearTheEndLoadsMoreInScrollMode)
     const QString many = makeFolder(kDocs, QStringLiteral("many"), 300);
     auto pane = paneShowing(many, 200);
     FilesView view(*pane);
-    view.listScrollOffsetDidChange(0, 600);
+    view.bodies()->listScrollOffsetDidChange(0, 600);
     EXPECT_EQ(pane->items().size(), 200u) << "far from the end";
-    view.listScrollOffsetDidChange(200 * 48 - 600 - 5 * 48, 600);
+    view.bodies()->listScrollOffsetDidChange(200 * 48 - 600 - 5 * 48, 600);
     EXPECT_TRUE(waitUntil([&] { return pane->items().size() == 300 && !pane->isLoading(); }));
-    EXPECT_EQ(view.listVisibleRange().second, 208) << "the window follows the new rows";
+    EXPECT_EQ(view.bodies()->listVisibleRange().second, 208) << "the window follows the new rows";
 }
 
 TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
@@ -287,7 +287,7 @@ TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
     auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     Qt::KeyboardModifiers keys = Qt::NoModifier;
-    view.modifierState = [&] { return keys; };
+    view.selection()->modifierState = [&] { return keys; };
     const auto ids = [&](std::initializer_list<int> rows) {
         QSet<QString> set;
         for (int row : rows)
@@ -297,34 +297,34 @@ TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
 
     // A bottom edge exactly on a row boundary leaves the row below out; a start above the
     // first row selects from row 0.
-    view.listMarqueeChanged(QPointF(10, -30), QPointF(400, 96));
-    view.marqueeEnded();
+    view.selection()->listMarqueeChanged(QPointF(10, -30), QPointF(400, 96));
+    view.selection()->marqueeEnded();
     EXPECT_EQ(pane->selection(), ids({0, 1}));
-    view.listMarqueeChanged(QPointF(10, 97), QPointF(400, 100));
-    view.marqueeEnded();
+    view.selection()->listMarqueeChanged(QPointF(10, 97), QPointF(400, 100));
+    view.selection()->marqueeEnded();
     EXPECT_EQ(pane->selection(), ids({2}));
 
     // The grid: frames from the layout; the gap between two cells hits nothing, Ctrl adds.
     pane->setViewMode(czk::FileListViewMode::grid);
-    view.setGridWidth(32 + 600);
-    ASSERT_EQ(view.gridColumns(), 5);
-    ASSERT_EQ(view.gridCellFrames().size(), 5);
-    EXPECT_EQ(*view.gridCellFrame(pane->items()[1].id), QRectF(137.6, 8, 113.6, 152));
+    view.bodies()->setGridWidth(32 + 600);
+    ASSERT_EQ(view.bodies()->gridColumns(), 5);
+    ASSERT_EQ(view.bodies()->gridCellFrames().size(), 5);
+    EXPECT_EQ(*view.bodies()->gridCellFrame(pane->items()[1].id), QRectF(137.6, 8, 113.6, 152));
     keys = Qt::ControlModifier;
-    view.gridLayoutMarqueeChanged(QPointF(130.5, 20), QPointF(137, 150));
+    view.selection()->gridLayoutMarqueeChanged(QPointF(130.5, 20), QPointF(137, 150));
     keys = Qt::NoModifier;
-    EXPECT_TRUE(view.marqueeCells().isEmpty());
-    view.marqueeEnded();
+    EXPECT_TRUE(view.selection()->marqueeCells().isEmpty());
+    view.selection()->marqueeEnded();
     EXPECT_EQ(pane->selection(), ids({2})) << "Ctrl kept the old selection, the gap added nothing";
-    view.gridLayoutMarqueeChanged(QPointF(100, 20), QPointF(300, 30));
-    EXPECT_EQ(view.marqueeCells().size(), 3);
-    view.marqueeEnded();
+    view.selection()->gridLayoutMarqueeChanged(QPointF(100, 20), QPointF(300, 30));
+    EXPECT_EQ(view.selection()->marqueeCells().size(), 3);
+    view.selection()->marqueeEnded();
     EXPECT_EQ(pane->selection(), ids({0, 1, 2}));
-    EXPECT_TRUE(view.isEmptyArea(QPointF(133, 50), true));
-    EXPECT_FALSE(view.isEmptyArea(QPointF(140, 50), true));
+    EXPECT_TRUE(view.selection()->isEmptyArea(QPointF(133, 50), true));
+    EXPECT_FALSE(view.selection()->isEmptyArea(QPointF(140, 50), true));
 
     // Reports merge, the later frame winning.
-    const QHash<QString, QRectF> merged = FilesView::reduceGridCellFrames(
+    const QHash<QString, QRectF> merged = FilesBodies::reduceGridCellFrames(
         {{"a", QRectF(0, 0, 1, 1)}, {"b", QRectF(1, 1, 1, 1)}}, {{"a", QRectF(5, 5, 1, 1)}});
     EXPECT_EQ(merged.value("a"), QRectF(5, 5, 1, 1));
     EXPECT_EQ(merged.value("b"), QRectF(1, 1, 1, 1));
@@ -337,22 +337,22 @@ TEST_F(FilesViewBodiesTest, TheScrollMemoryFollowsTheViewModeAndIgnoresAGoneGrid
     auto list = std::make_shared<ListDouble>();
     list->content = 5 * 48;
     view.resolveScrollTarget(list);
-    ASSERT_TRUE(view.directoryScrollMemory().activeKey);
-    EXPECT_EQ(view.directoryScrollMemory().activeKey->viewMode, "list");
+    ASSERT_TRUE(view.scroll()->directoryScrollMemory().activeKey);
+    EXPECT_EQ(view.scroll()->directoryScrollMemory().activeKey->viewMode, "list");
 
     pane->setViewMode(czk::FileListViewMode::grid);
-    EXPECT_EQ(view.directoryScrollMemory().activeKey->viewMode, "grid");
-    view.gridScrollOffsetDidChange(601, 600);
-    EXPECT_TRUE(view.showBackToTop());
-    view.gridScrollOffsetDidChange(600, 600);
-    EXPECT_FALSE(view.showBackToTop());
+    EXPECT_EQ(view.scroll()->directoryScrollMemory().activeKey->viewMode, "grid");
+    view.bodies()->gridScrollOffsetDidChange(601, 600);
+    EXPECT_TRUE(view.scroll()->showBackToTop());
+    view.bodies()->gridScrollOffsetDidChange(600, 600);
+    EXPECT_FALSE(view.scroll()->showBackToTop());
 
     // The grid went away: a change of the items rebinds nothing.
     list->shown = false;
-    const auto before = view.directoryScrollMemory().activeKey;
+    const auto before = view.scroll()->directoryScrollMemory().activeKey;
     pane->navigate(kPhotos);
     ASSERT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == kPhotos && !pane->isLoading(); }));
-    EXPECT_EQ(view.directoryScrollMemory().activeKey, before);
+    EXPECT_EQ(view.scroll()->directoryScrollMemory().activeKey, before);
 }
 
 TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
@@ -360,26 +360,26 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
     czk::FileItem item;
     item.modifiedTime = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
     using Column = FilesViewModel::TimeColumn;
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::modified)), item.modifiedTime) << "no update time";
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::created)), item.modifiedTime) << "no creation time";
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::opened)), std::nullopt) << "never opened";
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::modified)), item.modifiedTime) << "no update time";
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::created)), item.modifiedTime) << "no creation time";
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::opened)), std::nullopt) << "never opened";
     item.updateTime = QDateTime::fromSecsSinceEpoch(2000, Qt::UTC);
     item.createTime = QDateTime::fromSecsSinceEpoch(3000, Qt::UTC);
     item.openTime = QDateTime::fromSecsSinceEpoch(4000, Qt::UTC);
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::modified)), item.updateTime);
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::created)), item.createTime);
-    EXPECT_EQ(FilesView::displayTime(item, int(Column::opened)), item.openTime);
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::modified)), item.updateTime);
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::created)), item.createTime);
+    EXPECT_EQ(FilesBodies::displayTime(item, int(Column::opened)), item.openTime);
 
     auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     Qt::KeyboardModifiers keys = Qt::NoModifier;
-    view.modifierState = [&] { return keys; };
+    view.selection()->modifierState = [&] { return keys; };
     const auto folder = std::find_if(pane->items().cbegin(), pane->items().cend(), [](const auto &i) { return i.isFolder; });
     ASSERT_NE(folder, pane->items().cend());
     EXPECT_EQ(view.makeListRow(*folder).videoDurationSeconds, std::nullopt) << "a folder without a duration";
 
     // In `open` mode a plain click on a folder's name opens it; Ctrl toggles its selection.
-    view.setFolderNameClickSetting(int(FolderNameClickAction::open));
+    view.bodies()->setFolderNameClickSetting(int(FolderNameClickAction::open));
     std::optional<QString> opened;
     view.onOpenItem = [&](const czk::FileItem &item) { opened = item.id; };
     keys = Qt::ControlModifier;
@@ -389,18 +389,18 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
     keys = Qt::NoModifier;
     view.makeListRow(*folder).onFolderNameClick();
     EXPECT_EQ(opened, folder->id);
-    view.setFolderNameClickSetting(int(FolderNameClickAction::select));
+    view.bodies()->setFolderNameClickSetting(int(FolderNameClickAction::select));
     EXPECT_FALSE(view.makeListRow(*folder).content().hasFolderNameClick());
-    view.setShowListCheckboxes(true);
+    view.bodies()->setShowListCheckboxes(true);
     EXPECT_TRUE(view.makeListRow(*folder).showSelectionCheckbox);
 
     // The source folder of a selected entry without a parent is the shown folder.
     czk::FileItem found = pane->items()[0];
     found.parentId.clear();
-    EXPECT_EQ(view.dragSourceDirectory(found, {found.id}), kDocs);
-    EXPECT_EQ(view.dragSourceDirectory(found, {}), std::nullopt);
-    EXPECT_EQ(view.itemID(4), pane->items()[4].id);
-    EXPECT_EQ(view.itemID(5), std::nullopt);
+    EXPECT_EQ(view.bodies()->dragSourceDirectory(found, {found.id}), kDocs);
+    EXPECT_EQ(view.bodies()->dragSourceDirectory(found, {}), std::nullopt);
+    EXPECT_EQ(view.bodies()->itemID(4), pane->items()[4].id);
+    EXPECT_EQ(view.bodies()->itemID(5), std::nullopt);
 }
 
 TEST_F(FilesViewBodiesTest, TheWindowsRingMovesOnlyTheRowsThatLeaveAndEnter)

@@ -140,10 +140,10 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     const QStringList cut = fileIds(sourcePane);
     ASSERT_EQ(cut.size(), 3);
 
-    source.copySelection(true);
+    source.drops()->copySelection(true);
     EXPECT_FALSE(env().filesClipboard()) << "nothing selected, nothing recorded";
     sourcePane.setSelection(QSet<QString>(cut.cbegin(), cut.cend()));
-    source.copySelection(true);
+    source.drops()->copySelection(true);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("已剪切 3 个文件，Ctrl+V 移动到目标目录"));
     EXPECT_FALSE(sourcePane.toast()->isError);
     EXPECT_EQ(env().filesCutPendingIds(), QSet<QString>(cut.cbegin(), cut.cend()));
@@ -153,14 +153,14 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     EXPECT_EQ(marked, 3) << "the other pane's rows were built again with the marks";
 
     // Into the folder they came from: refused, the clipboard stays.
-    source.paste(false);
+    source.drops()->paste(false);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("目标目录与来源相同"));
     EXPECT_TRUE(sourcePane.toast()->isError);
     ASSERT_TRUE(env().filesClipboard());
 
     const QString targetFolder = makeFolder(kDocs, QStringLiteral("clip-target"), 0);
     FilesView &target = screenOn(targetFolder);
-    target.paste(false);
+    target.drops()->paste(false);
     EXPECT_FALSE(env().filesClipboard()) << "a pasted cut empties the clipboard";
     EXPECT_TRUE(env().filesCutPendingIds().isEmpty());
     EXPECT_TRUE(std::none_of(twinRows.rows().cbegin(), twinRows.rows().cend(), [](const auto &row) { return row.cutPending; }));
@@ -170,7 +170,7 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
 
     // A second paste has nothing to paste.
     target.model().showToast(QStringLiteral("marker"), false);
-    target.paste(false);
+    target.drops()->paste(false);
     EXPECT_EQ(toastOf(target.model()), QStringLiteral("marker"));
     EXPECT_EQ(namesIn(targetFolder).size(), 3);
 }
@@ -180,8 +180,8 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
     FilesView &source = screenOn(m_source);
     const QStringList two = fileIds(source.model()).mid(0, 2);
     source.model().setSelection(QSet<QString>(two.cbegin(), two.cend()));
-    source.copySelection(true);
-    source.copySelection(false);
+    source.drops()->copySelection(true);
+    source.drops()->copySelection(false);
     EXPECT_EQ(toastOf(source.model()), QStringLiteral("已复制 2 个文件，Ctrl+V 粘贴到目标目录"));
     EXPECT_TRUE(env().filesCutPendingIds().isEmpty()) << "the copy replaced the cut and its marks";
     QStringList copiedNames;
@@ -195,7 +195,7 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
     const QString second = makeFolder(kDocs, QStringLiteral("copy-2"), 0);
     for (const QString &folder : {first, second}) {
         FilesView &target = screenOn(folder);
-        target.paste(false);
+        target.drops()->paste(false);
         EXPECT_EQ(toastOf(target.model()), QStringLiteral("已复制 2 个文件到当前目录"));
         ASSERT_TRUE(waitUntil([&] { return namesIn(folder) == copiedNames; })) << namesIn(folder).join(',').toStdString();
         EXPECT_TRUE(settled(target.model()));
@@ -206,7 +206,7 @@ TEST_F(FilesViewClipboardTest, ACopyStaysForMorePastesAndTheMovePasteMovesIt)
     // The move paste (Ctrl+Alt+V) moves even a copy, and empties the clipboard.
     const QString third = makeFolder(kDocs, QStringLiteral("copy-3"), 0);
     FilesView &moved = screenOn(third);
-    moved.paste(true);
+    moved.drops()->paste(true);
     EXPECT_FALSE(env().filesClipboard());
     ASSERT_TRUE(waitUntil([&] { return namesIn(third) == copiedNames; }));
     EXPECT_TRUE(settled(moved.model()));
@@ -218,7 +218,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     FilesView &source = screenOn(m_source);
     const QStringList one = fileIds(source.model()).mid(0, 1);
     source.model().setSelection({one.first()});
-    source.copySelection(false);
+    source.drops()->copySelection(false);
     const FilesClipboardContent copied = *env().filesClipboard();
 
     QTemporaryDir local;
@@ -235,7 +235,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
 
     const QString targetFolder = makeFolder(kDocs, QStringLiteral("paste-upload"), 0);
     FilesView &target = screenOn(targetFolder);
-    target.paste(false);
+    target.drops()->paste(false);
     EXPECT_TRUE(uploadsInto(targetFolder, {QStringLiteral("a b.txt"), QStringLiteral("报告 100%.txt")}))
         << "each file once, decoded";
     EXPECT_EQ(env().filesClipboard(), copied) << "the cloud copy stays for later";
@@ -246,7 +246,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     setSystemClipboard(copiedInFileManager({missing}));
     const QString otherFolder = makeFolder(kDocs, QStringLiteral("paste-missing"), 0);
     FilesView &other = screenOn(otherFolder);
-    other.paste(false);
+    other.drops()->paste(false);
     EXPECT_EQ(toastOf(other.model()), QStringLiteral("剪贴板中的文件已不存在"));
     EXPECT_TRUE(other.model().toast()->isError);
     EXPECT_TRUE(settled(other.model()));
@@ -256,7 +256,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     setSystemClipboard(copiedInFileManager(paths));
     FilesViewModelBenchAccess::setSearchResult(other.model(), 1, 1);
     other.model().showToast(QStringLiteral("marker"), false);
-    other.paste(false);
+    other.drops()->paste(false);
     EXPECT_EQ(toastOf(other.model()), QStringLiteral("marker"));
 
     // Text on the clipboard and nothing cut or copied here: nothing happens.
@@ -265,7 +265,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     text->setText(QStringLiteral("just some text"));
     setSystemClipboard(text);
     target.model().showToast(QStringLiteral("marker"), false);
-    target.paste(false);
+    target.drops()->paste(false);
     EXPECT_EQ(toastOf(target.model()), QStringLiteral("marker"));
 }
 

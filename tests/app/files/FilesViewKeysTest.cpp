@@ -196,11 +196,11 @@ TEST_F(FilesViewKeysTest, KeysActOnTheSelectionAndThoseWithoutUseReachTheItems)
     // Moves and Home/End bring the row reached into view with a fresh request each time.
     select({name(0)});
     h.key(Qt::Key_End);
-    ASSERT_TRUE(screen()->scrollTarget());
-    const QUuid nonce = screen()->scrollTarget()->nonce;
+    ASSERT_TRUE(screen()->bodies()->scrollTarget());
+    const QUuid nonce = screen()->bodies()->scrollTarget()->nonce;
     h.key(Qt::Key_End);
-    EXPECT_NE(screen()->scrollTarget()->nonce, nonce);
-    EXPECT_EQ(screen()->scrollTarget()->id, items.last().id);
+    EXPECT_NE(screen()->bodies()->scrollTarget()->nonce, nonce);
+    EXPECT_EQ(screen()->bodies()->scrollTarget()->id, items.last().id);
 }
 
 TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWaitWhileOneIsOpen)
@@ -274,7 +274,7 @@ TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
     ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult() && !m_pane->isLoading(); }));
     select({QStringLiteral("f1.txt")});
     ASSERT_EQ(m_pane->selection().size(), 1);
-    screen()->copySelection(false);
+    screen()->drops()->copySelection(false);
     m_pane->setHistoryReturnPending(true);
     seen();
 
@@ -287,9 +287,9 @@ TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
     h.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !m_pane->isSearchResult() && !m_pane->isLoading(); }));
     EXPECT_EQ(m_pane->currentDirectoryId(), m_folder) << "back in the folder the search started from";
-    EXPECT_TRUE(screen()->showsSearchReturnBar());
+    EXPECT_TRUE(screen()->frame()->showsSearchReturnBar());
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->showsSearchReturnBar());
+    EXPECT_FALSE(screen()->frame()->showsSearchReturnBar());
     EXPECT_TRUE(m_pane->historyReturnPending());
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(m_pane->historyReturnPending());
@@ -407,7 +407,7 @@ TEST_F(FilesViewKeysTest, InTheGridArrowsMoveByCellsAndRowsOfTheLaidOutColumns)
     EXPECT_EQ(selectedNames(), at(11)) << "clamped at the end";
     h.key(Qt::Key_Up);
     EXPECT_EQ(selectedNames(), at(6));
-    EXPECT_EQ(screen()->scrollTarget()->id, m_pane->items().at(6).id);
+    EXPECT_EQ(screen()->bodies()->scrollTarget()->id, m_pane->items().at(6).id);
 }
 
 TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
@@ -416,10 +416,10 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
     QQuickItem *list = h.require(QStringLiteral("listFlickable"));
     // The list is laid out for all its rows, and the folder's remembered offset is restored
     // (its passes would put the list back at the top).
-    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toDouble() >= 41 * FilesView::kRowHeight; }));
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toDouble() >= 41 * FilesBodies::kRowHeight; }));
     const auto restored = [&] {
         return waitUntil([&] {
-            const FilesView::DirectoryScrollMemory &memory = screen()->directoryScrollMemory();
+            const FilesScrollMemory::DirectoryScrollMemory &memory = screen()->scroll()->directoryScrollMemory();
             return !memory.restoreScheduled && !memory.settleRestoreScheduled;
         });
     };
@@ -428,7 +428,7 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
     h.key(Qt::Key_End);
     const double bottom = list->property("contentY").toDouble();
     EXPECT_GT(bottom, 0);
-    EXPECT_GE(bottom + list->height(), 41 * FilesView::kRowHeight - 1) << "the last row shows whole";
+    EXPECT_GE(bottom + list->height(), 41 * FilesBodies::kRowHeight - 1) << "the last row shows whole";
     h.key(Qt::Key_Home);
     EXPECT_EQ(list->property("contentY").toDouble(), 0);
 

@@ -43,7 +43,7 @@ protected:
                   {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())}}, ScreenOptions{.size = {1000, 640}});
         m_h->settle();
         screen()->onOpenItem = [this](const czk::FileItem &item) { m_opened << item; };
-        screen()->askUploadKind = [this](QQuickWindow *) -> QCoro::Task<std::optional<int>> {
+        screen()->opener()->askUploadKind = [this](QQuickWindow *) -> QCoro::Task<std::optional<int>> {
             ++m_uploadQuestions;
             co_return std::nullopt;
         };

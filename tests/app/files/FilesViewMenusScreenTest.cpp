@@ -163,7 +163,7 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     EXPECT_FALSE(openMenu(QStringLiteral("rowContextMenu")));
 
     // A cell of the grid, outside the selection: its own menu.
-    screen()->setViewMode(true);
+    screen()->frame()->setViewMode(true);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("File1.txt"), QStringLiteral("gridCell")) != nullptr; }));
     rightClick(rowOf(QStringLiteral("File1.txt"), QStringLiteral("gridCell")));
@@ -172,7 +172,7 @@ TEST_F(FilesViewMenusScreenTest, CellsAndTheMoreButtonOpenTheSameMenuForTheSelec
     EXPECT_TRUE(names(menu).contains(QStringLiteral("取消置顶")));
     h.click(entry(menu, QStringLiteral("属性")));
     EXPECT_EQ(screen()->sheets()->propertiesItem()->name, QStringLiteral("File1.txt"));
-    screen()->setViewMode(false);
+    screen()->frame()->setViewMode(false);
 }
 
 TEST_F(FilesViewMenusScreenTest, TheEmptyAreaMenuUploadsOrMakesAFolder)

@@ -195,8 +195,8 @@ TEST_F(FilesViewOperationsTest, HistoryListsOpenTheEnclosingFolderAndDeleteRecor
     view.naming()->setRecentRecordDeleteTargets({});
     m_pane->setSelection({placed.id, unplaced.id});
     FilesViewModelBenchAccess::setDeleting(*m_pane, true, 1);
-    EXPECT_EQ(view.barDeleteTitle(), QStringLiteral("删除记录"));
-    view.deleteSelectionFromBar();
+    EXPECT_EQ(view.menus()->barDeleteTitle(), QStringLiteral("删除记录"));
+    view.menus()->deleteSelectionFromBar();
     EXPECT_EQ(view.naming()->recentRecordDeleteTargets().size(), 2);
     EXPECT_TRUE(view.naming()->deleteTargets().isEmpty());
 
@@ -251,9 +251,9 @@ TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
     m_pane->setSelection({file.id});
 
     // Narrower than the fixed part: everything goes to "更多", core first, a divider, then info.
-    view.setSelectionBarWidth(300);
-    EXPECT_TRUE(view.selectionBarButtons().isEmpty());
-    const QVariantList more = view.openSelectionMoreMenu();
+    view.menus()->setSelectionBarWidth(300);
+    EXPECT_TRUE(view.menus()->selectionBarButtons().isEmpty());
+    const QVariantList more = view.menus()->openSelectionMoreMenu();
     QStringList moreTitles;
     for (const QVariant &item : more) {
         const QVariantMap map = item.toMap();
@@ -264,31 +264,31 @@ TEST_F(FilesViewOperationsTest, TheBarMovesWhatDoesNotFitIntoMore)
                                        "备注", "评分", "—", "属性"}));
 
     // At 800 points five operations fit (to "星标"); a duplicate candidate takes 132 more.
-    view.setSelectionBarWidth(800);
-    EXPECT_EQ(view.selectionBarButtons().size(), 5);
+    view.menus()->setSelectionBarWidth(800);
+    EXPECT_EQ(view.menus()->selectionBarButtons().size(), 5);
     view.setAllowsDuplicateLookup(true);
-    EXPECT_TRUE(view.showsDuplicateButton());
-    EXPECT_EQ(view.selectionBarButtons().size(), 4);
+    EXPECT_TRUE(view.menus()->showsDuplicateButton());
+    EXPECT_EQ(view.menus()->selectionBarButtons().size(), 4);
     view.setAllowsDuplicateLookup(false);
     // Larger text and longer translations show fewer, so that "更多", delete and "取消选择" stay
     // in the bar.
     AppFontScale::shared().setLevel(4);
-    EXPECT_EQ(view.selectionBarButtons().size(), 4);
+    EXPECT_EQ(view.menus()->selectionBarButtons().size(), 4);
     AppFontScale::shared().setLevel(1);
     UiLanguage::shared().setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(view.selectionBarButtons().size(), 3) << "Sharing, Download, Move";
+    EXPECT_EQ(view.menus()->selectionBarButtons().size(), 3) << "Sharing, Download, Move";
     UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
-    EXPECT_EQ(view.selectionBarButtons().size(), 5);
+    EXPECT_EQ(view.menus()->selectionBarButtons().size(), 5);
     view.setAllowsDuplicateLookup(true);
     m_pane->setSelection({file.id, other.id});
-    EXPECT_FALSE(view.showsDuplicateButton()) << "two files have no candidate";
+    EXPECT_FALSE(view.menus()->showsDuplicateButton()) << "two files have no candidate";
 
     // A button runs its operation on the selection.
-    view.runSelectionOperation(QStringLiteral("batchRename"));
+    view.menus()->runSelectionOperation(QStringLiteral("batchRename"));
     ASSERT_TRUE(view.naming()->batchRenameRequest());
     EXPECT_EQ(view.naming()->batchRenameRequest()->items.size(), 2);
-    view.clearSelection();
-    EXPECT_FALSE(view.showsSelectionBar());
+    view.selection()->clearSelection();
+    EXPECT_FALSE(view.menus()->showsSelectionBar());
 }
 
 TEST_F(FilesViewOperationsTest, StarAndPinAMixedSelectionAllOneWay)
@@ -313,7 +313,7 @@ TEST_F(FilesViewOperationsTest, StarAndPinAMixedSelectionAllOneWay)
     ASSERT_TRUE(waitUntil([&] { return flags(&czk::FileItem::isStarred) == QList<bool>{false, false, false}; }));
 
     // Pinning from the bar: one of three pinned pins all.
-    view.runSelectionOperation(QStringLiteral("top"));
+    view.menus()->runSelectionOperation(QStringLiteral("top"));
     ASSERT_TRUE(waitUntil([&] { return flags(&czk::FileItem::isTop) == QList<bool>{true, true, true}; }));
     // The service holds what the list shows.
     const QList<czk::FileItem> fresh = itemsIn(kDocs);

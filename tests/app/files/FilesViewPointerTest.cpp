@@ -65,7 +65,7 @@ TEST_F(FilesViewPointerTest, ADoubleClickOnAFolderOpensIt)
 
     m_pane->navigate(kDocs);
     ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kDocs && !m_pane->isLoading(); }));
-    m_harness->root()->property("screen").value<FilesView *>()->setViewMode(true);
+    m_harness->root()->property("screen").value<FilesView *>()->frame()->setViewMode(true);
     m_harness->settle();
     QQuickItem *cell = nullptr;
     ASSERT_TRUE(waitUntil([&] {

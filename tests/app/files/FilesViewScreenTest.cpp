@@ -42,12 +42,12 @@ TEST(FilesViewRules, TheFirstToolbarThatFitsIsShown)
     };
     // The full toolbar needs 700 points, the compact one with the list/grid switch 220.
     const Case cases[] = {
-        {1200, FilesView::FullToolbar},          {700, FilesView::FullToolbar},
-        {699.5, FilesView::CompactWithViewSwitch}, {220, FilesView::CompactWithViewSwitch},
-        {219, FilesView::CompactToolbar},        {0, FilesView::CompactToolbar},
+        {1200, FilesFrame::FullToolbar},          {700, FilesFrame::FullToolbar},
+        {699.5, FilesFrame::CompactWithViewSwitch}, {220, FilesFrame::CompactWithViewSwitch},
+        {219, FilesFrame::CompactToolbar},        {0, FilesFrame::CompactToolbar},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FilesView::toolbarLayoutFor(c.available, 700, 220), c.layout) << c.available;
+        EXPECT_EQ(FilesFrame::toolbarLayoutFor(c.available, 700, 220), c.layout) << c.available;
 }
 
 TEST(FilesViewRules, StatusLineCountsLoadedItemsOrTheSearchHits)
@@ -138,8 +138,8 @@ TEST_F(FilesViewScreenTest, FilterTitleNamesTheSuffixElseTheType)
     for (const Case &c : cases) {
         m_pane->setTypeFilter(c.type);
         m_pane->setExtFilter(QString::fromUtf8(c.ext));
-        EXPECT_EQ(m_view->activeFilterTitle(), QString::fromUtf8(c.title)) << c.title;
-        EXPECT_EQ(m_view->typeFilterDot(), c.dot) << c.title;
+        EXPECT_EQ(m_view->frame()->activeFilterTitle(), QString::fromUtf8(c.title)) << c.title;
+        EXPECT_EQ(m_view->frame()->typeFilterDot(), c.dot) << c.title;
     }
 }
 
@@ -151,15 +151,15 @@ TEST_F(FilesViewScreenTest, ANewPaneTakesTheScrollHooksFromTheOld)
     EXPECT_FALSE(m_pane->willNavigateDirectory);
     EXPECT_FALSE(m_pane->directoryContentDidChange);
     EXPECT_TRUE(other->willNavigateDirectory && other->directoryContentDidChange);
-    EXPECT_EQ(m_view->directoryCaptureOwner(), other.get());
-    EXPECT_EQ(m_view->scrollMemoryKey(QStringLiteral("0")).modelID, other.get());
+    EXPECT_EQ(m_view->scroll()->directoryCaptureOwner(), other.get());
+    EXPECT_EQ(m_view->scroll()->scrollMemoryKey(QStringLiteral("0")).modelID, other.get());
     ASSERT_NE(m_view->sortFilterModel(), nullptr);
     ASSERT_NE(m_view->pagerModel(), nullptr);
 
     // Leaving the screen unhooks the pane; coming back hooks it again.
     m_view->paneDidDisappear();
     EXPECT_FALSE(other->willNavigateDirectory);
-    EXPECT_EQ(m_view->directoryCaptureOwner(), nullptr);
+    EXPECT_EQ(m_view->scroll()->directoryCaptureOwner(), nullptr);
     m_view->paneDidAppear();
     EXPECT_TRUE(other->willNavigateDirectory && other->directoryContentDidChange);
     m_view->setModel(m_pane.get());
@@ -274,25 +274,25 @@ TEST_F(FilesViewScreenTest, ContentShowsLoadingItemsOrTheEmptyStateOfItsKind)
 {
     FilesViewModelBenchAccess::setItems(*m_pane, {}, 0);
     FilesViewModelBenchAccess::setLoading(*m_pane, true);
-    EXPECT_EQ(m_view->contentState(), FilesView::LoadingContent);
+    EXPECT_EQ(m_view->frame()->contentState(), FilesFrame::LoadingContent);
     FilesViewModelBenchAccess::setItems(*m_pane, entries(2, 1), 3);
-    EXPECT_EQ(m_view->contentState(), FilesView::ItemsContent) << "a reload keeps the items";
+    EXPECT_EQ(m_view->frame()->contentState(), FilesFrame::ItemsContent) << "a reload keeps the items";
     FilesViewModelBenchAccess::setLoading(*m_pane, false);
     FilesViewModelBenchAccess::setItems(*m_pane, {}, 0);
-    EXPECT_EQ(m_view->contentState(), FilesView::EmptyContent);
-    EXPECT_EQ(m_view->emptyStateTitle(), QStringLiteral("此文件夹为空"));
+    EXPECT_EQ(m_view->frame()->contentState(), FilesFrame::EmptyContent);
+    EXPECT_EQ(m_view->frame()->emptyStateTitle(), QStringLiteral("此文件夹为空"));
     m_pane->setIsSearchResult(true);
-    EXPECT_EQ(m_view->emptyStateTitle(), QStringLiteral("没有找到相关文件"));
+    EXPECT_EQ(m_view->frame()->emptyStateTitle(), QStringLiteral("没有找到相关文件"));
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
     auto received = makePane(false, FilesViewModel::HistoryKind::receive, false, false);
     uploads->setIsHistoryList(true);
     received->setIsHistoryList(true);
-    EXPECT_EQ(FilesView(*uploads).emptyStateTitle(), QStringLiteral("还没有上传记录"));
-    EXPECT_EQ(FilesView(*received).emptyStateTitle(), QStringLiteral("还没有接收记录"));
+    EXPECT_EQ(FilesView(*uploads).frame()->emptyStateTitle(), QStringLiteral("还没有上传记录"));
+    EXPECT_EQ(FilesView(*received).frame()->emptyStateTitle(), QStringLiteral("还没有接收记录"));
     auto plain = makePane(false, std::nullopt, false, false);
     plain->setIsHistoryList(true);
-    EXPECT_EQ(FilesView(*plain).emptyStateTitle(), QStringLiteral("暂无记录"));
+    EXPECT_EQ(FilesView(*plain).frame()->emptyStateTitle(), QStringLiteral("暂无记录"));
 }
 
 TEST_F(FilesViewScreenTest, StatusLineFollowsThePaneInScrollMode)
@@ -322,7 +322,7 @@ TEST_F(FilesViewScreenTest, StatusLineFollowsThePaneInScrollMode)
     // In paged mode nothing more loads by scrolling.
     setScrollMode(false);
     EXPECT_EQ(m_view->status()->statusMoreText(), QString());
-    EXPECT_TRUE(m_view->pagedMode());
+    EXPECT_TRUE(m_view->frame()->pagedMode());
 
     auto received = makePane(false, FilesViewModel::HistoryKind::receive, false, false);
     EXPECT_TRUE(FilesView(*received).status()->showsReceiveNote());
@@ -349,7 +349,7 @@ TEST_F(FilesViewScreenTest, AnUnknownPagingModeMeansScrolling)
         {QStringLiteral("pages"), false}, {QString(), false}};
     for (const auto &[mode, paged] : cases) {
         m_defaults->set(FileListPreferences::kPagingModeKey, mode);
-        EXPECT_EQ(m_view->pagedMode(), paged) << mode.toStdString();
+        EXPECT_EQ(m_view->frame()->pagedMode(), paged) << mode.toStdString();
     }
 }
 
@@ -382,45 +382,45 @@ TEST_F(FilesViewScreenTest, ToastsAndNoticesShowTheirTextAsItIs)
 
 TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
 {
-    EXPECT_FALSE(m_view->showsSearchReturnBar());
+    EXPECT_FALSE(m_view->frame()->showsSearchReturnBar());
     m_pane->setSearchReturnKeyword(QStringLiteral("报告"));
-    EXPECT_TRUE(m_view->showsSearchReturnBar());
-    EXPECT_EQ(m_view->searchReturnText(), QStringLiteral("返回搜索“报告”结果"));
+    EXPECT_TRUE(m_view->frame()->showsSearchReturnBar());
+    EXPECT_EQ(m_view->frame()->searchReturnText(), QStringLiteral("返回搜索“报告”结果"));
     m_pane->setIsSearchResult(true);
-    EXPECT_FALSE(m_view->showsSearchReturnBar()) << "not over the search result itself";
+    EXPECT_FALSE(m_view->frame()->showsSearchReturnBar()) << "not over the search result itself";
     m_pane->setIsSearchResult(false);
-    m_view->dismissSearchReturn();
-    EXPECT_FALSE(m_view->showsSearchReturnBar());
+    m_view->frame()->dismissSearchReturn();
+    EXPECT_FALSE(m_view->frame()->showsSearchReturnBar());
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
     FilesView history(*uploads);
     uploads->setIsHistoryList(false);
     uploads->setHistoryReturnPending(true);
-    EXPECT_TRUE(history.showsHistoryReturnBar());
-    EXPECT_EQ(history.historyReturnText(), QStringLiteral("返回上传记录"));
+    EXPECT_TRUE(history.frame()->showsHistoryReturnBar());
+    EXPECT_EQ(history.frame()->historyReturnText(), QStringLiteral("返回上传记录"));
     uploads->setIsHistoryList(true);
-    EXPECT_FALSE(history.showsHistoryReturnBar());
+    EXPECT_FALSE(history.frame()->showsHistoryReturnBar());
     uploads->setIsHistoryList(false);
-    history.dismissHistoryReturn();
+    history.frame()->dismissHistoryReturn();
     EXPECT_FALSE(uploads->historyReturnPending());
 
     // The shortcut pills show over plain folders only; removing one takes it off at once.
     m_view->shortcuts()->configure(env().apiClient());
     m_view->shortcuts()->add(kDocs, QStringLiteral("Docs"));
-    EXPECT_TRUE(m_view->showsShortcutPills());
+    EXPECT_TRUE(m_view->frame()->showsShortcutPills());
     m_pane->setIsSearchResult(true);
-    EXPECT_FALSE(m_view->showsShortcutPills());
+    EXPECT_FALSE(m_view->frame()->showsShortcutPills());
     m_pane->setIsSearchResult(false);
     m_pane->setIsHistoryList(true);
-    EXPECT_FALSE(m_view->showsShortcutPills());
+    EXPECT_FALSE(m_view->frame()->showsShortcutPills());
     m_pane->setIsHistoryList(false);
     auto starred = makePane(true, std::nullopt, false, false);
     FilesView starredView(*starred);
     starredView.shortcuts()->configure(env().apiClient());
     starredView.shortcuts()->add(kDocs, QStringLiteral("Docs"));
-    EXPECT_FALSE(starredView.showsShortcutPills());
-    m_view->removeShortcut(kDocs);
-    EXPECT_FALSE(m_view->showsShortcutPills());
+    EXPECT_FALSE(starredView.frame()->showsShortcutPills());
+    m_view->frame()->removeShortcut(kDocs);
+    EXPECT_FALSE(m_view->frame()->showsShortcutPills());
 
     // The create menus open their dialogs empty.
     m_view->naming()->newFolderName = QStringLiteral("旧");

@@ -11,8 +11,8 @@
 namespace quorvel::test {
 namespace {
 
-using Memory = FilesView::DirectoryScrollMemory;
-using Key = FilesView::ScrollKey;
+using Memory = FilesScrollMemory::DirectoryScrollMemory;
+using Key = FilesScrollMemory::ScrollKey;
 
 // A list of `content` points in a 600-point viewport.
 class ListDouble : public ScrollTarget {
@@ -159,7 +159,7 @@ TEST_F(ScrollMemoryTest, QueuedPassesDoNothingOnceTheListIsGone)
 
 TEST(MarqueeAutoScroller, StepsGrowWithTheDepthUpToTheCap)
 {
-    using Scroller = FilesView::MarqueeAutoScroller;
+    using Scroller = FilesSelection::MarqueeAutoScroller;
     // A 600-point view from 1,000: the bottom band starts at 1,570.
     EXPECT_DOUBLE_EQ(Scroller::step(1590, 1000, 600), 11) << "depth 20";
     EXPECT_DOUBLE_EQ(Scroller::step(1600, 1000, 600), 14.5) << "depth 30";

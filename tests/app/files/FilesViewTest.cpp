@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == kDocs && m_pane->items().size() == 5
                                            && !m_pane->isLoading(); }));
         m_view = std::make_unique<FilesView>(*m_pane);
-        m_view->modifierState = [this] { return m_keys; };
+        m_view->selection()->modifierState = [this] { return m_keys; };
         CrumbDrag::resetDragRecord();
     }
     void TearDown() override
@@ -35,7 +35,7 @@ protected:
     void click(int i, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         m_keys = keys;
-        m_view->handleRowClick(at(i));
+        m_view->selection()->handleRowClick(at(i));
         m_keys = Qt::NoModifier;
     }
     QSet<QString> ids(std::initializer_list<int> rows) const
@@ -77,7 +77,7 @@ TEST_F(FilesViewTest, ClicksSelectWithShiftRangesAndControlToggles)
     EXPECT_EQ(m_pane->selection(), ids({2, 3}));
 
     m_keys = Qt::ShiftModifier;
-    m_view->toggleRowSelection(at(2));
+    m_view->selection()->toggleRowSelection(at(2));
     EXPECT_EQ(m_pane->selection(), ids({3})) << "the checkbox toggles whatever keys are held";
 }
 
@@ -85,33 +85,33 @@ TEST_F(FilesViewTest, DraggingARowCarriesTheSelectionOrTheRowAlone)
 {
     click(1);
     click(2, Qt::ControlModifier);
-    QVariantMap mime = m_view->rowDragProvider(at(2));
+    QVariantMap mime = m_view->drops()->rowDragProvider(at(2));
     auto payload = CrumbDrag::decode(mime.value(QString::fromLatin1(CrumbDrag::moveType)).toString());
     ASSERT_TRUE(payload);
     EXPECT_EQ(QSet<QString>(payload->ids.cbegin(), payload->ids.cend()), ids({1, 2}));
     EXPECT_EQ(payload->sourceDirectoryIds, QStringList{kDocs});
     EXPECT_EQ(m_pane->draggingIds(), payload->ids);
-    EXPECT_EQ(CrumbDrag::dragSourcePaneId(), m_view->dragPaneId());
+    EXPECT_EQ(CrumbDrag::dragSourcePaneId(), m_view->drops()->dragPaneId());
     EXPECT_EQ(mime.value(QStringLiteral("text/plain")).toString(), QStringLiteral("Zarn internal file move"));
 
-    mime = m_view->rowDragProvider(at(4));
+    mime = m_view->drops()->rowDragProvider(at(4));
     payload = CrumbDrag::decode(mime.value(QString::fromLatin1(CrumbDrag::moveType)).toString());
     EXPECT_EQ(payload->ids, QStringList{id(4)}) << "an unselected row drags alone";
 
     // Rows not shown: the shown folder is the one source.
     czk::FileItem stranger;
     stranger.id = QStringLiteral("elsewhere");
-    payload = CrumbDrag::decode(m_view->rowDragProvider(stranger).value(QString::fromLatin1(CrumbDrag::moveType)).toString());
+    payload = CrumbDrag::decode(m_view->drops()->rowDragProvider(stranger).value(QString::fromLatin1(CrumbDrag::moveType)).toString());
     EXPECT_EQ(payload->sourceDirectoryIds, QStringList{kDocs});
 
     // This pane refuses its own drag; another pane takes it unless it shows a source folder.
-    EXPECT_FALSE(m_view->acceptsInternalMoveHere());
+    EXPECT_FALSE(m_view->drops()->acceptsInternalMoveHere());
     auto other = makePane(false, std::nullopt, true, false);
     FilesView otherView(*other);
-    EXPECT_TRUE(otherView.acceptsInternalMoveHere());
+    EXPECT_TRUE(otherView.drops()->acceptsInternalMoveHere());
     other->navigate(kDocs);
     ASSERT_TRUE(waitUntil([&] { return other->currentDirectoryId() == kDocs; }));
-    EXPECT_FALSE(otherView.acceptsInternalMoveHere());
+    EXPECT_FALSE(otherView.drops()->acceptsInternalMoveHere());
 }
 
 TEST_F(FilesViewTest, DropsOnFolderRows)
@@ -133,28 +133,28 @@ TEST_F(FilesViewTest, DropsOnFolderRows)
     };
     const QString moveType = QString::fromLatin1(CrumbDrag::moveType);
 
-    m_view->setFolderDropTarget(at(folderRow), true);
-    EXPECT_EQ(m_view->activeFolderDropTargetId(), id(folderRow));
-    m_view->setFolderDropTarget(at(fileRow), false);
-    EXPECT_EQ(m_view->activeFolderDropTargetId(), id(folderRow)) << "another row leaving changes nothing";
+    m_view->drops()->setFolderDropTarget(at(folderRow), true);
+    EXPECT_EQ(m_view->drops()->activeFolderDropTargetId(), id(folderRow));
+    m_view->drops()->setFolderDropTarget(at(fileRow), false);
+    EXPECT_EQ(m_view->drops()->activeFolderDropTargetId(), id(folderRow)) << "another row leaving changes nothing";
 
-    EXPECT_FALSE(m_view->dropIntoFolder(at(fileRow), {dropped({moveType}, payload.toUtf8())}));
-    EXPECT_FALSE(m_view->dropIntoFolder(at(folderRow), {dropped({QStringLiteral("text/plain")}, "x")}));
-    EXPECT_FALSE(m_view->activeFolderDropTargetId()) << "a drop ends the highlighting";
-    EXPECT_TRUE(m_view->suppressDropOverlayUntilNextEntry());
+    EXPECT_FALSE(m_view->drops()->dropIntoFolder(at(fileRow), {dropped({moveType}, payload.toUtf8())}));
+    EXPECT_FALSE(m_view->drops()->dropIntoFolder(at(folderRow), {dropped({QStringLiteral("text/plain")}, "x")}));
+    EXPECT_FALSE(m_view->drops()->activeFolderDropTargetId()) << "a drop ends the highlighting";
+    EXPECT_TRUE(m_view->drops()->suppressDropOverlayUntilNextEntry());
 
     // 101 ids are not moved at once: the pane asks first.
-    EXPECT_TRUE(m_view->dropIntoFolder(at(folderRow), {dropped({moveType}, payload.toUtf8())}));
+    EXPECT_TRUE(m_view->drops()->dropIntoFolder(at(folderRow), {dropped({moveType}, payload.toUtf8())}));
     ASSERT_TRUE(waitUntil([&] { return m_pane->pendingPathMove().has_value(); }));
     EXPECT_EQ(m_pane->pendingPathMove()->targetId, id(folderRow));
     EXPECT_EQ(m_pane->pendingPathMove()->ids.size(), 101);
 
     // Files from the file manager highlight the pane and upload into the shown folder.
-    m_view->setFinderDropTargeted(true);
-    EXPECT_TRUE(m_view->isDropTargeted());
-    EXPECT_FALSE(m_view->dropIntoFolder(at(folderRow), {dropped({QStringLiteral("text/uri-list")}, "http://x/\n")}))
+    m_view->drops()->setFinderDropTargeted(true);
+    EXPECT_TRUE(m_view->drops()->isDropTargeted());
+    EXPECT_FALSE(m_view->drops()->dropIntoFolder(at(folderRow), {dropped({QStringLiteral("text/uri-list")}, "http://x/\n")}))
         << "no local files";
-    EXPECT_FALSE(m_view->isDropTargeted());
+    EXPECT_FALSE(m_view->drops()->isDropTargeted());
 }
 
 TEST_F(FilesViewTest, TheRowsModelRedrawsOnlyChangedRows)
@@ -179,27 +179,27 @@ TEST_F(FilesViewTest, MarqueeStartsFromTheSelectionOrAddsToItWithControl)
 {
     click(0);
     // Without control: the selection empties at once and the rows hit are previewed.
-    m_view->listMarqueeChanged(QPointF(10, 50), QPointF(200, 140));
+    m_view->selection()->listMarqueeChanged(QPointF(10, 50), QPointF(200, 140));
     EXPECT_TRUE(m_pane->selection().isEmpty());
-    EXPECT_EQ(m_view->marqueeRows().size(), 2);
-    EXPECT_TRUE(m_view->hasMarqueeRect());
-    m_view->marqueeEnded();
+    EXPECT_EQ(m_view->selection()->marqueeRows().size(), 2);
+    EXPECT_TRUE(m_view->selection()->hasMarqueeRect());
+    m_view->selection()->marqueeEnded();
     EXPECT_EQ(m_pane->selection(), ids({1, 2}));
-    EXPECT_FALSE(m_view->hasMarqueeRect());
+    EXPECT_FALSE(m_view->selection()->hasMarqueeRect());
 
     m_keys = Qt::ControlModifier;
-    m_view->listMarqueeChanged(QPointF(10, 200), QPointF(10, 200));
+    m_view->selection()->listMarqueeChanged(QPointF(10, 200), QPointF(10, 200));
     m_keys = Qt::NoModifier;
-    EXPECT_EQ(m_view->marqueeRect().size(), QSizeF(1, 1)) << "an empty marquee is drawn 1 by 1";
-    m_view->listMarqueeChanged(QPointF(10, 200), QPointF(30, 230));
-    m_view->marqueeEnded();
+    EXPECT_EQ(m_view->selection()->marqueeRect().size(), QSizeF(1, 1)) << "an empty marquee is drawn 1 by 1";
+    m_view->selection()->listMarqueeChanged(QPointF(10, 200), QPointF(30, 230));
+    m_view->selection()->marqueeEnded();
     EXPECT_EQ(m_pane->selection(), ids({1, 2, 4}));
 
     // A denied session keeps the selection as it was.
-    m_view->listMarqueeChanged(QPointF(0, 0), QPointF(10, 10));
-    m_view->marquee().deny();
-    m_view->listMarqueeChanged(QPointF(0, 0), QPointF(10, 200));
-    m_view->marqueeEnded();
+    m_view->selection()->listMarqueeChanged(QPointF(0, 0), QPointF(10, 10));
+    m_view->selection()->marquee().deny();
+    m_view->selection()->listMarqueeChanged(QPointF(0, 0), QPointF(10, 200));
+    m_view->selection()->marqueeEnded();
     EXPECT_TRUE(m_pane->selection().isEmpty());
 }
 

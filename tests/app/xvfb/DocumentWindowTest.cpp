@@ -16,7 +16,7 @@
 
 using quorvel::AppWebWindowController;
 using quorvel::DocEditorWindowController;
-using quorvel::FilesView;
+using quorvel::FilesOpener;
 using quorvel::WebProfile;
 using quorvel::test::ScreenHarness;
 using quorvel::test::ScreenOptions;
@@ -67,7 +67,7 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     item.ext = QStringLiteral("DOCX");
     item.pickCode = QStringLiteral("pc54741005");
     const std::optional<QUrl> url =
-        FilesView::locationURL(item, FilesView::LocationUse::view, QStringLiteral("www.zarn.example"));
+        FilesOpener::locationURL(item, FilesOpener::LocationUse::view, QStringLiteral("www.zarn.example"));
     ASSERT_TRUE(url);
     // The document window is the main web window, signed in with the session's cookies.
     const auto cookies = StandInService::shared().signIn();

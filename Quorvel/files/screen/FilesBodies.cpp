@@ -1,7 +1,8 @@
-// FilesView: the list's row window, the grid's geometry and cell frames, the scroll hooks of
+// FilesBodies: the list's row window, the grid's geometry and cell frames, the scroll hooks of
 // both bodies, the keyboard scroll target, and the item rules of rows and cells.
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/screen/FilesBodies.h"
 
+#include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
@@ -10,16 +11,39 @@
 
 namespace quorvel {
 
+FilesBodies::FilesBodies(FilesScrollState &scroll, QObject *parent)
+    : FilesScreenPart(parent), m_scroll(scroll)
+{
+    folderNameClickAction = [this] {
+        AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
+        return env ? quorvel::folderNameClickAction(env->defaults()) : FolderNameClickAction::select;
+    };
+}
+
+FolderNameClickAction FilesBodies::folderNameClickChoice() const
+{
+    return folderNameClickAction ? folderNameClickAction() : FolderNameClickAction::select;
+}
+
 // ---- the list's window
 
-void FilesView::updateListWindow(double offset, bool keepOffset, double viewportHeight)
+void FilesBodies::reportOffset(double offset)
+{
+    const double viewport = m_scroll.scrollTarget() ? m_scroll.scrollTarget()->viewportHeight() : 0;
+    if (m_pane->viewMode() == czk::FileListViewMode::grid)
+        gridScrollOffsetDidChange(offset, viewport);
+    else
+        listScrollOffsetDidChange(offset, viewport);
+}
+
+void FilesBodies::updateListWindow(double offset, bool keepOffset, double viewportHeight)
 {
     if (!keepOffset)
         m_listMetrics.offset = offset;
     m_listViewportHeight = viewportHeight;
-    const qsizetype count = m_model->items().size();
+    const qsizetype count = m_pane->items().size();
     const FilesListWindow window = FilesListWindow::compute(count, m_listMetrics.offset, viewportHeight);
-    setShowBackToTop(window.showBackToTop);
+    m_scroll.setShowBackToTop(window.showBackToTop);
     const std::pair<qsizetype, qsizetype> range{window.lower, window.upper};
     if (range != m_listVisibleRange) {
         m_listVisibleRange = range;
@@ -40,55 +64,55 @@ void FilesView::updateListWindow(double offset, bool keepOffset, double viewport
         loadMoreAfterLast();
 }
 
-void FilesView::loadMoreAfterLast()
+void FilesBodies::loadMoreAfterLast()
 {
-    if (!m_model->items().isEmpty())
-        m_model->loadMoreIfNeeded(m_model->items().last().id);
+    if (!m_pane->items().isEmpty())
+        m_pane->loadMoreIfNeeded(m_pane->items().last().id);
 }
 
-void FilesView::listScrollOffsetDidChange(double offset, double viewportHeight)
+void FilesBodies::listScrollOffsetDidChange(double offset, double viewportHeight)
 {
-    m_directoryScrollMemory->recordOffset(offset, scrollMemoryKey(m_model->currentDirectoryId()));
+    m_scroll.recordOffset(offset);
     updateListWindow(offset, false, viewportHeight);
 }
 
-void FilesView::gridScrollOffsetDidChange(double offset, double viewportHeight)
+void FilesBodies::gridScrollOffsetDidChange(double offset, double viewportHeight)
 {
-    m_directoryScrollMemory->recordOffset(offset, scrollMemoryKey(m_model->currentDirectoryId()));
-    setShowBackToTop(offset > viewportHeight);
+    m_scroll.recordOffset(offset);
+    m_scroll.setShowBackToTop(offset > viewportHeight);
     updateGridWindow(offset, viewportHeight);
 }
 
-void FilesView::rebindListScrollMemory()
+void FilesBodies::rebindListScrollMemory()
 {
-    activateScrollMemory();
+    m_scroll.activateScrollMemory();
     // Before the list reported its size the starting window stays.
     if (m_listViewportHeight > 0)
         updateListWindow(0, true, m_listViewportHeight);
 }
 
-void FilesView::rebindGridScrollMemory()
+void FilesBodies::rebindGridScrollMemory()
 {
-    activateScrollMemory();
+    m_scroll.activateScrollMemory();
     setGridWidth(m_gridWidth);
     updateGridWindow(m_gridOffset, m_gridViewportHeight);
 }
 
 // ---- the grid
 
-double FilesView::gridContentHeight() const
+double FilesBodies::gridContentHeight() const
 {
-    return m_gridLayout.contentHeight(m_model->items().size());
+    return m_gridLayout.contentHeight(m_pane->items().size());
 }
 
-void FilesView::setGridWidth(double width)
+void FilesBodies::setGridWidth(double width)
 {
     m_gridWidth = width;
     const FilesGridLayout layout = FilesGridLayout::forWidth(width);
     const bool changed = !(layout == m_gridLayout);
     m_gridLayout = layout;
     QHash<QString, QRectF> frames;
-    const QList<czk::FileItem> &items = m_model->items();
+    const QList<czk::FileItem> &items = m_pane->items();
     frames.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         frames.insert(items[i].id, layout.frame(i));
@@ -99,11 +123,11 @@ void FilesView::setGridWidth(double width)
         updateGridWindow(m_gridOffset, m_gridViewportHeight);
 }
 
-void FilesView::updateGridWindow(double offset, double viewportHeight)
+void FilesBodies::updateGridWindow(double offset, double viewportHeight)
 {
     m_gridOffset = offset;
     m_gridViewportHeight = viewportHeight;
-    const qsizetype count = m_model->items().size();
+    const qsizetype count = m_pane->items().size();
     const FilesListWindow window = m_gridLayout.window(count, offset, viewportHeight);
     const std::pair<qsizetype, qsizetype> range{window.lower, window.upper};
     if (range != m_gridVisibleRange) {
@@ -112,7 +136,7 @@ void FilesView::updateGridWindow(double offset, double viewportHeight)
     }
 }
 
-std::optional<QRectF> FilesView::gridCellFrame(const QString &id) const
+std::optional<QRectF> FilesBodies::gridCellFrame(const QString &id) const
 {
     const auto found = m_gridCellFrames.constFind(id);
     if (found == m_gridCellFrames.cend())
@@ -120,51 +144,44 @@ std::optional<QRectF> FilesView::gridCellFrame(const QString &id) const
     return *found;
 }
 
-QHash<QString, QRectF> FilesView::reduceGridCellFrames(QHash<QString, QRectF> value, const QHash<QString, QRectF> &next)
+QHash<QString, QRectF> FilesBodies::reduceGridCellFrames(QHash<QString, QRectF> value, const QHash<QString, QRectF> &next)
 {
     for (auto it = next.cbegin(); it != next.cend(); ++it)
         value.insert(it.key(), it.value());
     return value;
 }
 
-void FilesView::storeGridCellFrames(const QHash<QString, QRectF> &frames)
+void FilesBodies::storeGridCellFrames(const QHash<QString, QRectF> &frames)
 {
     m_gridCellFrames = reduceGridCellFrames(m_gridCellFrames, frames);
 }
 
-void FilesView::gridCellAppeared(int position)
+void FilesBodies::gridCellAppeared(int position)
 {
     if (const std::optional<QString> id = itemID(position))
-        m_model->loadMoreIfNeeded(*id);
-}
-
-void FilesView::gridLayoutMarqueeChanged(QPointF start, QPointF current)
-{
-    marqueeChanged(start, current, [this](const QSet<QString> &base, const QRectF &rect) {
-        applyGridMarquee(base, rect, m_gridCellFrames);
-    });
+        m_pane->loadMoreIfNeeded(*id);
 }
 
 // ---- keyboard scroll target
 
-void FilesView::setScrollTarget(std::optional<KeyboardScrollTarget> target)
+void FilesBodies::setScrollTarget(std::optional<KeyboardScrollTarget> target)
 {
     if (target == m_keyboardTarget)
         return;
     m_keyboardTarget = std::move(target);
     emit scrollTargetChanged();
-    if (m_model->viewMode() == czk::FileListViewMode::grid)
+    if (m_pane->viewMode() == czk::FileListViewMode::grid)
         scrollGridToTarget();
     else
         scrollListToTarget();
 }
 
-void FilesView::requestScrollTo(const QString &id)
+void FilesBodies::requestScrollTo(const QString &id)
 {
     setScrollTarget(KeyboardScrollTarget{id, QUuid::createUuid()});
 }
 
-int FilesView::scrollTargetRow() const
+int FilesBodies::scrollTargetRow() const
 {
     if (!m_keyboardTarget)
         return -1;
@@ -187,106 +204,62 @@ void reveal(ScrollTarget &view, double top, double bottom)
 
 } // namespace
 
-void FilesView::scrollListToTarget()
+void FilesBodies::scrollListToTarget()
 {
     const int row = scrollTargetRow();
-    if (row < 0 || !m_scrollTarget)
+    if (row < 0 || !m_scroll.scrollTarget())
         return;
-    reveal(*m_scrollTarget, row * kRowHeight, (row + 1) * kRowHeight);
+    reveal(*m_scroll.scrollTarget(), row * kRowHeight, (row + 1) * kRowHeight);
 }
 
-void FilesView::scrollGridToTarget()
+void FilesBodies::scrollGridToTarget()
 {
-    if (!m_keyboardTarget || !m_scrollTarget)
+    if (!m_keyboardTarget || !m_scroll.scrollTarget())
         return;
     const std::optional<QRectF> frame = gridCellFrame(m_keyboardTarget->id);
     if (!frame || !indexOfItem(m_keyboardTarget->id))
         return;
-    reveal(*m_scrollTarget, frame->top(), frame->bottom());
+    reveal(*m_scroll.scrollTarget(), frame->top(), frame->bottom());
 }
 
 // ---- item rules
 
-std::optional<qsizetype> FilesView::indexOfItem(const QString &id) const
+std::optional<qsizetype> FilesBodies::indexOfItem(const QString &id) const
 {
-    const QList<czk::FileItem> &items = m_model->items();
+    const QList<czk::FileItem> &items = m_pane->items();
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i].id == id)
             return i;
     return std::nullopt;
 }
 
-std::optional<QString> FilesView::itemID(qsizetype position) const
+std::optional<QString> FilesBodies::itemID(qsizetype position) const
 {
-    const QList<czk::FileItem> &items = m_model->items();
+    const QList<czk::FileItem> &items = m_pane->items();
     if (position < 0 || position >= items.size())
         return std::nullopt;
     return items[position].id;
 }
 
-std::optional<QString> FilesView::dragSourceDirectory(const czk::FileItem &item, const QSet<QString> &selection) const
+std::optional<QString> FilesBodies::dragSourceDirectory(const czk::FileItem &item, const QSet<QString> &selection) const
 {
     if (!selection.contains(item.id))
         return std::nullopt;
-    return item.parentId.isEmpty() ? m_model->currentDirectoryId() : item.parentId;
+    return item.parentId.isEmpty() ? m_pane->currentDirectoryId() : item.parentId;
 }
 
-void FilesView::folderNameClicked(const czk::FileItem &item)
+std::optional<qint64> FilesBodies::watchPercent(const czk::FileItem &item)
 {
-    const Qt::KeyboardModifiers keys = modifierState ? modifierState() : Qt::NoModifier;
-    const Qt::KeyboardModifiers any = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    const bool opens = item.isFolder && folderNameClickAction && folderNameClickAction() == FolderNameClickAction::open;
-    if (!opens || (keys & any)) {
-        handleRowClick(item);
-        return;
-    }
-    if (onOpenItem)
-        onOpenItem(item);
-    else
-        m_model->navigate(item.id);
+    if (item.isFolder || czk::PreviewKinds::forItem(item) != czk::PreviewKind::video)
+        return std::nullopt;
+    const qint64 duration = item.playDuration.value_or(0);
+    if (duration <= 0 || item.watchedSeconds <= 0)
+        return std::nullopt;
+    const qint64 percent = std::min<qint64>(100, item.watchedSeconds * 100 / duration);
+    return std::max<qint64>(percent, 1);
 }
 
-void FilesView::downloadItem(const czk::FileItem &item)
-{
-    if (AppEnvironment *env = m_model->env())
-        env->download(item);
-}
-
-bool FilesView::isEmptyArea(QPointF point, bool grid) const
-{
-    if (grid)
-        return std::none_of(m_gridCellFrames.cbegin(), m_gridCellFrames.cend(),
-                            [&](const QRectF &frame) { return frame.contains(point); });
-    return point.y() < 0 || point.y() >= double(m_model->items().size()) * kRowHeight;
-}
-
-bool FilesView::clickEmptyArea(QPointF point, bool grid)
-{
-    if (!isEmptyArea(point, grid))
-        return false;
-    clearSelection();
-    return true;
-}
-
-void FilesView::clearSelection()
-{
-    if (!m_model->selection().isEmpty())
-        m_model->setSelection({});
-}
-
-} // namespace quorvel
-
-namespace quorvel {
-
-void FilesView::openItem(const czk::FileItem &item)
-{
-    if (onOpenItem)
-        onOpenItem(item);
-    else
-        dispatchOpen(item);
-}
-
-std::optional<QDateTime> FilesView::displayTime(const czk::FileItem &item, int timeColumn)
+std::optional<QDateTime> FilesBodies::displayTime(const czk::FileItem &item, int timeColumn)
 {
     switch (FilesViewModel::TimeColumn(timeColumn)) {
     case FilesViewModel::TimeColumn::modified: return item.updateTime ? item.updateTime : item.modifiedTime;
@@ -296,20 +269,17 @@ std::optional<QDateTime> FilesView::displayTime(const czk::FileItem &item, int t
     return item.modifiedTime;
 }
 
-void FilesView::setShowListCheckboxes(bool show)
+void FilesBodies::setShowListCheckboxes(bool show)
 {
-    if (m_showListCheckboxes == show)
-        return;
-    m_showListCheckboxes = show;
-    emit bodySettingsChanged();
+    update(m_showListCheckboxes, show, &FilesBodies::bodySettingsChanged);
 }
 
-int FilesView::folderNameClickSetting() const
+int FilesBodies::folderNameClickSetting() const
 {
-    return int(folderNameClickAction ? folderNameClickAction() : FolderNameClickAction::select);
+    return int(folderNameClickChoice());
 }
 
-void FilesView::setFolderNameClickSetting(int action)
+void FilesBodies::setFolderNameClickSetting(int action)
 {
     const auto chosen = action == int(FolderNameClickAction::open) ? FolderNameClickAction::open
                                                                     : FolderNameClickAction::select;
@@ -319,17 +289,19 @@ void FilesView::setFolderNameClickSetting(int action)
     emit bodySettingsChanged();
 }
 
-void FilesView::connectBodies()
+void FilesBodies::paneDidChange(FilesViewModel *pane)
 {
     const auto rebind = [this] {
-        if (m_model->viewMode() == czk::FileListViewMode::grid)
+        if (m_pane->viewMode() == czk::FileListViewMode::grid)
             rebindGridScrollMemory();
         else
             rebindListScrollMemory();
     };
-    for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::currentDirectoryIdChanged,
-                        &FilesViewModel::isLoadingChanged, &FilesViewModel::viewModeChanged})
-        m_chromeConnections << connect(m_model.data(), signal, this, rebind);
+    if (pane)
+        relay(pane,
+              {&FilesViewModel::itemsChanged, &FilesViewModel::currentDirectoryIdChanged,
+               &FilesViewModel::isLoadingChanged, &FilesViewModel::viewModeChanged},
+              this, rebind);
 }
 
 } // namespace quorvel

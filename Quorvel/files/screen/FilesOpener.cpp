@@ -1,6 +1,6 @@
-// FilesView: opening an item (the dispatch to the viewers, the players, the archive sheet, the
+// FilesOpener: opening an item (the dispatch to the viewers, the players, the archive sheet, the
 // cloud-download flow and the document window), online documents and the upload picker.
-#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/screen/FilesOpener.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -83,16 +83,21 @@ QString queryValue(const QString &value)
 
 } // namespace
 
-void FilesView::dispatchOpen(const czk::FileItem &item)
+FilesOpener::FilesOpener(QObject *parent)
+    : FilesScreenPart(parent)
+{
+}
+
+void FilesOpener::dispatchOpen(const czk::FileItem &item)
 {
     if (item.isFolder) {
-        m_model->navigate(item.id);
+        m_pane->navigate(item.id);
         return;
     }
-    AppEnvironment *env = m_model->env();
+    AppEnvironment *env = m_pane->env();
     const QString ext = item.ext.toLower();
     const PreviewKind kind = czk::PreviewKinds::forItem(item);
-    const czk::FileSort listSort = m_model->sort();
+    const czk::FileSort listSort = m_pane->sort();
     VideoPlayerCoordinator *videoPlayer = env ? env->videoPlayer.data() : nullptr;
 
     // Video and disc images: members only; a double click's second click is dropped.
@@ -128,13 +133,13 @@ void FilesView::dispatchOpen(const czk::FileItem &item)
     if (ext == QLatin1String("iso")) {
         play(true);
     } else if (kind == PreviewKind::image) {
-        const auto [images, index] = siblingsOfKinds(m_model->items(), item, {PreviewKind::image});
+        const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         anchorViewersAtActiveWindow();
-        PhotoViewerWindowController::present(env, m_model, images, index);
+        PhotoViewerWindowController::present(env, m_pane, images, index);
     } else if (kind == PreviewKind::video) {
         play(QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0);
     } else if (kind == PreviewKind::audio) {
-        const auto [tracks, index] = siblingsOfKinds(m_model->items(), item, {PreviewKind::audio});
+        const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);
         if (env && env->audioPlayer)
             env->audioPlayer->open(env, item, tracks);
@@ -150,20 +155,20 @@ void FilesView::dispatchOpen(const czk::FileItem &item)
     } else if (ext == QLatin1String("torrent")) {
         if (auto *cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data())) {
             cloud->prepareTorrentTask(item);
-            emit openCloudDownloadRequested();
+            emit cloudDownloadRequested();
         }
     } else if (kind == PreviewKind::unsupported) {
-        m_model->showToast(AppLanguageBundle::localized(QStringLiteral("暂不支持预览该类型文件")), false);
+        m_pane->showToast(AppLanguageBundle::localized(QStringLiteral("暂不支持预览该类型文件")), false);
     } else {
         const auto [siblings, index] =
-            siblingsOfKinds(m_model->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
+            siblingsOfKinds(m_pane->items(), item, {PreviewKind::pdf, PreviewKind::text, PreviewKind::book});
         PreviewWindowController::present(env, siblings, index);
     }
 }
 
-void FilesView::openEbook(const czk::FileItem &item)
+void FilesOpener::openEbook(const czk::FileItem &item)
 {
-    AppEnvironment *env = m_model->env();
+    AppEnvironment *env = m_pane->env();
     if (!env || !env->isVIP()) {
         if (env)
             env->setMembershipGuide(MembershipGuideConfig::ebookReader());
@@ -173,16 +178,16 @@ void FilesView::openEbook(const czk::FileItem &item)
     EbookReaderWindowController::present(env, item);
 }
 
-void FilesView::openArchive(const czk::FileItem &item)
+void FilesOpener::openArchive(const czk::FileItem &item)
 {
-    AppEnvironment *env = m_model->env();
+    AppEnvironment *env = m_pane->env();
     if (env && env->isMonthlyVIPOrAbove())
-        setArchivePreview(item);
+        emit archiveRequested(item);
     else if (env)
         env->setMembershipGuide(MembershipGuideConfig::cloudExtraction());
 }
 
-std::optional<QUrl> FilesView::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite)
+std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite)
 {
     const QString pickCode = item.pickCode.value_or(QString());
     if (pickCode.isEmpty() && use != LocationUse::html)
@@ -200,25 +205,25 @@ std::optional<QUrl> FilesView::locationURL(const czk::FileItem &item, LocationUs
     return url;
 }
 
-void FilesView::openOfficeDocument(const czk::FileItem &item)
+void FilesOpener::openOfficeDocument(const czk::FileItem &item)
 {
     const std::optional<QUrl> url = locationURL(item, LocationUse::view, czk::ServiceHosts::current().mainSite);
     if (url)
-        DocEditorWindowController::open(m_model->env(), item, item.name, *url, std::nullopt);
+        DocEditorWindowController::open(m_pane->env(), item, item.name, *url, std::nullopt);
 }
 
-void FilesView::openWebEditor(const czk::FileItem &item)
+void FilesOpener::openWebEditor(const czk::FileItem &item)
 {
     const std::optional<QUrl> url = locationURL(item, LocationUse::edit, czk::ServiceHosts::current().mainSite);
     if (url)
-        DocEditorWindowController::open(m_model->env(), item, AppLanguageBundle::localized(QStringLiteral("文档编辑")),
+        DocEditorWindowController::open(m_pane->env(), item, AppLanguageBundle::localized(QStringLiteral("文档编辑")),
                                         *url, std::nullopt);
 }
 
-QCoro::Task<void> FilesView::openHTMLFile(czk::FileItem item)
+QCoro::Task<void> FilesOpener::openHTMLFile(czk::FileItem item)
 {
-    QPointer<FilesView> self(this);
-    QPointer<FilesViewModel> pane(m_model);
+    QPointer<FilesOpener> self(this);
+    QPointer<FilesViewModel> pane(m_pane);
     if (!pane)
         co_return;
     const std::optional<QString> text = co_await pane->fetchFileText(item);
@@ -230,10 +235,10 @@ QCoro::Task<void> FilesView::openHTMLFile(czk::FileItem item)
     DocEditorWindowController::open(pane->env(), item, item.name, url, text);
 }
 
-QCoro::Task<void> FilesView::createOnlineDocument(czk::BlankDocType kind)
+QCoro::Task<void> FilesOpener::createOnlineDocument(czk::BlankDocType kind)
 {
-    QPointer<FilesView> self(this);
-    QPointer<FilesViewModel> pane(m_model);
+    QPointer<FilesOpener> self(this);
+    QPointer<FilesViewModel> pane(m_pane);
     QPointer<AppEnvironment> env(pane ? pane->env() : nullptr);
     if (!env)
         co_return;
@@ -262,7 +267,7 @@ QCoro::Task<void> FilesView::createOnlineDocument(czk::BlankDocType kind)
     openWebEditor(document);
 }
 
-void FilesView::createOnlineDocumentOfKind(int kind)
+void FilesOpener::createOnlineDocumentOfKind(int kind)
 {
     if (const std::optional<czk::BlankDocType> type = czk::blankDocTypeFromRaw(kind)) {
         auto task = createOnlineDocument(*type);
@@ -272,15 +277,15 @@ void FilesView::createOnlineDocumentOfKind(int kind)
 
 // ---- the upload picker
 
-void FilesView::chooseFilesToUpload(QQuickWindow *window)
+void FilesOpener::chooseFilesToUpload(QQuickWindow *window)
 {
     auto task = runUploadPicker(window);
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> FilesView::runUploadPicker(QQuickWindow *window)
+QCoro::Task<void> FilesOpener::runUploadPicker(QQuickWindow *window)
 {
-    QPointer<FilesView> self(this);
+    QPointer<FilesOpener> self(this);
     QPointer<QQuickWindow> host(window);
     const QString message = AppLanguageBundle::localized(
         QStringLiteral("选择要上传的文件或文件夹（上传到当前目录，文件夹会按结构上传）"));
@@ -308,9 +313,9 @@ QCoro::Task<void> FilesView::runUploadPicker(QQuickWindow *window)
     request.mode = *kind == 0 ? FileChooserRequest::Mode::openFiles : FileChooserRequest::Mode::openFolder;
     request.title = AppLanguageBundle::localized(QStringLiteral("上传")) + QStringLiteral(" — ") + message;
     const std::optional<QList<QUrl>> chosen = co_await chooser->choose(request);
-    if (!self || !m_model || !chosen || chosen->isEmpty())
+    if (!self || !m_pane || !chosen || chosen->isEmpty())
         co_return;
-    m_model->uploadLocalItems(*chosen);
+    m_pane->uploadLocalItems(*chosen);
 }
 
 } // namespace quorvel

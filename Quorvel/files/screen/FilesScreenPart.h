@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Quorvel/files/screen/PaneConnections.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace quorvel {
+
+class FilesViewModel;
+
+// What every part of the file list screen shares: the pane it shows, given by the screen
+// whenever it shows another (`setPane`), and the connections the part keeps to that pane, which
+// go with it. A part connects in `paneDidChange`, called with the new pane (or none) once the
+// old one's connections are gone; giving the same pane again does nothing. A part names this
+// base qualified (`public quorvel::FilesScreenPart`): QML's type registration finds a base by
+// the name written there, and only so knows a part for a QObject. Main thread.
+class FilesScreenPart : public QObject {
+    Q_OBJECT
+    // Known to QML as the parts' base, so that a part goes where a QObject is taken.
+    QML_ANONYMOUS
+public:
+    explicit FilesScreenPart(QObject *parent = nullptr) : QObject(parent) {}
+
+    void setPane(FilesViewModel *pane)
+    {
+        if (m_connections.rebind(m_pane, pane))
+            paneDidChange(pane);
+    }
+    FilesViewModel *pane() const { return m_pane; }
+
+protected:
+    virtual void paneDidChange(FilesViewModel *pane) = 0;
+    // Stores `value` in `field` and, when that changed it, sends `notice`.
+    template<typename T, typename Part>
+    void update(T &field, T value, void (Part::*notice)())
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        emit(static_cast<Part *>(this)->*notice)();
+    }
+    // Runs `slot` of `part` whenever `sender` (the pane or its environment) sends any of `notices`.
+    template<typename Sender, typename Part, typename Slot>
+    void relay(Sender *sender, std::initializer_list<void (Sender::*)()> notices, Part *part, Slot slot)
+    {
+        for (auto notice : notices)
+            m_connections << connect(sender, notice, part, slot);
+    }
+
+    QPointer<FilesViewModel> m_pane;
+
+private:
+    PaneConnections m_connections;
+};
+
+} // namespace quorvel
