@@ -4,6 +4,27 @@
 
 namespace quorvel {
 
+namespace {
+
+// The shown popup (a menu, a popover, a modal sheet's dimmer) a press lands on: popups draw in
+// the window's overlay, above every other item, so the press is theirs.
+QQuickItem *popupAt(QQuickWindow *window, const QPointF &scenePosition)
+{
+    const auto layers = window->contentItem()->childItems();
+    for (QQuickItem *layer : layers) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        const auto popups = layer->childItems();
+        for (auto it = popups.crbegin(); it != popups.crend(); ++it) {
+            if ((*it)->isVisible() && (*it)->contains((*it)->mapFromScene(scenePosition)))
+                return *it;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 MouseDownCatcher::MouseDownCatcher(QQuickItem *parent) : QQuickItem(parent) {}
 
 MouseDownCatcher::~MouseDownCatcher()
@@ -52,7 +73,10 @@ bool MouseDownCatcher::eventFilter(QObject *watched, QEvent *event)
 void MouseDownCatcher::handlePress(const QPointF &scenePosition)
 {
     if (contains(mapFromScene(scenePosition))) {
-        emit mouseDown();
+        // A popup over the catcher takes the press (unless the catcher is in that popup).
+        QQuickItem *popup = popupAt(m_monitored, scenePosition);
+        if (!popup || popup->isAncestorOf(this))
+            emit mouseDown();
         return;
     }
     if (QQuickItem *ignored = m_ignoreBox ? m_ignoreBox->view() : nullptr) {

@@ -126,6 +126,8 @@ public:
 
     // The name as rich text, keyword occurrences in bold `highlightColor`.
     Q_INVOKABLE QString nameHtml(const QColor &highlightColor) const;
+    // How many of the fixed columns fit beside the name (the header's rule).
+    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &widths);
     Q_INVOKABLE void download() const { runAction(onDownload); }
     Q_INVOKABLE void share() const { runAction(onShare); }
     Q_INVOKABLE void rename() const { runAction(onRename); }
