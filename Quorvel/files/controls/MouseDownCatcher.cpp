@@ -1,5 +1,6 @@
 #include "Quorvel/files/controls/MouseDownCatcher.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace quorvel {
@@ -30,7 +31,7 @@ MouseDownCatcher::MouseDownCatcher(QQuickItem *parent) : QQuickItem(parent) {}
 MouseDownCatcher::~MouseDownCatcher()
 {
     if (m_monitored)
-        m_monitored->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void MouseDownCatcher::setIgnoreBox(WeakViewBox *box)
@@ -52,11 +53,14 @@ void MouseDownCatcher::monitor(QQuickWindow *window)
 {
     if (m_monitored == window)
         return;
-    if (m_monitored)
-        m_monitored->removeEventFilter(this);
+    // The application's filter sees a window's presses before any filter of the window does:
+    // Qt Quick's popup layer filters the window once a popup has been shown and keeps presses
+    // from the window's filters installed before it.
+    if (!m_monitored && window)
+        QCoreApplication::instance()->installEventFilter(this);
+    else if (m_monitored && !window)
+        QCoreApplication::instance()->removeEventFilter(this);
     m_monitored = window;
-    if (window)
-        window->installEventFilter(this);
     emit monitoringChanged();
 }
 

@@ -107,7 +107,7 @@ Item {
                     readonly property real room: nameColumn.width - x - 8
                     // The marked name is wider than the plain one (its keyword is bold): the
                     // label takes the wider of the two, so a name that fits is never cut.
-                    width: Math.max(0, Math.min(root.row.hasHighlight ? Math.max(implicitWidth, highlightedName.implicitWidth)
+                    width: Math.max(0, Math.min(root.row.hasHighlight ? Math.max(implicitWidth, markedWidth.implicitWidth)
                                                                       : implicitWidth, room))
                     text: root.row.nameText
                     textFormat: Text.PlainText
@@ -119,6 +119,15 @@ Item {
                     Accessible.name: root.row.nameText
 
                     // The keyword marked in the name; the plain name below keeps the eliding.
+                    // The marked name's own width, measured apart from the shown one (whose
+                    // width follows the label's).
+                    Text {
+                        id: markedWidth
+                        visible: false
+                        text: highlightedName.text
+                        textFormat: Text.StyledText
+                        font: parent.font
+                    }
                     Text {
                         id: highlightedName
                         objectName: "rowNameHighlighted"

@@ -102,7 +102,7 @@ TEST(ClientIconAsset, EveryAssetSymbolAndBundleImageHasADrawableSvg)
 TEST(ClientIconAsset, NeighbouringMenuEntriesHaveTheirOwnPictures)
 {
     const auto bytes = [](const char *asset) {
-        QFile file(QStringLiteral(":/images/%1.svg").arg(QLatin1String(asset)));
+        QFile file(IconRenderer::iconPath(QLatin1String(asset)));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << asset;
         return file.readAll();
     };

@@ -272,7 +272,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
 // with the detail sidebar's toggle at the end of the header or not.
 TEST_F(FilesBodiesScreenTest, ANarrowListDropsFixedColumnsAndKeepsTitlesOverValues)
 {
-    auto pane = paneShowing(kDocs, 3);
+    auto pane = paneShowing(kDocs, 5);
     FilesView view(*pane);
     const auto named = [](QQuickItem *root, const QString &name) {
         QList<QQuickItem *> found = all(root, name);
