@@ -88,7 +88,9 @@ bool WindowCloseInterceptor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (m_finderDropZones.isEmpty() || fileURLs(drag->mimeData()).isEmpty()) {
+        // Outside every zone the window's own items decide (they may have drop areas).
+        if (m_finderDropZones.isEmpty() || fileURLs(drag->mimeData()).isEmpty() ||
+            !finderDropZone(drag->position())) {
             setActiveFinderDropZone(std::nullopt);
             return false;
         }
@@ -105,7 +107,7 @@ bool WindowCloseInterceptor::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (m_finderDropZones.isEmpty() || fileURLs(drop->mimeData()).isEmpty())
+        if (m_finderDropZones.isEmpty() || fileURLs(drop->mimeData()).isEmpty() || !finderDropZone(drop->position()))
             return false;
         if (dropped(drop->mimeData(), drop->position())) {
             drop->setDropAction(Qt::CopyAction);

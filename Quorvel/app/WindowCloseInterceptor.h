@@ -22,7 +22,8 @@ namespace quorvel {
 // window. A close click never closes the window: a view that claimed the close button (the
 // player chrome) gets it, otherwise the program hides to the tray or quits, as "closeAction"
 // says (the application delegate's handlers). File drags from the file manager go to the drop
-// zone under the pointer, which the screens register. Every other event reaches the window
+// zone under the pointer, which the screens register; outside every zone they reach the window's
+// own items. Every other event reaches the window
 // unchanged. Main thread.
 class WindowCloseInterceptor : public QObject {
     Q_OBJECT

@@ -10,6 +10,9 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/AppearancePreference.h"
 #include "Quorvel/components/Colors.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
@@ -26,6 +29,11 @@
 
 namespace quorvel::test {
 namespace {
+
+QQuickItem *findNamed(QQuickWindow *window, const QString &name)
+{
+    return ScreenHarness::findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
+}
 
 class QuorvelAppTest : public AppEnvironmentTest {
 protected:
@@ -56,6 +64,48 @@ protected:
         };
         m_app = std::make_unique<QuorvelApp>(std::move(dependencies));
         return *m_app;
+    }
+    // Writes the root window in English and Traditional Chinese, text sizes 1 and 4, light and
+    // dark: `check` runs on each variant, then the window is written as <name>-<scheme>-<level>-<language>.png.
+    void writeVariants(QQuickWindow *window, const QString &name, const std::function<void()> &check)
+    {
+        const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
+            UiLanguage::shared().setLanguage(language);
+            for (int level : {1, 4}) {
+                AppFontScale::shared().setLevel(level);
+                for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(level).arg(int(scheme)).toStdString());
+                    Colors::setScheme(window, scheme);
+                    QCoreApplication::processEvents();
+                    check();
+                    const QImage image = window->grabWindow();
+                    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(scheme)).name())
+                        << "the menu bar takes the scheme";
+                    EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3-%4-%5.png")
+                                               .arg(folder, name, scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                                                              : QStringLiteral("light"))
+                                               .arg(level)
+                                               .arg(language)));
+                }
+            }
+        }
+        UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+        AppFontScale::shared().setLevel(1);
+        Colors::setScheme(window, ColorScheme::light);
+    }
+    // From the introduction to the main window, signed in as the stand-in's demo user.
+    void signInAsDemo(QuorvelApp &app, QQuickWindow *window)
+    {
+        app.completeOnboarding();
+        ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("loginWindow")) != nullptr; }));
+        LoginViewModel *login = app.loginWindowModel()->model();
+        login->setAgreedToTerms(true);
+        login->setAccount(QStringLiteral("demo"));
+        login->setPassword(QStringLiteral("demo-password"));
+        platform::runSync(login->passwordLogin(), std::chrono::seconds(10));
+        ASSERT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar")) != nullptr; }));
     }
     // The root window of the app's QML, shown; null (with a failure) when it does not come up.
     QQuickWindow *showRootWindow(QuorvelApp &app)
@@ -184,11 +234,6 @@ TEST_F(QuorvelAppTest, TheLanguageFollowsTheManager)
     czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
 }
 
-QQuickItem *findNamed(QQuickWindow *window, const QString &name)
-{
-    return ScreenHarness::findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
-}
-
 // The window has the screen's size below the menu bar, which adds to the window's height: no
 // part of the screen is under the bar or outside the window.
 void expectBelowTheMenuBar(QQuickWindow *window, const QString &screenName, QSize content)
@@ -292,36 +337,7 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
     QuorvelApp &app = makeApp();
     QQuickWindow *window = showRootWindow(app);
     ASSERT_NE(window, nullptr);
-    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    // Every language, text size and scheme: `check` runs on each, then the window is written.
-    const auto variants = [&](const QString &name, const std::function<void()> &check) {
-        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh-Hant")}) {
-            UiLanguage::shared().setLanguage(language);
-            for (int level : {1, 4}) {
-                AppFontScale::shared().setLevel(level);
-                for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-                    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(level).arg(int(scheme)).toStdString());
-                    Colors::setScheme(window, scheme);
-                    QCoreApplication::processEvents();
-                    check();
-                    const QImage image = window->grabWindow();
-                    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(scheme)).name())
-                        << "the menu bar takes the scheme";
-                    EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3-%4-%5.png")
-                                               .arg(folder, name, scheme == ColorScheme::dark ? QStringLiteral("dark")
-                                                                                              : QStringLiteral("light"))
-                                               .arg(level)
-                                               .arg(language)));
-                }
-            }
-        }
-        UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
-        AppFontScale::shared().setLevel(1);
-        Colors::setScheme(window, ColorScheme::light);
-    };
-
-    variants(QStringLiteral("RootWindow-onboarding"), [&] {
+    writeVariants(window, QStringLiteral("RootWindow-onboarding"), [&] {
         expectBelowTheMenuBar(window, QStringLiteral("onboardingView"), QSize(400, 520));
     });
     app.completeOnboarding();
@@ -330,7 +346,7 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
     ASSERT_NE(login, nullptr);
     for (const QString &tab : LoginWindowModel::tabs()) {
         login->setTabRaw(tab);
-        variants(QStringLiteral("RootWindow-login-%1").arg(int(login->tab())), [&] {
+        writeVariants(window, QStringLiteral("RootWindow-login-%1").arg(int(login->tab())), [&] {
             expectBelowTheMenuBar(window, QStringLiteral("loginWindow"), QSize(460, 560));
             // The consent line is on screen, scrolled to where the text no longer fits.
             auto *scroller = findNamed(window, QStringLiteral("loginScroller"));
@@ -346,6 +362,80 @@ TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginTabsShowWholeInEveryVariant)
             scroller->setProperty("contentY", 0);
         });
     }
+}
+
+// The all-files workspace at the window's first size with one, three and four panes, the layout
+// popover and a search result: every row keeps room for its name (fixed columns give way in
+// narrow panes), and nothing runs off the window.
+TEST_F(QuorvelAppTest, TheFilesWorkspaceInOneThreeAndFourPanes)
+{
+    QuorvelApp &app = makeApp();
+    QQuickWindow *window = showRootWindow(app);
+    ASSERT_NE(window, nullptr);
+    signInAsDemo(app, window);
+    ASSERT_NE(app.mainWindowModel(), nullptr);
+    FilesWorkspaceModel *workspace = app.mainWindowModel()->filesWorkspace();
+    const auto panesLoaded = [&] {
+        for (int i = 0; i < workspace->paneCount(); ++i) {
+            auto *pane = qobject_cast<FilesViewModel *>(workspace->paneModel(i));
+            if (!pane || pane->isLoading() || pane->items().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    // The shown items that match, in the whole window.
+    const auto shown = [&](const std::function<bool(QQuickItem *)> &matches) {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (matches(item))
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        return found;
+    };
+    const auto namesHaveRoom = [&] {
+        const auto names = shown([](QQuickItem *item) { return item->objectName() == QLatin1String("rowNameColumn"); });
+        EXPECT_FALSE(names.isEmpty());
+        for (QQuickItem *name : names)
+            EXPECT_GE(name->width(), 160);
+    };
+    for (const char *layout : {"single", "columns3", "columns4"}) {
+        SCOPED_TRACE(layout);
+        workspace->setLayout(QString::fromLatin1(layout));
+        ASSERT_TRUE(waitUntil(panesLoaded));
+        writeVariants(window, QStringLiteral("MainWindow-panes-%1").arg(QLatin1String(layout)), namesHaveRoom);
+    }
+
+    workspace->setLayout(QStringLiteral("single"));
+    ASSERT_TRUE(waitUntil(panesLoaded));
+    const auto layoutButtons = shown([](QQuickItem *item) {
+        return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("FilesPaneLayoutButton"));
+    });
+    ASSERT_EQ(layoutButtons.size(), 1);
+    layoutButtons.first()->setProperty("show", true);
+    writeVariants(window, QStringLiteral("MainWindow-layoutPopover"), [&] {
+        const QRectF bounds(QPointF(0, 0), QSizeF(window->size()));
+        const auto choices = shown([](QQuickItem *item) { return item->objectName().startsWith(QLatin1String("layoutChoice_")); });
+        EXPECT_EQ(choices.size(), 12);
+        for (QQuickItem *choice : choices)
+            EXPECT_TRUE(bounds.contains(choice->mapRectToScene(QRectF(0, 0, choice->width(), choice->height()))))
+                << choice->objectName().toStdString();
+    });
+    layoutButtons.first()->setProperty("show", false);
+
+    auto *pane = qobject_cast<FilesViewModel *>(workspace->paneModel(0));
+    ASSERT_NE(pane, nullptr);
+    pane->setSearchText(QStringLiteral("file"));
+    pane->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && !pane->isLoading() && !pane->items().isEmpty(); }));
+    writeVariants(window, QStringLiteral("MainWindow-search"), [&] {
+        for (QQuickItem *marked : shown([](QQuickItem *item) { return item->objectName() == QLatin1String("rowNameHighlighted"); }))
+            EXPECT_FALSE(marked->property("truncated").toBool());
+    });
 }
 
 } // namespace

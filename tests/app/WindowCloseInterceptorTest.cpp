@@ -14,6 +14,20 @@
 namespace quorvel::test {
 namespace {
 
+// Counts the drag events that reach the window itself (its items' drop areas in the program).
+class RecordingWindow : public QWindow {
+public:
+    int dragEvents = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+            ++dragEvents;
+        return QWindow::event(event);
+    }
+};
+
 class DropZonesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +76,7 @@ protected:
         return event.isAccepted();
     }
 
-    QWindow m_window;
+    RecordingWindow m_window;
     WindowCloseInterceptor *m_interceptor = nullptr;
     QStringList m_changes;
     QList<std::pair<QString, QList<QUrl>>> m_drops;
@@ -116,6 +130,21 @@ TEST_F(DropZonesTest, DropsHandTheFilesOnceEachToTheZoneUnderThePointer)
     EXPECT_FALSE(move(text, {10, 10}, true));
     EXPECT_FALSE(drop(text, {10, 10}));
     EXPECT_EQ(m_drops.size(), 3);
+}
+
+TEST_F(DropZonesTest, OutsideEveryZoneADragReachesTheWindowsOwnItems)
+{
+    addZone(m_left, "left", QRectF(0, 0, 400, 600));
+    const auto data = files({QUrl::fromLocalFile("/home/u/a.txt")});
+    EXPECT_TRUE(move(*data, {10, 10}, true));
+    EXPECT_EQ(m_window.dragEvents, 0) << "the zone's";
+    move(*data, {600, 10});
+    drop(*data, {600, 10});
+    EXPECT_EQ(m_window.dragEvents, 2) << "outside the zone the window's own";
+    EXPECT_EQ(m_changes, (QStringList{"+left", "-left"}));
+    EXPECT_TRUE(m_drops.isEmpty());
+    EXPECT_TRUE(move(*data, {10, 10}));
+    EXPECT_EQ(m_window.dragEvents, 2);
 }
 
 TEST_F(DropZonesTest, RemovingTheTargetedZoneTellsItFirst)

@@ -12,8 +12,10 @@ namespace quorvel {
 // `MouseDownCatcher`: learns of every left press in its window without taking it: a press
 // inside the catcher's bounds reports `mouseDown`; a press elsewhere in the window reports
 // `mouseDownOutside`, unless it lands inside `ignoreBox`'s item (when that is in the same
-// window). Presses in other windows and other buttons report nothing. It watches its window
-// through an event filter installed while it is in a window, and never consumes the press.
+// window). A press on a shown popup above the catcher (a menu, a popover) is the popup's and
+// reports nothing, unless the catcher is inside that popup. Presses in other windows and other buttons report nothing. It watches its window's
+// presses through an application event filter installed while it is in a window, and never
+// consumes the press.
 class MouseDownCatcher : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -1,5 +1,7 @@
 #include "Quorvel/files/list/FileListRow.h"
 
+#include "Quorvel/files/list/FilesColumnHeaders.h"
+
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
@@ -155,6 +157,11 @@ bool FileListRow::receiveFinished() const
 QString FileListRow::receiveText() const
 {
     return receiveHasText() ? *item.receiveStateText : QStringLiteral("-");
+}
+
+int FileListRowObject::fittingColumns(double available, const QVariantList &widths)
+{
+    return FilesColumnHeaderModel::fittingColumns(available, widths);
 }
 
 } // namespace quorvel

@@ -220,6 +220,8 @@ public:
     QString receiveText() const { return m_row.receiveText(); }
 
     Q_INVOKABLE QString nameHtml(const QColor &highlightColor) const { return m_row.nameHtml(highlightColor); }
+    // How many of the fixed columns fit beside the name (the header's rule).
+    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &widths);
     // Each action runs from its own copy (runAction): it may put another row here.
     Q_INVOKABLE void download() const { m_row.download(); }
     Q_INVOKABLE void share() const { m_row.share(); }

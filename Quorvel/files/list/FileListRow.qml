@@ -41,12 +41,22 @@ Item {
         x: 16
         width: parent.width - 32
         height: parent.height
+        // The fixed columns the row has, and how many of them fit beside the name (a narrow
+        // pane drops them from the right, as its header does).
+        readonly property int starTimeIndex: 2
+        readonly property int locationIndex: root.row.showStarTime ? 3 : 2
+        readonly property int receiveIndex: columns.locationIndex + (root.row.showLocation ? 1 : 0)
+        readonly property int fitting: root.row.fittingColumns(columns.width, [110, 170].concat(
+                                                                    root.row.showStarTime ? [150] : [],
+                                                                    root.row.showLocation ? [150] : [],
+                                                                    root.row.showReceiveStatus ? [90] : []))
 
         // The name column takes what the fixed columns leave and clips what does not fit.
         Item {
             id: nameColumn
             objectName: "rowNameColumn"
-            width: Math.max(0, columns.width - sizeColumn.width - timeColumn.width
+            width: Math.max(0, columns.width - (sizeColumn.visible ? sizeColumn.width : 0)
+                            - (timeColumn.visible ? timeColumn.width : 0)
                             - (starTimeColumn.visible ? starTimeColumn.width : 0)
                             - (locationColumn.visible ? locationColumn.width : 0)
                             - (receiveColumn.visible ? receiveColumn.width : 0))
@@ -95,7 +105,10 @@ Item {
                     objectName: "rowName"
                     anchors.verticalCenter: parent.verticalCenter
                     readonly property real room: nameColumn.width - x - 8
-                    width: Math.max(0, Math.min(implicitWidth, room))
+                    // The marked name is wider than the plain one (its keyword is bold): the
+                    // label takes the wider of the two, so a name that fits is never cut.
+                    width: Math.max(0, Math.min(root.row.hasHighlight ? Math.max(implicitWidth, markedWidth.implicitWidth)
+                                                                      : implicitWidth, room))
                     text: root.row.nameText
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
@@ -106,7 +119,17 @@ Item {
                     Accessible.name: root.row.nameText
 
                     // The keyword marked in the name; the plain name below keeps the eliding.
+                    // The marked name's own width, measured apart from the shown one (whose
+                    // width follows the label's).
                     Text {
+                        id: markedWidth
+                        visible: false
+                        text: highlightedName.text
+                        textFormat: Text.StyledText
+                        font: parent.font
+                    }
+                    Text {
+                        id: highlightedName
                         objectName: "rowNameHighlighted"
                         anchors.fill: parent
                         visible: root.row.hasHighlight
@@ -328,6 +351,7 @@ Item {
             id: sizeColumn
             objectName: "rowSize"
             textFormat: Text.PlainText
+            visible: columns.fitting > 0
             width: 110
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.sizeText
@@ -340,6 +364,7 @@ Item {
             id: timeColumn
             objectName: "rowTime"
             textFormat: Text.PlainText
+            visible: columns.fitting > 1
             width: 170
             anchors.verticalCenter: parent.verticalCenter
             text: root.row.timeText
@@ -352,7 +377,7 @@ Item {
             id: starTimeColumn
             objectName: "rowStarTime"
             textFormat: Text.PlainText
-            visible: root.row.showStarTime
+            visible: root.row.showStarTime && columns.fitting > columns.starTimeIndex
             width: 150
             anchors.verticalCenter: parent.verticalCenter
             // Hidden columns lay out no text.
@@ -364,7 +389,7 @@ Item {
 
         Loader {
             id: locationColumn
-            active: root.row.showLocation
+            active: root.row.showLocation && columns.fitting > columns.locationIndex
             visible: active
             width: 150
             height: parent.height
@@ -410,7 +435,7 @@ Item {
 
         Loader {
             id: receiveColumn
-            active: root.row.showReceiveStatus
+            active: root.row.showReceiveStatus && columns.fitting > columns.receiveIndex
             visible: active
             width: 90
             anchors.verticalCenter: parent.verticalCenter

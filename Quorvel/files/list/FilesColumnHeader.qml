@@ -26,8 +26,13 @@ Item {
     Row {
         id: cellsRow
         x: 16
-        width: parent.width - 32 - (toggle.visible ? toggle.width : 0)
+        // As wide as the rows' columns, so that each title stands over its values; the sidebar
+        // toggle lies over the end of the last column.
+        width: parent.width - 32
         height: parent.height
+        // How many fixed columns fit beside the name (the rows use the same rule).
+        readonly property int fitting: headers.fittingColumns(cellsRow.width, headers.cells.filter(c => c.width > 0)
+                                                                                  .map(c => c.width))
 
         Repeater {
             model: headers.cells
@@ -35,12 +40,15 @@ Item {
             delegate: Item {
                 id: cell
                 required property var modelData
+                required property int index
+                // The name comes first; the fixed columns after it show while they fit.
                 readonly property real fixedWidth: {
                     let sum = 0;
-                    for (const c of headers.cells)
-                        sum += c.width;
+                    for (let i = 1; i <= cellsRow.fitting && i < headers.cells.length; ++i)
+                        sum += headers.cells[i].width;
                     return sum;
                 }
+                visible: cell.modelData.width === 0 || cell.index <= cellsRow.fitting
                 width: modelData.width > 0 ? modelData.width : Math.max(0, cellsRow.width - cell.fixedWidth)
                 height: root.height
 

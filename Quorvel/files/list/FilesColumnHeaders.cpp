@@ -32,6 +32,19 @@ std::vector<Cell> cells(const FilesViewModel &pane)
     return out;
 }
 
+int fittingColumns(double available, const QList<double> &widths)
+{
+    double used = 0;
+    int shown = 0;
+    for (double width : widths) {
+        if (available - used - width < kMinNameWidth)
+            break;
+        used += width;
+        ++shown;
+    }
+    return shown;
+}
+
 bool sortable(const FilesViewModel &pane)
 {
     return !(pane.isHistoryList() && !pane.isSearchResult());
@@ -164,6 +177,15 @@ void FilesColumnHeaderModel::selectTimeColumn(int column)
 {
     if (pane() && column >= 0 && column <= int(FilesViewModel::TimeColumn::opened))
         pane()->selectTimeColumn(FilesViewModel::TimeColumn(column));
+}
+
+int FilesColumnHeaderModel::fittingColumns(double available, const QVariantList &widths)
+{
+    QList<double> values;
+    values.reserve(widths.size());
+    for (const QVariant &width : widths)
+        values.append(width.toDouble());
+    return FilesColumnHeaders::fittingColumns(available, values);
 }
 
 } // namespace quorvel

@@ -36,6 +36,12 @@ struct Cell {
 
 // The cells of a pane, left to right.
 std::vector<Cell> cells(const FilesViewModel &pane);
+// The least the name column keeps while fixed columns show beside it.
+inline constexpr double kMinNameWidth = 160;
+// How many of the fixed columns (their widths, left to right) show in a row or header of
+// `available` points: a pane too narrow for all of them drops them from the right until the
+// name column keeps kMinNameWidth (the list's header and its rows use the same count).
+int fittingColumns(double available, const QList<double> &widths);
 // Whether sortable titles take clicks: not in a history list outside a search.
 bool sortable(const FilesViewModel &pane);
 // A click on a sortable title: the same column flips its direction, another keeps it.
@@ -73,6 +79,8 @@ public:
     QVariantList timeMenu() const;
 
     Q_INVOKABLE void sortByColumn(int field);
+    // FilesColumnHeaders::fittingColumns for QML.
+    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &widths);
     Q_INVOKABLE void toggleTimeSort();
     Q_INVOKABLE void selectTimeColumn(int column);
 

@@ -67,28 +67,36 @@ Item {
         onTapped: (point) => root.contextMenuRequested(root.mapToItem(null, point.position))
     }
 
+    // What a drag over the row means: files from the file manager light the pane up and are
+    // uploaded where it is; cloud entries dragged in the program light the row up and move
+    // into its folder.
+    FilesFolderRowDropDelegate {
+        id: dropDelegate
+        onDropSessionStarted: root.rows.dropSessionStarted(root.index)
+        onFinderTargetChanged: (targeted) => root.rows.setFinderDropTargeted(targeted)
+        onInternalMoveTargetedChanged: root.folderDropTargeted = dropDelegate.internalMoveTargeted
+    }
+
     DropArea {
         anchors.fill: parent
         enabled: root.acceptsFolderDrop
         keys: ["application/x-quorvel-internal-file-move", "text/uri-list"]
         onEntered: function (drag) {
-            root.rows.dropSessionStarted(root.index);
-            if (drag.hasUrls) {
-                root.rows.setFinderDropTargeted(true);
-            } else {
-                root.folderDropTargeted = true;
-            }
+            dropDelegate.dropEntered(drag.formats, drag.urls);
+            drag.accepted = dropDelegate.validateDrop(drag.formats, drag.urls);
         }
-        onExited: {
-            root.folderDropTargeted = false;
-            root.rows.setFinderDropTargeted(false);
-        }
+        onExited: dropDelegate.dropExited()
         onDropped: function (drop) {
-            root.folderDropTargeted = false;
+            const formats = drop.formats;
+            const urls = drop.urls;
+            if (!dropDelegate.drop(formats, urls)) {
+                drop.accepted = false;
+                return;
+            }
             const data = {};
-            for (const format of drop.formats)
+            for (const format of formats)
                 data[format] = drop.getDataAsString(format);
-            drop.accepted = root.rows.dropIntoFolder(root.index, drop.formats, data, drop.source !== null);
+            drop.accepted = root.rows.dropIntoFolder(root.index, formats, data, drop.source !== null);
         }
     }
 

@@ -87,7 +87,10 @@ AbstractButton {
     Popup {
         id: popover
         objectName: "paneLayoutPopover"
+        // Centred under the button, and kept inside the window near its edges.
+        x: Math.round((root.width - popover.width) / 2)
         y: root.height + 4
+        margins: 8
         padding: 8
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: root.show = false

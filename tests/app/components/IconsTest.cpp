@@ -98,6 +98,17 @@ TEST(ClientIconAsset, EveryAssetSymbolAndBundleImageHasADrawableSvg)
     EXPECT_EQ(IconRenderer::shared().naturalSize(QStringLiteral(":/images/empty_state.svg")), QSizeF(187, 109));
 }
 
+// Entries that stand side by side in one menu are told apart by their icons too.
+TEST(ClientIconAsset, NeighbouringMenuEntriesHaveTheirOwnPictures)
+{
+    const auto bytes = [](const char *asset) {
+        QFile file(IconRenderer::iconPath(QLatin1String(asset)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << asset;
+        return file.readAll();
+    };
+    EXPECT_NE(bytes("client_move"), bytes("client_move_to")) << "移动到… and 复制到…";
+}
+
 TEST(ClientIconAsset, ImagesAreFreshCopiesAtTheAskedSizeAndSayWhetherTheyAreTemplates)
 {
     const auto play = clientIconImage(ClientIconAsset::play, 24, QStringLiteral("播放"));

@@ -4,6 +4,7 @@
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"
+#include "Quorvel/files/list/FilesColumnHeaders.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
 
@@ -149,6 +150,19 @@ TEST(FileListRow, HighlightedNamesMarkEveryOccurrenceAndEscape)
     EXPECT_EQ(highlightedNameText(QStringLiteral("x y"), QStringLiteral("  "), QColor()), QStringLiteral("x y"));
 }
 
+TEST(FilesColumnHeaders, FixedColumnsGiveWayFromTheRightSoTheNameKeepsItsRoom)
+{
+    using FilesColumnHeaders::fittingColumns;
+    const QList<double> widths{110, 170, 150, 90};
+    EXPECT_EQ(fittingColumns(868, widths), 4);
+    EXPECT_EQ(fittingColumns(680, widths), 4) << "160 left for the name";
+    EXPECT_EQ(fittingColumns(679, widths), 3);
+    EXPECT_EQ(fittingColumns(418, widths), 1);
+    EXPECT_EQ(fittingColumns(269, widths), 0);
+    EXPECT_EQ(fittingColumns(0, widths), 0);
+    EXPECT_EQ(fittingColumns(500, {}), 0);
+}
+
 TEST(FileGridCell, EqualityAndTexts)
 {
     FileGridCell a;
@@ -284,6 +298,33 @@ TEST(FileListRowView, RowsWithEveryMarkAndTheHoverButtons)
     EXPECT_EQ(h.pixel(h.require(QStringLiteral("rowHoverPatch")), QPointF(2, 4)).name(), QStringLiteral("#ffffff"));
     EXPECT_EQ(h.require(QStringLiteral("rowSize"))->property("text").toString(), QStringLiteral("700MB"));
     Q_UNUSED(row);
+}
+
+// A search result's marked keyword is bold, so the marked name is wider than the plain one: a
+// name with room to spare shows whole.
+TEST(FileListRowView, AMarkedNameWithRoomShowsWhole)
+{
+    FileListRowObject object;
+    FileListRow row;
+    row.item = file(QStringLiteral("File1.txt"), QStringLiteral("txt"));
+    row.highlight = QStringLiteral("file");
+    object.setRow(row);
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            required property FileListRowObject shown
+            implicitWidth: 900; implicitHeight: 48
+            color: Colors.windowBackground
+            FileListRow { anchors.fill: parent; row: shown; hovering: false }
+        })",
+                        {{QStringLiteral("shown"), QVariant::fromValue(&object)}}),
+              nullptr);
+    QQuickItem *marked = h.require(QStringLiteral("rowNameHighlighted"));
+    ASSERT_TRUE(marked->isVisible());
+    EXPECT_FALSE(marked->property("truncated").toBool());
+    EXPECT_GE(marked->width(), marked->implicitWidth());
 }
 
 TEST(FileGridCellView, CellsWithBadgesMarksAndTheHoverBar)

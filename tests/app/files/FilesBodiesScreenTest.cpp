@@ -267,5 +267,68 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
     EXPECT_EQ(root->property("cleared").toInt(), 1);
 }
 
+// Three or four panes side by side leave a pane a few hundred points: the fixed columns give way
+// from the right so that the name keeps its room, and each title shown stands over its values,
+// with the detail sidebar's toggle at the end of the header or not.
+TEST_F(FilesBodiesScreenTest, ANarrowListDropsFixedColumnsAndKeepsTitlesOverValues)
+{
+    auto pane = paneShowing(kDocs, 5);
+    FilesView view(*pane);
+    const auto named = [](QQuickItem *root, const QString &name) {
+        QList<QQuickItem *> found = all(root, name);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    struct Case {
+        int width;
+        bool size;
+        bool time;
+    };
+    for (const Case c : {Case{900, true, true}, Case{450, true, false}, Case{300, false, false}}) {
+        for (bool toggle : {false, true}) {
+            SCOPED_TRACE(c.width);
+            SCOPED_TRACE(toggle);
+            ScreenHarness h;
+            ScreenOptions options;
+            options.size = QSize(c.width, 300);
+            QQuickItem *root = h.loadQml(R"(
+                import QtQuick
+                import Quorvel
+                Rectangle {
+                    id: host
+                    required property var screen
+                    required property FilesViewModel pane
+                    required property bool toggle
+                    color: Colors.windowBackground
+                    FilesListBody { anchors.fill: parent; view: host.screen; model: host.pane
+                                    hasDetailSidebar: host.toggle; detailSidebarExpanded: false }
+                })",
+                                         {{QStringLiteral("screen"), QVariant::fromValue<QObject *>(&view)},
+                                          {QStringLiteral("pane"), QVariant::fromValue(pane.get())},
+                                          {QStringLiteral("toggle"), toggle}},
+                                         options);
+            ASSERT_NE(root, nullptr);
+            h.settle();
+            const QList<QQuickItem *> rows = all(root, QStringLiteral("listRow"));
+            ASSERT_FALSE(rows.isEmpty());
+            QQuickItem *nameColumn = named(rows.first(), QStringLiteral("rowNameColumn"));
+            ASSERT_NE(nameColumn, nullptr);
+            EXPECT_GE(nameColumn->width(), 160);
+            QQuickItem *size = named(rows.first(), QStringLiteral("rowSize"));
+            QQuickItem *time = named(rows.first(), QStringLiteral("rowTime"));
+            EXPECT_EQ(size != nullptr, c.size);
+            EXPECT_EQ(time != nullptr, c.time);
+            const QList<QQuickItem *> titles = all(root, QStringLiteral("sortableColumn"));
+            ASSERT_EQ(titles.size(), c.size ? 2 : 1) << "名称, and 大小 while it fits";
+            EXPECT_EQ(named(root, QStringLiteral("timeColumnTitle")) != nullptr, c.time);
+            if (size)
+                EXPECT_NEAR(h.sceneRect(titles[1]).x(), h.sceneRect(size).x(), 0.5) << "大小 over the sizes";
+            if (time)
+                EXPECT_NEAR(h.sceneRect(named(root, QStringLiteral("timeColumnTitle"))).x(), h.sceneRect(time).x(), 0.5);
+            EXPECT_LE(h.sceneRect(titles[0]).right(), titles.size() > 1 ? h.sceneRect(titles[1]).x() : c.width)
+                << "名称 and 大小 do not overlap";
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -236,5 +236,17 @@ Rectangle {
     h.click(h.require(QStringLiteral("layoutChoice_rows4")));
     EXPECT_EQ(defaults.string(kFilesPaneLayoutKey), QStringLiteral("rows4"));
     EXPECT_FALSE(h.require(QStringLiteral("layoutButton"))->property("show").toBool());
+
+    // At the window's right edge, the popover stays inside the window: every choice reachable.
+    h.require(QStringLiteral("layoutButton"))->setX(240);
+    h.click(h.require(QStringLiteral("layoutButton")));
+    const QRectF window(QPointF(0, 0), QSizeF(h.window()->size()));
+    for (FilesPaneLayout layout : allFilesPaneLayouts()) {
+        const QString raw = toRaw(layout);
+        SCOPED_TRACE(raw.toStdString());
+        EXPECT_TRUE(window.contains(h.sceneRect(h.require(QStringLiteral("layoutChoice_") + raw))));
+    }
+    h.click(h.require(QStringLiteral("layoutChoice_single")));
+    EXPECT_EQ(defaults.string(kFilesPaneLayoutKey), QStringLiteral("single"));
 }
 

@@ -94,3 +94,50 @@ TEST_F(MouseDownCatcherTest, AnEmptyBoxIgnoresNothingAndACatcherOutOfItsWindowHe
     press({350, 280});
     EXPECT_EQ(outside->count(), 2) << "one filter again, not two";
 }
+
+// A pane's catcher under a popover: choosing in the popover must not make the pane beneath active.
+TEST(MouseDownCatcherPopupTest, APressOnAPopupAboveTheCatcherIsThePopups)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(R"qml(
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+Rectangle {
+    id: root
+    implicitWidth: 400
+    implicitHeight: 300
+    color: Colors.windowBackground
+    property int choices: 0
+    // Made before the popup, as a pane's catcher is made before any menu opens over it.
+    MouseDownCatcher { objectName: "catcher"; anchors.fill: parent }
+    Popup {
+        objectName: "popover"; x: 50; y: 50; width: 200; height: 120; visible: true
+        closePolicy: Popup.NoAutoClose
+        contentItem: Item {
+            Button { objectName: "choice"; text: "A"; onClicked: root.choices++ }
+            MouseDownCatcher { objectName: "inner"; x: 100; width: 80; height: 80 }
+        }
+    }
+}
+)qml"),
+              nullptr);
+    auto *catcher = qobject_cast<MouseDownCatcher *>(h.require(QStringLiteral("catcher")));
+    auto *inner = qobject_cast<MouseDownCatcher *>(h.require(QStringLiteral("inner")));
+    ASSERT_TRUE(catcher && inner);
+    QSignalSpy under(catcher, &MouseDownCatcher::mouseDown);
+    QSignalSpy inPopup(inner, &MouseDownCatcher::mouseDown);
+    h.settle();
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, QPoint(350, 250));
+    h.settle();
+    EXPECT_EQ(under.count(), 1) << "beside the popup the catcher hears the press";
+    h.click(h.require(QStringLiteral("choice")));
+    EXPECT_EQ(h.root()->property("choices").toInt(), 1) << "the popup's control takes its click";
+    EXPECT_EQ(under.count(), 1) << "the press was the popup's";
+    h.click(inner);
+    EXPECT_EQ(inPopup.count(), 1) << "a catcher inside the popup hears presses on it";
+    EXPECT_EQ(under.count(), 1);
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, QPoint(350, 250));
+    h.settle();
+    EXPECT_EQ(under.count(), 2) << "and again after presses on the popup";
+}

@@ -313,12 +313,12 @@ QString ScreenHarness::writePng(const QString &name)
     return path;
 }
 
-void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare)
+void ScreenHarness::writeVariants(const QString &name, const std::function<void()> &prepare, const QStringList &languages)
 {
     const QString language = UiLanguage::shared().code();
     const int level = AppFontScale::shared().level();
     const ColorScheme scheme = Colors::scheme(m_window.get());
-    for (const QString &code : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+    for (const QString &code : languages) {
         setLanguage(code);
         for (int fontLevel : {1, 4}) {
             setFontLevel(fontLevel);

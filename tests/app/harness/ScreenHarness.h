@@ -93,10 +93,11 @@ public:
 
     // Writes <build>/screenshots/<name>.png and returns its path.
     QString writePng(const QString &name);
-    // Writes the view in both schemes, at text-size levels 1 and 4, in zh-Hans and en:
-    // <name>-<light|dark>-<level>-<language>.png. `prepare` runs after every change of
-    // language or level, for views whose texts come from a model.
-    void writeVariants(const QString &name, const std::function<void()> &prepare = {});
+    // Writes the view in both schemes, at text-size levels 1 and 4, in the languages given
+    // (zh-Hans and en unless told): <name>-<light|dark>-<level>-<language>.png. `prepare` runs
+    // after every change of language or level, for views whose texts come from a model.
+    void writeVariants(const QString &name, const std::function<void()> &prepare = {},
+                       const QStringList &languages = {QStringLiteral("zh-Hans"), QStringLiteral("en")});
 
     // Warnings logged so far; the harness clears them when it checks them.
     QStringList takeWarnings();
