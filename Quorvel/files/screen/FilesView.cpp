@@ -123,8 +123,8 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.watchPercent = FilesBodies::watchPercent(item);
     row.folderNameClickAction = m_bodies->folderNameClickChoice();
     row.showSelectionCheckbox = m_bodies->showListCheckboxes();
-    row.allowsFolderDrop =
-        pane.participatesInUploadCalibration() && !pane.starredOnly() && !m_drops->inMultiPaneLayout();
+    // Every kind of pane lets its folder rows take drops, except inside a workspace of several panes.
+    row.allowsFolderDrop = !m_drops->inMultiPaneLayout();
     QPointer<FilesView> self(this);
     row.onToggleSelection = [self, item] {
         if (self)

@@ -263,6 +263,29 @@ TEST_F(FilesDropRoutingTest, CloudEntriesFromAnotherPaneMoveHereAndThePanesOwnDr
     EXPECT_FALSE(dropThere(m_h->window(), emptyArea(), foreign));
 }
 
+// Outside a workspace of several panes, folder rows take drops in every kind of pane: the
+// starred list's and the histories' as well as a folder's.
+TEST_F(FilesDropRoutingTest, FolderRowsOfEveryKindOfPaneTakeDrops)
+{
+    czk::FileItem folder;
+    folder.id = kDocs;
+    folder.name = QStringLiteral("文档");
+    folder.isFolder = true;
+    struct Case {
+        const char *name;
+        bool starred;
+        std::optional<FilesViewModel::HistoryKind> history;
+    };
+    for (const Case &c : {Case{"folder", false, std::nullopt}, Case{"starred", true, std::nullopt},
+                          Case{"uploads", false, FilesViewModel::HistoryKind::upload},
+                          Case{"received", false, FilesViewModel::HistoryKind::receive}}) {
+        SCOPED_TRACE(c.name);
+        auto pane = makePane(c.starred, c.history, false, false);
+        FilesView view(*pane);
+        EXPECT_TRUE(view.makeListRow(folder).allowsFolderDrop);
+    }
+}
+
 TEST_F(FilesDropRoutingTest, InAWorkspaceOfSeveralPanesFolderRowsTakeNoDropsAndThePaneKeepsItsOverlay)
 {
     WorkspacePaneOwner owner;
