@@ -2,6 +2,8 @@
 // switch.
 #include "Quorvel/files/screen/FilesScrollMemory.h"
 
+#include <cmath>
+
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QTimer>
@@ -170,6 +172,7 @@ void FilesScrollMemory::DirectoryScrollMemory::performRestore(const Key &key, co
     const double target = offsets.value(key, 0);
     view->scrollTo(target);
     const double reached = view->offset();
+    restoredTo = reached;
     if (target > std::max(reached, 0.0) + 1 && hasMore)
         return;
     scheduleSettle(key, view, target);
@@ -195,7 +198,10 @@ void FilesScrollMemory::DirectoryScrollMemory::performSettle(const Key &key, con
     if (!view)
         return;
     view->layout();
-    view->scrollTo(target);
+    const bool movedSinceRestore = restoredTo && std::abs(view->offset() - *restoredTo) > 1;
+    restoredTo.reset();
+    if (!movedSinceRestore)
+        view->scrollTo(target);
     offsets[key] = std::max(0.0, view->offset());
     pendingRestoreKey.reset();
 }

@@ -94,6 +94,9 @@ public:
     bool restoreScheduled = false;
     bool settleRestoreScheduled = false;
     std::optional<Key> frozenKey;
+    // Where the last restore pass left the list: a list found elsewhere by the settle pass was
+    // moved by the user (a key press, the wheel) and stays where it is.
+    std::optional<double> restoredTo;
     std::chrono::milliseconds settleDelay{150};
 
     void recordOffset(double offset, const Key &key);

@@ -102,6 +102,31 @@ TEST_F(ScrollMemoryTest, ComingBackLandsWhereTheListWasAfterPagesLoad)
     EXPECT_EQ(list->y, 0);
 }
 
+// A key press that moves the list right after a folder opens (before the settle pass) is the
+// user's: the settle pass leaves the list where the key put it.
+TEST_F(ScrollMemoryTest, AMoveBeforeTheSettlePassStays)
+{
+    memory->settleDelay = std::chrono::milliseconds(150);
+    memory->offsets[key(QStringLiteral("a"))] = 2000;
+    memory->activate(list, key(QStringLiteral("a")), false, false);
+    turns();
+    EXPECT_EQ(list->y, 2000) << "restored at once";
+    list->scrollTo(2300);
+    memory->recordOffset(list->y, key(QStringLiteral("a")));
+    ASSERT_TRUE(waitUntil([&] { return !memory->pendingRestoreKey; }));
+    EXPECT_EQ(list->y, 2300);
+    EXPECT_EQ(memory->offsets.value(key(QStringLiteral("a"))), 2300);
+
+    // Left alone, the settle pass puts the list back where it was remembered.
+    memory->activate(list, key(QStringLiteral("b")), false, false);
+    ASSERT_TRUE(waitUntil([&] { return !memory->pendingRestoreKey; }));
+    memory->activate(list, key(QStringLiteral("a")), false, false);
+    turns();
+    list->content = 12000;
+    ASSERT_TRUE(waitUntil([&] { return !memory->pendingRestoreKey; }));
+    EXPECT_EQ(list->y, 2300);
+}
+
 TEST_F(ScrollMemoryTest, ListGridAndSearchPagesAreKeptApartAndAChangedFolderIsForgotten)
 {
     showAndScroll(key(QStringLiteral("a")), 700);
