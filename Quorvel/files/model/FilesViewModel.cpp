@@ -25,6 +25,7 @@ const QString kRoot = QStringLiteral("0");
 FilesViewModel::FilesViewModel(QObject *parent)
     : QObject(parent), m_itemModel(new FileItemListModel(this)), m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
+    makeParts();
 }
 
 FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optional<HistoryKind> historyKind,
@@ -35,7 +36,8 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
       m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind),
       m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
-    loadSearchHistory();
+    makeParts();
+    m_searchHistory->load();
     restoreLastDirectory();
     applyRememberedSort(m_currentDirectoryId);
     if (auto stored = czk::FilesViewModePreference::load(userId(), *defaults()))
@@ -55,10 +57,34 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
     startUploadCalibration();
 }
 
+void FilesViewModel::makeParts()
+{
+    m_searchHistory = std::make_unique<FilesSearchHistory>(
+        [this] { return defaults(); }, [this] { return userScopedKey(QStringLiteral("searchHistory_")); });
+    connect(m_searchHistory.get(), &FilesSearchHistory::changed, this, &FilesViewModel::searchHistoryChanged);
+    m_folderNames = std::make_unique<FilesFolderNames>(m_fileService);
+    m_searchResults = std::make_unique<FilesSearchResults>();
+    connect(m_searchResults.get(), &FilesSearchResults::reportedCountChanged, this,
+            &FilesViewModel::searchReportedCountChanged);
+    connect(m_searchResults.get(), &FilesSearchResults::availableCountChanged, this,
+            &FilesViewModel::searchAvailableCountChanged);
+    connect(m_searchResults.get(), &FilesSearchResults::scrollIDChanged, this, &FilesViewModel::searchScrollIDChanged);
+    connect(m_folderNames.get(), &FilesFolderNames::changed, this, &FilesViewModel::historyParentNamesChanged);
+    FilesPaneHost &host = *this;
+    m_moves = std::make_unique<FilesMoveRunner>(host, m_fileService, m_lifetime);
+    connect(m_moves.get(), &FilesMoveRunner::pendingPathMoveChanged, this, &FilesViewModel::pendingPathMoveChanged);
+    connect(m_moves.get(), &FilesMoveRunner::conflictPromptChanged, this, &FilesViewModel::moveConflictPromptChanged);
+    connect(m_moves.get(), &FilesMoveRunner::progressChanged, this, &FilesViewModel::movingProgressChanged);
+    m_treeExports = std::make_unique<FilesTreeExporter>(host, m_fileService, m_lifetime);
+    connect(m_treeExports.get(), &FilesTreeExporter::requestChanged, this, &FilesViewModel::treeExportRequestChanged);
+    connect(m_treeExports.get(), &FilesTreeExporter::resultChanged, this, &FilesViewModel::treeExportChanged);
+    connect(m_treeExports.get(), &FilesTreeExporter::exportingChanged, this, &FilesViewModel::exportingTreeChanged);
+}
+
 FilesViewModel::~FilesViewModel()
 {
     m_lifetime.cancel();
-    m_searchTask.cancel();
+    m_searchResults->cancel();
     m_toastTask.cancel();
     m_coverRefreshTask.cancel();
 }
@@ -138,12 +164,12 @@ void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> req
 
 void FilesViewModel::setPendingPathMove(std::optional<PathMoveRequest> request)
 {
-    publish(m_pendingPathMove, std::move(request), &FilesViewModel::pendingPathMoveChanged);
+    m_moves->setPendingPathMove(std::move(request));
 }
 
 void FilesViewModel::setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt)
 {
-    publish(m_moveConflictPrompt, std::move(prompt), &FilesViewModel::moveConflictPromptChanged);
+    m_moves->setConflictPrompt(std::move(prompt));
 }
 
 void FilesViewModel::setPendingShareDelete(std::optional<ShareDeleteWarning> warning)
@@ -182,12 +208,12 @@ void FilesViewModel::setSearchReturnKeyword(const QString &keyword)
 
 void FilesViewModel::setTreeExport(std::optional<TreeExportResult> result)
 {
-    publish(m_treeExport, std::move(result), &FilesViewModel::treeExportChanged);
+    m_treeExports->setResult(std::move(result));
 }
 
 void FilesViewModel::setTreeExportRequest(std::optional<TreeExportRequest> request)
 {
-    publish(m_treeExportRequest, std::move(request), &FilesViewModel::treeExportRequestChanged);
+    m_treeExports->setRequest(std::move(request));
 }
 
 void FilesViewModel::setItems(QList<czk::FileItem> items)
@@ -259,20 +285,10 @@ void FilesViewModel::setToast(std::optional<ToastMessage> toast)
     publish(m_toast, std::move(toast), &FilesViewModel::toastChanged);
 }
 
-void FilesViewModel::setMovingProgress(std::optional<MoveProgressState> progress)
-{
-    publish(m_movingProgress, std::move(progress), &FilesViewModel::movingProgressChanged);
-}
-
 void FilesViewModel::setDeleting(bool deleting, int count)
 {
     publish(m_isDeleting, deleting, &FilesViewModel::isDeletingChanged);
     publish(m_deletingCount, count, &FilesViewModel::deletingCountChanged);
-}
-
-void FilesViewModel::setExportingTree(bool exporting)
-{
-    publish(m_exportingTree, exporting, &FilesViewModel::exportingTreeChanged);
 }
 
 void FilesViewModel::setLastVerifyError(std::optional<QString> error)
@@ -283,12 +299,6 @@ void FilesViewModel::setLastVerifyError(std::optional<QString> error)
 void FilesViewModel::setAllLabels(QList<czk::FileLabel> labels)
 {
     publish(m_allLabels, std::move(labels), &FilesViewModel::allLabelsChanged);
-}
-
-void FilesViewModel::setSearchCounts(qint64 reported, qint64 available)
-{
-    publish(m_searchReportedCount, reported, &FilesViewModel::searchReportedCountChanged);
-    publish(m_searchAvailableCount, available, &FilesViewModel::searchAvailableCountChanged);
 }
 
 void FilesViewModel::pruneSelection()
@@ -363,24 +373,11 @@ bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)
     return false;
 }
 
-QString FilesViewModel::errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
-}
-
 void FilesViewModel::showPrefixedError(const QString &prefix, const std::exception_ptr &error)
 {
     if (!error || platform::isCancellation(error) || signOutIfExpired(error))
         return;
-    showToast(czk::AppLanguageBundle::localized(prefix) + errorText(error), true);
+    showToast(czk::AppLanguageBundle::localized(prefix) + paneErrorText(error), true);
 }
 
 void FilesViewModel::handleError(const std::exception_ptr &error)
@@ -389,7 +386,7 @@ void FilesViewModel::handleError(const std::exception_ptr &error)
         return;
     if (m_env && m_env->presentSpaceGuideIfNeeded(error))
         return;
-    setErrorMessage(errorText(error));
+    setErrorMessage(paneErrorText(error));
 }
 
 void FilesViewModel::invalidate(const QString &directoryId)
@@ -403,17 +400,6 @@ QString FilesViewModel::userScopedKey(const QString &prefix) const
     return prefix + QString::number(userId());
 }
 
-QCoro::Task<FilesViewModel::CallOutcome> FilesViewModel::attempt(QCoro::Task<void> call)
-{
-    CallOutcome outcome;
-    try {
-        co_await call;
-    } catch (...) {
-        outcome.failure = std::current_exception();
-    }
-    co_return outcome;
-}
-
 QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
                                               std::optional<QString> failurePrefix)
 {
@@ -421,7 +407,7 @@ QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(cz
         co_return false;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(call(*service));
+    const std::exception_ptr failure = co_await attemptCall(call(*service));
     if (!self)
         co_return false;
     if (failure) {
@@ -446,17 +432,7 @@ void FilesViewModel::supersedeListingInFlight()
 
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [body = std::move(body)]() mutable {
-            // The body's captures live in this frame for as long as its coroutine runs (a lambda
-            // coroutine keeps only a reference to its closure). Detached: the task runs on by
-            // itself; its body reports its own failures.
-            auto run = [](std::function<QCoro::Task<void>()> owned) -> QCoro::Task<void> { co_await owned(); };
-            auto task = run(std::move(body));
-            Q_UNUSED(task);
-        },
-        Qt::QueuedConnection);
+    startQueuedTask(this, std::move(body));
 }
 
 void FilesViewModel::startReloadTask(std::optional<qint64> epoch, std::function<bool()> condition)
@@ -816,9 +792,9 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
         selectNothing();
     }
     m_lastPagingContext = pagingContext();
-    if (!m_searchItems)
+    if (!m_searchResults->items())
         return;
-    m_searchItems = czk::sortFileItems(std::move(*m_searchItems), m_folderPin, m_sort);
+    m_searchResults->resort(m_folderPin, m_sort);
     showSearchPage(visibleCount, firstChunk);
 }
 

@@ -47,59 +47,14 @@ void FilesViewModel::resolveHistoryParentNames()
         return;
     if (*m_historyKind == HistoryKind::receive && !m_isSearchResult)
         return;
-    QSet<QString> parents;
-    for (const auto &item : m_items)
-        parents.insert(item.parentId);
-    const QSet<QString> missing = missingParentNameIds(parents);
+    const QSet<QString> missing = m_folderNames->missing(m_items);
     if (missing.isEmpty())
         return;
-    startTask([this, missing]() -> QCoro::Task<void> { co_await fetchParentNames(missing); });
-}
-
-QCoro::Task<void> FilesViewModel::fetchParentNames(QSet<QString> ids)
-{
-    // All lookups at once; each name is stored as it arrives.
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    auto lookup = [](QPointer<FilesViewModel> self, std::shared_ptr<czk::FileService> service,
-                     QString id) -> QCoro::Task<void> {
-        std::optional<QString> name;
-        try {
-            name = (co_await service->fetchProperties(id, true)).name;
-        } catch (...) {
-        }
-        if (self && name && !name->isEmpty()) {
-            QMap<QString, QString> names = self->m_historyParentNames;
-            names.insert(id, *name);
-            self->publish(self->m_historyParentNames, names, &FilesViewModel::historyParentNamesChanged);
-        }
-    };
-    std::vector<QCoro::Task<void>> running;
-    for (const auto &id : ids)
-        running.push_back(lookup(self, service, id));
-    for (auto &task : running)
-        co_await task;
-}
-
-std::optional<QString> FilesViewModel::parentName(const QString &folderId) const
-{
-    if (folderId.isEmpty())
-        return std::nullopt;
-    if (folderId == kRoot)
-        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
-    if (m_historyParentNames.contains(folderId))
-        return m_historyParentNames.value(folderId);
-    return std::nullopt;
-}
-
-std::optional<QString> FilesViewModel::historyLocation(const czk::FileItem &item) const
-{
-    if (item.parentName) {
-        const QString trimmed = item.parentName->trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return parentName(item.parentId);
+    QPointer<FilesFolderNames> names(m_folderNames.get());
+    startTask([names, missing]() -> QCoro::Task<void> {
+        if (names)
+            co_await names->fetch(missing);
+    });
 }
 
 void FilesViewModel::returnToHistoryList()

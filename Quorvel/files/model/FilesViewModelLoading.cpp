@@ -132,16 +132,6 @@ const czk::FilePage &FilesViewModel::verifyListingPage(const czk::FilePage &page
     return page;
 }
 
-QSet<QString> FilesViewModel::missingParentNameIds(const QSet<QString> &ids) const
-{
-    QSet<QString> missing;
-    for (const auto &id : ids) {
-        if (!id.isEmpty() && id != kRoot && !m_historyParentNames.contains(id))
-            missing.insert(id);
-    }
-    return missing;
-}
-
 QList<czk::FileItem> FilesViewModel::withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const
 {
     if (!hasActiveFilter())
@@ -459,7 +449,7 @@ void FilesViewModel::goToPage(qint64 page)
         return;
     setPage(target);
     setSelection({});
-    if (m_isSearchResult && m_searchItems)
+    if (m_isSearchResult && m_searchResults->items())
         showSearchPage(0, true);
     else if (m_env)
         startReloadTask();
@@ -469,7 +459,7 @@ void FilesViewModel::handlePagingSettingsDidChange()
 {
     setPage(1);
     m_lastPagingContext = pagingContext();
-    if (m_isSearchResult && m_searchItems)
+    if (m_isSearchResult && m_searchResults->items())
         showSearchPage(0, true);
     else if (!m_items.isEmpty())
         startReloadTask();
