@@ -59,6 +59,8 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
 
 void FilesViewModel::makeParts()
 {
+    m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
+    connect(m_toast.get(), &FilesToast::changed, this, &FilesViewModel::toastChanged);
     m_searchHistory = std::make_unique<FilesSearchHistory>(
         [this] { return defaults(); }, [this] { return userScopedKey(QStringLiteral("searchHistory_")); });
     connect(m_searchHistory.get(), &FilesSearchHistory::changed, this, &FilesViewModel::searchHistoryChanged);
@@ -85,7 +87,6 @@ FilesViewModel::~FilesViewModel()
 {
     m_lifetime.cancel();
     m_searchResults->cancel();
-    m_toastTask.cancel();
     m_coverRefreshTask.cancel();
 }
 
@@ -278,11 +279,6 @@ void FilesViewModel::setSearchScopeValue(czk::FileSearchScope scope)
 void FilesViewModel::setLabelFilter(std::optional<LabelFilter> filter)
 {
     publish(m_labelFilter, std::move(filter), &FilesViewModel::labelFilterChanged);
-}
-
-void FilesViewModel::setToast(std::optional<ToastMessage> toast)
-{
-    publish(m_toast, std::move(toast), &FilesViewModel::toastChanged);
 }
 
 void FilesViewModel::setDeleting(bool deleting, int count)
@@ -575,24 +571,7 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
 
 void FilesViewModel::showToast(const QString &text, bool isError)
 {
-    setToast(ToastMessage{text, isError});
-    m_toastTask.cancel();
-    m_toastTask = m_lifetime.child();
-    const platform::CancelToken token = m_toastTask;
-    const double duration = isError ? ToastMessage::kErrorDuration : ToastMessage::kDuration;
-    auto clockRef = clock();
-    QPointer<FilesViewModel> self(this);
-    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<platform::Clock> clock, double duration,
-                   platform::CancelToken token) -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(duration, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled())
-            self->setToast(std::nullopt);
-    }(self, clockRef, duration, token);
-    Q_UNUSED(task);
+    m_toast->show(text, isError);
 }
 
 // ---- sorting, view mode, time column, filters

@@ -21,9 +21,9 @@
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearchHistory.h"
 #include "Quorvel/files/model/FilesSearchResults.h"
+#include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/files/model/FilesTreeExporter.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
-#include "Quorvel/files/model/ToastMessage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -209,7 +209,7 @@ public:
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
-    const std::optional<ToastMessage> &toast() const { return m_toast; }
+    const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
     const std::optional<PathMoveRequest> &pendingPathMove() const { return m_moves->pendingPathMove(); }
     void setPendingPathMove(std::optional<PathMoveRequest> request);
     const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_moves->conflictPrompt(); }
@@ -536,7 +536,6 @@ private:
     void setActiveSearchKeyword(const QString &keyword);
     void setSearchScopeValue(czk::FileSearchScope scope);
     void setLabelFilter(std::optional<LabelFilter> filter);
-    void setToast(std::optional<ToastMessage> toast);
     void setDeleting(bool deleting, int count);
     void setLastVerifyError(std::optional<QString> error);
     void setAllLabels(QList<czk::FileLabel> labels);
@@ -604,12 +603,10 @@ private:
     QSet<QString> m_selection;
     std::optional<QString> m_errorMessage;
     std::optional<ManageShareRequest> m_manageShareRequest;
-    std::optional<ToastMessage> m_toast;
     std::optional<ShareDeleteWarning> m_pendingShareDelete;
     bool m_isDeleting = false;
     int m_deletingCount = 0;
     QStringList m_draggingIds;
-    platform::CancelToken m_toastTask;
     platform::CancelToken m_coverRefreshTask;
     QString m_searchText;
     czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
@@ -654,6 +651,7 @@ private:
     platform::CancelToken m_lifetime;
 
     // The parts, made by both constructors. Declared last, they go first when the pane goes.
+    std::unique_ptr<FilesToast> m_toast;
     std::unique_ptr<FilesSearchHistory> m_searchHistory;
     std::unique_ptr<FilesSearchResults> m_searchResults;
     std::unique_ptr<FilesFolderNames> m_folderNames;
