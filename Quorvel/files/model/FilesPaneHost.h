@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+namespace czk {
+class FileService;
+} // namespace czk
 
 namespace platform {
 class Clock;
@@ -17,8 +24,8 @@ class Clock;
 
 namespace quorvel {
 
-// What the pane's runners (moves, tree export) ask of the pane that owns them. The pane
-// outlives its runners: a runner still there after a wait may call it. Main thread.
+// What the pane's operation runner asks of the pane that owns it. The pane outlives the runner:
+// a runner still there after a wait may call it. Main thread.
 class FilesPaneHost {
 public:
     virtual ~FilesPaneHost() = default;
@@ -39,6 +46,14 @@ public:
     // reads. Throws the service's error.
     virtual QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) = 0;
 };
+
+// Assigns a part's published field and announces the assignment.
+template<typename Part, typename T>
+void publishField(Part *part, T &field, T value, void (Part::*changed)())
+{
+    field = std::move(value);
+    emit(part->*changed)();
+}
 
 // What an awaited call answers: its failure, or nothing when it succeeded. (A task cannot
 // answer an exception_ptr itself: the task keeps its own failure as one.)

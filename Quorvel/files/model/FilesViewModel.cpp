@@ -73,14 +73,14 @@ void FilesViewModel::makeParts()
     connect(m_searchResults.get(), &FilesSearchResults::scrollIDChanged, this, &FilesViewModel::searchScrollIDChanged);
     connect(m_folderNames.get(), &FilesFolderNames::changed, this, &FilesViewModel::historyParentNamesChanged);
     FilesPaneHost &host = *this;
-    m_moves = std::make_unique<FilesMoveRunner>(host, m_fileService, m_lifetime);
-    connect(m_moves.get(), &FilesMoveRunner::pendingPathMoveChanged, this, &FilesViewModel::pendingPathMoveChanged);
-    connect(m_moves.get(), &FilesMoveRunner::conflictPromptChanged, this, &FilesViewModel::moveConflictPromptChanged);
-    connect(m_moves.get(), &FilesMoveRunner::progressChanged, this, &FilesViewModel::movingProgressChanged);
-    m_treeExports = std::make_unique<FilesTreeExporter>(host, m_fileService, m_lifetime);
-    connect(m_treeExports.get(), &FilesTreeExporter::requestChanged, this, &FilesViewModel::treeExportRequestChanged);
-    connect(m_treeExports.get(), &FilesTreeExporter::resultChanged, this, &FilesViewModel::treeExportChanged);
-    connect(m_treeExports.get(), &FilesTreeExporter::exportingChanged, this, &FilesViewModel::exportingTreeChanged);
+    m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
+    const FilesOperationRunner *runner = m_operations.get();
+    connect(runner, &FilesOperationRunner::pendingPathMoveChanged, this, &FilesViewModel::pendingPathMoveChanged);
+    connect(runner, &FilesOperationRunner::moveConflictPromptChanged, this, &FilesViewModel::moveConflictPromptChanged);
+    connect(runner, &FilesOperationRunner::movingProgressChanged, this, &FilesViewModel::movingProgressChanged);
+    connect(runner, &FilesOperationRunner::treeExportRequestChanged, this, &FilesViewModel::treeExportRequestChanged);
+    connect(runner, &FilesOperationRunner::treeExportChanged, this, &FilesViewModel::treeExportChanged);
+    connect(runner, &FilesOperationRunner::exportingTreeChanged, this, &FilesViewModel::exportingTreeChanged);
 }
 
 FilesViewModel::~FilesViewModel()
@@ -165,12 +165,12 @@ void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> req
 
 void FilesViewModel::setPendingPathMove(std::optional<PathMoveRequest> request)
 {
-    m_moves->setPendingPathMove(std::move(request));
+    m_operations->setPendingPathMove(std::move(request));
 }
 
 void FilesViewModel::setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt)
 {
-    m_moves->setConflictPrompt(std::move(prompt));
+    m_operations->setMoveConflictPrompt(std::move(prompt));
 }
 
 void FilesViewModel::setPendingShareDelete(std::optional<ShareDeleteWarning> warning)
@@ -209,12 +209,12 @@ void FilesViewModel::setSearchReturnKeyword(const QString &keyword)
 
 void FilesViewModel::setTreeExport(std::optional<TreeExportResult> result)
 {
-    m_treeExports->setResult(std::move(result));
+    m_operations->setTreeExport(std::move(result));
 }
 
 void FilesViewModel::setTreeExportRequest(std::optional<TreeExportRequest> request)
 {
-    m_treeExports->setRequest(std::move(request));
+    m_operations->setTreeExportRequest(std::move(request));
 }
 
 void FilesViewModel::setItems(QList<czk::FileItem> items)

@@ -16,13 +16,12 @@
 #include "Quorvel/files/model/FileItemListModel.h"
 #include "Quorvel/files/model/FilesFolderNames.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
-#include "Quorvel/files/model/FilesMoveRunner.h"
+#include "Quorvel/files/model/FilesOperationRunner.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearchHistory.h"
 #include "Quorvel/files/model/FilesSearchResults.h"
 #include "Quorvel/files/model/FilesToast.h"
-#include "Quorvel/files/model/FilesTreeExporter.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
@@ -210,11 +209,11 @@ public:
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
     const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
-    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_moves->pendingPathMove(); }
+    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_operations->pendingPathMove(); }
     void setPendingPathMove(std::optional<PathMoveRequest> request);
-    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_moves->conflictPrompt(); }
+    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_operations->moveConflictPrompt(); }
     void setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt);
-    const std::optional<MoveProgressState> &movingProgress() const { return m_moves->progress(); }
+    const std::optional<MoveProgressState> &movingProgress() const { return m_operations->movingProgress(); }
     const std::optional<ShareDeleteWarning> &pendingShareDelete() const { return m_pendingShareDelete; }
     void setPendingShareDelete(std::optional<ShareDeleteWarning> warning);
     bool isDeleting() const { return m_isDeleting; }
@@ -244,11 +243,11 @@ public:
     QStringList searchHistory() const { return m_searchHistory->keywords(); }
     const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
     const std::optional<QString> &lastVerifyError() const { return m_lastVerifyError; }
-    const std::optional<TreeExportResult> &treeExport() const { return m_treeExports->result(); }
+    const std::optional<TreeExportResult> &treeExport() const { return m_operations->treeExport(); }
     void setTreeExport(std::optional<TreeExportResult> result);
-    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_treeExports->request(); }
+    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_operations->treeExportRequest(); }
     void setTreeExportRequest(std::optional<TreeExportRequest> request);
-    bool exportingTree() const { return m_treeExports->isExporting(); }
+    bool exportingTree() const { return m_operations->exportingTree(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -406,22 +405,25 @@ public:
     void showOperationError(const std::exception_ptr &error);
 
     // ---- move
-    void moveItems(const QList<czk::FileItem> &items, const QString &targetId) { m_moves->moveItems(items, targetId); }
+    void moveItems(const QList<czk::FileItem> &items, const QString &targetId)
+    {
+        m_operations->moveItems(items, targetId);
+    }
     void moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds, const QString &targetId,
                           const QString &targetName)
     {
-        m_moves->moveDroppedItems(ids, sourceDirectoryIds, targetId, targetName);
+        m_operations->moveDroppedItems(ids, sourceDirectoryIds, targetId, targetName);
     }
-    void confirmPathMove(const PathMoveRequest &request) { m_moves->confirmPathMove(request); }
+    void confirmPathMove(const PathMoveRequest &request) { m_operations->confirmPathMove(request); }
     QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies)
     {
-        return m_moves->resolveConflict(std::move(prompt), std::move(policies));
+        return m_operations->resolveMoveConflict(std::move(prompt), std::move(policies));
     }
     QCoro::Task<void> performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
                                   QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds)
     {
-        return m_moves->perform(std::move(ids), std::move(targetId), std::move(targetName), std::move(policies),
-                                std::move(sourceDirectoryIds));
+        return m_operations->performMove(std::move(ids), std::move(targetId), std::move(targetName),
+                                         std::move(policies), std::move(sourceDirectoryIds));
     }
 
     // ---- labels, covers, play durations, family share
@@ -441,7 +443,7 @@ public:
     void requestTreeExport(const QList<czk::FileItem> &items);
     void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers)
     {
-        m_treeExports->start(request, layerLimit, allLayers);
+        m_operations->startTreeExport(request, layerLimit, allLayers);
     }
     bool isSpecialListing() const;
 
@@ -655,8 +657,7 @@ private:
     std::unique_ptr<FilesSearchHistory> m_searchHistory;
     std::unique_ptr<FilesSearchResults> m_searchResults;
     std::unique_ptr<FilesFolderNames> m_folderNames;
-    std::unique_ptr<FilesMoveRunner> m_moves;
-    std::unique_ptr<FilesTreeExporter> m_treeExports;
+    std::unique_ptr<FilesOperationRunner> m_operations;
 };
 
 } // namespace quorvel

@@ -105,9 +105,11 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
     setLoading(true);
+    // A failure to read the records or to delete them stops the clearing and is shown.
     std::exception_ptr failure;
-    QList<czk::FileItem> collected;
+    bool cleared = false;
     try {
+        QList<czk::FileItem> collected;
         qint64 offset = 0;
         for (;;) {
             const HistoryPage page = co_await fetchHistoryPage(offset);
@@ -118,51 +120,41 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
             if (page.items.isEmpty() || collected.size() >= page.totalCount)
                 break;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showOperationError(failure);
-        setLoading(false);
-        co_return;
-    }
-    if (collected.isEmpty()) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
-        setLoading(false);
-        co_return;
-    }
-    if (deletingSourceFiles) {
-        QMap<QString, QStringList> byParent;
-        for (const auto &item : collected)
-            byParent[item.parentId].append(item.id);
-        for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
-            try {
-                co_await service->deleteFiles(it.value(), it.key(), false);
-            } catch (...) {
-                // The clearing goes on; the folder's pages are dropped all the same.
+        if (collected.isEmpty()) {
+            showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
+        } else {
+            if (deletingSourceFiles) {
+                QMap<QString, QStringList> byParent;
+                for (const auto &item : collected)
+                    byParent[item.parentId].append(item.id);
+                for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
+                    try {
+                        co_await service->deleteFiles(it.value(), it.key(), false);
+                    } catch (...) {
+                        // The clearing goes on; the folder's pages are dropped all the same.
+                    }
+                    if (!self)
+                        co_return;
+                    invalidate(it.key());
+                }
             }
-            if (!self)
-                co_return;
-            invalidate(it.key());
+            QStringList recordIds;
+            for (const auto &item : collected) {
+                if (item.historyId)
+                    recordIds.append(*item.historyId);
+            }
+            for (qsizetype start = 0; start < recordIds.size(); start += kHistoryDeleteBatch)
+                co_await service->deleteHistory(recordIds.mid(start, kHistoryDeleteBatch));
+            cleared = true;
         }
-    }
-    QStringList recordIds;
-    for (const auto &item : collected) {
-        if (item.historyId)
-            recordIds.append(*item.historyId);
-    }
-    try {
-        for (qsizetype start = 0; start < recordIds.size(); start += kHistoryDeleteBatch)
-            co_await service->deleteHistory(recordIds.mid(start, kHistoryDeleteBatch));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failure) {
+    if (failure)
         showOperationError(failure);
+    if (!cleared) {
         setLoading(false);
         co_return;
     }

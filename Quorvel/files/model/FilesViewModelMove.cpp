@@ -1,6 +1,5 @@
 // Moves and tree exports as the pane takes part in them: the folders a move or an export
-// changed, and the export's request (the runners, FilesMoveRunner and FilesTreeExporter, do
-// the rest).
+// changed, and the export's request (the pane's FilesOperationRunner does the rest).
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"

@@ -288,7 +288,8 @@ void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreW
     startTask([this, items, ignoreWarning, parent]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
         auto service = m_fileService;
-        const std::exception_ptr failure = co_await attemptCall(service->deleteFiles(idsOf(items), parent, ignoreWarning));
+        const std::exception_ptr failure =
+            co_await attemptCall(service->deleteFiles(idsOf(items), parent, ignoreWarning));
         if (!self)
             co_return;
         if (!failure) {

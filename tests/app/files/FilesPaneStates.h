@@ -16,7 +16,7 @@ struct FilesViewModelBenchAccess {
     }
     static void setMovingProgress(FilesViewModel &pane, std::optional<MoveProgressState> progress)
     {
-        pane.m_moves->setProgress(std::move(progress));
+        pane.m_operations->setMovingProgress(std::move(progress));
     }
     static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.setDeleting(deleting, count); }
     static void setSearchResult(FilesViewModel &pane, qint64 reported, qint64 available)
