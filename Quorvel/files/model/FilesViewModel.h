@@ -405,26 +405,14 @@ public:
     void showOperationError(const std::exception_ptr &error);
 
     // ---- move
-    void moveItems(const QList<czk::FileItem> &items, const QString &targetId)
-    {
-        m_operations->moveItems(items, targetId);
-    }
+    // Run by the pane's FilesOperationRunner.
+    void moveItems(const QList<czk::FileItem> &items, const QString &targetId);
     void moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds, const QString &targetId,
-                          const QString &targetName)
-    {
-        m_operations->moveDroppedItems(ids, sourceDirectoryIds, targetId, targetName);
-    }
-    void confirmPathMove(const PathMoveRequest &request) { m_operations->confirmPathMove(request); }
-    QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies)
-    {
-        return m_operations->resolveMoveConflict(std::move(prompt), std::move(policies));
-    }
+                          const QString &targetName);
+    void confirmPathMove(const PathMoveRequest &request);
+    QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies);
     QCoro::Task<void> performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
-                                  QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds)
-    {
-        return m_operations->performMove(std::move(ids), std::move(targetId), std::move(targetName),
-                                         std::move(policies), std::move(sourceDirectoryIds));
-    }
+                                  QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds);
 
     // ---- labels, covers, play durations, family share
     QCoro::Task<void> reloadLabels() override;
@@ -441,10 +429,7 @@ public:
 
     // ---- tree export
     void requestTreeExport(const QList<czk::FileItem> &items);
-    void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers)
-    {
-        m_operations->startTreeExport(request, layerLimit, allLayers);
-    }
+    void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers);
     bool isSpecialListing() const;
 
     // ---- copy, star, pin, rating, remark, hide

@@ -11,6 +11,36 @@ namespace {
 const QString kRoot = QStringLiteral("0");
 } // namespace
 
+void FilesViewModel::moveItems(const QList<czk::FileItem> &items, const QString &targetId)
+{
+    m_operations->moveItems(items, targetId);
+}
+
+void FilesViewModel::moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds,
+                                      const QString &targetId, const QString &targetName)
+{
+    m_operations->moveDroppedItems(ids, sourceDirectoryIds, targetId, targetName);
+}
+
+void FilesViewModel::confirmPathMove(const PathMoveRequest &request)
+{
+    m_operations->confirmPathMove(request);
+}
+
+QCoro::Task<void> FilesViewModel::resolveMoveConflict(MoveConflictPrompt prompt,
+                                                      QMap<QString, czk::MoveConflictAction> policies)
+{
+    return m_operations->resolveMoveConflict(std::move(prompt), std::move(policies));
+}
+
+QCoro::Task<void> FilesViewModel::performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
+                                              QMap<QString, czk::MoveConflictAction> policies,
+                                              QStringList sourceDirectoryIds)
+{
+    return m_operations->performMove(std::move(ids), std::move(targetId), std::move(targetName), std::move(policies),
+                                     std::move(sourceDirectoryIds));
+}
+
 QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList ids)
 {
     QPointer<FilesViewModel> self(this);
@@ -34,6 +64,11 @@ QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
 bool FilesViewModel::isSpecialListing() const
 {
     return m_starredOnly || m_isSearchResult || m_isHistoryList || m_labelFilter.has_value();
+}
+
+void FilesViewModel::startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers)
+{
+    m_operations->startTreeExport(request, layerLimit, allLayers);
 }
 
 void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
