@@ -158,15 +158,7 @@ public:
 
     // Requests of scroll mode, revalidations and background refreshes.
     static constexpr qint64 kChunkSize = 200;
-    // A cached list younger than this is revalidated with its last-update time.
-    static constexpr double kRevalidateWithUtimeAge = 2700;
-    // A shown list older than this is refreshed when the window asks.
-    static constexpr double kStaleAfter = 2700;
-    static constexpr qint64 kHistoryScrollPageSize = 100;
-    static constexpr qint64 kHistoryDeleteBatch = 200;
     static constexpr double kUploadCalibrationInterval = 30;
-    // Downloaded text (previews, exported trees) is read up to this many bytes.
-    static constexpr qint64 kMaxTextBytes = qint64(32) << 20;
 
     // A detached pane (no environment).
     explicit FilesViewModel(QObject *parent = nullptr);

@@ -12,6 +12,10 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// The page of a history list in scroll mode.
+constexpr qint64 kHistoryScrollPageSize = 100;
+// Records deleted by one request when a history list is cleared.
+constexpr qint64 kHistoryDeleteBatch = 200;
 } // namespace
 
 QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64 offset)

@@ -15,6 +15,10 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// A cached list younger than this is revalidated with its last-update time.
+constexpr double kRevalidateWithUtimeAge = 2700;
+// A shown list older than this is refreshed when the window asks.
+constexpr double kStaleAfter = 2700;
 
 QString typeFilterName(czk::FileTypeFilter filter)
 {

@@ -24,6 +24,8 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// Downloaded text (previews, exported trees) is read up to this many bytes.
+constexpr qint64 kMaxTextBytes = qint64(32) << 20;
 
 // Text of UTF-8 bytes, else of GB 18030 bytes, else nothing.
 std::optional<QString> decodeText(const QByteArray &bytes)
