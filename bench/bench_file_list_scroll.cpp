@@ -37,8 +37,8 @@ struct FilesViewModelBenchAccess {
     {
         pane.m_isSearchResult = true;
         pane.m_activeSearchKeyword = QStringLiteral("报告");
-        pane.m_searchItems = items;
-        pane.setSearchCounts(items.size(), items.size());
+        pane.m_searchResults->setItems(items);
+        pane.m_searchResults->setCounts(items.size(), items.size());
         pane.showSearchPage(0, true);
         emit pane.isSearchResultChanged();
     }

@@ -25,6 +25,7 @@ const QString kRoot = QStringLiteral("0");
 FilesViewModel::FilesViewModel(QObject *parent)
     : QObject(parent), m_itemModel(new FileItemListModel(this)), m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
+    makeParts();
 }
 
 FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optional<HistoryKind> historyKind,
@@ -35,7 +36,8 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
       m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind),
       m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
-    loadSearchHistory();
+    makeParts();
+    m_searchHistory->load();
     restoreLastDirectory();
     applyRememberedSort(m_currentDirectoryId);
     if (auto stored = czk::FilesViewModePreference::load(userId(), *defaults()))
@@ -55,11 +57,36 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
     startUploadCalibration();
 }
 
+void FilesViewModel::makeParts()
+{
+    m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
+    connect(m_toast.get(), &FilesToast::changed, this, &FilesViewModel::toastChanged);
+    m_searchHistory = std::make_unique<FilesSearchHistory>(
+        [this] { return defaults(); }, [this] { return userScopedKey(QStringLiteral("searchHistory_")); });
+    connect(m_searchHistory.get(), &FilesSearchHistory::changed, this, &FilesViewModel::searchHistoryChanged);
+    m_folderNames = std::make_unique<FilesFolderNames>(m_fileService);
+    m_searchResults = std::make_unique<FilesSearchResults>();
+    connect(m_searchResults.get(), &FilesSearchResults::reportedCountChanged, this,
+            &FilesViewModel::searchReportedCountChanged);
+    connect(m_searchResults.get(), &FilesSearchResults::availableCountChanged, this,
+            &FilesViewModel::searchAvailableCountChanged);
+    connect(m_searchResults.get(), &FilesSearchResults::scrollIDChanged, this, &FilesViewModel::searchScrollIDChanged);
+    connect(m_folderNames.get(), &FilesFolderNames::changed, this, &FilesViewModel::historyParentNamesChanged);
+    FilesPaneHost &host = *this;
+    m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
+    const FilesOperationRunner *runner = m_operations.get();
+    connect(runner, &FilesOperationRunner::pendingPathMoveChanged, this, &FilesViewModel::pendingPathMoveChanged);
+    connect(runner, &FilesOperationRunner::moveConflictPromptChanged, this, &FilesViewModel::moveConflictPromptChanged);
+    connect(runner, &FilesOperationRunner::movingProgressChanged, this, &FilesViewModel::movingProgressChanged);
+    connect(runner, &FilesOperationRunner::treeExportRequestChanged, this, &FilesViewModel::treeExportRequestChanged);
+    connect(runner, &FilesOperationRunner::treeExportChanged, this, &FilesViewModel::treeExportChanged);
+    connect(runner, &FilesOperationRunner::exportingTreeChanged, this, &FilesViewModel::exportingTreeChanged);
+}
+
 FilesViewModel::~FilesViewModel()
 {
     m_lifetime.cancel();
-    m_searchTask.cancel();
-    m_toastTask.cancel();
+    m_searchResults->cancel();
     m_coverRefreshTask.cancel();
 }
 
@@ -138,12 +165,12 @@ void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> req
 
 void FilesViewModel::setPendingPathMove(std::optional<PathMoveRequest> request)
 {
-    publish(m_pendingPathMove, std::move(request), &FilesViewModel::pendingPathMoveChanged);
+    m_operations->setPendingPathMove(std::move(request));
 }
 
 void FilesViewModel::setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt)
 {
-    publish(m_moveConflictPrompt, std::move(prompt), &FilesViewModel::moveConflictPromptChanged);
+    m_operations->setMoveConflictPrompt(std::move(prompt));
 }
 
 void FilesViewModel::setPendingShareDelete(std::optional<ShareDeleteWarning> warning)
@@ -182,12 +209,12 @@ void FilesViewModel::setSearchReturnKeyword(const QString &keyword)
 
 void FilesViewModel::setTreeExport(std::optional<TreeExportResult> result)
 {
-    publish(m_treeExport, std::move(result), &FilesViewModel::treeExportChanged);
+    m_operations->setTreeExport(std::move(result));
 }
 
 void FilesViewModel::setTreeExportRequest(std::optional<TreeExportRequest> request)
 {
-    publish(m_treeExportRequest, std::move(request), &FilesViewModel::treeExportRequestChanged);
+    m_operations->setTreeExportRequest(std::move(request));
 }
 
 void FilesViewModel::setItems(QList<czk::FileItem> items)
@@ -254,25 +281,10 @@ void FilesViewModel::setLabelFilter(std::optional<LabelFilter> filter)
     publish(m_labelFilter, std::move(filter), &FilesViewModel::labelFilterChanged);
 }
 
-void FilesViewModel::setToast(std::optional<ToastMessage> toast)
-{
-    publish(m_toast, std::move(toast), &FilesViewModel::toastChanged);
-}
-
-void FilesViewModel::setMovingProgress(std::optional<MoveProgressState> progress)
-{
-    publish(m_movingProgress, std::move(progress), &FilesViewModel::movingProgressChanged);
-}
-
 void FilesViewModel::setDeleting(bool deleting, int count)
 {
     publish(m_isDeleting, deleting, &FilesViewModel::isDeletingChanged);
     publish(m_deletingCount, count, &FilesViewModel::deletingCountChanged);
-}
-
-void FilesViewModel::setExportingTree(bool exporting)
-{
-    publish(m_exportingTree, exporting, &FilesViewModel::exportingTreeChanged);
 }
 
 void FilesViewModel::setLastVerifyError(std::optional<QString> error)
@@ -283,12 +295,6 @@ void FilesViewModel::setLastVerifyError(std::optional<QString> error)
 void FilesViewModel::setAllLabels(QList<czk::FileLabel> labels)
 {
     publish(m_allLabels, std::move(labels), &FilesViewModel::allLabelsChanged);
-}
-
-void FilesViewModel::setSearchCounts(qint64 reported, qint64 available)
-{
-    publish(m_searchReportedCount, reported, &FilesViewModel::searchReportedCountChanged);
-    publish(m_searchAvailableCount, available, &FilesViewModel::searchAvailableCountChanged);
 }
 
 void FilesViewModel::pruneSelection()
@@ -363,24 +369,11 @@ bool FilesViewModel::signOutIfExpired(const std::exception_ptr &error)
     return false;
 }
 
-QString FilesViewModel::errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return {};
-}
-
 void FilesViewModel::showPrefixedError(const QString &prefix, const std::exception_ptr &error)
 {
     if (!error || platform::isCancellation(error) || signOutIfExpired(error))
         return;
-    showToast(czk::AppLanguageBundle::localized(prefix) + errorText(error), true);
+    showToast(czk::AppLanguageBundle::localized(prefix) + paneErrorText(error), true);
 }
 
 void FilesViewModel::handleError(const std::exception_ptr &error)
@@ -389,7 +382,7 @@ void FilesViewModel::handleError(const std::exception_ptr &error)
         return;
     if (m_env && m_env->presentSpaceGuideIfNeeded(error))
         return;
-    setErrorMessage(errorText(error));
+    setErrorMessage(paneErrorText(error));
 }
 
 void FilesViewModel::invalidate(const QString &directoryId)
@@ -403,17 +396,6 @@ QString FilesViewModel::userScopedKey(const QString &prefix) const
     return prefix + QString::number(userId());
 }
 
-QCoro::Task<FilesViewModel::CallOutcome> FilesViewModel::attempt(QCoro::Task<void> call)
-{
-    CallOutcome outcome;
-    try {
-        co_await call;
-    } catch (...) {
-        outcome.failure = std::current_exception();
-    }
-    co_return outcome;
-}
-
 QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
                                               std::optional<QString> failurePrefix)
 {
@@ -421,7 +403,7 @@ QCoro::Task<bool> FilesViewModel::changeFiles(std::function<QCoro::Task<void>(cz
         co_return false;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(call(*service));
+    const std::exception_ptr failure = co_await attemptCall(call(*service));
     if (!self)
         co_return false;
     if (failure) {
@@ -446,17 +428,7 @@ void FilesViewModel::supersedeListingInFlight()
 
 void FilesViewModel::startTask(std::function<QCoro::Task<void>()> body)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [body = std::move(body)]() mutable {
-            // The body's captures live in this frame for as long as its coroutine runs (a lambda
-            // coroutine keeps only a reference to its closure). Detached: the task runs on by
-            // itself; its body reports its own failures.
-            auto run = [](std::function<QCoro::Task<void>()> owned) -> QCoro::Task<void> { co_await owned(); };
-            auto task = run(std::move(body));
-            Q_UNUSED(task);
-        },
-        Qt::QueuedConnection);
+    startQueuedTask(this, std::move(body));
 }
 
 void FilesViewModel::startReloadTask(std::optional<qint64> epoch, std::function<bool()> condition)
@@ -599,24 +571,7 @@ std::optional<QString> FilesViewModel::moveSelection(int step, bool extending)
 
 void FilesViewModel::showToast(const QString &text, bool isError)
 {
-    setToast(ToastMessage{text, isError});
-    m_toastTask.cancel();
-    m_toastTask = m_lifetime.child();
-    const platform::CancelToken token = m_toastTask;
-    const double duration = isError ? ToastMessage::kErrorDuration : ToastMessage::kDuration;
-    auto clockRef = clock();
-    QPointer<FilesViewModel> self(this);
-    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<platform::Clock> clock, double duration,
-                   platform::CancelToken token) -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(duration, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled())
-            self->setToast(std::nullopt);
-    }(self, clockRef, duration, token);
-    Q_UNUSED(task);
+    m_toast->show(text, isError);
 }
 
 // ---- sorting, view mode, time column, filters
@@ -816,9 +771,9 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
         selectNothing();
     }
     m_lastPagingContext = pagingContext();
-    if (!m_searchItems)
+    if (!m_searchResults->items())
         return;
-    m_searchItems = czk::sortFileItems(std::move(*m_searchItems), m_folderPin, m_sort);
+    m_searchResults->resort(m_folderPin, m_sort);
     showSearchPage(visibleCount, firstChunk);
 }
 

@@ -14,9 +14,15 @@
 #include "CoreZarnKit/files/FilesViewModePreference.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/files/model/FileItemListModel.h"
+#include "Quorvel/files/model/FilesFolderNames.h"
+#include "Quorvel/files/model/FilesListingRecords.h"
+#include "Quorvel/files/model/FilesOperationRunner.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
+#include "Quorvel/files/model/FilesSearchHistory.h"
+#include "Quorvel/files/model/FilesSearchResults.h"
+#include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
-#include "Quorvel/files/model/ToastMessage.h"
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -33,11 +39,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -70,7 +74,10 @@ class AppEnvironment;
 //
 // A pane made without an environment is detached: it publishes and sorts but reaches no
 // service, store or notification.
-class FilesViewModel : public QObject, public LabelDialogHost, public StaleThumbRefreshable {
+class FilesViewModel : public QObject,
+                       public LabelDialogHost,
+                       public StaleThumbRefreshable,
+                       private FilesPaneHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its pane")
@@ -142,65 +149,16 @@ public:
         QUuid scrollID;
     };
 
-    struct TreeExportRequest {
-        QUuid id = QUuid::createUuid();
-        QList<czk::FileItem> items;
-        QString destinationId;
-        QString destinationName;
-    };
-
-    struct TreeExportResult {
-        QUuid id = QUuid::createUuid();
-        QString fileName;
-        QString text;
-        QString destinationName;
-    };
-
-    // A folder listing answered with the root: the folder is gone.
-    class DirectoryGoneError : public std::runtime_error {
-    public:
-        explicit DirectoryGoneError(QString id)
-            : std::runtime_error("directory gone: " + id.toStdString()), directoryId(std::move(id))
-        {
-        }
-        QString directoryId;
-    };
-
-    struct LabelFilter {
-        QString id;
-        QString name;
-        bool operator==(const LabelFilter &) const = default;
-    };
-
-    struct HistoryPage {
-        QList<czk::FileItem> items;
-        qint64 totalCount = 0;
-    };
-
-    struct ListingChunk {
-        QList<czk::FileItem> items;
-        qint64 totalCount = 0;
-        std::optional<QList<czk::PathNode>> path;
-        qint64 serverUtime = 0;
-    };
+    using TreeExportRequest = quorvel::TreeExportRequest;
+    using TreeExportResult = quorvel::TreeExportResult;
+    using DirectoryGoneError = quorvel::DirectoryGoneError;
+    using LabelFilter = quorvel::LabelFilter;
+    using HistoryPage = quorvel::HistoryPage;
+    using ListingChunk = quorvel::ListingChunk;
 
     // Requests of scroll mode, revalidations and background refreshes.
     static constexpr qint64 kChunkSize = 200;
-    // A cached list younger than this is revalidated with its last-update time.
-    static constexpr double kRevalidateWithUtimeAge = 2700;
-    // A shown list older than this is refreshed when the window asks.
-    static constexpr double kStaleAfter = 2700;
-    static constexpr qint64 kHistoryScrollPageSize = 100;
-    static constexpr qint64 kHistoryDeleteBatch = 200;
-    static constexpr qint64 kSearchMaxResults = 10000;
-    static constexpr int kSearchHistoryLimit = 20;
-    static constexpr qint64 kDragMoveConfirmAbove = 100;
-    static constexpr double kMoveProgressInterval = 1;
-    static constexpr double kTreeExportPollInterval = 1.5;
-    static constexpr int kTreeExportMaxPolls = 40;
     static constexpr double kUploadCalibrationInterval = 30;
-    // Downloaded text (previews, exported trees) is read up to this many bytes.
-    static constexpr qint64 kMaxTextBytes = qint64(32) << 20;
 
     // A detached pane (no environment).
     explicit FilesViewModel(QObject *parent = nullptr);
@@ -242,12 +200,12 @@ public:
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
-    const std::optional<ToastMessage> &toast() const { return m_toast; }
-    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_pendingPathMove; }
+    const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
+    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_operations->pendingPathMove(); }
     void setPendingPathMove(std::optional<PathMoveRequest> request);
-    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_moveConflictPrompt; }
+    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_operations->moveConflictPrompt(); }
     void setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt);
-    const std::optional<MoveProgressState> &movingProgress() const { return m_movingProgress; }
+    const std::optional<MoveProgressState> &movingProgress() const { return m_operations->movingProgress(); }
     const std::optional<ShareDeleteWarning> &pendingShareDelete() const { return m_pendingShareDelete; }
     void setPendingShareDelete(std::optional<ShareDeleteWarning> warning);
     bool isDeleting() const { return m_isDeleting; }
@@ -263,25 +221,25 @@ public:
     bool historyReturnPending() const { return m_historyReturnPending; }
     void setHistoryReturnPending(bool pending);
     const std::optional<LabelFilter> &labelFilter() const { return m_labelFilter; }
-    const QString &currentDirectoryId() const { return m_currentDirectoryId; }
+    const QString &currentDirectoryId() const override { return m_currentDirectoryId; }
     int page() const { return int(m_page); }
     QString searchReturnKeyword() const { return m_searchReturnKeyword; }
     // The screen empties it to drop the way back to the search result.
     void setSearchReturnKeyword(const QString &keyword);
-    QUuid searchScrollID() const { return m_searchScrollID; }
-    const QMap<QString, QString> &historyParentNames() const { return m_historyParentNames; }
+    QUuid searchScrollID() const { return m_searchResults->scrollID(); }
+    const QMap<QString, QString> &historyParentNames() const { return m_folderNames->names(); }
     const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
     QString activeSearchKeyword() const { return m_activeSearchKeyword; }
-    qint64 searchReportedCount() const { return m_searchReportedCount; }
-    qint64 searchAvailableCount() const { return m_searchAvailableCount; }
-    QStringList searchHistory() const { return m_searchHistory; }
+    qint64 searchReportedCount() const { return m_searchResults->reportedCount(); }
+    qint64 searchAvailableCount() const { return m_searchResults->availableCount(); }
+    QStringList searchHistory() const { return m_searchHistory->keywords(); }
     const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
     const std::optional<QString> &lastVerifyError() const { return m_lastVerifyError; }
-    const std::optional<TreeExportResult> &treeExport() const { return m_treeExport; }
+    const std::optional<TreeExportResult> &treeExport() const { return m_operations->treeExport(); }
     void setTreeExport(std::optional<TreeExportResult> result);
-    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_treeExportRequest; }
+    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_operations->treeExportRequest(); }
     void setTreeExportRequest(std::optional<TreeExportRequest> request);
-    bool exportingTree() const { return m_exportingTree; }
+    bool exportingTree() const { return m_operations->exportingTree(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -300,7 +258,7 @@ public:
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     bool pendingServerSortFetch() const { return m_pendingServerSortFetch; }
     const std::optional<SearchReturnState> &searchReturnState() const { return m_searchReturnState; }
-    const std::optional<QList<czk::FileItem>> &searchItems() const { return m_searchItems; }
+    const std::optional<QList<czk::FileItem>> &searchItems() const { return m_searchResults->items(); }
     AppEnvironment *env() const;
     czk::FileService *fileService() const { return m_fileService.get(); }
     double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
@@ -338,7 +296,6 @@ public:
     // The page, or DirectoryGoneError when a folder other than the root was answered with the
     // root's listing.
     static const czk::FilePage &verifyListingPage(const czk::FilePage &page, const QString &requested);
-    QSet<QString> missingParentNameIds(const QSet<QString> &ids) const;
 
     bool usesPagedLists() const;
     qint64 configuredPageSize() const;
@@ -354,7 +311,7 @@ public:
     void selectAll();
     QList<czk::FileItem> selectedItems() const;
     std::optional<QString> moveSelection(int step, bool extending);
-    void showToast(const QString &text, bool isError);
+    void showToast(const QString &text, bool isError) override;
 
     // ---- sorting, view mode, time column, filters
     void sortDidChange(const czk::FileSort &oldValue);
@@ -404,11 +361,9 @@ public:
     void returnToSearchResult();
     void clearSearch();
     void searchReturnKeywordDidChange();
-    void loadSearchHistory();
-    void recordSearchHistory(const QString &keyword);
-    void clearSearchHistory();
-    void removeSearchHistory(const QString &keyword);
-    QString searchHistoryKey() const;
+    void recordSearchHistory(const QString &keyword) { m_searchHistory->record(keyword); }
+    void clearSearchHistory() { m_searchHistory->clear(); }
+    void removeSearchHistory(const QString &keyword) { m_searchHistory->remove(keyword); }
     QString userScopedKey(const QString &prefix) const;
 
     // ---- directory events, last folder, calibration, folder creation and rename
@@ -429,9 +384,8 @@ public:
     QCoro::Task<HistoryPage> fetchHistoryPage(qint64 offset);
     QList<czk::FileItem> filterHistoryItems(const QList<czk::FileItem> &items) const;
     void resolveHistoryParentNames();
-    QCoro::Task<void> fetchParentNames(QSet<QString> ids);
-    std::optional<QString> parentName(const QString &folderId) const;
-    std::optional<QString> historyLocation(const czk::FileItem &item) const;
+    std::optional<QString> parentName(const QString &folderId) const { return m_folderNames->name(folderId); }
+    std::optional<QString> historyLocation(const czk::FileItem &item) const { return m_folderNames->location(item); }
     void returnToHistoryList();
     static QString historyEmptyText(bool isReceive);
 
@@ -443,17 +397,14 @@ public:
     void showOperationError(const std::exception_ptr &error);
 
     // ---- move
+    // Run by the pane's FilesOperationRunner.
     void moveItems(const QList<czk::FileItem> &items, const QString &targetId);
     void moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds, const QString &targetId,
                           const QString &targetName);
     void confirmPathMove(const PathMoveRequest &request);
-    QCoro::Task<void> moveWithConflictCheck(QStringList ids, QString targetId, std::optional<QString> targetName,
-                                            QStringList sourceDirectoryIds);
     QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies);
     QCoro::Task<void> performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
                                   QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds);
-    // "mac" and the first 13 hexadecimal digits of a new UUID.
-    static QString makeMoveProgressId();
 
     // ---- labels, covers, play durations, family share
     QCoro::Task<void> reloadLabels() override;
@@ -471,7 +422,6 @@ public:
     // ---- tree export
     void requestTreeExport(const QList<czk::FileItem> &items);
     void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers);
-    QCoro::Task<void> exportTree(TreeExportRequest request, qint64 layerLimit, bool allLayers);
     bool isSpecialListing() const;
 
     // ---- copy, star, pin, rating, remark, hide
@@ -541,14 +491,6 @@ private:
         field = std::move(value);
         emit(this->*signal)();
     }
-    // What attempt answers: the call's failure, or nothing when it succeeded. (A task cannot
-    // answer an exception_ptr itself: the task keeps its own failure as one.)
-    struct CallOutcome {
-        std::exception_ptr failure;
-        operator std::exception_ptr() const { return failure; }
-    };
-    // Awaits a service call and catches what it throws.
-    static QCoro::Task<CallOutcome> attempt(QCoro::Task<void> call);
     // Runs one change through the file service: true when it succeeded and the pane is still
     // there. A failure answers false and is shown: as a toast after `failurePrefix` when one is
     // given (showPrefixedError), else as the pane's error (handleError). A pane without service
@@ -573,35 +515,34 @@ private:
     void setActiveSearchKeyword(const QString &keyword);
     void setSearchScopeValue(czk::FileSearchScope scope);
     void setLabelFilter(std::optional<LabelFilter> filter);
-    void setToast(std::optional<ToastMessage> toast);
-    void setMovingProgress(std::optional<MoveProgressState> progress);
     void setDeleting(bool deleting, int count);
-    void setExportingTree(bool exporting);
     void setLastVerifyError(std::optional<QString> error);
     void setAllLabels(QList<czk::FileLabel> labels);
-    void setSearchCounts(qint64 reported, qint64 available);
     void pruneSelection();
     void selectNothing();
 
     qint64 userId() const;
     platform::UserDefaults *defaults() const;
     czk::FileListCache *listingCache() const;
-    std::shared_ptr<platform::Clock> clock() const;
+    std::shared_ptr<platform::Clock> clock() const override;
     QDateTime now() const;
     void logout();
     // Signs out for an expired login (true), else nothing (false).
-    bool signOutIfExpired(const std::exception_ptr &error);
+    bool signOutIfExpired(const std::exception_ptr &error) override;
     // "prefix" followed by the error's user text; signs out instead for an expired login and
     // stays silent for a cancellation.
     void showPrefixedError(const QString &prefix, const std::exception_ptr &error);
-    static QString errorText(const std::exception_ptr &error);
     void invalidate(const QString &directoryId);
     QCoro::Task<czk::FilePage> listFolder(QString directoryId, qint64 offset, qint64 limit, czk::FileSort sort,
                                           bool filtered, bool recordOpenTime, qint64 lastUtime, bool serverOrder);
     QCoro::Task<void> directListing(qint64 epoch, bool recordOpenTime, bool serverOrder);
     QCoro::Task<void> cachedListing(qint64 epoch, bool recordOpenTime, czk::CachedFileList cached);
     QCoro::Task<void> handleLoadFailure(qint64 epoch, std::exception_ptr error);
-    QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge);
+    QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) override;
+    QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) override;
+    QCoro::Task<void> fileDidLand(QString folderId) override;
+    // Makes the parts and ties their signals to the pane's.
+    void makeParts();
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
     SearchReturnState makeSearchReturnState() const;
@@ -621,7 +562,6 @@ private:
     void handleFilesDidMove(const platform::Notification &notification);
     void handleShareReceiveDidComplete(const platform::Notification &notification);
     void handleSharedViewModeChange(const platform::Notification &notification);
-    QCoro::Task<void> pollMoveProgress(QString progressId, qint64 count, platform::CancelToken token);
 
     QPointer<AppEnvironment> m_env;
     std::shared_ptr<czk::FileService> m_fileService;
@@ -642,15 +582,10 @@ private:
     QSet<QString> m_selection;
     std::optional<QString> m_errorMessage;
     std::optional<ManageShareRequest> m_manageShareRequest;
-    std::optional<ToastMessage> m_toast;
-    std::optional<PathMoveRequest> m_pendingPathMove;
-    std::optional<MoveConflictPrompt> m_moveConflictPrompt;
-    std::optional<MoveProgressState> m_movingProgress;
     std::optional<ShareDeleteWarning> m_pendingShareDelete;
     bool m_isDeleting = false;
     int m_deletingCount = 0;
     QStringList m_draggingIds;
-    platform::CancelToken m_toastTask;
     platform::CancelToken m_coverRefreshTask;
     QString m_searchText;
     czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
@@ -678,23 +613,12 @@ private:
     bool m_pendingServerSortFetch = false;
     QString m_searchReturnKeyword;
     std::optional<SearchReturnState> m_searchReturnState;
-    QUuid m_searchScrollID = QUuid::createUuid();
-    QMap<QString, QString> m_historyParentNames;
     QMap<QString, qint64> m_folderDurations;
     QString m_activeSearchKeyword;
-    std::optional<QList<czk::FileItem>> m_searchItems;
-    platform::CancelToken m_searchTask;
-    bool m_searchRunning = false;
-    qint64 m_searchReportedCount = 0;
-    qint64 m_searchAvailableCount = 0;
-    QStringList m_searchHistory;
     QList<czk::FileLabel> m_allLabels;
     int m_hiddenModeShow = 0;
     bool m_needEnterHiddenPassword = false;
     std::optional<QString> m_lastVerifyError;
-    std::optional<TreeExportResult> m_treeExport;
-    std::optional<TreeExportRequest> m_treeExportRequest;
-    bool m_exportingTree = false;
     std::optional<QString> m_selectionAnchorId;
 
     // The values the change handlers last saw, so that the handler runs once per assignment
@@ -704,6 +628,13 @@ private:
     czk::FileListViewMode m_viewModeSeen = m_viewMode;
     // Cancelled when the pane goes: every wait of its tasks ends.
     platform::CancelToken m_lifetime;
+
+    // The parts, made by both constructors. Declared last, they go first when the pane goes.
+    std::unique_ptr<FilesToast> m_toast;
+    std::unique_ptr<FilesSearchHistory> m_searchHistory;
+    std::unique_ptr<FilesSearchResults> m_searchResults;
+    std::unique_ptr<FilesFolderNames> m_folderNames;
+    std::unique_ptr<FilesOperationRunner> m_operations;
 };
 
 } // namespace quorvel

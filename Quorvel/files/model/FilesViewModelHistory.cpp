@@ -12,6 +12,10 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// The page of a history list in scroll mode.
+constexpr qint64 kHistoryScrollPageSize = 100;
+// Records deleted by one request when a history list is cleared.
+constexpr qint64 kHistoryDeleteBatch = 200;
 } // namespace
 
 QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64 offset)
@@ -47,59 +51,14 @@ void FilesViewModel::resolveHistoryParentNames()
         return;
     if (*m_historyKind == HistoryKind::receive && !m_isSearchResult)
         return;
-    QSet<QString> parents;
-    for (const auto &item : m_items)
-        parents.insert(item.parentId);
-    const QSet<QString> missing = missingParentNameIds(parents);
+    const QSet<QString> missing = m_folderNames->missing(m_items);
     if (missing.isEmpty())
         return;
-    startTask([this, missing]() -> QCoro::Task<void> { co_await fetchParentNames(missing); });
-}
-
-QCoro::Task<void> FilesViewModel::fetchParentNames(QSet<QString> ids)
-{
-    // All lookups at once; each name is stored as it arrives.
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    auto lookup = [](QPointer<FilesViewModel> self, std::shared_ptr<czk::FileService> service,
-                     QString id) -> QCoro::Task<void> {
-        std::optional<QString> name;
-        try {
-            name = (co_await service->fetchProperties(id, true)).name;
-        } catch (...) {
-        }
-        if (self && name && !name->isEmpty()) {
-            QMap<QString, QString> names = self->m_historyParentNames;
-            names.insert(id, *name);
-            self->publish(self->m_historyParentNames, names, &FilesViewModel::historyParentNamesChanged);
-        }
-    };
-    std::vector<QCoro::Task<void>> running;
-    for (const auto &id : ids)
-        running.push_back(lookup(self, service, id));
-    for (auto &task : running)
-        co_await task;
-}
-
-std::optional<QString> FilesViewModel::parentName(const QString &folderId) const
-{
-    if (folderId.isEmpty())
-        return std::nullopt;
-    if (folderId == kRoot)
-        return czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
-    if (m_historyParentNames.contains(folderId))
-        return m_historyParentNames.value(folderId);
-    return std::nullopt;
-}
-
-std::optional<QString> FilesViewModel::historyLocation(const czk::FileItem &item) const
-{
-    if (item.parentName) {
-        const QString trimmed = item.parentName->trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return parentName(item.parentId);
+    QPointer<FilesFolderNames> names(m_folderNames.get());
+    startTask([names, missing]() -> QCoro::Task<void> {
+        if (names)
+            co_await names->fetch(missing);
+    });
 }
 
 void FilesViewModel::returnToHistoryList()
@@ -150,9 +109,11 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
     setLoading(true);
+    // A failure to read the records or to delete them stops the clearing and is shown.
     std::exception_ptr failure;
-    QList<czk::FileItem> collected;
+    bool cleared = false;
     try {
+        QList<czk::FileItem> collected;
         qint64 offset = 0;
         for (;;) {
             const HistoryPage page = co_await fetchHistoryPage(offset);
@@ -163,51 +124,41 @@ QCoro::Task<void> FilesViewModel::clearHistory(bool deletingSourceFiles)
             if (page.items.isEmpty() || collected.size() >= page.totalCount)
                 break;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        showOperationError(failure);
-        setLoading(false);
-        co_return;
-    }
-    if (collected.isEmpty()) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
-        setLoading(false);
-        co_return;
-    }
-    if (deletingSourceFiles) {
-        QMap<QString, QStringList> byParent;
-        for (const auto &item : collected)
-            byParent[item.parentId].append(item.id);
-        for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
-            try {
-                co_await service->deleteFiles(it.value(), it.key(), false);
-            } catch (...) {
-                // The clearing goes on; the folder's pages are dropped all the same.
+        if (collected.isEmpty()) {
+            showToast(czk::AppLanguageBundle::localized(QStringLiteral("没有记录")), false);
+        } else {
+            if (deletingSourceFiles) {
+                QMap<QString, QStringList> byParent;
+                for (const auto &item : collected)
+                    byParent[item.parentId].append(item.id);
+                for (auto it = byParent.cbegin(); it != byParent.cend(); ++it) {
+                    try {
+                        co_await service->deleteFiles(it.value(), it.key(), false);
+                    } catch (...) {
+                        // The clearing goes on; the folder's pages are dropped all the same.
+                    }
+                    if (!self)
+                        co_return;
+                    invalidate(it.key());
+                }
             }
-            if (!self)
-                co_return;
-            invalidate(it.key());
+            QStringList recordIds;
+            for (const auto &item : collected) {
+                if (item.historyId)
+                    recordIds.append(*item.historyId);
+            }
+            for (qsizetype start = 0; start < recordIds.size(); start += kHistoryDeleteBatch)
+                co_await service->deleteHistory(recordIds.mid(start, kHistoryDeleteBatch));
+            cleared = true;
         }
-    }
-    QStringList recordIds;
-    for (const auto &item : collected) {
-        if (item.historyId)
-            recordIds.append(*item.historyId);
-    }
-    try {
-        for (qsizetype start = 0; start < recordIds.size(); start += kHistoryDeleteBatch)
-            co_await service->deleteHistory(recordIds.mid(start, kHistoryDeleteBatch));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failure) {
+    if (failure)
         showOperationError(failure);
+    if (!cleared) {
         setLoading(false);
         co_return;
     }

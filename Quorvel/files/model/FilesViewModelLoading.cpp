@@ -15,6 +15,10 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// A cached list younger than this is revalidated with its last-update time.
+constexpr double kRevalidateWithUtimeAge = 2700;
+// A shown list older than this is refreshed when the window asks.
+constexpr double kStaleAfter = 2700;
 
 QString typeFilterName(czk::FileTypeFilter filter)
 {
@@ -130,16 +134,6 @@ const czk::FilePage &FilesViewModel::verifyListingPage(const czk::FilePage &page
     if (requested != kRoot && page.directoryId && *page.directoryId == kRoot)
         throw DirectoryGoneError(requested);
     return page;
-}
-
-QSet<QString> FilesViewModel::missingParentNameIds(const QSet<QString> &ids) const
-{
-    QSet<QString> missing;
-    for (const auto &id : ids) {
-        if (!id.isEmpty() && id != kRoot && !m_historyParentNames.contains(id))
-            missing.insert(id);
-    }
-    return missing;
 }
 
 QList<czk::FileItem> FilesViewModel::withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const
@@ -459,7 +453,7 @@ void FilesViewModel::goToPage(qint64 page)
         return;
     setPage(target);
     setSelection({});
-    if (m_isSearchResult && m_searchItems)
+    if (m_isSearchResult && m_searchResults->items())
         showSearchPage(0, true);
     else if (m_env)
         startReloadTask();
@@ -469,7 +463,7 @@ void FilesViewModel::handlePagingSettingsDidChange()
 {
     setPage(1);
     m_lastPagingContext = pagingContext();
-    if (m_isSearchResult && m_searchItems)
+    if (m_isSearchResult && m_searchResults->items())
         showSearchPage(0, true);
     else if (!m_items.isEmpty())
         startReloadTask();

@@ -24,6 +24,8 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
+// Downloaded text (previews, exported trees) is read up to this many bytes.
+constexpr qint64 kMaxTextBytes = qint64(32) << 20;
 
 // Text of UTF-8 bytes, else of GB 18030 bytes, else nothing.
 std::optional<QString> decodeText(const QByteArray &bytes)
@@ -245,12 +247,12 @@ QCoro::Task<bool> FilesViewModel::enterHiddenMode(QString password)
         co_return false;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    const std::exception_ptr failure = co_await attempt(service->switchHiddenMode(1, safeKeyDigest(key)));
+    const std::exception_ptr failure = co_await attemptCall(service->switchHiddenMode(1, safeKeyDigest(key)));
     if (!self)
         co_return false;
     if (failure) {
         if (!signOutIfExpired(failure))
-            setLastVerifyError(errorText(failure));
+            setLastVerifyError(paneErrorText(failure));
         co_return false;
     }
     setHiddenModeShow(1);
@@ -288,7 +290,8 @@ void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreW
     startTask([this, items, ignoreWarning, parent]() -> QCoro::Task<void> {
         QPointer<FilesViewModel> self(this);
         auto service = m_fileService;
-        const std::exception_ptr failure = co_await attempt(service->deleteFiles(idsOf(items), parent, ignoreWarning));
+        const std::exception_ptr failure =
+            co_await attemptCall(service->deleteFiles(idsOf(items), parent, ignoreWarning));
         if (!self)
             co_return;
         if (!failure) {

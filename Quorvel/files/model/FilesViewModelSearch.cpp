@@ -1,5 +1,5 @@
 // Search: starting, running, re-running and leaving it, the received results with their order
-// and pages, the snapshot to return to, and the per-user search history.
+// and pages, and the snapshot to return to.
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/files/FileItemOrdering.h"
@@ -16,7 +16,7 @@ const QString kRoot = QStringLiteral("0");
 
 bool FilesViewModel::isSearchTruncated() const
 {
-    return m_isSearchResult && m_searchAvailableCount < m_searchReportedCount;
+    return m_isSearchResult && m_searchResults->isTruncated();
 }
 
 QString FilesViewModel::searchDirectoryId() const
@@ -57,7 +57,7 @@ void FilesViewModel::runSearch()
     if (willNavigateDirectory)
         willNavigateDirectory(m_currentDirectoryId);
     resetSearch();
-    publish(m_searchScrollID, QUuid::createUuid(), &FilesViewModel::searchScrollIDChanged);
+    m_searchResults->setScrollID(QUuid::createUuid());
     setPage(1);
     setItems({});
     m_totalCount = 0;
@@ -80,10 +80,7 @@ void FilesViewModel::setSearchScope(czk::FileSearchScope scope)
 
 void FilesViewModel::resetSearch()
 {
-    m_searchTask.cancel();
-    m_searchRunning = false;
-    m_searchItems.reset();
-    setSearchCounts(0, 0);
+    m_searchResults->reset();
     ++m_reloadEpoch;
 }
 
@@ -92,16 +89,13 @@ QCoro::Task<void> FilesViewModel::performSearch(qint64 epoch, std::optional<qint
     if (!m_fileService)
         co_return;
     QPointer<FilesViewModel> self(this);
-    m_searchTask.cancel();
-    m_searchTask = m_lifetime.child();
-    m_searchRunning = true;
-    const platform::CancelToken token = m_searchTask;
+    const platform::CancelToken token = m_searchResults->begin(m_lifetime);
     auto service = m_fileService;
     std::exception_ptr failure;
     czk::FileSearchResults results;
     try {
         results = co_await service->searchAll(m_activeSearchKeyword, searchDirectoryId(), m_typeFilter, m_extFilter,
-                                              kSearchMaxResults, token);
+                                              FilesSearchResults::kMaxResults, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -113,24 +107,22 @@ QCoro::Task<void> FilesViewModel::performSearch(qint64 epoch, std::optional<qint
             co_return;
         if (m_reloadEpoch == epoch && m_isSearchResult) {
             const qint64 available = items.size();
-            m_searchItems = std::move(items);
+            m_searchResults->setItems(std::move(items));
             setErrorMessage(std::nullopt);
-            setSearchCounts(results.totalCount, available);
+            m_searchResults->setCounts(results.totalCount, available);
             resortSearchResults(false, visibleCount.value_or(0), firstChunk);
             m_lastLoadedAt = now();
         }
     }
-    if (m_reloadEpoch == epoch)
-        m_searchRunning = false;
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void FilesViewModel::showSearchPage(qint64 visibleCount, bool firstChunk)
 {
-    if (!m_searchItems)
+    if (!m_searchResults->items())
         return;
-    const QList<czk::FileItem> &all = *m_searchItems;
+    const QList<czk::FileItem> &all = *m_searchResults->items();
     m_totalCount = all.size();
     setPage(std::min(m_page, pageCount()));
     QList<czk::FileItem> shown;
@@ -177,11 +169,10 @@ QCoro::Task<QList<czk::FileItem>> FilesViewModel::fillStarTimes(QList<czk::FileI
 FilesViewModel::SearchReturnState FilesViewModel::makeSearchReturnState() const
 {
     return SearchReturnState{
-        m_activeSearchKeyword, m_searchText, m_searchScope,      m_currentDirectoryId, m_path,
-        m_searchItems,         m_items,      m_searchReportedCount, m_searchAvailableCount, m_totalCount,
-        m_sort,                m_folderPin,  m_timeColumn,       m_typeFilter,         m_extFilter,
-        m_page,                m_selection,  m_selectionAnchorId, m_isHistoryList,     m_historyReturnPending,
-        m_errorMessage,        m_searchScrollID,
+        m_activeSearchKeyword, m_searchText, m_searchScope, m_currentDirectoryId, m_path,
+        m_searchResults->items(), m_items, m_searchResults->reportedCount(), m_searchResults->availableCount(),
+        m_totalCount, m_sort, m_folderPin, m_timeColumn, m_typeFilter, m_extFilter, m_page, m_selection,
+        m_selectionAnchorId, m_isHistoryList, m_historyReturnPending, m_errorMessage, m_searchResults->scrollID(),
     };
 }
 
@@ -200,8 +191,7 @@ void FilesViewModel::returnToSearchResult()
     SearchReturnState state = std::move(*m_searchReturnState);
     m_searchReturnState.reset();
     setSearchReturnKeyword(QString());
-    m_searchTask.cancel();
-    m_searchRunning = false;
+    m_searchResults->cancel();
     ++m_reloadEpoch;
     setCurrentDirectoryId(state.directoryId);
     saveLastDirectory();
@@ -209,9 +199,9 @@ void FilesViewModel::returnToSearchResult()
     setPath(state.path);
     setSearchText(state.draftKeyword);
     setActiveSearchKeyword(state.keyword);
-    m_searchItems = state.allItems;
+    m_searchResults->setItems(state.allItems);
     setItems(state.visibleItems);
-    setSearchCounts(state.reportedCount, state.availableCount);
+    m_searchResults->setCounts(state.reportedCount, state.availableCount);
     m_totalCount = state.totalCount;
     m_applyingRememberedSort = true;
     setSort(state.sort);
@@ -228,7 +218,7 @@ void FilesViewModel::returnToSearchResult()
     setErrorMessage(state.errorMessage);
     // Raised directly: turning the flag on must not forget the restored results.
     publish(m_isSearchResult, true, &FilesViewModel::isSearchResultChanged);
-    publish(m_searchScrollID, state.scrollID, &FilesViewModel::searchScrollIDChanged);
+    m_searchResults->setScrollID(state.scrollID);
     m_lastPagingContext = pagingContext();
     setLoading(false);
     m_lastLoadedAt = now();
@@ -247,55 +237,6 @@ void FilesViewModel::clearSearch()
     setIsSearchResult(false);
     applyRememberedSort(m_currentDirectoryId);
     startReloadTask(m_reloadEpoch, [this] { return !m_isSearchResult; });
-}
-
-// ---- history of keywords
-
-QString FilesViewModel::searchHistoryKey() const
-{
-    return userScopedKey(QStringLiteral("searchHistory_"));
-}
-
-void FilesViewModel::loadSearchHistory()
-{
-    QStringList history;
-    if (auto *store = defaults()) {
-        if (const auto stored = store->array(searchHistoryKey())) {
-            for (const auto &value : *stored) {
-                if (value.typeId() == QMetaType::QString)
-                    history.append(value.toString());
-            }
-        }
-    }
-    publish(m_searchHistory, history, &FilesViewModel::searchHistoryChanged);
-}
-
-void FilesViewModel::recordSearchHistory(const QString &keyword)
-{
-    QStringList history = m_searchHistory;
-    history.removeAll(keyword);
-    history.prepend(keyword);
-    while (history.size() > kSearchHistoryLimit)
-        history.removeLast();
-    publish(m_searchHistory, history, &FilesViewModel::searchHistoryChanged);
-    if (auto *store = defaults())
-        store->set(searchHistoryKey(), QVariant(QVariantList(history.cbegin(), history.cend())));
-}
-
-void FilesViewModel::clearSearchHistory()
-{
-    publish(m_searchHistory, {}, &FilesViewModel::searchHistoryChanged);
-    if (auto *store = defaults())
-        store->remove(searchHistoryKey());
-}
-
-void FilesViewModel::removeSearchHistory(const QString &keyword)
-{
-    QStringList history = m_searchHistory;
-    history.removeAll(keyword);
-    publish(m_searchHistory, history, &FilesViewModel::searchHistoryChanged);
-    if (auto *store = defaults())
-        store->set(searchHistoryKey(), QVariant(QVariantList(history.cbegin(), history.cend())));
 }
 
 } // namespace quorvel

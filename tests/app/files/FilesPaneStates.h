@@ -16,13 +16,13 @@ struct FilesViewModelBenchAccess {
     }
     static void setMovingProgress(FilesViewModel &pane, std::optional<MoveProgressState> progress)
     {
-        pane.setMovingProgress(std::move(progress));
+        pane.m_operations->setMovingProgress(std::move(progress));
     }
     static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.setDeleting(deleting, count); }
     static void setSearchResult(FilesViewModel &pane, qint64 reported, qint64 available)
     {
         pane.setIsSearchResult(true);
-        pane.setSearchCounts(reported, available);
+        pane.m_searchResults->setCounts(reported, available);
     }
 };
 

@@ -237,14 +237,14 @@ TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedT
         EXPECT_FALSE(pane->treeExportRequest());
         auto pollsAsked = [&] {
             const auto log = m_clock->sleepLog();
-            return std::count(log.cbegin(), log.cend(), FilesViewModel::kTreeExportPollInterval);
+            return std::count(log.cbegin(), log.cend(), FilesOperationRunner::kTreeExportPollInterval);
         };
         // Time moves on only while the export waits for its next status read.
         for (int polls = 0; polls < 45; ++polls) {
             waitUntil([&] { return pollsAsked() > polls || !pane->exportingTree(); });
             if (!pane->exportingTree())
                 break;
-            advance(FilesViewModel::kTreeExportPollInterval);
+            advance(FilesOperationRunner::kTreeExportPollInterval);
         }
         EXPECT_TRUE(waitUntil([&] { return !pane->exportingTree(); }));
         return requestsAt(QStringLiteral("/files/export_dir"));

@@ -1,0 +1,48 @@
+#include "Quorvel/files/model/FilesPaneHost.h"
+
+#include "CoreZarnKit/api/APIError.h"
+
+#include <QMetaObject>
+
+namespace quorvel {
+
+QCoro::Task<CallOutcome> attemptCall(QCoro::Task<void> call)
+{
+    CallOutcome outcome;
+    try {
+        co_await call;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+void startQueuedTask(QObject *context, std::function<QCoro::Task<void>()> body)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [body = std::move(body)]() mutable {
+            // The body's captures live in this frame for as long as its coroutine runs (a lambda
+            // coroutine keeps only a reference to its closure). Detached: the task runs on by
+            // itself; its body reports its own failures.
+            auto run = [](std::function<QCoro::Task<void>()> owned) -> QCoro::Task<void> { co_await owned(); };
+            auto task = run(std::move(body));
+            Q_UNUSED(task);
+        },
+        Qt::QueuedConnection);
+}
+
+QString paneErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.userMessage();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}
+
+} // namespace quorvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace czk {
+class FileService;
+} // namespace czk
+
+namespace platform {
+class Clock;
+} // namespace platform
+
+namespace quorvel {
+
+// What the pane's operation runner asks of the pane that owns it. The pane outlives the runner:
+// a runner still there after a wait may call it. Main thread.
+class FilesPaneHost {
+public:
+    virtual ~FilesPaneHost() = default;
+    // The folder the pane shows.
+    virtual const QString &currentDirectoryId() const = 0;
+    virtual void showToast(const QString &text, bool isError) = 0;
+    // Signs out for an expired login (true), else nothing (false).
+    virtual bool signOutIfExpired(const std::exception_ptr &error) = 0;
+    // The clock every wait of the pane goes through.
+    virtual std::shared_ptr<platform::Clock> clock() const = 0;
+    // Files moved into the first of `folders` out of the others: the selection is emptied, the
+    // folders' cached pages go, the shown folder is listed again and the other panes are told.
+    virtual QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) = 0;
+    // A file was written into the folder: its cached pages go, and a plain listing of it is
+    // listed again.
+    virtual QCoro::Task<void> fileDidLand(QString folderId) = 0;
+    // The text of a cloud file, or nothing; `tooLarge` is set when it was longer than the pane
+    // reads. Throws the service's error.
+    virtual QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) = 0;
+};
+
+// Assigns a part's published field and announces the assignment.
+template<typename Part, typename T>
+void publishField(Part *part, T &field, T value, void (Part::*changed)())
+{
+    field = std::move(value);
+    emit(part->*changed)();
+}
+
+// What an awaited call answers: its failure, or nothing when it succeeded. (A task cannot
+// answer an exception_ptr itself: the task keeps its own failure as one.)
+struct CallOutcome {
+    std::exception_ptr failure;
+    operator std::exception_ptr() const { return failure; }
+};
+
+// Awaits a service call and catches what it throws.
+QCoro::Task<CallOutcome> attemptCall(QCoro::Task<void> call);
+
+// Starts the body at the next turn of the event loop, unless `context` is gone by then. The
+// task runs on by itself; its body reports its own failures.
+void startQueuedTask(QObject *context, std::function<QCoro::Task<void>()> body);
+
+// The error's text for the user: the service's message, else the exception's.
+QString paneErrorText(const std::exception_ptr &error);
+
+} // namespace quorvel
