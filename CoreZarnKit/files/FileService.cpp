@@ -286,7 +286,7 @@ QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit
     QMap<QString, QString> query{
         {QStringLiteral("type"), QStringLiteral("4")},
         {QStringLiteral("offset"), QString::number(offset)},
-        {QStringLiteral("limit"), QString::number(std::clamp<qint64>(limit, 1, 100))},
+        {QStringLiteral("limit"), QString::number(std::clamp<qint64>(limit, 1, kHistoryRequestLimit))},
         {QStringLiteral("format"), QStringLiteral("json")},
     };
     if (typeFilter != FileTypeFilter::all)
@@ -300,7 +300,7 @@ QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit
 {
     QMap<QString, QString> query{
         {QStringLiteral("offset"), QString::number(offset)},
-        {QStringLiteral("limit"), QString::number(std::clamp<qint64>(limit, 1, 100))},
+        {QStringLiteral("limit"), QString::number(std::clamp<qint64>(limit, 1, kHistoryRequestLimit))},
         {QStringLiteral("version"), QStringLiteral("0")},
         {QStringLiteral("format"), QStringLiteral("json")},
     };

@@ -78,6 +78,8 @@ public:
     // token is cancelled before a request.
     QCoro::Task<QHash<QString, QDateTime>> fetchStarTimes(QSet<QString> ids, platform::CancelToken token = {});
     QCoro::Task<void> setServerSort(QString directoryId, FileSort sort, bool foldersFirst);
+    // The most records one request of a history list asks for (`limit` is clamped to it).
+    static constexpr qint64 kHistoryRequestLimit = 100;
     QCoro::Task<FilePage> listUploadHistory(qint64 offset, qint64 limit, FileTypeFilter typeFilter);
     QCoro::Task<FilePage> listReceivedFiles(qint64 offset, qint64 limit, FileTypeFilter typeFilter);
     // Empty identifiers are dropped; with none left nothing is sent.

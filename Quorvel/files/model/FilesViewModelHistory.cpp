@@ -25,12 +25,25 @@ QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64
     const qint64 size = usesPagedLists() ? configuredPageSize() : kHistoryScrollPageSize;
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
-    const czk::FilePage page = *m_historyKind == HistoryKind::receive
-                                   ? co_await service->listReceivedFiles(offset, size, m_typeFilter)
-                                   : co_await service->listUploadHistory(offset, size, m_typeFilter);
-    if (!self)
-        co_return HistoryPage{};
-    co_return HistoryPage{filterHistoryItems(page.items), page.totalCount};
+    const bool received = *m_historyKind == HistoryKind::receive;
+    const czk::FileTypeFilter filter = m_typeFilter;
+    // A page of the pager (200 by default) takes several requests: the service answers at most
+    // kHistoryRequestLimit records each.
+    HistoryPage result;
+    qint64 fetched = 0;
+    while (fetched < size) {
+        const qint64 ask = std::min(czk::FileService::kHistoryRequestLimit, size - fetched);
+        const czk::FilePage page = received ? co_await service->listReceivedFiles(offset + fetched, ask, filter)
+                                            : co_await service->listUploadHistory(offset + fetched, ask, filter);
+        if (!self)
+            co_return HistoryPage{};
+        result.items.append(filterHistoryItems(page.items));
+        result.totalCount = page.totalCount;
+        fetched += page.items.size();
+        if (page.items.size() < ask || offset + fetched >= page.totalCount)
+            break;
+    }
+    co_return result;
 }
 
 QList<czk::FileItem> FilesViewModel::filterHistoryItems(const QList<czk::FileItem> &items) const

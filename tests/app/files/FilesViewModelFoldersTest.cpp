@@ -95,6 +95,24 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
 }
 
+// The pager counts 200 records a page; the service answers at most 100 a request, so a page
+// takes two and shows all 200 (the second page starts at record 201).
+TEST_F(FilesFoldersTest, APagedHistoryPageHoldsWhatThePagerCounts)
+{
+    env().defaults().set(QStringLiteral("filesPagingMode"), QStringLiteral("paged"));
+    env().defaults().set(QStringLiteral("filesPageSize"), 200);
+    markRequests();
+    auto pane = makePane(false, FilesViewModel::HistoryKind::upload, false, true);
+    ASSERT_TRUE(waitUntil([&] { return pane->thumbnailReloadToken() > 0 && !pane->isLoading(); }));
+    ASSERT_GT(pane->totalCount(), 200);
+    EXPECT_EQ(pane->items().size(), 200);
+    const auto asked = requestsAt(QStringLiteral("/history/list"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].queryItems().value("offset"), "0");
+    EXPECT_EQ(asked[1].queryItems().value("offset"), "100");
+    EXPECT_EQ(asked[1].queryItems().value("limit"), "100");
+}
+
 // A pane can go (history panes do at sign-out) while a coroutine of its own waits: the
 // coroutine ends at its next resumption without touching the pane.
 TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
