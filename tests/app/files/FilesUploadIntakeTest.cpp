@@ -625,7 +625,8 @@ TEST_F(UploadIntakeTest, OversizedFilesAreFailedTasksInTheirOwnFolders)
     ASSERT_TRUE(drive([&] {
         const auto huge = taskNamed(QStringLiteral("huge.bin"));
         const auto ok = taskNamed(QStringLiteral("ok.txt"));
-        return m_done && huge && ok && ok->status == Status::completed;
+        const auto top = taskNamed(QStringLiteral("top.txt"));
+        return m_done && huge && ok && ok->status == Status::completed && top && top->status == Status::completed;
     })) << toastLog();
     EXPECT_EQ(guideTitle(), QStringLiteral("单文件大于5GB不能上传"));
     const auto huge = taskNamed(QStringLiteral("huge.bin"));
