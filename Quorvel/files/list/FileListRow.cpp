@@ -159,9 +159,16 @@ QString FileListRow::receiveText() const
     return receiveHasText() ? *item.receiveStateText : QStringLiteral("-");
 }
 
-int FileListRowObject::fittingColumns(double available, const QVariantList &widths)
+int FileListRowObject::fittingColumns(double available, bool starTime, bool location, bool receiveStatus)
 {
-    return FilesColumnHeaderModel::fittingColumns(available, widths);
+    QList<double> widths{110, 170};
+    if (starTime)
+        widths << 150;
+    if (location)
+        widths << 150;
+    if (receiveStatus)
+        widths << 90;
+    return FilesColumnHeaders::fittingColumns(available, widths);
 }
 
 } // namespace quorvel

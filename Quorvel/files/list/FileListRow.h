@@ -220,8 +220,9 @@ public:
     QString receiveText() const { return m_row.receiveText(); }
 
     Q_INVOKABLE QString nameHtml(const QColor &highlightColor) const { return m_row.nameHtml(highlightColor); }
-    // How many of the fixed columns fit beside the name (the header's rule).
-    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &widths);
+    // How many of a row's fixed columns (size, time, then the star time, location and receive
+    // status when shown) fit beside the name in `available` points (the header's rule).
+    Q_INVOKABLE static int fittingColumns(double available, bool starTime, bool location, bool receiveStatus);
     // Each action runs from its own copy (runAction): it may put another row here.
     Q_INVOKABLE void download() const { m_row.download(); }
     Q_INVOKABLE void share() const { m_row.share(); }

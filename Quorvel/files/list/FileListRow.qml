@@ -46,10 +46,8 @@ Item {
         readonly property int starTimeIndex: 2
         readonly property int locationIndex: root.row.showStarTime ? 3 : 2
         readonly property int receiveIndex: columns.locationIndex + (root.row.showLocation ? 1 : 0)
-        readonly property int fitting: root.row.fittingColumns(columns.width, [110, 170].concat(
-                                                                    root.row.showStarTime ? [150] : [],
-                                                                    root.row.showLocation ? [150] : [],
-                                                                    root.row.showReceiveStatus ? [90] : []))
+        readonly property int fitting: root.row.fittingColumns(columns.width, root.row.showStarTime, root.row.showLocation,
+                                                               root.row.showReceiveStatus)
 
         // The name column takes what the fixed columns leave and clips what does not fit.
         Item {

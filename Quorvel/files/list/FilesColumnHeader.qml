@@ -31,8 +31,7 @@ Item {
         width: parent.width - 32
         height: parent.height
         // How many fixed columns fit beside the name (the rows use the same rule).
-        readonly property int fitting: headers.fittingColumns(cellsRow.width, headers.cells.filter(c => c.width > 0)
-                                                                                  .map(c => c.width))
+        readonly property int fitting: headers.fittingColumns(cellsRow.width, headers.cells)
 
         Repeater {
             model: headers.cells

@@ -179,13 +179,15 @@ void FilesColumnHeaderModel::selectTimeColumn(int column)
         pane()->selectTimeColumn(FilesViewModel::TimeColumn(column));
 }
 
-int FilesColumnHeaderModel::fittingColumns(double available, const QVariantList &widths)
+int FilesColumnHeaderModel::fittingColumns(double available, const QVariantList &cells)
 {
-    QList<double> values;
-    values.reserve(widths.size());
-    for (const QVariant &width : widths)
-        values.append(width.toDouble());
-    return FilesColumnHeaders::fittingColumns(available, values);
+    QList<double> widths;
+    for (const QVariant &cell : cells) {
+        const double width = cell.toMap().value(QStringLiteral("width")).toDouble();
+        if (width > 0)
+            widths << width;
+    }
+    return FilesColumnHeaders::fittingColumns(available, widths);
 }
 
 } // namespace quorvel

@@ -79,8 +79,9 @@ public:
     QVariantList timeMenu() const;
 
     Q_INVOKABLE void sortByColumn(int field);
-    // FilesColumnHeaders::fittingColumns for QML.
-    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &widths);
+    // How many of the fixed columns of `cells` (as `cells` gives them) fit beside the name in
+    // `available` points.
+    Q_INVOKABLE static int fittingColumns(double available, const QVariantList &cells);
     Q_INVOKABLE void toggleTimeSort();
     Q_INVOKABLE void selectTimeColumn(int column);
 

@@ -77,8 +77,8 @@ TEST_F(FilesOperationsTest, ASharedFileRefusalAsksForConfirmationAndTheConfirmed
 
 TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf200)
 {
-    // Pages of records as the service hands them out (100 per request): the pane's first page,
-    // then the five pages the clearing reads.
+    // Pages of records as the service hands them out (100 per request): the pane's first page
+    // (two requests: the pager counts 200), then the five pages the clearing reads.
     auto scriptPage = [&](int page) {
         QJsonArray list;
         for (int i = page * 100; i < std::min(450, (page + 1) * 100); ++i) {
@@ -92,6 +92,7 @@ TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf20
         script(QStringLiteral("/history/list"), QJsonDocument(body).toJson(QJsonDocument::Compact));
     };
     scriptPage(0);
+    scriptPage(1);
     for (int page = 0; page < 5; ++page)
         scriptPage(page);
     auto pane = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
