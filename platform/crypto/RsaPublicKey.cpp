@@ -1,5 +1,7 @@
 #include "platform/crypto/RsaPublicKey.h"
 
+#include <QStringList>
+
 #include <openssl/core_names.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
