@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace quorvel::test {
 namespace {

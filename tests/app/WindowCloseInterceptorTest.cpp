@@ -2,6 +2,7 @@
 // sent to an offscreen window.
 #include "Quorvel/app/WindowCloseInterceptor.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>

@@ -50,12 +50,14 @@ protected:
 
 TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
 {
-    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
-    EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
+    // The file is there before the chooser opens: one made while it shows reaches its list
+    // later, when the list rebuilds its rows.
     QFile made(folder.filePath(QStringLiteral("a.txt")));
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     made.close();
     const QUrl file = QUrl::fromLocalFile(made.fileName());
+    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
+    EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
     // As a person does: the file in the list, then the dialog's own button (Qt's "Open", in
     // the interface language).
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
