@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <gmock/gmock.h>
+
 #include <unistd.h>
 
 namespace enginetest {
