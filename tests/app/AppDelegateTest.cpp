@@ -355,10 +355,8 @@ TEST_F(AppDelegateTest, AShutdownEndsTheWaitingSteps)
     ASSERT_EQ(m_clock->pendingSleepers(), 1) << "the main window is looked for again in 0.3 s";
     delegate.shutdown();
     EXPECT_EQ(m_clock->pendingSleepers(), 0);
-    settle();
-    makeWindow(QStringLiteral("主窗口"));
     advance(0.3);
-    EXPECT_EQ(delegate.mainWindow(), nullptr) << "the search ended with the shutdown";
+    EXPECT_EQ(m_clock->sleepLog(), std::vector<double>{0.3}) << "the search ended with the shutdown";
 }
 
 // ---- the close button and the tray
