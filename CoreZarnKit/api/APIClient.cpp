@@ -76,6 +76,11 @@ APIClient::APIClient(std::shared_ptr<SessionStore> sessionStore, ClientInfo clie
 
 APIClient::~APIClient() = default;
 
+void APIClient::shutdown()
+{
+    m_lifetime.cancel();
+}
+
 void APIClient::resetSessionCookieSummary()
 {
     g_didLogSessionCookies.store(false);
@@ -308,10 +313,14 @@ QString responseSourceSummary(const platform::HttpResponse &response)
 }
 
 QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retryWAF, bool retryRateLimit,
-                                                   bool verify911, platform::CancelToken token)
+                                                   bool verify911, platform::CancelToken callerToken)
 {
     const URLRequest request = makeRequest(endpoint);
     const QString key = RequestThrottle::key(request.url);
+    // The caller's token and the client's lifetime both end this request; the retries below
+    // take the caller's token and make their own.
+    const platform::CancelToken token = m_lifetime.child();
+    const platform::CancelToken::Registration forward = callerToken.onCancel([token] { token.cancel(); });
     co_await m_throttle->wait(key, token);
 
     platform::HttpRequest http;
@@ -344,7 +353,7 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
     if (status >= 200 && status <= 299) {
         if (retryWAF && isTransientWAFLoginTimeout(response.body)) {
             m_log.info(QStringLiteral("瞬时WAF登录超时(acw_tc已刷新)，自动重试一次"));
-            co_return co_await send(std::move(endpoint), false, retryRateLimit, verify911, token);
+            co_return co_await send(std::move(endpoint), false, retryRateLimit, verify911, callerToken);
         }
         if (auto message = businessRateLimitMessage(response.body)) {
             const double cooldown = m_throttle->penalize(key);
@@ -359,7 +368,7 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
                 const bool verified = co_await m_verificationGate.run([this] { return performSecurityVerification(); });
                 if (verified) {
                     m_log.info(QStringLiteral("安全验证通过，重发原请求 %{public}s"), logKey(endpoint));
-                    co_return co_await send(std::move(endpoint), retryWAF, retryRateLimit, false, token);
+                    co_return co_await send(std::move(endpoint), retryWAF, retryRateLimit, false, callerToken);
                 }
                 co_return response;
             }
@@ -390,7 +399,7 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
         m_log.error(QStringLiteral("频控 HTTP %{public}ld %{public}s 冷却 %{public}fs%{public}s"), qint64(status), key,
                     cooldown, retryRateLimit ? QStringLiteral("，退避后重试一次") : QStringLiteral("，重试额度已用尽"));
         if (retryRateLimit)
-            co_return co_await send(std::move(endpoint), retryWAF, false, verify911, token);
+            co_return co_await send(std::move(endpoint), retryWAF, false, verify911, callerToken);
     }
     throw APIError::http(status);
 }

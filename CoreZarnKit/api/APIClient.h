@@ -89,7 +89,8 @@ public:
 
     // Sends the endpoint and screens the answer. Throws the building error, the throttle's
     // platform::CancellationError, APIError::cancelled / network / http; business failures,
-    // rate-limit answers and failed verifications come back as answers.
+    // rate-limit answers and failed verifications come back as answers. The request ends when
+    // the token or the client's shutdown() cancels it, whichever comes first.
     QCoro::Task<platform::HttpResponse> send(Endpoint endpoint, bool retryWAF = true, bool retryRateLimit = true,
                                              bool verify911 = true, platform::CancelToken token = {});
 
@@ -123,6 +124,13 @@ public:
     void absorbResponseCookies(const platform::HttpResponse &response, const std::optional<QUrl> &url) const;
     static QString networkErrorText(int urlErrorCode);
 
+    // Cancels every request in flight and every one sent afterwards, whatever token it was
+    // given, so that none is left waiting when the program ends. Their coroutines end at later
+    // turns of the event loop (an exchange's abort is queued), which must run before the
+    // client is destroyed.
+    void shutdown();
+    bool isShutDown() const { return m_lifetime.isCancelled(); }
+
     // The once-per-process summary of the session's cookies; tests reset it.
     static void resetSessionCookieSummary();
 
@@ -147,6 +155,8 @@ private:
     std::atomic<double> m_requestTimeout{60.0};
     SecurityVerificationGate m_verificationGate;
     std::shared_ptr<RequestThrottle> m_throttle;
+    // Cancelled by shutdown(); every request's token is a child of it.
+    platform::CancelToken m_lifetime;
 };
 
 // The answer's source headers (server, via, trace ids, date, length) as "name=value" pairs.

@@ -101,7 +101,7 @@ AppDelegate::AppDelegate(Dependencies dependencies, QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
-    m_lifetime.cancel();
+    shutdown();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }
@@ -236,6 +236,11 @@ void AppDelegate::attachToMainWindow()
             delegate.attachToMainWindow();
         });
     }
+}
+
+void AppDelegate::shutdown()
+{
+    m_lifetime.cancel();
 }
 
 void AppDelegate::after(double seconds, std::function<void(AppDelegate &)> action)

@@ -99,6 +99,9 @@ public:
 
     explicit AppDelegate(Dependencies dependencies, QObject *parent = nullptr);
     ~AppDelegate() override;
+    // At exit: wakes every delayed step still waiting (a window search, the quit sequence's
+    // waits) so that it ends at the next turns of the event loop.
+    void shutdown();
 
     // The process's delegate, or none.
     static AppDelegate *shared();

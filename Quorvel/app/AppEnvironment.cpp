@@ -253,6 +253,9 @@ void AppEnvironment::shutdown()
         record.taskToken.cancel();
     if (m_pushConnection)
         m_pushConnection->stop();
+    // Last, so that nothing cancelled above sends again: every request still in flight ends,
+    // whatever token its caller gave it.
+    m_apiClient->shutdown();
 }
 
 czk::APIClient::LanguageCookie AppEnvironment::languageCodeCookie(const QString &languageCode)

@@ -69,9 +69,9 @@ QuorvelApp::~QuorvelApp()
 
 void QuorvelApp::shutdown()
 {
-    if (!m_environment)
-        return;
-    m_environment->shutdown();
+    m_delegate->shutdown();
+    if (m_environment)
+        m_environment->shutdown();
     // Cancelled waits and requests resume at later turns of the loop (a request's abort one
     // turn after its cancellation): the turns run until none is left, within a limit.
     QCoreApplication::processEvents(QEventLoop::AllEvents, kShutdownSettleMs);

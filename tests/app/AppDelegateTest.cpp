@@ -347,6 +347,18 @@ TEST_F(AppDelegateTest, TheInterceptorWaitsForAnEligibleWindow)
     EXPECT_EQ(m_clock->pendingSleepers(), 0);
 }
 
+// At exit a delayed step still waiting (here the window search) ends instead of staying suspended.
+TEST_F(AppDelegateTest, AShutdownEndsTheWaitingSteps)
+{
+    auto &delegate = makeDelegate();
+    delegate.applicationDidFinishLaunching();
+    ASSERT_EQ(m_clock->pendingSleepers(), 1) << "the main window is looked for again in 0.3 s";
+    delegate.shutdown();
+    EXPECT_EQ(m_clock->pendingSleepers(), 0);
+    advance(0.3);
+    EXPECT_EQ(m_clock->sleepLog(), std::vector<double>{0.3}) << "the search ended with the shutdown";
+}
+
 // ---- the close button and the tray
 
 TEST_F(AppDelegateTest, ACloseUnderTrayHidesToTheTrayAndTheMenuBringsItBack)

@@ -12,6 +12,35 @@
 namespace quorvel::test {
 namespace {
 
+// Sends one request as a caller that never cancels it, and says how it ended.
+QCoro::Task<void> requestWithoutToken(czk::APIClient &client, QString url, std::optional<bool> &endedCancelled)
+{
+    try {
+        co_await client.requestData(czk::Endpoint::get(url));
+        endedCancelled = false;
+    } catch (const std::exception &error) {
+        endedCancelled = platform::isCancellation(error);
+    }
+}
+
+// At exit no coroutine may stay suspended on a request: the environment's shutdown ends those
+// whose callers gave no token.
+TEST_F(AppEnvironmentTest, AShutdownEndsTheRequestsNobodyCancels)
+{
+    makeEnvironment();
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = std::chrono::seconds(10);
+    service().script(slow);
+    std::optional<bool> endedCancelled;
+    requestWithoutToken(env().apiClient(), QStringLiteral("https://webapi.zarn.example/slow"), endedCancelled);
+    ASSERT_TRUE(waitUntil([] { return !service().requestsTo(QStringLiteral("/slow")).empty(); }));
+    env().shutdown();
+    ASSERT_TRUE(waitUntil([&] { return endedCancelled.has_value(); }, std::chrono::seconds(3)))
+        << "the request still waits for its answer";
+    EXPECT_TRUE(*endedCancelled);
+}
+
 TEST_F(AppEnvironmentTest, ARestoredSessionTakesTheInterfaceLanguageBeforeAnyRequest)
 {
     m_defaults->set(QStringLiteral("appLanguage"), QStringLiteral("en"));

@@ -26,6 +26,13 @@ void AppEnvironmentTest::SetUp()
 
 void AppEnvironmentTest::TearDown()
 {
+    // As the program ends: the environment cancels its work and the cancelled requests and
+    // waits end at later turns while everything they use still lives; destroyed at once, the
+    // coroutines waiting on its network requests were never resumed and their frames leaked.
+    if (m_env) {
+        m_env->shutdown();
+        settle(20);
+    }
     m_env.reset();
     settle();
 }

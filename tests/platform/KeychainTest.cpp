@@ -146,9 +146,10 @@ TEST_P(KeychainContract, TheQueueRunsCallsInOrderOffTheAskingThread)
     platform::runSync(queue.prefetch({{m_service, m_account}, {m_service, m_otherAccount}}));
     EXPECT_EQ(queue.takePrefetched(m_service, m_otherAccount), std::optional<std::optional<QByteArray>>(QByteArray("saved")));
     EXPECT_EQ(queue.takePrefetched(m_service, m_otherAccount), std::nullopt) << "given once";
-    queue.write(m_service, m_account, "newer");
+    auto newer = queue.write(m_service, m_account, "newer");
     EXPECT_EQ(queue.takePrefetched(m_service, m_account), std::nullopt) << "a queued write voids the answer";
-    queue.flush();
+    // Awaited to its end: its answer resumes it on this thread's loop, which must still turn.
+    EXPECT_TRUE(platform::runSync(std::move(newer)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QtQuickTest/quicktest.h>
@@ -244,19 +245,34 @@ QImage ScreenHarness::grab()
     return m_window->grabWindow();
 }
 
+std::optional<QPoint> ScreenHarness::pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local)
+{
+    const QPointer<const QQuickItem> guard(item);
+    settle();
+    if (!guard) {
+        ADD_FAILURE() << "the item was destroyed while the view settled (a list rebuilt its delegates?)";
+        return std::nullopt;
+    }
+    return windowPoint(item, local);
+}
+
 QColor ScreenHarness::pixel(const QQuickItem *item, std::optional<QPointF> local)
 {
-    const QImage image = grab();
-    const QPoint point = windowPoint(item, local);
+    const std::optional<QPoint> found = pointAfterSettling(item, local);
+    if (!found)
+        return QColor();
+    const QPoint point = *found;
+    const QImage image = m_window->grabWindow();
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(QPoint(qFloor(point.x() * ratio), qFloor(point.y() * ratio)));
 }
 
 void ScreenHarness::click(const QQuickItem *item, std::optional<QPointF> local)
 {
-    settle();
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, windowPoint(item, local));
-    settle();
+    if (const std::optional<QPoint> point = pointAfterSettling(item, local)) {
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, *point);
+        settle();
+    }
 }
 
 void ScreenHarness::press(const QQuickItem *item, QPointF local)
@@ -279,9 +295,10 @@ void ScreenHarness::release(const QQuickItem *item, QPointF local)
 
 void ScreenHarness::hover(const QQuickItem *item)
 {
-    settle();
-    QTest::mouseMove(m_window.get(), windowPoint(item, std::nullopt));
-    settle();
+    if (const std::optional<QPoint> point = pointAfterSettling(item, std::nullopt)) {
+        QTest::mouseMove(m_window.get(), *point);
+        settle();
+    }
 }
 
 void ScreenHarness::unhover()

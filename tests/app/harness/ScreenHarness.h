@@ -82,6 +82,8 @@ public:
     QColor pixel(const QQuickItem *item, std::optional<QPointF> local = std::nullopt);
     QImage grab();
 
+    // click, hover and pixel first let the view settle, which may destroy the item (a list
+    // rebuilding its delegates when its model changes): then they fail the test and do nothing.
     void click(const QQuickItem *item, std::optional<QPointF> local = std::nullopt);
     void press(const QQuickItem *item, QPointF local);
     void moveTo(const QQuickItem *item, QPointF local);
@@ -103,6 +105,9 @@ public:
     QStringList takeWarnings();
 
 private:
+    // Settles, then the item's point in the window; nothing, with a test failure, when the
+    // item did not survive the settling.
+    std::optional<QPoint> pointAfterSettling(const QQuickItem *item, std::optional<QPointF> local);
     QQuickItem *create(QQmlComponent &component, const QVariantMap &properties, const ScreenOptions &options);
     void fitWindow();
 

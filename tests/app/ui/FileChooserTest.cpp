@@ -5,6 +5,7 @@
 #include "Quorvel/components/Palette.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -50,16 +51,28 @@ protected:
 
 TEST_F(FileChooserTest, AnAcceptedChoiceIsAnsweredAndTheDialogGoes)
 {
-    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
-    EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
+    // The file is there before the chooser opens: one made while it shows reaches its list
+    // later, when the list rebuilds its rows.
     QFile made(folder.filePath(QStringLiteral("a.txt")));
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     made.close();
     const QUrl file = QUrl::fromLocalFile(made.fileName());
+    auto pending = open({FileChooserRequest::Mode::openFile, QStringLiteral("选择文件"), {}, {}, {}});
+    EXPECT_EQ(dialog()->property("title").toString(), QStringLiteral("选择文件"));
     // As a person does: the file in the list, then the dialog's own button (Qt's "Open", in
     // the interface language).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.item(QStringLiteral("fileDialogDelegate0")) != nullptr; }, 2000));
-    h.click(h.item(QStringLiteral("fileDialogDelegate0")));
+    // The list rebuilds its rows each time the folder's listing arrives (more than once while
+    // the dialog sets itself up): the row is clicked once it has lasted a while.
+    QPointer<QQuickItem> row;
+    int lasted = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem *now = h.item(QStringLiteral("fileDialogDelegate0"));
+        lasted = now && now == row ? lasted + 1 : 0;
+        row = now;
+        QTest::qWait(20);
+        return lasted >= 5;
+    }, 5000));
+    h.click(row);
     QQuickItem *openLabel = ScreenHarness::findItem(
         h.window(), [](QQuickItem *item) { return item->property("text").toString() == QStringLiteral("打开"); });
     ASSERT_NE(openLabel, nullptr);

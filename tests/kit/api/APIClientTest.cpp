@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,41 @@ TEST_F(APIClientTest, BothFormsOfCancellation)
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->isCancelled());
     EXPECT_TRUE(platform::isCancellation(std::make_exception_ptr(*error)));
+}
+
+// At exit nothing may stay suspended on a request: shutdown() ends those sent with a token
+// nobody will cancel, in the exchange and in the throttle, and refuses later ones unsent.
+TEST_F(APIClientTest, ShutdownEndsEveryRequestWhateverItsToken)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/slow");
+    slow.delay = 10s;
+    service().script(slow);
+    auto exchanging = m_client->request<czk::EmptyData>(Endpoint::get(kWeb + QStringLiteral("/slow")));
+    m_clock->setAutoAdvance(false);
+    m_throttle->penalize(QStringLiteral("webapi.zarn.example/files"));
+    auto throttled = m_client->request<czk::EmptyData>(Endpoint::get(kWeb + QStringLiteral("/files")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !service().requests().empty(); }, 5000)) << "the slow request is out";
+
+    EXPECT_FALSE(m_client->isShutDown());
+    m_client->shutdown();
+    EXPECT_TRUE(m_client->isShutDown());
+    try {
+        platform::runSync(std::move(exchanging), 3s);
+        ADD_FAILURE() << "the request in flight answered";
+    } catch (const APIError &error) {
+        EXPECT_TRUE(error.isCancelled()) << error.what();
+    }
+    EXPECT_THROW(platform::runSync(std::move(throttled), 3s), platform::CancellationError);
+
+    const size_t sent = service().requests().size();
+    try {
+        request(Endpoint::get(kWeb + QStringLiteral("/later")));
+        ADD_FAILURE() << "a request after the shutdown answered";
+    } catch (const std::exception &error) {
+        EXPECT_TRUE(platform::isCancellation(error)) << error.what();
+    }
+    EXPECT_EQ(service().requests().size(), sent) << "nothing is sent after the shutdown";
 }
 
 TEST_F(APIClientTest, TypedRequestLogsDecodingAndBusinessFailures)
