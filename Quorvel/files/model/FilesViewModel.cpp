@@ -607,15 +607,8 @@ void FilesViewModel::sortDidChange(const czk::FileSort &oldValue)
     if (m_sortSeen == m_sort)
         return;
     m_sortSeen = m_sort;
-    if (m_applyingRememberedSort || m_sort == oldValue)
-        return;
-    if (m_isSearchResult) {
-        resortSearchResults(true, 0, true);
-        return;
-    }
-    rememberFolderSort();
-    if (m_env)
-        startReloadTask();
+    if (!m_applyingRememberedSort && m_sort != oldValue)
+        applyOrderChange();
 }
 
 void FilesViewModel::folderPinDidChange(bool oldValue)
@@ -623,8 +616,14 @@ void FilesViewModel::folderPinDidChange(bool oldValue)
     if (m_folderPinSeen == m_folderPin)
         return;
     m_folderPinSeen = m_folderPin;
-    if (m_applyingRememberedSort || m_folderPin == oldValue)
-        return;
+    if (!m_applyingRememberedSort && m_folderPin != oldValue)
+        applyOrderChange();
+}
+
+// A new order chosen by the user: search results re-sort in place; a folder remembers it and
+// lists again.
+void FilesViewModel::applyOrderChange()
+{
     if (m_isSearchResult) {
         resortSearchResults(true, 0, true);
         return;

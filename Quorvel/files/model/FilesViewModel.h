@@ -328,6 +328,7 @@ public:
     // again (the search run again when a search result is shown).
     void applyTypeFilter(czk::FileTypeFilter type);
     void applyExtFilter(const QString &text);
+    void applyOrderChange();
     void rememberFolderSort();
     void applyRememberedSort(const QString &folderId);
     void applySort(const czk::FileSort &sort, bool folderPin);
