@@ -22,6 +22,7 @@ MODULES = [
     "standin.handlers.media",
     "standin.handlers.video",
     "standin.handlers.music",
+    "standin.handlers.multimedia",
     "standin.handlers.recyclebin",
     "standin.handlers.recentops",
     "standin.handlers.webpages",
