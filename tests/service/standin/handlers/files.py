@@ -862,6 +862,7 @@ async def properties(request: web.Request, drive: Drive) -> web.StreamResponse:
     inside = _descendants(drive, node.id, True) if node.is_folder else []
     size = sum(n.size for n in inside) if node.is_folder else node.size
     body = {
+        "state": True,
         "count": str(sum(1 for n in inside if not n.is_folder)),
         "size": _size_text(size),
         "folder_count": sum(1 for n in inside if n.is_folder),

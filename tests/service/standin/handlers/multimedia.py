@@ -26,7 +26,7 @@ and a collection around the first. Both have a type tree and role categories wit
          at the top level). Otherwise the edit form (pairs in order; "type_id[]",
          "related_id[][<category>]", "rating[<platform>]", "extra_info[<key>]"): creates an entry
          (no multimedia_id; a new entry is a collection, as the playlist creator makes them) or
-         changes one; answers the entry's id as data. An empty title is refused with 990001.
+         changes one; answers the entry's id as data. An empty title is refused with 20001.
          People named in the form join their category.
     POST relation        multimedia_id (ids joined by ","), parent_id, op relate or unrelate.
     GET  date            channel_id, limit, offset, format=Y: one {"date_time"} per entry, newest
@@ -362,7 +362,7 @@ def _library_routes(channel: int) -> None:
     async def clear_recent(request: web.Request, user_id: int) -> web.StreamResponse:
         form = await request.post()
         if form.get("action") != "clear":
-            return _fail(990001, "参数错误")
+            return _fail(20001, "参数错误")
         lib = _library(user_id, channel)
         for entry in lib.entries.values():
             entry.visited = 0
@@ -430,7 +430,7 @@ def _ordered_pairs(body: bytes) -> List[tuple]:
 def _save_entry(lib: Library, pairs: List[tuple]) -> web.Response:
     form = dict(pairs)
     if not form.get("title"):
-        return _fail(990001, "标题不能为空")
+        return _fail(20001, "标题不能为空")
     if "multimedia_id" in form:
         entry = lib.entries.get(_int(form["multimedia_id"]))
         if entry is None:
@@ -496,7 +496,7 @@ async def relation(request: web.Request, user_id: int) -> web.StreamResponse:
     parent, ids = _int(form.get("parent_id")), _ids(form.get("multimedia_id", ""))
     lib = _lib_holding(user_id, parent)
     if lib is None or not ids or form.get("op") not in ("relate", "unrelate"):
-        return _fail(990001, "参数错误")
+        return _fail(20001, "参数错误")
     for entry_id in ids:
         entry = lib.entries.get(entry_id)
         if entry is None:
@@ -531,7 +531,7 @@ async def relate_files(request: web.Request, user_id: int) -> web.StreamResponse
     lib = _lib_holding(user_id, entry_id)
     order = _FILE_ORDERS.get(q.get("o", ""))
     if lib is None or order is None:
-        return _fail(990002, "数据不存在") if lib is None else _fail(990001, "参数错误")
+        return _fail(990002, "数据不存在") if lib is None else _fail(20001, "参数错误")
     entry = lib.entries[entry_id]
     linked = [(n, f) for n, f in ((_node(user_id, f.file_id), f) for f in entry.files) if n is not None]
     linked.sort(key=lambda pair: (order(*pair), pair[0].id), reverse=q.get("asc") != "1")
@@ -606,7 +606,7 @@ async def change_files(request: web.Request, user_id: int) -> web.StreamResponse
         for linked in entry.files:
             linked.sort = position.get(linked.file_id, len(file_ids) + linked.sort)
     else:
-        return _fail(990001, "参数错误")
+        return _fail(20001, "参数错误")
     return _ok()
 
 
@@ -656,7 +656,7 @@ async def save_type(request: web.Request, user_id: int) -> web.StreamResponse:
             lib.types.pop(type_id, None)
         return _ok()
     if not form.get("type_name"):
-        return _fail(990001, "名称不能为空")
+        return _fail(20001, "名称不能为空")
     type_id = _int(form["type_id"]) if "type_id" in form else lib.new_id()
     lib.types[type_id] = {"name": form["type_name"], "parent": _int(form.get("parent_id"))}
     return _ok(type_id)
@@ -681,7 +681,7 @@ async def save_related(request: web.Request, user_id: int) -> web.StreamResponse
             return _fail(990002, "数据不存在")
         return _ok()
     if not form.get("related_name"):
-        return _fail(990001, "名称不能为空")
+        return _fail(20001, "名称不能为空")
     category = _int(form["related_id"]) if "related_id" in form else lib.new_id()
     lib.categories[category] = form["related_name"]
     return _ok(str(category))
@@ -705,7 +705,7 @@ async def related_value(request: web.Request, user_id: int) -> web.StreamRespons
         for entry in lib.entries.values():
             entry.related = [(c, n) for c, n in entry.related if (c, n) != (category, value)]
     else:
-        return _fail(990001, "参数错误")
+        return _fail(20001, "参数错误")
     return _ok()
 
 
