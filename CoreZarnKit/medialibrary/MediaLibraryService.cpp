@@ -1,6 +1,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 
 #include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/medialibrary/BoundedRuns.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryWire.h"
 
 #include <charconv>
@@ -121,12 +122,6 @@ QByteArray orderedFormEncoded(const QString &text)
     return out;
 }
 
-struct LookupState {
-    QStringList fileIds;
-    qsizetype next = 0;
-    QMap<QString, qint64> lengths;
-};
-
 } // namespace
 
 namespace medialibrary {
@@ -217,21 +212,6 @@ QCoro::Task<std::optional<wire::RawListData>> fetchListData(APIClient &client, c
         [](const json &value) { return wire::RawListData::decode(value, playedTimeKeys<Library>()); }, std::move(token));
 }
 
-template<typename Service>
-QCoro::Task<void> lookUpLengths(Service &service, std::shared_ptr<LookupState> state, platform::CancelToken token)
-{
-    while (state->next < state->fileIds.size()) {
-        const QString fileId = state->fileIds[state->next++];
-        try {
-            if (const auto length = co_await service.fetchFileDuration(fileId, token))
-                state->lengths.insert(fileId, *length);
-        } catch (...) {
-            if (token.isCancelled() || platform::isCancellation(std::current_exception()))
-                throw;
-        }
-    }
-}
-
 } // namespace
 
 template<typename Library>
@@ -244,26 +224,22 @@ QCoro::Task<typename MediaLibraryService<Library>::Page> MediaLibraryService<Lib
     const QList<wire::RawItem> raws = data && data->list ? *data->list : QList<wire::RawItem>{};
     const auto hasLength = [](const wire::RawItem &raw) { return raw.playLong && *raw.playLong >= 1; };
 
-    auto state = std::make_shared<LookupState>();
+    QStringList fileIds;
     for (const auto &raw : raws) {
-        if (!hasLength(raw) && raw.fileId && !raw.fileId->isEmpty() && !state->fileIds.contains(*raw.fileId))
-            state->fileIds.append(*raw.fileId);
+        if (!hasLength(raw) && raw.fileId && !raw.fileId->isEmpty() && !fileIds.contains(*raw.fileId))
+            fileIds.append(*raw.fileId);
     }
-    std::vector<QCoro::Task<void>> workers;
-    for (qsizetype i = 0; i < std::min(kMaxLookupsInFlight, state->fileIds.size()); ++i)
-        workers.push_back(lookUpLengths(*this, state, token));
-    // Every look-up ends before the page is built, whatever happens to the others.
-    std::exception_ptr failure;
-    for (auto &worker : workers) {
+    // A look-up that fails or finds nothing adds nothing; a cancellation ends the page.
+    auto lengths = std::make_shared<QMap<QString, qint64>>();
+    co_await medialibrary::runBounded(fileIds, kMaxLookupsInFlight, [this, lengths, token](QString fileId) -> QCoro::Task<void> {
         try {
-            co_await worker;
+            if (const auto length = co_await fetchFileDuration(fileId, token))
+                lengths->insert(fileId, *length);
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            if (token.isCancelled() || platform::isCancellation(std::current_exception()))
+                throw;
         }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 
     Page page;
     page.offset = offset;
@@ -271,8 +247,8 @@ QCoro::Task<typename MediaLibraryService<Library>::Page> MediaLibraryService<Lib
         std::optional<qint64> duration;
         if (hasLength(raw))
             duration = raw.playLong;
-        else if (raw.fileId && state->lengths.contains(*raw.fileId))
-            duration = state->lengths.value(*raw.fileId);
+        else if (raw.fileId && lengths->contains(*raw.fileId))
+            duration = lengths->value(*raw.fileId);
         page.items.append(wire::toItem<Item>(raw, duration));
     }
     page.totalCount = data && data->count ? *data->count : page.items.size();
