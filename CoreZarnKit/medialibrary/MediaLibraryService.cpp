@@ -176,6 +176,25 @@ QMap<QString, QString> withChannel(QMap<QString, QString> items)
     return items;
 }
 
+// A change posted as a form that carries the library's channel.
+template<typename Library>
+QCoro::Task<void> postWithChannel(APIClient &client, const char *path, QMap<QString, QString> form,
+                                  platform::CancelToken token)
+{
+    co_await postChange(client, Endpoint::post(url(client, path), {}, withChannel<Library>(std::move(form))),
+                        std::move(token));
+}
+
+// A save posted with the library's channel; its id as savedId gives it.
+template<typename Library>
+QCoro::Task<qint64> saveWithChannel(APIClient &client, const char *path, QMap<QString, QString> form,
+                                    std::optional<qint64> given, platform::CancelToken token)
+{
+    const auto envelope = co_await client.request<FlexibleInt>(
+        Endpoint::post(url(client, path), {}, withChannel<Library>(std::move(form))), std::move(token));
+    co_return savedId(given, envelope);
+}
+
 // A listing page. The audio search keeps only its own channel's entries and lowers the total
 // by those it dropped; an audio total never falls below the entries returned. The video page
 // reports the answer's count as it is.
@@ -391,21 +410,19 @@ QCoro::Task<void> MediaLibraryService<Library>::unrelate(qint64 parentId, QList<
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::clearRecent(platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, Library::recentPath), {},
-                                       withChannel<Library>({{QStringLiteral("action"), QStringLiteral("clear")}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, Library::recentPath,
+                                      {{QStringLiteral("action"), QStringLiteral("clear")}},
+                                      std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::setCollected(bool collected, qint64 multimediaId,
                                                              platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, Library::collectionPath), {},
-                                       withChannel<Library>({{QStringLiteral("multimedia_id"), number(multimediaId)},
-                                                             {QStringLiteral("collection"), flag(collected)}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, Library::collectionPath,
+                                      {{QStringLiteral("multimedia_id"), number(multimediaId)},
+                                       {QStringLiteral("collection"), flag(collected)}},
+                                      std::move(token));
 }
 
 template<typename Library>
@@ -486,11 +503,10 @@ QCoro::Task<void> MediaLibraryService<Library>::markFilesUnvisited(qint64 multim
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteDetail(qint64 multimediaId, platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, Library::entryPath), {},
-                                       withChannel<Library>({{QStringLiteral("multimedia_id"), number(multimediaId)},
-                                                             {QStringLiteral("is_delete"), QStringLiteral("1")}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, Library::entryPath,
+                                      {{QStringLiteral("multimedia_id"), number(multimediaId)},
+                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
+                                      std::move(token));
 }
 
 template<typename Library>
@@ -601,19 +617,16 @@ QCoro::Task<qint64> MediaLibraryService<Library>::saveType(QString name, qint64 
                                 {QStringLiteral("sort"), number(sort)}};
     if (typeId)
         form.insert(QStringLiteral("type_id"), number(*typeId));
-    const auto envelope = co_await m_client.request<FlexibleInt>(
-        Endpoint::post(url(m_client, "multimedia/type"), {}, withChannel<Library>(form)), std::move(token));
-    co_return savedId(typeId, envelope);
+    co_return co_await saveWithChannel<Library>(m_client, "multimedia/type", std::move(form), typeId, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteType(qint64 id, platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, "multimedia/type"), {},
-                                       withChannel<Library>({{QStringLiteral("type_id"), number(id)},
-                                                             {QStringLiteral("is_delete"), QStringLiteral("1")}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, "multimedia/type",
+                                      {{QStringLiteral("type_id"), number(id)},
+                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
+                                      std::move(token));
 }
 
 template<typename Library>
@@ -667,44 +680,39 @@ QCoro::Task<qint64> MediaLibraryService<Library>::saveRelatedCategory(QString na
     QMap<QString, QString> form{{QStringLiteral("related_name"), name}};
     if (id)
         form.insert(QStringLiteral("related_id"), number(*id));
-    const auto envelope = co_await m_client.request<FlexibleInt>(
-        Endpoint::post(url(m_client, "multimedia/related"), {}, withChannel<Library>(form)), std::move(token));
-    co_return savedId(id, envelope);
+    co_return co_await saveWithChannel<Library>(m_client, "multimedia/related", std::move(form), id, std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteRelatedCategory(qint64 id, platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, "multimedia/related"), {},
-                                       withChannel<Library>({{QStringLiteral("related_id"), number(id)},
-                                                             {QStringLiteral("is_delete"), QStringLiteral("1")}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, "multimedia/related",
+                                      {{QStringLiteral("related_id"), number(id)},
+                                       {QStringLiteral("is_delete"), QStringLiteral("1")}},
+                                      std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::updateRelatedValue(qint64 relatedId, QString value, QString newValue,
                                                                    platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, "multimedia/related_value"), {},
-                                       withChannel<Library>({{QStringLiteral("related_id"), number(relatedId)},
-                                                             {QStringLiteral("value"), value},
-                                                             {QStringLiteral("op"), QStringLiteral("update")},
-                                                             {QStringLiteral("new_value"), newValue}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, "multimedia/related_value",
+                                      {{QStringLiteral("related_id"), number(relatedId)},
+                                       {QStringLiteral("value"), value},
+                                       {QStringLiteral("op"), QStringLiteral("update")},
+                                       {QStringLiteral("new_value"), newValue}},
+                                      std::move(token));
 }
 
 template<typename Library>
 QCoro::Task<void> MediaLibraryService<Library>::deleteRelatedValue(qint64 relatedId, QString value,
                                                                    platform::CancelToken token)
 {
-    co_await postChange(m_client,
-                        Endpoint::post(url(m_client, "multimedia/related_value"), {},
-                                       withChannel<Library>({{QStringLiteral("related_id"), number(relatedId)},
-                                                             {QStringLiteral("value"), value},
-                                                             {QStringLiteral("op"), QStringLiteral("delete")}})),
-                        std::move(token));
+    co_await postWithChannel<Library>(m_client, "multimedia/related_value",
+                                      {{QStringLiteral("related_id"), number(relatedId)},
+                                       {QStringLiteral("value"), value},
+                                       {QStringLiteral("op"), QStringLiteral("delete")}},
+                                      std::move(token));
 }
 
 template<typename Library>
