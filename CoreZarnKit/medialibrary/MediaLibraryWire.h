@@ -32,6 +32,7 @@ enum class PlayedTimeKeys {
 struct RawItem {
     qint64 id = 0;
     qint64 multimediaId = 0;
+    // An audio key only: the video entries carry none and are never filtered by it.
     std::optional<qint64> channelId;
     QString title;
     std::optional<QString> fileName;

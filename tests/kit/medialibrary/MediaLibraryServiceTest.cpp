@@ -150,6 +150,11 @@ TEST_F(MediaLibraryServiceTest, SearchChildrenDatesAndRelations)
               (QMap<QString, QString>{{"channel_id", "1"}, {"sort", "0"}, {"asc", "1"}, {"limit", "40"}, {"offset", "40"},
                                       {"keyword", "  "}, {"collection", "0"}, {"exclude_multimedia_id", "105"}}));
 
+    EXPECT_EQ(titles(run(m_listen->search({}, {}, {}, {}, QString(), 0, 105, 0, false, 0, 60))), (QStringList{"Lullaby", "晴天"}))
+        << "no collections, nothing of collection 105";
+    EXPECT_EQ(titles(run(m_listen->search({}, {}, {}, {}, QStringLiteral("中国台湾"), {}, {}, 0, false, 0, 60))), QStringList{"晴天"});
+    EXPECT_EQ(titles(run(m_listen->search({}, {}, {}, {}, {}, 1, {}, 0, false, 0, 60))), QStringList{"Evening"});
+
     const czk::ListenPage children = run(m_listen->fetchChildren(105, 0, false, 0, 0));
     EXPECT_EQ(titles(children), (QStringList{"Dawn Chorus", "Night Rain"}));
     EXPECT_EQ(lastQuery(QStringLiteral("/multimedia/listen")).value("parent_id"), QStringLiteral("105"));
