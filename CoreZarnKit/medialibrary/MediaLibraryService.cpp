@@ -487,7 +487,8 @@ QCoro::Task<void> MediaLibraryService<Library>::markFilesVisited(qint64 multimed
                                                                  platform::CancelToken token)
 {
     co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")}, {QStringLiteral("visited"), QStringLiteral("1")}},
+                              {{QStringLiteral("op"), QStringLiteral("update")},
+                               {QStringLiteral("visited"), QStringLiteral("1")}},
                               multimediaId, fileIds, std::move(token));
 }
 
@@ -496,7 +497,8 @@ QCoro::Task<void> MediaLibraryService<Library>::markFilesUnvisited(qint64 multim
                                                                    platform::CancelToken token)
 {
     co_await relateFileChange(m_client,
-                              {{QStringLiteral("op"), QStringLiteral("update")}, {QStringLiteral("visited"), QStringLiteral("2")}},
+                              {{QStringLiteral("op"), QStringLiteral("update")},
+                               {QStringLiteral("visited"), QStringLiteral("2")}},
                               multimediaId, fileIds, std::move(token));
 }
 
@@ -720,7 +722,8 @@ QCoro::Task<std::optional<qint64>> MediaLibraryService<Library>::fetchFileDurati
                                                                                   platform::CancelToken token)
 {
     const auto response = co_await m_client.send(
-        Endpoint::get(url(m_client, "category/get"), {{QStringLiteral("fid"), fileId}, {QStringLiteral("format"), QStringLiteral("json")}}),
+        Endpoint::get(url(m_client, "category/get"),
+                      {{QStringLiteral("fid"), fileId}, {QStringLiteral("format"), QStringLiteral("json")}}),
         true, true, true, std::move(token));
     const auto answer = wire::RawFileDurationResponse::decode(response.body);
     if (answer.state) {
