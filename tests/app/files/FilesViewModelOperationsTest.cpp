@@ -174,13 +174,16 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
     EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
 }
 
-// A second pane showing the target folder (empty, or with entries of its own) shows what was
-// moved into it, without being reloaded by hand; the pane moved from no longer shows it.
+// A second pane showing the target folder (empty, or with entries of its own; listed in pages
+// or scrolled through the listing cache) shows what was moved into it, without being reloaded
+// by hand; the pane moved from no longer shows it.
 TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
 {
-    for (const int alreadyThere : {0, 2}) {
-        SCOPED_TRACE(alreadyThere);
-        const QString target = makeFolder(QStringLiteral("0"), QStringLiteral("目标%1").arg(alreadyThere), alreadyThere);
+    for (const auto &[scroll, alreadyThere] : {std::pair{false, 0}, std::pair{false, 2}, std::pair{true, 0}, std::pair{true, 2}}) {
+        SCOPED_TRACE(testing::Message() << (scroll ? "scroll " : "paged ") << alreadyThere);
+        setScrollMode(scroll);
+        const QString target = makeFolder(QStringLiteral("0"),
+                                          QStringLiteral("目标%1%2").arg(alreadyThere).arg(scroll ? "s" : "p"), alreadyThere);
         auto from = paneIn(kDocs);
         auto shown = paneShowing(target, alreadyThere);
         const auto moved = named(*from, QStringLiteral("file2.txt"));
