@@ -1,8 +1,9 @@
 // A file pane with 100,000 entries: applying a page of them (rows, selection, list model),
 // re-sorting 100,000 search results by name with folders first beside ICU sort keys of the
-// same names sorted with memcmp, and the listing cache's writes while scroll mode's load-more
-// grows one folder's cached list to 100,000 entries in 500 chunks, and scroll mode's load-more
-// of those 500 chunks into a pane and its cache.
+// same names sorted with memcmp (aim: at most 2x, held alone or shared), scroll mode's
+// load-more of 500 chunks of 200 into a pane and its cache (aim: a chunk's cost independent of
+// the list before it), and the listing cache's bytes written while one folder's cached list
+// grows to 100,000 entries in those chunks (aim: at most 3x the final file).
 // Run: build with -DQUORVEL_BUILD_BENCH=ON, then bench/bench_pane_items.
 #include "bench/BenchFileEntries.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
