@@ -1,7 +1,9 @@
 // A file pane with 100,000 entries: applying a page of them (rows, selection, list model),
 // re-sorting 100,000 search results by name with folders first beside ICU sort keys of the
-// same names sorted with memcmp, and the listing cache's writes while scroll mode's load-more
-// grows one folder's cached list to 100,000 entries in 500 chunks.
+// same names sorted with memcmp (aim: at most 2x, held alone or shared), scroll mode's
+// load-more of 500 chunks of 200 into a pane and its cache (aim: a chunk's cost independent of
+// the list before it), and the listing cache's bytes written while one folder's cached list
+// grows to 100,000 entries in those chunks (aim: at most 3x the final file).
 // Run: build with -DQUORVEL_BUILD_BENCH=ON, then bench/bench_pane_items.
 #include "bench/BenchFileEntries.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
@@ -9,6 +11,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -28,6 +31,17 @@ struct FilesViewModelBenchAccess {
         pane.setItems(items);
         pane.m_totalCount = items.size();
         pane.pruneSelection();
+    }
+
+    // What the pane does with one chunk of scroll mode's load-more: its rows grow and the
+    // folder's cached list with them.
+    static void appendChunk(FilesViewModel &pane, czk::FileListCache &cache, const czk::FileListCacheKey &key,
+                            const QList<czk::FileItem> &chunk, qint64 totalCount)
+    {
+        pane.appendItems(chunk);
+        pane.m_totalCount = totalCount;
+        if (!cache.append(key, chunk, totalCount, pane.m_path, 0, QDateTime::currentDateTimeUtc()))
+            cache.put(key, czk::CachedFileList{pane.m_items, pane.m_totalCount, pane.m_path, 0, QDateTime::currentDateTimeUtc()});
     }
 };
 
@@ -121,30 +135,85 @@ void BM_ReferenceIcuSortKeysMemcmp(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
-// Scroll mode grows one folder's cached list chunk by chunk: 500 saves of 200 more entries.
-// Writes that pile up on the cache's queue are written once, with the latest state.
+constexpr int kChunk = 200;
+
+const czk::FileListCacheKey &benchKey()
+{
+    static const czk::FileListCacheKey key{QStringLiteral("9007199254740993"), QStringLiteral("user_utime"), false, true};
+    return key;
+}
+
+// Scroll mode's load-more: 500 chunks of 200 entries into one pane, each saved to the folder's
+// cached list as it comes. Reports the time per chunk over the first and the last 50 chunks:
+// with a cost proportional to the chunk both are the same.
+void BM_LoadMore500Chunks(benchmark::State &state)
+{
+    const QList<czk::FileItem> &items = allEntries();
+    std::vector<QList<czk::FileItem>> chunks;
+    for (int chunk = 0; chunk < kEntries / kChunk; ++chunk)
+        chunks.push_back(items.mid(chunk * kChunk, kChunk));
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        czk::FileListCache cache(folder.path());
+        cache.load(1);
+        quorvel::FilesViewModel pane;
+        double firstChunks = 0;
+        double lastChunks = 0;
+        for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+            QElapsedTimer timer;
+            timer.start();
+            if (chunk == 0)
+                quorvel::FilesViewModelBenchAccess::applyPage(pane, chunks[0]);
+            else
+                quorvel::FilesViewModelBenchAccess::appendChunk(pane, cache, benchKey(), chunks[chunk], kEntries);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (chunk < 50)
+                firstChunks += ms;
+            if (chunk >= chunks.size() - 50)
+                lastChunks += ms;
+        }
+        state.PauseTiming();
+        czk::FileListCache::flushQueue();
+        state.ResumeTiming();
+        state.counters["msPerChunkFirst50"] = firstChunks / 50;
+        state.counters["msPerChunkLast50"] = lastChunks / 50;
+        benchmark::DoNotOptimize(pane.itemModel()->rowCount());
+    }
+}
+
+// The listing cache's writes while scroll mode grows one folder's list chunk by chunk: 500
+// saves of 200 more entries. state.range(0) == 0: the saves come faster than the queue writes;
+// 1: each chunk comes after the previous write ended (a network slower than the disk).
 void BM_CacheWritesWhileLoadingMore(benchmark::State &state)
 {
+    const bool paced = state.range(0) == 1;
     const QList<czk::FileItem> &items = allEntries();
     for (auto _ : state) {
         QTemporaryDir folder;
         czk::FileListCache cache(folder.path());
         cache.load(1);
-        const czk::FileListCacheKey key{QStringLiteral("9007199254740993"), QStringLiteral("user_utime"), false, true};
+        const czk::FileListCacheKey &key = benchKey();
         const qint64 before = czk::FileListCache::bytesWritten();
         const qint64 filesBefore = czk::FileListCache::filesWritten();
         czk::CachedFileList list;
         list.totalCount = kEntries;
         list.savedAt = QDateTime::currentDateTimeUtc();
-        for (int chunk = 0; chunk < kEntries / 200; ++chunk) {
-            list.items.append(items.mid(chunk * 200, 200));
-            cache.put(key, list);
+        for (int chunk = 0; chunk < kEntries / kChunk; ++chunk) {
+            const QList<czk::FileItem> more = items.mid(chunk * kChunk, kChunk);
+            if (!cache.append(key, more, list.totalCount, list.path, list.serverUtime, list.savedAt)) {
+                list.items = more;
+                cache.put(key, list);
+            }
+            if (paced)
+                czk::FileListCache::flushQueue();
         }
         czk::FileListCache::flushQueue();
         const qint64 written = czk::FileListCache::bytesWritten() - before;
         state.counters["bytesWritten"] = double(written);
         state.counters["fileWrites"] = double(czk::FileListCache::filesWritten() - filesBefore);
-        state.counters["finalFileBytes"] = double(QFileInfo(*cache.filePath()).size());
+        const double finalBytes = double(QFileInfo(*cache.filePath()).size());
+        state.counters["finalFileBytes"] = finalBytes;
+        state.counters["writtenPerFinal"] = double(written) / finalBytes;
     }
 }
 
@@ -153,7 +222,8 @@ void BM_CacheWritesWhileLoadingMore(benchmark::State &state)
 BENCHMARK(BM_ApplyPageOf100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortSearchResultsByName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceIcuSortKeysMemcmp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CacheWritesWhileLoadingMore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadMore500Chunks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CacheWritesWhileLoadingMore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -81,6 +81,11 @@ FileListCache::FileListCache(QString directory) : m_directory(std::move(director
     QDir().mkpath(m_directory);
 }
 
+FileListCache::~FileListCache()
+{
+    writeWaitingGrowth();
+}
+
 platform::SerialQueue &FileListCache::queue()
 {
     static platform::SerialQueue shared(QStringLiteral("quorvel.filelist.cache"));
@@ -99,6 +104,8 @@ QString FileListCache::fileName(qint64 userId)
 
 void FileListCache::load(std::optional<qint64> userId)
 {
+    writeWaitingGrowth();
+    m_writtenEntries = 0;
     m_entries.clear();
     m_order.clear();
     // Writes still queued for the previous file keep their own slot.
@@ -145,6 +152,45 @@ void FileListCache::put(const FileListCacheKey &key, CachedFileList page)
     touch(keyText);
     evictIfNeeded();
     save();
+}
+
+bool FileListCache::append(const FileListCacheKey &key, const QList<FileItem> &items, qint64 totalCount,
+                           const QList<PathNode> &path, qint64 serverUtime, const QDateTime &savedAt)
+{
+    const QString keyText = key.storageKey();
+    auto it = m_entries.find(keyText);
+    if (it == m_entries.end())
+        return false;
+    CachedFileList &page = it.value();
+    // The stored list is the cache's own (or shared only with a write in flight), so it grows
+    // in place.
+    page.items.append(items);
+    page.totalCount = totalCount;
+    if (page.path != path)
+        page.path = path;
+    page.serverUtime = serverUtime;
+    page.savedAt = savedAt;
+    touch(keyText);
+    const qsizetype entries = entryCount();
+    if (page.items.size() >= totalCount || entries >= 2 * m_writtenEntries) {
+        save();
+        return true;
+    }
+    m_growthWaiting = true;
+    if (!m_growthTimer) {
+        m_growthTimer = std::make_unique<QTimer>();
+        m_growthTimer->setSingleShot(true);
+        m_growthTimer->setInterval(kGrowthWriteDelayMs);
+        QObject::connect(m_growthTimer.get(), &QTimer::timeout, [this] { writeWaitingGrowth(); });
+    }
+    m_growthTimer->start();
+    return true;
+}
+
+void FileListCache::writeWaitingGrowth()
+{
+    if (m_growthWaiting)
+        save();
 }
 
 void FileListCache::invalidate(const QString &directoryId)
@@ -204,10 +250,23 @@ void FileListCache::evictIfNeeded()
         m_entries.remove(m_order.takeFirst());
 }
 
-void FileListCache::save() const
+qsizetype FileListCache::entryCount() const
 {
+    qsizetype count = 0;
+    for (const auto &page : m_entries)
+        count += page.items.size();
+    return count;
+}
+
+void FileListCache::save()
+{
+    // Every save writes the whole state, so a growth waiting is written with it.
+    m_growthWaiting = false;
+    if (m_growthTimer)
+        m_growthTimer->stop();
     if (!m_filePath)
         return;
+    m_writtenEntries = entryCount();
     if (!m_pending)
         m_pending = std::make_shared<PendingSave>();
     // Copies share their data with the live state until it changes (implicit sharing), so

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileListCacheKey.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +29,23 @@ namespace czk {
 // queue, so it sees every save queued before it. A missing, unreadable or undecodable
 // file is an empty cache, replaced by the next save. Without a bound user (memory-only) the
 // cache writes nothing.
+//
+// A page growing at its end (scroll mode's next chunk, `append`) is written at once only when
+// the cache holds at least twice the entries it last wrote, when the page is complete, or with
+// any other change; else the write waits kGrowthWriteDelayMs for more growth (and happens at the
+// latest when the cache is bound to another user or destroyed). So a folder listed chunk by
+// chunk costs at most about three times its final file in writes, however slowly it comes.
 class FileListCache {
 public:
     static constexpr int kMaxPages = 50;
+    static constexpr int kGrowthWriteDelayMs = 5000;
 
     // Creates the folder (with its parents); failures are ignored.
     explicit FileListCache(QString directory);
+    // Writes a growth still waiting.
+    ~FileListCache();
+    FileListCache(const FileListCache &) = delete;
+    FileListCache &operator=(const FileListCache &) = delete;
 
     // Binds the cache to a user's file and reads it; with no user, memory-only. Never writes.
     void load(std::optional<qint64> userId);
@@ -41,6 +53,13 @@ public:
     std::optional<CachedFileList> get(const FileListCacheKey &key);
     // Stores the page as the most recently used, evicts down to kMaxPages, saves.
     void put(const FileListCacheKey &key, CachedFileList page);
+    // Adds the entries at the end of the stored page and takes the page's new count, path,
+    // service time and save time; the page becomes the most recently used. False, changing
+    // nothing, when no page is stored under the key. Costs in proportion to the entries added.
+    bool append(const FileListCacheKey &key, const QList<FileItem> &items, qint64 totalCount,
+                const QList<PathNode> &path, qint64 serverUtime, const QDateTime &savedAt);
+    // Writes a growth still waiting now.
+    void writeWaitingGrowth();
     // Removes every page of the folder; saves when one was removed.
     void invalidate(const QString &directoryId);
     // Applies the mutation to the first item with that id in every page of the folder; saves
@@ -71,7 +90,8 @@ private:
     static platform::SerialQueue &queue();
     void touch(const QString &keyText);
     void evictIfNeeded();
-    void save() const;
+    void save();
+    qsizetype entryCount() const;
 
     QString m_directory;
     std::optional<QString> m_filePath;
@@ -79,6 +99,11 @@ private:
     QStringList m_order;
     // The latest state waiting for the queue, shared with the queued write of the bound file.
     mutable std::shared_ptr<PendingSave> m_pending;
+    // The entries of the state last handed to the queue.
+    qsizetype m_writtenEntries = 0;
+    // A growth not yet written, and the timer that writes it.
+    bool m_growthWaiting = false;
+    std::unique_ptr<QTimer> m_growthTimer;
 };
 
 } // namespace czk

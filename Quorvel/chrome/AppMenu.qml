@@ -3,9 +3,12 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // One menu of the application's menu bar, opened under its title. A press on its own title is
-// left to the title (which closes it); Esc or a press anywhere else closes it.
+// left to the title (which closes it); Esc or a press anywhere else closes it. Left and Right
+// ask the bar for the neighbouring menu (`neighbourRequested`, -1 or +1).
 Menu {
     id: root
+
+    signal neighbourRequested(int step)
 
     // As wide as its widest item, so that texts and shortcut keys show whole at every text size.
     readonly property real widestItem: {
@@ -22,6 +25,19 @@ Menu {
     topPadding: 4
     bottomPadding: 4
     delegate: AppMenuItem {}
+
+    // The keys reach the open menu: a shortcut of the bar itself is blocked while a menu that
+    // closes on Esc is up, so the menu's own shortcuts hand the step to the bar.
+    Shortcut {
+        sequence: "Left"
+        enabled: root.opened
+        onActivated: root.neighbourRequested(root.mirrored ? 1 : -1)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: root.opened
+        onActivated: root.neighbourRequested(root.mirrored ? -1 : 1)
+    }
 
     background: Rectangle {
         implicitWidth: root.widestItem

@@ -9,7 +9,8 @@ import Quorvel
 //
 // The bar is a row of titles in the window's colours. A click on a title opens its menu and a
 // second click closes it; while one menu is open, pointing at another title opens that one.
-// F10 opens the first menu; Up, Down, Return and Esc work in the open menu.
+// F10 opens the first menu; Up, Down, Return and Esc work in the open menu, Left and Right
+// open the neighbouring menu (wrapping around) with its first item current.
 Rectangle {
     id: root
 
@@ -72,6 +73,13 @@ Rectangle {
                 onHoveredChanged: {
                     if (title.hovered && !title.open && root.openIndex >= 0)
                         root.showMenu(title.index, false)
+                }
+
+                Connections {
+                    target: title.menu
+                    function onNeighbourRequested(step: int) {
+                        root.showMenu(title.index + step, true)
+                    }
                 }
             }
             // qmllint enable unqualified

@@ -5,7 +5,9 @@ import Quorvel
 // `SharePagerBar`: the shared pager row, 44 points high with a divider on top: "上一页", the
 // page buttons, "下一页", the page-size menu, the total, an optional trailing text, then
 // `trailingContent` at the right. Choosing a page reports `pageChosen`, a menu entry
-// `pageSizeChosen` (also the current size).
+// `pageSizeChosen` (also the current size). Where the bar is too narrow for the whole row, the
+// page-size menu gives way first, then "上一页" and "下一页", so that the pages and the total
+// stay whole.
 Item {
     id: root
 
@@ -21,6 +23,26 @@ Item {
 
     signal pageChosen(int page)
     signal pageSizeChosen(int size)
+
+    // The row's width with every part shown, from the parts' own widths (shown or not).
+    readonly property real wholeRowWidth: {
+        let width = previousPage.implicitWidth + nextPage.implicitWidth + sizeMenuButton.implicitWidth
+                    + 3 * row.spacing
+        for (let i = 0; i < pageItems.count; ++i) {
+            const item = pageItems.itemAt(i)
+            if (item)
+                width += item.implicitWidth + row.spacing
+        }
+        if (root.showCount)
+            width += countText.implicitWidth + row.spacing
+        if (root.trailing.length > 0)
+            width += trailingText.implicitWidth + row.spacing
+        return width
+    }
+    readonly property real rowRoom: root.width - 2 * 16
+    readonly property bool showsSizeMenu: root.wholeRowWidth <= root.rowRoom
+    readonly property bool showsSteps:
+        root.wholeRowWidth - sizeMenuButton.implicitWidth - row.spacing <= root.rowRoom
 
     implicitWidth: row.implicitWidth + 2 * 16
     implicitHeight: 44
@@ -62,7 +84,9 @@ Item {
         spacing: 10
 
         PagerButton {
+            id: previousPage
             objectName: "previousPage"
+            visible: root.showsSteps
             anchors.verticalCenter: parent.verticalCenter
             title: qsTr("上一页")
             enabled: root.currentPage > 1
@@ -70,6 +94,7 @@ Item {
         }
         // qmllint disable unqualified
         Repeater {
+            id: pageItems
             objectName: "pageItems"
             model: SharePager.items(root.currentPage, root.totalPages)
 
@@ -133,7 +158,9 @@ Item {
         }
         // qmllint enable unqualified
         PagerButton {
+            id: nextPage
             objectName: "nextPage"
+            visible: root.showsSteps
             anchors.verticalCenter: parent.verticalCenter
             title: qsTr("下一页")
             enabled: root.currentPage < root.totalPages
@@ -142,6 +169,7 @@ Item {
         AbstractButton {
             id: sizeMenuButton
             objectName: "pageSizeMenu"
+            visible: root.showsSizeMenu
             anchors.verticalCenter: parent.verticalCenter
             hoverEnabled: true
             padding: 2
@@ -181,6 +209,8 @@ Item {
             }
         }
         Text {
+            id: countText
+            objectName: "pagerCount"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.showCount
             text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", root.unit)
@@ -190,6 +220,7 @@ Item {
             Accessible.name: text
         }
         Text {
+            id: trailingText
             anchors.verticalCenter: parent.verticalCenter
             visible: root.trailing.length > 0
             text: root.trailing

@@ -402,6 +402,18 @@ TEST_F(QuorvelAppTest, TheFilesWorkspaceInOneThreeAndFourPanes)
         EXPECT_FALSE(names.isEmpty());
         for (QQuickItem *name : names)
             EXPECT_GE(name->width(), 160);
+        // The pager's total stays whole inside its pane's bar.
+        const auto counts = shown([](QQuickItem *item) { return item->objectName() == QLatin1String("pagerCount"); });
+        EXPECT_FALSE(counts.isEmpty());
+        for (QQuickItem *count : counts) {
+            QQuickItem *bar = count->parentItem();
+            while (bar && !QString::fromLatin1(bar->metaObject()->className()).startsWith(QLatin1String("FilesPagerBar")))
+                bar = bar->parentItem();
+            ASSERT_NE(bar, nullptr);
+            const QRectF shownRect = count->mapRectToScene(QRectF(0, 0, count->width(), count->height()));
+            const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            EXPECT_LE(shownRect.right(), barRect.right() + 0.5) << count->property("text").toString().toStdString();
+        }
     };
     for (const char *layout : {"single", "columns3", "columns4"}) {
         SCOPED_TRACE(layout);

@@ -79,13 +79,17 @@ void FileItemListModel::apply(const QList<czk::FileItem> &items)
     replaceAll(items);
 }
 
-void FileItemListModel::append(const QList<czk::FileItem> &chunk)
+void FileItemListModel::append(QList<czk::FileItem> &owner, const QList<czk::FileItem> &chunk)
 {
     if (chunk.isEmpty())
         return;
     const qsizetype oldCount = m_items.size();
     beginInsertRows({}, int(oldCount), int(oldCount + chunk.size() - 1));
-    m_items.append(chunk);
+    // Let go of the shared list first: the owner's then grows in place instead of copying
+    // every entry to leave the rows' list as it was.
+    m_items = {};
+    owner.append(chunk);
+    m_items = owner;
     endInsertRows();
 }
 

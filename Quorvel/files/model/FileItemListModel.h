@@ -39,8 +39,10 @@ public:
     // A new list: rows appended at the end are inserted, the same ids in the same order are
     // changed in place, anything else replaces the rows.
     void apply(const QList<czk::FileItem> &items);
-    // More rows at the end (scroll mode's next chunk).
-    void append(const QList<czk::FileItem> &chunk);
+    // More rows at the end (scroll mode's next chunk): the chunk is added to `owner`, the list
+    // the rows were applied from, and the rows share it again. Neither list is copied, so the
+    // cost is the chunk's, however long the list.
+    void append(QList<czk::FileItem> &owner, const QList<czk::FileItem> &chunk);
     // One row changed in place.
     void update(qsizetype row, const czk::FileItem &item);
     // Every row removed, then the new ones inserted.

@@ -226,8 +226,7 @@ void FilesViewModel::setItems(QList<czk::FileItem> items)
 
 void FilesViewModel::appendItems(const QList<czk::FileItem> &chunk)
 {
-    m_items.append(chunk);
-    m_itemModel->append(chunk);
+    m_itemModel->append(m_items, chunk);
     emit itemsChanged();
 }
 

@@ -289,6 +289,8 @@ public:
     QCoro::Task<ListingChunk> fetchListingChunk(qint64 offset);
     void handlePagingSettingsDidChange();
     void saveToCache(qint64 serverUtime);
+    void saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 serverUtime);
+    bool cachesListing() const;
     void handleError(const std::exception_ptr &error);
     void refreshFolderDurations();
     QCoro::Task<std::optional<qint64>> fetchFolderPlayDuration(QString folderId);

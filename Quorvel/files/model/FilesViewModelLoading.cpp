@@ -415,9 +415,10 @@ QCoro::Task<void> FilesViewModel::loadNextChunk(qint64 epoch)
             const czk::FilePage page =
                 co_await listFolder(directory, offset, kChunkSize, listingSort(), true, false, 0, false);
             if (self && m_reloadEpoch == epoch) {
-                appendItems(withoutFoldersWhenFiltered(page.items));
+                const QList<czk::FileItem> chunk = withoutFoldersWhenFiltered(page.items);
+                appendItems(chunk);
                 m_totalCount = page.totalCount;
-                saveToCache(page.serverUtime);
+                saveChunkToCache(chunk, page.serverUtime);
             }
         }
     } catch (...) {
@@ -572,12 +573,28 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
         co_await recoverFromGoneDirectory(*goneDirectory);
 }
 
+// What the listing cache keeps: plain folder listings of the normal mode.
+bool FilesViewModel::cachesListing() const
+{
+    return m_env && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult && !m_isHistoryList && !m_labelFilter
+           && !usesPagedLists() && m_hiddenModeShow != 1;
+}
+
 void FilesViewModel::saveToCache(qint64 serverUtime)
 {
-    if (!m_env || m_starredOnly || hasActiveFilter() || m_isSearchResult || m_isHistoryList || m_labelFilter
-        || usesPagedLists() || m_hiddenModeShow == 1)
+    if (!cachesListing())
         return;
     listingCache()->put(currentCacheKey(), czk::CachedFileList{m_items, m_totalCount, m_path, serverUtime, now()});
+}
+
+// The cached list grows by the chunk alone: storing the whole list again would share it with
+// the pane, whose next chunk would then copy every entry.
+void FilesViewModel::saveChunkToCache(const QList<czk::FileItem> &chunk, qint64 serverUtime)
+{
+    if (!cachesListing())
+        return;
+    if (!listingCache()->append(currentCacheKey(), chunk, m_totalCount, m_path, serverUtime, now()))
+        saveToCache(serverUtime);
 }
 
 // ---- play durations

@@ -166,3 +166,42 @@ TEST_F(FilesPagerBarTest, ChoosingAPageSizeStoresItAndAnnouncesItEvenWhenUnchang
     model.applyPageSize(50);
     EXPECT_EQ(posts, 2);
 }
+
+// A pane of four at 1280 points is about 270 wide: the page-size menu and then the step buttons
+// give way, and the total stays whole inside the bar in every language and text size.
+TEST_F(FilesPagerBarTest, ANarrowBarKeepsTheTotalWhole)
+{
+    FilesPagerBarModel::Snapshot seven;
+    seven.totalCount = 7;
+    seven.files = 7;
+    model.show(seven);
+    QQuickItem *bar = h.require(QStringLiteral("bar"));
+    const auto inside = [&](const char *name) {
+        QQuickItem *item = h.require(QLatin1String(name));
+        EXPECT_TRUE(item->isVisible()) << name;
+        const QRectF shown = h.sceneRect(item);
+        const QRectF room = h.sceneRect(bar).adjusted(0, 0, -16, 0);
+        EXPECT_GE(shown.left(), room.left()) << name;
+        EXPECT_LE(shown.right(), room.right() + 0.5) << name;
+    };
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        for (const int level : {1, 4}) {
+            SCOPED_TRACE(std::string(language) + " level " + std::to_string(level));
+            h.setLanguage(QLatin1String(language));
+            h.setFontLevel(level);
+            bar->setWidth(1300);
+            h.settle();
+            for (const char *shown : {"previousPage", "nextPage", "pageSizeMenu", "pagerCount"})
+                inside(shown);
+            for (const qreal width : {270.0, 240.0}) {
+                SCOPED_TRACE(width);
+                bar->setWidth(width);
+                h.settle();
+                EXPECT_FALSE(h.require(QStringLiteral("pageSizeMenu"))->isVisible());
+                inside("pagerCount");
+            }
+        }
+    }
+    h.setLanguage(QStringLiteral("zh-Hans"));
+    h.setFontLevel(1);
+}

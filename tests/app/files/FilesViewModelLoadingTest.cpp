@@ -226,6 +226,41 @@ TEST_F(FilesLoadingTest, AGoneFolderAndAnUnloadableRestoredFolderLeadToTheRootSi
     EXPECT_TRUE(waitUntil([&] { return !env().hasSession(); })) << "signed out";
 }
 
+// Scroll mode's chunks grow the pane's list where it lies: a chunk costs what it holds, not
+// what came before it. A list copied for every chunk would move its entries 300 times.
+TEST(FileItemListModelTest, AppendedChunksGrowTheSharedListInPlace)
+{
+    const auto entry = [](int i) {
+        czk::FileItem item;
+        item.id = QString::number(i);
+        return item;
+    };
+    FileItemListModel rows;
+    QList<czk::FileItem> owner;
+    for (int i = 0; i < 200; ++i)
+        owner.append(entry(i));
+    rows.apply(owner);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    int moves = 0;
+    for (int chunk = 1; chunk <= 300; ++chunk) {
+        QList<czk::FileItem> more;
+        for (int i = 0; i < 200; ++i)
+            more.append(entry(chunk * 200 + i));
+        const czk::FileItem *before = owner.constData();
+        rows.append(owner, more);
+        moves += owner.constData() != before ? 1 : 0;
+    }
+    EXPECT_LT(moves, 40);
+    ASSERT_EQ(owner.size(), 301 * 200);
+    EXPECT_EQ(rows.rowCount(), owner.size());
+    EXPECT_EQ(rows.items().constData(), owner.constData()) << "the rows share the owner's list";
+    EXPECT_EQ(owner.last().id, QString::number(301 * 200 - 1));
+    ASSERT_EQ(inserted.size(), 300);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 300 * 200);
+    EXPECT_EQ(inserted.last().at(2).toInt(), 301 * 200 - 1);
+    EXPECT_EQ(rows.data(rows.index(301 * 200 - 1), FileItemListModel::IdRole).toString(), QString::number(301 * 200 - 1));
+}
+
 TEST_F(FilesLoadingTest, TheListModelAppliesPagesAndChangesAsSuch)
 {
     auto pane = makePane();

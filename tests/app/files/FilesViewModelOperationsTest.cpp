@@ -174,6 +174,31 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
     EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
 }
 
+// A second pane showing the target folder (empty, or with entries of its own; listed in pages
+// or scrolled through the listing cache) shows what was moved into it, without being reloaded
+// by hand; the pane moved from no longer shows it.
+TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
+{
+    for (const auto &[scroll, alreadyThere] : {std::pair{false, 0}, std::pair{false, 2}, std::pair{true, 0}, std::pair{true, 2}}) {
+        SCOPED_TRACE(testing::Message() << (scroll ? "scroll " : "paged ") << alreadyThere);
+        setScrollMode(scroll);
+        const QString target = makeFolder(QStringLiteral("0"),
+                                          QStringLiteral("目标%1%2").arg(alreadyThere).arg(scroll ? "s" : "p"), alreadyThere);
+        auto from = paneIn(kDocs);
+        auto shown = paneShowing(target, alreadyThere);
+        const auto moved = named(*from, QStringLiteral("file2.txt"));
+        from->moveItems({moved}, target);
+        ASSERT_TRUE(waitUntil([&] { return names(*shown).contains(QStringLiteral("file2.txt")) && settled(*shown); }))
+            << names(*shown).join(u',').toStdString();
+        EXPECT_EQ(shown->items().size(), alreadyThere + 1);
+        EXPECT_FALSE(names(*from).contains(QStringLiteral("file2.txt")));
+        // Back where it came from for the next round.
+        shown->moveItems({shownItem(*shown, QStringLiteral("file2.txt"))}, kDocs);
+        ASSERT_TRUE(waitUntil([&] { return names(*from).contains(QStringLiteral("file2.txt")) && settled(*from); }));
+        EXPECT_EQ(shown->items().size(), alreadyThere);
+    }
+}
+
 TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCache)
 {
     auto pane = paneIn(QStringLiteral("0"));

@@ -161,6 +161,37 @@ TEST_F(MainWindowTest, MenuBarOpensAndClosesItsMenusAndDrawsInTheWindowsColours)
     h.key(Qt::Key_Escape);
     EXPECT_FALSE(open(appMenu));
 
+    // Left and Right open the neighbouring menu with its first item current, wrapping around
+    // at both ends, whether the menu was opened from the keyboard or by a click.
+    const char *const menuNames[] = {"appMenu", "fileMenu", "operationMenu", "viewMenu", "accountMenu", "helpMenu"};
+    const auto expectOnlyOpen = [&](const char *shown) {
+        for (const char *name : menuNames) {
+            QObject *menu = h.object(QLatin1String(name));
+            EXPECT_EQ(open(menu), qstrcmp(name, shown) == 0) << name;
+            if (qstrcmp(name, shown) == 0)
+                EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << name;
+        }
+    };
+    const struct {
+        Qt::Key key;
+        const char *opens;
+    } steps[] = {
+        {Qt::Key_Right, "fileMenu"}, {Qt::Key_Right, "operationMenu"}, {Qt::Key_Left, "fileMenu"},
+        {Qt::Key_Left, "appMenu"},   {Qt::Key_Left, "helpMenu"},       {Qt::Key_Right, "appMenu"},
+    };
+    h.key(Qt::Key_F10);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.opens);
+        h.key(step.key);
+        expectOnlyOpen(step.opens);
+    }
+    h.key(Qt::Key_Escape);
+    h.click(h.require(QStringLiteral("menuTitle-viewMenu")));
+    h.key(Qt::Key_Right);
+    expectOnlyOpen("accountMenu");
+    h.key(Qt::Key_Escape);
+    expectOnlyOpen("");
+
     // Items show their shortcut keys, and nothing where they have none.
     h.key(Qt::Key_F10);
     QQuickItem *none = h.item(QStringLiteral("menuShortcut-menu-checkForUpdate"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,20 +17,40 @@ namespace {
 
 constexpr qint64 kUser = 42;
 
-CachedFileList page(std::initializer_list<const char *> ids, qint64 total = 0)
+czk::FileItem entry(const QString &id)
+{
+    czk::FileItem item;
+    item.id = id;
+    item.name = QStringLiteral("名字 ") + id;
+    return item;
+}
+
+CachedFileList pageOf(QList<czk::FileItem> items, qint64 total)
 {
     CachedFileList p;
-    for (const char *id : ids) {
-        czk::FileItem item;
-        item.id = QString::fromUtf8(id);
-        item.name = QStringLiteral("名字 ") + item.id;
-        p.items.append(item);
-    }
+    p.items = std::move(items);
     p.totalCount = total;
     p.path = {{QStringLiteral("0"), QStringLiteral("根目录")}};
     p.serverUtime = 1700000000;
     p.savedAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'250, Qt::UTC);
     return p;
+}
+
+CachedFileList page(std::initializer_list<const char *> ids, qint64 total = 0)
+{
+    QList<czk::FileItem> items;
+    for (const char *id : ids)
+        items.append(entry(QString::fromUtf8(id)));
+    return pageOf(std::move(items), total);
+}
+
+// `count` entries from `first` on, of a folder holding `total`.
+CachedFileList grownPage(int first, int count, qint64 total)
+{
+    QList<czk::FileItem> items;
+    for (int i = first; i < first + count; ++i)
+        items.append(entry(QString::number(i)));
+    return pageOf(std::move(items), total);
 }
 
 FileListCacheKey key(const QString &folder, const char *field = "file_name", bool asc = true, bool folderFirst = true)
@@ -192,4 +213,79 @@ TEST_F(FileListCacheTest, MemoryOnlyStateWritesNothingAndLoadWaitsForQueuedSaves
     cache.load(std::nullopt);
     EXPECT_FALSE(cache.filePath().has_value());
     EXPECT_EQ(cache.pageCount(), 0);
+}
+
+// A page growing chunk by chunk (scroll mode) is written when the cache holds twice what it last
+// wrote, when the page is complete, with any other change, and when the cache goes; in between
+// the growth waits, and is there to read.
+TEST_F(FileListCacheTest, AGrowingPageIsWrittenWhenItDoublesOrIsCompleteAndOtherwiseWaits)
+{
+    const auto storedCount = [&](const char *keyText) {
+        const auto stored = nlohmann::json::parse(fileBytes().constData());
+        return stored["entries"][keyText]["items"].size();
+    };
+    const CachedFileList twenty = grownPage(0, 20, 100);
+    {
+        FileListCache cache(m_dir.path());
+        cache.load(kUser);
+        EXPECT_FALSE(cache.append(key(QStringLiteral("13")), twenty.items, 100, twenty.path, 1, twenty.savedAt))
+            << "no page to grow";
+        EXPECT_EQ(cache.pageCount(), 0);
+        cache.put(key(QStringLiteral("13")), twenty);
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 20u);
+        ASSERT_TRUE(cache.append(key(QStringLiteral("13")), grownPage(20, 20, 100).items, 100, twenty.path, 2, twenty.savedAt));
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 40u) << "twice what was written";
+        ASSERT_TRUE(cache.append(key(QStringLiteral("13")), grownPage(40, 20, 100).items, 100, twenty.path, 3, twenty.savedAt));
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 40u) << "the growth waits";
+        EXPECT_EQ(cache.get(key(QStringLiteral("13")))->items.size(), 60) << "and is there to read";
+        EXPECT_EQ(cache.get(key(QStringLiteral("13")))->serverUtime, 3);
+        cache.writeWaitingGrowth();
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 60u);
+        ASSERT_TRUE(cache.append(key(QStringLiteral("13")), grownPage(60, 20, 100).items, 100, twenty.path, 4, twenty.savedAt));
+        cache.put(key(QStringLiteral("14")), page({"x"}));
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 80u) << "written with another change";
+        ASSERT_TRUE(cache.append(key(QStringLiteral("14")), grownPage(1, 1, 100).items, 100, twenty.path, 5, twenty.savedAt));
+        EXPECT_EQ(storedCount("14|file_name|1|1"), 1u);
+        ASSERT_TRUE(cache.append(key(QStringLiteral("13")), grownPage(80, 20, 100).items, 100, twenty.path, 6, twenty.savedAt));
+        EXPECT_EQ(storedCount("13|file_name|1|1"), 100u) << "the complete page is written at once";
+        ASSERT_TRUE(cache.append(key(QStringLiteral("14")), grownPage(2, 1, 100).items, 100, twenty.path, 7, twenty.savedAt));
+    }
+    EXPECT_EQ(storedCount("14|file_name|1|1"), 3u) << "the cache wrote its growth when it went";
+}
+
+// Each chunk comes after the previous write ended (a network slower than the disk), so that no
+// write is merged with the next: a folder listed in 200 chunks costs at most three times its
+// final file in writes (written whole with every chunk it would be about a hundred times).
+TEST_F(FileListCacheTest, AFolderListedChunkByChunkCostsAtMostThreeTimesItsFileInWrites)
+{
+    constexpr int kChunk = 20;
+    constexpr int kTotal = 4000;
+    {
+        FileListCache cache(m_dir.path());
+        cache.load(kUser);
+        cache.put(key(QStringLiteral("other")), grownPage(0, 80, 80));
+    }
+    FileListCache::flushQueue();
+    const qint64 bytesBefore = FileListCache::bytesWritten();
+    FileListCache cache(m_dir.path());
+    cache.load(kUser);
+    const CachedFileList first = grownPage(0, kChunk, kTotal);
+    cache.put(key(QStringLiteral("12")), first);
+    for (int from = kChunk; from < kTotal; from += kChunk) {
+        ASSERT_TRUE(cache.append(key(QStringLiteral("12")), grownPage(from, kChunk, kTotal).items, kTotal, first.path,
+                                 from, first.savedAt));
+        FileListCache::flushQueue();
+    }
+    const qint64 finalBytes = QFileInfo(userFile()).size();
+    const qint64 written = FileListCache::bytesWritten() - bytesBefore;
+    EXPECT_LE(written, 3 * finalBytes) << written << " bytes written for a file of " << finalBytes;
+
+    FileListCache reader(m_dir.path());
+    reader.load(kUser);
+    const auto grown = reader.get(key(QStringLiteral("12")));
+    ASSERT_TRUE(grown.has_value());
+    ASSERT_EQ(grown->items.size(), kTotal);
+    EXPECT_EQ(grown->items.last().id, QString::number(kTotal - 1));
+    EXPECT_EQ(grown->serverUtime, kTotal - kChunk);
+    EXPECT_EQ(reader.get(key(QStringLiteral("other")))->items.size(), 80);
 }
