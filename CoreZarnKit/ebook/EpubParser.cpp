@@ -194,10 +194,18 @@ QString EpubParser::rootfilePath(const ZipArchive &archive, ZipArchive::Budget *
     throw EbookParseError::corrupted(QStringLiteral("container.xml 未找到 rootfile full-path"));
 }
 
-EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
+namespace {
+
+// The elements of a package that its fields come from, found in one walk over its elements in
+// document order (what "//*[local-name()='metadata']//*[local-name()='title']" and the like
+// select); no text is read.
+struct PackageElements {
+    XmlNode title, creator, spine;
+    QList<XmlNode> items, metas;
+};
+
+PackageElements packageElements(const XmlDocument &opf)
 {
-    // One walk over the package's elements gathers what its queries select ("//*[local-name()=
-    // 'metadata']//*[local-name()='title']" and the like), in document order.
     const auto below = [](const XmlNode &node, const char *ancestor, bool parentOnly) {
         for (XmlNode up = node.parent(); !up.isNull(); up = up.parent()) {
             if (up.isElementNamed(ancestor))
@@ -207,93 +215,158 @@ EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
         }
         return false;
     };
-    XmlNode titleNode, creatorNode, spineNode;
-    QList<XmlNode> items, metas;
+    PackageElements found;
     opf.forEachElement([&](const XmlNode &element) {
         if (element.isElementNamed("item")) {
             if (below(element, "manifest", true))
-                items.append(element);
+                found.items.append(element);
         } else if (element.isElementNamed("meta")) {
             if (below(element, "metadata", true))
-                metas.append(element);
+                found.metas.append(element);
         } else if (element.isElementNamed("title")) {
-            if (titleNode.isNull() && below(element, "metadata", false))
-                titleNode = element;
+            if (found.title.isNull() && below(element, "metadata", false))
+                found.title = element;
         } else if (element.isElementNamed("creator")) {
-            if (creatorNode.isNull() && below(element, "metadata", false))
-                creatorNode = element;
+            if (found.creator.isNull() && below(element, "metadata", false))
+                found.creator = element;
         } else if (element.isElementNamed("spine")) {
-            if (spineNode.isNull())
-                spineNode = element;
+            if (found.spine.isNull())
+                found.spine = element;
         }
     });
+    return found;
+}
 
-    Package package;
-    auto nonEmptyText = [](const XmlNode &node) -> std::optional<QString> {
-        if (node.isNull())
-            return std::nullopt;
-        const QString text = node.stringValue().trimmed();
-        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    };
-    package.title = nonEmptyText(titleNode);
-    package.author = nonEmptyText(creatorNode);
+std::optional<QString> nonEmptyText(const XmlNode &node)
+{
+    if (node.isNull())
+        return std::nullopt;
+    const QString text = node.stringValue().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
 
-    QList<ManifestItem> inOrder;
-    bool coverImageProperty = false;
-    package.manifest.reserve(items.size());
-    for (const XmlNode &item : std::as_const(items)) {
-        const QString id = item.attribute(QByteArrayView("id")).value_or(QString());
-        const QString rawHref = item.attribute(QByteArrayView("href")).value_or(QString());
-        if (id.isEmpty() || rawHref.isEmpty())
+// An item as the manifest holds it; none without an id or an href.
+std::optional<EpubParser::ManifestItem> manifestItem(const XmlNode &item)
+{
+    const QString id = item.attribute(QByteArrayView("id")).value_or(QString());
+    const QString rawHref = item.attribute(QByteArrayView("href")).value_or(QString());
+    if (id.isEmpty() || rawHref.isEmpty())
+        return std::nullopt;
+    const QString href = EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref));
+    return EpubParser::ManifestItem{id, href, item.attribute(QByteArrayView("media-type")).value_or(QString())};
+}
+
+// The item the manifest holds under an id: of the items with that id, the last one it holds.
+std::optional<EpubParser::ManifestItem> findItem(const QList<XmlNode> &items, const QString &id)
+{
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (items[i].attribute(QByteArrayView("id")) != id)
             continue;
-        const QString href = normalizePath(percentDecoded(rawHref).value_or(rawHref));
-        const ManifestItem entry{id, href, item.attribute(QByteArrayView("media-type")).value_or(QString())};
-        package.manifest.insert(id, entry);
-        inOrder.append(entry);
-        const std::optional<QString> properties = item.attribute(QByteArrayView("properties"));
+        if (auto item = manifestItem(items[i]))
+            return item;
+    }
+    return std::nullopt;
+}
+
+// The navigation document and the cover: the last held item whose properties name them, else
+// for the cover the last cover meta's item, else the first image item whose id says cover.
+struct PackageFiles {
+    std::optional<QString> navHref;
+    std::optional<QString> coverHref;
+};
+
+PackageFiles packageFiles(const PackageElements &elements)
+{
+    PackageFiles files;
+    bool coverImageProperty = false;
+    for (const XmlNode &node : elements.items) {
+        const std::optional<QString> properties = node.attribute(QByteArrayView("properties"));
         if (!properties)
+            continue;
+        const std::optional<EpubParser::ManifestItem> item = manifestItem(node);
+        if (!item)
             continue;
         const QStringList names = properties->split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (names.contains(QStringLiteral("nav")))
-            package.navHref = href;
+            files.navHref = item->href;
         if (names.contains(QStringLiteral("cover-image"))) {
-            package.coverHref = href;
+            files.coverHref = item->href;
             coverImageProperty = true;
         }
     }
-
-    if (!coverImageProperty) {
-        std::optional<QString> coverId;
-        for (const XmlNode &meta : std::as_const(metas)) {
-            if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover"))
-                coverId = meta.attribute(QByteArrayView("content"));
-        }
-        if (coverId && package.manifest.contains(*coverId)) {
-            package.coverHref = package.manifest.value(*coverId).href;
-        } else {
-            for (const ManifestItem &item : inOrder) {
-                if (item.mediaType.toLower().startsWith(QStringLiteral("image/")) && item.id.toLower().contains(QStringLiteral("cover"))) {
-                    package.coverHref = item.href;
-                    break;
-                }
-            }
+    if (coverImageProperty)
+        return files;
+    std::optional<QString> coverId;
+    for (const XmlNode &meta : elements.metas) {
+        if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover"))
+            coverId = meta.attribute(QByteArrayView("content"));
+    }
+    if (coverId) {
+        if (const auto item = findItem(elements.items, *coverId)) {
+            files.coverHref = item->href;
+            return files;
         }
     }
+    for (const XmlNode &node : elements.items) {
+        // The media type first: most items are no image, and their href need not be read.
+        if (!node.attribute(QByteArrayView("media-type")).value_or(QString()).toLower().startsWith(QStringLiteral("image/")))
+            continue;
+        const std::optional<EpubParser::ManifestItem> item = manifestItem(node);
+        if (item && item->id.toLower().contains(QStringLiteral("cover"))) {
+            files.coverHref = item->href;
+            break;
+        }
+    }
+    return files;
+}
 
-    if (!spineNode.isNull()) {
-        package.ncxId = spineNode.attribute(QByteArrayView("toc"));
-        opf.forEachElement(
-            [&](const XmlNode &itemref) {
-                if (!itemref.isElementNamed("itemref"))
-                    return;
-                const QString idref = itemref.attribute(QByteArrayView("idref")).value_or(QString());
-                if (!idref.isEmpty())
-                    package.spine.append(idref);
-            },
-            spineNode);
+// The itemref elements anywhere in the spine, in document order.
+QList<XmlNode> spineRefs(const XmlDocument &opf, const XmlNode &spine)
+{
+    QList<XmlNode> refs;
+    if (spine.isNull())
+        return refs;
+    opf.forEachElement(
+        [&](const XmlNode &element) {
+            if (element.isElementNamed("itemref"))
+                refs.append(element);
+        },
+        spine);
+    return refs;
+}
+
+QString idref(const XmlNode &itemref)
+{
+    return itemref.attribute(QByteArrayView("idref")).value_or(QString());
+}
+
+const QString kEmptySpine = QStringLiteral("OPF spine 为空");
+
+} // namespace
+
+EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
+{
+    const PackageElements elements = packageElements(opf);
+    Package package;
+    package.title = nonEmptyText(elements.title);
+    package.author = nonEmptyText(elements.creator);
+    package.manifest.reserve(elements.items.size());
+    for (const XmlNode &node : elements.items) {
+        if (auto item = manifestItem(node))
+            package.manifest.insert(item->id, *item);
+    }
+    const PackageFiles files = packageFiles(elements);
+    package.navHref = files.navHref;
+    package.coverHref = files.coverHref;
+    if (!elements.spine.isNull()) {
+        package.ncxId = elements.spine.attribute(QByteArrayView("toc"));
+        for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
+            if (QString id = idref(itemref); !id.isEmpty())
+                package.spine.append(std::move(id));
+        }
     }
     if (package.spine.isEmpty())
-        throw EbookParseError::corrupted(QStringLiteral("OPF spine 为空"));
+        throw EbookParseError::corrupted(kEmptySpine);
     return package;
 }
 
@@ -503,6 +576,52 @@ struct SpineChapter {
     QString fullPath;
 };
 
+// The chapters after the first, found in the package when the book is first counted (or its
+// contents made): the package's document is kept until then, and let go once they are found.
+// Shared by every copy of the document; the lock serialises the finding.
+class PackageRest {
+public:
+    PackageRest(std::shared_ptr<EpubSource> source, std::shared_ptr<const XmlDocument> opf, QString opfDirectory,
+                SpineChapter first, qsizetype firstPosition)
+        : m_source(std::move(source)), m_opf(std::move(opf)), m_opfDirectory(std::move(opfDirectory)),
+          m_first(std::move(first)), m_firstPosition(firstPosition)
+    {
+    }
+
+    // Every chapter, the first one first: the readable spine items after it whose entries
+    // are there.
+    const std::vector<SpineChapter> &chapters()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_chapters)
+            return *m_chapters;
+        const EpubParser::Package package = EpubParser::parsePackage(*m_opf);
+        std::vector<SpineChapter> found{m_first};
+        found.reserve(size_t(package.spine.size()));
+        for (qsizetype n = m_firstPosition + 1; n < package.spine.size(); ++n) {
+            const auto item = package.manifest.constFind(package.spine[n]);
+            if (item == package.manifest.constEnd() || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+                continue;
+            QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
+            if (m_source->archive->contains(fullPath))
+                found.push_back({package.spine[n], item->href, std::move(fullPath)});
+        }
+        m_chapters = std::move(found);
+        m_opf.reset();
+        return *m_chapters;
+    }
+
+private:
+    const std::shared_ptr<EpubSource> m_source;
+    std::shared_ptr<const XmlDocument> m_opf;
+    const QString m_opfDirectory;
+    const SpineChapter m_first;
+    // The first chapter's place among the spine's item references that name an item.
+    const qsizetype m_firstPosition;
+    std::mutex m_mutex;
+    std::optional<std::vector<SpineChapter>> m_chapters;
+};
+
 // A contents file: its path and, when it was read with the package, its bytes.
 struct ContentsFile {
     QString path;
@@ -512,7 +631,7 @@ struct ContentsFile {
 // What the contents are made from when first counted or read.
 struct ContentsSource {
     std::shared_ptr<EpubSource> source;
-    std::shared_ptr<const std::vector<SpineChapter>> spine;
+    std::shared_ptr<PackageRest> rest;
     EbookChapterList chapters;
     QString opfDirectory;
     std::optional<ContentsFile> nav;
@@ -522,11 +641,12 @@ struct ContentsSource {
     // the package's folder; a later chapter of the same href wins.
     QHash<QString, qint64> hrefToIndex() const
     {
+        const std::vector<SpineChapter> &spine = rest->chapters();
         QHash<QString, qint64> map;
-        map.reserve(qsizetype(spine->size()) * 3);
+        map.reserve(qsizetype(spine.size()) * 3);
         const QString prefix = opfDirectory + QLatin1Char('/');
-        for (qint64 n = 0; n < qint64(spine->size()); ++n) {
-            const SpineChapter &item = (*spine)[size_t(n)];
+        for (qint64 n = 0; n < qint64(spine.size()); ++n) {
+            const SpineChapter &item = spine[size_t(n)];
             map.insert(item.href, n);
             map.insert(item.fullPath, n);
             if (!opfDirectory.isEmpty())
@@ -566,7 +686,7 @@ struct ContentsSource {
 EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::optional<QString> &text)
 {
     if (!text) {
-        // Read at open, the entry was there: it cannot be read now (damaged, or beyond what
+        // Found when the book was counted, the entry was there: it cannot be read now (damaged, or beyond what
         // the book may expand to). It stays in its place, empty.
         return EbookChapter(item.idref, EpubParser::chapterTitle(QString(), number, item.fullPath), QString(), true,
                             LocatorScope::spine(item.idref), 0);
@@ -576,13 +696,19 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
                         LocatorScope::spine(item.idref), body.offset);
 }
 
+EbookChapter placeholder(const QString &idref)
+{
+    return EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0);
+}
+
 } // namespace
 
 EbookDocument EpubParser::parse(const QString &path, const QString &fileName) const
 {
-    // Opening reads the container, the package, the contents, the cover and the first chapter
-    // that can be read; the other chapters and the images are read when first asked for, from
-    // the file mapped for as long as any part of the document needs it.
+    // Opening reads the container, the package's metadata, the first chapter that can be read,
+    // the contents file and the cover. The package's other chapters are found when the book is
+    // first counted or its contents made, and read (as are the images) when first asked for,
+    // from the file mapped for as long as any part of the document needs it.
     const auto source = std::make_shared<EpubSource>(path);
     if (!source->file.isOpen())
         throw EbookParseError::corrupted(QStringLiteral("无法读取 EPUB 文件：") + source->file.errorString());
@@ -592,81 +718,86 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     ZipArchive::Budget *budget = &*source->budget;
     const QString rootfile = rootfilePath(archive, budget);
     const QString opfDirectory = folderOf(rootfile);
-    const std::unique_ptr<XmlDocument> opf = XmlDocument::fromDecodedBytes(archive.data(rootfile, budget));
+    const std::shared_ptr<const XmlDocument> opf = XmlDocument::fromDecodedBytes(archive.data(rootfile, budget));
     if (!opf)
         throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
-    const Package package = parsePackage(*opf);
+    const PackageElements elements = packageElements(*opf);
+    const PackageFiles files = packageFiles(elements);
 
-    // The chapters are the readable spine items. Until the first of them has been read, an item
-    // counts only if it reads; after it, an item whose entry is there counts, and is read later.
-    const auto spine = std::make_shared<std::vector<SpineChapter>>();
-    QList<EbookChapter> placeholders;
+    // The first chapter is the first spine item that reads as HTML; the items after it count
+    // when their entries are there (found later, by PackageRest).
     std::optional<EbookChapter> first;
-    for (const QString &idref : package.spine) {
-        const auto item = package.manifest.constFind(idref);
-        if (item == package.manifest.constEnd())
+    std::optional<SpineChapter> firstItem;
+    qsizetype position = -1;
+    for (const XmlNode &itemref : spineRefs(*opf, elements.spine)) {
+        const QString id = idref(itemref);
+        if (id.isEmpty())
             continue;
-        if (!item->mediaType.contains(u"html", Qt::CaseInsensitive))
+        ++position;
+        const std::optional<ManifestItem> item = findItem(elements.items, id);
+        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
             continue;
         const QString fullPath = resolve(item->href, opfDirectory);
-        const qint64 n = placeholders.size();
-        if (first) {
-            if (!archive.contains(fullPath))
-                continue;
-        } else {
-            const auto text = optionalText(archive, fullPath, budget);
-            if (!text)
-                continue;
-            first = readChapter({idref, item->href, fullPath}, n + 1, text);
-        }
-        spine->push_back({idref, item->href, fullPath});
-        placeholders.append(EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0));
+        const auto text = optionalText(archive, fullPath, budget);
+        if (!text)
+            continue;
+        firstItem = SpineChapter{id, item->href, fullPath};
+        first = readChapter(*firstItem, 1, text);
+        break;
     }
+    if (position < 0)
+        throw EbookParseError::corrupted(kEmptySpine);
     if (!first)
         throw EbookParseError::empty();
+    const auto rest = std::make_shared<PackageRest>(source, opf, opfDirectory, *firstItem, position);
     EbookChapterList chapters = EbookChapterList::deferred(
-        std::move(placeholders), [source, spine, first = std::move(*first)](qsizetype index) {
+        {placeholder(firstItem->idref)},
+        [source, rest, first = std::move(*first)](qsizetype index) {
             if (index == 0)
                 return first;
-            const SpineChapter &item = (*spine)[size_t(index)];
+            const SpineChapter &item = rest->chapters()[size_t(index)];
             return readChapter(item, index + 1, source->text(item.fullPath));
+        },
+        [rest] {
+            QList<EbookChapter> more;
+            const std::vector<SpineChapter> &spine = rest->chapters();
+            more.reserve(qsizetype(spine.size()) - 1);
+            for (size_t n = 1; n < spine.size(); ++n)
+                more.append(placeholder(spine[n].idref));
+            return more;
         });
     chapters.first();
 
     // The contents file is read now, so that one past what the book may expand to fails the
     // book as the package does; its entries are made when the contents are first counted or
     // read. The NCX is read now when there is no navigation document to read.
-    ContentsSource contents{source, spine, chapters, opfDirectory, std::nullopt, std::nullopt};
-    if (package.navHref) {
-        const QString navPath = resolve(*package.navHref, opfDirectory);
+    ContentsSource contents{source, rest, chapters, opfDirectory, std::nullopt, std::nullopt};
+    if (files.navHref) {
+        const QString navPath = resolve(*files.navHref, opfDirectory);
         if (auto bytes = optionalData(archive, navPath, budget))
             contents.nav = ContentsFile{navPath, std::move(bytes)};
     }
-    if (package.ncxId && package.manifest.contains(*package.ncxId)) {
-        const QString ncxPath = resolve(package.manifest.value(*package.ncxId).href, opfDirectory);
+    const std::optional<QString> ncxId =
+        elements.spine.isNull() ? std::nullopt : elements.spine.attribute(QByteArrayView("toc"));
+    if (const std::optional<ManifestItem> ncx = ncxId ? findItem(elements.items, *ncxId) : std::nullopt) {
+        const QString ncxPath = resolve(ncx->href, opfDirectory);
         contents.ncx = ContentsFile{ncxPath, contents.nav ? std::nullopt : optionalData(archive, ncxPath, budget)};
     }
     EbookTocList toc = EbookTocList::deferred([contents = std::move(contents)] { return contents.build(); });
 
     std::optional<QByteArray> cover;
-    if (package.coverHref)
-        cover = optionalData(archive, resolve(*package.coverHref, opfDirectory), budget);
+    if (files.coverHref)
+        cover = optionalData(archive, resolve(*files.coverHref, opfDirectory), budget);
 
-    QString title = package.title.value_or(QString());
+    QString title = nonEmptyText(elements.title).value_or(QString());
     if (title.isEmpty())
         title = BookPath::withoutExtension(fileName);
     if (title.isEmpty())
         title = BookPath::withoutExtension(QFileInfo(path).fileName());
 
     // Each image is kept under its full key and, for the first image of that file name that
-    // reads, its bare name; a full key beats a bare one of the same text.
-    QHash<QString, std::pair<QStringList, QStringList>> images;
-    for (const QString &name : archive.entryNames()) {
-        if (!isResourceExtension(BookPath::extension(name).toLower()))
-            continue;
-        images[EbookDocument::normalizedResourcePath(name)].first.append(name);
-        images[BookPath::lastComponent(name).toLower()].second.append(name);
-    }
+    // reads, its bare name; a full key beats a bare one of the same text. The keys are made
+    // when the resources are first looked into.
     EbookResourceMap resources;
     resources.setLoader([source](const QString &entry) -> std::optional<QByteArray> {
         std::optional<QByteArray> bytes = source->data(entry);
@@ -674,11 +805,23 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             return std::nullopt;
         return bytes;
     });
-    for (auto it = images.begin(); it != images.end(); ++it)
-        resources.defer(it.key(), std::move(it->first), std::move(it->second));
+    resources.deferKeys([source] {
+        QHash<QString, std::pair<QStringList, QStringList>> images;
+        for (const QString &name : source->archive->entryNames()) {
+            if (!isResourceExtension(BookPath::extension(name).toLower()))
+                continue;
+            images[EbookDocument::normalizedResourcePath(name)].first.append(name);
+            images[BookPath::lastComponent(name).toLower()].second.append(name);
+        }
+        QList<EbookResourceMap::DeferredKey> keys;
+        keys.reserve(images.size());
+        for (auto it = images.begin(); it != images.end(); ++it)
+            keys.append({it.key(), std::move(it->first), std::move(it->second)});
+        return keys;
+    });
 
     EbookDocument document;
-    document.metadata = EbookMetadata(title, package.author, cover, EbookFormat::epub);
+    document.metadata = EbookMetadata(title, nonEmptyText(elements.creator), cover, EbookFormat::epub);
     document.chapters = std::move(chapters);
     document.toc = std::move(toc);
     document.resources = std::move(resources);

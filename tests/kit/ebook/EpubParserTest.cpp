@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace czk;
 using ebooktest::fixtureBytes;
 using ebooktest::fixturePath;
@@ -292,6 +294,8 @@ TEST_F(EpubParserTest, ABookOfManyChaptersOpensWithOnlyItsFirstChapterRead)
     entries.push_back(stored("nav.xhtml", "<html><body><nav epub:type=\"toc\"><ol>" + nav + "</ol></nav></body></html>"));
 
     EbookDocument opened = parse(entries);
+    EXPECT_FALSE(opened.chapters.isCounted()) << "opening went through the whole spine";
+    EXPECT_EQ(opened.chapters.first().title, QStringLiteral("Chapter 0"));
     opened.fillTocProgress();
     const EbookDocument &document = opened;
     ASSERT_EQ(document.chapters.size(), kChapters);
@@ -377,4 +381,54 @@ TEST_F(EpubParserTest, TheContentsAreMadeWhenFirstCountedAndEveryCopySharesThem)
     EXPECT_EQ(document.toc[0].title, QStringLiteral("To B"));
     EXPECT_EQ(document.toc[0].chapterIndex, 1);
     EXPECT_FALSE(document.chapters.isLoaded(1)) << "making the contents read no chapter";
+}
+
+TEST_F(EpubParserTest, TheSpineAfterTheFirstChapterIsFoundWhenTheBookIsFirstCounted)
+{
+    using ebooktest::stored;
+    // Before the first chapter an item counts only if it reads; after it, if its entry is there.
+    const char *manifest = R"(<item id="gone" href="gone.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="pic" href="p.png" media-type="image/png"/>)"
+                           R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="b" href="old-b.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="lost" href="lost.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="b" href="b%20two.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>)";
+    const char *spine = R"(<itemref idref=""/><itemref idref="nowhere"/><itemref idref="gone"/><itemref idref="pic"/>)"
+                        R"(<itemref idref="a"/><itemref idref="lost"/><itemref idref="pic"/><itemref idref="b"/><itemref idref="c"/><itemref idref="a"/>)";
+    const auto chapter = [](const char *title) { return QByteArray("<html><body><h1>") + title + "</h1></body></html>"; };
+    const std::vector<ebooktest::ZipEntryLayout> entries = {
+        stored("META-INF/container.xml", kContainer), stored("content.opf", opf(manifest, spine, "<dc:title>Rest</dc:title>")),
+        stored("p.png", "png"), stored("a.xhtml", chapter("A")), stored("old-b.xhtml", chapter("Old B")),
+        stored("b two.xhtml", chapter("B")), stored("c.xhtml", chapter("C"))};
+
+    const EbookDocument document = parse(entries);
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Rest"));
+    EXPECT_FALSE(document.chapters.isCounted());
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("A"));
+    EXPECT_FALSE(document.chapters.isCounted()) << "the first chapter is known without the rest";
+    // Each copy, first used on a thread of its own, finds the same chapters with every field.
+    const EbookDocument copies[2] = {document, document};
+    QStringList seen[2];
+    std::thread readers[2];
+    for (int t = 0; t < 2; ++t) {
+        readers[t] = std::thread([&, t] {
+            const EbookDocument &copy = copies[t];
+            for (qsizetype i = t == 0 ? 0 : copy.chapters.size() - 1; i >= 0 && i < copy.chapters.size(); i += t == 0 ? 1 : -1)
+                seen[t].append(copy.chapters[i].id + QLatin1Char(':') + copy.chapters[i].title);
+            if (t == 1)
+                std::reverse(seen[t].begin(), seen[t].end());
+        });
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    const QStringList expected = {QStringLiteral("a:A"), QStringLiteral("b:B"), QStringLiteral("c:C"), QStringLiteral("a:A")};
+    EXPECT_EQ(seen[0], expected);
+    EXPECT_EQ(seen[1], expected);
+    EXPECT_TRUE(document.chapters.isCounted()) << "every copy shares what was found";
+    EXPECT_EQ(document.chapters.size(), 4);
+    EXPECT_EQ(document.chapters[1].scope, LocatorScope::spine(QStringLiteral("b")));
+    EXPECT_EQ(document.chapters[2].body, QStringLiteral("<h1>C</h1>"));
+    EXPECT_EQ(document.chapters[2].sourceBaseOffset, QByteArrayView("<html><body>").size());
+    EXPECT_EQ(document, copies[0]);
 }
