@@ -95,7 +95,7 @@ TEST(FFVideoView, HdrPicturesMatchTheCpuToneMapping)
     Stage stage(64, 64);
     const Frame frame = decode(QStringLiteral("hdr10_patches.mkv"), 0);
     ASSERT_TRUE(frame.picture);
-    ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
+    ASSERT_EQ(frame.picture->format, FF_PIXFMT_YUV420P10);
     auto mapper = HDRMetalToneMapper::create();
     const auto table = mapper->lookupTable(frame.color, 10);
     stage.picture->enqueue({frame.picture, 0, -1, table});
