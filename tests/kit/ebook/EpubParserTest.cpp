@@ -297,6 +297,7 @@ TEST_F(EpubParserTest, ABookOfManyChaptersOpensWithOnlyItsFirstChapterRead)
     EXPECT_FALSE(opened.chapters.isCounted()) << "opening went through the whole spine";
     EXPECT_EQ(opened.chapters.first().title, QStringLiteral("Chapter 0"));
     opened.fillTocProgress();
+    EXPECT_FALSE(opened.chapters.isCounted()) << "the contents' progress waits for the first reader";
     const EbookDocument &document = opened;
     ASSERT_EQ(document.chapters.size(), kChapters);
     ASSERT_EQ(document.toc.size(), kChapters) << "the contents are there without reading the chapters";
