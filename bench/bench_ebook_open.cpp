@@ -91,19 +91,18 @@ const QString &bookPath(int chapters)
 
 void openToFirstChapterText(benchmark::State &state, const QString &path)
 {
-    qsizetype chapters = 0;
     qsizetype characters = 0;
     czk::EbookDocument last;
     for (auto _ : state) {
         czk::EbookDocument document = czk::EpubParser().parse(path, QStringLiteral("测量之书.epub"));
         const czk::EbookChapter &first = document.chapters.first();
         const czk::ExtractedText text = czk::HTMLTextExtractor::extract(first.body, first.sourceBaseOffset);
-        chapters = document.chapters.size();
         characters = text.text.size();
         benchmark::DoNotOptimize(characters);
         last = std::move(document);
     }
-    state.counters["chapters"] = double(chapters);
+    // Counted outside the measure: the chapters after the first are found when first counted.
+    state.counters["chapters"] = double(last.chapters.size());
     state.counters["resources"] = double(last.resources.knownKeyCount());
     state.counters["first_chapter_chars"] = double(characters);
     state.counters["file_MB"] = double(QFile(path).size()) / 1e6;
