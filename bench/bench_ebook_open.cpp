@@ -5,8 +5,7 @@
 // chapters and 66 images, and books of 10 and of 1,000 chapters (opening should not grow with
 // the chapters). The command line's `unzip -p` plus `xmllint` follows as a second reference
 // (its start-up is most of what it measures). Run: build with -DQUORVEL_BUILD_BENCH=ON, then
-// bench/bench_ebook_open (needs
-// Debian's unzip and libxml2-utils for the command-line line).
+// bench/bench_ebook_open (needs Debian's unzip and libxml2-utils for the command-line line).
 #include "CoreZarnKit/ebook/EpubParser.h"
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 #include "ZipBuilder.h"
