@@ -577,43 +577,53 @@ struct SpineChapter {
 };
 
 // The chapters after the first, found in the package when the book is first counted (or its
-// contents made): the package's document is kept until then, and let go once they are found.
-// Shared by every copy of the document; the lock serialises the finding.
+// contents made): the package (its document, or its bytes when opening only scanned them) is
+// kept until then, and let go once they are found. Shared by every copy of the document; the
+// lock serialises the finding.
 class PackageRest {
 public:
-    PackageRest(std::shared_ptr<EpubSource> source, std::shared_ptr<const XmlDocument> opf, QString opfDirectory,
-                SpineChapter first, qsizetype firstPosition)
-        : m_source(std::move(source)), m_opf(std::move(opf)), m_opfDirectory(std::move(opfDirectory)),
-          m_first(std::move(first)), m_firstPosition(firstPosition)
+    PackageRest(std::shared_ptr<EpubSource> source, std::shared_ptr<const XmlDocument> opf, QByteArray opfBytes,
+                QString opfDirectory, SpineChapter first, qsizetype firstPosition)
+        : m_source(std::move(source)), m_opf(std::move(opf)), m_opfBytes(std::move(opfBytes)),
+          m_opfDirectory(std::move(opfDirectory)), m_first(std::move(first)), m_firstPosition(firstPosition)
     {
     }
 
     // Every chapter, the first one first: the readable spine items after it whose entries
-    // are there.
+    // are there. A package whose rest does not read leaves the first chapter alone.
     const std::vector<SpineChapter> &chapters()
     {
         const std::lock_guard lock(m_mutex);
         if (m_chapters)
             return *m_chapters;
-        const EpubParser::Package package = EpubParser::parsePackage(*m_opf);
         std::vector<SpineChapter> found{m_first};
-        found.reserve(size_t(package.spine.size()));
-        for (qsizetype n = m_firstPosition + 1; n < package.spine.size(); ++n) {
-            const auto item = package.manifest.constFind(package.spine[n]);
-            if (item == package.manifest.constEnd() || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
-                continue;
-            QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
-            if (m_source->archive->contains(fullPath))
-                found.push_back({package.spine[n], item->href, std::move(fullPath)});
+        if (!m_opf)
+            m_opf = XmlDocument::fromDecodedBytes(m_opfBytes);
+        if (m_opf) {
+            try {
+                const EpubParser::Package package = EpubParser::parsePackage(*m_opf);
+                found.reserve(size_t(package.spine.size()));
+                for (qsizetype n = m_firstPosition + 1; n < package.spine.size(); ++n) {
+                    const auto item = package.manifest.constFind(package.spine[n]);
+                    if (item == package.manifest.constEnd() || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+                        continue;
+                    QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
+                    if (m_source->archive->contains(fullPath))
+                        found.push_back({package.spine[n], item->href, std::move(fullPath)});
+                }
+            } catch (const EbookParseError &) {
+            }
         }
         m_chapters = std::move(found);
         m_opf.reset();
+        m_opfBytes.clear();
         return *m_chapters;
     }
 
 private:
     const std::shared_ptr<EpubSource> m_source;
     std::shared_ptr<const XmlDocument> m_opf;
+    QByteArray m_opfBytes;
     const QString m_opfDirectory;
     const SpineChapter m_first;
     // The first chapter's place among the spine's item references that name an item.
@@ -696,6 +706,247 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
                         LocatorScope::spine(item.idref), body.offset);
 }
 
+// What opening takes from the package: its texts, its contents files and cover, and the first
+// chapter that reads (with its place among the spine's item references).
+struct Opening {
+    std::optional<QString> title;
+    std::optional<QString> author;
+    PackageFiles files;
+    std::optional<EpubParser::ManifestItem> ncx;
+    SpineChapter firstItem;
+    EbookChapter first;
+    qsizetype position = 0;
+};
+
+// The package read whole (its document built): what opening takes from it. Throws as the
+// package's parse does.
+Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive::Budget *budget, const QString &opfDirectory)
+{
+    const PackageElements elements = packageElements(opf);
+    qsizetype position = -1;
+    for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
+        const QString id = idref(itemref);
+        if (id.isEmpty())
+            continue;
+        ++position;
+        const std::optional<EpubParser::ManifestItem> item = findItem(elements.items, id);
+        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+            continue;
+        const QString fullPath = EpubParser::resolve(item->href, opfDirectory);
+        const auto text = optionalText(archive, fullPath, budget);
+        if (!text)
+            continue;
+        const SpineChapter chapter{id, item->href, fullPath};
+        const std::optional<QString> ncxId = elements.spine.attribute(QByteArrayView("toc"));
+        return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), packageFiles(elements),
+                       ncxId ? findItem(elements.items, *ncxId) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
+    }
+    if (position < 0)
+        throw EbookParseError::corrupted(kEmptySpine);
+    throw EbookParseError::empty();
+}
+
+bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
+bool containsIgnoringAsciiCase(QByteArrayView text, QByteArrayView part)
+{
+    for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
+        if (equalsIgnoringAsciiCase(text.sliced(i, part.size()), part))
+            return true;
+    }
+    return false;
+}
+
+// The package scanned up to the first spine item that names an HTML chapter whose entry is
+// there: what opening takes from it, gathered by the rules of packageElements() and
+// packageFiles() without the document being built. Items are kept as UTF-8 in one buffer.
+class OpeningScan : public XmlEvents {
+public:
+    OpeningScan(const ZipArchive &archive, const QString &opfDirectory) : m_archive(archive), m_opfDirectory(opfDirectory) {}
+
+    bool start(QByteArrayView name, const Attributes &attributes) override
+    {
+        const Kind parent = m_open.empty() ? Kind::other : m_open.back();
+        Kind kind = Kind::other;
+        if (name == "metadata") {
+            kind = Kind::metadata;
+        } else if (name == "manifest") {
+            kind = Kind::manifest;
+        } else if (name == "item" && parent == Kind::manifest) {
+            Item item;
+            item.id = keep(attributes.value("id"));
+            item.href = keep(attributes.value("href"));
+            item.mediaType = keep(attributes.value("media-type"));
+            item.properties = keep(attributes.value("properties"));
+            m_items.push_back(item);
+        } else if (name == "meta" && parent == Kind::metadata) {
+            if (attributes.value("name").value_or(QByteArray()) == "cover")
+                m_coverId = attributes.value("content");
+        } else if (name == "title" && m_metadata > 0 && !m_title) {
+            m_title.emplace();
+            m_titleDepth = m_open.size() + 1;
+        } else if (name == "creator" && m_metadata > 0 && !m_creator) {
+            m_creator.emplace();
+            m_creatorDepth = m_open.size() + 1;
+        } else if (name == "spine" && !m_spineSeen) {
+            m_spineSeen = true;
+            m_spineDepth = m_open.size() + 1;
+            m_ncxId = attributes.value("toc");
+        } else if (name == "itemref" && m_spineDepth > 0) {
+            if (!spineItem(attributes.value("idref").value_or(QByteArray())))
+                return false;
+        }
+        if (kind == Kind::metadata)
+            ++m_metadata;
+        m_open.push_back(kind);
+        return true;
+    }
+
+    void end() override
+    {
+        const size_t depth = m_open.size();
+        if (m_open.back() == Kind::metadata)
+            --m_metadata;
+        if (depth == m_titleDepth)
+            m_titleDepth = 0;
+        if (depth == m_creatorDepth)
+            m_creatorDepth = 0;
+        if (depth == m_spineDepth)
+            m_spineDepth = 0;
+        m_open.pop_back();
+    }
+
+    void text(QByteArrayView utf8) override
+    {
+        if (m_titleDepth)
+            m_title->append(utf8);
+        if (m_creatorDepth)
+            m_creator->append(utf8);
+    }
+
+    // After a scan that stopped at the chapter: what opening takes, its first chapter read
+    // from `text`.
+    Opening opening(const std::optional<QString> &text) const
+    {
+        const auto nonEmpty = [](const std::optional<QByteArray> &bytes) -> std::optional<QString> {
+            if (!bytes)
+                return std::nullopt;
+            const QString trimmed = QString::fromUtf8(*bytes).trimmed();
+            return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+        };
+        return Opening{nonEmpty(m_title), nonEmpty(m_creator), files(), m_ncxId ? find(*m_ncxId) : std::nullopt, *m_chapter,
+                       readChapter(*m_chapter, 1, text), m_position};
+    }
+    const SpineChapter &chapter() const { return *m_chapter; }
+
+private:
+    enum class Kind : unsigned char { other, metadata, manifest };
+    struct Span {
+        qsizetype start = 0, size = 0;
+    };
+    struct Item {
+        Span id, href, mediaType, properties;
+    };
+
+    Span keep(const std::optional<QByteArray> &value)
+    {
+        if (!value)
+            return {};
+        const Span span{m_buffer.size(), value->size()};
+        m_buffer.append(*value);
+        return span;
+    }
+    QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
+    bool valid(const Item &item) const { return item.id.size > 0 && item.href.size > 0; }
+
+    EpubParser::ManifestItem manifestItem(const Item &item) const
+    {
+        const QString rawHref = QString::fromUtf8(bytes(item.href));
+        return {QString::fromUtf8(bytes(item.id)),
+                EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref)),
+                QString::fromUtf8(bytes(item.mediaType))};
+    }
+    // As findItem(): of the items with this id, the last the manifest holds.
+    std::optional<EpubParser::ManifestItem> find(QByteArrayView id) const
+    {
+        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+            if (valid(*it) && bytes(it->id) == id)
+                return manifestItem(*it);
+        }
+        return std::nullopt;
+    }
+    // As packageFiles().
+    PackageFiles files() const
+    {
+        PackageFiles found;
+        bool coverImageProperty = false;
+        for (const Item &item : m_items) {
+            if (!valid(item) || item.properties.size == 0)
+                continue;
+            bool nav = false, coverImage = false;
+            for (const QByteArray &name : bytes(item.properties).toByteArray().split(' ')) {
+                nav = nav || name == "nav";
+                coverImage = coverImage || name == "cover-image";
+            }
+            if (nav)
+                found.navHref = manifestItem(item).href;
+            if (coverImage) {
+                found.coverHref = manifestItem(item).href;
+                coverImageProperty = true;
+            }
+        }
+        if (coverImageProperty)
+            return found;
+        if (m_coverId) {
+            if (const auto item = find(*m_coverId)) {
+                found.coverHref = item->href;
+                return found;
+            }
+        }
+        for (const Item &item : m_items) {
+            const QByteArrayView mediaType = bytes(item.mediaType);
+            if (valid(item) && mediaType.size() >= 6 && equalsIgnoringAsciiCase(mediaType.first(6), "image/")
+                && containsIgnoringAsciiCase(bytes(item.id), "cover")) {
+                found.coverHref = manifestItem(item).href;
+                break;
+            }
+        }
+        return found;
+    }
+    // An item reference of the spine: false once it names a chapter whose entry is there.
+    bool spineItem(const QByteArray &id)
+    {
+        if (id.isEmpty())
+            return true;
+        ++m_position;
+        const std::optional<EpubParser::ManifestItem> item = find(id);
+        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+            return true;
+        QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
+        if (!m_archive.contains(fullPath))
+            return true;
+        m_chapter = SpineChapter{item->id, item->href, std::move(fullPath)};
+        return false;
+    }
+
+    const ZipArchive &m_archive;
+    const QString m_opfDirectory;
+    std::vector<Kind> m_open;
+    int m_metadata = 0;
+    QByteArray m_buffer;
+    std::vector<Item> m_items;
+    std::optional<QByteArray> m_coverId;
+    std::optional<QByteArray> m_title, m_creator;
+    size_t m_titleDepth = 0, m_creatorDepth = 0, m_spineDepth = 0;
+    bool m_spineSeen = false;
+    std::optional<QByteArray> m_ncxId;
+    qsizetype m_position = -1;
+    std::optional<SpineChapter> m_chapter;
+};
+
 EbookChapter placeholder(const QString &idref)
 {
     return EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0);
@@ -705,9 +956,9 @@ EbookChapter placeholder(const QString &idref)
 
 EbookDocument EpubParser::parse(const QString &path, const QString &fileName) const
 {
-    // Opening reads the container, the package's metadata, the first chapter that can be read,
-    // the contents file and the cover. The package's other chapters are found when the book is
-    // first counted or its contents made, and read (as are the images) when first asked for,
+    // Opening reads the container, the package up to the first chapter that can be read, that
+    // chapter, the contents file and the cover. The package's other chapters are found when the
+    // book is first counted or its contents made, and read (as are the images) when first asked for,
     // from the file mapped for as long as any part of the document needs it.
     const auto source = std::make_shared<EpubSource>(path);
     if (!source->file.isOpen())
@@ -718,41 +969,28 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     ZipArchive::Budget *budget = &*source->budget;
     const QString rootfile = rootfilePath(archive, budget);
     const QString opfDirectory = folderOf(rootfile);
-    const std::shared_ptr<const XmlDocument> opf = XmlDocument::fromDecodedBytes(archive.data(rootfile, budget));
-    if (!opf)
-        throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
-    const PackageElements elements = packageElements(*opf);
-    const PackageFiles files = packageFiles(elements);
-
-    // The first chapter is the first spine item that reads as HTML; the items after it count
-    // when their entries are there (found later, by PackageRest).
-    std::optional<EbookChapter> first;
-    std::optional<SpineChapter> firstItem;
-    qsizetype position = -1;
-    for (const XmlNode &itemref : spineRefs(*opf, elements.spine)) {
-        const QString id = idref(itemref);
-        if (id.isEmpty())
-            continue;
-        ++position;
-        const std::optional<ManifestItem> item = findItem(elements.items, id);
-        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
-            continue;
-        const QString fullPath = resolve(item->href, opfDirectory);
-        const auto text = optionalText(archive, fullPath, budget);
-        if (!text)
-            continue;
-        firstItem = SpineChapter{id, item->href, fullPath};
-        first = readChapter(*firstItem, 1, text);
-        break;
+    // The package is scanned up to its first chapter; one that the scan cannot settle (no
+    // chapter there that reads, a DTD, damage) is read whole, which also gives its errors.
+    const QByteArray opfBytes = archive.data(rootfile, budget);
+    std::optional<Opening> opened;
+    std::shared_ptr<const XmlDocument> opf;
+    OpeningScan scan(archive, opfDirectory);
+    if (XmlDocument::scanDecodedBytes(opfBytes, scan) == XmlDocument::Scan::stopped) {
+        if (const auto text = optionalText(archive, scan.chapter().fullPath, budget))
+            opened = scan.opening(text);
     }
-    if (position < 0)
-        throw EbookParseError::corrupted(kEmptySpine);
-    if (!first)
-        throw EbookParseError::empty();
-    const auto rest = std::make_shared<PackageRest>(source, opf, opfDirectory, *firstItem, position);
+    if (!opened) {
+        opf = XmlDocument::fromDecodedBytes(opfBytes);
+        if (!opf)
+            throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
+        opened = openWhole(*opf, archive, budget, opfDirectory);
+    }
+    const SpineChapter firstItem = opened->firstItem;
+    const auto rest = std::make_shared<PackageRest>(source, opf, opf ? QByteArray() : opfBytes, opfDirectory, firstItem,
+                                                    opened->position);
     EbookChapterList chapters = EbookChapterList::deferred(
-        {placeholder(firstItem->idref)},
-        [source, rest, first = std::move(*first)](qsizetype index) {
+        {placeholder(firstItem.idref)},
+        [source, rest, first = opened->first](qsizetype index) {
             if (index == 0)
                 return first;
             const SpineChapter &item = rest->chapters()[size_t(index)];
@@ -772,24 +1010,22 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     // book as the package does; its entries are made when the contents are first counted or
     // read. The NCX is read now when there is no navigation document to read.
     ContentsSource contents{source, rest, chapters, opfDirectory, std::nullopt, std::nullopt};
-    if (files.navHref) {
-        const QString navPath = resolve(*files.navHref, opfDirectory);
+    if (opened->files.navHref) {
+        const QString navPath = resolve(*opened->files.navHref, opfDirectory);
         if (auto bytes = optionalData(archive, navPath, budget))
             contents.nav = ContentsFile{navPath, std::move(bytes)};
     }
-    const std::optional<QString> ncxId =
-        elements.spine.isNull() ? std::nullopt : elements.spine.attribute(QByteArrayView("toc"));
-    if (const std::optional<ManifestItem> ncx = ncxId ? findItem(elements.items, *ncxId) : std::nullopt) {
-        const QString ncxPath = resolve(ncx->href, opfDirectory);
+    if (opened->ncx) {
+        const QString ncxPath = resolve(opened->ncx->href, opfDirectory);
         contents.ncx = ContentsFile{ncxPath, contents.nav ? std::nullopt : optionalData(archive, ncxPath, budget)};
     }
     EbookTocList toc = EbookTocList::deferred([contents = std::move(contents)] { return contents.build(); });
 
     std::optional<QByteArray> cover;
-    if (files.coverHref)
-        cover = optionalData(archive, resolve(*files.coverHref, opfDirectory), budget);
+    if (opened->files.coverHref)
+        cover = optionalData(archive, resolve(*opened->files.coverHref, opfDirectory), budget);
 
-    QString title = nonEmptyText(elements.title).value_or(QString());
+    QString title = opened->title.value_or(QString());
     if (title.isEmpty())
         title = BookPath::withoutExtension(fileName);
     if (title.isEmpty())
@@ -821,7 +1057,7 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     });
 
     EbookDocument document;
-    document.metadata = EbookMetadata(title, nonEmptyText(elements.creator), cover, EbookFormat::epub);
+    document.metadata = EbookMetadata(title, opened->author, cover, EbookFormat::epub);
     document.chapters = std::move(chapters);
     document.toc = std::move(toc);
     document.resources = std::move(resources);

@@ -361,6 +361,21 @@ TEST_F(EpubParserTest, ThePackageGivesWhatItsElementsSayWhereverTheyNest)
         EXPECT_EQ(parsed.spine, expected.spine) << text.toStdString();
         EXPECT_EQ(parsed.coverHref, expected.cover) << text.toStdString();
         EXPECT_EQ(parsed.manifest.size(), 2) << "an item below another element is not the manifest's";
+        // Opening scans the package only up to its first chapter, by the same rules.
+        const EbookDocument opened = parse({ebooktest::stored("META-INF/container.xml", kContainer), ebooktest::stored("content.opf", text),
+                                            ebooktest::stored("a.xhtml", "<html><body><h1>A</h1></body></html>"),
+                                            ebooktest::stored("b.xhtml", "<html><body><h1>B</h1></body></html>"),
+                                            ebooktest::stored("i/c.png", "png")});
+        EXPECT_EQ(opened.metadata.title, expected.title.value_or(QStringLiteral("Hand Made"))) << text.toStdString();
+        EXPECT_EQ(opened.metadata.coverImageData.has_value(), expected.cover.has_value()) << text.toStdString();
+        QStringList chapters;
+        for (const QString &id : parsed.spine) {
+            if (parsed.manifest.contains(id))
+                chapters.append(id);
+        }
+        EXPECT_EQ(opened.chapters[0].id, chapters.value(0)) << text.toStdString();
+        EXPECT_FALSE(opened.chapters.isCounted());
+        EXPECT_EQ(opened.chapters.size(), chapters.size()) << text.toStdString();
     }
 }
 
@@ -390,7 +405,7 @@ TEST_F(EpubParserTest, TheSpineAfterTheFirstChapterIsFoundWhenTheBookIsFirstCoun
     // Before the first chapter an item counts only if it reads; after it, if its entry is there.
     const char *manifest = R"(<item id="gone" href="gone.xhtml" media-type="application/xhtml+xml"/>)"
                            R"(<item id="pic" href="p.png" media-type="image/png"/>)"
-                           R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="a" href="a&amp;1.xhtml" media-type="application/xhtml+xml"/>)"
                            R"(<item id="b" href="old-b.xhtml" media-type="application/xhtml+xml"/>)"
                            R"(<item id="lost" href="lost.xhtml" media-type="application/xhtml+xml"/>)"
                            R"(<item id="b" href="b%20two.xhtml" media-type="application/xhtml+xml"/>)"
@@ -399,12 +414,12 @@ TEST_F(EpubParserTest, TheSpineAfterTheFirstChapterIsFoundWhenTheBookIsFirstCoun
                         R"(<itemref idref="a"/><itemref idref="lost"/><itemref idref="pic"/><itemref idref="b"/><itemref idref="c"/><itemref idref="a"/>)";
     const auto chapter = [](const char *title) { return QByteArray("<html><body><h1>") + title + "</h1></body></html>"; };
     const std::vector<ebooktest::ZipEntryLayout> entries = {
-        stored("META-INF/container.xml", kContainer), stored("content.opf", opf(manifest, spine, "<dc:title>Rest</dc:title>")),
-        stored("p.png", "png"), stored("a.xhtml", chapter("A")), stored("old-b.xhtml", chapter("Old B")),
+        stored("META-INF/container.xml", kContainer), stored("content.opf", opf(manifest, spine, "<dc:title>Rest &amp; <![CDATA[more]]></dc:title>")),
+        stored("p.png", "png"), stored("a&1.xhtml", chapter("A")), stored("old-b.xhtml", chapter("Old B")),
         stored("b two.xhtml", chapter("B")), stored("c.xhtml", chapter("C"))};
 
     const EbookDocument document = parse(entries);
-    EXPECT_EQ(document.metadata.title, QStringLiteral("Rest"));
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Rest & more"));
     EXPECT_FALSE(document.chapters.isCounted());
     EXPECT_EQ(document.chapters[0].title, QStringLiteral("A"));
     EXPECT_FALSE(document.chapters.isCounted()) << "the first chapter is known without the rest";
@@ -432,4 +447,25 @@ TEST_F(EpubParserTest, TheSpineAfterTheFirstChapterIsFoundWhenTheBookIsFirstCoun
     EXPECT_EQ(document.chapters[2].body, QStringLiteral("<h1>C</h1>"));
     EXPECT_EQ(document.chapters[2].sourceBaseOffset, QByteArrayView("<html><body>").size());
     EXPECT_EQ(document, copies[0]);
+}
+
+TEST_F(EpubParserTest, APackageDamagedAfterItsFirstChapterOpensWithThatChapterAlone)
+{
+    using ebooktest::stored;
+    // Opening reads the package only up to its first chapter; the damage is found when the
+    // book is counted, and the chapters it hides are left out.
+    const QByteArray package = opf(R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="b" href="b.xhtml" media-type="application/xhtml+xml"/>)",
+                                   R"(<itemref idref="a"/><itemref idref="b"/>)", "<dc:title>Torn</dc:title>")
+                                   .replace("</spine>", "</spin>");
+    const EbookDocument document = parse({stored("META-INF/container.xml", kContainer), stored("content.opf", package),
+                                          stored("a.xhtml", "<html><body><h1>A</h1></body></html>"),
+                                          stored("b.xhtml", "<html><body><h1>B</h1></body></html>")});
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Torn"));
+    EXPECT_EQ(document.chapters.size(), 1);
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("A"));
+    // Damage before the first chapter fails the book as before.
+    const QByteArray early = QByteArray(package).replace("<manifest>", "<manifest><item id=\"x\"></manifest>");
+    EXPECT_EQ(failure(ebooktest::buildZip({stored("META-INF/container.xml", kContainer), stored("content.opf", early),
+                                           stored("a.xhtml", "<html><body><h1>A</h1></body></html>")})),
+              QStringLiteral("OPF 不是合法 XML：content.opf"));
 }
