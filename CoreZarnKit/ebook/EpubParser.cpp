@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -777,10 +778,10 @@ public:
             kind = Kind::manifest;
         } else if (name == "item" && parent == Kind::manifest) {
             Item item;
-            item.id = keep(attributes.value("id"));
-            item.href = keep(attributes.value("href"));
-            item.mediaType = keep(attributes.value("media-type"));
-            item.properties = keep(attributes.value("properties"));
+            item.id = keep(attributes, "id");
+            item.href = keep(attributes, "href");
+            item.mediaType = keep(attributes, "media-type");
+            item.properties = keep(attributes, "properties");
             m_items.push_back(item);
         } else if (name == "meta" && parent == Kind::metadata) {
             if (attributes.value("name").value_or(QByteArray()) == "cover")
@@ -851,13 +852,14 @@ private:
         Span id, href, mediaType, properties;
     };
 
-    Span keep(const std::optional<QByteArray> &value)
+    Span keep(const Attributes &attributes, QByteArrayView name)
     {
-        if (!value)
+        const qsizetype start = m_buffer.size();
+        if (m_buffer.capacity() - start < 1024)
+            m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
+        if (!attributes.appendValue(name, m_buffer))
             return {};
-        const Span span{m_buffer.size(), value->size()};
-        m_buffer.append(*value);
-        return span;
+        return Span{start, m_buffer.size() - start};
     }
     QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
     bool valid(const Item &item) const { return item.id.size > 0 && item.href.size > 0; }

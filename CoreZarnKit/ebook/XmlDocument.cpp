@@ -265,25 +265,43 @@ XmlDocument::Scan scanBytes(const QByteArray &bytes, bool forceUtf8, XmlEvents &
 
 } // namespace
 
-std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) const
+const unsigned char **XmlEvents::Attributes::find(QByteArrayView name) const
 {
     for (int i = 0; i < m_count; ++i) {
         const unsigned char **attribute = m_values + size_t(i) * 5;
         const QByteArrayView local = view(attribute[0]);
-        const QByteArrayView prefix = view(attribute[1]);
-        const bool same = prefix.isEmpty() ? name == local
-                                           : name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix)
-                && name[prefix.size()] == ':' && name.endsWith(local);
-        if (!same)
+        if (!name.endsWith(local))
             continue;
-        // Without entity substitution the parser hands an ampersand on as "&#38;" (every other
-        // reference a document without a DTD may hold is already replaced).
-        QByteArray value(reinterpret_cast<const char *>(attribute[3]), attribute[4] - attribute[3]);
-        if (value.contains('&'))
-            value.replace("&#38;", "&");
-        return value;
+        const QByteArrayView prefix = view(attribute[1]);
+        if (prefix.isEmpty() ? name.size() == local.size()
+                             : name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix) && name[prefix.size()] == ':')
+            return attribute;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+bool XmlEvents::Attributes::appendValue(QByteArrayView name, QByteArray &to) const
+{
+    const unsigned char **attribute = find(name);
+    if (!attribute)
+        return false;
+    const QByteArrayView value(reinterpret_cast<const char *>(attribute[3]), attribute[4] - attribute[3]);
+    // Without entity substitution the parser hands an ampersand on as "&#38;" (every other
+    // reference a document without a DTD may hold is already replaced).
+    if (!value.contains('&')) {
+        to.append(value);
+        return true;
+    }
+    to.append(value.toByteArray().replace("&#38;", "&"));
+    return true;
+}
+
+std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) const
+{
+    QByteArray value;
+    if (!appendValue(name, value))
+        return std::nullopt;
+    return value;
 }
 
 XmlDocument::Scan XmlDocument::scanDecodedBytes(const QByteArray &bytes, XmlEvents &events)

@@ -67,8 +67,12 @@ public:
         // The value of the attribute whose qualified name is exactly `name`, as
         // XmlNode::attribute() gives it.
         std::optional<QByteArray> value(QByteArrayView name) const;
+        // The same value appended to `to`; false (and nothing appended) when there is none.
+        bool appendValue(QByteArrayView name, QByteArray &to) const;
 
     private:
+        // The attribute's five libxml2 fields (local name, prefix, URI, value, value's end).
+        const unsigned char **find(QByteArrayView name) const;
         const unsigned char **m_values;
         int m_count;
     };
