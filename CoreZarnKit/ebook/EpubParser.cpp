@@ -246,79 +246,157 @@ std::optional<QString> nonEmptyText(const XmlNode &node)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-// An item as the manifest holds it; none without an id or an href.
-std::optional<EpubParser::ManifestItem> manifestItem(const XmlNode &item)
+bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 {
-    const QString id = item.attribute(QByteArrayView("id")).value_or(QString());
-    const QString rawHref = item.attribute(QByteArrayView("href")).value_or(QString());
-    if (id.isEmpty() || rawHref.isEmpty())
-        return std::nullopt;
-    const QString href = EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref));
-    return EpubParser::ManifestItem{id, href, item.attribute(QByteArrayView("media-type")).value_or(QString())};
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
-// The item the manifest holds under an id: of the items with that id, the last one it holds.
-std::optional<EpubParser::ManifestItem> findItem(const QList<XmlNode> &items, const QString &id)
+bool containsIgnoringAsciiCase(QByteArrayView text, QByteArrayView part)
 {
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
-        if (items[i].attribute(QByteArrayView("id")) != id)
-            continue;
-        if (auto item = manifestItem(items[i]))
-            return item;
+    for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
+        if (equalsIgnoringAsciiCase(text.sliced(i, part.size()), part))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-// The navigation document and the cover: the last held item whose properties name them, else
-// for the cover the last cover meta's item, else the first image item whose id says cover.
+// The navigation document and the cover the package names.
 struct PackageFiles {
     std::optional<QString> navHref;
     std::optional<QString> coverHref;
 };
 
-PackageFiles packageFiles(const PackageElements &elements)
+// The manifest's items (their attributes as UTF-8, kept in one buffer) and the last cover meta's
+// content, with the rules that pick from them: the manifest holds an item with an id and an href,
+// a later item of an id replacing an earlier one; the navigation document and the cover are the
+// last held items whose properties name them, else the cover is the item of the cover meta,
+// else the first held image item whose id says cover.
+class PackageItems {
+public:
+    // `append(name, to)` appends the value of the item's attribute `name` to `to`, or answers
+    // false when the item has none.
+    template<typename Append>
+    void add(const Append &append)
+    {
+        Item item;
+        item.id = keep(append, "id");
+        item.href = keep(append, "href");
+        item.mediaType = keep(append, "media-type");
+        item.properties = keep(append, "properties");
+        m_items.push_back(item);
+    }
+    void setCoverId(std::optional<QByteArray> id) { m_coverId = std::move(id); }
+
+    // The item the manifest holds under an id.
+    std::optional<EpubParser::ManifestItem> find(QByteArrayView id) const
+    {
+        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+            if (held(*it) && bytes(it->id) == id)
+                return manifestItem(*it);
+        }
+        return std::nullopt;
+    }
+    // Every item the manifest holds, in document order (later items of an id included).
+    QList<EpubParser::ManifestItem> held() const
+    {
+        QList<EpubParser::ManifestItem> items;
+        items.reserve(qsizetype(m_items.size()));
+        for (const Item &item : m_items) {
+            if (held(item))
+                items.append(manifestItem(item));
+        }
+        return items;
+    }
+    PackageFiles files() const
+    {
+        PackageFiles found;
+        bool coverImageProperty = false;
+        for (const Item &item : m_items) {
+            if (!held(item) || item.properties.size == 0)
+                continue;
+            bool nav = false, coverImage = false;
+            for (const QByteArray &name : bytes(item.properties).toByteArray().split(' ')) {
+                nav = nav || name == "nav";
+                coverImage = coverImage || name == "cover-image";
+            }
+            if (nav)
+                found.navHref = manifestItem(item).href;
+            if (coverImage) {
+                found.coverHref = manifestItem(item).href;
+                coverImageProperty = true;
+            }
+        }
+        if (coverImageProperty)
+            return found;
+        if (m_coverId) {
+            if (const auto item = find(*m_coverId)) {
+                found.coverHref = item->href;
+                return found;
+            }
+        }
+        for (const Item &item : m_items) {
+            const QByteArrayView mediaType = bytes(item.mediaType);
+            if (held(item) && mediaType.size() >= 6 && equalsIgnoringAsciiCase(mediaType.first(6), "image/")
+                && containsIgnoringAsciiCase(bytes(item.id), "cover")) {
+                found.coverHref = manifestItem(item).href;
+                break;
+            }
+        }
+        return found;
+    }
+
+private:
+    struct Span {
+        qsizetype start = 0, size = 0;
+    };
+    struct Item {
+        Span id, href, mediaType, properties;
+    };
+
+    template<typename Append>
+    Span keep(const Append &append, QByteArrayView name)
+    {
+        const qsizetype start = m_buffer.size();
+        if (m_buffer.capacity() - start < 1024)
+            m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
+        if (!append(name, m_buffer))
+            return {};
+        return Span{start, m_buffer.size() - start};
+    }
+    QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
+    static bool held(const Item &item) { return item.id.size > 0 && item.href.size > 0; }
+    EpubParser::ManifestItem manifestItem(const Item &item) const
+    {
+        const QString rawHref = QString::fromUtf8(bytes(item.href));
+        return {QString::fromUtf8(bytes(item.id)),
+                EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref)),
+                QString::fromUtf8(bytes(item.mediaType))};
+    }
+
+    QByteArray m_buffer;
+    std::vector<Item> m_items;
+    std::optional<QByteArray> m_coverId;
+};
+
+// The items and cover meta of a package's document.
+PackageItems packageItems(const PackageElements &elements)
 {
-    PackageFiles files;
-    bool coverImageProperty = false;
+    PackageItems items;
     for (const XmlNode &node : elements.items) {
-        const std::optional<QString> properties = node.attribute(QByteArrayView("properties"));
-        if (!properties)
-            continue;
-        const std::optional<EpubParser::ManifestItem> item = manifestItem(node);
-        if (!item)
-            continue;
-        const QStringList names = properties->split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (names.contains(QStringLiteral("nav")))
-            files.navHref = item->href;
-        if (names.contains(QStringLiteral("cover-image"))) {
-            files.coverHref = item->href;
-            coverImageProperty = true;
-        }
+        items.add([&node](QByteArrayView name, QByteArray &to) {
+            const std::optional<QString> value = node.attribute(name);
+            if (value)
+                to.append(value->toUtf8());
+            return value.has_value();
+        });
     }
-    if (coverImageProperty)
-        return files;
-    std::optional<QString> coverId;
     for (const XmlNode &meta : elements.metas) {
-        if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover"))
-            coverId = meta.attribute(QByteArrayView("content"));
-    }
-    if (coverId) {
-        if (const auto item = findItem(elements.items, *coverId)) {
-            files.coverHref = item->href;
-            return files;
+        if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover")) {
+            const std::optional<QString> content = meta.attribute(QByteArrayView("content"));
+            items.setCoverId(content ? std::optional<QByteArray>(content->toUtf8()) : std::nullopt);
         }
     }
-    for (const XmlNode &node : elements.items) {
-        // The media type first: most items are no image, and their href need not be read.
-        if (!node.attribute(QByteArrayView("media-type")).value_or(QString()).toLower().startsWith(QStringLiteral("image/")))
-            continue;
-        const std::optional<EpubParser::ManifestItem> item = manifestItem(node);
-        if (item && item->id.toLower().contains(QStringLiteral("cover"))) {
-            files.coverHref = item->href;
-            break;
-        }
-    }
-    return files;
+    return items;
 }
 
 // The itemref elements anywhere in the spine, in document order.
@@ -351,12 +429,12 @@ EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
     Package package;
     package.title = nonEmptyText(elements.title);
     package.author = nonEmptyText(elements.creator);
-    package.manifest.reserve(elements.items.size());
-    for (const XmlNode &node : elements.items) {
-        if (auto item = manifestItem(node))
-            package.manifest.insert(item->id, *item);
-    }
-    const PackageFiles files = packageFiles(elements);
+    const PackageItems items = packageItems(elements);
+    const QList<ManifestItem> held = items.held();
+    package.manifest.reserve(held.size());
+    for (const ManifestItem &item : held)
+        package.manifest.insert(item.id, item);
+    const PackageFiles files = items.files();
     package.navHref = files.navHref;
     package.coverHref = files.coverHref;
     if (!elements.spine.isNull()) {
@@ -724,13 +802,14 @@ struct Opening {
 Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive::Budget *budget, const QString &opfDirectory)
 {
     const PackageElements elements = packageElements(opf);
+    const PackageItems items = packageItems(elements);
     qsizetype position = -1;
     for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
         const QString id = idref(itemref);
         if (id.isEmpty())
             continue;
         ++position;
-        const std::optional<EpubParser::ManifestItem> item = findItem(elements.items, id);
+        const std::optional<EpubParser::ManifestItem> item = items.find(id.toUtf8());
         if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
             continue;
         const QString fullPath = EpubParser::resolve(item->href, opfDirectory);
@@ -739,31 +818,17 @@ Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive:
             continue;
         const SpineChapter chapter{id, item->href, fullPath};
         const std::optional<QString> ncxId = elements.spine.attribute(QByteArrayView("toc"));
-        return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), packageFiles(elements),
-                       ncxId ? findItem(elements.items, *ncxId) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
+        return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), items.files(),
+                       ncxId ? items.find(ncxId->toUtf8()) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
     }
     if (position < 0)
         throw EbookParseError::corrupted(kEmptySpine);
     throw EbookParseError::empty();
 }
 
-bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
-}
-
-bool containsIgnoringAsciiCase(QByteArrayView text, QByteArrayView part)
-{
-    for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
-        if (equalsIgnoringAsciiCase(text.sliced(i, part.size()), part))
-            return true;
-    }
-    return false;
-}
-
 // The package scanned up to the first spine item that names an HTML chapter whose entry is
-// there: what opening takes from it, gathered by the rules of packageElements() and
-// packageFiles() without the document being built. Items are kept as UTF-8 in one buffer.
+// there: what opening takes from it, gathered by the rules of packageElements() without the
+// document being built.
 class OpeningScan : public XmlEvents {
 public:
     OpeningScan(const ZipArchive &archive, const QString &opfDirectory) : m_archive(archive), m_opfDirectory(opfDirectory) {}
@@ -774,18 +839,14 @@ public:
         Kind kind = Kind::other;
         if (name == "metadata") {
             kind = Kind::metadata;
+            ++m_metadata;
         } else if (name == "manifest") {
             kind = Kind::manifest;
         } else if (name == "item" && parent == Kind::manifest) {
-            Item item;
-            item.id = keep(attributes, "id");
-            item.href = keep(attributes, "href");
-            item.mediaType = keep(attributes, "media-type");
-            item.properties = keep(attributes, "properties");
-            m_items.push_back(item);
+            m_items.add([&attributes](QByteArrayView attribute, QByteArray &to) { return attributes.appendValue(attribute, to); });
         } else if (name == "meta" && parent == Kind::metadata) {
             if (attributes.value("name").value_or(QByteArray()) == "cover")
-                m_coverId = attributes.value("content");
+                m_items.setCoverId(attributes.value("content"));
         } else if (name == "title" && m_metadata > 0 && !m_title) {
             m_title.emplace();
             m_titleDepth = m_open.size() + 1;
@@ -800,8 +861,6 @@ public:
             if (!spineItem(attributes.value("idref").value_or(QByteArray())))
                 return false;
         }
-        if (kind == Kind::metadata)
-            ++m_metadata;
         m_open.push_back(kind);
         return true;
     }
@@ -828,8 +887,9 @@ public:
             m_creator->append(utf8);
     }
 
-    // After a scan that stopped at the chapter: what opening takes, its first chapter read
-    // from `text`.
+    // After a scan that stopped at a chapter: that chapter.
+    const SpineChapter &chapter() const { return *m_chapter; }
+    // What opening takes, the chapter read from `text`.
     Opening opening(const std::optional<QString> &text) const
     {
         const auto nonEmpty = [](const std::optional<QByteArray> &bytes) -> std::optional<QString> {
@@ -838,93 +898,20 @@ public:
             const QString trimmed = QString::fromUtf8(*bytes).trimmed();
             return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
         };
-        return Opening{nonEmpty(m_title), nonEmpty(m_creator), files(), m_ncxId ? find(*m_ncxId) : std::nullopt, *m_chapter,
-                       readChapter(*m_chapter, 1, text), m_position};
+        return Opening{nonEmpty(m_title), nonEmpty(m_creator), m_items.files(), m_ncxId ? m_items.find(*m_ncxId) : std::nullopt,
+                       *m_chapter, readChapter(*m_chapter, 1, text), m_position};
     }
-    const SpineChapter &chapter() const { return *m_chapter; }
 
 private:
     enum class Kind : unsigned char { other, metadata, manifest };
-    struct Span {
-        qsizetype start = 0, size = 0;
-    };
-    struct Item {
-        Span id, href, mediaType, properties;
-    };
 
-    Span keep(const Attributes &attributes, QByteArrayView name)
-    {
-        const qsizetype start = m_buffer.size();
-        if (m_buffer.capacity() - start < 1024)
-            m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
-        if (!attributes.appendValue(name, m_buffer))
-            return {};
-        return Span{start, m_buffer.size() - start};
-    }
-    QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
-    bool valid(const Item &item) const { return item.id.size > 0 && item.href.size > 0; }
-
-    EpubParser::ManifestItem manifestItem(const Item &item) const
-    {
-        const QString rawHref = QString::fromUtf8(bytes(item.href));
-        return {QString::fromUtf8(bytes(item.id)),
-                EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref)),
-                QString::fromUtf8(bytes(item.mediaType))};
-    }
-    // As findItem(): of the items with this id, the last the manifest holds.
-    std::optional<EpubParser::ManifestItem> find(QByteArrayView id) const
-    {
-        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
-            if (valid(*it) && bytes(it->id) == id)
-                return manifestItem(*it);
-        }
-        return std::nullopt;
-    }
-    // As packageFiles().
-    PackageFiles files() const
-    {
-        PackageFiles found;
-        bool coverImageProperty = false;
-        for (const Item &item : m_items) {
-            if (!valid(item) || item.properties.size == 0)
-                continue;
-            bool nav = false, coverImage = false;
-            for (const QByteArray &name : bytes(item.properties).toByteArray().split(' ')) {
-                nav = nav || name == "nav";
-                coverImage = coverImage || name == "cover-image";
-            }
-            if (nav)
-                found.navHref = manifestItem(item).href;
-            if (coverImage) {
-                found.coverHref = manifestItem(item).href;
-                coverImageProperty = true;
-            }
-        }
-        if (coverImageProperty)
-            return found;
-        if (m_coverId) {
-            if (const auto item = find(*m_coverId)) {
-                found.coverHref = item->href;
-                return found;
-            }
-        }
-        for (const Item &item : m_items) {
-            const QByteArrayView mediaType = bytes(item.mediaType);
-            if (valid(item) && mediaType.size() >= 6 && equalsIgnoringAsciiCase(mediaType.first(6), "image/")
-                && containsIgnoringAsciiCase(bytes(item.id), "cover")) {
-                found.coverHref = manifestItem(item).href;
-                break;
-            }
-        }
-        return found;
-    }
     // An item reference of the spine: false once it names a chapter whose entry is there.
     bool spineItem(const QByteArray &id)
     {
         if (id.isEmpty())
             return true;
         ++m_position;
-        const std::optional<EpubParser::ManifestItem> item = find(id);
+        const std::optional<EpubParser::ManifestItem> item = m_items.find(id);
         if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
             return true;
         QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
@@ -938,9 +925,7 @@ private:
     const QString m_opfDirectory;
     std::vector<Kind> m_open;
     int m_metadata = 0;
-    QByteArray m_buffer;
-    std::vector<Item> m_items;
-    std::optional<QByteArray> m_coverId;
+    PackageItems m_items;
     std::optional<QByteArray> m_title, m_creator;
     size_t m_titleDepth = 0, m_creatorDepth = 0, m_spineDepth = 0;
     bool m_spineSeen = false;
