@@ -246,15 +246,21 @@ std::optional<QString> nonEmptyText(const XmlNode &node)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
+// Whether UTF-8 text, lower-cased, starts with or contains an ASCII lower-case part. ASCII text
+// is compared byte by byte; other text is lower-cased as a string first.
+bool lowerStartsWith(QByteArrayView text, QByteArrayView part)
 {
-    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromUtf8(text).toLower().startsWith(QLatin1String(part));
+    return text.size() >= part.size() && qstrnicmp(text.data(), part.size(), part.data(), part.size()) == 0;
 }
 
-bool containsIgnoringAsciiCase(QByteArrayView text, QByteArrayView part)
+bool lowerContains(QByteArrayView text, QByteArrayView part)
 {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromUtf8(text).toLower().contains(QLatin1String(part));
     for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
-        if (equalsIgnoringAsciiCase(text.sliced(i, part.size()), part))
+        if (qstrnicmp(text.data() + i, part.size(), part.data(), part.size()) == 0)
             return true;
     }
     return false;
@@ -335,9 +341,7 @@ public:
             }
         }
         for (const Item &item : m_items) {
-            const QByteArrayView mediaType = bytes(item.mediaType);
-            if (held(item) && mediaType.size() >= 6 && equalsIgnoringAsciiCase(mediaType.first(6), "image/")
-                && containsIgnoringAsciiCase(bytes(item.id), "cover")) {
+            if (held(item) && lowerStartsWith(bytes(item.mediaType), "image/") && lowerContains(bytes(item.id), "cover")) {
                 found.coverHref = manifestItem(item).href;
                 break;
             }

@@ -352,6 +352,10 @@ TEST_F(EpubParserTest, ThePackageGivesWhatItsElementsSayWhereverTheyNest)
         {package(R"(<metadata><meta name="cover" content="a"/><meta name="cover" content="img"/><x><meta name="cover" content="a"/></x></metadata>)",
                  QByteArray("<manifest>") + items + "</manifest>", R"(<spine><itemref idref="a"/></spine>)"),
          {std::nullopt, {QStringLiteral("a")}, QStringLiteral("i/c.png")}},
+        // Without either, the first image item whose id says cover, in any letter case.
+        {package("<metadata/>", R"(<manifest><item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="Front-COVER" href="i/c.png" media-type="IMAGE/png"/></manifest>)",
+                 R"(<spine><itemref idref="a"/></spine>)"),
+         {std::nullopt, {QStringLiteral("a")}, QStringLiteral("i/c.png")}},
     };
     for (const auto &[text, expected] : cases) {
         const auto doc = XmlDocument::fromText(QString::fromUtf8(text));
