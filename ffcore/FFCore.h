@@ -52,6 +52,8 @@ typedef const char *(*FFUrlRefreshCallback)(void *user, const char *reason);
 /* Four-character pixel format codes, as the display layer knows them. */
 #define FF_PIXFMT_NV12 0x34323076u /* '420v': 8-bit 4:2:0, Y plane + interleaved CbCr, video range */
 #define FF_PIXFMT_P010 0x78343230u /* 'x420': 10-bit in the high bits of 16-bit words, same layout */
+#define FF_PIXFMT_YUV420P10 0x79333130u /* 'y310': 10-bit 4:2:0, Y, Cb and Cr planes of 16-bit little-endian
+                                         * words with the value in the low bits: the decoder's own planes */
 #define FF_PIXFMT_BGRA 0x42475241u /* 'BGRA': premultiplied, one plane */
 
 /* Colour attachments of a buffer; 0 means "not attached". */
@@ -78,9 +80,9 @@ enum {
 typedef struct FFPixelBuffer {
     uint32_t format;      /* FF_PIXFMT_* */
     int32_t width, height;
-    int32_t plane_count;  /* 2 for NV12/P010, 1 for BGRA */
-    uint8_t *planes[2];
-    int32_t strides[2];   /* bytes per row */
+    int32_t plane_count;  /* 2 for NV12/P010, 3 for YUV420P10, 1 for BGRA */
+    uint8_t *planes[3];
+    int32_t strides[3];   /* bytes per row */
     int32_t primaries, transfer, matrix; /* FF_PRIMARIES_*, FF_TRANSFER_*, FF_MATRIX_* or 0 */
     void *priv;           /* owned by the core */
 } FFPixelBuffer;

@@ -58,7 +58,8 @@ void fillProgress(QList<TocNode> &toc, const QList<EbookChapter> &chapters)
 
 void EbookDocument::fillTocProgress()
 {
-    bool allRead = true;
+    // A list still to be counted has chapters unread; counting it is left to the first reader.
+    bool allRead = chapters.isCounted();
     for (qsizetype i = 0; allRead && i < chapters.size(); ++i)
         allRead = chapters.isLoaded(i);
     if (allRead) {

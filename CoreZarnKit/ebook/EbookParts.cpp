@@ -13,7 +13,24 @@ struct EbookChapterList::State {
     std::vector<bool> loaded;
     qsizetype unread = 0;
     Loader load;
+    Rest rest;
 
+    // Under the lock. Appends the chapters the list was made without.
+    void count()
+    {
+        if (!rest)
+            return;
+        const Rest step = std::move(rest);
+        rest = nullptr;
+        QList<EbookChapter> more = step();
+        if (more.isEmpty())
+            return;
+        chapters.reserve(chapters.size() + more.size());
+        for (EbookChapter &chapter : more)
+            chapters.append(std::move(chapter));
+        loaded.resize(size_t(chapters.size()), false);
+        unread += more.size();
+    }
     // Under the lock. Writes only into the list's own buffer, which nobody else shares while
     // chapters are unread (the whole list is handed out only once everything is read).
     void read(qsizetype index)
@@ -22,11 +39,12 @@ struct EbookChapterList::State {
             return;
         chapters[index] = load(index);
         loaded[size_t(index)] = true;
-        if (--unread == 0)
+        if (--unread == 0 && !rest)
             load = nullptr;
     }
     void readAll()
     {
+        count();
         for (qsizetype i = 0; unread > 0 && i < chapters.size(); ++i)
             read(i);
     }
@@ -38,26 +56,34 @@ EbookChapterList::EbookChapterList(QList<EbookChapter> chapters) : m_state(std::
     m_state->loaded.assign(size_t(m_state->chapters.size()), true);
 }
 
-EbookChapterList EbookChapterList::deferred(QList<EbookChapter> placeholders, Loader load)
+EbookChapterList EbookChapterList::deferred(QList<EbookChapter> placeholders, Loader load, Rest rest)
 {
     EbookChapterList list;
     list.m_state = std::make_shared<State>();
     list.m_state->chapters = std::move(placeholders);
     list.m_state->loaded.assign(size_t(list.m_state->chapters.size()), false);
     list.m_state->unread = list.m_state->chapters.size();
-    list.m_state->load = list.m_state->unread > 0 ? std::move(load) : nullptr;
+    list.m_state->rest = std::move(rest);
+    list.m_state->load = list.m_state->unread > 0 || list.m_state->rest ? std::move(load) : nullptr;
     return list;
 }
 
 qsizetype EbookChapterList::size() const
 {
-    return m_state ? m_state->chapters.size() : 0;
+    if (!m_state)
+        return 0;
+    const std::lock_guard lock(m_state->mutex);
+    m_state->count();
+    return m_state->chapters.size();
 }
 
 const EbookChapter &EbookChapterList::at(qsizetype index) const
 {
-    Q_ASSERT(m_state && index >= 0 && index < m_state->chapters.size());
+    Q_ASSERT(m_state && index >= 0);
     const std::lock_guard lock(m_state->mutex);
+    if (index >= m_state->chapters.size())
+        m_state->count();
+    Q_ASSERT(index < m_state->chapters.size());
     m_state->read(index);
     return std::as_const(m_state->chapters)[index];
 }
@@ -74,10 +100,20 @@ const QList<EbookChapter> &EbookChapterList::all() const
 
 bool EbookChapterList::isLoaded(qsizetype index) const
 {
-    if (!m_state || index < 0 || index >= m_state->chapters.size())
+    if (!m_state || index < 0)
         return false;
     const std::lock_guard lock(m_state->mutex);
+    if (index >= m_state->chapters.size())
+        return false;
     return m_state->loaded[size_t(index)];
+}
+
+bool EbookChapterList::isCounted() const
+{
+    if (!m_state)
+        return true;
+    const std::lock_guard lock(m_state->mutex);
+    return !m_state->rest;
 }
 
 EbookChapterList::State &EbookChapterList::ownState()
@@ -88,6 +124,8 @@ EbookChapterList::State &EbookChapterList::ownState()
         // Another copy shares what was read: this one goes on alone, keeping the same reader.
         auto own = std::make_shared<State>();
         const std::lock_guard lock(m_state->mutex);
+        // Counted first, so that both copies hold the same chapters.
+        m_state->count();
         // A buffer of its own: chapters read later are written into it while references that
         // at() gave out into the other one stay as they were.
         own->chapters = QList<EbookChapter>(m_state->chapters.cbegin(), m_state->chapters.cend());
@@ -102,8 +140,10 @@ EbookChapterList::State &EbookChapterList::ownState()
 EbookChapter &EbookChapterList::operator[](qsizetype index)
 {
     State &state = ownState();
-    Q_ASSERT(index >= 0 && index < state.chapters.size());
     const std::lock_guard lock(state.mutex);
+    if (index >= state.chapters.size())
+        state.count();
+    Q_ASSERT(index >= 0 && index < state.chapters.size());
     state.read(index);
     return state.chapters[index];
 }
@@ -112,6 +152,7 @@ void EbookChapterList::append(EbookChapter chapter)
 {
     State &state = ownState();
     const std::lock_guard lock(state.mutex);
+    state.count();
     state.chapters.append(std::move(chapter));
     state.loaded.push_back(true);
 }
@@ -275,11 +316,25 @@ struct EbookResourceMap::State {
     QHash<QString, QByteArray> resources;
     QHash<QString, Deferred> deferred;
     Loader load;
+    Keys keys;
 
+    // Under the lock: defers the keys still to be made.
+    void makeKeys()
+    {
+        if (!keys)
+            return;
+        const Keys step = std::move(keys);
+        keys = nullptr;
+        for (DeferredKey &key : step()) {
+            resources.remove(key.key);
+            deferred.insert(key.key, {std::move(key.overriding), std::move(key.fallbacks)});
+        }
+    }
     // Under the lock: whether the key is (now) stored. The key is a copy: settleAll passes
     // one that lives in `deferred`, whose entry goes before the key is stored.
     bool settle(const QString key)
     {
+        makeKeys();
         const auto found = deferred.constFind(key);
         if (found == deferred.constEnd())
             return resources.contains(key);
@@ -297,6 +352,7 @@ struct EbookResourceMap::State {
     }
     void settleAll()
     {
+        makeKeys();
         while (!deferred.isEmpty())
             settle(deferred.constBegin().key());
         load = nullptr;
@@ -315,6 +371,7 @@ EbookResourceMap::State &EbookResourceMap::ownState()
     } else if (m_state.use_count() > 1) {
         auto own = std::make_shared<State>();
         const std::lock_guard lock(m_state->mutex);
+        m_state->makeKeys();
         own->resources = m_state->resources;
         own->deferred = m_state->deferred;
         own->load = m_state->load;
@@ -330,10 +387,19 @@ void EbookResourceMap::setLoader(Loader load)
     state.load = std::move(load);
 }
 
+void EbookResourceMap::deferKeys(Keys keys)
+{
+    State &state = ownState();
+    const std::lock_guard lock(state.mutex);
+    state.makeKeys();
+    state.keys = std::move(keys);
+}
+
 void EbookResourceMap::defer(const QString &key, QStringList overriding, QStringList fallbacks)
 {
     State &state = ownState();
     const std::lock_guard lock(state.mutex);
+    state.makeKeys();
     state.resources.remove(key);
     state.deferred.insert(key, {std::move(overriding), std::move(fallbacks)});
 }
@@ -342,6 +408,7 @@ void EbookResourceMap::insert(const QString &key, const QByteArray &bytes)
 {
     State &state = ownState();
     const std::lock_guard lock(state.mutex);
+    state.makeKeys();
     state.deferred.remove(key);
     state.resources.insert(key, bytes);
 }
@@ -381,6 +448,7 @@ qsizetype EbookResourceMap::knownKeyCount() const
     if (!m_state)
         return 0;
     const std::lock_guard lock(m_state->mutex);
+    m_state->makeKeys();
     return m_state->resources.size() + m_state->deferred.size();
 }
 

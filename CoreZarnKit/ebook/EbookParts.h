@@ -22,18 +22,24 @@ namespace czk {
 // A part is safe to read from several threads at once (reads are serialised); changing it
 // gives the changed copy its own state.
 
-// The chapters in reading order. A deferred list knows its size at once; a chapter's title,
-// body and body offset are read when the chapter is first looked at.
+// The chapters in reading order. A deferred list knows the chapters it was given at once and
+// may find the rest (their placeholders) when it is first counted or a later chapter is looked
+// at; a chapter's title, body and body offset are read when the chapter is first looked at.
 class EbookChapterList {
 public:
     // Gives the whole chapter at an index; runs at most once per index, under the list's lock.
     using Loader = std::function<EbookChapter(qsizetype index)>;
+    // Gives the placeholders that follow the ones a deferred list was made with; runs at most
+    // once, under the list's lock.
+    using Rest = std::function<QList<EbookChapter>()>;
 
     EbookChapterList() = default;
     EbookChapterList(QList<EbookChapter> chapters);
     EbookChapterList(std::initializer_list<EbookChapter> chapters) : EbookChapterList(QList<EbookChapter>(chapters)) {}
     // One placeholder per chapter (its id and scope); `load` gives each chapter when asked.
-    static EbookChapterList deferred(QList<EbookChapter> placeholders, Loader load);
+    // With `rest`, the placeholders are only the first chapters and `rest` gives the others
+    // when the list is first counted or read past them.
+    static EbookChapterList deferred(QList<EbookChapter> placeholders, Loader load, Rest rest = {});
 
     qsizetype size() const;
     qsizetype count() const { return size(); }
@@ -54,8 +60,11 @@ public:
     QList<EbookChapter>::iterator begin();
     QList<EbookChapter>::iterator end();
 
-    // Whether the chapter at an index has been read (always, for a list that was not deferred).
+    // Whether the chapter at an index has been read (always, for a list that was not deferred;
+    // never for a chapter not yet found).
     bool isLoaded(qsizetype index) const;
+    // Whether every chapter has been found (always, for a list made without a rest).
+    bool isCounted() const;
 
     bool operator==(const EbookChapterList &other) const { return all() == other.all(); }
 
@@ -125,8 +134,19 @@ public:
     EbookResourceMap() = default;
     EbookResourceMap(QHash<QString, QByteArray> resources);
 
+    // A key the map may hold, and the archive entries its bytes may come from (see defer()).
+    struct DeferredKey {
+        QString key;
+        QStringList overriding;
+        QStringList fallbacks;
+    };
+    using Keys = std::function<QList<DeferredKey>()>;
+
     // Reads deferred keys through `load`.
     void setLoader(Loader load);
+    // Keys to defer, made by `keys` (at most once, under the map's lock) the first time the
+    // map is looked into or changed; then deferred in order, as defer() would.
+    void deferKeys(Keys keys);
     // The key's bytes come from the last readable of `overriding`, else the first readable of
     // `fallbacks` (the order in which a parser storing everything at once would have settled it).
     void defer(const QString &key, QStringList overriding, QStringList fallbacks);

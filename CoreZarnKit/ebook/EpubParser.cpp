@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -194,10 +195,18 @@ QString EpubParser::rootfilePath(const ZipArchive &archive, ZipArchive::Budget *
     throw EbookParseError::corrupted(QStringLiteral("container.xml 未找到 rootfile full-path"));
 }
 
-EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
+namespace {
+
+// The elements of a package that its fields come from, found in one walk over its elements in
+// document order (what "//*[local-name()='metadata']//*[local-name()='title']" and the like
+// select); no text is read.
+struct PackageElements {
+    XmlNode title, creator, spine;
+    QList<XmlNode> items, metas;
+};
+
+PackageElements packageElements(const XmlDocument &opf)
 {
-    // One walk over the package's elements gathers what its queries select ("//*[local-name()=
-    // 'metadata']//*[local-name()='title']" and the like), in document order.
     const auto below = [](const XmlNode &node, const char *ancestor, bool parentOnly) {
         for (XmlNode up = node.parent(); !up.isNull(); up = up.parent()) {
             if (up.isElementNamed(ancestor))
@@ -207,93 +216,240 @@ EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
         }
         return false;
     };
-    XmlNode titleNode, creatorNode, spineNode;
-    QList<XmlNode> items, metas;
+    PackageElements found;
     opf.forEachElement([&](const XmlNode &element) {
         if (element.isElementNamed("item")) {
             if (below(element, "manifest", true))
-                items.append(element);
+                found.items.append(element);
         } else if (element.isElementNamed("meta")) {
             if (below(element, "metadata", true))
-                metas.append(element);
+                found.metas.append(element);
         } else if (element.isElementNamed("title")) {
-            if (titleNode.isNull() && below(element, "metadata", false))
-                titleNode = element;
+            if (found.title.isNull() && below(element, "metadata", false))
+                found.title = element;
         } else if (element.isElementNamed("creator")) {
-            if (creatorNode.isNull() && below(element, "metadata", false))
-                creatorNode = element;
+            if (found.creator.isNull() && below(element, "metadata", false))
+                found.creator = element;
         } else if (element.isElementNamed("spine")) {
-            if (spineNode.isNull())
-                spineNode = element;
+            if (found.spine.isNull())
+                found.spine = element;
         }
     });
+    return found;
+}
 
-    Package package;
-    auto nonEmptyText = [](const XmlNode &node) -> std::optional<QString> {
-        if (node.isNull())
-            return std::nullopt;
-        const QString text = node.stringValue().trimmed();
-        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    };
-    package.title = nonEmptyText(titleNode);
-    package.author = nonEmptyText(creatorNode);
+std::optional<QString> nonEmptyText(const XmlNode &node)
+{
+    if (node.isNull())
+        return std::nullopt;
+    const QString text = node.stringValue().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
 
-    QList<ManifestItem> inOrder;
-    bool coverImageProperty = false;
-    package.manifest.reserve(items.size());
-    for (const XmlNode &item : std::as_const(items)) {
-        const QString id = item.attribute(QByteArrayView("id")).value_or(QString());
-        const QString rawHref = item.attribute(QByteArrayView("href")).value_or(QString());
-        if (id.isEmpty() || rawHref.isEmpty())
-            continue;
-        const QString href = normalizePath(percentDecoded(rawHref).value_or(rawHref));
-        const ManifestItem entry{id, href, item.attribute(QByteArrayView("media-type")).value_or(QString())};
-        package.manifest.insert(id, entry);
-        inOrder.append(entry);
-        const std::optional<QString> properties = item.attribute(QByteArrayView("properties"));
-        if (!properties)
-            continue;
-        const QStringList names = properties->split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (names.contains(QStringLiteral("nav")))
-            package.navHref = href;
-        if (names.contains(QStringLiteral("cover-image"))) {
-            package.coverHref = href;
-            coverImageProperty = true;
-        }
+// Whether UTF-8 text, lower-cased, starts with or contains an ASCII lower-case part. ASCII text
+// is compared byte by byte; other text is lower-cased as a string first.
+bool lowerStartsWith(QByteArrayView text, QByteArrayView part)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromUtf8(text).toLower().startsWith(QLatin1String(part));
+    return text.size() >= part.size() && qstrnicmp(text.data(), part.size(), part.data(), part.size()) == 0;
+}
+
+bool lowerContains(QByteArrayView text, QByteArrayView part)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromUtf8(text).toLower().contains(QLatin1String(part));
+    for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
+        if (qstrnicmp(text.data() + i, part.size(), part.data(), part.size()) == 0)
+            return true;
     }
+    return false;
+}
 
-    if (!coverImageProperty) {
-        std::optional<QString> coverId;
-        for (const XmlNode &meta : std::as_const(metas)) {
-            if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover"))
-                coverId = meta.attribute(QByteArrayView("content"));
+// The navigation document and the cover the package names.
+struct PackageFiles {
+    std::optional<QString> navHref;
+    std::optional<QString> coverHref;
+};
+
+// The manifest's items (their attributes as UTF-8, kept in one buffer) and the last cover meta's
+// content, with the rules that pick from them: the manifest holds an item with an id and an href,
+// a later item of an id replacing an earlier one; the navigation document and the cover are the
+// last held items whose properties name them, else the cover is the item of the cover meta,
+// else the first held image item whose id says cover.
+class PackageItems {
+public:
+    // `append(name, to)` appends the value of the item's attribute `name` to `to`, or answers
+    // false when the item has none.
+    template<typename Append>
+    void add(const Append &append)
+    {
+        Item item;
+        item.id = keep(append, "id");
+        item.href = keep(append, "href");
+        item.mediaType = keep(append, "media-type");
+        item.properties = keep(append, "properties");
+        m_items.push_back(item);
+    }
+    void setCoverId(std::optional<QByteArray> id) { m_coverId = std::move(id); }
+
+    // The item the manifest holds under an id.
+    std::optional<EpubParser::ManifestItem> find(QByteArrayView id) const
+    {
+        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+            if (held(*it) && bytes(it->id) == id)
+                return manifestItem(*it);
         }
-        if (coverId && package.manifest.contains(*coverId)) {
-            package.coverHref = package.manifest.value(*coverId).href;
-        } else {
-            for (const ManifestItem &item : inOrder) {
-                if (item.mediaType.toLower().startsWith(QStringLiteral("image/")) && item.id.toLower().contains(QStringLiteral("cover"))) {
-                    package.coverHref = item.href;
-                    break;
-                }
+        return std::nullopt;
+    }
+    // Every item the manifest holds, in document order (later items of an id included).
+    QList<EpubParser::ManifestItem> held() const
+    {
+        QList<EpubParser::ManifestItem> items;
+        items.reserve(qsizetype(m_items.size()));
+        for (const Item &item : m_items) {
+            if (held(item))
+                items.append(manifestItem(item));
+        }
+        return items;
+    }
+    PackageFiles files() const
+    {
+        PackageFiles found;
+        bool coverImageProperty = false;
+        for (const Item &item : m_items) {
+            if (!held(item) || item.properties.size == 0)
+                continue;
+            bool nav = false, coverImage = false;
+            for (const QByteArray &name : bytes(item.properties).toByteArray().split(' ')) {
+                nav = nav || name == "nav";
+                coverImage = coverImage || name == "cover-image";
+            }
+            if (nav)
+                found.navHref = manifestItem(item).href;
+            if (coverImage) {
+                found.coverHref = manifestItem(item).href;
+                coverImageProperty = true;
             }
         }
+        if (coverImageProperty)
+            return found;
+        if (m_coverId) {
+            if (const auto item = find(*m_coverId)) {
+                found.coverHref = item->href;
+                return found;
+            }
+        }
+        for (const Item &item : m_items) {
+            if (held(item) && lowerStartsWith(bytes(item.mediaType), "image/") && lowerContains(bytes(item.id), "cover")) {
+                found.coverHref = manifestItem(item).href;
+                break;
+            }
+        }
+        return found;
     }
 
-    if (!spineNode.isNull()) {
-        package.ncxId = spineNode.attribute(QByteArrayView("toc"));
-        opf.forEachElement(
-            [&](const XmlNode &itemref) {
-                if (!itemref.isElementNamed("itemref"))
-                    return;
-                const QString idref = itemref.attribute(QByteArrayView("idref")).value_or(QString());
-                if (!idref.isEmpty())
-                    package.spine.append(idref);
-            },
-            spineNode);
+private:
+    struct Span {
+        qsizetype start = 0, size = 0;
+    };
+    struct Item {
+        Span id, href, mediaType, properties;
+    };
+
+    template<typename Append>
+    Span keep(const Append &append, QByteArrayView name)
+    {
+        const qsizetype start = m_buffer.size();
+        if (m_buffer.capacity() - start < 1024)
+            m_buffer.reserve(std::max<qsizetype>(4096, 2 * m_buffer.capacity()));
+        if (!append(name, m_buffer))
+            return {};
+        return Span{start, m_buffer.size() - start};
+    }
+    QByteArrayView bytes(Span span) const { return QByteArrayView(m_buffer).sliced(span.start, span.size); }
+    static bool held(const Item &item) { return item.id.size > 0 && item.href.size > 0; }
+    EpubParser::ManifestItem manifestItem(const Item &item) const
+    {
+        const QString rawHref = QString::fromUtf8(bytes(item.href));
+        return {QString::fromUtf8(bytes(item.id)),
+                EpubParser::normalizePath(EpubParser::percentDecoded(rawHref).value_or(rawHref)),
+                QString::fromUtf8(bytes(item.mediaType))};
+    }
+
+    QByteArray m_buffer;
+    std::vector<Item> m_items;
+    std::optional<QByteArray> m_coverId;
+};
+
+// The items and cover meta of a package's document.
+PackageItems packageItems(const PackageElements &elements)
+{
+    PackageItems items;
+    for (const XmlNode &node : elements.items) {
+        items.add([&node](QByteArrayView name, QByteArray &to) {
+            const std::optional<QString> value = node.attribute(name);
+            if (value)
+                to.append(value->toUtf8());
+            return value.has_value();
+        });
+    }
+    for (const XmlNode &meta : elements.metas) {
+        if (meta.attribute(QByteArrayView("name")) == QStringLiteral("cover")) {
+            const std::optional<QString> content = meta.attribute(QByteArrayView("content"));
+            items.setCoverId(content ? std::optional<QByteArray>(content->toUtf8()) : std::nullopt);
+        }
+    }
+    return items;
+}
+
+// The itemref elements anywhere in the spine, in document order.
+QList<XmlNode> spineRefs(const XmlDocument &opf, const XmlNode &spine)
+{
+    QList<XmlNode> refs;
+    if (spine.isNull())
+        return refs;
+    opf.forEachElement(
+        [&](const XmlNode &element) {
+            if (element.isElementNamed("itemref"))
+                refs.append(element);
+        },
+        spine);
+    return refs;
+}
+
+QString idref(const XmlNode &itemref)
+{
+    return itemref.attribute(QByteArrayView("idref")).value_or(QString());
+}
+
+const QString kEmptySpine = QStringLiteral("OPF spine 为空");
+
+} // namespace
+
+EpubParser::Package EpubParser::parsePackage(const XmlDocument &opf)
+{
+    const PackageElements elements = packageElements(opf);
+    Package package;
+    package.title = nonEmptyText(elements.title);
+    package.author = nonEmptyText(elements.creator);
+    const PackageItems items = packageItems(elements);
+    const QList<ManifestItem> held = items.held();
+    package.manifest.reserve(held.size());
+    for (const ManifestItem &item : held)
+        package.manifest.insert(item.id, item);
+    const PackageFiles files = items.files();
+    package.navHref = files.navHref;
+    package.coverHref = files.coverHref;
+    if (!elements.spine.isNull()) {
+        package.ncxId = elements.spine.attribute(QByteArrayView("toc"));
+        for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
+            if (QString id = idref(itemref); !id.isEmpty())
+                package.spine.append(std::move(id));
+        }
     }
     if (package.spine.isEmpty())
-        throw EbookParseError::corrupted(QStringLiteral("OPF spine 为空"));
+        throw EbookParseError::corrupted(kEmptySpine);
     return package;
 }
 
@@ -503,6 +659,62 @@ struct SpineChapter {
     QString fullPath;
 };
 
+// The chapters after the first, found in the package when the book is first counted (or its
+// contents made): the package (its document, or its bytes when opening only scanned them) is
+// kept until then, and let go once they are found. Shared by every copy of the document; the
+// lock serialises the finding.
+class PackageRest {
+public:
+    PackageRest(std::shared_ptr<EpubSource> source, std::shared_ptr<const XmlDocument> opf, QByteArray opfBytes,
+                QString opfDirectory, SpineChapter first, qsizetype firstPosition)
+        : m_source(std::move(source)), m_opf(std::move(opf)), m_opfBytes(std::move(opfBytes)),
+          m_opfDirectory(std::move(opfDirectory)), m_first(std::move(first)), m_firstPosition(firstPosition)
+    {
+    }
+
+    // Every chapter, the first one first: the readable spine items after it whose entries
+    // are there. A package whose rest does not read leaves the first chapter alone.
+    const std::vector<SpineChapter> &chapters()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_chapters)
+            return *m_chapters;
+        std::vector<SpineChapter> found{m_first};
+        if (!m_opf)
+            m_opf = XmlDocument::fromDecodedBytes(m_opfBytes);
+        if (m_opf) {
+            try {
+                const EpubParser::Package package = EpubParser::parsePackage(*m_opf);
+                found.reserve(size_t(package.spine.size()));
+                for (qsizetype n = m_firstPosition + 1; n < package.spine.size(); ++n) {
+                    const auto item = package.manifest.constFind(package.spine[n]);
+                    if (item == package.manifest.constEnd() || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+                        continue;
+                    QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
+                    if (m_source->archive->contains(fullPath))
+                        found.push_back({package.spine[n], item->href, std::move(fullPath)});
+                }
+            } catch (const EbookParseError &) {
+            }
+        }
+        m_chapters = std::move(found);
+        m_opf.reset();
+        m_opfBytes.clear();
+        return *m_chapters;
+    }
+
+private:
+    const std::shared_ptr<EpubSource> m_source;
+    std::shared_ptr<const XmlDocument> m_opf;
+    QByteArray m_opfBytes;
+    const QString m_opfDirectory;
+    const SpineChapter m_first;
+    // The first chapter's place among the spine's item references that name an item.
+    const qsizetype m_firstPosition;
+    std::mutex m_mutex;
+    std::optional<std::vector<SpineChapter>> m_chapters;
+};
+
 // A contents file: its path and, when it was read with the package, its bytes.
 struct ContentsFile {
     QString path;
@@ -512,7 +724,7 @@ struct ContentsFile {
 // What the contents are made from when first counted or read.
 struct ContentsSource {
     std::shared_ptr<EpubSource> source;
-    std::shared_ptr<const std::vector<SpineChapter>> spine;
+    std::shared_ptr<PackageRest> rest;
     EbookChapterList chapters;
     QString opfDirectory;
     std::optional<ContentsFile> nav;
@@ -522,11 +734,12 @@ struct ContentsSource {
     // the package's folder; a later chapter of the same href wins.
     QHash<QString, qint64> hrefToIndex() const
     {
+        const std::vector<SpineChapter> &spine = rest->chapters();
         QHash<QString, qint64> map;
-        map.reserve(qsizetype(spine->size()) * 3);
+        map.reserve(qsizetype(spine.size()) * 3);
         const QString prefix = opfDirectory + QLatin1Char('/');
-        for (qint64 n = 0; n < qint64(spine->size()); ++n) {
-            const SpineChapter &item = (*spine)[size_t(n)];
+        for (qint64 n = 0; n < qint64(spine.size()); ++n) {
+            const SpineChapter &item = spine[size_t(n)];
             map.insert(item.href, n);
             map.insert(item.fullPath, n);
             if (!opfDirectory.isEmpty())
@@ -566,7 +779,7 @@ struct ContentsSource {
 EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::optional<QString> &text)
 {
     if (!text) {
-        // Read at open, the entry was there: it cannot be read now (damaged, or beyond what
+        // Found when the book was counted, the entry was there: it cannot be read now (damaged, or beyond what
         // the book may expand to). It stays in its place, empty.
         return EbookChapter(item.idref, EpubParser::chapterTitle(QString(), number, item.fullPath), QString(), true,
                             LocatorScope::spine(item.idref), 0);
@@ -576,13 +789,168 @@ EbookChapter readChapter(const SpineChapter &item, qint64 number, const std::opt
                         LocatorScope::spine(item.idref), body.offset);
 }
 
+// What opening takes from the package: its texts, its contents files and cover, and the first
+// chapter that reads (with its place among the spine's item references).
+struct Opening {
+    std::optional<QString> title;
+    std::optional<QString> author;
+    PackageFiles files;
+    std::optional<EpubParser::ManifestItem> ncx;
+    SpineChapter firstItem;
+    EbookChapter first;
+    qsizetype position = 0;
+};
+
+// The package read whole (its document built): what opening takes from it. Throws as the
+// package's parse does.
+Opening openWhole(const XmlDocument &opf, const ZipArchive &archive, ZipArchive::Budget *budget, const QString &opfDirectory)
+{
+    const PackageElements elements = packageElements(opf);
+    const PackageItems items = packageItems(elements);
+    qsizetype position = -1;
+    for (const XmlNode &itemref : spineRefs(opf, elements.spine)) {
+        const QString id = idref(itemref);
+        if (id.isEmpty())
+            continue;
+        ++position;
+        const std::optional<EpubParser::ManifestItem> item = items.find(id.toUtf8());
+        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+            continue;
+        const QString fullPath = EpubParser::resolve(item->href, opfDirectory);
+        const auto text = optionalText(archive, fullPath, budget);
+        if (!text)
+            continue;
+        const SpineChapter chapter{id, item->href, fullPath};
+        const std::optional<QString> ncxId = elements.spine.attribute(QByteArrayView("toc"));
+        return Opening{nonEmptyText(elements.title), nonEmptyText(elements.creator), items.files(),
+                       ncxId ? items.find(ncxId->toUtf8()) : std::nullopt, chapter, readChapter(chapter, 1, text), position};
+    }
+    if (position < 0)
+        throw EbookParseError::corrupted(kEmptySpine);
+    throw EbookParseError::empty();
+}
+
+// The package scanned up to the first spine item that names an HTML chapter whose entry is
+// there: what opening takes from it, gathered by the rules of packageElements() without the
+// document being built.
+class OpeningScan : public XmlEvents {
+public:
+    OpeningScan(const ZipArchive &archive, const QString &opfDirectory) : m_archive(archive), m_opfDirectory(opfDirectory) {}
+
+    bool start(QByteArrayView name, const Attributes &attributes) override
+    {
+        const Kind parent = m_open.empty() ? Kind::other : m_open.back();
+        Kind kind = Kind::other;
+        if (name == "metadata") {
+            kind = Kind::metadata;
+            ++m_metadata;
+        } else if (name == "manifest") {
+            kind = Kind::manifest;
+        } else if (name == "item" && parent == Kind::manifest) {
+            m_items.add([&attributes](QByteArrayView attribute, QByteArray &to) { return attributes.appendValue(attribute, to); });
+        } else if (name == "meta" && parent == Kind::metadata) {
+            if (attributes.value("name").value_or(QByteArray()) == "cover")
+                m_items.setCoverId(attributes.value("content"));
+        } else if (name == "title" && m_metadata > 0 && !m_title) {
+            m_title.emplace();
+            m_titleDepth = m_open.size() + 1;
+        } else if (name == "creator" && m_metadata > 0 && !m_creator) {
+            m_creator.emplace();
+            m_creatorDepth = m_open.size() + 1;
+        } else if (name == "spine" && !m_spineSeen) {
+            m_spineSeen = true;
+            m_spineDepth = m_open.size() + 1;
+            m_ncxId = attributes.value("toc");
+        } else if (name == "itemref" && m_spineDepth > 0) {
+            if (!spineItem(attributes.value("idref").value_or(QByteArray())))
+                return false;
+        }
+        m_open.push_back(kind);
+        return true;
+    }
+
+    void end() override
+    {
+        const size_t depth = m_open.size();
+        if (m_open.back() == Kind::metadata)
+            --m_metadata;
+        if (depth == m_titleDepth)
+            m_titleDepth = 0;
+        if (depth == m_creatorDepth)
+            m_creatorDepth = 0;
+        if (depth == m_spineDepth)
+            m_spineDepth = 0;
+        m_open.pop_back();
+    }
+
+    void text(QByteArrayView utf8) override
+    {
+        if (m_titleDepth)
+            m_title->append(utf8);
+        if (m_creatorDepth)
+            m_creator->append(utf8);
+    }
+
+    // After a scan that stopped at a chapter: that chapter.
+    const SpineChapter &chapter() const { return *m_chapter; }
+    // What opening takes, the chapter read from `text`.
+    Opening opening(const std::optional<QString> &text) const
+    {
+        const auto nonEmpty = [](const std::optional<QByteArray> &bytes) -> std::optional<QString> {
+            if (!bytes)
+                return std::nullopt;
+            const QString trimmed = QString::fromUtf8(*bytes).trimmed();
+            return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+        };
+        return Opening{nonEmpty(m_title), nonEmpty(m_creator), m_items.files(), m_ncxId ? m_items.find(*m_ncxId) : std::nullopt,
+                       *m_chapter, readChapter(*m_chapter, 1, text), m_position};
+    }
+
+private:
+    enum class Kind : unsigned char { other, metadata, manifest };
+
+    // An item reference of the spine: false once it names a chapter whose entry is there.
+    bool spineItem(const QByteArray &id)
+    {
+        if (id.isEmpty())
+            return true;
+        ++m_position;
+        const std::optional<EpubParser::ManifestItem> item = m_items.find(id);
+        if (!item || !item->mediaType.contains(u"html", Qt::CaseInsensitive))
+            return true;
+        QString fullPath = EpubParser::resolve(item->href, m_opfDirectory);
+        if (!m_archive.contains(fullPath))
+            return true;
+        m_chapter = SpineChapter{item->id, item->href, std::move(fullPath)};
+        return false;
+    }
+
+    const ZipArchive &m_archive;
+    const QString m_opfDirectory;
+    std::vector<Kind> m_open;
+    int m_metadata = 0;
+    PackageItems m_items;
+    std::optional<QByteArray> m_title, m_creator;
+    size_t m_titleDepth = 0, m_creatorDepth = 0, m_spineDepth = 0;
+    bool m_spineSeen = false;
+    std::optional<QByteArray> m_ncxId;
+    qsizetype m_position = -1;
+    std::optional<SpineChapter> m_chapter;
+};
+
+EbookChapter placeholder(const QString &idref)
+{
+    return EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0);
+}
+
 } // namespace
 
 EbookDocument EpubParser::parse(const QString &path, const QString &fileName) const
 {
-    // Opening reads the container, the package, the contents, the cover and the first chapter
-    // that can be read; the other chapters and the images are read when first asked for, from
-    // the file mapped for as long as any part of the document needs it.
+    // Opening reads the container, the package up to the first chapter that can be read, that
+    // chapter, the contents file and the cover. The package's other chapters are found when the
+    // book is first counted or its contents made, and read (as are the images) when first asked for,
+    // from the file mapped for as long as any part of the document needs it.
     const auto source = std::make_shared<EpubSource>(path);
     if (!source->file.isOpen())
         throw EbookParseError::corrupted(QStringLiteral("无法读取 EPUB 文件：") + source->file.errorString());
@@ -592,81 +960,71 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
     ZipArchive::Budget *budget = &*source->budget;
     const QString rootfile = rootfilePath(archive, budget);
     const QString opfDirectory = folderOf(rootfile);
-    const std::unique_ptr<XmlDocument> opf = XmlDocument::fromDecodedBytes(archive.data(rootfile, budget));
-    if (!opf)
-        throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
-    const Package package = parsePackage(*opf);
-
-    // The chapters are the readable spine items. Until the first of them has been read, an item
-    // counts only if it reads; after it, an item whose entry is there counts, and is read later.
-    const auto spine = std::make_shared<std::vector<SpineChapter>>();
-    QList<EbookChapter> placeholders;
-    std::optional<EbookChapter> first;
-    for (const QString &idref : package.spine) {
-        const auto item = package.manifest.constFind(idref);
-        if (item == package.manifest.constEnd())
-            continue;
-        if (!item->mediaType.contains(u"html", Qt::CaseInsensitive))
-            continue;
-        const QString fullPath = resolve(item->href, opfDirectory);
-        const qint64 n = placeholders.size();
-        if (first) {
-            if (!archive.contains(fullPath))
-                continue;
-        } else {
-            const auto text = optionalText(archive, fullPath, budget);
-            if (!text)
-                continue;
-            first = readChapter({idref, item->href, fullPath}, n + 1, text);
-        }
-        spine->push_back({idref, item->href, fullPath});
-        placeholders.append(EbookChapter(idref, QString(), QString(), true, LocatorScope::spine(idref), 0));
+    // The package is scanned up to its first chapter; one that the scan cannot settle (no
+    // chapter there that reads, a DTD, damage) is read whole, which also gives its errors.
+    const QByteArray opfBytes = archive.data(rootfile, budget);
+    std::optional<Opening> opened;
+    std::shared_ptr<const XmlDocument> opf;
+    OpeningScan scan(archive, opfDirectory);
+    if (XmlDocument::scanDecodedBytes(opfBytes, scan) == XmlDocument::Scan::stopped) {
+        if (const auto text = optionalText(archive, scan.chapter().fullPath, budget))
+            opened = scan.opening(text);
     }
-    if (!first)
-        throw EbookParseError::empty();
+    if (!opened) {
+        opf = XmlDocument::fromDecodedBytes(opfBytes);
+        if (!opf)
+            throw EbookParseError::corrupted(QStringLiteral("OPF 不是合法 XML：") + rootfile);
+        opened = openWhole(*opf, archive, budget, opfDirectory);
+    }
+    const SpineChapter firstItem = opened->firstItem;
+    const auto rest = std::make_shared<PackageRest>(source, opf, opf ? QByteArray() : opfBytes, opfDirectory, firstItem,
+                                                    opened->position);
     EbookChapterList chapters = EbookChapterList::deferred(
-        std::move(placeholders), [source, spine, first = std::move(*first)](qsizetype index) {
+        {placeholder(firstItem.idref)},
+        [source, rest, first = opened->first](qsizetype index) {
             if (index == 0)
                 return first;
-            const SpineChapter &item = (*spine)[size_t(index)];
+            const SpineChapter &item = rest->chapters()[size_t(index)];
             return readChapter(item, index + 1, source->text(item.fullPath));
+        },
+        [rest] {
+            QList<EbookChapter> more;
+            const std::vector<SpineChapter> &spine = rest->chapters();
+            more.reserve(qsizetype(spine.size()) - 1);
+            for (size_t n = 1; n < spine.size(); ++n)
+                more.append(placeholder(spine[n].idref));
+            return more;
         });
     chapters.first();
 
     // The contents file is read now, so that one past what the book may expand to fails the
     // book as the package does; its entries are made when the contents are first counted or
     // read. The NCX is read now when there is no navigation document to read.
-    ContentsSource contents{source, spine, chapters, opfDirectory, std::nullopt, std::nullopt};
-    if (package.navHref) {
-        const QString navPath = resolve(*package.navHref, opfDirectory);
+    ContentsSource contents{source, rest, chapters, opfDirectory, std::nullopt, std::nullopt};
+    if (opened->files.navHref) {
+        const QString navPath = resolve(*opened->files.navHref, opfDirectory);
         if (auto bytes = optionalData(archive, navPath, budget))
             contents.nav = ContentsFile{navPath, std::move(bytes)};
     }
-    if (package.ncxId && package.manifest.contains(*package.ncxId)) {
-        const QString ncxPath = resolve(package.manifest.value(*package.ncxId).href, opfDirectory);
+    if (opened->ncx) {
+        const QString ncxPath = resolve(opened->ncx->href, opfDirectory);
         contents.ncx = ContentsFile{ncxPath, contents.nav ? std::nullopt : optionalData(archive, ncxPath, budget)};
     }
     EbookTocList toc = EbookTocList::deferred([contents = std::move(contents)] { return contents.build(); });
 
     std::optional<QByteArray> cover;
-    if (package.coverHref)
-        cover = optionalData(archive, resolve(*package.coverHref, opfDirectory), budget);
+    if (opened->files.coverHref)
+        cover = optionalData(archive, resolve(*opened->files.coverHref, opfDirectory), budget);
 
-    QString title = package.title.value_or(QString());
+    QString title = opened->title.value_or(QString());
     if (title.isEmpty())
         title = BookPath::withoutExtension(fileName);
     if (title.isEmpty())
         title = BookPath::withoutExtension(QFileInfo(path).fileName());
 
     // Each image is kept under its full key and, for the first image of that file name that
-    // reads, its bare name; a full key beats a bare one of the same text.
-    QHash<QString, std::pair<QStringList, QStringList>> images;
-    for (const QString &name : archive.entryNames()) {
-        if (!isResourceExtension(BookPath::extension(name).toLower()))
-            continue;
-        images[EbookDocument::normalizedResourcePath(name)].first.append(name);
-        images[BookPath::lastComponent(name).toLower()].second.append(name);
-    }
+    // reads, its bare name; a full key beats a bare one of the same text. The keys are made
+    // when the resources are first looked into.
     EbookResourceMap resources;
     resources.setLoader([source](const QString &entry) -> std::optional<QByteArray> {
         std::optional<QByteArray> bytes = source->data(entry);
@@ -674,11 +1032,23 @@ EbookDocument EpubParser::parse(const QString &path, const QString &fileName) co
             return std::nullopt;
         return bytes;
     });
-    for (auto it = images.begin(); it != images.end(); ++it)
-        resources.defer(it.key(), std::move(it->first), std::move(it->second));
+    resources.deferKeys([source] {
+        QHash<QString, std::pair<QStringList, QStringList>> images;
+        for (const QString &name : source->archive->entryNames()) {
+            if (!isResourceExtension(BookPath::extension(name).toLower()))
+                continue;
+            images[EbookDocument::normalizedResourcePath(name)].first.append(name);
+            images[BookPath::lastComponent(name).toLower()].second.append(name);
+        }
+        QList<EbookResourceMap::DeferredKey> keys;
+        keys.reserve(images.size());
+        for (auto it = images.begin(); it != images.end(); ++it)
+            keys.append({it.key(), std::move(it->first), std::move(it->second)});
+        return keys;
+    });
 
     EbookDocument document;
-    document.metadata = EbookMetadata(title, package.author, cover, EbookFormat::epub);
+    document.metadata = EbookMetadata(title, opened->author, cover, EbookFormat::epub);
     document.chapters = std::move(chapters);
     document.toc = std::move(toc);
     document.resources = std::move(resources);

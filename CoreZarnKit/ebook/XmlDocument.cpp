@@ -3,6 +3,7 @@
 #include "CoreZarnKit/ebook/EbookText.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
@@ -173,6 +174,143 @@ std::unique_ptr<XmlDocument> XmlDocument::fromDecodedBytes(const QByteArray &byt
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return read(QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3), true);
     return read(bytes, true);
+}
+
+namespace {
+
+struct ScanState {
+    xmlParserCtxtPtr context = nullptr;
+    XmlEvents *events = nullptr;
+    XmlDocument::Scan result = XmlDocument::Scan::whole;
+
+    void halt(XmlDocument::Scan why)
+    {
+        if (result != XmlDocument::Scan::whole)
+            return;
+        result = why;
+        xmlStopParser(context);
+    }
+};
+
+QByteArrayView view(const xmlChar *text)
+{
+    return text ? QByteArrayView(reinterpret_cast<const char *>(text)) : QByteArrayView();
+}
+
+void scanStart(void *user, const xmlChar *localName, const xmlChar *, const xmlChar *, int, const xmlChar **, int attributeCount,
+               int, const xmlChar **attributes)
+{
+    auto *state = static_cast<ScanState *>(user);
+    if (state->result != XmlDocument::Scan::whole)
+        return;
+    if (!state->events->start(view(localName), XmlEvents::Attributes(attributes, attributeCount)))
+        state->halt(XmlDocument::Scan::stopped);
+}
+
+void scanEnd(void *user, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    auto *state = static_cast<ScanState *>(user);
+    if (state->result == XmlDocument::Scan::whole)
+        state->events->end();
+}
+
+void scanText(void *user, const xmlChar *text, int length)
+{
+    auto *state = static_cast<ScanState *>(user);
+    if (state->result == XmlDocument::Scan::whole)
+        state->events->text(QByteArrayView(reinterpret_cast<const char *>(text), length));
+}
+
+void scanReference(void *user, const xmlChar *)
+{
+    static_cast<ScanState *>(user)->halt(XmlDocument::Scan::unsupported);
+}
+
+void scanDoctype(void *user, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    static_cast<ScanState *>(user)->halt(XmlDocument::Scan::unsupported);
+}
+
+XmlDocument::Scan scanBytes(const QByteArray &bytes, bool forceUtf8, XmlEvents &events)
+{
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
+        return XmlDocument::Scan::malformed;
+    prepareThread();
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (!context)
+        return XmlDocument::Scan::malformed;
+    xmlCtxtUseOptions(context, kParseOptions | (forceUtf8 ? XML_PARSE_IGNORE_ENC : 0));
+    if (forceUtf8)
+        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+    // Only these handlers: nothing is built.
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = &scanStart;
+    handler.endElementNs = &scanEnd;
+    handler.characters = &scanText;
+    handler.ignorableWhitespace = &scanText;
+    handler.cdataBlock = &scanText;
+    handler.reference = &scanReference;
+    handler.internalSubset = &scanDoctype;
+    handler.externalSubset = &scanDoctype;
+    *context->sax = handler;
+    ScanState state{context, &events};
+    context->userData = &state;
+    xmlParseDocument(context);
+    if (state.result == XmlDocument::Scan::whole && !context->wellFormed)
+        state.result = XmlDocument::Scan::malformed;
+    xmlFreeParserCtxt(context);
+    return state.result;
+}
+
+} // namespace
+
+const unsigned char **XmlEvents::Attributes::find(QByteArrayView name) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        const unsigned char **attribute = m_values + size_t(i) * 5;
+        const QByteArrayView local = view(attribute[0]);
+        if (!name.endsWith(local))
+            continue;
+        const QByteArrayView prefix = view(attribute[1]);
+        if (prefix.isEmpty() ? name.size() == local.size()
+                             : name.size() == prefix.size() + 1 + local.size() && name.startsWith(prefix) && name[prefix.size()] == ':')
+            return attribute;
+    }
+    return nullptr;
+}
+
+bool XmlEvents::Attributes::appendValue(QByteArrayView name, QByteArray &to) const
+{
+    const unsigned char **attribute = find(name);
+    if (!attribute)
+        return false;
+    const QByteArrayView value(reinterpret_cast<const char *>(attribute[3]), attribute[4] - attribute[3]);
+    // Without entity substitution the parser hands an ampersand on as "&#38;" (every other
+    // reference a document without a DTD may hold is already replaced).
+    if (!value.contains('&')) {
+        to.append(value);
+        return true;
+    }
+    to.append(value.toByteArray().replace("&#38;", "&"));
+    return true;
+}
+
+std::optional<QByteArray> XmlEvents::Attributes::value(QByteArrayView name) const
+{
+    QByteArray value;
+    if (!appendValue(name, value))
+        return std::nullopt;
+    return value;
+}
+
+XmlDocument::Scan XmlDocument::scanDecodedBytes(const QByteArray &bytes, XmlEvents &events)
+{
+    if (!EbookText::isWellFormedUtf8(bytes))
+        return scanBytes(EbookText::decodeLatin1(bytes).toUtf8(), true, events);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return scanBytes(QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3), true, events);
+    return scanBytes(bytes, true, events);
 }
 
 XmlNode XmlDocument::root() const { return XmlNode(xmlDocGetRootElement(m_doc)); }

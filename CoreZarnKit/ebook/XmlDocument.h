@@ -56,6 +56,35 @@ private:
     _xmlNode *m_node = nullptr;
 };
 
+// What a scan of a document (XmlDocument::scan) reports, element by element in document order,
+// without the document being built. Names and texts are UTF-8, valid during the call only.
+class XmlEvents {
+public:
+    // The attributes of an element being started.
+    class Attributes {
+    public:
+        Attributes(const unsigned char **values, int count) : m_values(values), m_count(count) {}
+        // The value of the attribute whose qualified name is exactly `name`, as
+        // XmlNode::attribute() gives it.
+        std::optional<QByteArray> value(QByteArrayView name) const;
+        // The same value appended to `to`; false (and nothing appended) when there is none.
+        bool appendValue(QByteArrayView name, QByteArray &to) const;
+
+    private:
+        // The attribute's five libxml2 fields (local name, prefix, URI, value, value's end).
+        const unsigned char **find(QByteArrayView name) const;
+        const unsigned char **m_values;
+        int m_count;
+    };
+
+    virtual ~XmlEvents() = default;
+    // An element starts; false ends the scan here.
+    virtual bool start(QByteArrayView localName, const Attributes &attributes) = 0;
+    virtual void end() = 0;
+    // Text or CDATA inside the current element.
+    virtual void text(QByteArrayView utf8) = 0;
+};
+
 // A well-formed XML document read with libxml2, queried with XPath. Never recovers from
 // errors, never substitutes entities from a DTD or loads one, never touches the network.
 class XmlDocument {
@@ -72,6 +101,21 @@ public:
     // Bytes decoded as ZipArchive::text() decodes them (UTF-8, else Latin-1), then parsed as
     // fromText() parses; well-formed UTF-8 is parsed as it is, without the round trip.
     static std::unique_ptr<XmlDocument> fromDecodedBytes(const QByteArray &bytes);
+
+    enum class Scan {
+        // The events asked to stop.
+        stopped,
+        // The whole document was read and is well formed.
+        whole,
+        // The bytes are not a well-formed document (as far as they were read).
+        malformed,
+        // The document declares a DTD or refers to entities, whose values a scan does not give:
+        // read it whole instead.
+        unsupported,
+    };
+    // Reads bytes as fromDecodedBytes() reads them, reporting each element to `events`
+    // instead of building the document, until the events stop it.
+    static Scan scanDecodedBytes(const QByteArray &bytes, XmlEvents &events);
 
     XmlNode root() const;
     // The nodes an XPath expression selects from `context` (the document when null), in

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace czk {
@@ -226,7 +227,10 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
         const qint64 nameStart = h + kDirectoryRecordSize;
         if (!r.contains(nameStart, n))
             throw corrupted(QStringLiteral("ZIP 文件名越界"));
-        entry.name = decodeName(QByteArray(r.at(nameStart), qsizetype(n)));
+        entry.nameOffset = nameStart;
+        entry.nameLength = int(n);
+        for (qint64 c = 0; m_asciiNames && c < n; ++c)
+            m_asciiNames = static_cast<unsigned char>(r.at(nameStart)[c]) < 0x80;
 
         quint64 uncompressed = uncompressed32;
         quint64 compressed = compressed32;
@@ -265,10 +269,37 @@ ZipArchive::ZipArchive(QByteArray data) : m_data(std::move(data))
         m_entries.push_back(std::move(entry));
         h = nameStart + n + m + k;
     }
+}
 
-    m_indexByName.reserve(qsizetype(m_entries.size()));
-    for (qsizetype i = 0; i < qsizetype(m_entries.size()); ++i)
-        m_indexByName.insert(EbookText::nfc(m_entries[size_t(i)].name), i);
+QString ZipArchive::nameOf(const Entry &entry) const
+{
+    return decodeName(QByteArray::fromRawData(m_data.constData() + entry.nameOffset, entry.nameLength));
+}
+
+std::optional<qsizetype> ZipArchive::find(const QString &name) const
+{
+    // The first few lookups of ASCII names in an archive of ASCII names walk the names from the
+    // end (a later duplicate wins); then the index is made once.
+    constexpr int kWalks = 8;
+    const bool asciiName = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (m_asciiNames && asciiName && m_index->walks.fetch_add(1, std::memory_order_relaxed) < kWalks) {
+        const QByteArray bytes = name.toLatin1();
+        for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
+            const Entry &entry = m_entries[size_t(i)];
+            if (entry.nameLength == bytes.size() && std::memcmp(m_data.constData() + entry.nameOffset, bytes.constData(), size_t(bytes.size())) == 0)
+                return i;
+        }
+        return std::nullopt;
+    }
+    std::call_once(m_index->made, [this] {
+        m_index->byName.reserve(qsizetype(m_entries.size()));
+        for (qsizetype i = 0; i < qsizetype(m_entries.size()); ++i)
+            m_index->byName.insert(EbookText::nfc(nameOf(m_entries[size_t(i)])), i);
+    });
+    const auto found = m_index->byName.constFind(EbookText::nfc(name));
+    if (found == m_index->byName.constEnd())
+        return std::nullopt;
+    return found.value();
 }
 
 QStringList ZipArchive::entryNames() const
@@ -276,21 +307,21 @@ QStringList ZipArchive::entryNames() const
     QStringList names;
     names.reserve(qsizetype(m_entries.size()));
     for (const Entry &entry : m_entries)
-        names.append(entry.name);
+        names.append(nameOf(entry));
     return names;
 }
 
 bool ZipArchive::contains(const QString &name) const
 {
-    return m_indexByName.contains(EbookText::nfc(name));
+    return find(name).has_value();
 }
 
 QByteArray ZipArchive::data(const QString &name, Budget *budget) const
 {
-    const auto found = m_indexByName.constFind(EbookText::nfc(name));
-    if (found == m_indexByName.constEnd())
+    const std::optional<qsizetype> found = find(name);
+    if (!found)
         throw corrupted(QStringLiteral("ZIP 缺少条目：") + name);
-    const Entry &entry = m_entries[size_t(found.value())];
+    const Entry &entry = m_entries[size_t(*found)];
     const Reader r(m_data);
 
     const qint64 header = entry.localHeaderOffset;

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace czk {
@@ -57,17 +60,31 @@ public:
 
 private:
     struct Entry {
-        QString name;
+        // The name's bytes in the data.
+        qint64 nameOffset = 0;
+        int nameLength = 0;
         quint16 compressionMethod = 0;
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 localHeaderOffset = 0;
     };
+    // Keys are the NFC form of the names; a later duplicate replaces an earlier one. Made when
+    // first needed (a book opens with a few lookups, which a walk over the names answers).
+    struct Index {
+        std::once_flag made;
+        QHash<QString, qsizetype> byName;
+        std::atomic<int> walks{0};
+    };
+
+    QString nameOf(const Entry &entry) const;
+    // The entry with this name, as the index finds it.
+    std::optional<qsizetype> find(const QString &name) const;
 
     QByteArray m_data;
     std::vector<Entry> m_entries;
-    // Keys are the NFC form of the names; a later duplicate replaces an earlier one.
-    QHash<QString, qsizetype> m_indexByName;
+    // Whether every name is ASCII (then NFC and byte equality agree for ASCII names).
+    bool m_asciiNames = true;
+    std::shared_ptr<Index> m_index = std::make_shared<Index>();
 };
 
 } // namespace czk

@@ -12,6 +12,7 @@ struct Plane {
     int stride, width, height;
     bool wide; // 16-bit samples
     int components;
+    int shift = 0; // of 10-bit values in 16-bit samples: 6 when in the high bits
 };
 
 // Normalised sample c of texel (x, y), clamped to the plane.
@@ -21,7 +22,7 @@ float texel(const Plane &p, int x, int y, int c)
     y = std::clamp(y, 0, p.height - 1);
     if (p.wide) {
         const auto *row = reinterpret_cast<const uint16_t *>(p.data + size_t(y) * size_t(p.stride));
-        return float(row[x * p.components + c] >> 6) / 1023.0f;
+        return float(row[x * p.components + c] >> p.shift) / 1023.0f;
     }
     return float(p.data[size_t(y) * size_t(p.stride) + size_t(x * p.components + c)]) / 255.0f;
 }
@@ -59,7 +60,7 @@ uint8_t toByte(float v)
 
 int bitDepth(const FFPixelBuffer &picture)
 {
-    return picture.format == FF_PIXFMT_P010 ? 10 : 8;
+    return picture.format == FF_PIXFMT_P010 || picture.format == FF_PIXFMT_YUV420P10 ? 10 : 8;
 }
 
 std::pair<int, int> scaledToWidth(int width, int height, int targetWidth)
@@ -81,9 +82,10 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
         height = src.height;
     }
     const bool bgra = src.format == FF_PIXFMT_BGRA;
-    if (!bgra && (src.format != FF_PIXFMT_NV12 && src.format != FF_PIXFMT_P010))
+    const bool planar = src.format == FF_PIXFMT_YUV420P10;
+    if (!bgra && !planar && src.format != FF_PIXFMT_NV12 && src.format != FF_PIXFMT_P010)
         return {};
-    if (!bgra && (src.plane_count < 2 || !colour))
+    if (!bgra && (src.plane_count < (planar ? 3 : 2) || !colour))
         return {};
     PixelBufferRef out = PixelBufferRef::adopt(pool ? ffcore_pool_get(pool) : nullptr);
     if (!out || out->width != width || out->height != height)
@@ -91,10 +93,15 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
     if (!out)
         return {};
 
-    const bool wide = src.format == FF_PIXFMT_P010;
-    const Plane luma{src.planes[0], src.strides[0], src.width, src.height, wide, bgra ? 4 : 1};
-    const Plane chroma{bgra ? nullptr : src.planes[1], bgra ? 0 : src.strides[1], (src.width + 1) / 2,
-                       (src.height + 1) / 2, wide, 2};
+    const bool wide = src.format == FF_PIXFMT_P010 || planar;
+    const int shift = planar ? 0 : 6;
+    const Plane luma{src.planes[0], src.strides[0], src.width, src.height, wide, bgra ? 4 : 1, shift};
+    // Cb and Cr: one interleaved plane (components 0 and 1), or a plane each.
+    const int chromaWidth = (src.width + 1) / 2, chromaHeight = (src.height + 1) / 2;
+    const Plane cbPlane{bgra ? nullptr : src.planes[1], bgra ? 0 : src.strides[1], chromaWidth, chromaHeight, wide,
+                        planar ? 1 : 2, shift};
+    const Plane crPlane = planar ? Plane{src.planes[2], src.strides[2], chromaWidth, chromaHeight, wide, 1, shift} : cbPlane;
+    const int crComponent = planar ? 0 : 1;
     const bool same = width == src.width && height == src.height;
     const float sx = float(src.width) / float(width), sy = float(src.height) / float(height);
     const bool shrink = sx > 1 || sy > 1;
@@ -115,15 +122,15 @@ PixelBufferRef toBGRA(const PixelBufferRef &source, int width, int height, const
             float y, cb, cr;
             if (shrink) {
                 y = area(luma, u0, u1, v0, v1, 0);
-                cb = area(chroma, u0 / 2, u1 / 2, v0 / 2, v1 / 2, 0);
-                cr = area(chroma, u0 / 2, u1 / 2, v0 / 2, v1 / 2, 1);
+                cb = area(cbPlane, u0 / 2, u1 / 2, v0 / 2, v1 / 2, 0);
+                cr = area(crPlane, u0 / 2, u1 / 2, v0 / 2, v1 / 2, crComponent);
             } else {
                 const float u = (u0 + u1) / 2, v = (v0 + v1) / 2;
                 y = same ? texel(luma, ox, oy, 0) : bilinear(luma, u, v, 0);
-                const float cu = u / float(src.width) * float(chroma.width);
-                const float cv = v / float(src.height) * float(chroma.height);
-                cb = bilinear(chroma, cu, cv, 0);
-                cr = bilinear(chroma, cu, cv, 1);
+                const float cu = u / float(src.width) * float(chromaWidth);
+                const float cv = v / float(src.height) * float(chromaHeight);
+                cb = bilinear(cbPlane, cu, cv, 0);
+                cr = bilinear(crPlane, cu, cv, crComponent);
             }
             const auto rgb = colour(y, cb, cr);
             px[0] = toByte(rgb[2]);

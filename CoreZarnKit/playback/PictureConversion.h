@@ -9,8 +9,8 @@
 namespace czk {
 
 // Pictures of the playback core turned into BGRA on the CPU: the stills of seek previews, the
-// tone mapper's own render and the video item where it has no GPU. A Y'CbCr picture (NV12 or
-// P010) is sampled as the video item's shader samples it — luma at its texel, chroma
+// tone mapper's own render and the video item where it has no GPU. A Y'CbCr picture (NV12, P010
+// or the three planes of YUV420P10) is sampled as the video item's shader samples it — luma at its texel, chroma
 // interpolated between its texels — or, when made smaller, averaged over each output pixel's
 // area; its colour comes from a function of the normalised code values (each 0...1 over the
 // code range of the picture's bit depth). A BGRA picture is only resized.
@@ -18,7 +18,7 @@ namespace PictureConversion {
 
 using ColourFunction = std::function<std::array<float, 3>(float y, float cb, float cr)>;
 
-// Code bits of a picture format: 10 for P010, else 8.
+// Code bits of a picture format: 10 for P010 and YUV420P10, else 8.
 int bitDepth(const FFPixelBuffer &picture);
 // The size of a picture scaled uniformly to a width (height rounded, at least 1).
 std::pair<int, int> scaledToWidth(int width, int height, int targetWidth);

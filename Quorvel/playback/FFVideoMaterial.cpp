@@ -31,13 +31,14 @@ FFVideoMaterial::FFVideoMaterial()
 
 int FFVideoMaterial::variant() const
 {
-    return int(mode) * 2 + (filters ? 1 : 0);
+    const int own = int(mode) * 2 + (filters ? 1 : 0);
+    return planar && mode != Mode::bgra ? 6 + own : own;
 }
 
 QSGMaterialType *FFVideoMaterial::type() const
 {
     // One type per shader: the renderer keeps a shader per type.
-    static QSGMaterialType types[6];
+    static QSGMaterialType types[10];
     return &types[variant()];
 }
 
@@ -53,8 +54,10 @@ int FFVideoMaterial::compare(const QSGMaterial *other) const
 
 FFVideoMaterialShader::FFVideoMaterialShader(int variant)
 {
-    static const char *const kFragments[6] = {"matrix", "matrix_filters", "tonemap", "tonemap_filters", "bgra",
-                                              "bgra_filters"};
+    static const char *const kFragments[10] = {"matrix",         "matrix_filters",         "tonemap",
+                                               "tonemap_filters", "bgra",                   "bgra_filters",
+                                               "matrix_planar",  "matrix_planar_filters",  "tonemap_planar",
+                                               "tonemap_planar_filters"};
     setShaderFileName(VertexStage, QStringLiteral(":/quorvel/playback/ffvideo.vert.qsb"));
     setShaderFileName(FragmentStage,
                       QStringLiteral(":/quorvel/playback/ffvideo_%1.frag.qsb").arg(QLatin1String(kFragments[variant])));
@@ -89,7 +92,7 @@ void FFVideoMaterialShader::updateSampledImage(RenderState &, int binding, QSGTe
 {
     auto *m = static_cast<FFVideoMaterial *>(newMaterial);
     // Unused samplers still need a texture: the luma one stands in.
-    QSGTexture *chosen = binding == 1 ? m->luma : binding == 2 ? m->chroma : m->toneMap;
+    QSGTexture *chosen = binding == 1 ? m->luma : binding == 2 ? m->chroma : binding == 4 ? m->chromaCr : m->toneMap;
     *texture = chosen ? chosen : m->luma;
 }
 

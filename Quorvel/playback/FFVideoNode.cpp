@@ -55,10 +55,12 @@ FFVideoNode::~FFVideoNode()
     if (QOpenGLContext::currentContext()) {
         release(m_luma);
         release(m_chroma);
+        release(m_chromaCr);
         release(m_table);
     } else {
         delete m_luma.texture;
         delete m_chroma.texture;
+        delete m_chromaCr.texture;
         delete m_table.texture;
     }
 }
@@ -110,6 +112,15 @@ void FFVideoNode::setSample(const czk::FFDisplaySample &sample)
         if (p->format == FF_PIXFMT_BGRA) {
             upload(m_luma, {p->width, p->height}, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, p->planes[0], p->strides[0] / 4);
             m_material.mode = FFVideoMaterial::Mode::bgra;
+        } else if (p->format == FF_PIXFMT_YUV420P10) {
+            // The decoder's own planes: 10-bit values in the low bits of 16-bit words.
+            const QSize chroma((p->width + 1) / 2, (p->height + 1) / 2);
+            upload(m_luma, {p->width, p->height}, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[0], p->strides[0] / 2);
+            upload(m_chroma, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[1], p->strides[1] / 2);
+            upload(m_chromaCr, chroma, GL_R16, GL_RED, GL_UNSIGNED_SHORT, p->planes[2], p->strides[2] / 2);
+            m_material.codeScale = float(65535.0 / 1023.0);
+            m_material.matrix = czk::PictureConversion::standardMatrix(*p);
+            m_material.mode = FFVideoMaterial::Mode::matrix;
         } else {
             const bool wide = p->format == FF_PIXFMT_P010;
             const int bytes = wide ? 2 : 1;
@@ -123,6 +134,7 @@ void FFVideoNode::setSample(const czk::FFDisplaySample &sample)
             m_material.matrix = czk::PictureConversion::standardMatrix(*p);
             m_material.mode = FFVideoMaterial::Mode::matrix;
         }
+        m_material.planar = p->format == FF_PIXFMT_YUV420P10;
         markDirty(DirtyMaterial);
     }
     if (p->format != FF_PIXFMT_BGRA && sample.toneMap) {
@@ -136,6 +148,7 @@ void FFVideoNode::setSample(const czk::FFDisplaySample &sample)
     }
     m_material.luma = m_luma.texture;
     m_material.chroma = m_chroma.texture ? m_chroma.texture : m_luma.texture;
+    m_material.chromaCr = m_chromaCr.texture ? m_chromaCr.texture : m_luma.texture;
     m_material.toneMap = m_table.texture ? m_table.texture : m_luma.texture;
 }
 

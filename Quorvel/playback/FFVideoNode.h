@@ -14,7 +14,7 @@ namespace quorvel {
 
 // The scene-graph node of a video picture under OpenGL: the picture's planes and the
 // tone-mapping table uploaded into textures of their own formats (8 or 16 bits a sample,
-// one or two channels), drawn by FFVideoMaterial. Lives and works on the render thread, with
+// one or two channels; Cb and Cr apart for three-plane pictures), drawn by FFVideoMaterial. Lives and works on the render thread, with
 // the window's GL context current.
 class FFVideoNode : public QSGGeometryNode {
 public:
@@ -42,7 +42,7 @@ private:
     QOpenGLFunctions *m_gl;
     FFVideoMaterial m_material;
     QSGGeometry m_geometry;
-    Texture m_luma, m_chroma, m_table;
+    Texture m_luma, m_chroma, m_chromaCr, m_table;
     czk::PixelBufferRef m_picture;
     std::shared_ptr<const czk::ToneMapLookupTable> m_toneMap;
 };

@@ -90,6 +90,12 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
         b->plane_count = 1;
         b->strides[0] = alignUp(width * 4);
         size = static_cast<size_t>(b->strides[0]) * height;
+    } else if (format == FF_PIXFMT_YUV420P10) {
+        const int chromaStride = alignUp((width + 1) / 2 * 2);
+        b->plane_count = 3;
+        b->strides[0] = alignUp(width * 2);
+        b->strides[1] = b->strides[2] = chromaStride;
+        size = static_cast<size_t>(b->strides[0]) * height + 2 * static_cast<size_t>(chromaStride) * ((height + 1) / 2);
     } else {
         const int bytesPerSample = format == FF_PIXFMT_P010 ? 2 : 1;
         const int chromaWidth = (width + 1) / 2;
@@ -106,8 +112,10 @@ FFPixelBuffer *allocBuffer(uint32_t format, int width, int height)
         return nullptr;
     }
     b->planes[0] = mem;
-    if (b->plane_count == 2)
+    if (b->plane_count >= 2)
         b->planes[1] = mem + static_cast<size_t>(b->strides[0]) * height;
+    if (b->plane_count == 3)
+        b->planes[2] = b->planes[1] + static_cast<size_t>(b->strides[1]) * ((height + 1) / 2);
     priv->bytes = size;
     priv->memory = mem;
     priv->ownStride = b->strides[0];
@@ -214,4 +222,29 @@ void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int
     priv->drop = drop;
     buffer->planes[0] = plane;
     buffer->strides[0] = stride;
+}
+
+FFPixelBuffer *ffcore_pixbuf_wrap(uint32_t format, int width, int height, int plane_count, uint8_t *const planes[],
+                                  const int32_t strides[], void *hold, void (*drop)(void *))
+{
+    auto *b = new (std::nothrow) FFPixelBuffer{};
+    auto *priv = new (std::nothrow) BufferPriv;
+    if (!b || !priv || width <= 0 || height <= 0 || width > 16384 || height > 16384 || plane_count < 1 || plane_count > 3) {
+        delete b;
+        delete priv;
+        drop(hold);
+        return nullptr;
+    }
+    b->format = format;
+    b->width = width;
+    b->height = height;
+    b->plane_count = plane_count;
+    for (int i = 0; i < plane_count; ++i) {
+        b->planes[i] = planes[i];
+        b->strides[i] = strides[i];
+    }
+    priv->hold = hold;
+    priv->drop = drop;
+    b->priv = priv;
+    return b;
 }

@@ -16,4 +16,11 @@ inline constexpr int kFFPoolKeep = 40;
  * pool, when `drop(hold)` is called. The plane is only read. */
 void ffcore_pixbuf_borrow_first_plane(FFPixelBuffer *buffer, uint8_t *plane, int32_t stride, void *hold, void (*drop)(void *));
 
+/* A buffer (not pooled) whose `plane_count` planes are memory it does not own: a decoded
+ * picture's planes as the decoder wrote them, kept alive by `hold` until the buffer is freed,
+ * when `drop(hold)` is called. The planes are only read. NULL for a size outside 1...16384 or
+ * when out of memory (then `drop(hold)` has been called). */
+FFPixelBuffer *ffcore_pixbuf_wrap(uint32_t format, int width, int height, int plane_count, uint8_t *const planes[],
+                                  const int32_t strides[], void *hold, void (*drop)(void *));
+
 #endif

@@ -268,10 +268,38 @@ bool copyPlanes(const AVFrame *frame, FFPixelBuffer *b, AVPixelFormat out)
     return false;
 }
 
-// Converts a software frame into a pooled NV12 or P010 buffer; NULL with last_error set.
+void dropFrame(void *hold)
+{
+    auto *frame = static_cast<AVFrame *>(hold);
+    av_frame_free(&frame);
+}
+
+// 10-bit 4:2:0 planes as the software decoders give them are shown as they are: the buffer holds
+// a reference to the frame instead of a copy. NULL when the frame cannot be held so (rows stored
+// bottom up, no memory).
+FFPixelBuffer *wrapTenBitPlanes(const AVFrame *frame)
+{
+    if (frame->format != AV_PIX_FMT_YUV420P10LE || frame->linesize[0] <= 0 || frame->linesize[1] <= 0 || frame->linesize[2] <= 0)
+        return nullptr;
+    AVFrame *hold = av_frame_clone(frame);
+    if (!hold)
+        return nullptr;
+    uint8_t *const planes[3] = {hold->data[0], hold->data[1], hold->data[2]};
+    const int32_t strides[3] = {hold->linesize[0], hold->linesize[1], hold->linesize[2]};
+    return ffcore_pixbuf_wrap(FF_PIXFMT_YUV420P10, frame->width, frame->height, 3, planes, strides, hold, &dropFrame);
+}
+
+// Converts a software frame into a pooled NV12 or P010 buffer, or holds its 10-bit planes as
+// they are; NULL with last_error set.
 FFPixelBuffer *toPooledBuffer(FFSession *s, const AVFrame *frame)
 {
     const bool tenBit = isHdrSignal(frame->color_trc, frame->color_primaries);
+    if (tenBit) {
+        if (FFPixelBuffer *held = wrapTenBitPlanes(frame)) {
+            attachColour(held, frame);
+            return held;
+        }
+    }
     const uint32_t format = tenBit ? FF_PIXFMT_P010 : FF_PIXFMT_NV12;
     const AVPixelFormat avFormat = tenBit ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12;
     if (!s->pixbuf_pool || s->pool_width != frame->width || s->pool_height != frame->height || s->pool_format != format) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -77,36 +78,46 @@ TEST(FFVideo, DecodesEveryFrameThenEndsInBothModes)
 
 TEST(FFVideo, PicturesKeepTheirPixelsWhileHeld)
 {
-    // A picture may show the decoder's own luma plane: held past the frames decoded after it
-    // and past its session, it keeps the pixels it had when each was released at once.
+    // A picture may show the decoder's own planes (8-bit luma, or every 10-bit plane): held past
+    // the frames decoded after it and past its session, it keeps the pixels it had when each was
+    // released at once.
     const auto digest = [](const FFPixelBuffer *f) {
-        std::string bytes;
+        const int bytes = f->format == FF_PIXFMT_NV12 ? 1 : 2;
+        const int chromaRow = f->plane_count == 3 ? (f->width + 1) / 2 * bytes : (f->width + 1) / 2 * 2 * bytes;
+        std::string all;
         for (int y = 0; y < f->height; ++y)
-            bytes.append(reinterpret_cast<const char *>(f->planes[0] + static_cast<size_t>(y) * f->strides[0]), f->width);
-        for (int y = 0; y < (f->height + 1) / 2; ++y)
-            bytes.append(reinterpret_cast<const char *>(f->planes[1] + static_cast<size_t>(y) * f->strides[1]), (f->width + 1) / 2 * 2);
-        return std::hash<std::string>{}(bytes);
+            all.append(reinterpret_cast<const char *>(f->planes[0] + static_cast<size_t>(y) * f->strides[0]), f->width * bytes);
+        for (int plane = 1; plane < f->plane_count; ++plane) {
+            for (int y = 0; y < (f->height + 1) / 2; ++y)
+                all.append(reinterpret_cast<const char *>(f->planes[plane] + static_cast<size_t>(y) * f->strides[plane]), chromaRow);
+        }
+        return std::hash<std::string>{}(all);
     };
-    std::vector<size_t> released;
-    {
-        Session s = openFile("h264_aac.mp4");
-        int status = 0;
-        double t = 0;
-        for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
-            released.push_back(digest(f.get()));
+    for (const auto &[file, frames] : {std::pair{"h264_aac.mp4", 100u}, std::pair{"hevc10_hdr10.mkv", 0u}}) {
+        SCOPED_TRACE(file);
+        std::vector<size_t> released;
+        {
+            Session s = openFile(file);
+            int status = 0;
+            double t = 0;
+            for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
+                released.push_back(digest(f.get()));
+        }
+        if (frames)
+            ASSERT_EQ(released.size(), frames);
+        ASSERT_GT(released.size(), 1u);
+        std::vector<Pixbuf> held;
+        {
+            Session s = openFile(file);
+            int status = 0;
+            double t = 0;
+            for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
+                held.push_back(std::move(f));
+        }
+        ASSERT_EQ(held.size(), released.size());
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(digest(held[i].get()), released[i]) << "frame " << i << " changed while held, or after its session closed";
     }
-    ASSERT_EQ(released.size(), 100u);
-    std::vector<Pixbuf> held;
-    {
-        Session s = openFile("h264_aac.mp4");
-        int status = 0;
-        double t = 0;
-        for (Pixbuf f = nextFrame(s.get(), &t, &status); status == 0; f = nextFrame(s.get(), &t, &status))
-            held.push_back(std::move(f));
-    }
-    ASSERT_EQ(held.size(), released.size());
-    for (size_t i = 0; i < held.size(); ++i)
-        EXPECT_EQ(digest(held[i].get()), released[i]) << "frame " << i << " changed while held, or after its session closed";
 }
 
 TEST(FFVideo, ABorrowedPlaneIsDroppedOnceAndThePooledBufferGetsItsOwnBack)
@@ -136,7 +147,7 @@ TEST(FFVideo, ABorrowedPlaneIsDroppedOnceAndThePooledBufferGetsItsOwnBack)
     EXPECT_EQ(drops, 2) << "a buffer freed with its pool drops what it borrowed";
 }
 
-TEST(FFVideo, Hevc10Hdr10IsP010WithPeakFromMaxCll)
+TEST(FFVideo, Hevc10Hdr10IsTheDecodersTenBitPlanesWithPeakFromMaxCll)
 {
     Session s = openFile("hevc10_hdr10.mkv");
     FFVideoColor c;
@@ -144,7 +155,8 @@ TEST(FFVideo, Hevc10Hdr10IsP010WithPeakFromMaxCll)
     int status;
     Pixbuf f = nextFrame(s.get(), &t, &status, &c);
     ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
-    EXPECT_EQ(f->format, FF_PIXFMT_P010);
+    EXPECT_EQ(f->format, FF_PIXFMT_YUV420P10);
+    EXPECT_EQ(f->plane_count, 3);
     EXPECT_EQ(f->transfer, FF_TRANSFER_SMPTE_ST_2084_PQ);
     EXPECT_EQ(f->primaries, FF_PRIMARIES_ITU_R_2020);
     EXPECT_EQ(f->matrix, FF_MATRIX_ITU_R_2020);
@@ -152,10 +164,13 @@ TEST(FFVideo, Hevc10Hdr10IsP010WithPeakFromMaxCll)
     EXPECT_EQ(c.trc, 16);
     EXPECT_NEAR(c.sig_scale, 1.000962f, 1e-5);
     EXPECT_NEAR(c.src_peak_pq, 0.7518f, 5e-4); // MaxCLL 1000 cd/m²
-    // 10-bit samples sit in the high bits of each 16-bit word.
-    const auto *luma = reinterpret_cast<const uint16_t *>(f->planes[0]);
-    EXPECT_EQ(luma[10] & 0x3F, 0);
-    EXPECT_NE(luma[10], 0);
+    // 10-bit samples sit in the low bits of each 16-bit word, in every plane.
+    for (int plane = 0; plane < 3; ++plane) {
+        const auto *row = reinterpret_cast<const uint16_t *>(f->planes[plane]);
+        const int width = plane == 0 ? f->width : (f->width + 1) / 2;
+        EXPECT_LE(*std::max_element(row, row + width), 1023) << "plane " << plane;
+        EXPECT_NE(row[10], 0) << "plane " << plane;
+    }
 }
 
 TEST(FFVideo, DolbyVisionProfile8HasCurvesAndLevel1Peak)

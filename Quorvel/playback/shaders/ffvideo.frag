@@ -1,7 +1,8 @@
 #version 440
 
-// One video picture: NV12 or P010 planes converted by a matrix (standard range) or through the
-// tone-mapping table (HDR, TONE_MAP), or a BGRA picture as it is (BGRA); then, with FILTERS,
+// One video picture: NV12 or P010 planes, or Y, Cb and Cr planes apart (PLANAR), converted by a
+// matrix (standard range) or through the tone-mapping table (HDR, TONE_MAP), or a BGRA picture
+// as it is (BGRA); then, with FILTERS,
 // the player's colour filters. Each combination is a shader of its own, so that no pixel pays
 // for a path it does not take (llvmpipe runs both sides of a branch).
 layout(location = 0) in vec2 texCoord;
@@ -18,6 +19,9 @@ layout(std140, binding = 0) uniform buf {
 layout(binding = 1) uniform sampler2D lumaTexture;
 layout(binding = 2) uniform sampler2D chromaTexture;
 layout(binding = 3) uniform sampler2D toneMapTexture;
+#if defined(PLANAR)
+layout(binding = 4) uniform sampler2D crTexture;
+#endif
 
 // The table is a 3D lookup stored as its Cr slices side by side; the hardware interpolates
 // within a slice, the shader between two slices.
@@ -54,7 +58,12 @@ void main()
 #if defined(BGRA)
     vec4 colour = texture(lumaTexture, texCoord);
 #else
+#if defined(PLANAR)
+    vec3 ycc = vec3(texture(lumaTexture, texCoord).r, texture(chromaTexture, texCoord).r, texture(crTexture, texCoord).r)
+        * params.y;
+#else
     vec3 ycc = vec3(texture(lumaTexture, texCoord).r, texture(chromaTexture, texCoord).rg) * params.y;
+#endif
 #if defined(TONE_MAP)
     vec3 rgb = toneMap(ycc);
 #else

@@ -90,28 +90,35 @@ TEST(FFVideoView, DrawsThePictureAsFfmpegDecodesIt)
     EXPECT_GT(psnr(shown, reference.convertToFormat(QImage::Format_RGB32)), 35.0);
 }
 
-TEST(FFVideoView, HdrPicturesMatchTheCpuToneMapping)
+TEST(FFVideoView, HdrPicturesMatchTheCpuConversion)
 {
-    Stage stage(64, 64);
+    // The decoder's 10-bit planes, drawn through the tone-mapping table and through the
+    // standard matrix, show what the CPU conversion of the same picture gives.
     const Frame frame = decode(QStringLiteral("hdr10_patches.mkv"), 0);
     ASSERT_TRUE(frame.picture);
-    ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
+    ASSERT_EQ(frame.picture->format, FF_PIXFMT_YUV420P10);
     auto mapper = HDRMetalToneMapper::create();
     const auto table = mapper->lookupTable(frame.color, 10);
-    stage.picture->enqueue({frame.picture, 0, -1, table});
-    const QImage shown = stage.grab();
-    const PixelBufferRef cpu = mapper->render(frame.picture, frame.color);
-    ASSERT_TRUE(cpu);
-    int worst = 0;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const uint8_t *px = cpu->planes[0] + size_t(y) * size_t(cpu->strides[0]) + size_t(x) * 4;
-            const QRgb gpu = shown.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(gpu) - px[2]), std::abs(qGreen(gpu) - px[1]), std::abs(qBlue(gpu) - px[0])});
+    for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "tone map" : "matrix");
+        Stage stage(64, 64);
+        stage.picture->enqueue({frame.picture, 0, -1, mapped ? table : nullptr});
+        const QImage shown = stage.grab();
+        const PixelBufferRef cpu = mapped ? mapper->render(frame.picture, frame.color)
+                                          : PictureConversion::toBGRA(frame.picture, 0, 0,
+                                                                      PictureConversion::standardColour(*frame.picture.get()));
+        ASSERT_TRUE(cpu);
+        int worst = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t *px = cpu->planes[0] + size_t(y) * size_t(cpu->strides[0]) + size_t(x) * 4;
+                const QRgb gpu = shown.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(gpu) - px[2]), std::abs(qGreen(gpu) - px[1]), std::abs(qBlue(gpu) - px[0])});
+            }
         }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(qGreen(shown.pixel(48, 48)), qGreen(shown.pixel(48, 16))); // 1000 over 100 cd/m²
     }
-    EXPECT_LE(worst, 2);
-    EXPECT_GT(qGreen(shown.pixel(48, 48)), qGreen(shown.pixel(48, 16))); // 1000 over 100 cd/m²
 }
 
 TEST(FFVideoView, LetterboxesAndLaysSubtitlesOnThePicture)

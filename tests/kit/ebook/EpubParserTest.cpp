@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace czk;
 using ebooktest::fixtureBytes;
 using ebooktest::fixturePath;
@@ -292,7 +294,10 @@ TEST_F(EpubParserTest, ABookOfManyChaptersOpensWithOnlyItsFirstChapterRead)
     entries.push_back(stored("nav.xhtml", "<html><body><nav epub:type=\"toc\"><ol>" + nav + "</ol></nav></body></html>"));
 
     EbookDocument opened = parse(entries);
+    EXPECT_FALSE(opened.chapters.isCounted()) << "opening went through the whole spine";
+    EXPECT_EQ(opened.chapters.first().title, QStringLiteral("Chapter 0"));
     opened.fillTocProgress();
+    EXPECT_FALSE(opened.chapters.isCounted()) << "the contents' progress waits for the first reader";
     const EbookDocument &document = opened;
     ASSERT_EQ(document.chapters.size(), kChapters);
     ASSERT_EQ(document.toc.size(), kChapters) << "the contents are there without reading the chapters";
@@ -347,6 +352,10 @@ TEST_F(EpubParserTest, ThePackageGivesWhatItsElementsSayWhereverTheyNest)
         {package(R"(<metadata><meta name="cover" content="a"/><meta name="cover" content="img"/><x><meta name="cover" content="a"/></x></metadata>)",
                  QByteArray("<manifest>") + items + "</manifest>", R"(<spine><itemref idref="a"/></spine>)"),
          {std::nullopt, {QStringLiteral("a")}, QStringLiteral("i/c.png")}},
+        // Without either, the first image item whose id says cover, in any letter case.
+        {package("<metadata/>", R"(<manifest><item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="Front-COVER" href="i/c.png" media-type="IMAGE/png"/></manifest>)",
+                 R"(<spine><itemref idref="a"/></spine>)"),
+         {std::nullopt, {QStringLiteral("a")}, QStringLiteral("i/c.png")}},
     };
     for (const auto &[text, expected] : cases) {
         const auto doc = XmlDocument::fromText(QString::fromUtf8(text));
@@ -356,6 +365,21 @@ TEST_F(EpubParserTest, ThePackageGivesWhatItsElementsSayWhereverTheyNest)
         EXPECT_EQ(parsed.spine, expected.spine) << text.toStdString();
         EXPECT_EQ(parsed.coverHref, expected.cover) << text.toStdString();
         EXPECT_EQ(parsed.manifest.size(), 2) << "an item below another element is not the manifest's";
+        // Opening scans the package only up to its first chapter, by the same rules.
+        const EbookDocument opened = parse({ebooktest::stored("META-INF/container.xml", kContainer), ebooktest::stored("content.opf", text),
+                                            ebooktest::stored("a.xhtml", "<html><body><h1>A</h1></body></html>"),
+                                            ebooktest::stored("b.xhtml", "<html><body><h1>B</h1></body></html>"),
+                                            ebooktest::stored("i/c.png", "png")});
+        EXPECT_EQ(opened.metadata.title, expected.title.value_or(QStringLiteral("Hand Made"))) << text.toStdString();
+        EXPECT_EQ(opened.metadata.coverImageData.has_value(), expected.cover.has_value()) << text.toStdString();
+        QStringList chapters;
+        for (const QString &id : parsed.spine) {
+            if (parsed.manifest.contains(id))
+                chapters.append(id);
+        }
+        EXPECT_EQ(opened.chapters[0].id, chapters.value(0)) << text.toStdString();
+        EXPECT_FALSE(opened.chapters.isCounted());
+        EXPECT_EQ(opened.chapters.size(), chapters.size()) << text.toStdString();
     }
 }
 
@@ -377,4 +401,75 @@ TEST_F(EpubParserTest, TheContentsAreMadeWhenFirstCountedAndEveryCopySharesThem)
     EXPECT_EQ(document.toc[0].title, QStringLiteral("To B"));
     EXPECT_EQ(document.toc[0].chapterIndex, 1);
     EXPECT_FALSE(document.chapters.isLoaded(1)) << "making the contents read no chapter";
+}
+
+TEST_F(EpubParserTest, TheSpineAfterTheFirstChapterIsFoundWhenTheBookIsFirstCounted)
+{
+    using ebooktest::stored;
+    // Before the first chapter an item counts only if it reads; after it, if its entry is there.
+    const char *manifest = R"(<item id="gone" href="gone.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="pic" href="p.png" media-type="image/png"/>)"
+                           R"(<item id="a" href="a&amp;1.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="b" href="old-b.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="lost" href="lost.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="b" href="b%20two.xhtml" media-type="application/xhtml+xml"/>)"
+                           R"(<item id="c" href="c.xhtml" media-type="application/xhtml+xml"/>)";
+    const char *spine = R"(<itemref idref=""/><itemref idref="nowhere"/><itemref idref="gone"/><itemref idref="pic"/>)"
+                        R"(<itemref idref="a"/><itemref idref="lost"/><itemref idref="pic"/><itemref idref="b"/><itemref idref="c"/><itemref idref="a"/>)";
+    const auto chapter = [](const char *title) { return QByteArray("<html><body><h1>") + title + "</h1></body></html>"; };
+    const std::vector<ebooktest::ZipEntryLayout> entries = {
+        stored("META-INF/container.xml", kContainer), stored("content.opf", opf(manifest, spine, "<dc:title>Rest &amp; <![CDATA[more]]></dc:title>")),
+        stored("p.png", "png"), stored("a&1.xhtml", chapter("A")), stored("old-b.xhtml", chapter("Old B")),
+        stored("b two.xhtml", chapter("B")), stored("c.xhtml", chapter("C"))};
+
+    const EbookDocument document = parse(entries);
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Rest & more"));
+    EXPECT_FALSE(document.chapters.isCounted());
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("A"));
+    EXPECT_FALSE(document.chapters.isCounted()) << "the first chapter is known without the rest";
+    // Each copy, first used on a thread of its own, finds the same chapters with every field.
+    const EbookDocument copies[2] = {document, document};
+    QStringList seen[2];
+    std::thread readers[2];
+    for (int t = 0; t < 2; ++t) {
+        readers[t] = std::thread([&, t] {
+            const EbookDocument &copy = copies[t];
+            for (qsizetype i = t == 0 ? 0 : copy.chapters.size() - 1; i >= 0 && i < copy.chapters.size(); i += t == 0 ? 1 : -1)
+                seen[t].append(copy.chapters[i].id + QLatin1Char(':') + copy.chapters[i].title);
+            if (t == 1)
+                std::reverse(seen[t].begin(), seen[t].end());
+        });
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    const QStringList expected = {QStringLiteral("a:A"), QStringLiteral("b:B"), QStringLiteral("c:C"), QStringLiteral("a:A")};
+    EXPECT_EQ(seen[0], expected);
+    EXPECT_EQ(seen[1], expected);
+    EXPECT_TRUE(document.chapters.isCounted()) << "every copy shares what was found";
+    EXPECT_EQ(document.chapters.size(), 4);
+    EXPECT_EQ(document.chapters[1].scope, LocatorScope::spine(QStringLiteral("b")));
+    EXPECT_EQ(document.chapters[2].body, QStringLiteral("<h1>C</h1>"));
+    EXPECT_EQ(document.chapters[2].sourceBaseOffset, QByteArrayView("<html><body>").size());
+    EXPECT_EQ(document, copies[0]);
+}
+
+TEST_F(EpubParserTest, APackageDamagedAfterItsFirstChapterOpensWithThatChapterAlone)
+{
+    using ebooktest::stored;
+    // Opening reads the package only up to its first chapter; the damage is found when the
+    // book is counted, and the chapters it hides are left out.
+    const QByteArray package = opf(R"(<item id="a" href="a.xhtml" media-type="application/xhtml+xml"/><item id="b" href="b.xhtml" media-type="application/xhtml+xml"/>)",
+                                   R"(<itemref idref="a"/><itemref idref="b"/>)", "<dc:title>Torn</dc:title>")
+                                   .replace("</spine>", "</spin>");
+    const EbookDocument document = parse({stored("META-INF/container.xml", kContainer), stored("content.opf", package),
+                                          stored("a.xhtml", "<html><body><h1>A</h1></body></html>"),
+                                          stored("b.xhtml", "<html><body><h1>B</h1></body></html>")});
+    EXPECT_EQ(document.metadata.title, QStringLiteral("Torn"));
+    EXPECT_EQ(document.chapters.size(), 1);
+    EXPECT_EQ(document.chapters[0].title, QStringLiteral("A"));
+    // Damage before the first chapter fails the book as before.
+    const QByteArray early = QByteArray(package).replace("<manifest>", "<manifest><item id=\"x\"></manifest>");
+    EXPECT_EQ(failure(ebooktest::buildZip({stored("META-INF/container.xml", kContainer), stored("content.opf", early),
+                                           stored("a.xhtml", "<html><body><h1>A</h1></body></html>")})),
+              QStringLiteral("OPF 不是合法 XML：content.opf"));
 }

@@ -121,6 +121,21 @@ TEST(ZipArchive, NamesDuplicatesAndUnicodeForms)
     // The reverse: a precomposed stored name is found by its decomposed form.
     const ZipArchive composed(buildZip({stored(QStringLiteral("Caf\u00e9").toUtf8(), "x")}));
     EXPECT_EQ(composed.data(QStringLiteral("Cafe\u0301")), QByteArray("x"));
+
+    // Names all ASCII: the first lookups walk the names, the later ones use the index; every
+    // round answers alike (the later duplicate, letter case, a name whose NFC form is ASCII).
+    const ZipArchive ascii(buildZip({stored("dup.txt", "first"), stored("K.txt", "kelvin"), stored("dup.txt", "second")}));
+    const std::vector<std::pair<QString, QString>> lookups = {
+        {QStringLiteral("dup.txt"), QStringLiteral("second")}, {QStringLiteral("K.txt"), QStringLiteral("kelvin")},
+        {QStringLiteral("\u212A.txt"), QStringLiteral("kelvin")}, {QStringLiteral("k.txt"), QString()},
+        {QStringLiteral("dup.tx"), QString()}};
+    for (int round = 0; round < 4; ++round) {
+        for (const auto &[name, expected] : lookups) {
+            EXPECT_EQ(ascii.contains(name), !expected.isEmpty()) << round << " " << name.toStdString();
+            if (!expected.isEmpty())
+                EXPECT_EQ(ascii.data(name), expected.toUtf8()) << round << " " << name.toStdString();
+        }
+    }
 }
 
 TEST(ZipArchive, Zip64RecordsAndExtraFields)

@@ -53,7 +53,7 @@ TEST(HDRToneMapper, PatchesOfKnownLevelsMapInOrderAndKeepGrey)
 {
     const auto frame = decodeFrame(mediaPath(QStringLiteral("hdr10_patches.mkv")));
     ASSERT_TRUE(frame.picture);
-    ASSERT_EQ(frame.picture->format, FF_PIXFMT_P010);
+    ASSERT_EQ(frame.picture->format, FF_PIXFMT_YUV420P10);
     auto mapper = HDRMetalToneMapper::create();
     const auto out = mapper->render(frame.picture, frame.color);
     ASSERT_TRUE(out);
@@ -160,4 +160,56 @@ TEST(HDRToneMapper, DolbyVisionFramesMapThroughTheirReshaping)
     hdr10.mode = 1;
     hdr10.trc = 16;
     EXPECT_NE(mapper->lookupTable(frame.color, 10)->atlas(), mapper->lookupTable(hdr10, 10)->atlas());
+}
+
+TEST(HDRToneMapper, TheDecodersPlanesConvertAsTheirP010CopyDoes)
+{
+    // The decoder's three planes (values in the low bits) and the same picture in P010 (values
+    // in the high bits, Cb and Cr interleaved) give the same pixels, at the picture's size and
+    // shrunk, through the tone map and through the standard matrix.
+    const auto frame = decodeFrame(mediaPath(QStringLiteral("hdr10_patches.mkv")));
+    ASSERT_TRUE(frame.picture);
+    const FFPixelBuffer &planar = *frame.picture.get();
+    ASSERT_EQ(planar.format, FF_PIXFMT_YUV420P10);
+    const auto p010 = czk::PixelBufferRef::adopt(ffcore_pixbuf_create(FF_PIXFMT_P010, planar.width, planar.height));
+    ASSERT_TRUE(p010);
+    const auto sample = [](const FFPixelBuffer &b, int plane, int x, int y) {
+        return reinterpret_cast<const uint16_t *>(b.planes[plane] + size_t(y) * size_t(b.strides[plane]))[x];
+    };
+    for (int y = 0; y < planar.height; ++y) {
+        auto *luma = reinterpret_cast<uint16_t *>(p010->planes[0] + size_t(y) * size_t(p010->strides[0]));
+        for (int x = 0; x < planar.width; ++x)
+            luma[x] = uint16_t(sample(planar, 0, x, y) << 6);
+    }
+    for (int y = 0; y < (planar.height + 1) / 2; ++y) {
+        auto *chroma = reinterpret_cast<uint16_t *>(p010->planes[1] + size_t(y) * size_t(p010->strides[1]));
+        for (int x = 0; x < (planar.width + 1) / 2; ++x) {
+            chroma[2 * x] = uint16_t(sample(planar, 1, x, y) << 6);
+            chroma[2 * x + 1] = uint16_t(sample(planar, 2, x, y) << 6);
+        }
+    }
+    p010->primaries = planar.primaries;
+    p010->transfer = planar.transfer;
+    p010->matrix = planar.matrix;
+    EXPECT_EQ(czk::PictureConversion::bitDepth(*p010.get()), czk::PictureConversion::bitDepth(planar));
+
+    const auto table = HDRMetalToneMapper::create()->lookupTable(frame.color, 10);
+    const czk::PictureConversion::ColourFunction ways[] = {
+        [table](float y, float cb, float cr) { return table->lookup(y, cb, cr); },
+        czk::PictureConversion::standardColour(planar)};
+    for (const auto &colour : ways) {
+        for (const int width : {planar.width, planar.width / 3}) {
+            const int height = width * planar.height / planar.width;
+            const auto a = czk::PictureConversion::toBGRA(frame.picture, width, height, colour);
+            const auto b = czk::PictureConversion::toBGRA(p010, width, height, colour);
+            ASSERT_TRUE(a && b);
+            int differing = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    differing += rgbAt(a, x, y) != rgbAt(b, x, y);
+            }
+            EXPECT_EQ(differing, 0) << width << " wide";
+            EXPECT_GT(rgbAt(a, width * 3 / 4, height * 3 / 4)[1], rgbAt(a, width / 4, height / 4)[1]) << "the picture is there";
+        }
+    }
 }
