@@ -8,10 +8,16 @@ namespace czk {
 
 namespace {
 
+// Caseless, and with Unicode's white space for "\s" (U+3000 after a label among it). Codes are
+// ASCII letters and digits: their classes are matched case-sensitively (they hold both cases
+// already), so that Unicode case folding lets no other letter (the Kelvin sign U+212A folds to
+// "k") into a code. A match that runs into the engine's limits on a huge text counts as none.
+constexpr auto kOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
 // The first match's group, or nothing when the group took no part.
 std::optional<QString> firstGroup(const QString &pattern, const QString &text, int group)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(pattern, kOptions);
     if (!expression.isValid())
         return std::nullopt;
     const QRegularExpressionMatch match = expression.match(text);
@@ -22,25 +28,26 @@ std::optional<QString> firstGroup(const QString &pattern, const QString &text, i
 
 bool matches(const QString &pattern, const QString &text)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(pattern, kOptions);
     return expression.isValid() && expression.match(text).hasMatch();
 }
 
-const QString kLinkCode = QStringLiteral("/s/([0-9a-zA-Z]+)");
-const QString kWholeShortForm = QStringLiteral("^/([0-9a-zA-Z]{6,})(?:-[0-9a-zA-Z]{4})?/$");
-const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*([0-9a-zA-Z]{4})");
-const QString kLinkPassword = QStringLiteral("/s/[0-9a-zA-Z]+[^#\\s]*[?&](?:password|passwd|pwd)=([0-9a-zA-Z]{4})");
-const QString kLinkEnd = QStringLiteral("/s/[0-9a-zA-Z]+[^#\\s]*(#)");
+#define CODE "(?-i:[0-9a-zA-Z])"
+const QString kLinkCode = QStringLiteral("/s/(" CODE "+)");
+const QString kWholeShortForm = QStringLiteral("^/(" CODE "{6,})(?:-" CODE "{4})?/$");
+const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*(" CODE "{4})");
+const QString kLinkPassword = QStringLiteral("/s/" CODE "+[^#\\s]*[?&](?:password|passwd|pwd)=(" CODE "{4})");
+const QString kLinkEnd = QStringLiteral("/s/" CODE "+[^#\\s]*(#)");
 const QString kShortForm =
-    QStringLiteral("(?:^|[\\s（(【])/([0-9a-zA-Z]{6,})(?:-([0-9a-zA-Z]{4}))?/(?:$|[\\s）)】])");
+    QStringLiteral("(?:^|[\\s（(【])/(" CODE "{6,})(?:-(" CODE "{4}))?/(?:$|[\\s）)】])");
+#undef CODE
 
 } // namespace
 
 QStringList ShareLinkParser::shareDomains()
 {
-    // The short-link and maker domains are deployment values beside the service's own.
-    return {ServiceHosts::current().serviceDomain.toLower(), QStringLiteral("zarn.link"),
-            QStringLiteral("zarnsoft.example")};
+    const ServiceHosts hosts = ServiceHosts::current();
+    return {hosts.serviceDomain.toLower(), hosts.shareLinkDomain.toLower(), hosts.makerDomain.toLower()};
 }
 
 std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString &text)
@@ -65,7 +72,7 @@ std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString
             return ParsedShare{*code, firstGroup(kLabel, trimmed, 1)};
         }
     }
-    const QRegularExpression shortForm(kShortForm, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression shortForm(kShortForm, kOptions);
     const QRegularExpressionMatch match = shortForm.match(trimmed);
     if (!match.hasMatch())
         return std::nullopt;
