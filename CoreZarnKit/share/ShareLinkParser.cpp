@@ -33,6 +33,7 @@ bool matches(const QString &pattern, const QString &text)
 }
 
 #define CODE "(?-i:[0-9a-zA-Z])"
+const QString kLinkStart = QStringLiteral("/s/" CODE);
 const QString kLinkCode = QStringLiteral("/s/(" CODE "+)");
 const QString kWholeShortForm = QStringLiteral("^/(" CODE "{6,})(?:-" CODE "{4})?/$");
 const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*(" CODE "{4})");
@@ -41,6 +42,34 @@ const QString kLinkEnd = QStringLiteral("/s/" CODE "+[^#\\s]*(#)");
 const QString kShortForm =
     QStringLiteral("(?:^|[\\s（(【])/(" CODE "{6,})(?:-(" CODE "{4}))?/(?:$|[\\s）)】])");
 #undef CODE
+
+// The first match of the password or link-end pattern. Both can only match within one run of
+// characters without "#" or white space, and a later link start in a run matches only where
+// the run's first one does too (with the same greedy result). So each run is tried once,
+// anchored at its first link start: linear in the text, where a free search backtracks over
+// the whole run from every link start (quadratic in pasted text full of "/s/").
+std::optional<QRegularExpressionMatch> linkMatch(const QString &pattern, const QString &text)
+{
+    const QRegularExpression start(kLinkStart, kOptions);
+    const QRegularExpression runEnd(QStringLiteral("[#\\s]"), kOptions);
+    const QRegularExpression link(pattern, kOptions);
+    if (!start.isValid() || !runEnd.isValid() || !link.isValid())
+        return std::nullopt;
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch first = start.match(text, from);
+        if (!first.hasMatch())
+            return std::nullopt;
+        const QRegularExpressionMatch match =
+            link.match(text, first.capturedStart(), QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch())
+            return match;
+        const QRegularExpressionMatch end = runEnd.match(text, first.capturedEnd());
+        if (!end.hasMatch())
+            return std::nullopt;
+        from = end.capturedEnd();
+    }
+}
 
 } // namespace
 
@@ -65,9 +94,9 @@ std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString
                                        [&](const QString &domain) { return !domain.isEmpty() && lower.contains(domain); });
     if (onService) {
         if (const std::optional<QString> code = firstGroup(kLinkCode, trimmed, 1)) {
-            if (const std::optional<QString> password = firstGroup(kLinkPassword, trimmed, 1))
-                return ParsedShare{*code, password};
-            if (matches(kLinkEnd, trimmed))
+            if (const auto password = linkMatch(kLinkPassword, trimmed))
+                return ParsedShare{*code, password->captured(1)};
+            if (linkMatch(kLinkEnd, trimmed))
                 return ParsedShare{*code, std::nullopt};
             return ParsedShare{*code, firstGroup(kLabel, trimmed, 1)};
         }
