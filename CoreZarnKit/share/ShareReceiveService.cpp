@@ -148,22 +148,25 @@ QCoro::Task<ShareSnapPage> ShareReceiveService::snap(QString shareCode, std::opt
                                        {QStringLiteral("o"), order},
                                        {kFormat, kJson}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("share/snap")), query), token);
-    ShareSnapPage page = decoded([&] {
-        ShareSnapPage p;
-        const Json *data = payload(envelope);
-        if (!data)
-            return p;
-        p.owner = owner(object(*data, "userinfo"));
-        p.info = summary(object(*data, "shareinfo"));
-        if (const Json *list = array(*data, "list")) {
-            for (const Json &raw : *list)
-                p.files.append(entry(raw, p.owner));
-        }
-        p.totalCount = lenientInt(*data, "count").value_or(p.files.size());
-        return p;
-    });
+    const ShareSnapPage page = decoded([&] { return decodeSnapPage(payload(envelope)); });
     envelope.ensureSuccess();
     co_return page;
+}
+
+ShareSnapPage ShareReceiveService::decodeSnapPage(const Json *data)
+{
+    ShareSnapPage page;
+    if (!data)
+        return page;
+    strict::requireObject(*data, "payload");
+    page.owner = owner(object(*data, "userinfo"));
+    page.info = summary(object(*data, "shareinfo"));
+    if (const Json *list = array(*data, "list")) {
+        for (const Json &raw : *list)
+            page.files.append(entry(raw, page.owner));
+    }
+    page.totalCount = lenientInt(*data, "count").value_or(page.files.size());
+    return page;
 }
 
 QCoro::Task<ShareReceiveResult> ShareReceiveService::receive(qint64 userId, QString shareCode, std::optional<QString> receiveCode,

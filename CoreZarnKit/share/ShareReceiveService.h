@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <optional>
 
@@ -87,6 +89,9 @@ public:
     QCoro::Task<void> report(QString snapId, QString beReportUid, QList<ShareDetailFile> files, QString reportType,
                              QString reportReason, QString reportPic, platform::CancelToken token = {});
 
+    // A "share/snap" payload (none: the empty page); throws JsonDecodingError for a strict key
+    // of another type.
+    static ShareSnapPage decodeSnapPage(const nlohmann::json *data);
     // The report's content: a compact JSON array of {file_id, sha1, file_name, file_size}.
     static QString reportContent(const QList<ShareDetailFile> &files);
 

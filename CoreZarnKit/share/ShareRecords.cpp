@@ -169,6 +169,24 @@ QList<ShareDurationOption> durationOptions(const nlohmann::json &data)
     return options;
 }
 
+ListAnswer listAnswer(const QByteArray &body, const QString &mainSiteHost)
+{
+    const nlohmann::json json = strict::parseBody(body);
+    strict::requireObject(json, "share list");
+    ListAnswer answer;
+    answer.state = strict::requiredBool(json, "state");
+    answer.error = text(json, "error").value_or(QString());
+    answer.errorCode = strict::optionalInteger(json, "errno").value_or(0);
+    answer.page.totalCount = lenientInt(json, "count").value_or(0);
+    const bool define = lenientInt(json, "define_receive_code") == 1;
+    const bool bind = lenientInt(json, "bind_receive_code") == 1;
+    if (const nlohmann::json *list = array(json, "list")) {
+        for (const nlohmann::json &entry : *list)
+            answer.page.items.append(snapshot(entry, define, bind, mainSiteHost));
+    }
+    return answer;
+}
+
 ShareResult shareResult(const nlohmann::json &data)
 {
     strict::requireObject(data, "share/send payload");

@@ -173,6 +173,14 @@ ShareResult shareResult(const nlohmann::json &data);
 ShareSkipInfo skipInfo(const nlohmann::json *data);
 SkipDownDetailsPage skipDownDetails(const nlohmann::json *data, const QTimeZone &timeZone);
 QList<ShareDurationOption> durationOptions(const nlohmann::json &data);
+// The whole "share/slist" answer (it has no envelope).
+struct ListAnswer {
+    bool state = false;
+    qint64 errorCode = 0;
+    QString error;
+    SharePage page;
+};
+ListAnswer listAnswer(const QByteArray &body, const QString &mainSiteHost);
 // The main-site share address of a code: "https://<mainSite>/s/<code>".
 QString shareAddress(const QString &mainSiteHost, const QString &shareCode);
 } // namespace sharejson

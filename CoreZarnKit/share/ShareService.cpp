@@ -114,28 +114,7 @@ QCoro::Task<SharePage> ShareService::listShares(qint64 offset, qint64 limit, boo
         query.insert(QStringLiteral("share_state"), QString::number(*state));
     const auto response = co_await m_client.send(Endpoint::get(url(QStringLiteral("share/slist")), query), true, true, true, token);
     const QString mainSite = m_client.hosts().mainSite;
-    struct Answer {
-        bool state = false;
-        qint64 errorCode = 0;
-        QString error;
-        SharePage page;
-    };
-    const Answer answer = decoded([&] {
-        const Json json = strict::parseBody(response.body);
-        strict::requireObject(json, "share list");
-        Answer a;
-        a.state = strict::requiredBool(json, "state");
-        a.error = text(json, "error").value_or(QString());
-        a.errorCode = strict::optionalInteger(json, "errno").value_or(0);
-        a.page.totalCount = lenientInt(json, "count").value_or(0);
-        const bool define = lenientInt(json, "define_receive_code") == 1;
-        const bool bind = lenientInt(json, "bind_receive_code") == 1;
-        if (const Json *list = array(json, "list")) {
-            for (const Json &entry : *list)
-                a.page.items.append(sharejson::snapshot(entry, define, bind, mainSite));
-        }
-        return a;
-    });
+    const sharejson::ListAnswer answer = decoded([&] { return sharejson::listAnswer(response.body, mainSite); });
     if (!answer.state)
         throw APIError::businessFailure(answer.errorCode, answer.error);
     co_return answer.page;
