@@ -18,14 +18,6 @@ namespace {
 constexpr qint64 kRecentLimitMax = 100;
 const QString kRecentGroup = QStringLiteral("G1");
 
-const Json *payload(const APIEnvelope<Json> &envelope)
-{
-    if (!envelope.data)
-        return nullptr;
-    strict::requireObject(*envelope.data, "payload");
-    return &*envelope.data;
-}
-
 bool usableId(const QString &id)
 {
     return !id.isEmpty() && id != QLatin1String("0");
@@ -61,7 +53,7 @@ QCoro::Task<ContactPage> ContactService::friendsPage(qint64 page, qint64 limit, 
         token);
     const ContactPage result = decoded([&] {
         ContactPage p;
-        const Json *data = payload(envelope);
+        const Json *data = objectPayload(envelope);
         if (!data)
             return p;
         if (const Json *list = array(*data, "list")) {
@@ -120,8 +112,7 @@ QCoro::Task<QList<Contact>> ContactService::recentContacts(qint64 limit, platfor
         token);
     const QList<Contact> contacts = decoded([&] {
         QList<Contact> result;
-        const Json *data = payload(envelope);
-        const Json *list = data ? array(*data, "list") : nullptr;
+        const Json *list = payloadList(envelope);
         if (!list)
             return result;
         QSet<QString> seen;
@@ -152,8 +143,7 @@ QCoro::Task<QList<FriendGroup>> ContactService::friendGroups(platform::CancelTok
         token);
     const QList<FriendGroup> groups = decoded([&] {
         QList<FriendGroup> result;
-        const Json *data = payload(envelope);
-        const Json *list = data ? array(*data, "list") : nullptr;
+        const Json *list = payloadList(envelope);
         if (!list)
             return result;
         for (const Json &row : *list) {
@@ -179,7 +169,7 @@ QCoro::Task<QString> ContactService::messageSessionID(platform::CancelToken toke
                       {{QStringLiteral("ct"), QStringLiteral("im")}, {QStringLiteral("ac"), QStringLiteral("get_websocket_host")}}),
         token);
     const QString session = decoded([&] {
-        const Json *data = payload(envelope);
+        const Json *data = objectPayload(envelope);
         return data ? lenientID(*data, "session_id").value_or(QString()) : QString();
     });
     envelope.ensureSuccess();

@@ -17,14 +17,6 @@ namespace {
 const QString kFormat = QStringLiteral("format");
 const QString kJson = QStringLiteral("json");
 
-const Json *payload(const APIEnvelope<Json> &envelope)
-{
-    if (!envelope.data)
-        return nullptr;
-    strict::requireObject(*envelope.data, "payload");
-    return &*envelope.data;
-}
-
 // A modification time: a whole decimal number of seconds above 0; anything else is none.
 std::optional<QDateTime> entryTime(const std::optional<QString> &text)
 {
@@ -125,7 +117,7 @@ QCoro::Task<ShareJudgeResult> ShareReceiveService::judge(QString shareCode, std:
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/judge_code")), {}, form), token);
     const ShareJudgeResult result = decoded([&] {
         ShareJudgeResult r;
-        if (const Json *data = payload(envelope)) {
+        if (const Json *data = objectPayload(envelope)) {
             r.rightShareCode = lenientInt(*data, "right_share_code") == 1;
             r.hasReceiveCode = lenientInt(*data, "is_receive_code") == 1;
             r.rightReceiveCode = lenientInt(*data, "right_receive_code") == 1;
@@ -148,7 +140,7 @@ QCoro::Task<ShareSnapPage> ShareReceiveService::snap(QString shareCode, std::opt
                                        {QStringLiteral("o"), order},
                                        {kFormat, kJson}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("share/snap")), query), token);
-    const ShareSnapPage page = decoded([&] { return decodeSnapPage(payload(envelope)); });
+    const ShareSnapPage page = decoded([&] { return decodeSnapPage(objectPayload(envelope)); });
     envelope.ensureSuccess();
     co_return page;
 }
@@ -190,7 +182,7 @@ QCoro::Task<ShareReceiveResult> ShareReceiveService::receive(qint64 userId, QStr
             const auto envelope = co_await m_client.request<Json>(endpoint, token);
             const ShareReceiveResult result = decoded([&] {
                 ShareReceiveResult r;
-                if (const Json *data = payload(envelope)) {
+                if (const Json *data = objectPayload(envelope)) {
                     r.pid = lenientText(*data, "pid").value_or(QString());
                     r.folderCount = lenientInt(*data, "recv_folder_count").value_or(0);
                     r.fileCount = lenientInt(*data, "recv_file_count").value_or(0);

@@ -24,12 +24,6 @@ QString joined(const QStringList &items)
     return items.join(QLatin1Char(','));
 }
 
-// The payload of an answer whose state is true, as raw JSON (none when absent or null).
-const Json *payload(const APIEnvelope<Json> &envelope)
-{
-    return envelope.data ? &*envelope.data : nullptr;
-}
-
 SkipLoginQuota quotaFrom(const Json &quota, bool enabled)
 {
     return SkipLoginQuota{enabled, lenientInt(quota, "total").value_or(0), lenientInt(quota, "surplus").value_or(0)};
@@ -59,7 +53,7 @@ QCoro::Task<std::optional<ShareProtocol>> ShareService::checkShareProtocol(platf
     const auto envelope = co_await m_client.request<Json>(
         Endpoint::get(url(QStringLiteral("user/allow_protocol")), {{QStringLiteral("action"), QStringLiteral("pubshare")}}), token);
     const auto inner = decoded([&]() -> std::optional<Json> {
-        const Json *data = payload(envelope);
+        const Json *data = rawPayload(envelope);
         if (!data)
             return std::nullopt;
         strict::requireObject(*data, "agreement payload");
@@ -94,7 +88,7 @@ QCoro::Task<ShareResult> ShareService::createShare(QStringList fileIds, bool ign
                                       {QStringLiteral("ignore_warn"), flag(ignoreWarning)},
                                       {QStringLiteral("share_from"), QStringLiteral("0")}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/send")), {}, form), token);
-    const Json *data = payload(envelope);
+    const Json *data = rawPayload(envelope);
     const std::optional<ShareResult> result =
         decoded([&]() -> std::optional<ShareResult> { return data ? std::optional(sharejson::shareResult(*data)) : std::nullopt; });
     envelope.ensureSuccess();
@@ -196,7 +190,7 @@ QCoro::Task<QString> ShareService::randomReceiveCode(QString shareCode, platform
                                       {QStringLiteral("is_custom_code"), QStringLiteral("0")}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/updateshare")), {}, form), token);
     const std::optional<QString> code = decoded([&]() -> std::optional<QString> {
-        const Json *data = payload(envelope);
+        const Json *data = rawPayload(envelope);
         if (!data)
             return std::nullopt;
         strict::requireObject(*data, "random code payload");
@@ -221,7 +215,7 @@ QCoro::Task<QList<Contact>> ShareService::accessUsers(QString shareCode, platfor
 {
     const auto envelope = co_await m_client.request<Json>(
         Endpoint::get(url(QStringLiteral("share/access_user_list")), {{QStringLiteral("share_code"), shareCode}}), token);
-    const Json *data = payload(envelope);
+    const Json *data = rawPayload(envelope);
     const QList<Contact> contacts = decoded([&] {
         QList<Contact> result;
         if (!data)
@@ -258,7 +252,7 @@ QCoro::Task<ShareSkipInfo> ShareService::shareInfo(QString shareCode, platform::
         Endpoint::get(url(QStringLiteral("share/shareinfo")),
                       {{QStringLiteral("share_code"), shareCode}, {QStringLiteral("format"), QStringLiteral("json")}}),
         token);
-    const ShareSkipInfo info = decoded([&] { return sharejson::skipInfo(payload(envelope)); });
+    const ShareSkipInfo info = decoded([&] { return sharejson::skipInfo(rawPayload(envelope)); });
     envelope.ensureSuccess();
     co_return info;
 }
@@ -270,7 +264,7 @@ QCoro::Task<SkipLoginQuota> ShareService::setSkipLogin(QString shareCode, bool o
                        QMap<QString, QString>{{QStringLiteral("share_code"), shareCode}, {QStringLiteral("skip_login"), flag(on)}}),
         token);
     const std::optional<SkipLoginQuota> quota = decoded([&]() -> std::optional<SkipLoginQuota> {
-        const Json *data = payload(envelope);
+        const Json *data = rawPayload(envelope);
         if (!data)
             return std::nullopt;
         strict::requireObject(*data, "skip-login payload");
@@ -294,7 +288,7 @@ QCoro::Task<SkipDownDetailsPage> ShareService::skipLoginDownloadDetails(std::opt
         query.insert(QStringLiteral("share_code"), *shareCode);
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("share/skip_login_down_details")), query), token);
     const SkipDownDetailsPage page =
-        decoded([&] { return sharejson::skipDownDetails(payload(envelope), QTimeZone::systemTimeZone()); });
+        decoded([&] { return sharejson::skipDownDetails(rawPayload(envelope), QTimeZone::systemTimeZone()); });
     envelope.ensureSuccess();
     co_return page;
 }
@@ -303,7 +297,7 @@ QCoro::Task<SkipLoginQuota> ShareService::skipLoginQuota(platform::CancelToken t
 {
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("user/notlogin_dl_quota"))), token);
     const SkipLoginQuota quota = decoded([&] {
-        const Json *data = payload(envelope);
+        const Json *data = rawPayload(envelope);
         if (!data)
             return SkipLoginQuota{};
         strict::requireObject(*data, "quota payload");

@@ -2,6 +2,7 @@
 
 // Reading the sharing services' answers: the lenient and strict member reads their records
 // use, and the step that turns a record's decoding failure into the call's APIError.
+#include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/files/StrictJson.h"
@@ -55,6 +56,28 @@ inline const nlohmann::json *array(const nlohmann::json &parent, const char *key
     if (value && !value->is_array())
         throw JsonDecodingError(std::string("member \"") + key + "\" is not an array");
     return value;
+}
+
+// An answer's payload as raw JSON: none when absent or null.
+inline const nlohmann::json *rawPayload(const APIEnvelope<nlohmann::json> &envelope)
+{
+    return envelope.data ? &*envelope.data : nullptr;
+}
+
+// The same for a payload that must be an object (anything else throws).
+inline const nlohmann::json *objectPayload(const APIEnvelope<nlohmann::json> &envelope)
+{
+    const nlohmann::json *data = rawPayload(envelope);
+    if (data)
+        strict::requireObject(*data, "payload");
+    return data;
+}
+
+// The "list" array of an object payload; none when the payload or the list is absent.
+inline const nlohmann::json *payloadList(const APIEnvelope<nlohmann::json> &envelope)
+{
+    const nlohmann::json *data = objectPayload(envelope);
+    return data ? array(*data, "list") : nullptr;
 }
 
 // An avatar address as the service writes it: "http://" becomes "https://"; with

@@ -1,6 +1,11 @@
 #include "CoreZarnKit/share/ShareLinkParser.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/share/ShareLinkTexts.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -84,4 +89,33 @@ TEST(ShareLinkParser, TextOfAnySizeParses)
     EXPECT_EQ(ShareLinkParser::parse(text, kDomains)->shareCode, QStringLiteral("a"));
     const QString spaces(1 << 20, QLatin1Char(' '));
     EXPECT_FALSE(ShareLinkParser::parse(spaces + QStringLiteral("x") + spaces, kDomains).has_value());
+}
+
+TEST(ShareLinkTexts, EveryCopiedTextParsesBackInEveryLanguage)
+{
+    const QString host = QStringLiteral("zarnlink.example");
+    const czk::ShareLinkTexts locked{QStringLiteral("sw3abc9"), QStringLiteral("Ab12"), QStringLiteral("旅行照片 等")};
+    EXPECT_EQ(locked.shareLink(host), QStringLiteral("https://zarnlink.example/s/sw3abc9?password=Ab12"));
+    EXPECT_EQ(locked.linkCopyText(host),
+              QStringLiteral("https://zarnlink.example/s/sw3abc9?password=Ab12&#\n旅行照片 等\n访问码：Ab12"));
+    EXPECT_EQ(locked.shareCommandText(), QStringLiteral("复制这段口令，可在QuorvelApp直接打开查看\n/sw3abc9-Ab12/"));
+    EXPECT_EQ(locked.shareSummaryText(), QStringLiteral("我用Quorvel分享了「旅行照片 等」，访问码：Ab12"));
+    const czk::ShareLinkTexts open{QStringLiteral("sw3abc9"), QString(), std::nullopt};
+    EXPECT_EQ(open.linkCopyText(host), QStringLiteral("https://zarnlink.example/s/sw3abc9"));
+    EXPECT_EQ(open.shareCommandText(), QStringLiteral("复制这段口令，可在QuorvelApp直接打开查看\n/sw3abc9/"));
+    EXPECT_EQ(open.shareSummaryText(), QStringLiteral("我用Quorvel分享了「」"));
+
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), &defaults);
+    for (const char *language : {"zh-Hans", "zh-Hant", "en"}) {
+        czk::AppLanguageBundle::setLanguage(QString::fromLatin1(language));
+        for (const czk::ShareLinkTexts &texts : {locked, open, czk::ShareLinkTexts{"SW3ABC9", "ab12", QString()}}) {
+            const ShareLinkParser::ParsedShare expected{texts.shareCode,
+                                                        texts.receiveCode.isEmpty() ? std::nullopt : std::optional(texts.receiveCode)};
+            for (const QString &copied : {texts.linkCopyText(host), texts.shareCommandText(), texts.shareLink(host)})
+                EXPECT_EQ(ShareLinkParser::parse(copied, kDomains), expected) << language << " " << copied.toStdString();
+        }
+    }
+    czk::AppLanguageBundle::configure(QStringLiteral(":/i18n"), nullptr);
 }

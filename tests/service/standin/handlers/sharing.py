@@ -220,13 +220,22 @@ def _own(user, form):
     return [mine[c] for c in codes]
 
 
+def _own_links(handler):
+    """Hands the handler the request's parameters and the signed-in user's links they name;
+    a code that is none of them refuses the call."""
+    async def with_links(request, user):
+        params = await _params(request)
+        links = _own(user, params)
+        if links is None:
+            return _fail(4100009, "分享不存在")
+        return await handler(request, user, params, links)
+    with_links.__name__ = handler.__name__
+    return _signed_in(with_links)
+
+
 @route(hosts.WEBAPI, "POST", "/share/updateshare")
-@_signed_in
-async def updateshare(request, user):
-    form = await _params(request)
-    links = _own(user, form)
-    if links is None:
-        return _fail(4100009, "分享不存在")
+@_own_links
+async def updateshare(request, user, form, links):
     if form.get("is_custom_code") == "0":
         for link in links:
             link["receive_code"] = _new_code(4)
@@ -260,11 +269,8 @@ async def updateshare(request, user):
 
 
 @route(hosts.WEBAPI, "POST", "/share/activeshare")
-@_signed_in
-async def activeshare(request, user):
-    links = _own(user, await _params(request))
-    if links is None:
-        return _fail(4100009, "分享不存在")
+@_own_links
+async def activeshare(request, user, form, links):
     for link in links:
         if link["share_state"] != 4:
             return _fail(4100021, "分享状态不可激活")
@@ -295,22 +301,16 @@ _FRIENDS = [  # fid, friend_name, note_name, gid, vip
 
 
 @route(hosts.WEBAPI, "GET", "/share/access_user_list")
-@_signed_in
-async def access_user_list(request, user):
-    links = _own(user, request.query)
-    if links is None:
-        return _fail(4100009, "分享不存在")
+@_own_links
+async def access_user_list(request, user, query, links):
     names = {f[0]: f[1] for f in _FRIENDS}
     return _ok([{"user_id": uid, "user_name": names.get(uid, ""), "face_m": f"http://{hosts.SERVICE_DOMAIN}/face/{uid}.png"}
                 for uid in _codes(links[0]["access_user_ids"])])
 
 
 @route(hosts.WEBAPI, "GET", "/share/shareinfo")
-@_signed_in
-async def shareinfo(request, user):
-    links = _own(user, request.query)
-    if links is None:
-        return _fail(4100009, "分享不存在")
+@_own_links
+async def shareinfo(request, user, query, links):
     link = links[0]
     return _ok({"skip_login_state": link["skip_login_state"], "skip_login_down_flow": "0B",
                 "skip_login_down_flow_limit": str(link["skip_login_down_flow_limit"]),
@@ -323,12 +323,8 @@ def _surplus(user):
 
 
 @route(hosts.WEBAPI, "POST", "/share/skip_login_down")
-@_signed_in
-async def skip_login_down(request, user):
-    form = await _params(request)
-    links = _own(user, form)
-    if links is None:
-        return _fail(4100009, "分享不存在")
+@_own_links
+async def skip_login_down(request, user, form, links):
     quota = {"total": SKIP_QUOTA_TOTAL, "surplus": _surplus(user)}
     on = form.get("skip_login") == "1"
     if on and quota["surplus"] <= 0:
