@@ -51,7 +51,7 @@ QCoro::Task<ContactPage> ContactService::friendsPage(qint64 page, qint64 limit, 
                        {QStringLiteral("limit"), QString::number(limit)},
                        {QStringLiteral("status"), QStringLiteral("1")}}),
         token);
-    const ContactPage result = decoded([&] {
+    const ContactPage result = succeeded(envelope, [&] {
         ContactPage p;
         const Json *data = objectPayload(envelope);
         if (!data)
@@ -80,7 +80,6 @@ QCoro::Task<ContactPage> ContactService::friendsPage(qint64 page, qint64 limit, 
         p.total = lenientInt(*data, "cnt").value_or(p.items.size());
         return p;
     });
-    envelope.ensureSuccess();
     co_return result;
 }
 
@@ -110,7 +109,7 @@ QCoro::Task<QList<Contact>> ContactService::recentContacts(qint64 limit, platfor
                        {QStringLiteral("limit"), QString::number(std::clamp<qint64>(limit, 1, kRecentLimitMax))},
                        {QStringLiteral("skip"), QStringLiteral("0")}}),
         token);
-    const QList<Contact> contacts = decoded([&] {
+    const QList<Contact> contacts = succeeded(envelope, [&] {
         QList<Contact> result;
         const Json *list = payloadList(envelope);
         if (!list)
@@ -129,7 +128,6 @@ QCoro::Task<QList<Contact>> ContactService::recentContacts(qint64 limit, platfor
         }
         return result;
     });
-    envelope.ensureSuccess();
     co_return contacts;
 }
 
@@ -141,7 +139,7 @@ QCoro::Task<QList<FriendGroup>> ContactService::friendGroups(platform::CancelTok
                        {QStringLiteral("limit"), QStringLiteral("100")},
                        {QStringLiteral("is_all"), QStringLiteral("1")}}),
         token);
-    const QList<FriendGroup> groups = decoded([&] {
+    const QList<FriendGroup> groups = succeeded(envelope, [&] {
         QList<FriendGroup> result;
         const Json *list = payloadList(envelope);
         if (!list)
@@ -158,7 +156,6 @@ QCoro::Task<QList<FriendGroup>> ContactService::friendGroups(platform::CancelTok
         }
         return result;
     });
-    envelope.ensureSuccess();
     co_return groups;
 }
 
@@ -168,11 +165,10 @@ QCoro::Task<QString> ContactService::messageSessionID(platform::CancelToken toke
         Endpoint::get(QStringLiteral("https://") + m_client.hosts().message + QStringLiteral("/"),
                       {{QStringLiteral("ct"), QStringLiteral("im")}, {QStringLiteral("ac"), QStringLiteral("get_websocket_host")}}),
         token);
-    const QString session = decoded([&] {
+    const QString session = succeeded(envelope, [&] {
         const Json *data = objectPayload(envelope);
         return data ? lenientID(*data, "session_id").value_or(QString()) : QString();
     });
-    envelope.ensureSuccess();
     co_return session;
 }
 

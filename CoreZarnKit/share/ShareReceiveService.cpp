@@ -115,7 +115,7 @@ QCoro::Task<ShareJudgeResult> ShareReceiveService::judge(QString shareCode, std:
     if (receiveCode && !receiveCode->isEmpty())
         form.insert(QStringLiteral("receive_code"), *receiveCode);
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/judge_code")), {}, form), token);
-    const ShareJudgeResult result = decoded([&] {
+    const ShareJudgeResult result = succeeded(envelope, [&] {
         ShareJudgeResult r;
         if (const Json *data = objectPayload(envelope)) {
             r.rightShareCode = lenientInt(*data, "right_share_code") == 1;
@@ -124,7 +124,6 @@ QCoro::Task<ShareJudgeResult> ShareReceiveService::judge(QString shareCode, std:
         }
         return r;
     });
-    envelope.ensureSuccess();
     co_return result;
 }
 
@@ -140,8 +139,7 @@ QCoro::Task<ShareSnapPage> ShareReceiveService::snap(QString shareCode, std::opt
                                        {QStringLiteral("o"), order},
                                        {kFormat, kJson}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("share/snap")), query), token);
-    const ShareSnapPage page = decoded([&] { return decodeSnapPage(objectPayload(envelope)); });
-    envelope.ensureSuccess();
+    const ShareSnapPage page = succeeded(envelope, [&] { return decodeSnapPage(objectPayload(envelope)); });
     co_return page;
 }
 
@@ -180,7 +178,7 @@ QCoro::Task<ShareReceiveResult> ShareReceiveService::receive(qint64 userId, QStr
     for (std::size_t attempt = 0;; ++attempt) {
         try {
             const auto envelope = co_await m_client.request<Json>(endpoint, token);
-            const ShareReceiveResult result = decoded([&] {
+            const ShareReceiveResult result = succeeded(envelope, [&] {
                 ShareReceiveResult r;
                 if (const Json *data = objectPayload(envelope)) {
                     r.pid = lenientText(*data, "pid").value_or(QString());
@@ -191,7 +189,6 @@ QCoro::Task<ShareReceiveResult> ShareReceiveService::receive(qint64 userId, QStr
                 }
                 return r;
             });
-            envelope.ensureSuccess();
             co_return result;
         } catch (const APIError &error) {
             if (!isRetried(error) || attempt >= std::size(kRetryWaits))

@@ -90,8 +90,7 @@ QCoro::Task<ShareResult> ShareService::createShare(QStringList fileIds, bool ign
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/send")), {}, form), token);
     const Json *data = rawPayload(envelope);
     const std::optional<ShareResult> result =
-        decoded([&]() -> std::optional<ShareResult> { return data ? std::optional(sharejson::shareResult(*data)) : std::nullopt; });
-    envelope.ensureSuccess();
+        succeeded(envelope, [&]() -> std::optional<ShareResult> { return data ? std::optional(sharejson::shareResult(*data)) : std::nullopt; });
     if (!result)
         throw APIError::decoding(QStringLiteral("响应缺少 data 字段"));
     co_return *result;
@@ -189,7 +188,7 @@ QCoro::Task<QString> ShareService::randomReceiveCode(QString shareCode, platform
                                       {QStringLiteral("receive_code"), QStringLiteral("1")},
                                       {QStringLiteral("is_custom_code"), QStringLiteral("0")}};
     const auto envelope = co_await m_client.request<Json>(Endpoint::post(url(QStringLiteral("share/updateshare")), {}, form), token);
-    const std::optional<QString> code = decoded([&]() -> std::optional<QString> {
+    const std::optional<QString> code = succeeded(envelope, [&]() -> std::optional<QString> {
         const Json *data = rawPayload(envelope);
         if (!data)
             return std::nullopt;
@@ -205,7 +204,6 @@ QCoro::Task<QString> ShareService::randomReceiveCode(QString shareCode, platform
         }
         return found;
     });
-    envelope.ensureSuccess();
     if (!code || code->isEmpty())
         throw APIError::decoding(kRandomCodeMissing);
     co_return *code;
@@ -216,7 +214,7 @@ QCoro::Task<QList<Contact>> ShareService::accessUsers(QString shareCode, platfor
     const auto envelope = co_await m_client.request<Json>(
         Endpoint::get(url(QStringLiteral("share/access_user_list")), {{QStringLiteral("share_code"), shareCode}}), token);
     const Json *data = rawPayload(envelope);
-    const QList<Contact> contacts = decoded([&] {
+    const QList<Contact> contacts = succeeded(envelope, [&] {
         QList<Contact> result;
         if (!data)
             return result;
@@ -240,9 +238,8 @@ QCoro::Task<QList<Contact>> ShareService::accessUsers(QString shareCode, platfor
         }
         return result;
     });
-    if (!data && envelope.state)
+    if (!data)
         throw APIError::decoding(QStringLiteral("响应缺少 data 字段"));
-    envelope.ensureSuccess();
     co_return contacts;
 }
 
@@ -252,8 +249,7 @@ QCoro::Task<ShareSkipInfo> ShareService::shareInfo(QString shareCode, platform::
         Endpoint::get(url(QStringLiteral("share/shareinfo")),
                       {{QStringLiteral("share_code"), shareCode}, {QStringLiteral("format"), QStringLiteral("json")}}),
         token);
-    const ShareSkipInfo info = decoded([&] { return sharejson::skipInfo(rawPayload(envelope)); });
-    envelope.ensureSuccess();
+    const ShareSkipInfo info = succeeded(envelope, [&] { return sharejson::skipInfo(rawPayload(envelope)); });
     co_return info;
 }
 
@@ -264,8 +260,9 @@ QCoro::Task<SkipLoginQuota> ShareService::setSkipLogin(QString shareCode, bool o
                        QMap<QString, QString>{{QStringLiteral("share_code"), shareCode}, {QStringLiteral("skip_login"), flag(on)}}),
         token);
     const std::optional<SkipLoginQuota> quota = decoded([&]() -> std::optional<SkipLoginQuota> {
+        // A refusal's payload counts only when it is the quota's object.
         const Json *data = rawPayload(envelope);
-        if (!data)
+        if (!data || (!envelope.state && !data->is_object()))
             return std::nullopt;
         strict::requireObject(*data, "skip-login payload");
         const auto skipState = lenientInt(*data, "skip_state");
@@ -288,22 +285,20 @@ QCoro::Task<SkipDownDetailsPage> ShareService::skipLoginDownloadDetails(std::opt
         query.insert(QStringLiteral("share_code"), *shareCode);
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("share/skip_login_down_details")), query), token);
     const SkipDownDetailsPage page =
-        decoded([&] { return sharejson::skipDownDetails(rawPayload(envelope), QTimeZone::systemTimeZone()); });
-    envelope.ensureSuccess();
+        succeeded(envelope, [&] { return sharejson::skipDownDetails(rawPayload(envelope), QTimeZone::systemTimeZone()); });
     co_return page;
 }
 
 QCoro::Task<SkipLoginQuota> ShareService::skipLoginQuota(platform::CancelToken token)
 {
     const auto envelope = co_await m_client.request<Json>(Endpoint::get(url(QStringLiteral("user/notlogin_dl_quota"))), token);
-    const SkipLoginQuota quota = decoded([&] {
+    const SkipLoginQuota quota = succeeded(envelope, [&] {
         const Json *data = rawPayload(envelope);
         if (!data)
             return SkipLoginQuota{};
         strict::requireObject(*data, "quota payload");
         return quotaFrom(*data, false);
     });
-    envelope.ensureSuccess();
     co_return quota;
 }
 

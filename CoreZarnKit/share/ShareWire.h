@@ -106,4 +106,13 @@ auto decoded(F &&decode) -> decltype(decode())
     }
 }
 
+// The payload's reading for an answer that must have succeeded: a refusal throws its APIError
+// first (whatever its payload holds), then the reading runs as decoded() does.
+template<typename F>
+auto succeeded(const APIEnvelope<nlohmann::json> &envelope, F &&decode) -> decltype(decode())
+{
+    envelope.ensureSuccess();
+    return decoded(std::forward<F>(decode));
+}
+
 } // namespace czk::sharewire

@@ -57,7 +57,7 @@ TEST_F(ShareReceiveServiceTest, JudgesCodePairs)
 
     script(QStringLiteral("/share/judge_code"), R"({"state":true,"data":{"right_share_code":"1","is_receive_code":2}})");
     EXPECT_EQ(run(m_receiver->judge(kLocked, std::nullopt)), (czk::ShareJudgeResult{true, false, false}));
-    script(QStringLiteral("/share/judge_code"), R"({"state":false,"code":990009})");
+    script(QStringLiteral("/share/judge_code"), R"({"state":false,"code":990009,"data":[]})");
     EXPECT_EQ(failure<APIError>(m_receiver->judge(kLocked, std::nullopt)), APIError::notLoggedIn());
 }
 

@@ -125,7 +125,8 @@ TEST_F(ShareServiceTest, CreatesALinkThatTheListShows)
     EXPECT_EQ(failure<APIError>(m_shares->createShare({}, true)), APIError::decoding(QStringLiteral("响应缺少 data 字段")));
     script(kSend, R"({"state":true,"data":{"share_code":"c"}})");
     EXPECT_EQ(failure<APIError>(m_shares->createShare({}, true))->kind(), APIError::Case::decoding);
-    script(kSend, R"({"state":false,"code":4100005,"message":"超出分享数量"})");
+    // A refusal is reported as such whatever its payload holds.
+    script(kSend, R"({"state":false,"code":4100005,"message":"超出分享数量","data":[]})");
     EXPECT_EQ(failure<APIError>(m_shares->createShare({}, true)), APIError::server(4100005, QStringLiteral("超出分享数量")));
 }
 
