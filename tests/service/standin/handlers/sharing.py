@@ -514,12 +514,7 @@ async def report_push(request, user):
 
 def _message_route(method, path):
     def register(handler):
-        async def with_user(request):
-            user = accounts.current_user(request)
-            if user is None:
-                return _fail(990009, "登录超时，请重新登录")
-            return await handler(request, user)
-        passport.client_route(hosts.MESSAGE, method, MESSAGE_PREFIX + path)(with_user)
+        passport.client_route(hosts.MESSAGE, method, MESSAGE_PREFIX + path)(_signed_in(handler))
         return handler
     return register
 
