@@ -36,6 +36,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     };
     apply("serviceDomain", hosts.serviceDomain);
     apply("intranetDomain", hosts.intranetDomain);
+    apply("shareLinkDomain", hosts.shareLinkDomain);
+    apply("makerDomain", hosts.makerDomain);
     apply("objectStorageDomain", hosts.objectStorageDomain);
     apply("objectStorageRegion", hosts.objectStorageRegion);
     for (const auto &field : kHostFields)

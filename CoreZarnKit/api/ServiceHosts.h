@@ -19,6 +19,10 @@ struct ServiceHosts {
     // Further domains of the service (content delivery among them), after serviceDomain.
     QStringList extraDomains = {QStringLiteral("zarncdn.example"), QStringLiteral("zarnimg.example"),
                                 QStringLiteral("zarnapi.example")};
+    // The domain of share short links and the maker's other domain: pasted text that names
+    // either (or serviceDomain) is read as a share link, and copied links are built on them.
+    QString shareLinkDomain = QStringLiteral("zarnlink.example");
+    QString makerDomain = QStringLiteral("zarnsoft.example");
 
     // Single hosts; each is listed in kHostFields (ServiceHosts.cpp) for overrides and hostNames().
     QString webAPI = QStringLiteral("webapi.zarn.example");

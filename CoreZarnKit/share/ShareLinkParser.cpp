@@ -8,10 +8,16 @@ namespace czk {
 
 namespace {
 
+// Caseless, and with Unicode's white space for "\s" (U+3000 after a label among it). Codes are
+// ASCII letters and digits: their classes are matched case-sensitively (they hold both cases
+// already), so that Unicode case folding lets no other letter (the Kelvin sign U+212A folds to
+// "k") into a code. A match that runs into the engine's limits on a huge text counts as none.
+constexpr auto kOptions = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
 // The first match's group, or nothing when the group took no part.
 std::optional<QString> firstGroup(const QString &pattern, const QString &text, int group)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(pattern, kOptions);
     if (!expression.isValid())
         return std::nullopt;
     const QRegularExpressionMatch match = expression.match(text);
@@ -22,25 +28,55 @@ std::optional<QString> firstGroup(const QString &pattern, const QString &text, i
 
 bool matches(const QString &pattern, const QString &text)
 {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression expression(pattern, kOptions);
     return expression.isValid() && expression.match(text).hasMatch();
 }
 
-const QString kLinkCode = QStringLiteral("/s/([0-9a-zA-Z]+)");
-const QString kWholeShortForm = QStringLiteral("^/([0-9a-zA-Z]{6,})(?:-[0-9a-zA-Z]{4})?/$");
-const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*([0-9a-zA-Z]{4})");
-const QString kLinkPassword = QStringLiteral("/s/[0-9a-zA-Z]+[^#\\s]*[?&](?:password|passwd|pwd)=([0-9a-zA-Z]{4})");
-const QString kLinkEnd = QStringLiteral("/s/[0-9a-zA-Z]+[^#\\s]*(#)");
+#define CODE "(?-i:[0-9a-zA-Z])"
+const QString kLinkStart = QStringLiteral("/s/" CODE);
+const QString kLinkCode = QStringLiteral("/s/(" CODE "+)");
+const QString kWholeShortForm = QStringLiteral("^/(" CODE "{6,})(?:-" CODE "{4})?/$");
+const QString kLabel = QStringLiteral("(?:访问码|提取码|访问密码|密码)[：:\\s]*(" CODE "{4})");
+const QString kLinkPassword = QStringLiteral("/s/" CODE "+[^#\\s]*[?&](?:password|passwd|pwd)=(" CODE "{4})");
+const QString kLinkEnd = QStringLiteral("/s/" CODE "+[^#\\s]*(#)");
 const QString kShortForm =
-    QStringLiteral("(?:^|[\\s（(【])/([0-9a-zA-Z]{6,})(?:-([0-9a-zA-Z]{4}))?/(?:$|[\\s）)】])");
+    QStringLiteral("(?:^|[\\s（(【])/(" CODE "{6,})(?:-(" CODE "{4}))?/(?:$|[\\s）)】])");
+#undef CODE
+
+// The first match of the password or link-end pattern. Both can only match within one run of
+// characters without "#" or white space, and a later link start in a run matches only where
+// the run's first one does too (with the same greedy result). So each run is tried once,
+// anchored at its first link start: linear in the text, where a free search backtracks over
+// the whole run from every link start (quadratic in pasted text full of "/s/").
+std::optional<QRegularExpressionMatch> linkMatch(const QString &pattern, const QString &text)
+{
+    const QRegularExpression start(kLinkStart, kOptions);
+    const QRegularExpression runEnd(QStringLiteral("[#\\s]"), kOptions);
+    const QRegularExpression link(pattern, kOptions);
+    if (!start.isValid() || !runEnd.isValid() || !link.isValid())
+        return std::nullopt;
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch first = start.match(text, from);
+        if (!first.hasMatch())
+            return std::nullopt;
+        const QRegularExpressionMatch match =
+            link.match(text, first.capturedStart(), QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch())
+            return match;
+        const QRegularExpressionMatch end = runEnd.match(text, first.capturedEnd());
+        if (!end.hasMatch())
+            return std::nullopt;
+        from = end.capturedEnd();
+    }
+}
 
 } // namespace
 
 QStringList ShareLinkParser::shareDomains()
 {
-    // The short-link and maker domains are deployment values beside the service's own.
-    return {ServiceHosts::current().serviceDomain.toLower(), QStringLiteral("zarn.link"),
-            QStringLiteral("zarnsoft.example")};
+    const ServiceHosts hosts = ServiceHosts::current();
+    return {hosts.serviceDomain.toLower(), hosts.shareLinkDomain.toLower(), hosts.makerDomain.toLower()};
 }
 
 std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString &text)
@@ -58,14 +94,14 @@ std::optional<ShareLinkParser::ParsedShare> ShareLinkParser::parse(const QString
                                        [&](const QString &domain) { return !domain.isEmpty() && lower.contains(domain); });
     if (onService) {
         if (const std::optional<QString> code = firstGroup(kLinkCode, trimmed, 1)) {
-            if (const std::optional<QString> password = firstGroup(kLinkPassword, trimmed, 1))
-                return ParsedShare{*code, password};
-            if (matches(kLinkEnd, trimmed))
+            if (const auto password = linkMatch(kLinkPassword, trimmed))
+                return ParsedShare{*code, password->captured(1)};
+            if (linkMatch(kLinkEnd, trimmed))
                 return ParsedShare{*code, std::nullopt};
             return ParsedShare{*code, firstGroup(kLabel, trimmed, 1)};
         }
     }
-    const QRegularExpression shortForm(kShortForm, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression shortForm(kShortForm, kOptions);
     const QRegularExpressionMatch match = shortForm.match(trimmed);
     if (!match.hasMatch())
         return std::nullopt;

@@ -139,6 +139,23 @@ def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
 
+SHARE_TEXTS = [
+    "https://zarnlink.example/s/sw3abc9?password=Ab12#",
+    "https://zarn.example/s/sw3abc9#\n访问码：abcd",
+    "口令 /sw3abc9/ 访问码\u3000k3k3",
+    "分享【/sw3abc9-ab12/】",
+    "/sw3abc-Ab12/",
+]
+SHARE_ANSWERS = [
+    {"state": True, "count": "2", "define_receive_code": 1, "list": [
+        {"share_code": "a1", "folder_count": -2, "share_ex_time": 0, "access_user_ids": "1, 2,,3", "auto_renewal": "1"},
+        {"share_code": "b2", "create_time": 1700000000, "share_url": ""}]},
+    {"state": False, "errno": 990009, "error": "x"},
+    {"userinfo": {"user_id": 5, "face": "http://img.example/f.png"},
+     "shareinfo": {"snap_id": 1, "expire_time": -1, "has_receive_code": "1"}, "count": 3,
+     "list": [{"fc": 0, "cid": "c1", "n": "folder"}, {"fid": "f2", "play_long": 120, "ms": 0, "t": "1700000000"}]},
+]
+
 
 def main():
     root = pathlib.Path(sys.argv[1])
@@ -158,6 +175,8 @@ def main():
         "fuzz_file_listing": [(f"answer{i}.json", a) for i, a in enumerate(FILE_LISTINGS)]
         + [(f"entry{i}.json", compact(e)) for i, e in enumerate(LISTING_ENTRIES)],
         "fuzz_file_record": [(f"record{i}.json", r) for i, r in enumerate(FILE_RECORDS)],
+        "fuzz_share_link": [(f"text{i}.txt", t.encode()) for i, t in enumerate(SHARE_TEXTS)],
+        "fuzz_share_answers": [(f"answer{i}.json", compact(a)) for i, a in enumerate(SHARE_ANSWERS)],
     }
     for target, files in seeds.items():
         folder = out / target
