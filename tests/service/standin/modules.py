@@ -33,4 +33,5 @@ MODULES = [
     "standin.handlers.thumbnails",
     "standin.handlers.console",
     "standin.handlers.location",
+    "standin.handlers.shop",
 ]
