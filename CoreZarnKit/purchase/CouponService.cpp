@@ -2,42 +2,18 @@
 
 #include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PurchaseCatalogDecoder.h"
+#include "CoreZarnKit/purchase/ShopJson.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace czk {
 
 namespace {
 
-class ShapeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-const nlohmann::json *present(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<QString> strictText(const nlohmann::json &object, const char *key)
-{
-    const auto *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        throw ShapeError(std::string("\"") + key + "\" is not a string");
-    return QString::fromStdString(v->get_ref<const std::string &>());
-}
-
-template<typename Wrapper>
-auto flexible(const nlohmann::json &object, const char *key)
-{
-    using Value = decltype(Wrapper{}.value);
-    const auto *v = present(object, key);
-    return v ? std::optional<Value>(Wrapper::decode(*v).value) : std::optional<Value>();
-}
+using shopjson::flexible;
+using shopjson::present;
+using shopjson::ShapeError;
+using shopjson::text;
 
 // One coupon as sent; none when it is dropped (no id). Throws ShapeError for a wrong type.
 std::optional<Coupon> readCoupon(const nlohmann::json &raw)
@@ -45,13 +21,13 @@ std::optional<Coupon> readCoupon(const nlohmann::json &raw)
     if (!raw.is_object())
         throw ShapeError("coupon is not an object");
     const auto id = flexible<FlexibleString>(raw, "id");
-    const auto name = strictText(raw, "name");
+    const auto name = text(raw, "name");
     const auto cash = flexible<FlexibleString>(raw, "cash_money");
     const auto minimum = flexible<FlexibleString>(raw, "max_money");
     const auto validEnd = flexible<FlexibleInt>(raw, "valid_end");
     const auto expired = flexible<FlexibleInt>(raw, "is_expired");
     const auto lock = flexible<FlexibleString>(raw, "lock_order_id");
-    const auto description = strictText(raw, "description");
+    const auto description = text(raw, "description");
     QStringList allowed;
     if (const auto *prop = present(raw, "prop_data")) {
         if (!prop->is_object())
@@ -107,7 +83,7 @@ QList<Coupon> decode(const QByteArray &body)
             throw ShapeError("the answer is not an object");
         state = flexible<FlexibleBool>(json, "state");
         code = flexible<FlexibleInt>(json, "code");
-        message = strictText(json, "message");
+        message = text(json, "message");
     } catch (const ShapeError &e) {
         throw APIError::decoding(QStringLiteral("券列表解析失败：") + QString::fromUtf8(e.what()));
     }

@@ -19,6 +19,18 @@ namespace {
 
 bool isNonEmptyObject(const nlohmann::json *value) { return value && value->is_object() && !value->empty(); }
 
+// Where an order is submitted: the answer's "url" when it gives one (only an http or https
+// address counts), else the pay host's submit address.
+QUrl submitAddress(const nlohmann::json &data, const QUrl &fallback, const QString &invalidText)
+{
+    const auto *url = member(data, "url");
+    if (!url || !url->is_string() || url->get_ref<const std::string &>().empty())
+        return fallback;
+    if (auto address = webAddress(url))
+        return *address;
+    throw APIError::decoding(invalidText);
+}
+
 QString groupedThousands(qint64 value)
 {
     QString digits = QString::number(value);
@@ -89,15 +101,8 @@ QCoro::Task<PreOrder> PaymentService::createPreOrder(OrderDraft draft, QString o
     const auto *param = isNonEmptyObject(data) ? member(*data, "param") : nullptr;
     if (!isNonEmptyObject(param))
         throw APIError::decoding(QStringLiteral("payspace 响应缺 data.param"));
-    const auto *url = member(*data, "url");
-    std::optional<QUrl> address;
-    if (url && url->is_string() && !url->get_ref<const std::string &>().empty())
-        address = webAddress(url);
-    else
-        address = QUrl(orderSubmitURLString());
-    if (!address)
-        throw APIError::decoding(QStringLiteral("payspace 提交地址无效"));
-    co_return preOrderFromParameters(*param, *address, defaultPayspaceAppId);
+    const QUrl address = submitAddress(*data, QUrl(orderSubmitURLString()), QStringLiteral("payspace 提交地址无效"));
+    co_return preOrderFromParameters(*param, address, defaultPayspaceAppId);
 }
 
 QCoro::Task<PreOrder> PaymentService::createKorrinOrder(qint64 count, PaymentMethod method, std::optional<QString> targetUserId,
@@ -127,15 +132,8 @@ QCoro::Task<PreOrder> PaymentService::createKorrinOrder(qint64 count, PaymentMet
         throw APIError::decoding(QStringLiteral("buy/submit 响应缺 data"));
     const auto *param = member(*data, "param");
     const nlohmann::json &parameters = param && param->is_object() ? *param : *data;
-    const auto *url = member(*data, "url");
-    std::optional<QUrl> address;
-    if (url && url->is_string() && !url->get_ref<const std::string &>().empty())
-        address = webAddress(url);
-    else
-        address = QUrl(orderSubmitURLString());
-    if (!address)
-        throw APIError::decoding(QStringLiteral("buy/submit 提交地址无效"));
-    co_return preOrderFromParameters(parameters, *address, defaultKorrinAppId);
+    const QUrl address = submitAddress(*data, QUrl(orderSubmitURLString()), QStringLiteral("buy/submit 提交地址无效"));
+    co_return preOrderFromParameters(parameters, address, defaultKorrinAppId);
 }
 
 QCoro::Task<CashierSurface> PaymentService::submit(PreOrder order, platform::CancelToken token)

@@ -4,11 +4,12 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FlexibleScalars.h"
 #include "CoreZarnKit/purchase/PaymentModels.h"
+#include "CoreZarnKit/purchase/ShopJson.h"
+#include "CoreZarnKit/video/VideoJson.h"
 #include "CoreZarnKit/support/Blanks.h"
 
 #include <QRegularExpression>
 
-#include <stdexcept>
 
 namespace czk {
 
@@ -28,54 +29,14 @@ FlexibleStringList FlexibleStringList::decode(const nlohmann::json &json)
 
 namespace {
 
-// A document that does not have the shape of the product list.
-class ShapeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using shopjson::ShapeError;
+using shopjson::present;
+using shopjson::requireObject;
+using shopjson::text;
 
-const nlohmann::json *present(const nlohmann::json &object, const char *key)
-{
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-void requireObject(const nlohmann::json &value, const std::string &what)
-{
-    if (!value.is_object())
-        throw ShapeError(what + " is not an object");
-}
-
-// A strict text member: absent or null gives none, a string its text, anything else fails.
-std::optional<QString> text(const nlohmann::json &object, const char *key)
-{
-    const auto *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        throw ShapeError(std::string("\"") + key + "\" is not a string");
-    return QString::fromStdString(v->get_ref<const std::string &>());
-}
-
-std::optional<QString> flexibleString(const nlohmann::json &object, const char *key)
-{
-    const auto *v = present(object, key);
-    return v ? std::optional(FlexibleString::decode(*v).value) : std::nullopt;
-}
-
-std::optional<qint64> flexibleInt(const nlohmann::json &object, const char *key)
-{
-    const auto *v = present(object, key);
-    return v ? std::optional(FlexibleInt::decode(*v).value) : std::nullopt;
-}
-
-std::optional<bool> flexibleBool(const nlohmann::json &object, const char *key)
-{
-    const auto *v = present(object, key);
-    return v ? std::optional(FlexibleBool::decode(*v).value) : std::nullopt;
-}
+std::optional<QString> flexibleString(const nlohmann::json &object, const char *key) { return shopjson::flexible<FlexibleString>(object, key); }
+std::optional<qint64> flexibleInt(const nlohmann::json &object, const char *key) { return shopjson::flexible<FlexibleInt>(object, key); }
+std::optional<bool> flexibleBool(const nlohmann::json &object, const char *key) { return shopjson::flexible<FlexibleBool>(object, key); }
 
 struct RawIcon {
     std::optional<QString> icon;
@@ -189,16 +150,6 @@ std::optional<QString> firstNonBlank(std::initializer_list<const std::optional<Q
     return std::nullopt;
 }
 
-std::optional<QUrl> urlOf(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    QUrl url(*text, QUrl::StrictMode);
-    if (!url.isValid() || url.isEmpty())
-        return std::nullopt;
-    return url;
-}
-
 // The Korrin unit price: the whole text one floating-point number, truncated, at least 1.
 std::optional<qint64> korrinPrice(const std::optional<QString> &text)
 {
@@ -253,7 +204,7 @@ PurchaseProduct makeProduct(const QString &id, PurchaseTab tab, const Item &item
     for (const RawIcon &icon : d.icons.value_or(QList<RawIcon>())) {
         if (!icon.message || icon.message->isEmpty())
             continue;
-        p.detailIcons << DetailIcon{urlOf(icon.icon), *icon.message, icon.highlight == 1};
+        p.detailIcons << DetailIcon{videojson::parsedAddress(icon.icon), *icon.message, icon.highlight == 1};
     }
     const std::optional<QString> &type = item.productType ? item.productType : d.type;
     p.productType = type ? productTypeFromRaw(*type).value_or(ProductType::unknown) : ProductType::unknown;
@@ -278,7 +229,7 @@ PurchaseProduct makeProduct(const QString &id, PurchaseTab tab, const Item &item
     if (d.coBranded && !isBlankText(*d.coBranded))
         p.coBranded = d.coBranded;
     if (d.buyURL && !isBlankText(*d.buyURL))
-        p.externalBuyURL = urlOf(d.buyURL);
+        p.externalBuyURL = videojson::parsedAddress(d.buyURL);
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/purchase/PayJson.h"
 #include "CoreZarnKit/support/DecimalText.h"
+#include "CoreZarnKit/video/VideoJson.h"
 
 #include <QRegularExpression>
 
@@ -11,15 +12,12 @@ using namespace payjson;
 
 namespace {
 
+// The address a string member holds; none for another value or no valid address.
 std::optional<QUrl> urlOfString(const nlohmann::json *value)
 {
     if (!value || !value->is_string())
         return std::nullopt;
-    const QString text = QString::fromStdString(value->get_ref<const std::string &>());
-    QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
-        return std::nullopt;
-    return url;
+    return videojson::parsedAddress(QString::fromStdString(value->get_ref<const std::string &>()));
 }
 
 } // namespace

@@ -195,8 +195,6 @@ struct UploadEngineDefaults {
     static quint64 initRetryDelayNanos(double seconds);
 };
 
-// The texts by which the engines' per-status indexes hash and compare task statuses, in the
-// order of the status cases.
 // Figures the shop and the membership prompts share.
 struct ShopFigures {
     // The size (GB) from which an upload asks for a membership, and the space (TB) that comes
@@ -206,6 +204,8 @@ struct ShopFigures {
     static constexpr qint64 kKorrinCountCap = 1'000'000;
 };
 
+// The texts by which the engines' per-status indexes hash and compare task statuses, in the
+// order of the status cases.
 struct TaskStatusTexts {
     static inline const QStringList kDownload = {
         QStringLiteral("preparing"), QStringLiteral("waiting"), QStringLiteral("running"),

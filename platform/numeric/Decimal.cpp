@@ -16,14 +16,34 @@ extern "C" {
 
 namespace platform {
 
+// The library's form of a value and back.
+struct DecimalBits {
+    static BID_UINT128 of(const Decimal &d)
+    {
+        BID_UINT128 v;
+        v.w[BID_LOW_128W] = d.m_low;
+        v.w[BID_HIGH_128W] = d.m_high;
+        return v;
+    }
+    static Decimal make(BID_UINT128 v)
+    {
+        Decimal d;
+        d.m_low = v.w[BID_LOW_128W];
+        d.m_high = v.w[BID_HIGH_128W];
+        return d;
+    }
+};
+
 namespace {
 
-BID_UINT128 toBid(std::uint64_t low, std::uint64_t high)
+BID_UINT128 bid(const Decimal &d) { return DecimalBits::of(d); }
+
+// One of the library's binary operations, rounding to nearest, flags kept local.
+template<BID_UINT128 (*operation)(BID_UINT128, BID_UINT128, _IDEC_round, _IDEC_flags *)>
+Decimal arithmetic(const Decimal &a, const Decimal &b)
 {
-    BID_UINT128 v;
-    v.w[BID_LOW_128W] = low;
-    v.w[BID_HIGH_128W] = high;
-    return v;
+    _IDEC_flags flags = 0;
+    return DecimalBits::make(operation(bid(a), bid(b), BID_ROUNDING_TO_NEAREST, &flags));
 }
 
 _IDEC_round bidRounding(Decimal::Rounding rounding)
@@ -87,11 +107,7 @@ Decimal::Decimal()
 
 Decimal Decimal::fromInt(std::int64_t value)
 {
-    const BID_UINT128 v = bid128_from_int64(value);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
-    return d;
+    return DecimalBits::make(bid128_from_int64(value));
 }
 
 std::optional<Decimal> Decimal::fromString(std::string_view text)
@@ -124,10 +140,7 @@ std::optional<Decimal> Decimal::fromString(std::string_view text)
         return std::nullopt;
     std::string copy(text);
     _IDEC_flags flags = 0;
-    const BID_UINT128 v = bid128_from_string(copy.data(), BID_ROUNDING_TO_NEAREST, &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
+    const Decimal d = DecimalBits::make(bid128_from_string(copy.data(), BID_ROUNDING_TO_NEAREST, &flags));
     if (!d.isFinite())
         return std::nullopt;
     return d;
@@ -142,46 +155,15 @@ std::optional<Decimal> Decimal::fromDouble(double value)
     return fromString(std::string_view(buffer, result.ptr - buffer));
 }
 
-Decimal Decimal::operator+(const Decimal &other) const
-{
-    _IDEC_flags flags = 0;
-    const BID_UINT128 v = bid128_add(toBid(m_low, m_high), toBid(other.m_low, other.m_high), BID_ROUNDING_TO_NEAREST, &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
-    return d;
-}
-
-Decimal Decimal::operator-(const Decimal &other) const
-{
-    _IDEC_flags flags = 0;
-    const BID_UINT128 v = bid128_sub(toBid(m_low, m_high), toBid(other.m_low, other.m_high), BID_ROUNDING_TO_NEAREST, &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
-    return d;
-}
-
-Decimal Decimal::operator*(const Decimal &other) const
-{
-    _IDEC_flags flags = 0;
-    const BID_UINT128 v = bid128_mul(toBid(m_low, m_high), toBid(other.m_low, other.m_high), BID_ROUNDING_TO_NEAREST, &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
-    return d;
-}
+Decimal Decimal::operator+(const Decimal &other) const { return arithmetic<bid128_add>(*this, other); }
+Decimal Decimal::operator-(const Decimal &other) const { return arithmetic<bid128_sub>(*this, other); }
+Decimal Decimal::operator*(const Decimal &other) const { return arithmetic<bid128_mul>(*this, other); }
 
 std::optional<Decimal> Decimal::dividedBy(const Decimal &other) const
 {
     if (other.isZero() || !other.isFinite())
         return std::nullopt;
-    _IDEC_flags flags = 0;
-    const BID_UINT128 v = bid128_div(toBid(m_low, m_high), toBid(other.m_low, other.m_high), BID_ROUNDING_TO_NEAREST, &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
-    return d;
+    return arithmetic<bid128_div>(*this, other);
 }
 
 Decimal Decimal::operator-() const
@@ -192,14 +174,14 @@ Decimal Decimal::operator-() const
 bool Decimal::operator==(const Decimal &other) const
 {
     _IDEC_flags flags = 0;
-    return bid128_quiet_equal(toBid(m_low, m_high), toBid(other.m_low, other.m_high), &flags) != 0;
+    return bid128_quiet_equal(bid(*this), bid(other), &flags) != 0;
 }
 
 std::partial_ordering Decimal::operator<=>(const Decimal &other) const
 {
     _IDEC_flags flags = 0;
-    const BID_UINT128 a = toBid(m_low, m_high);
-    const BID_UINT128 b = toBid(other.m_low, other.m_high);
+    const BID_UINT128 a = bid(*this);
+    const BID_UINT128 b = bid(other);
     if (bid128_quiet_less(a, b, &flags))
         return std::partial_ordering::less;
     if (bid128_quiet_greater(a, b, &flags))
@@ -211,12 +193,12 @@ std::partial_ordering Decimal::operator<=>(const Decimal &other) const
 
 bool Decimal::isFinite() const
 {
-    return bid128_isFinite(toBid(m_low, m_high)) != 0;
+    return bid128_isFinite(bid(*this)) != 0;
 }
 
 bool Decimal::isZero() const
 {
-    return bid128_isZero(toBid(m_low, m_high)) != 0;
+    return bid128_isZero(bid(*this)) != 0;
 }
 
 bool Decimal::isNegative() const
@@ -233,10 +215,7 @@ Decimal Decimal::rounded(int fractionDigits, Rounding rounding) const
     _IDEC_flags flags = 0;
     const BID_UINT128 unit = bid128_from_string(copy.data(), BID_ROUNDING_TO_NEAREST, &flags);
     flags = 0;
-    const BID_UINT128 v = bid128_quantize(toBid(m_low, m_high), unit, bidRounding(rounding), &flags);
-    Decimal d;
-    d.m_low = v.w[BID_LOW_128W];
-    d.m_high = v.w[BID_HIGH_128W];
+    const Decimal d = DecimalBits::make(bid128_quantize(bid(*this), unit, bidRounding(rounding), &flags));
     if (!d.isFinite())
         return *this;
     return d;
@@ -247,7 +226,7 @@ std::optional<std::int64_t> Decimal::wholePart() const
     if (!isFinite())
         return std::nullopt;
     _IDEC_flags flags = 0;
-    const BID_UINT128 whole = bid128_round_integral_zero(toBid(m_low, m_high), &flags);
+    const BID_UINT128 whole = bid128_round_integral_zero(bid(*this), &flags);
     // Beyond the 64-bit range the conversion raises the invalid flag.
     flags = 0;
     const std::int64_t value = bid128_to_int64_int(whole, &flags);
@@ -266,14 +245,10 @@ double Decimal::toDouble() const
 
 QString Decimal::toPlainString(std::optional<int> fractionDigits) const
 {
-    if (!isFinite()) {
-        _IDEC_flags flags = 0;
-        return bid128_isNaN(toBid(m_low, m_high)) ? QStringLiteral("NaN")
-                                                  : (isNegative() ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
-        (void)flags;
-    }
+    if (!isFinite())
+        return bid128_isNaN(bid(*this)) ? QStringLiteral("NaN") : (isNegative() ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"));
     const Decimal value = fractionDigits ? rounded(*fractionDigits, Rounding::tiesToEven) : *this;
-    auto parts = partsOf(toBid(value.m_low, value.m_high));
+    auto parts = partsOf(bid(value));
     if (!parts)
         return QStringLiteral("NaN");
     std::string digits = parts->digits;

@@ -52,6 +52,7 @@ public:
     QString toPlainString(std::optional<int> fractionDigits = std::nullopt) const;
 
 private:
+    friend struct DecimalBits;
     std::uint64_t m_low = 0;
     std::uint64_t m_high = 0;
 };

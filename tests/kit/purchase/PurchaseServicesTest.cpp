@@ -11,6 +11,7 @@
 #include "CoreZarnKit/purchase/SafepayService.h"
 #include "CoreZarnKit/purchase/TargetAccountService.h"
 #include "CoreZarnKit/support/KitDefaults.h"
+#include "platform/log/Logger.h"
 
 #include <QRegularExpression>
 
@@ -33,23 +34,19 @@ protected:
         m_payments = std::make_unique<PaymentService>(*m_client);
     }
 
-    // Scripts the next answer of a path on the shop's hosts.
-    void answer(const QString &path, const QByteArray &json, const QString &host = QString())
+    // Scripts the next answer of a path (on one host, or any): JSON text, or any body.
+    void answer(const QString &path, const QByteArray &json, const QString &host = QString()) { scripted(path, json, host, true); }
+    void answerBody(const QString &path, const QByteArray &body, const QString &host = QString()) { scripted(path, body, host, false); }
+    void scripted(const QString &path, const QByteArray &bytes, const QString &host, bool isJson)
     {
         quorvel::test::ScriptedAnswer a;
         a.method = "*";
         a.path = path;
         a.host = host;
-        a.json = json;
-        service().script(a);
-    }
-    void answerBody(const QString &path, const QByteArray &body, const QString &host = QString())
-    {
-        quorvel::test::ScriptedAnswer a;
-        a.method = "*";
-        a.path = path;
-        a.host = host;
-        a.body = body;
+        if (isJson)
+            a.json = bytes;
+        else
+            a.body = bytes;
         service().script(a);
     }
     void describe(const QByteArray &json) { service().testControl("POST", kPay, QStringLiteral("/__test/shop/describe"), json); }
@@ -395,6 +392,9 @@ TEST_F(PurchaseServicesTest, SubmitPerChannel)
 
 TEST_F(PurchaseServicesTest, WalletBalancePaymentWithTheSecurityKey)
 {
+    platform::LogCapture log;
+    APIClient::resetSessionCookieSummary();
+    QStringList secrets;
     CashKeyService keys(*m_client);
     SafepayService safepay(*m_client);
     EXPECT_EQ(run(keys.checkSecretToken(QStringLiteral("vip_service"))), true);
@@ -410,6 +410,7 @@ TEST_F(PurchaseServicesTest, WalletBalancePaymentWithTheSecurityKey)
     const PurchaseCatalog catalog = run(m_shop->fetchCatalog(QStringLiteral("1,2")));
     const auto pay = [&](const QString &key, const Money &deduction) {
         const auto proof = CashKeyService::makePayload(key, QString::number(quorvel::test::StandInService::kDemoUserId), m_clock->now(), m_client->hosts());
+        secrets << key << OrderKeyGenerator::md5Hex(key) << proof.encrypted;
         const OrderDraft draft(*catalog.product(QStringLiteral("25010101")), 1, QString(), PaymentMethod::balanceFull(), std::nullopt,
                                BalanceUse{deduction, proof}, settings.form(deduction, QStringLiteral("246810")));
         const PreOrder order = run(m_payments->createPreOrder(draft, OrderKeyGenerator::makeKey(m_clock->now())));
@@ -440,6 +441,21 @@ TEST_F(PurchaseServicesTest, WalletBalancePaymentWithTheSecurityKey)
     EXPECT_EQ(run(keys.fetchSecurityKeyStatus()), (SecurityKeyStatus{true, std::nullopt}));
     answerBody(QStringLiteral("/"), "<script>\nvar safepay_setting = {\n\"state\": true};\n</script>", kPay);
     EXPECT_EQ(error(safepay.fetchSettings()), APIError::decoding(QStringLiteral("safepay 设置格式不符")));
+
+    answer(QStringLiteral("/app/1.0/os_mac/1.0/user/security_key_status"), R"({"state": false, "code": 5, "message": "稍后再试"})");
+    EXPECT_EQ(error(keys.fetchSecurityKeyStatus()), APIError::server(5, QStringLiteral("稍后再试")));
+
+    // No key, digest, balance proof, safepay password or session cookie reaches a log line.
+    secrets << OrderKeyGenerator::md5Hex(QStringLiteral("246810")) << OrderKeyGenerator::md5Hex(QStringLiteral("000000"));
+    const auto session = m_store->session();
+    ASSERT_TRUE(session);
+    for (const auto &[name, value] : session->cookies)
+        if (value.size() >= 8)
+            secrets << value;
+    EXPECT_FALSE(log.messages().isEmpty());
+    for (const QString &message : log.messages())
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(message.contains(secret)) << message.toStdString();
 }
 
 TEST_F(PurchaseServicesTest, KorrinOrders)
