@@ -373,6 +373,12 @@ TEST(CashKeyTest, PayloadsAndCipher)
     EXPECT_EQ(platform::aes256CbcDecrypt(key, QByteArray::fromHex(hosts.cashKeyIVHex.toLatin1()), QByteArray::fromBase64(payload.encrypted.toLatin1())),
               QByteArrayLiteral("135790"));
 
+    // The marker and the IV are settings: another marker gives another proof.
+    const ServiceHosts other = ServiceHosts::fromOverrides({{QStringLiteral("cashKeyMarker"), QStringLiteral("&zzzzzzz")}});
+    EXPECT_EQ(other.cashKeyIVHex, hosts.cashKeyIVHex);
+    EXPECT_NE(CashKeyService::makePayload(QStringLiteral("135790"), QStringLiteral("305419896"), QDateTime::fromMSecsSinceEpoch(1700000000200, Qt::UTC), other).encrypted,
+              payload.encrypted);
+
     for (int length : {31, 33}) {
         try {
             CashKeyService::aesEncrypt("x", QByteArray(length, 'k'), QByteArray(16, 'i'));
