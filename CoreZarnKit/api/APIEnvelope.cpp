@@ -7,7 +7,8 @@ nlohmann::json parseEnvelopeObject(const QByteArray &body)
     nlohmann::json object;
     try {
         object = nlohmann::json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error &e) {
+    } catch (const nlohmann::json::exception &e) {
+        // Parse errors, and numbers out of range (a literal such as 1e400).
         throw EnvelopeDecodingError(e.what());
     }
     if (!object.is_object())

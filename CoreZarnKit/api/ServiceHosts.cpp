@@ -23,6 +23,8 @@ constexpr HostField kHostFields[] = {
     {"qrcode", &ServiceHosts::qrcode},       {"auxiliary", &ServiceHosts::auxiliary},
     {"mainSite", &ServiceHosts::mainSite},
     {"proAPI", &ServiceHosts::proAPI},       {"upload", &ServiceHosts::upload},
+    {"vip", &ServiceHosts::vip},             {"pay", &ServiceHosts::pay},
+    {"account", &ServiceHosts::account},
 };
 } // namespace
 
@@ -40,6 +42,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("makerDomain", hosts.makerDomain);
     apply("objectStorageDomain", hosts.objectStorageDomain);
     apply("objectStorageRegion", hosts.objectStorageRegion);
+    apply("cashKeyMarker", hosts.cashKeyMarker);
+    apply("cashKeyIVHex", hosts.cashKeyIVHex);
     for (const auto &field : kHostFields)
         apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

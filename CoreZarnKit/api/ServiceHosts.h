@@ -41,6 +41,17 @@ struct ServiceHosts {
     QString proAPI = QStringLiteral("proapi.zarn.example");
     // The upload host (upload initialisation, storage credentials).
     QString upload = QStringLiteral("uplb.zarn.example");
+    // The shop (catalog, pre-orders, renewals, coupons), the payments (orders, cashier, wallet)
+    // and the account host (secret-token check, user profiles).
+    QString vip = QStringLiteral("vip.zarn.example");
+    QString pay = QStringLiteral("pay.zarn.example");
+    QString account = QStringLiteral("my.zarn.example");
+
+    // Beside the hosts, two values the client shares with the pay service: the eight-character
+    // marker of the wallet-balance proof's key material and the proof cipher's 16-byte IV (as
+    // 32 hex digits). Settings, overridable like the hosts, so that no build carries them alone.
+    QString cashKeyMarker = QStringLiteral("&qv8Zt3m");
+    QString cashKeyIVHex = QStringLiteral("3f9a1c7e52b04d86e17a2c5b90d4f638");
 
     // The object-storage provider's domain and the region label of the drive's buckets: a
     // bucket is reached at "<bucket>.<region>.<domain>" unless its credentials name an endpoint.

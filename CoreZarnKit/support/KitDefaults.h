@@ -195,6 +195,15 @@ struct UploadEngineDefaults {
     static quint64 initRetryDelayNanos(double seconds);
 };
 
+// Figures the shop and the membership prompts share.
+struct ShopFigures {
+    // The size (GB) from which an upload asks for a membership, and the space (TB) that comes
+    // with the membership-to-space promotion: the same figure on both.
+    static constexpr int kLargeFigure = 115;
+    // The most Korrin units one order or recharge may buy; a multiple of 100.
+    static constexpr qint64 kKorrinCountCap = 1'000'000;
+};
+
 // The texts by which the engines' per-status indexes hash and compare task statuses, in the
 // order of the status cases.
 struct TaskStatusTexts {

@@ -371,7 +371,7 @@ void MainWindowModel::openFolderInAllFiles(const QString &folderId)
 void MainWindowModel::openPurchaseCenter(const std::optional<QString> &anchor)
 {
     if (m_deps.openPurchaseCenter)
-        m_deps.openPurchaseCenter(purchaseTab(anchor));
+        m_deps.openPurchaseCenter(czk::purchaseTabForAnchor(anchor));
 }
 
 void MainWindowModel::accountMenuOpenSettings()

@@ -10,7 +10,7 @@
 #include "Quorvel/player/VideoPlayerCoordinator.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
-#include "Quorvel/purchase/PurchaseTab.h"
+#include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
@@ -143,7 +143,7 @@ public:
         // Follows the application's activation and the computer's wake (logind).
         bool watchSystemEvents = true;
         // PurchaseCenterWindowController::show.
-        std::function<void(PurchaseTab)> openPurchaseCenter;
+        std::function<void(czk::PurchaseTab)> openPurchaseCenter;
         // AppWebWindowController::show(title, url, cookies).
         std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebWindow;
         // UpdateService::checkForUpdate: the offered version's text, none when current; throws

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/support/KitDefaults.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -26,7 +28,7 @@ struct MembershipGuideAction {
 // membership screens.
 struct MembershipGuideConfig {
     // The single-file upload size an upgrade allows, named in the upload prompts.
-    static constexpr int kLargeUploadSizeGB = 115;
+    static constexpr int kLargeUploadSizeGB = czk::ShopFigures::kLargeFigure;
 
     QUuid id = QUuid::createUuid();
     MembershipGuideIcon icon = MembershipGuideIcon::diamond;

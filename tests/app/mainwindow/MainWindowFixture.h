@@ -8,7 +8,7 @@
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
-#include "Quorvel/purchase/PurchaseTab.h"
+#include "CoreZarnKit/purchase/PurchaseCatalog.h"
 
 #include <QStringList>
 
@@ -44,7 +44,7 @@ protected:
         d.isApplicationActive = [this] { return active; };
         d.bringAppToFront = [this] { ++broughtToFront; };
         d.watchSystemEvents = false;
-        d.openPurchaseCenter = [this](PurchaseTab tab) { purchaseTabs.push_back(tab); };
+        d.openPurchaseCenter = [this](czk::PurchaseTab tab) { purchaseTabs.push_back(tab); };
         d.openWebWindow = [this](const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
             webWindows.push_back({title, url, cookies});
         };
@@ -116,7 +116,7 @@ protected:
     std::optional<QString> clipboardText;
     bool active = true;
     int broughtToFront = 0;
-    std::vector<PurchaseTab> purchaseTabs;
+    std::vector<czk::PurchaseTab> purchaseTabs;
     std::vector<WebWindow> webWindows;
     // The version the update check offers ("" for none, "!fail" to fail); none: no checker.
     std::optional<QString> updateAnswer;

@@ -210,7 +210,10 @@ TEST_F(MainWindowTest, ReactsToTheApplicationsNotifications)
     post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("space")}});
     post(AppNotification::openVIPPurchase);
     post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, 7}});
-    EXPECT_EQ(purchaseTabs, (std::vector{PurchaseTab::storage, PurchaseTab::membership, PurchaseTab::membership}));
+    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("korrin")}});
+    post(AppNotification::openVIPPurchase, {{MainWindowModel::kAnchorKey, QStringLiteral("nld")}});
+    EXPECT_EQ(purchaseTabs, (std::vector{czk::PurchaseTab::space, czk::PurchaseTab::vip, czk::PurchaseTab::vip, czk::PurchaseTab::korrin,
+                                         czk::PurchaseTab::nld}));
 
     const MenuWebTarget help(QStringLiteral("使用帮助"), QUrl(QStringLiteral("https://www.zarn.example/life/help")));
     post(MainWindowModel::kMenuOpenWeb, {{MainWindowModel::kObjectKey, QVariant::fromValue(help)}});
@@ -289,7 +292,7 @@ TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab
     const std::optional<QString> anchor = env().membershipGuide()->primary.anchor;
     w.membershipGuideBuy(true);
     EXPECT_FALSE(env().membershipGuide().has_value());
-    EXPECT_EQ(purchaseTabs, std::vector{purchaseTab(anchor)});
+    EXPECT_EQ(purchaseTabs, std::vector{czk::purchaseTabForAnchor(anchor)});
     env().setMembershipGuide(MembershipGuideConfig::insufficientSpace(false));
     w.membershipGuideClose();
     EXPECT_FALSE(w.showMembershipGuide());

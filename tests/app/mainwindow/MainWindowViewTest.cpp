@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_EQ(w.route(), SidebarRoute::starred);
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("sidebarRow-starred"))), QStringLiteral("星标文件"));
     h.click(h.require(QStringLiteral("capacityExpandButton")));
-    EXPECT_EQ(purchaseTabs, std::vector{PurchaseTab::storage});
+    EXPECT_EQ(purchaseTabs, std::vector{czk::PurchaseTab::space});
 }
 
 TEST_F(MainWindowTest, AccountButtonAndMenuWithAndWithoutUserAndSession)

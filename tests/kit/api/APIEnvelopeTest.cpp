@@ -46,7 +46,7 @@ TEST(APIEnvelope, LenientMembers)
 
 TEST(APIEnvelope, NonObjectBodiesFailToDecode)
 {
-    for (const char *body : {"", "<html></html>", "[1,2]", "\"text\"", "{\"state\": tru"})
+    for (const char *body : {"", "<html></html>", "[1,2]", "\"text\"", "{\"state\": tru", "{\"state\": true, \"n\": 1e400}"})
         EXPECT_THROW(APIEnvelope<EmptyData>::decode(QByteArray(body)), czk::EnvelopeDecodingError) << body;
 }
 

@@ -135,6 +135,35 @@ FILE_RECORDS = [
 ]
 
 
+PURCHASE_CATALOGS = [
+    {"state": True, "data": [{"key": "default", "products": [{"product_id": "25010101", "product_name": "月卡", "price_cny": "30"}]},
+                             {"key": "krcz", "products": [{"product_id": 30000001, "product_type": "korrin"}]}],
+     "price_space2": {"25010101": {"name": "VIP<br/>月卡", "price_cny_orig": "45", "count": 1, "limited_time_sale": "vip, default",
+                                   "detail_icon": [{"icon": "https://img.zarnimg.example/a.png", "icon_msg": "x", "highlight": "1"}],
+                                   "act_info": {"buy_url": "https://www.zarn.example/buy"}, "price_fb": "19.9"},
+                      "30000001": {"price_fb": "1"}}},
+    {"state": "0", "code": 990009, "message": "登录超时"},
+]
+COUPON_LISTS = [
+    {"state": True, "data": {"list": [{"id": 1, "cash_money": "5", "max_money": "100", "lock_order_id": "0",
+                                       "prop_data": {"coupon_allow_vip_prods": ["all"]}}, {"id": "2", "is_expired": 1}]}},
+    {"state": False, "code": 990009, "message": ""},
+]
+CASHIER_PAGES = [
+    {"state": True, "data": {"url": "https://pay.zarn.example/next", "qrcode_url": "https://pay.zarn.example/qr?data=x"}},
+    {"state": False, "errno": "70001", "msg": "余额不足", "data": {"param": {"order_id": "+12", "cut": 1, "time_out": 1800.5}}},
+]
+SAFEPAY_PAGES = [
+    b'<script>var safepay_setting = {"state":true,"data":{"pay_id":"sp1","is_safepassword":1,"safepassword_amount":"200",'
+    b'"is_mobile":"true","mobile_amount":"500"}};</script>',
+    b'<script>var safepay_setting = {"state":false,"errno":990009};</script>',
+]
+QR_DATA = [
+    ("0" * 32 + b"weixin://wxpay/bizpayurl?pr=abc".hex()).encode(),
+    b"https://pay.zarn.example/qr?data=" + ("f" * 32 + b"weixin://wxpay/bizpayurl?pr=1".hex().upper()).encode(),
+]
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -177,6 +206,11 @@ def main():
         "fuzz_file_record": [(f"record{i}.json", r) for i, r in enumerate(FILE_RECORDS)],
         "fuzz_share_link": [(f"text{i}.txt", t.encode()) for i, t in enumerate(SHARE_TEXTS)],
         "fuzz_share_answers": [(f"answer{i}.json", compact(a)) for i, a in enumerate(SHARE_ANSWERS)],
+        "fuzz_purchase_catalog": [(f"catalog{i}.json", compact(c)) for i, c in enumerate(PURCHASE_CATALOGS)],
+        "fuzz_coupon_list": [(f"coupons{i}.json", compact(c)) for i, c in enumerate(COUPON_LISTS)],
+        "fuzz_cashier_page": [(f"page{i}.json", compact(p)) for i, p in enumerate(CASHIER_PAGES)],
+        "fuzz_safepay_page": [(f"page{i}.html", p) for i, p in enumerate(SAFEPAY_PAGES)],
+        "fuzz_wechat_qr": [(f"qr{i}.txt", q) for i, q in enumerate(QR_DATA)],
     }
     for target, files in seeds.items():
         folder = out / target

@@ -21,3 +21,10 @@ STORAGE_REGION = "oss-cn-shenzhen"
 STORAGE_ENDPOINTS = (f"{STORAGE_REGION}.{STORAGE_DOMAIN}", f"oss-accelerate.{STORAGE_DOMAIN}")
 # The account-security site (password reset, help with signing in).
 ACCOUNT_SECURITY = "safe.zarn.example"
+# The shop, the payments and the account host (secret-token check, user profiles).
+VIP = "vip.zarn.example"
+PAY = "pay.zarn.example"
+ACCOUNT = "my.zarn.example"
+# Shared with the client's settings "cashKeyMarker" and "cashKeyIVHex" (ServiceHosts).
+CASH_KEY_MARKER = "&qv8Zt3m"
+CASH_KEY_IV_HEX = "3f9a1c7e52b04d86e17a2c5b90d4f638"

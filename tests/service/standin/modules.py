@@ -35,4 +35,5 @@ MODULES = [
     "standin.handlers.console",
     "standin.handlers.location",
     "standin.handlers.sharing",
+    "standin.handlers.shop",
 ]
