@@ -65,6 +65,7 @@ FilesView::FilesView(QObject *parent)
     m_drops = new FilesDrops(this);
     m_menus = new FilesRowMenus(*this, this);
     m_opener = new FilesOpener(this);
+    m_commands = new FilesCommands(*this, *m_bodies, *m_shortcuts, this);
     m_status = new FilesStatus(this);
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
@@ -89,8 +90,7 @@ FilesView::FilesView(QObject *parent)
 
 FilesView::~FilesView()
 {
-    if (m_removeKeyMonitor)
-        m_removeKeyMonitor();
+    m_commands->setListening(false);
 }
 
 FilesViewModel &FilesView::model() const
@@ -252,6 +252,84 @@ void FilesView::hiddenModeDidChange()
 {
     auto task = m_shortcuts->load();
     Q_UNUSED(task);
+}
+
+// ---- what the keys and the file-menu commands reach in the other parts
+
+void FilesView::copySelection(bool cut)
+{
+    m_drops->copySelection(cut);
+}
+
+void FilesView::paste(bool asMove)
+{
+    m_drops->paste(asMove);
+}
+
+void FilesView::requestDeleteSelection()
+{
+    m_naming->requestDeleteSelection();
+}
+
+void FilesView::beginRename(const czk::FileItem &item)
+{
+    m_naming->beginRename(item);
+}
+
+void FilesView::beginBatchRename(const QList<czk::FileItem> &items)
+{
+    m_naming->beginBatchRename(items);
+}
+
+void FilesView::requestScrollTo(const QString &id)
+{
+    m_bodies->requestScrollTo(id);
+}
+
+void FilesView::dismissSearchReturn()
+{
+    m_frame->dismissSearchReturn();
+}
+
+void FilesView::dismissHistoryReturn()
+{
+    m_frame->dismissHistoryReturn();
+}
+
+bool FilesView::cycleWorkspacePane(int step)
+{
+    FilesWorkspaceModel *layout = m_drops->paneLayout();
+    return layout && layout->cycleActivePane(step);
+}
+
+void FilesView::beginNewFolder()
+{
+    m_naming->beginNewFolder();
+}
+
+void FilesView::chooseFilesToUpload(QQuickWindow *window)
+{
+    m_opener->chooseFilesToUpload(window);
+}
+
+void FilesView::refresh()
+{
+    m_frame->refresh();
+}
+
+void FilesView::setViewMode(bool grid)
+{
+    m_frame->setViewMode(grid);
+}
+
+void FilesView::pickFolderFor(bool copy, const QList<czk::FileItem> &items)
+{
+    presentFolderPicker(copy ? FolderPickerMode::copy : FolderPickerMode::move, items);
+}
+
+void FilesView::requestHide(const QList<czk::FileItem> &items, bool toHidden)
+{
+    m_naming->requestHide(items, toHidden);
 }
 
 } // namespace quorvel

@@ -40,7 +40,7 @@ Item {
         fullAudioPlayerShown: root.fullAudioPlayerShown
         onOpenCloudDownloadRequested: root.openCloudDownload()
         // The keyboard commands are read from the screen's window.
-        keyWindow: root.Window.window
+        commands.keyWindow: root.Window.window
     }
     Component.onCompleted: screen.paneDidAppear()
     Component.onDestruction: screen.paneDidDisappear()

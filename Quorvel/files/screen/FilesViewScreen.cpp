@@ -1,5 +1,5 @@
-// FilesView: the screen's presentation state (pane switch, lifecycle hooks, menu-command
-// observer, dialog flags, search field).
+// FilesView: the screen's presentation state (pane switch, lifecycle hooks, dialog flags,
+// search field).
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -12,7 +12,6 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -53,6 +52,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_drops->setPane(model);
     m_menus->setPane(model);
     m_opener->setPane(model);
+    m_commands->setPane(model);
     if (model) {
         m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
                                        &FilesView::hiddenModeDidChange);
@@ -110,14 +110,14 @@ void FilesView::setCloudModel(QObject *model)
     emit embedderChanged();
 }
 
-// ---- lifecycle hooks and the menu-command observer
+// ---- lifecycle hooks
 
 void FilesView::paneDidAppear()
 {
     m_onScreen = true;
     m_scroll->installDirectoryScrollHooks();
     if (m_handlesGlobalCommands)
-        globalCommandsDidChange(true);
+        m_commands->setListening(true);
     if (m_model && m_model->env())
         m_shortcuts->configure(m_model->env()->apiClient());
     m_naming->loadHiddenModeState();
@@ -128,10 +128,8 @@ void FilesView::paneDidDisappear()
     m_onScreen = false;
     m_drops->finishDropSession();
     m_scroll->releaseDirectoryHooks();
-    if (m_removeKeyMonitor)
-        std::exchange(m_removeKeyMonitor, nullptr)();
+    m_commands->setListening(false);
     m_selection->cancelMarquee();
-    removeMenuActionObserver();
 }
 
 void FilesView::setHandlesGlobalCommands(bool handles)
@@ -140,52 +138,8 @@ void FilesView::setHandlesGlobalCommands(bool handles)
         return;
     m_handlesGlobalCommands = handles;
     if (m_onScreen)
-        globalCommandsDidChange(handles);
+        m_commands->setListening(handles);
     emit handlesGlobalCommandsChanged();
-}
-
-void FilesView::globalCommandsDidChange(bool handles)
-{
-    if (handles) {
-        if (!m_removeKeyMonitor && installKeyMonitor)
-            m_removeKeyMonitor = installKeyMonitor();
-        installMenuActionObserver();
-        return;
-    }
-    if (m_removeKeyMonitor)
-        std::exchange(m_removeKeyMonitor, nullptr)();
-    removeMenuActionObserver();
-}
-
-void FilesView::installMenuActionObserver()
-{
-    if (m_menuActionObserver.isActive())
-        return;
-    platform::NotificationCenter &center = menuCenter ? *menuCenter : platform::NotificationCenter::defaultCenter();
-    QPointer<FilesView> self(this);
-    m_menuActionObserver = center.addObserver(kFilesMenuActionNotification, [self](const platform::Notification &n) {
-        if (self)
-            self->menuActionReceived(n);
-    });
-}
-
-void FilesView::removeMenuActionObserver()
-{
-    m_menuActionObserver.reset();
-}
-
-void FilesView::menuActionReceived(const platform::Notification &notification)
-{
-    if (const std::optional<FilesMenuAction> action = filesMenuAction(notification))
-        handleMenuAction(*action);
-}
-
-void FilesView::handleMenuAction(FilesMenuAction action)
-{
-    if (windowHasSheet(m_keyWindow) || m_fullAudioPlayerShown)
-        return;
-    runMenuAction(action);
-    emit menuActionHandled(action);
 }
 
 // ---- dialog state
