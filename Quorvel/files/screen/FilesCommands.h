@@ -30,8 +30,7 @@ class ShortcutStore;
 // Main thread.
 class FilesCommands : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     // The window the screen is shown in; while no one else installed the keyboard hook, the
     // screen reads its keys there.
     Q_PROPERTY(QQuickWindow *keyWindow READ keyWindow WRITE setKeyWindow NOTIFY keyWindowChanged FINAL)

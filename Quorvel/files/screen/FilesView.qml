@@ -388,13 +388,6 @@ Item {
     ExportTreeSheet { view: screen.sheets }
     RemarkEditorSheet { view: screen.sheets }
     Connections {
-        target: root.model
-        function onMoveConflictPromptChanged() { screen.sheets.paneRequestsChanged() }
-        function onManageShareRequestChanged() { screen.sheets.paneRequestsChanged() }
-        function onTreeExportRequestChanged() { screen.sheets.paneRequestsChanged() }
-        function onTreeExportChanged() { screen.sheets.paneRequestsChanged() }
-    }
-    Connections {
         target: screen.sheets
         function onSheetStateChanged() { screen.sheets.presentDuplicateLookupError(root.Window.window) }
     }

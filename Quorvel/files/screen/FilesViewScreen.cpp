@@ -82,11 +82,14 @@ void FilesView::connectChrome()
           &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
           &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
           &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
-          &FilesViewModel::toastChanged, &FilesViewModel::movingProgressChanged,
           &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
-          &FilesViewModel::deletingCountChanged, &FilesViewModel::searchReportedCountChanged,
-          &FilesViewModel::searchAvailableCountChanged, &FilesViewModel::labelFilterChanged})
+          &FilesViewModel::deletingCountChanged, &FilesViewModel::labelFilterChanged})
         m_chromeConnections << connect(pane, signal, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane->toasts(), &FilesToast::changed, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane->operations(), &FilesOperationRunner::movingProgressChanged, this,
+                                   &FilesView::chromeChanged);
+    for (auto signal : {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged})
+        m_chromeConnections << connect(pane->searchResults(), signal, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane, &FilesViewModel::selectionChanged, this, [this] {
         if (m_model && !m_model->selection().isEmpty())
             endSearchEditing();
@@ -144,35 +147,19 @@ void FilesView::setHandlesGlobalCommands(bool handles)
 
 // ---- dialog state
 
-namespace {
-
-template<typename T>
-bool assign(T &field, T value)
-{
-    if (field == value)
-        return false;
-    field = std::move(value);
-    return true;
-}
-
-} // namespace
-
 void FilesView::setShowMorePanel(bool show)
 {
-    if (assign(m_showMorePanel, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showMorePanel, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShowCloudAdd(bool show)
 {
-    if (assign(m_showCloudAdd, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showCloudAdd, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShowBackgroundExtractPanel(bool show)
 {
-    if (assign(m_showBackgroundExtractPanel, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showBackgroundExtractPanel, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
@@ -236,20 +223,19 @@ void FilesView::pendingArchiveReopenDidChange()
 
 void FilesView::setSearchFocused(bool focused)
 {
-    if (assign(m_searchFocused, focused))
-        emit searchStateChanged();
+    publishChange(this, m_searchFocused, focused, &FilesView::searchStateChanged);
 }
 
 void FilesView::setShowSearchHistory(bool show)
 {
-    if (assign(m_showSearchHistory, show))
-        emit searchStateChanged();
+    publishChange(this, m_showSearchHistory, show, &FilesView::searchStateChanged);
 }
 
 void FilesView::setFullAudioPlayerShown(bool shown)
 {
-    if (!assign(m_fullAudioPlayerShown, shown))
+    if (m_fullAudioPlayerShown == shown)
         return;
+    m_fullAudioPlayerShown = shown;
     fullAudioPlayerShownDidChange(shown);
     emit searchStateChanged();
 }
@@ -261,7 +247,7 @@ void FilesView::searchFieldMouseDown()
     if (AppEnvironment *env = m_model->env(); env && env->showFilesShortcutHelp())
         return;
     setSearchFocused(true);
-    if (!m_model->searchHistory().isEmpty())
+    if (!m_model->searchHistory()->keywords().isEmpty())
         setShowSearchHistory(true);
 }
 

@@ -222,7 +222,7 @@ TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndCloses
     EXPECT_TRUE(m_view->searchFocused());
     EXPECT_FALSE(m_view->showSearchHistory()) << "no history, no panel";
 
-    m_pane->recordSearchHistory(QStringLiteral("报告"));
+    m_pane->searchHistory()->record(QStringLiteral("报告"));
     const auto opened = [&] {
         m_view->setShowSearchHistory(false);
         m_view->searchFieldMouseDown();
