@@ -56,9 +56,11 @@ void FilesPathHeaderModel::bindPane()
     if (m_pane) {
         for (auto signal : {&FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
                             &FilesViewModel::itemsChanged, &FilesViewModel::selectionChanged,
-                            &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::searchReportedCountChanged,
-                            &FilesViewModel::searchScopeChanged, &FilesViewModel::pathChanged})
+                            &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::searchScopeChanged,
+                            &FilesViewModel::pathChanged})
             connect(m_pane, signal, this, &FilesPathHeaderModel::changed);
+        connect(m_pane->searchResults(), &FilesSearchResults::reportedCountChanged, this,
+                &FilesPathHeaderModel::changed);
     }
     emit viewChanged();
     emit changed();
@@ -95,7 +97,7 @@ QString FilesPathHeaderModel::searchBackText() const
     if (!m_pane)
         return {};
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("“%@” 搜索结果，共%lld项"),
-                                                   m_pane->activeSearchKeyword(), m_pane->searchReportedCount());
+                                                   m_pane->activeSearchKeyword(), m_pane->searchResults()->reportedCount());
 }
 
 QString FilesPathHeaderModel::scopeLabel() const

@@ -60,27 +60,12 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
 void FilesViewModel::makeParts()
 {
     m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
-    connect(m_toast.get(), &FilesToast::changed, this, &FilesViewModel::toastChanged);
     m_searchHistory = std::make_unique<FilesSearchHistory>(
         [this] { return defaults(); }, [this] { return userScopedKey(QStringLiteral("searchHistory_")); });
-    connect(m_searchHistory.get(), &FilesSearchHistory::changed, this, &FilesViewModel::searchHistoryChanged);
     m_folderNames = std::make_unique<FilesFolderNames>(m_fileService);
     m_searchResults = std::make_unique<FilesSearchResults>();
-    connect(m_searchResults.get(), &FilesSearchResults::reportedCountChanged, this,
-            &FilesViewModel::searchReportedCountChanged);
-    connect(m_searchResults.get(), &FilesSearchResults::availableCountChanged, this,
-            &FilesViewModel::searchAvailableCountChanged);
-    connect(m_searchResults.get(), &FilesSearchResults::scrollIDChanged, this, &FilesViewModel::searchScrollIDChanged);
-    connect(m_folderNames.get(), &FilesFolderNames::changed, this, &FilesViewModel::historyParentNamesChanged);
     FilesPaneHost &host = *this;
     m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
-    const FilesOperationRunner *runner = m_operations.get();
-    connect(runner, &FilesOperationRunner::pendingPathMoveChanged, this, &FilesViewModel::pendingPathMoveChanged);
-    connect(runner, &FilesOperationRunner::moveConflictPromptChanged, this, &FilesViewModel::moveConflictPromptChanged);
-    connect(runner, &FilesOperationRunner::movingProgressChanged, this, &FilesViewModel::movingProgressChanged);
-    connect(runner, &FilesOperationRunner::treeExportRequestChanged, this, &FilesViewModel::treeExportRequestChanged);
-    connect(runner, &FilesOperationRunner::treeExportChanged, this, &FilesViewModel::treeExportChanged);
-    connect(runner, &FilesOperationRunner::exportingTreeChanged, this, &FilesViewModel::exportingTreeChanged);
 }
 
 FilesViewModel::~FilesViewModel()
@@ -163,16 +148,6 @@ void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> req
     publish(m_manageShareRequest, std::move(request), &FilesViewModel::manageShareRequestChanged);
 }
 
-void FilesViewModel::setPendingPathMove(std::optional<PathMoveRequest> request)
-{
-    m_operations->setPendingPathMove(std::move(request));
-}
-
-void FilesViewModel::setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt)
-{
-    m_operations->setMoveConflictPrompt(std::move(prompt));
-}
-
 void FilesViewModel::setPendingShareDelete(std::optional<ShareDeleteWarning> warning)
 {
     publish(m_pendingShareDelete, std::move(warning), &FilesViewModel::pendingShareDeleteChanged);
@@ -205,16 +180,6 @@ void FilesViewModel::setSearchReturnKeyword(const QString &keyword)
 {
     publish(m_searchReturnKeyword, keyword, &FilesViewModel::searchReturnKeywordChanged);
     searchReturnKeywordDidChange();
-}
-
-void FilesViewModel::setTreeExport(std::optional<TreeExportResult> result)
-{
-    m_operations->setTreeExport(std::move(result));
-}
-
-void FilesViewModel::setTreeExportRequest(std::optional<TreeExportRequest> request)
-{
-    m_operations->setTreeExportRequest(std::move(request));
 }
 
 void FilesViewModel::setItems(QList<czk::FileItem> items)

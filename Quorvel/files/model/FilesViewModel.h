@@ -110,11 +110,9 @@ class FilesViewModel : public QObject,
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
     Q_PROPERTY(QString activeSearchKeyword READ activeSearchKeyword NOTIFY activeSearchKeywordChanged FINAL)
     Q_PROPERTY(QString searchReturnKeyword READ searchReturnKeyword NOTIFY searchReturnKeywordChanged FINAL)
-    Q_PROPERTY(QStringList searchHistory READ searchHistory NOTIFY searchHistoryChanged FINAL)
     Q_PROPERTY(bool historyReturnPending READ historyReturnPending NOTIFY historyReturnPendingChanged FINAL)
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged FINAL)
     Q_PROPERTY(int deletingCount READ deletingCount NOTIFY deletingCountChanged FINAL)
-    Q_PROPERTY(bool exportingTree READ exportingTree NOTIFY exportingTreeChanged FINAL)
 
 public:
     // Which time the list shows.
@@ -200,12 +198,6 @@ public:
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
-    const std::optional<ToastMessage> &toast() const { return m_toast->current(); }
-    const std::optional<PathMoveRequest> &pendingPathMove() const { return m_operations->pendingPathMove(); }
-    void setPendingPathMove(std::optional<PathMoveRequest> request);
-    const std::optional<MoveConflictPrompt> &moveConflictPrompt() const { return m_operations->moveConflictPrompt(); }
-    void setMoveConflictPrompt(std::optional<MoveConflictPrompt> prompt);
-    const std::optional<MoveProgressState> &movingProgress() const { return m_operations->movingProgress(); }
     const std::optional<ShareDeleteWarning> &pendingShareDelete() const { return m_pendingShareDelete; }
     void setPendingShareDelete(std::optional<ShareDeleteWarning> warning);
     bool isDeleting() const { return m_isDeleting; }
@@ -226,20 +218,19 @@ public:
     QString searchReturnKeyword() const { return m_searchReturnKeyword; }
     // The screen empties it to drop the way back to the search result.
     void setSearchReturnKeyword(const QString &keyword);
-    QUuid searchScrollID() const { return m_searchResults->scrollID(); }
-    const QMap<QString, QString> &historyParentNames() const { return m_folderNames->names(); }
     const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
     QString activeSearchKeyword() const { return m_activeSearchKeyword; }
-    qint64 searchReportedCount() const { return m_searchResults->reportedCount(); }
-    qint64 searchAvailableCount() const { return m_searchResults->availableCount(); }
-    QStringList searchHistory() const { return m_searchHistory->keywords(); }
     const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
     const std::optional<QString> &lastVerifyError() const { return m_lastVerifyError; }
-    const std::optional<TreeExportResult> &treeExport() const { return m_operations->treeExport(); }
-    void setTreeExport(std::optional<TreeExportResult> result);
-    const std::optional<TreeExportRequest> &treeExportRequest() const { return m_operations->treeExportRequest(); }
-    void setTreeExportRequest(std::optional<TreeExportRequest> request);
-    bool exportingTree() const { return m_operations->exportingTree(); }
+
+    // ---- the parts the pane owns: callers reach their state, requests and signals there
+    // Moves with their confirmation, conflicts and progress; tree exports.
+    FilesOperationRunner *operations() const { return m_operations.get(); }
+    FilesSearchResults *searchResults() const { return m_searchResults.get(); }
+    FilesSearchHistory *searchHistory() const { return m_searchHistory.get(); }
+    // The names of the folders that hold a history list's records.
+    FilesFolderNames *folderNames() const { return m_folderNames.get(); }
+    FilesToast *toasts() const { return m_toast.get(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -258,7 +249,6 @@ public:
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     bool pendingServerSortFetch() const { return m_pendingServerSortFetch; }
     const std::optional<SearchReturnState> &searchReturnState() const { return m_searchReturnState; }
-    const std::optional<QList<czk::FileItem>> &searchItems() const { return m_searchResults->items(); }
     AppEnvironment *env() const;
     czk::FileService *fileService() const { return m_fileService.get(); }
     double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
@@ -364,9 +354,6 @@ public:
     void returnToSearchResult();
     void clearSearch();
     void searchReturnKeywordDidChange();
-    void recordSearchHistory(const QString &keyword) { m_searchHistory->record(keyword); }
-    void clearSearchHistory() { m_searchHistory->clear(); }
-    void removeSearchHistory(const QString &keyword) { m_searchHistory->remove(keyword); }
     QString userScopedKey(const QString &prefix) const;
 
     // ---- directory events, last folder, calibration, folder creation and rename
@@ -387,8 +374,6 @@ public:
     QCoro::Task<HistoryPage> fetchHistoryPage(qint64 offset);
     QList<czk::FileItem> filterHistoryItems(const QList<czk::FileItem> &items) const;
     void resolveHistoryParentNames();
-    std::optional<QString> parentName(const QString &folderId) const { return m_folderNames->name(folderId); }
-    std::optional<QString> historyLocation(const czk::FileItem &item) const { return m_folderNames->location(item); }
     void returnToHistoryList();
     static QString historyEmptyText(bool isReceive);
 
@@ -398,16 +383,6 @@ public:
     QCoro::Task<void> clearHistory(bool deletingSourceFiles);
     QCoro::Task<void> deleteDuplicates(QList<czk::DuplicateFile> copies);
     void showOperationError(const std::exception_ptr &error);
-
-    // ---- move
-    // Run by the pane's FilesOperationRunner.
-    void moveItems(const QList<czk::FileItem> &items, const QString &targetId);
-    void moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds, const QString &targetId,
-                          const QString &targetName);
-    void confirmPathMove(const PathMoveRequest &request);
-    QCoro::Task<void> resolveMoveConflict(MoveConflictPrompt prompt, QMap<QString, czk::MoveConflictAction> policies);
-    QCoro::Task<void> performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
-                                  QMap<QString, czk::MoveConflictAction> policies, QStringList sourceDirectoryIds);
 
     // ---- labels, covers, play durations, family share
     QCoro::Task<void> reloadLabels() override;
@@ -424,7 +399,6 @@ public:
 
     // ---- tree export
     void requestTreeExport(const QList<czk::FileItem> &items);
-    void startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers);
     bool isSpecialListing() const;
 
     // ---- copy, star, pin, rating, remark, hide
@@ -455,10 +429,6 @@ signals:
     void selectionChanged();
     void errorMessageChanged();
     void manageShareRequestChanged();
-    void toastChanged();
-    void pendingPathMoveChanged();
-    void moveConflictPromptChanged();
-    void movingProgressChanged();
     void pendingShareDeleteChanged();
     void isDeletingChanged();
     void deletingCountChanged();
@@ -471,18 +441,10 @@ signals:
     void currentDirectoryIdChanged();
     void pageChanged();
     void searchReturnKeywordChanged();
-    void searchScrollIDChanged();
-    void historyParentNamesChanged();
     void folderDurationsChanged();
     void activeSearchKeywordChanged();
-    void searchReportedCountChanged();
-    void searchAvailableCountChanged();
-    void searchHistoryChanged();
     void allLabelsChanged();
     void lastVerifyErrorChanged();
-    void treeExportChanged();
-    void treeExportRequestChanged();
-    void exportingTreeChanged();
 
 private:
     // The benchmark's way to hand a pane a page without the service.
@@ -544,7 +506,7 @@ private:
     QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) override;
     QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) override;
     QCoro::Task<void> fileDidLand(QString folderId) override;
-    // Makes the parts and ties their signals to the pane's.
+    // Makes the parts.
     void makeParts();
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);

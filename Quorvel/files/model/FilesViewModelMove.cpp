@@ -11,36 +11,6 @@ namespace {
 const QString kRoot = QStringLiteral("0");
 } // namespace
 
-void FilesViewModel::moveItems(const QList<czk::FileItem> &items, const QString &targetId)
-{
-    m_operations->moveItems(items, targetId);
-}
-
-void FilesViewModel::moveDroppedItems(const QStringList &ids, const QStringList &sourceDirectoryIds,
-                                      const QString &targetId, const QString &targetName)
-{
-    m_operations->moveDroppedItems(ids, sourceDirectoryIds, targetId, targetName);
-}
-
-void FilesViewModel::confirmPathMove(const PathMoveRequest &request)
-{
-    m_operations->confirmPathMove(request);
-}
-
-QCoro::Task<void> FilesViewModel::resolveMoveConflict(MoveConflictPrompt prompt,
-                                                      QMap<QString, czk::MoveConflictAction> policies)
-{
-    return m_operations->resolveMoveConflict(std::move(prompt), std::move(policies));
-}
-
-QCoro::Task<void> FilesViewModel::performMove(QStringList ids, QString targetId, std::optional<QString> targetName,
-                                              QMap<QString, czk::MoveConflictAction> policies,
-                                              QStringList sourceDirectoryIds)
-{
-    return m_operations->performMove(std::move(ids), std::move(targetId), std::move(targetName), std::move(policies),
-                                     std::move(sourceDirectoryIds));
-}
-
 QCoro::Task<void> FilesViewModel::movesDidLand(QStringList folders, QStringList ids)
 {
     QPointer<FilesViewModel> self(this);
@@ -66,17 +36,12 @@ bool FilesViewModel::isSpecialListing() const
     return m_starredOnly || m_isSearchResult || m_isHistoryList || m_labelFilter.has_value();
 }
 
-void FilesViewModel::startTreeExport(const TreeExportRequest &request, qint64 layerLimit, bool allLayers)
-{
-    m_operations->startTreeExport(request, layerLimit, allLayers);
-}
-
 void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
 {
-    if (exportingTree() || items.isEmpty() || (items.size() == 1 && !items.first().isFolder))
+    if (m_operations->exportingTree() || items.isEmpty() || (items.size() == 1 && !items.first().isFolder))
         return;
     if (!isSpecialListing()) {
-        setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, m_currentDirectoryId, currentFolderName()});
+        m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, m_currentDirectoryId, currentFolderName()});
         return;
     }
     QSet<QString> parents;
@@ -93,8 +58,8 @@ void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)
     if (folder == kRoot)
         name = czk::AppLanguageBundle::localized(QStringLiteral("根目录"));
     else
-        name = parentName(folder).value_or(czk::AppLanguageBundle::localized(QStringLiteral("所在目录")));
-    setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, folder, name});
+        name = m_folderNames->name(folder).value_or(czk::AppLanguageBundle::localized(QStringLiteral("所在目录")));
+    m_operations->setTreeExportRequest(TreeExportRequest{QUuid::createUuid(), items, folder, name});
 }
 
 } // namespace quorvel

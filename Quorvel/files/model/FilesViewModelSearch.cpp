@@ -39,7 +39,7 @@ void FilesViewModel::startSearch(const QString &keyword, czk::FileSearchScope sc
 {
     if (!m_isSearchResult && willNavigateDirectory)
         willNavigateDirectory(m_currentDirectoryId);
-    recordSearchHistory(keyword);
+    m_searchHistory->record(keyword);
     m_searchReturnState.reset();
     setSearchReturnKeyword(QString());
     setSearchScopeValue(scope);

@@ -27,8 +27,7 @@ namespace quorvel {
 // item rules of rows and cells. Main thread.
 class FilesBodies : public quorvel::FilesScreenPart, public FilesGridFrames {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     // The window of list rows built, and the grid's cells built (lower inclusive, upper not).
     Q_PROPERTY(int listLower READ listLower NOTIFY listVisibleRangeChanged FINAL)
     Q_PROPERTY(int listUpper READ listUpper NOTIFY listVisibleRangeChanged FINAL)

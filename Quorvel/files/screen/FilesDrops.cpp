@@ -120,7 +120,7 @@ void FilesDrops::paste(bool asMove)
         return;
     }
     if (content->isCut || asMove) {
-        m_pane->moveItems(content->items, target);
+        m_pane->operations()->moveItems(content->items, target);
         env->setFilesClipboard(std::nullopt, {});
         return;
     }
@@ -370,7 +370,7 @@ bool FilesDrops::handleInternalMoveDrop(const QList<CrumbDrag::DroppedItem> &ite
 void FilesDrops::moveDroppedItemsHere(const QStringList &ids, const QStringList &sourceDirectoryIds)
 {
     if (m_pane)
-        m_pane->moveDroppedItems(ids, sourceDirectoryIds, m_pane->currentDirectoryId(), m_pane->currentFolderName());
+        m_pane->operations()->moveDroppedItems(ids, sourceDirectoryIds, m_pane->currentDirectoryId(), m_pane->currentFolderName());
 }
 
 void FilesDrops::moveDroppedItems(const CrumbDrag::Payload &payload, const czk::FileItem &folder)
@@ -384,7 +384,7 @@ void FilesDrops::moveDroppedItems(const CrumbDrag::Payload &payload, const czk::
     QTimer::singleShot(0, this, [pane, ids, sources = payload.sourceDirectoryIds, folder] {
         if (!pane)
             return;
-        pane->moveDroppedItems(ids, sources, folder.id, folder.name);
+        pane->operations()->moveDroppedItems(ids, sources, folder.id, folder.name);
         pane->setDraggingIds({});
     });
 }

@@ -27,8 +27,7 @@ namespace quorvel {
 // names the target folder. Main thread.
 class FilesDrops : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     Q_PROPERTY(bool isDropTargeted READ isDropTargeted NOTIFY dropStateChanged FINAL)
     Q_PROPERTY(bool isInternalMoveDropTargeted READ isInternalMoveDropTargeted NOTIFY dropStateChanged FINAL)
     Q_PROPERTY(QString activeFolderDropTargetId READ activeFolderDropTargetIdText NOTIFY dropStateChanged FINAL)

@@ -165,12 +165,8 @@ bool FilesFrame::showsHistoryReturnBar() const
 
 QString FilesFrame::historyReturnText() const
 {
-    QString title;
-    if (m_pane && m_pane->historyKind())
-        title = AppLanguageBundle::localized(*m_pane->historyKind() == FilesViewModel::HistoryKind::receive
-                                                 ? QStringLiteral("接收记录")
-                                                 : QStringLiteral("上传记录"));
-    return AppLanguageBundle::localizedFormat(QStringLiteral("返回%@"), title);
+    return AppLanguageBundle::localizedFormat(QStringLiteral("返回%@"),
+                                              historyKindText(QStringLiteral("接收记录"), QStringLiteral("上传记录")));
 }
 
 void FilesFrame::returnToHistory()

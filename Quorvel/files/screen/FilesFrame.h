@@ -19,8 +19,7 @@ class ShortcutStore;
 // shortcuts and the language (`changed`). Main thread.
 class FilesFrame : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     Q_PROPERTY(QString activeFilterTitle READ activeFilterTitle NOTIFY changed FINAL)
     Q_PROPERTY(bool typeFilterDot READ typeFilterDot NOTIFY changed FINAL)
     Q_PROPERTY(bool isGrid READ isGrid NOTIFY changed FINAL)

@@ -6,10 +6,7 @@
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
 
-#include <QQuickWindow>
 
 namespace quorvel {
 
@@ -25,6 +22,17 @@ void assign(std::optional<T> &slot, std::optional<T> value, FilesHostedSheets *s
     if (was || slot.has_value())
         emit sheets->sheetStateChanged();
 }
+// What a sheet was opened on, taken as it closes to act on it: none while it is not open or no
+// pane is shown.
+template<typename T>
+std::optional<T> take(std::optional<T> &slot, FilesHostedSheets *sheets, bool hasPane)
+{
+    if (!slot || !hasPane)
+        return std::nullopt;
+    std::optional<T> taken = std::move(slot);
+    assign(slot, std::optional<T>(), sheets);
+    return taken;
+}
 } // namespace
 
 FilesHostedSheets::FilesHostedSheets(QObject *parent)
@@ -34,8 +42,15 @@ FilesHostedSheets::FilesHostedSheets(QObject *parent)
 
 void FilesHostedSheets::paneDidChange(FilesViewModel *pane)
 {
-    if (pane)
-        relay(pane, {&FilesViewModel::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
+    if (!pane)
+        return;
+    relay(pane, {&FilesViewModel::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
+    // The pane's own requests open their sheets.
+    relay(pane, {&FilesViewModel::manageShareRequestChanged}, this, &FilesHostedSheets::paneRequestsChanged);
+    relay(pane->operations(),
+          {&FilesOperationRunner::moveConflictPromptChanged, &FilesOperationRunner::treeExportRequestChanged,
+           &FilesOperationRunner::treeExportChanged},
+          this, &FilesHostedSheets::paneRequestsChanged);
 }
 
 void FilesHostedSheets::setFolderPicker(std::optional<FolderPickerRequest> request)
@@ -61,7 +76,7 @@ void FilesHostedSheets::pickFolder(const QString &folderId)
     const FolderPickerRequest request = *m_folderPicker;
     setFolderPicker(std::nullopt);
     if (request.mode == FolderPickerMode::move) {
-        m_pane->moveItems(request.items, folderId);
+        m_pane->operations()->moveItems(request.items, folderId);
     } else if (!request.items.isEmpty()) {
         auto task = m_pane->copyItems(request.items, folderId);
         Q_UNUSED(task);
@@ -70,10 +85,10 @@ void FilesHostedSheets::pickFolder(const QString &folderId)
 
 void FilesHostedSheets::confirmMoveConflict(const QVariantMap &actions)
 {
-    if (!m_pane || !m_pane->moveConflictPrompt())
+    if (!m_pane || !m_pane->operations()->moveConflictPrompt())
         return;
-    const MoveConflictPrompt prompt = *m_pane->moveConflictPrompt();
-    m_pane->setMoveConflictPrompt(std::nullopt);
+    const MoveConflictPrompt prompt = *m_pane->operations()->moveConflictPrompt();
+    m_pane->operations()->setMoveConflictPrompt(std::nullopt);
     QMap<QString, czk::MoveConflictAction> policies;
     for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
         const QString raw = it.value().toString();
@@ -84,14 +99,14 @@ void FilesHostedSheets::confirmMoveConflict(const QVariantMap &actions)
         else
             policies.insert(it.key(), czk::MoveConflictAction::keepBoth);
     }
-    auto task = m_pane->resolveMoveConflict(prompt, policies);
+    auto task = m_pane->operations()->resolveMoveConflict(prompt, policies);
     Q_UNUSED(task);
 }
 
 void FilesHostedSheets::cancelMoveConflict()
 {
     if (m_pane)
-        m_pane->setMoveConflictPrompt(std::nullopt);
+        m_pane->operations()->setMoveConflictPrompt(std::nullopt);
 }
 
 void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
@@ -101,14 +116,11 @@ void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> tar
 
 void FilesHostedSheets::applyRating(int score)
 {
-    if (!m_ratingTargets || !m_pane)
-        return;
-    const QList<czk::FileItem> targets = *m_ratingTargets;
-    setRatingTargets(std::nullopt);
-    for (const czk::FileItem &item : targets) {
-        auto task = m_pane->setScore(score, item);
-        Q_UNUSED(task);
-    }
+    if (const std::optional<QList<czk::FileItem>> targets = take(m_ratingTargets, this, m_pane))
+        for (const czk::FileItem &item : *targets) {
+            auto task = m_pane->setScore(score, item);
+            Q_UNUSED(task);
+        }
 }
 
 void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
@@ -118,12 +130,10 @@ void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
 
 void FilesHostedSheets::saveRemark(const QString &text)
 {
-    if (!m_remarkTarget || !m_pane)
-        return;
-    const czk::FileItem item = *m_remarkTarget;
-    setRemarkTarget(std::nullopt);
-    auto task = m_pane->setRemark(text, item);
-    Q_UNUSED(task);
+    if (const std::optional<czk::FileItem> item = take(m_remarkTarget, this, m_pane)) {
+        auto task = m_pane->setRemark(text, *item);
+        Q_UNUSED(task);
+    }
 }
 
 void FilesHostedSheets::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
@@ -217,22 +227,9 @@ void FilesHostedSheets::setDuplicateLookupError(std::optional<QString> error)
 
 void FilesHostedSheets::presentDuplicateLookupError(QQuickWindow *window)
 {
-    if (!m_duplicateLookupError || m_duplicateErrorShown || !window)
-        return;
-    SheetHost *host = SheetHost::of(window);
-    if (!host)
-        return;
-    m_duplicateErrorShown = true;
-    auto show = [](QPointer<FilesHostedSheets> self, SheetHost *host, QString message) -> QCoro::Task<void> {
-        co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("查找重复文件失败")), message,
-                                           {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
-        if (!self)
-            co_return;
-        self->m_duplicateErrorShown = false;
-        self->setDuplicateLookupError(std::nullopt);
-    };
-    auto task = show(QPointer<FilesHostedSheets>(this), host, *m_duplicateLookupError);
-    Q_UNUSED(task);
+    if (m_duplicateLookupError)
+        presentAlertOnce(window, AppLanguageBundle::localized(QStringLiteral("查找重复文件失败")),
+                         *m_duplicateLookupError, [this] { setDuplicateLookupError(std::nullopt); });
 }
 
 void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)
@@ -242,32 +239,30 @@ void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)
 
 void FilesHostedSheets::pickCover(const QString &imageId)
 {
-    if (!m_coverPickerTarget || !m_pane)
-        return;
-    const czk::FileItem target = *m_coverPickerTarget;
-    setCoverPickerTarget(std::nullopt);
-    auto task = m_pane->setCover(imageId, target);
-    Q_UNUSED(task);
+    if (const std::optional<czk::FileItem> target = take(m_coverPickerTarget, this, m_pane)) {
+        auto task = m_pane->setCover(imageId, *target);
+        Q_UNUSED(task);
+    }
 }
 
 void FilesHostedSheets::exportTree(int depth)
 {
-    if (!m_pane || !m_pane->treeExportRequest())
+    if (!m_pane || !m_pane->operations()->treeExportRequest())
         return;
     const bool all = depth <= 0;
-    m_pane->startTreeExport(*m_pane->treeExportRequest(), all ? 0 : depth, all);
+    m_pane->operations()->startTreeExport(*m_pane->operations()->treeExportRequest(), all ? 0 : depth, all);
 }
 
 void FilesHostedSheets::closeTreeExportOptions()
 {
     if (m_pane)
-        m_pane->setTreeExportRequest(std::nullopt);
+        m_pane->operations()->setTreeExportRequest(std::nullopt);
 }
 
 void FilesHostedSheets::closeTreeExport()
 {
     if (m_pane)
-        m_pane->setTreeExport(std::nullopt);
+        m_pane->operations()->setTreeExport(std::nullopt);
 }
 
 void FilesHostedSheets::closeShareManagement()
@@ -308,15 +303,15 @@ QString FilesHostedSheets::sheetItemNames() const
 
 bool FilesHostedSheets::showsMoveConflictSheet() const
 {
-    return m_pane && m_pane->moveConflictPrompt().has_value();
+    return m_pane && m_pane->operations()->moveConflictPrompt().has_value();
 }
 
 QVariantList FilesHostedSheets::moveConflictRows() const
 {
     QVariantList rows;
-    if (!m_pane || !m_pane->moveConflictPrompt())
+    if (!m_pane || !m_pane->operations()->moveConflictPrompt())
         return rows;
-    for (const czk::MoveConflict &conflict : m_pane->moveConflictPrompt()->check.conflicts)
+    for (const czk::MoveConflict &conflict : m_pane->operations()->moveConflictPrompt()->check.conflicts)
         rows << QVariantMap{{QStringLiteral("key"), conflict.sourceFid},
                             {QStringLiteral("name"), conflict.sourceName},
                             {QStringLiteral("isFolder"), conflict.sourceIsFolder}};
@@ -325,22 +320,22 @@ QVariantList FilesHostedSheets::moveConflictRows() const
 
 bool FilesHostedSheets::showsTreeExportOptions() const
 {
-    return m_pane && m_pane->treeExportRequest().has_value();
+    return m_pane && m_pane->operations()->treeExportRequest().has_value();
 }
 
 bool FilesHostedSheets::showsTreeExport() const
 {
-    return m_pane && m_pane->treeExport().has_value();
+    return m_pane && m_pane->operations()->treeExport().has_value();
 }
 
 QString FilesHostedSheets::treeExportTitle() const
 {
-    return showsTreeExport() ? m_pane->treeExport()->fileName : QString();
+    return showsTreeExport() ? m_pane->operations()->treeExport()->fileName : QString();
 }
 
 QString FilesHostedSheets::treeExportText() const
 {
-    return showsTreeExport() ? m_pane->treeExport()->text : QString();
+    return showsTreeExport() ? m_pane->operations()->treeExport()->text : QString();
 }
 
 bool FilesHostedSheets::showsShareManagement() const

@@ -29,8 +29,7 @@ class FilesViewModel;
 // closes). Main thread.
 class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     // The dialogs that work on chosen files: each opens while its state is set and every way
     // of closing it clears the state (the pane's own requests are cleared here when their sheet
     // closes). The views are plain until their subsystems bring their own.
@@ -155,8 +154,8 @@ public:
     QString treeExportText() const;
     bool showsShareManagement() const;
     QString shareManagementName() const;
-    // The pane changed one of its requests (its view tells the sheets).
-    Q_INVOKABLE void paneRequestsChanged() { emit sheetStateChanged(); }
+    // The pane changed one of its own requests (heard from the pane and its operations).
+    void paneRequestsChanged() { emit sheetStateChanged(); }
 
 signals:
     void sheetStateChanged();
@@ -174,7 +173,6 @@ private:
     std::optional<czk::FileItem> m_propertiesItem;
     std::optional<DuplicateLookup> m_duplicateLookup;
     std::optional<QString> m_duplicateLookupError;
-    bool m_duplicateErrorShown = false;
     std::optional<czk::FileItem> m_coverPickerTarget;
 
 };

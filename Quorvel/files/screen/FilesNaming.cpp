@@ -47,9 +47,10 @@ void FilesNaming::paneDidChange(FilesViewModel *pane)
 {
     if (pane) {
         relay(pane,
-              {&FilesViewModel::pendingPathMoveChanged, &FilesViewModel::pendingShareDeleteChanged,
-               &FilesViewModel::isDeletingChanged, &FilesViewModel::hiddenModeShowChanged},
+              {&FilesViewModel::pendingShareDeleteChanged, &FilesViewModel::isDeletingChanged,
+               &FilesViewModel::hiddenModeShowChanged},
               this, &FilesNaming::changed);
+        relay(pane->operations(), {&FilesOperationRunner::pendingPathMoveChanged}, this, &FilesNaming::changed);
         relay(pane, {&FilesViewModel::needEnterHiddenPasswordChanged}, this, &FilesNaming::hiddenModePromptDidChange);
     }
     hiddenModePromptDidChange();
@@ -200,14 +201,14 @@ void FilesNaming::cancelBatchRename()
 
 bool FilesNaming::showsPathMoveConfirm() const
 {
-    return m_pane && m_pane->pendingPathMove().has_value();
+    return m_pane && m_pane->operations()->pendingPathMove().has_value();
 }
 
 QString FilesNaming::pathMoveMessage() const
 {
     if (!showsPathMoveConfirm())
         return {};
-    const PathMoveRequest &request = *m_pane->pendingPathMove();
+    const PathMoveRequest &request = *m_pane->operations()->pendingPathMove();
     return AppLanguageBundle::localizedFormat(QStringLiteral("将移动 %lld 个文件到「%@」"), qint64(request.ids.size()),
                                               request.targetName);
 }
@@ -216,16 +217,16 @@ void FilesNaming::confirmPathMove()
 {
     if (!m_pane)
         return;
-    const std::optional<PathMoveRequest> request = m_pane->pendingPathMove();
+    const std::optional<PathMoveRequest> request = m_pane->operations()->pendingPathMove();
     if (request && !request->ids.isEmpty())
-        m_pane->confirmPathMove(*request);
-    m_pane->setPendingPathMove(std::nullopt);
+        m_pane->operations()->confirmPathMove(*request);
+    m_pane->operations()->setPendingPathMove(std::nullopt);
 }
 
 void FilesNaming::cancelPathMove()
 {
     if (m_pane)
-        m_pane->setPendingPathMove(std::nullopt);
+        m_pane->operations()->setPendingPathMove(std::nullopt);
 }
 
 // ---- delete and history-clear confirmations
@@ -308,12 +309,8 @@ void FilesNaming::setShowClearUploadHistory(bool show)
 
 QString FilesNaming::clearHistoryTitle() const
 {
-    QString kind;
-    if (m_pane && m_pane->historyKind())
-        kind = AppLanguageBundle::localized(*m_pane->historyKind() == FilesViewModel::HistoryKind::receive
-                                                ? QStringLiteral("最近接收")
-                                                : QStringLiteral("最近上传"));
-    return AppLanguageBundle::localizedFormat(QStringLiteral("清空全部%@记录？"), kind);
+    return AppLanguageBundle::localizedFormat(QStringLiteral("清空全部%@记录？"),
+                                              historyKindText(QStringLiteral("最近接收"), QStringLiteral("最近上传")));
 }
 
 void FilesNaming::clearHistory(bool deleteSources)

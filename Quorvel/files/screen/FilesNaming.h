@@ -27,8 +27,7 @@ class FilesViewModel;
 // (`changed`). Main thread.
 class FilesNaming : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     Q_PROPERTY(bool showNewFolder READ showNewFolder WRITE setShowNewFolder NOTIFY changed FINAL)
     Q_PROPERTY(bool showsRenameDialog READ showsRenameDialog NOTIFY changed FINAL)
     Q_PROPERTY(QString renameText READ renameText NOTIFY changed FINAL)

@@ -29,8 +29,7 @@ class FileChooser;
 // "暂不支持预览该类型文件". A refused member sees the prompt and nothing opens. Main thread.
 class FilesOpener : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
 public:
     explicit FilesOpener(QObject *parent = nullptr);
 

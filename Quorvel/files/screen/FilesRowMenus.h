@@ -20,8 +20,7 @@ namespace quorvel {
 // back through this part by path. Main thread.
 class FilesRowMenus : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     // The row menu last built: {kind ("button", "submenu", "divider"), title, icon,
     // destructive, children} per entry.
     Q_PROPERTY(QVariantList rowMenuEntries READ rowMenuEntries NOTIFY rowMenuChanged FINAL)

@@ -6,12 +6,31 @@
 #include <QPointer>
 #include <QtQml/qqml.h>
 
+class QQuickWindow;
+
+#include <functional>
 #include <initializer_list>
 #include <utility>
+
+// What every part's class opens with after Q_OBJECT: QML knows the part by its name (a property
+// of the screen, `screen.<part>`) and never makes one.
+#define QUORVEL_FILES_SCREEN_PART QML_ELEMENT QML_UNCREATABLE("made by the file list screen")
 
 namespace quorvel {
 
 class FilesViewModel;
+
+// Stores `value` in `field` and, when that changed it, has `owner` send `notice`; whether it
+// changed.
+template<typename T, typename Owner>
+bool publishChange(Owner *owner, T &field, T value, void (Owner::*notice)())
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    emit(owner->*notice)();
+    return true;
+}
 
 // What every part of the file list screen shares: the pane it shows, given by the screen
 // whenever it shows another (`setPane`), and the connections the part keeps to that pane, which
@@ -39,10 +58,7 @@ protected:
     template<typename T, typename Part>
     void update(T &field, T value, void (Part::*notice)())
     {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(static_cast<Part *>(this)->*notice)();
+        publishChange(static_cast<Part *>(this), field, std::move(value), notice);
     }
     // Runs `slot` of `part` whenever `sender` (the pane or its environment) sends any of `notices`.
     template<typename Sender, typename Part, typename Slot>
@@ -52,10 +68,19 @@ protected:
             m_connections << connect(sender, notice, part, slot);
     }
 
+    // The text of the pane's kind of history list, localized: `receive` or `upload`; empty
+    // outside a history.
+    QString historyKindText(const QString &receive, const QString &upload) const;
+    // Shows a one-button alert over the window, one at a time for the part: `dismissed` runs
+    // once the user closed it, while the part is still there.
+    void presentAlertOnce(QQuickWindow *window, const QString &title, const QString &message,
+                          std::function<void()> dismissed);
+
     QPointer<FilesViewModel> m_pane;
 
 private:
     PaneConnections m_connections;
+    bool m_alertShown = false;
 };
 
 } // namespace quorvel

@@ -31,9 +31,11 @@ void FilesScrollMemory::paneDidChange(FilesViewModel *pane)
         relay(pane,
               {&FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::isLoadingChanged,
                &FilesViewModel::itemsChanged, &FilesViewModel::viewModeChanged,
-               &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged,
-               &FilesViewModel::searchScrollIDChanged},
+               &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged},
               this, &FilesScrollMemory::activateScrollMemory);
+    if (pane)
+        relay(pane->searchResults(), {&FilesSearchResults::scrollIDChanged}, this,
+              &FilesScrollMemory::activateScrollMemory);
 }
 
 FilesScrollMemory::ScrollKey FilesScrollMemory::scrollMemoryKey(const QString &directoryId) const
@@ -44,7 +46,7 @@ FilesScrollMemory::ScrollKey FilesScrollMemory::scrollMemoryKey(const QString &d
     key.directoryID = directoryId;
     key.viewMode = pane.viewMode() == czk::FileListViewMode::grid ? QStringLiteral("grid") : QStringLiteral("list");
     if (pane.isSearchResult()) {
-        key.searchID = pane.searchScrollID();
+        key.searchID = pane.searchResults()->scrollID();
         key.searchPage = pane.page();
     }
     return key;

@@ -20,8 +20,7 @@ namespace quorvel {
 // the list's scrolled view (its ScrollTarget) and the back-to-top switch. Main thread.
 class FilesScrollMemory : public quorvel::FilesScreenPart, public FilesScrollState {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     Q_PROPERTY(bool showBackToTop READ showBackToTop NOTIFY showBackToTopChanged FINAL)
 public:
     struct ScrollKey;

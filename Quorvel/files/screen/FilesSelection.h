@@ -29,8 +29,7 @@ namespace quorvel {
 // `kRowHeight` tall; cells lie where the grid's frames say. Main thread.
 class FilesSelection : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     // What the marquee overlay and highlight layer draw (content coordinates): the rectangle
     // (none while idle), the hit rows as {y, height} and the hit cells' frames.
     Q_PROPERTY(bool hasMarqueeRect READ hasMarqueeRect NOTIFY marqueeVisualChanged FINAL)

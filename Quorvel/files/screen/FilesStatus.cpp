@@ -5,11 +5,8 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
-#include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
-#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -29,11 +26,14 @@ void FilesStatus::paneDidChange(FilesViewModel *pane)
         relay(pane,
               {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isSearchResultChanged,
                &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
-               &FilesViewModel::toastChanged, &FilesViewModel::movingProgressChanged,
                &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
-               &FilesViewModel::deletingCountChanged, &FilesViewModel::searchReportedCountChanged,
-               &FilesViewModel::searchAvailableCountChanged},
+               &FilesViewModel::deletingCountChanged},
               this, &FilesStatus::changed);
+        relay(pane->toasts(), {&FilesToast::changed}, this, &FilesStatus::changed);
+        relay(pane->operations(), {&FilesOperationRunner::movingProgressChanged}, this, &FilesStatus::changed);
+        relay(pane->searchResults(),
+              {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged}, this,
+              &FilesStatus::changed);
         if (AppEnvironment *env = pane->env())
             relay(env, {&AppEnvironment::backgroundExtractChanged}, this, &FilesStatus::changed);
     }
@@ -50,7 +50,7 @@ QString FilesStatus::searchPagingNote() const
 {
     if (!m_pane || !m_pane->isSearchTruncated())
         return {};
-    return searchPagingNote(m_pane->searchAvailableCount(), m_pane->searchReportedCount());
+    return searchPagingNote(m_pane->searchResults()->availableCount(), m_pane->searchResults()->reportedCount());
 }
 
 // ---- status overlay, notice, deletion
@@ -59,9 +59,9 @@ int FilesStatus::statusKind() const
 {
     if (!m_pane)
         return NoStatus;
-    if (m_pane->movingProgress())
+    if (m_pane->operations()->movingProgress())
         return MoveProgressStatus;
-    return m_pane->toast() ? ToastStatus : NoStatus;
+    return m_pane->toasts()->current() ? ToastStatus : NoStatus;
 }
 
 QString FilesStatus::moveProgressText(qint64 count, qint64 percent)
@@ -74,10 +74,10 @@ QString FilesStatus::statusText() const
 {
     switch (statusKind()) {
     case MoveProgressStatus:
-        return moveProgressText(m_pane->movingProgress()->count, m_pane->movingProgress()->percent);
+        return moveProgressText(m_pane->operations()->movingProgress()->count, m_pane->operations()->movingProgress()->percent);
     case ToastStatus:
         // A key of the string tables, never a format: a text without an entry shows as it is.
-        return AppLanguageBundle::localized(m_pane->toast()->text);
+        return AppLanguageBundle::localized(m_pane->toasts()->current()->text);
     default:
         return {};
     }
@@ -85,14 +85,14 @@ QString FilesStatus::statusText() const
 
 bool FilesStatus::statusIsError() const
 {
-    return statusKind() == ToastStatus && m_pane->toast()->isError;
+    return statusKind() == ToastStatus && m_pane->toasts()->current()->isError;
 }
 
 double FilesStatus::moveProgressValue() const
 {
     if (statusKind() != MoveProgressStatus)
         return 0;
-    return std::clamp(double(m_pane->movingProgress()->percent) / 100.0, 0.0, 1.0);
+    return std::clamp(double(m_pane->operations()->movingProgress()->percent) / 100.0, 0.0, 1.0);
 }
 
 bool FilesStatus::showsNotice() const
@@ -115,22 +115,9 @@ void FilesStatus::dismissNotice()
 
 void FilesStatus::presentNotice(QQuickWindow *window)
 {
-    if (!showsNotice() || m_noticeShown || !window)
-        return;
-    SheetHost *host = SheetHost::of(window);
-    if (!host)
-        return;
-    m_noticeShown = true;
-    auto show = [](QPointer<FilesStatus> self, SheetHost *host, QString message) -> QCoro::Task<void> {
-        co_await presentAlert(*host, Alert{AppLanguageBundle::localized(QStringLiteral("提示")), message,
-                                           {{AppLanguageBundle::localized(QStringLiteral("好")), true}}});
-        if (!self)
-            co_return;
-        self->m_noticeShown = false;
-        self->dismissNotice();
-    };
-    auto task = show(QPointer<FilesStatus>(this), host, noticeMessage());
-    Q_UNUSED(task);
+    if (showsNotice())
+        presentAlertOnce(window, AppLanguageBundle::localized(QStringLiteral("提示")), noticeMessage(),
+                         [this] { dismissNotice(); });
 }
 
 QString FilesStatus::deletingText() const
@@ -190,7 +177,7 @@ QString FilesStatus::statusCountText() const
     if (!m_pane)
         return {};
     const bool searchForm = m_pane->isSearchResult() && !m_pane->isLoading();
-    return statusCountText(m_pane->items().size(), itemSummaryText(), searchForm, m_pane->searchReportedCount(),
+    return statusCountText(m_pane->items().size(), itemSummaryText(), searchForm, m_pane->searchResults()->reportedCount(),
                            moreCanLoad());
 }
 

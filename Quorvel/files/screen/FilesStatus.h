@@ -21,8 +21,7 @@ class FilesViewModel;
 // thread.
 class FilesStatus : public quorvel::FilesScreenPart {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the file list screen")
+    QUORVEL_FILES_SCREEN_PART
     Q_PROPERTY(int statusKind READ statusKind NOTIFY changed FINAL)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed FINAL)
     Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed FINAL)
@@ -84,7 +83,6 @@ private:
     void paneDidChange(FilesViewModel *pane) override;
     bool moreCanLoad() const;
 
-    bool m_noticeShown = false;
 };
 
 } // namespace quorvel

@@ -8,48 +8,6 @@
 
 namespace quorvel {
 
-bool FilesView::VirtualListRow::operator==(const VirtualListRow &other) const
-{
-    return item == other.item && selected == other.selected && cutPending == other.cutPending
-           && showCover == other.showCover && thumbnailReloadToken == other.thumbnailReloadToken
-           && highlight == other.highlight && showStarTime == other.showStarTime
-           && showLocation == other.showLocation && locationText == other.locationText
-           && hasOpenLocation == other.hasOpenLocation && showReceiveStatus == other.showReceiveStatus
-           && displayTime == other.displayTime && videoDurationSeconds == other.videoDurationSeconds
-           && watchPercent == other.watchPercent && showSelectionCheckbox == other.showSelectionCheckbox
-           && folderNameClickAction == other.folderNameClickAction && allowsFolderDrop == other.allowsFolderDrop;
-}
-
-FileListRow FilesView::VirtualListRow::content() const
-{
-    FileListRow row;
-    row.item = item;
-    row.selected = selected;
-    row.showCover = showCover;
-    row.thumbnailReloadToken = thumbnailReloadToken;
-    row.highlight = highlight;
-    row.showStarTime = showStarTime;
-    row.showLocation = showLocation;
-    row.locationText = locationText;
-    if (hasOpenLocation)
-        row.onOpenLocation = onOpenLocation;
-    row.showReceiveStatus = showReceiveStatus;
-    row.onDownload = onDownload;
-    row.onShare = onShare;
-    row.onRename = onRename;
-    row.onRemark = onRemark;
-    row.displayTime = displayTime;
-    row.videoDurationSeconds = videoDurationSeconds;
-    row.watchPercent = watchPercent;
-    row.showSelectionCheckbox = showSelectionCheckbox;
-    row.onToggleSelection = onToggleSelection;
-    row.onMore = onMore;
-    if (item.isFolder && folderNameClickAction == FolderNameClickAction::open)
-        row.onFolderNameClick = onFolderNameClick;
-    row.dragProvider = dragProvider;
-    return row;
-}
-
 FilesView::FilesView(FilesViewModel &model, QObject *parent) : FilesView(parent)
 {
     setModel(&model);
@@ -65,6 +23,7 @@ FilesView::FilesView(QObject *parent)
     m_drops = new FilesDrops(this);
     m_menus = new FilesRowMenus(*this, this);
     m_opener = new FilesOpener(this);
+    m_commands = new FilesCommands(*this, *m_bodies, *m_shortcuts, this);
     m_status = new FilesStatus(this);
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
@@ -89,8 +48,7 @@ FilesView::FilesView(QObject *parent)
 
 FilesView::~FilesView()
 {
-    if (m_removeKeyMonitor)
-        m_removeKeyMonitor();
+    m_commands->setListening(false);
 }
 
 FilesViewModel &FilesView::model() const
@@ -112,7 +70,7 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.highlight = pane.isSearchResult() ? pane.activeSearchKeyword() : QString();
     row.showStarTime = pane.starredOnly();
     row.showLocation = pane.historyKind().has_value();
-    row.locationText = pane.historyLocation(item);
+    row.locationText = pane.folderNames()->location(item);
     row.hasOpenLocation = pane.historyKind().has_value() && !item.parentId.isEmpty();
     row.showReceiveStatus = pane.historyKind() == FilesViewModel::HistoryKind::receive;
     row.displayTime = FilesBodies::displayTime(item, int(pane.timeColumn()));
@@ -252,6 +210,84 @@ void FilesView::hiddenModeDidChange()
 {
     auto task = m_shortcuts->load();
     Q_UNUSED(task);
+}
+
+// ---- what the keys and the file-menu commands reach in the other parts
+
+void FilesView::copySelection(bool cut)
+{
+    m_drops->copySelection(cut);
+}
+
+void FilesView::paste(bool asMove)
+{
+    m_drops->paste(asMove);
+}
+
+void FilesView::requestDeleteSelection()
+{
+    m_naming->requestDeleteSelection();
+}
+
+void FilesView::beginRename(const czk::FileItem &item)
+{
+    m_naming->beginRename(item);
+}
+
+void FilesView::beginBatchRename(const QList<czk::FileItem> &items)
+{
+    m_naming->beginBatchRename(items);
+}
+
+void FilesView::requestScrollTo(const QString &id)
+{
+    m_bodies->requestScrollTo(id);
+}
+
+void FilesView::dismissSearchReturn()
+{
+    m_frame->dismissSearchReturn();
+}
+
+void FilesView::dismissHistoryReturn()
+{
+    m_frame->dismissHistoryReturn();
+}
+
+bool FilesView::cycleWorkspacePane(int step)
+{
+    FilesWorkspaceModel *layout = m_drops->paneLayout();
+    return layout && layout->cycleActivePane(step);
+}
+
+void FilesView::beginNewFolder()
+{
+    m_naming->beginNewFolder();
+}
+
+void FilesView::chooseFilesToUpload(QQuickWindow *window)
+{
+    m_opener->chooseFilesToUpload(window);
+}
+
+void FilesView::refresh()
+{
+    m_frame->refresh();
+}
+
+void FilesView::setViewMode(bool grid)
+{
+    m_frame->setViewMode(grid);
+}
+
+void FilesView::pickFolderFor(bool copy, const QList<czk::FileItem> &items)
+{
+    presentFolderPicker(copy ? FolderPickerMode::copy : FolderPickerMode::move, items);
+}
+
+void FilesView::requestHide(const QList<czk::FileItem> &items, bool toHidden)
+{
+    m_naming->requestHide(items, toHidden);
 }
 
 } // namespace quorvel

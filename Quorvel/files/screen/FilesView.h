@@ -1,15 +1,17 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
-#include "Quorvel/chrome/FilesMenuAction.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
 #include "Quorvel/files/list/FileGridCell.h"
 #include "Quorvel/files/list/FileListRow.h"
 #include "Quorvel/files/list/FilesPagerBarModel.h"
+#include "Quorvel/files/list/VirtualListRow.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesBodies.h"
+#include "Quorvel/files/screen/FilesCommandTarget.h"
+#include "Quorvel/files/screen/FilesCommands.h"
 #include "Quorvel/files/screen/FilesDrops.h"
 #include "Quorvel/files/screen/FilesFrame.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
@@ -23,12 +25,10 @@
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QQuickWindow>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
@@ -36,9 +36,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QKeyEvent;
-class QWindow;
 
 namespace quorvel {
 
@@ -55,7 +52,7 @@ class FilesViewModel;
 // search field, builds the rows and cells with the parts' handlers, runs the keys and the
 // file-menu commands, and holds the operations and what the menus offer (FilesMenuSource).
 // Main thread.
-class FilesView : public QObject, public FilesMenuSource {
+class FilesView : public QObject, public FilesMenuSource, public FilesCommandTarget {
     Q_OBJECT
     // "FilesScreen" in QML: FilesView.qml (which takes the name FilesView) makes one and gives
     // it the pane model and the embedder's values.
@@ -66,50 +63,8 @@ public:
     // Opacity of rows and cells cut and not yet pasted.
     static constexpr double kCutOpacity = 0.45;
 
-    // One row of the list: FileListRow's data and what only the screen knows (cut dimming,
-    // backgrounds, clicks, menu, folder drops). Equal rows are not drawn again; the actions take
-    // no part in the comparison.
-    struct VirtualListRow {
-        czk::FileItem item;
-        bool selected = false;
-        bool cutPending = false;
-        bool showCover = false;
-        qint64 thumbnailReloadToken = 0;
-        QString highlight;
-        bool showStarTime = false;
-        bool showLocation = false;
-        std::optional<QString> locationText;
-        bool hasOpenLocation = false;
-        bool showReceiveStatus = false;
-        std::optional<QDateTime> displayTime;
-        std::optional<qint64> videoDurationSeconds;
-        std::optional<qint64> watchPercent;
-        bool showSelectionCheckbox = false;
-        FolderNameClickAction folderNameClickAction = FolderNameClickAction::select;
-        bool allowsFolderDrop = false;
-        std::function<void()> onToggleSelection;
-        std::function<void()> onOpenLocation;
-        std::function<void()> onDownload;
-        std::function<void()> onShare;
-        std::function<void()> onRename;
-        std::function<void()> onRemark;
-        std::function<void()> onMore;
-        std::function<void()> onDoubleClick;
-        std::function<void()> onSingleClick;
-        std::function<void()> onFolderNameClick;
-        std::function<QVariantMap()> dragProvider;
-        std::function<bool(const QList<CrumbDrag::DroppedItem> &)> onDropIntoFolder;
-        std::function<void()> onDropSessionStarted;
-        std::function<void(bool)> onFinderDropTargetChange;
-        std::function<void(bool)> onFolderDropTargetChange;
-
-        bool operator==(const VirtualListRow &other) const;
-        // The plain row it draws: onOpenLocation only with hasOpenLocation, the folder-name
-        // action only for folders while the setting is `open`.
-        FileListRow content() const;
-        // Whether the row takes internal move drops.
-        bool acceptsFolderDrop() const { return item.isFolder && allowsFolderDrop; }
-    };
+    // One row of the list (its value lives beside its view in the list room).
+    using VirtualListRow = quorvel::VirtualListRow;
 
     explicit FilesView(FilesViewModel &model, QObject *parent = nullptr);
     ~FilesView() override;
@@ -124,6 +79,7 @@ public:
     FilesDrops *drops() const { return m_drops; }
     FilesRowMenus *menus() const { return m_menus; }
     FilesOpener *opener() const { return m_opener; }
+    FilesCommands *commands() const { return m_commands; }
 
     // ---- screen state and chrome
     // The screen's presentation state: the pane model it shows (replaceable), what the embedder
@@ -159,6 +115,7 @@ public:
     Q_PROPERTY(quorvel::FilesDrops *drops READ drops CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesRowMenus *menus READ menus CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesOpener *opener READ opener CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FilesCommands *commands READ commands CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
@@ -186,32 +143,17 @@ public:
     bool offersCloudDownload() const { return m_cloudModel != nullptr; }
     bool allowsDuplicateLookup() const { return m_allowsDuplicateLookup; }
     void setAllowsDuplicateLookup(bool allows) { m_allowsDuplicateLookup = allows; }
-    bool fullAudioPlayerShown() const { return m_fullAudioPlayerShown; }
+    bool fullAudioPlayerShown() const override { return m_fullAudioPlayerShown; }
     void setFullAudioPlayerShown(bool shown);
 
-    // Where "Quorvel.filesMenuAction" is observed (the default centre unless set before the
-    // screen appears).
-    platform::NotificationCenter *menuCenter = nullptr;
-    // Installs the keyboard handling and answers its removal; unset: none.
-    std::function<std::function<void()>()> installKeyMonitor;
-    bool hasKeyMonitor() const { return bool(m_removeKeyMonitor); }
-    bool hasMenuActionObserver() const { return m_menuActionObserver.isActive(); }
-
-    // Lifecycle hooks: the pane came on screen, left it, or changed whether it takes the
-    // keyboard and file-menu commands.
+    // Lifecycle hooks: the pane came on screen or left it; while on screen and taking global
+    // commands, the keys and the file-menu commands (`commands`) are heard.
     Q_INVOKABLE void paneDidAppear();
     Q_INVOKABLE void paneDidDisappear();
-    void globalCommandsDidChange(bool handles);
-    void installMenuActionObserver();
-    void removeMenuActionObserver();
-    void menuActionReceived(const platform::Notification &notification);
-    // One file-menu command for this pane (announced as menuActionHandled once carried out;
-    // ignored under a sheet or the full audio player).
-    void handleMenuAction(FilesMenuAction action);
 
     // ---- dialog state
     bool showMorePanel() const { return m_showMorePanel; }
-    void setShowMorePanel(bool show);
+    void setShowMorePanel(bool show) override;
     bool showCloudAdd() const { return m_showCloudAdd; }
     void setShowCloudAdd(bool show);
     QString cloudAddText() const { return m_cloudAddText; }
@@ -246,8 +188,8 @@ public:
     void hiddenModeDidChange();
 
     // ---- search field
-    bool searchFocused() const { return m_searchFocused; }
-    void setSearchFocused(bool focused);
+    bool searchFocused() const override { return m_searchFocused; }
+    void setSearchFocused(bool focused) override;
     bool showSearchHistory() const { return m_showSearchHistory; }
     void setShowSearchHistory(bool show);
     Q_INVOKABLE void hideSearchHistory() { setShowSearchHistory(false); }
@@ -258,7 +200,7 @@ public:
     Q_INVOKABLE void searchTextDidChange(const QString &text);
     void fullAudioPlayerShownDidChange(bool shown);
     // Selecting items ends typing in the field.
-    void endSearchEditing();
+    void endSearchEditing() override;
 
     // The status overlay, the notice, the deletion text, the search paging note and the
     // status line.
@@ -289,7 +231,6 @@ signals:
     void searchStateChanged();
     void dialogStateChanged();
     void chromeChanged();
-    void menuActionHandled(quorvel::FilesMenuAction action);
     // The pane's screen wants the cloud-download screen, or the list of share links.
     void openCloudDownloadRequested();
 
@@ -301,8 +242,6 @@ private:
     bool m_allowsDuplicateLookup = false;
     QPointer<QObject> m_cloudModel;
     bool m_fullAudioPlayerShown = false;
-    platform::NotificationCenter::Observation m_menuActionObserver;
-    std::function<void()> m_removeKeyMonitor;
     bool m_searchFocused = false;
     bool m_showSearchHistory = false;
     bool m_showMorePanel = false;
@@ -338,7 +277,7 @@ public:
     // otherwise the row click.
     void folderNameClicked(const czk::FileItem &item);
     // Double click and the folder name's `open`: onOpenItem, else the opener's dispatch.
-    void openItem(const czk::FileItem &item);
+    void openItem(const czk::FileItem &item) override;
     void downloadItem(const czk::FileItem &item);
     // The actions the screen's later parts supply: opening an item (double click, a folder's
     // name), sharing, renaming, the remark editor and the more menu of a row or cell. A folder
@@ -355,58 +294,8 @@ public:
     using FolderPickerMode = FilesHostedSheets::FolderPickerMode;
     using FolderPickerRequest = FilesHostedSheets::FolderPickerRequest;
     using DuplicateLookup = FilesHostedSheets::DuplicateLookup;
-    void showRemarkEditor(const czk::FileItem &item) { m_sheets->setRemarkTarget(item); }
+    void showRemarkEditor(const czk::FileItem &item) override { m_sheets->setRemarkTarget(item); }
     void showCoverPicker(const czk::FileItem &item) { m_sheets->setCoverPickerTarget(item); }
-
-    // ---- keyboard and menu commands
-    // The keyboard commands of the pane that takes global commands, read from its window before
-    // any item sees the key (Ctrl stands for the command key, Alt for the option key), and the
-    // file-menu commands. Keys are left alone in other windows, while a sheet or dialog is open,
-    // while the full audio player is shown or while text is typed into the search field; while
-    // a delete runs they are swallowed. Menu commands are ignored under a sheet or the full
-    // audio player.
-    Q_PROPERTY(QQuickWindow *keyWindow READ keyWindow WRITE setKeyWindow NOTIFY keyWindowChanged FINAL)
-public:
-    // The window the screen is shown in; while no one else installed the keyboard hook, the
-    // screen reads its keys there.
-    QQuickWindow *keyWindow() const { return m_keyWindow; }
-    void setKeyWindow(QQuickWindow *window);
-    // A key pressed in `window`: whether the screen used it (it then goes no further). Only the
-    // keys of the screen's own window count.
-    bool handleKeyDown(const QKeyEvent &event, QWindow *window);
-    // An arrow key's move: by rows (a row of the grid is its columns) and columns, extending
-    // the selection from its anchor when asked; brings the item reached into view.
-    void moveSelection(int rows, int columns, bool extending);
-    // The cells in the top row of the grid as laid out; at least 1.
-    int gridColumnCount() const;
-    // Tab: moves the active pane of the workspace by +1 or -1; whether it did. Unset: the
-    // workspace the pane sits in (none: nothing).
-    std::function<bool(int)> onCycleActivePane;
-    bool cycleActivePane(int step);
-    // Whether a sheet, dialog or other modal popup is open over the window.
-    static bool windowHasSheet(QQuickWindow *window);
-
-    // The file menu's shortcut toggle: selected folders only (nothing with a file among them).
-    void toggleShortcutPin(const QList<czk::FileItem> &items);
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-Q_SIGNALS:
-    void keyWindowChanged();
-
-private:
-    // The command of one carried-out file-menu command.
-    void runMenuAction(FilesMenuAction action);
-    // One step of the Escape cascade; whether one applied.
-    bool escapeOneLayer();
-    // Home and End: the first or last shown item, selected and brought into view.
-    void selectEdgeItem(bool last);
-    std::function<void()> installWindowKeyFilter();
-    QPointer<QQuickWindow> m_keyWindow;
-    bool m_keyHookIsWindowFilter = false;
-
-public:
-    // ---- end of keyboard and menu commands
 
     // ---- row and selection operations
     // The operations a file's context menu, a row's more button, the selection bar and its
@@ -421,26 +310,26 @@ public:
     // The operations.
     void openFolder(const czk::FileItem &item);
     void openEnclosingFolder(const czk::FileItem &item);
-    void share(const QList<czk::FileItem> &items);
+    void share(const QList<czk::FileItem> &items) override;
     void shareItem(const czk::FileItem &item) { share({item}); }
-    void download(const QList<czk::FileItem> &items);
+    void download(const QList<czk::FileItem> &items) override;
     // Stars the items unless all are starred, which unstars them.
-    void toggleStar(const QList<czk::FileItem> &items, bool allStarred);
-    void togglePin(const QList<czk::FileItem> &items, bool allPinned);
-    void createSharedFolder(const czk::FileItem &folder);
+    void toggleStar(const QList<czk::FileItem> &items, bool allStarred) override;
+    void togglePin(const QList<czk::FileItem> &items, bool allPinned) override;
+    void createSharedFolder(const czk::FileItem &folder) override;
     void requestCancelFamilyShare(const czk::FileItem &folder);
     const std::optional<czk::FileItem> &cancelShareConfirm() const { return m_cancelShareConfirm; }
     Q_INVOKABLE void confirmCancelFamilyShare();
     Q_INVOKABLE void dismissCancelFamilyShare();
     void presentFolderPicker(FolderPickerMode mode, const QList<czk::FileItem> &items);
-    void showRating(const QList<czk::FileItem> &items);
-    void showLabels(const QList<czk::FileItem> &items);
-    void showProperties(const czk::FileItem &item);
+    void showRating(const QList<czk::FileItem> &items) override;
+    void showLabels(const QList<czk::FileItem> &items) override;
+    void showProperties(const czk::FileItem &item) override;
     void addShortcut(const czk::FileItem &folder);
     // Only while the store can reach the service; the entry goes at once.
     void removeShortcut(const czk::FileItem &folder);
     // Adds the folders that are not shortcuts yet, or removes all when all are.
-    void toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts);
+    void toggleShortcuts(const QList<czk::FileItem> &folders, bool allShortcuts) override;
     void enableCovers(const QList<czk::FileItem> &items);
     void togglePlayDurationDisplay(const czk::FileItem &folder);
     // One lookup at a time per screen, for files only and where the embedder allows it: the
@@ -484,6 +373,24 @@ private:
     FilesDrops *m_drops = nullptr;
     FilesRowMenus *m_menus = nullptr;
     FilesOpener *m_opener = nullptr;
+    FilesCommands *m_commands = nullptr;
+
+    // What the keys and the file-menu commands reach in the other parts (FilesCommandTarget).
+    void copySelection(bool cut) override;
+    void paste(bool asMove) override;
+    void requestDeleteSelection() override;
+    void beginRename(const czk::FileItem &item) override;
+    void beginBatchRename(const QList<czk::FileItem> &items) override;
+    void requestScrollTo(const QString &id) override;
+    void dismissSearchReturn() override;
+    void dismissHistoryReturn() override;
+    bool cycleWorkspacePane(int step) override;
+    void beginNewFolder() override;
+    void chooseFilesToUpload(QQuickWindow *window) override;
+    void refresh() override;
+    void setViewMode(bool grid) override;
+    void pickFolderFor(bool copy, const QList<czk::FileItem> &items) override;
+    void requestHide(const QList<czk::FileItem> &items, bool toHidden) override;
 };
 
 } // namespace quorvel

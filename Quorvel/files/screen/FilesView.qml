@@ -40,7 +40,7 @@ Item {
         fullAudioPlayerShown: root.fullAudioPlayerShown
         onOpenCloudDownloadRequested: root.openCloudDownload()
         // The keyboard commands are read from the screen's window.
-        keyWindow: root.Window.window
+        commands.keyWindow: root.Window.window
     }
     Component.onCompleted: screen.paneDidAppear()
     Component.onDestruction: screen.paneDidDisappear()
@@ -387,13 +387,6 @@ Item {
     ExportTreeOptionsSheet { view: screen.sheets }
     ExportTreeSheet { view: screen.sheets }
     RemarkEditorSheet { view: screen.sheets }
-    Connections {
-        target: root.model
-        function onMoveConflictPromptChanged() { screen.sheets.paneRequestsChanged() }
-        function onManageShareRequestChanged() { screen.sheets.paneRequestsChanged() }
-        function onTreeExportRequestChanged() { screen.sheets.paneRequestsChanged() }
-        function onTreeExportChanged() { screen.sheets.paneRequestsChanged() }
-    }
     Connections {
         target: screen.sheets
         function onSheetStateChanged() { screen.sheets.presentDuplicateLookupError(root.Window.window) }

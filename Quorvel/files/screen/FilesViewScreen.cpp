@@ -1,5 +1,5 @@
-// FilesView: the screen's presentation state (pane switch, lifecycle hooks, menu-command
-// observer, dialog flags, search field).
+// FilesView: the screen's presentation state (pane switch, lifecycle hooks, dialog flags,
+// search field).
 #include "Quorvel/files/screen/FilesView.h"
 
 #include "CoreZarnKit/preview/PreviewKind.h"
@@ -12,7 +12,6 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/ui/Alert.h"
-#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -53,6 +52,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_drops->setPane(model);
     m_menus->setPane(model);
     m_opener->setPane(model);
+    m_commands->setPane(model);
     if (model) {
         m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
                                        &FilesView::hiddenModeDidChange);
@@ -82,11 +82,14 @@ void FilesView::connectChrome()
           &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
           &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
           &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
-          &FilesViewModel::toastChanged, &FilesViewModel::movingProgressChanged,
           &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
-          &FilesViewModel::deletingCountChanged, &FilesViewModel::searchReportedCountChanged,
-          &FilesViewModel::searchAvailableCountChanged, &FilesViewModel::labelFilterChanged})
+          &FilesViewModel::deletingCountChanged, &FilesViewModel::labelFilterChanged})
         m_chromeConnections << connect(pane, signal, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane->toasts(), &FilesToast::changed, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane->operations(), &FilesOperationRunner::movingProgressChanged, this,
+                                   &FilesView::chromeChanged);
+    for (auto signal : {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged})
+        m_chromeConnections << connect(pane->searchResults(), signal, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane, &FilesViewModel::selectionChanged, this, [this] {
         if (m_model && !m_model->selection().isEmpty())
             endSearchEditing();
@@ -110,14 +113,14 @@ void FilesView::setCloudModel(QObject *model)
     emit embedderChanged();
 }
 
-// ---- lifecycle hooks and the menu-command observer
+// ---- lifecycle hooks
 
 void FilesView::paneDidAppear()
 {
     m_onScreen = true;
     m_scroll->installDirectoryScrollHooks();
     if (m_handlesGlobalCommands)
-        globalCommandsDidChange(true);
+        m_commands->setListening(true);
     if (m_model && m_model->env())
         m_shortcuts->configure(m_model->env()->apiClient());
     m_naming->loadHiddenModeState();
@@ -128,10 +131,8 @@ void FilesView::paneDidDisappear()
     m_onScreen = false;
     m_drops->finishDropSession();
     m_scroll->releaseDirectoryHooks();
-    if (m_removeKeyMonitor)
-        std::exchange(m_removeKeyMonitor, nullptr)();
+    m_commands->setListening(false);
     m_selection->cancelMarquee();
-    removeMenuActionObserver();
 }
 
 void FilesView::setHandlesGlobalCommands(bool handles)
@@ -140,85 +141,25 @@ void FilesView::setHandlesGlobalCommands(bool handles)
         return;
     m_handlesGlobalCommands = handles;
     if (m_onScreen)
-        globalCommandsDidChange(handles);
+        m_commands->setListening(handles);
     emit handlesGlobalCommandsChanged();
-}
-
-void FilesView::globalCommandsDidChange(bool handles)
-{
-    if (handles) {
-        if (!m_removeKeyMonitor && installKeyMonitor)
-            m_removeKeyMonitor = installKeyMonitor();
-        installMenuActionObserver();
-        return;
-    }
-    if (m_removeKeyMonitor)
-        std::exchange(m_removeKeyMonitor, nullptr)();
-    removeMenuActionObserver();
-}
-
-void FilesView::installMenuActionObserver()
-{
-    if (m_menuActionObserver.isActive())
-        return;
-    platform::NotificationCenter &center = menuCenter ? *menuCenter : platform::NotificationCenter::defaultCenter();
-    QPointer<FilesView> self(this);
-    m_menuActionObserver = center.addObserver(kFilesMenuActionNotification, [self](const platform::Notification &n) {
-        if (self)
-            self->menuActionReceived(n);
-    });
-}
-
-void FilesView::removeMenuActionObserver()
-{
-    m_menuActionObserver.reset();
-}
-
-void FilesView::menuActionReceived(const platform::Notification &notification)
-{
-    if (const std::optional<FilesMenuAction> action = filesMenuAction(notification))
-        handleMenuAction(*action);
-}
-
-void FilesView::handleMenuAction(FilesMenuAction action)
-{
-    if (windowHasSheet(m_keyWindow) || m_fullAudioPlayerShown)
-        return;
-    runMenuAction(action);
-    emit menuActionHandled(action);
 }
 
 // ---- dialog state
 
-namespace {
-
-template<typename T>
-bool assign(T &field, T value)
-{
-    if (field == value)
-        return false;
-    field = std::move(value);
-    return true;
-}
-
-} // namespace
-
 void FilesView::setShowMorePanel(bool show)
 {
-    if (assign(m_showMorePanel, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showMorePanel, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShowCloudAdd(bool show)
 {
-    if (assign(m_showCloudAdd, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showCloudAdd, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShowBackgroundExtractPanel(bool show)
 {
-    if (assign(m_showBackgroundExtractPanel, show))
-        emit dialogStateChanged();
+    publishChange(this, m_showBackgroundExtractPanel, show, &FilesView::dialogStateChanged);
 }
 
 void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
@@ -282,20 +223,19 @@ void FilesView::pendingArchiveReopenDidChange()
 
 void FilesView::setSearchFocused(bool focused)
 {
-    if (assign(m_searchFocused, focused))
-        emit searchStateChanged();
+    publishChange(this, m_searchFocused, focused, &FilesView::searchStateChanged);
 }
 
 void FilesView::setShowSearchHistory(bool show)
 {
-    if (assign(m_showSearchHistory, show))
-        emit searchStateChanged();
+    publishChange(this, m_showSearchHistory, show, &FilesView::searchStateChanged);
 }
 
 void FilesView::setFullAudioPlayerShown(bool shown)
 {
-    if (!assign(m_fullAudioPlayerShown, shown))
+    if (m_fullAudioPlayerShown == shown)
         return;
+    m_fullAudioPlayerShown = shown;
     fullAudioPlayerShownDidChange(shown);
     emit searchStateChanged();
 }
@@ -307,7 +247,7 @@ void FilesView::searchFieldMouseDown()
     if (AppEnvironment *env = m_model->env(); env && env->showFilesShortcutHelp())
         return;
     setSearchFocused(true);
-    if (!m_model->searchHistory().isEmpty())
+    if (!m_model->searchHistory()->keywords().isEmpty())
         setShowSearchHistory(true);
 }
 

@@ -7,12 +7,12 @@ namespace quorvel {
 SearchHistoryPanelModel::SearchHistoryPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
 {
     if (pane)
-        connect(pane, &FilesViewModel::searchHistoryChanged, this, &SearchHistoryPanelModel::historyChanged);
+        connect(pane->searchHistory(), &FilesSearchHistory::changed, this, &SearchHistoryPanelModel::historyChanged);
 }
 
 QStringList SearchHistoryPanelModel::history() const
 {
-    return m_pane ? m_pane->searchHistory() : QStringList();
+    return m_pane ? m_pane->searchHistory()->keywords() : QStringList();
 }
 
 void SearchHistoryPanelModel::pickKeyword(const QString &keyword)
@@ -27,13 +27,13 @@ void SearchHistoryPanelModel::pickKeyword(const QString &keyword)
 void SearchHistoryPanelModel::removeKeyword(const QString &keyword)
 {
     if (m_pane)
-        m_pane->removeSearchHistory(keyword);
+        m_pane->searchHistory()->remove(keyword);
 }
 
 void SearchHistoryPanelModel::clearHistory()
 {
     if (m_pane)
-        m_pane->clearSearchHistory();
+        m_pane->searchHistory()->clear();
 }
 
 } // namespace quorvel

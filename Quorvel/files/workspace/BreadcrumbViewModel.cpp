@@ -186,7 +186,7 @@ bool BreadcrumbViewModel::dropOnCrumb(const czk::PathNode &node, const QList<Cru
     return CrumbDrag::loadPayload(items, [pane, node](const CrumbDrag::Payload &payload) {
         QTimer::singleShot(0, pane, [pane, node, payload] {
             if (pane)
-                pane->moveDroppedItems(payload.ids, payload.sourceDirectoryIds, node.id, node.name);
+                pane->operations()->moveDroppedItems(payload.ids, payload.sourceDirectoryIds, node.id, node.name);
         });
     });
 }

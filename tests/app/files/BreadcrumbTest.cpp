@@ -102,8 +102,8 @@ TEST_F(BreadcrumbPaneTest, CrumbsNavigateTakeMovesAndListSubfolders)
     EXPECT_FALSE(bar.dropOnCrumb(kDocs, QStringLiteral("文档"), formats, payload, false));
     EXPECT_FALSE(bar.dropOnCrumb(kDocs, QStringLiteral("文档"), {QStringLiteral("text/plain")}, payload, true));
     EXPECT_TRUE(bar.dropOnCrumb(kDocs, QStringLiteral("文档"), formats, payload, true));
-    ASSERT_TRUE(waitUntil([&] { return pane->pendingPathMove().has_value(); }));
-    EXPECT_EQ(pane->pendingPathMove()->targetName, QStringLiteral("文档"));
+    ASSERT_TRUE(waitUntil([&] { return pane->operations()->pendingPathMove().has_value(); }));
+    EXPECT_EQ(pane->operations()->pendingPathMove()->targetName, QStringLiteral("文档"));
     EXPECT_TRUE(bar.moveBadgeText(QStringLiteral("文档")).isEmpty()) << "nothing of this pane is dragged";
     pane->setDraggingIds({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(bar.moveBadgeText(QStringLiteral("文档")), QStringLiteral("移动2个文件到 文档"));

@@ -207,7 +207,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
     auto pane = paneShowing(kDocs, 7);
     pane->setSearchText(QStringLiteral("报告"));
     pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
     FilesView view(*pane);
     {
         ScreenHarness h;

@@ -66,9 +66,9 @@ protected:
         m_pane->navigate(m_folder);
         ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == m_folder && m_pane->items().size() == 4
                                            && !m_pane->isLoading(); }));
-        QObject::connect(m_pane.get(), &FilesViewModel::toastChanged, [this] {
-            if (m_pane->toast())
-                m_toasts << m_pane->toast()->text;
+        QObject::connect(m_pane->toasts(), &FilesToast::changed, [this] {
+            if (m_pane->toasts()->current())
+                m_toasts << m_pane->toasts()->current()->text;
         });
         ASSERT_TRUE(m_local.isValid());
         m_h = std::make_unique<ScreenHarness>();
@@ -202,7 +202,7 @@ TEST_F(FilesDropRoutingTest, ThePanesOwnDropAreaCountsTheDroppedItemsAndSaysWhen
     EXPECT_TRUE(dropThere(m_h->window(), emptyArea(), *remote));
     EXPECT_EQ(m_toasts, (QStringList{QStringLiteral("已接收 1 个本地项目，正在添加上传任务"),
                                      QStringLiteral("无法读取拖入的本地项目，请重试")}));
-    EXPECT_TRUE(m_pane->toast()->isError);
+    EXPECT_TRUE(m_pane->toasts()->current()->isError);
 
     // Without files: refused silently.
     m_toasts.clear();

@@ -67,9 +67,9 @@ protected:
         FilesPaneTest::SetUp();
         m_target = makeFolder(QStringLiteral("0"), QStringLiteral("上传目标"), 0);
         m_pane = makePane(false, std::nullopt, false, false);
-        QObject::connect(m_pane.get(), &FilesViewModel::toastChanged, [this] {
-            if (m_pane->toast())
-                m_toasts << m_pane->toast()->text;
+        QObject::connect(m_pane->toasts(), &FilesToast::changed, [this] {
+            if (m_pane->toasts()->current())
+                m_toasts << m_pane->toasts()->current()->text;
         });
     }
     void TearDown() override

@@ -126,7 +126,7 @@ TEST_F(FilesViewBodiesTest, HeaderClicksFlipTheSameColumnAndKeepTheDirectionForA
     // A search offers two time columns; choosing one keeps the direction.
     pane->setSearchText(QStringLiteral("file"));
     pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
     const QVariantList menu = headers.timeMenu();
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu[1].toMap().value("title"), "创建时间");
@@ -161,7 +161,7 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
 
     pane->setSearchText(QStringLiteral("报告"));
     pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchItems() && !pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
     EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::search);
     EXPECT_FALSE(header.showsCheckbox()) << "no select-all in a search result";
     EXPECT_EQ(header.searchBackText(), "“报告” 搜索结果，共3项");
@@ -175,7 +175,7 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/search")).empty()) << "the checked scope starts nothing";
     header.setSearchScope(0);
     EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::allFiles);
-    ASSERT_TRUE(waitUntil([&] { return pane->searchItems() && !pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }));
     header.exitSearch();
     EXPECT_FALSE(pane->isSearchResult());
     EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);

@@ -93,7 +93,7 @@ protected:
         list.sort();
         return list;
     }
-    static QString toastOf(const FilesViewModel &pane) { return pane.toast() ? pane.toast()->text : QString(); }
+    static QString toastOf(const FilesViewModel &pane) { return pane.toasts()->current() ? pane.toasts()->current()->text : QString(); }
     static void setSystemClipboard(QMimeData *data)
     {
         if (data)
@@ -145,7 +145,7 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     sourcePane.setSelection(QSet<QString>(cut.cbegin(), cut.cend()));
     source.drops()->copySelection(true);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("已剪切 3 个文件，Ctrl+V 移动到目标目录"));
-    EXPECT_FALSE(sourcePane.toast()->isError);
+    EXPECT_FALSE(sourcePane.toasts()->current()->isError);
     EXPECT_EQ(env().filesCutPendingIds(), QSet<QString>(cut.cbegin(), cut.cend()));
     int marked = 0;
     for (const auto &row : twinRows.rows())
@@ -155,7 +155,7 @@ TEST_F(FilesViewClipboardTest, ACutIsMarkedInEveryPaneAndMovedByThePasteElsewher
     // Into the folder they came from: refused, the clipboard stays.
     source.drops()->paste(false);
     EXPECT_EQ(toastOf(sourcePane), QStringLiteral("目标目录与来源相同"));
-    EXPECT_TRUE(sourcePane.toast()->isError);
+    EXPECT_TRUE(sourcePane.toasts()->current()->isError);
     ASSERT_TRUE(env().filesClipboard());
 
     const QString targetFolder = makeFolder(kDocs, QStringLiteral("clip-target"), 0);
@@ -248,7 +248,7 @@ TEST_F(FilesViewClipboardTest, FilesCopiedInTheFileManagerAfterTheCopyAreUploade
     FilesView &other = screenOn(otherFolder);
     other.drops()->paste(false);
     EXPECT_EQ(toastOf(other.model()), QStringLiteral("剪贴板中的文件已不存在"));
-    EXPECT_TRUE(other.model().toast()->isError);
+    EXPECT_TRUE(other.model().toasts()->current()->isError);
     EXPECT_TRUE(settled(other.model()));
     EXPECT_TRUE(namesIn(otherFolder).isEmpty());
 

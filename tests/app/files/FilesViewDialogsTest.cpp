@@ -174,7 +174,7 @@ TEST_F(FilesViewDialogsTest, HistoryConfirmationsDeleteRecordsAndClearTheList)
     markRequests();
     h.click(h.require(QStringLiteral("confirmAction0")));
     EXPECT_FALSE(screen()->naming()->showClearUploadHistory());
-    ASSERT_TRUE(waitUntil([&] { return m_pane->toast().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->toasts()->current().has_value(); }));
     EXPECT_TRUE(requestsAt(QStringLiteral("/rb/delete")).empty()) << "records only";
 }
 
@@ -184,14 +184,14 @@ TEST_F(FilesViewDialogsTest, MoveConfirmationHideAndExitConfirmations)
     QStringList ids;
     for (int i = 0; i < 101; ++i)
         ids << QString::number(9007199254800000LL + i);
-    m_pane->setPendingPathMove(PathMoveRequest{QUuid::createUuid(), ids, QStringLiteral("42"), QStringLiteral("归档"), {kDocs}});
+    m_pane->operations()->setPendingPathMove(PathMoveRequest{QUuid::createUuid(), ids, QStringLiteral("42"), QStringLiteral("归档"), {kDocs}});
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("pathMoveConfirm")); }));
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("移动确认"));
     EXPECT_EQ(confirmText(QStringLiteral("confirmMessage")), QStringLiteral("将移动 101 个文件到「归档」"));
     h.writeVariants(QStringLiteral("FilesView-move-confirm"));
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(m_pane->pendingPathMove()) << "dismissing clears the request";
+    EXPECT_FALSE(m_pane->operations()->pendingPathMove()) << "dismissing clears the request";
 
     screen()->naming()->requestHide(m_pane->items().mid(0, 2), true);
     h.settle();
@@ -256,7 +256,7 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     EXPECT_EQ(m_pane->hiddenModeShow(), 0);
 
     h.click(h.require(QStringLiteral("securityVerifyForgot")));
-    EXPECT_EQ(m_pane->toast()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
+    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
     EXPECT_TRUE(opened(QStringLiteral("hiddenModePrompt")));
 
     entry->forceActiveFocus();

@@ -11,8 +11,11 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/screen/FilesView.h"
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/preview/PreviewWindowController.h"
 
+#include <QKeyEvent>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +129,7 @@ protected:
 TEST_F(FilesViewKeysTest, KeysActOnTheSelectionAndThoseWithoutUseReachTheItems)
 {
     ScreenHarness &h = show(6);
-    EXPECT_TRUE(screen()->hasKeyMonitor());
+    EXPECT_TRUE(screen()->commands()->hasKeyMonitor());
     // Positions in the list: kLast for the last item, kFolder for the sub-folder, kFile for a
     // file that is neither first nor last.
     const QList<czk::FileItem> &items = m_pane->items();
@@ -253,8 +256,8 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
     h.key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(env().filesClipboard()->isCut);
     h.key(Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(m_pane->toast());
-    EXPECT_EQ(m_pane->toast()->text, QStringLiteral("目标目录与来源相同"));
+    ASSERT_TRUE(m_pane->toasts()->current());
+    EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("目标目录与来源相同"));
     // Ctrl+Alt+V moves even a copy: into the sub-folder, whose listing then holds it.
     h.key(Qt::Key_C, Qt::ControlModifier);
     m_pane->navigate(std::find_if(m_pane->items().cbegin(), m_pane->items().cend(), [](auto &item) {
@@ -366,12 +369,12 @@ TEST_F(FilesViewKeysTest, KeysAreIgnoredDuringADeleteUnderASheetAndBehindTheFull
 
     // A sheet open over the window: the keys are the sheet's.
     screen()->sheets()->setRatingTargets(m_pane->selectedItems());
-    ASSERT_TRUE(waitUntil([&] { return FilesView::windowHasSheet(h.window()); }));
+    ASSERT_TRUE(waitUntil([&] { return FilesCommands::windowHasSheet(h.window()); }));
     h.key(Qt::Key_Down);
     h.key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedNames(), QStringList{first});
     screen()->sheets()->closeRatingSheet();
-    ASSERT_TRUE(waitUntil([&] { return !FilesView::windowHasSheet(h.window()); }));
+    ASSERT_TRUE(waitUntil([&] { return !FilesCommands::windowHasSheet(h.window()); }));
 
     // The full audio player over the window: the keys pass.
     h.require(QStringLiteral("keySink"))->forceActiveFocus();
@@ -385,12 +388,42 @@ TEST_F(FilesViewKeysTest, KeysAreIgnoredDuringADeleteUnderASheetAndBehindTheFull
     EXPECT_EQ(selectedNames(), QStringList{second});
 }
 
+TEST_F(FilesViewKeysTest, KeysPressedInAViewerWindowStayTheViewers)
+{
+    ScreenHarness &h = show(3);
+    select({QStringLiteral("f1.txt")});
+    PreviewWindowController::present(&env(), m_pane->selectedItems(), 0);
+    QPointer<PreviewWindowController> preview = PreviewWindowController::current();
+    ASSERT_TRUE(preview && preview->window());
+    QQuickWindow *viewer = preview->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Down, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Delete, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_F2, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)}})
+        QTest::keyClick(viewer, key, modifiers);
+    h.settle();
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f1.txt")});
+    EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
+    EXPECT_FALSE(screen()->naming()->showsRenameDialog());
+
+    // A keyboard hook that hears every window hands the viewer's keys on too.
+    const QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_FALSE(screen()->commands()->handleKeyDown(down, viewer));
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f1.txt")});
+    EXPECT_TRUE(screen()->commands()->handleKeyDown(down, h.window()));
+    EXPECT_NE(selectedNames(), QStringList{QStringLiteral("f1.txt")});
+    preview->close();
+    h.settle();
+}
+
 TEST_F(FilesViewKeysTest, InTheGridArrowsMoveByCellsAndRowsOfTheLaidOutColumns)
 {
     ScreenHarness &h = show(11, {700, 640});
     m_pane->setViewMode(czk::FileListViewMode::grid);
     h.settle();
-    ASSERT_TRUE(waitUntil([&] { return screen()->gridColumnCount() == 5; })) << screen()->gridColumnCount();
+    ASSERT_TRUE(waitUntil([&] { return screen()->commands()->gridColumnCount() == 5; })) << screen()->commands()->gridColumnCount();
     const auto at = [&](int position) { return QStringList{m_pane->items().at(position).name}; };
 
     select(at(0));
@@ -457,7 +490,7 @@ TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
                  ScreenOptions{.size = {1200, 640}});
     m_h->settle();
     ScreenHarness &h = *m_h;
-    ASSERT_TRUE(screen(QStringLiteral("second"))->hasKeyMonitor() == false);
+    ASSERT_TRUE(screen(QStringLiteral("second"))->commands()->hasKeyMonitor() == false);
 
     h.key(Qt::Key_Down);
     EXPECT_EQ(m_pane->selection().size(), 1);
@@ -465,8 +498,8 @@ TEST_F(FilesViewKeysTest, OnlyTheActivePaneAnswersAndTabMovesTheActivePane)
 
     h.key(Qt::Key_Tab);
     EXPECT_EQ(workspace.activePane(), 1);
-    EXPECT_FALSE(screen()->hasKeyMonitor());
-    EXPECT_TRUE(screen(QStringLiteral("second"))->hasKeyMonitor());
+    EXPECT_FALSE(screen()->commands()->hasKeyMonitor());
+    EXPECT_TRUE(screen(QStringLiteral("second"))->commands()->hasKeyMonitor());
     h.key(Qt::Key_Up);
     EXPECT_EQ(other->selectedItems().first().id, other->items().last().id);
     EXPECT_EQ(m_pane->selectedItems().first().id, m_pane->items().first().id) << "the other pane stays";

@@ -114,7 +114,7 @@ protected:
         m_uploadQuestions = 0;
         m_downloads = env().downloadEngine().tasks().size();
         m_h->settle();
-        ASSERT_TRUE(waitUntil([&] { return !FilesView::windowHasSheet(m_h->window()); }));
+        ASSERT_TRUE(waitUntil([&] { return !FilesCommands::windowHasSheet(m_h->window()); }));
     }
 
     QString m_folder;
@@ -284,7 +284,7 @@ TEST_F(FilesViewMenuCommandsTest, CommandsWaitUnderASheetAndBehindTheFullAudioPl
 {
     select({QStringLiteral("f1.txt")});
     screen()->sheets()->setLabelTargets(m_pane->selectedItems());
-    ASSERT_TRUE(waitUntil([&] { return FilesView::windowHasSheet(m_h->window()); }));
+    ASSERT_TRUE(waitUntil([&] { return FilesCommands::windowHasSheet(m_h->window()); }));
     postFilesMenuAction(A::newFolder);
     postFilesMenuAction(A::rename);
     EXPECT_FALSE(screen()->naming()->showNewFolder());

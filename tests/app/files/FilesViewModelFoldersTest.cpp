@@ -59,17 +59,17 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     EXPECT_EQ(listings().size(), 0u);
     ASSERT_FALSE(requestsAt(QStringLiteral("/history/list")).empty());
     EXPECT_EQ(requestsAt(QStringLiteral("/history/list")).back().queryItems().value("limit"), "100");
-    ASSERT_TRUE(waitUntil([&] { return !pane->historyParentNames().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !pane->folderNames()->names().isEmpty(); }));
     czk::FileItem inRoot, inFolder;
     for (const auto &item : pane->items()) {
         if (item.parentId == u"0")
             inRoot = item;
-        else if (pane->historyParentNames().contains(item.parentId))
+        else if (pane->folderNames()->names().contains(item.parentId))
             inFolder = item;
     }
-    EXPECT_EQ(pane->historyLocation(inRoot), QStringLiteral("根目录"));
+    EXPECT_EQ(pane->folderNames()->location(inRoot), QStringLiteral("根目录"));
     ASSERT_FALSE(inFolder.id.isEmpty());
-    EXPECT_FALSE(pane->historyLocation(inFolder)->isEmpty());
+    EXPECT_FALSE(pane->folderNames()->location(inFolder)->isEmpty());
     EXPECT_EQ(FilesViewModel::historyEmptyText(false), QStringLiteral("还没有上传记录"));
 
     pane->navigate(inFolder.parentId);
@@ -90,8 +90,8 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     records[1].historyId.reset();
     markRequests();
     pane->deleteHistoryRecords(records);
-    ASSERT_TRUE(waitUntil([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已删除 2 条记录"));
+    ASSERT_TRUE(waitUntil([&] { return pane->toasts()->current().has_value(); }));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已删除 2 条记录"));
     EXPECT_EQ(forms(QStringLiteral("/history/delete")).back().value("id").split(u',').size(), 2);
 }
 
@@ -156,7 +156,7 @@ TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)
     ASSERT_TRUE(loaded(*pane, kDocs));
     pane->setSearchText(QStringLiteral("file"));
     pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->searchItems() && !pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }));
     markRequests();
     pane->showLabel(QStringLiteral("1001"), QStringLiteral("重要"));
     EXPECT_FALSE(pane->isSearchResult());
@@ -185,7 +185,7 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     const auto document = run(pane->createBlankDocument(czk::BlankDocType::word));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->ext, QStringLiteral("docx"));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已新建「新建文档」"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已新建「新建文档」"));
     EXPECT_TRUE(names(*pane).contains(QStringLiteral("新建文档"))) << "the listing was reloaded before the toast";
     EXPECT_EQ(forms(QStringLiteral("/files/blank_document")).back().value("pid"), kVideos);
 
@@ -205,9 +205,9 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
 
     markRequests();
     run(pane->setCoverDisplay(pane->items().mid(0, 1), false));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已关闭封面"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已关闭封面"));
     run(pane->setCoverDisplay(pane->items().mid(0, 2), true));
-    EXPECT_TRUE(pane->toast()->text.startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
+    EXPECT_TRUE(pane->toasts()->current()->text.startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
     // The background re-reads at 1.5, 4, 8 and 14 s pick up the covers.
     const size_t before = listings().size();
     int step = 0;
@@ -229,13 +229,13 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     pane->navigate(QStringLiteral("0"));
     ASSERT_TRUE(loaded(*pane, QStringLiteral("0")));
     run(pane->setShowsPlayDuration(true, folder));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已显示视频时长"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已显示视频时长"));
     ASSERT_TRUE(waitUntil([&] { return pane->folderDurations().contains(kVideos); }));
     EXPECT_EQ(pane->folderDurations().value(kVideos), 3725 + 5400 + 241);
     EXPECT_EQ(run(pane->fetchFolderPlayDuration(kVideos)), 3725 + 5400 + 241);
     run(pane->setShowsPlayDuration(false, folder));
     EXPECT_FALSE(pane->folderDurations().contains(kVideos));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已取消显示时长"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已取消显示时长"));
 }
 
 TEST_F(FilesFoldersTest, AListingAskedForBeforeAChangeDoesNotUndoIt)
@@ -295,8 +295,8 @@ TEST_F(FilesFoldersTest, LocalItemsAreQueuedFilteredAndBrokenLinksCounted)
                                                QUrl::fromLocalFile(local.filePath(QStringLiteral("broken2"))),
                                                QUrl::fromLocalFile(local.filePath(QStringLiteral("link.txt")))},
                            kDocs);
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
-    EXPECT_TRUE(pane->toast()->isError);
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已跳过 2 个无效的符号链接"));
+    EXPECT_TRUE(pane->toasts()->current()->isError);
     ASSERT_TRUE(waitUntil([&] { return env().uploadEngine().tasks().size() - before == 3; }));
     QStringList queued;
     for (const auto &task : env().uploadEngine().tasks()) {

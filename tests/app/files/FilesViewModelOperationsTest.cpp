@@ -106,14 +106,14 @@ TEST_F(FilesOperationsTest, ClearingAHistoryOf450RecordsDeletesThemInBatchesOf20
     EXPECT_EQ(batches[1].value("id").split(u',').size(), 200);
     EXPECT_EQ(batches[2].value("id").split(u',').size(), 50);
     EXPECT_TRUE(requestsAt(QStringLiteral("/rb/delete")).empty());
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已清空历史记录"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已清空历史记录"));
     EXPECT_FALSE(pane->isLoading());
 
     // Nothing left: "没有记录" and no delete.
     script(QStringLiteral("/history/list"), R"({"state": true, "code": 0, "data": {"total": 0, "list": []}})");
     markRequests();
     run(pane->clearHistory(true));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("没有记录"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("没有记录"));
     EXPECT_TRUE(requestsAt(QStringLiteral("/history/delete")).empty());
 }
 
@@ -127,51 +127,51 @@ TEST_F(FilesOperationsTest, MovesCheckConflictsCarryTheUsersChoicesAndReportThei
         });
     const auto file2 = named(*pane, QStringLiteral("file2.txt"));
     const auto file10 = named(*pane, QStringLiteral("file10.txt"));
-    pane->moveDroppedItems({file2.id}, {kDocs}, kDocs, QStringLiteral("文档"));
-    pane->moveDroppedItems({file2.id}, {}, kDocs, QStringLiteral("文档"));
+    pane->operations()->moveDroppedItems({file2.id}, {kDocs}, kDocs, QStringLiteral("文档"));
+    pane->operations()->moveDroppedItems({file2.id}, {}, kDocs, QStringLiteral("文档"));
     settle();
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/move_check_conflict")).empty()) << "a drop where the items lie";
 
     QStringList many;
     for (int i = 0; i < 101; ++i)
         many << QString::number(i);
-    pane->moveDroppedItems(many, {kDocs}, kPhotos, QStringLiteral("照片"));
-    ASSERT_TRUE(pane->pendingPathMove());
-    EXPECT_EQ(pane->pendingPathMove()->ids.size(), 101);
+    pane->operations()->moveDroppedItems(many, {kDocs}, kPhotos, QStringLiteral("照片"));
+    ASSERT_TRUE(pane->operations()->pendingPathMove());
+    EXPECT_EQ(pane->operations()->pendingPathMove()->ids.size(), 101);
 
-    pane->moveDroppedItems({file2.id, file10.id}, {kDocs}, kPhotos, QStringLiteral("照片"));
-    ASSERT_TRUE(waitUntil([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已移动2个文件到 照片"));
+    pane->operations()->moveDroppedItems({file2.id, file10.id}, {kDocs}, kPhotos, QStringLiteral("照片"));
+    ASSERT_TRUE(waitUntil([&] { return pane->toasts()->current().has_value(); }));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已移动2个文件到 照片"));
     const auto move = forms(QStringLiteral("/files/move")).back();
     EXPECT_TRUE(move.value("move_proid").startsWith(u"mac"));
     EXPECT_EQ(move.value("move_proid").size(), 16);
     EXPECT_FALSE(move.contains("conflict_policy"));
     EXPECT_EQ(move.value("fid[0]"), file2.id);
     EXPECT_EQ(QSet<QString>(movedNews.cbegin(), movedNews.cend()), (QSet<QString>{kDocs, kPhotos}));
-    EXPECT_FALSE(pane->movingProgress());
+    EXPECT_FALSE(pane->operations()->movingProgress());
 
     // A name that exists in the target: the user's choice travels as the conflict policy.
     control(QStringLiteral("/__test/pane/drive"), {{"action", "add"}, {"pid", kPhotos}, {"name", "File1.txt"}});
     load(*pane);
     const auto file1 = named(*pane, QStringLiteral("File1.txt"));
-    pane->moveItems({file1}, kPhotos);
-    ASSERT_TRUE(waitUntil([&] { return pane->moveConflictPrompt().has_value(); }));
-    const MoveConflictPrompt prompt = *pane->moveConflictPrompt();
+    pane->operations()->moveItems({file1}, kPhotos);
+    ASSERT_TRUE(waitUntil([&] { return pane->operations()->moveConflictPrompt().has_value(); }));
+    const MoveConflictPrompt prompt = *pane->operations()->moveConflictPrompt();
     EXPECT_EQ(prompt.check.conflicts.size(), 1);
-    run(pane->resolveMoveConflict(prompt, {{file1.id, czk::MoveConflictAction::keepBoth}}));
+    run(pane->operations()->resolveMoveConflict(prompt, {{file1.id, czk::MoveConflictAction::keepBoth}}));
     EXPECT_EQ(forms(QStringLiteral("/files/move")).back().value("conflict_policy"),
               QStringLiteral(R"({"%1":{"action":"keep_both"}})").arg(file1.id));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已移动 1 个文件"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已移动 1 个文件"));
 
     // 90008 with a merge choice is about empty folders; without one it is the service's text.
     const QByteArray refusal = R"({"state": false, "errno": 90008, "error": "空文件夹无法合并"})";
     script(QStringLiteral("/files/move"), refusal);
-    run(pane->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::merge}}, {}));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
-    EXPECT_TRUE(pane->toast()->isError);
+    run(pane->operations()->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::merge}}, {}));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
+    EXPECT_TRUE(pane->toasts()->current()->isError);
     script(QStringLiteral("/files/move"), refusal);
-    run(pane->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::replace}}, {}));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
+    run(pane->operations()->performMove({file10.id}, kDocs, std::nullopt, {{file10.id, czk::MoveConflictAction::replace}}, {}));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移动失败: 空文件夹无法合并"));
 }
 
 // A second pane showing the target folder (empty, or with entries of its own; listed in pages
@@ -216,7 +216,7 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
     EXPECT_FALSE(run(pane->enterHiddenMode(QStringLiteral("wrong"))));
     EXPECT_TRUE(pane->lastVerifyError());
     EXPECT_EQ(pane->hiddenModeShow(), 0);
-    EXPECT_FALSE(pane->toast());
+    EXPECT_FALSE(pane->toasts()->current());
 
     env().fileListCache().put({QStringLiteral("42"), QStringLiteral("user_utime"), false, true}, {});
     EXPECT_TRUE(run(pane->enterHiddenMode(QStringLiteral("  123456 "))));
@@ -227,13 +227,13 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
     EXPECT_EQ(pane->hiddenModeShow(), 1);
     EXPECT_FALSE(pane->lastVerifyError());
     EXPECT_EQ(env().fileListCache().pageCount(), 0);
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已进入隐藏模式，加密文件已显示"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已进入隐藏模式，加密文件已显示"));
 
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 20130, "error": "稍后再试"})", 1, 200,
                          QStringLiteral("www.zarn.example"));
     run(pane->exitHiddenMode());
     EXPECT_EQ(pane->hiddenModeShow(), 1);
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("操作失败：稍后再试"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("操作失败：稍后再试"));
     run(pane->exitHiddenMode());
     EXPECT_EQ(pane->hiddenModeShow(), 0);
 }
@@ -248,50 +248,50 @@ TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedT
 
     // One file that is no folder is not exported; a folder is.
     pane->requestTreeExport({named(*pane, QStringLiteral("file2.txt"))});
-    EXPECT_FALSE(pane->treeExportRequest());
+    EXPECT_FALSE(pane->operations()->treeExportRequest());
     pane->requestTreeExport({named(*pane, QStringLiteral("项目 Project"))});
-    ASSERT_TRUE(pane->treeExportRequest());
-    EXPECT_EQ(pane->treeExportRequest()->destinationId, kDocs);
-    EXPECT_EQ(pane->treeExportRequest()->destinationName, QStringLiteral("文档"));
+    ASSERT_TRUE(pane->operations()->treeExportRequest());
+    EXPECT_EQ(pane->operations()->treeExportRequest()->destinationId, kDocs);
+    EXPECT_EQ(pane->operations()->treeExportRequest()->destinationName, QStringLiteral("文档"));
 
     auto exportOnce = [&](int pendingAnswers, qint64 depth, bool allLayers) {
         control(QStringLiteral("/__test/pane/export_pending"), {{"count", pendingAnswers}});
         markRequests();
         m_clock->clearSleepLog();
-        const FilesViewModel::TreeExportRequest request = *pane->treeExportRequest();
-        pane->startTreeExport(request, depth, allLayers);
-        EXPECT_FALSE(pane->treeExportRequest());
+        const FilesViewModel::TreeExportRequest request = *pane->operations()->treeExportRequest();
+        pane->operations()->startTreeExport(request, depth, allLayers);
+        EXPECT_FALSE(pane->operations()->treeExportRequest());
         auto pollsAsked = [&] {
             const auto log = m_clock->sleepLog();
             return std::count(log.cbegin(), log.cend(), FilesOperationRunner::kTreeExportPollInterval);
         };
         // Time moves on only while the export waits for its next status read.
         for (int polls = 0; polls < 45; ++polls) {
-            waitUntil([&] { return pollsAsked() > polls || !pane->exportingTree(); });
-            if (!pane->exportingTree())
+            waitUntil([&] { return pollsAsked() > polls || !pane->operations()->exportingTree(); });
+            if (!pane->operations()->exportingTree())
                 break;
             advance(FilesOperationRunner::kTreeExportPollInterval);
         }
-        EXPECT_TRUE(waitUntil([&] { return !pane->exportingTree(); }));
+        EXPECT_TRUE(waitUntil([&] { return !pane->operations()->exportingTree(); }));
         return requestsAt(QStringLiteral("/files/export_dir"));
     };
 
     auto requests = exportOnce(39, 30, false);
-    ASSERT_FALSE(pane->exportingTree());
+    ASSERT_FALSE(pane->operations()->exportingTree());
     ASSERT_EQ(requests.size(), 41u) << "the start and forty status reads";
     EXPECT_EQ(requests.front().formItems().value("layer_limit"), "25");
     EXPECT_EQ(requests.front().formItems().value("target"), QStringLiteral("U_1_") + kDocs);
-    ASSERT_TRUE(pane->treeExport());
-    EXPECT_EQ(pane->treeExport()->text, QStringLiteral("文档/\n    项目 Project/\n"));
-    EXPECT_EQ(pane->treeExport()->destinationName, QStringLiteral("文档"));
+    ASSERT_TRUE(pane->operations()->treeExport());
+    EXPECT_EQ(pane->operations()->treeExport()->text, QStringLiteral("文档/\n    项目 Project/\n"));
+    EXPECT_EQ(pane->operations()->treeExport()->destinationName, QStringLiteral("文档"));
 
-    pane->setTreeExport(std::nullopt);
+    pane->operations()->setTreeExport(std::nullopt);
     pane->requestTreeExport({named(*pane, QStringLiteral("项目 Project"))});
     requests = exportOnce(40, 0, true);
     EXPECT_FALSE(requests.front().formItems().contains("layer_limit"));
     EXPECT_EQ(requests.size(), 41u);
-    EXPECT_FALSE(pane->treeExport());
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
+    EXPECT_FALSE(pane->operations()->treeExport());
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("目录树导出超时，请稍后在「文档」查看"));
 }
 
 TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
@@ -331,9 +331,9 @@ TEST_F(FilesOperationsTest, AFilesTextIsReadAsUtf8OrGb18030UpToItsLimit)
         pane->showToast(QString(), false);
         EXPECT_EQ(run(pane->fetchFileText(file)), c.expected);
         if (c.toast)
-            EXPECT_EQ(pane->toast()->text, *c.toast);
+            EXPECT_EQ(pane->toasts()->current()->text, *c.toast);
         else
-            EXPECT_EQ(pane->toast()->text, QString()) << "no message";
+            EXPECT_EQ(pane->toasts()->current()->text, QString()) << "no message";
     }
 }
 
@@ -398,7 +398,7 @@ TEST_F(FilesOperationsTest, SharingAFolderNeedsAMembershipAndOpensAnExistingShar
     EXPECT_FALSE(pane->errorMessage());
 
     run(pane->cancelFamilyShare(docs));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已取消家庭共享"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已取消家庭共享"));
     EXPECT_EQ(forms(QStringLiteral("/usershare/share")).back().value("share_opt"), "2");
 }
 
@@ -408,9 +408,9 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     QList<czk::FileItem> five = pane->items().mid(0, 5);
     ASSERT_EQ(five.size(), 5);
     run(pane->applyLabels({QStringLiteral("1001"), QStringLiteral("1002")}, five));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已添加 2 个标签（共5项）"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 2 个标签（共5项）"));
     run(pane->applyLabels({QStringLiteral("1001")}, five.mid(0, 1)));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已添加 1 个标签"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 1 个标签"));
 
     markRequests();
     const auto created = run(pane->createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), five.mid(0, 1)));
@@ -423,7 +423,7 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
 
     script(QStringLiteral("/files/batch_label"), R"({"state": false, "errno": 20130, "error": "标签不存在"})");
     EXPECT_FALSE(run(pane->removeLabel(QStringLiteral("1001"), five.first())));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("移除标签失败：标签不存在"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移除标签失败：标签不存在"));
 
     int spaceNews = 0;
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
@@ -434,9 +434,9 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     EXPECT_TRUE(pane->selection().isEmpty());
 
     run(pane->setHidden(five.mid(0, 3), true));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已加密隐藏（共3个）"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏（共3个）"));
     run(pane->setHidden(five.mid(3, 1), true));
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("已加密隐藏"));
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏"));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ class FilesSearchTest : public FilesPaneTest {
 protected:
     bool searched(FilesViewModel &pane)
     {
-        return waitUntil([&] { return pane.isSearchResult() && pane.searchItems() && !pane.isLoading(); });
+        return waitUntil([&] { return pane.isSearchResult() && pane.searchResults()->items() && !pane.isLoading(); });
     }
     std::vector<QMap<QString, QString>> searches() const
     {
@@ -51,7 +51,7 @@ TEST_F(FilesSearchTest, ASearchIsTrimmedScopedRecordedAndReturnedToWithoutAReque
     EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::allFiles);
     EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, true})) << "no open-time order in a search";
     EXPECT_EQ(pane->timeColumn(), FilesViewModel::TimeColumn::modified);
-    EXPECT_EQ(pane->searchHistory(), QStringList{QStringLiteral("file")});
+    EXPECT_EQ(pane->searchHistory()->keywords(), QStringList{QStringLiteral("file")});
     ASSERT_FALSE(searches().empty());
     EXPECT_EQ(searches().front().value("search_value"), "file");
     EXPECT_EQ(searches().front().value("cid"), "0");
@@ -62,7 +62,7 @@ TEST_F(FilesSearchTest, ASearchIsTrimmedScopedRecordedAndReturnedToWithoutAReque
     EXPECT_EQ(searches().size(), requestsBefore);
     pane->setSelection({pane->items().first().id});
     const QList<czk::FileItem> shown = pane->items();
-    const QUuid scroll = pane->searchScrollID();
+    const QUuid scroll = pane->searchResults()->scrollID();
 
     markRequests();
     pane->navigate(kDocs);
@@ -74,7 +74,7 @@ TEST_F(FilesSearchTest, ASearchIsTrimmedScopedRecordedAndReturnedToWithoutAReque
     settle();
     EXPECT_TRUE(pane->isSearchResult());
     EXPECT_EQ(pane->items(), shown);
-    EXPECT_EQ(pane->searchScrollID(), scroll);
+    EXPECT_EQ(pane->searchResults()->scrollID(), scroll);
     EXPECT_FALSE(pane->folderPin());
     EXPECT_EQ(pane->selection().size(), 1);
     EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("0"));
@@ -94,22 +94,22 @@ TEST_F(FilesSearchTest, ASearchIsTrimmedScopedRecordedAndReturnedToWithoutAReque
     pane->submitSearch();
     ASSERT_TRUE(searched(*pane));
     EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::currentDirectory);
-    EXPECT_EQ(pane->searchHistory(), (QStringList{QStringLiteral("txt"), QStringLiteral("file")}));
+    EXPECT_EQ(pane->searchHistory()->keywords(), (QStringList{QStringLiteral("txt"), QStringLiteral("file")}));
 }
 
 TEST_F(FilesSearchTest, TheHistoryKeepsTwentyDistinctKeywordsPerUser)
 {
     auto pane = makePane();
     for (const auto &keyword : {"a", "b", "a"})
-        pane->recordSearchHistory(QString::fromLatin1(keyword));
-    EXPECT_EQ(pane->searchHistory(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        pane->searchHistory()->record(QString::fromLatin1(keyword));
+    EXPECT_EQ(pane->searchHistory()->keywords(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     for (int i = 0; i < 21; ++i)
-        pane->recordSearchHistory(QStringLiteral("k%1").arg(i));
-    EXPECT_EQ(pane->searchHistory().size(), 20);
-    EXPECT_EQ(pane->searchHistory().first(), QStringLiteral("k20"));
+        pane->searchHistory()->record(QStringLiteral("k%1").arg(i));
+    EXPECT_EQ(pane->searchHistory()->keywords().size(), 20);
+    EXPECT_EQ(pane->searchHistory()->keywords().first(), QStringLiteral("k20"));
     EXPECT_EQ(m_defaults->array(QStringLiteral("searchHistory_%1").arg(kDemoUserId))->size(), 20);
-    EXPECT_EQ(makePane()->searchHistory().size(), 20) << "read back at creation";
-    pane->clearSearchHistory();
+    EXPECT_EQ(makePane()->searchHistory()->keywords().size(), 20) << "read back at creation";
+    pane->searchHistory()->clear();
     EXPECT_FALSE(m_defaults->contains(QStringLiteral("searchHistory_%1").arg(kDemoUserId)));
 }
 
@@ -123,9 +123,9 @@ TEST_F(FilesSearchTest, ASearchReceivesAtMostTenThousandResultsAndPagesThemLocal
     ASSERT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == big && !pane->isLoading(); }));
     pane->setSearchText(QStringLiteral("item"));
     pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->searchItems() && !pane->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(pane->searchReportedCount(), 10050);
-    EXPECT_EQ(pane->searchAvailableCount(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(pane->searchResults()->reportedCount(), 10050);
+    EXPECT_EQ(pane->searchResults()->availableCount(), 10000);
     EXPECT_TRUE(pane->isSearchTruncated());
     EXPECT_EQ(pane->items().size(), 200);
     EXPECT_EQ(pane->pageCount(), 50);

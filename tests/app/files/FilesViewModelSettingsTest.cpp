@@ -64,20 +64,20 @@ TEST_F(FilesSettingsTest, ToastsHideAfterTwoSecondsOrThreeForErrorsCountedFromTh
     pane->showToast(QStringLiteral("第一"), true);
     advance(1);
     pane->showToast(QStringLiteral("第二"), true);
-    ASSERT_TRUE(pane->toast());
-    EXPECT_EQ(pane->toast()->text, QStringLiteral("第二"));
+    ASSERT_TRUE(pane->toasts()->current());
+    EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("第二"));
     advance(2.5);
-    EXPECT_TRUE(pane->toast()) << "3 s after the second, not after the first";
+    EXPECT_TRUE(pane->toasts()->current()) << "3 s after the second, not after the first";
     advance(0.6);
-    EXPECT_FALSE(pane->toast());
+    EXPECT_FALSE(pane->toasts()->current());
 
     pane->showToast(QStringLiteral("错"), true);
     advance(0.5);
     pane->showToast(QStringLiteral("好"), false);
     advance(1.9);
-    EXPECT_TRUE(pane->toast());
+    EXPECT_TRUE(pane->toasts()->current());
     advance(0.2);
-    EXPECT_FALSE(pane->toast());
+    EXPECT_FALSE(pane->toasts()->current());
 }
 
 TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarTimeIsNeverRemembered)

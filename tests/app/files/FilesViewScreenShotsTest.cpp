@@ -239,7 +239,7 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
     FilesViewModelBenchAccess::setDeleting(*m_pane, false, 0);
     // The error toast goes after 3 s.
     m_clock->advance(3);
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->toast() && overlay->opacity() == 0.0 && !capsule->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->toasts()->current() && overlay->opacity() == 0.0 && !capsule->isVisible(); }));
 
     m_pane->setTypeFilter(czk::FileTypeFilter::video);
     m_pane->setExtFilter(QStringLiteral("mp4"));
@@ -260,7 +260,7 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
 TEST_F(FilesViewScreenShotsTest, SearchFieldOpensTheHistoryPanelAndTheNoticeShowsTheError)
 {
     openDocs();
-    m_pane->recordSearchHistory(QStringLiteral("报告"));
+    m_pane->searchHistory()->record(QStringLiteral("报告"));
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
     h.click(h.require(QStringLiteral("searchInput")));

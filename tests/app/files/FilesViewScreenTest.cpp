@@ -172,15 +172,15 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     FilesView other(*second);
     int keyMonitors = 0;
     for (FilesView *view : {m_view.get(), &other}) {
-        view->menuCenter = &center;
-        view->installKeyMonitor = [&keyMonitors] {
+        view->commands()->menuCenter = &center;
+        view->commands()->installKeyMonitor = [&keyMonitors] {
             ++keyMonitors;
             return [&keyMonitors] { --keyMonitors; };
         };
     }
     QList<FilesMenuAction> first, last;
-    QObject::connect(m_view.get(), &FilesView::menuActionHandled, [&](FilesMenuAction a) { first << a; });
-    QObject::connect(&other, &FilesView::menuActionHandled, [&](FilesMenuAction a) { last << a; });
+    QObject::connect(m_view->commands(), &FilesCommands::menuActionHandled, [&](FilesMenuAction a) { first << a; });
+    QObject::connect(other.commands(), &FilesCommands::menuActionHandled, [&](FilesMenuAction a) { last << a; });
 
     // A two-pane workspace: the first pane is active.
     m_view->setHandlesGlobalCommands(true);
@@ -194,7 +194,7 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     m_view->setHandlesGlobalCommands(false);
     m_view->setHandlesGlobalCommands(true);
     m_view->setHandlesGlobalCommands(true);
-    m_view->installMenuActionObserver();
+    m_view->commands()->installMenuActionObserver();
     postFilesMenuAction(FilesMenuAction::viewGrid, center);
     EXPECT_EQ(first.size(), 2);
     EXPECT_EQ(keyMonitors, 1);
@@ -212,7 +212,7 @@ TEST_F(FilesViewScreenTest, OnlyThePaneThatTakesGlobalCommandsHearsMenuCommands)
     other.paneDidDisappear();
     postFilesMenuAction(FilesMenuAction::goUp, center);
     EXPECT_EQ(last.size(), 1);
-    EXPECT_FALSE(other.hasMenuActionObserver());
+    EXPECT_FALSE(other.commands()->hasMenuActionObserver());
     EXPECT_EQ(keyMonitors, 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndCloses
     EXPECT_TRUE(m_view->searchFocused());
     EXPECT_FALSE(m_view->showSearchHistory()) << "no history, no panel";
 
-    m_pane->recordSearchHistory(QStringLiteral("报告"));
+    m_pane->searchHistory()->record(QStringLiteral("报告"));
     const auto opened = [&] {
         m_view->setShowSearchHistory(false);
         m_view->searchFieldMouseDown();

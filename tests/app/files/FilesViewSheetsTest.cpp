@@ -134,7 +134,7 @@ TEST_F(FilesViewSheetsTest, MoveConflictChoicesStartAtKeepingBothAndEitherAnswer
     folder.kind = czk::MoveConflict::Kind::folderFolder;
     prompt.check.hasConflict = true;
     prompt.check.conflicts = {file, folder};
-    m_pane->setMoveConflictPrompt(prompt);
+    m_pane->operations()->setMoveConflictPrompt(prompt);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("moveConflictSheet")));
     const auto choices = itemsInSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("conflictChoice"));
@@ -146,7 +146,7 @@ TEST_F(FilesViewSheetsTest, MoveConflictChoicesStartAtKeepingBothAndEitherAnswer
 
     h.click(inSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("sheetCancelButton")));
     h.settle();
-    EXPECT_FALSE(m_pane->moveConflictPrompt());
+    EXPECT_FALSE(m_pane->operations()->moveConflictPrompt());
     EXPECT_FALSE(opened(QStringLiteral("moveConflictSheet")));
 }
 
@@ -182,25 +182,25 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     // Tree export: the options start at 25 levels; the result shows the text.
     FilesViewModel::TreeExportRequest request;
     request.items = {item(QStringLiteral("项目 Project"))};
-    m_pane->setTreeExportRequest(request);
+    m_pane->operations()->setTreeExportRequest(request);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("exportTreeOptionsSheet")));
     EXPECT_EQ(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("exportTreeDepth"))->property("value").toInt(), 25);
     h.writeVariants(QStringLiteral("ExportTreeOptionsSheet"));
     h.click(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("sheetCancelButton")));
     h.settle();
-    EXPECT_FALSE(m_pane->treeExportRequest());
+    EXPECT_FALSE(m_pane->operations()->treeExportRequest());
 
     FilesViewModel::TreeExportResult result;
     result.fileName = QStringLiteral("项目 Project_目录树.txt");
     result.text = QStringLiteral("项目 Project\n├── 计划.docx\n└── notes.md\n");
-    m_pane->setTreeExport(result);
+    m_pane->operations()->setTreeExport(result);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("exportTreeSheet")));
     h.writeVariants(QStringLiteral("ExportTreeSheet"));
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(m_pane->treeExport());
+    EXPECT_FALSE(m_pane->operations()->treeExport());
 }
 
 TEST_F(FilesViewSheetsTest, TheLabelDialogPutsPickedLabelsOnTheFilesOrMakesANewOne)

@@ -145,9 +145,9 @@ TEST_F(FilesViewTest, DropsOnFolderRows)
 
     // 101 ids are not moved at once: the pane asks first.
     EXPECT_TRUE(m_view->drops()->dropIntoFolder(at(folderRow), {dropped({moveType}, payload.toUtf8())}));
-    ASSERT_TRUE(waitUntil([&] { return m_pane->pendingPathMove().has_value(); }));
-    EXPECT_EQ(m_pane->pendingPathMove()->targetId, id(folderRow));
-    EXPECT_EQ(m_pane->pendingPathMove()->ids.size(), 101);
+    ASSERT_TRUE(waitUntil([&] { return m_pane->operations()->pendingPathMove().has_value(); }));
+    EXPECT_EQ(m_pane->operations()->pendingPathMove()->targetId, id(folderRow));
+    EXPECT_EQ(m_pane->operations()->pendingPathMove()->ids.size(), 101);
 
     // Files from the file manager highlight the pane and upload into the shown folder.
     m_view->drops()->setFinderDropTargeted(true);

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     ASSERT_NE(allFiles, nullptr);
     EXPECT_EQ(allFiles->paneModel(), w.filesModel());
     EXPECT_TRUE(allFiles->handlesGlobalCommands());
-    EXPECT_TRUE(allFiles->hasMenuActionObserver());
+    EXPECT_TRUE(allFiles->commands()->hasMenuActionObserver());
 
     auto *detail = qobject_cast<QQuickItem *>(h.object(QStringLiteral("detailFileList")));
     ASSERT_NE(detail, nullptr);
@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     FilesView *screen = screenOf(list);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->paneModel(), w.starredModel());
-    EXPECT_TRUE(screen->hasMenuActionObserver());
+    EXPECT_TRUE(screen->commands()->hasMenuActionObserver());
     EXPECT_FALSE(h.require(QStringLiteral("detailScreen"))->isVisible());
 
     // Another file route keeps the screen and gives it the route's pane.
