@@ -187,13 +187,13 @@ TEST_F(FilesOperationsTest, AMoveShowsInASecondPaneShowingTheTarget)
         auto from = paneIn(kDocs);
         auto shown = paneShowing(target, alreadyThere);
         const auto moved = named(*from, QStringLiteral("file2.txt"));
-        from->moveItems({moved}, target);
+        from->operations()->moveItems({moved}, target);
         ASSERT_TRUE(waitUntil([&] { return names(*shown).contains(QStringLiteral("file2.txt")) && settled(*shown); }))
             << names(*shown).join(u',').toStdString();
         EXPECT_EQ(shown->items().size(), alreadyThere + 1);
         EXPECT_FALSE(names(*from).contains(QStringLiteral("file2.txt")));
         // Back where it came from for the next round.
-        shown->moveItems({shownItem(*shown, QStringLiteral("file2.txt"))}, kDocs);
+        shown->operations()->moveItems({shownItem(*shown, QStringLiteral("file2.txt"))}, kDocs);
         ASSERT_TRUE(waitUntil([&] { return names(*from).contains(QStringLiteral("file2.txt")) && settled(*from); }));
         EXPECT_EQ(shown->items().size(), alreadyThere);
     }
