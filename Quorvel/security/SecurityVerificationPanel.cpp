@@ -1,5 +1,9 @@
 #include "Quorvel/security/SecurityVerificationPanel.h"
 
+#include "platform/async/ThreadContext.h"
+
+#include <QPointer>
+
 #include <qcoro/qcorosignal.h>
 
 namespace quorvel {
@@ -13,6 +17,14 @@ QCoro::Task<std::optional<QString>> SecurityVerificationPanel::present(QUrl url)
     m_presented = true;
     m_url = url;
     emit presentedChanged();
+    // A cancelled token closes the panel at the next turn of the loop (not from inside cancel()).
+    QPointer<SecurityVerificationPanel> self(this);
+    const platform::CancelToken::Registration closing = token.onCancel([self] {
+        platform::postTo(self.data(), [self] {
+            if (self)
+                self->close();
+        });
+    });
     const auto [answered, result] = co_await qCoro(this, &SecurityVerificationPanel::finished);
     if (!answered)
         co_return std::nullopt;
