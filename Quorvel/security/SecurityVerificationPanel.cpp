@@ -10,7 +10,7 @@ namespace quorvel {
 
 SecurityVerificationPanel::SecurityVerificationPanel(QObject *parent) : QObject(parent) {}
 
-QCoro::Task<std::optional<QString>> SecurityVerificationPanel::present(QUrl url)
+QCoro::Task<std::optional<QString>> SecurityVerificationPanel::present(QUrl url, platform::CancelToken token)
 {
     if (m_presented)
         co_return std::nullopt;
