@@ -365,7 +365,14 @@ QCoro::Task<platform::HttpResponse> APIClient::send(Endpoint endpoint, bool retr
             if (auto challenge = SecurityVerificationDetector::challenge(response.body)) {
                 m_log.error(QStringLiteral("账号风控 911 %{public}s 服务端验证地址=%{public}s"), logKey(endpoint),
                             challenge->serverVerifyURL.value_or(QStringLiteral("无")));
-                const bool verified = co_await m_verificationGate.run([this] { return performSecurityVerification(); });
+                bool verified = false;
+                try {
+                    verified = co_await m_verificationGate.run([this] { return performSecurityVerification(); }, token);
+                } catch (const platform::CancellationError &) {
+                    failure = APIError::cancelled();
+                }
+                if (failure)
+                    throw *failure;
                 if (verified) {
                     m_log.info(QStringLiteral("安全验证通过，重发原请求 %{public}s"), logKey(endpoint));
                     co_return co_await send(std::move(endpoint), retryWAF, retryRateLimit, false, callerToken);
@@ -425,14 +432,16 @@ void APIClient::logBusinessFailure(const QString &key, qint64 code, const QStrin
 
 QCoro::Task<bool> APIClient::performSecurityVerification()
 {
-    if (!onSecurityVerificationRequired)
+    if (!onSecurityVerificationRequired || m_lifetime.isCancelled())
         co_return false;
     const QUrl page(QStringLiteral("https://") + m_hosts.captcha + QStringLiteral("/?ac=ali_captcha&client=")
                         + m_clientInfo.clientType,
                     QUrl::StrictMode);
     if (!page.isValid())
         co_return false;
-    const std::optional<QString> result = co_await onSecurityVerificationRequired(page);
+    const std::optional<QString> result = co_await onSecurityVerificationRequired(page, m_lifetime);
+    if (m_lifetime.isCancelled())
+        co_return false;
     if (!result || result->isEmpty()) {
         m_log.info(QStringLiteral("安全验证被用户取消"));
         co_return false;

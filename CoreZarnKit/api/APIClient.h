@@ -41,7 +41,10 @@ public:
     // Called after every ordinary 2xx answer with the request that was sent.
     using RequestSucceededHandler = std::function<void(const URLRequest &)>;
     // Shows the captcha page and returns the text it produced; nothing when the user gave up.
-    using SecurityVerificationHandler = std::function<QCoro::Task<std::optional<QString>>(QUrl)>;
+    // The token is cancelled by the client's shutdown(): the page is then taken down and the
+    // handler finishes with nothing.
+    using SecurityVerificationHandler =
+        std::function<QCoro::Task<std::optional<QString>>(QUrl, platform::CancelToken)>;
 
     APIClient(std::shared_ptr<SessionStore> sessionStore, ClientInfo clientInfo,
               std::shared_ptr<RequestThrottle> throttle, ServiceHosts hosts = ServiceHosts::current());
@@ -117,6 +120,7 @@ public:
     QCoro::Task<QByteArray> requestData(Endpoint endpoint, platform::CancelToken token = {});
 
     // The captcha verification and unlock call; true when the service unlocked the account.
+    // shutdown() ends it (false).
     QCoro::Task<bool> performSecurityVerification();
 
     static bool isTransientWAFLoginTimeout(const QByteArray &body);
@@ -125,7 +129,8 @@ public:
     static QString networkErrorText(int urlErrorCode);
 
     // Cancels every request in flight and every one sent afterwards, whatever token it was
-    // given, so that none is left waiting when the program ends. Their coroutines end at later
+    // given, and the security verification with the requests waiting for it, so that none is
+    // left waiting when the program ends. Their coroutines end at later
     // turns of the event loop (an exchange's abort is queued), which must run before the
     // client is destroyed.
     void shutdown();

@@ -87,17 +87,30 @@ std::optional<SecurityVerificationChallenge> SecurityVerificationDetector::chall
     return challenge;
 }
 
-QCoro::Task<bool> SecurityVerificationGate::run(std::function<QCoro::Task<bool>()> operation)
+QCoro::Task<bool> SecurityVerificationGate::run(std::function<QCoro::Task<bool>()> operation,
+                                                platform::CancelToken token)
 {
-    if (m_running.isValid()) {
-        auto joined = m_running;
-        co_return co_await joined;
+    token.throwIfCancelled();
+    platform::SharedTask<bool> joined = *m_running;
+    if (!joined.isValid()) {
+        joined = platform::SharedTask<bool>(operation());
+        *m_running = joined;
+        forgetWhenFinished(joined, m_running);
     }
-    m_running = platform::SharedTask<bool>(operation());
-    auto mine = m_running;
-    const bool result = co_await mine;
-    m_running = {};
-    co_return result;
+    auto waiting = joined.result(token);
+    co_return co_await waiting;
+}
+
+QCoro::Task<void> SecurityVerificationGate::forgetWhenFinished(platform::SharedTask<bool> run,
+                                                               std::weak_ptr<platform::SharedTask<bool>> slot)
+{
+    try {
+        co_await run;
+    } catch (...) {
+    }
+    // The first awaiter of a run is this one, so nothing has replaced the run in the slot yet.
+    if (auto running = slot.lock())
+        *running = {};
 }
 
 } // namespace czk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
 #include "platform/async/SharedTask.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace czk {
@@ -32,14 +34,19 @@ public:
 
 // Lets one verification run at a time: callers that arrive while one runs wait for it and
 // share its outcome. The verification runs on its own and is not stopped when a waiting
-// caller goes away. Use from one thread (the main thread).
+// caller goes away; a caller stops waiting when its token is cancelled (CancellationError).
+// Use from one thread (the main thread).
 class SecurityVerificationGate {
 public:
-    QCoro::Task<bool> run(std::function<QCoro::Task<bool>()> operation);
-    bool isRunning() const { return m_running.isValid(); }
+    QCoro::Task<bool> run(std::function<QCoro::Task<bool>()> operation, platform::CancelToken token = {});
+    bool isRunning() const { return m_running->isValid(); }
 
 private:
-    platform::SharedTask<bool> m_running;
+    // Empties the slot when the run ends, whether or not anybody still waits for it.
+    static QCoro::Task<void> forgetWhenFinished(platform::SharedTask<bool> run,
+                                                std::weak_ptr<platform::SharedTask<bool>> slot);
+
+    std::shared_ptr<platform::SharedTask<bool>> m_running = std::make_shared<platform::SharedTask<bool>>();
 };
 
 } // namespace czk

@@ -14,9 +14,11 @@ namespace czk {
 namespace {
 
 // The stores made so far, by bundle; a process uses one or two bundles, so they are kept for
-// its life.
+// its life. The list is never destroyed either: a list destroyed at exit would drop the only
+// references to stores still allocated (a leak at every exit), and freeing the stores then
+// could come after OpenSSL's own clean-up at exit.
 std::mutex g_storesLock;
-std::vector<std::pair<QByteArray, X509_STORE *>> g_stores;
+auto &g_stores = *new std::vector<std::pair<QByteArray, X509_STORE *>>;
 
 X509_STORE *parsedStore(const QByteArray &pem)
 {

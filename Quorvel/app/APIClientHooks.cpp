@@ -17,11 +17,12 @@ void postSpaceUsageChangeIfNeeded(const czk::URLRequest &request)
 
 namespace {
 
-QCoro::Task<std::optional<QString>> presentVerification(SecurityVerificationPresenter *presenter, QUrl url)
+QCoro::Task<std::optional<QString>> presentVerification(SecurityVerificationPresenter *presenter, QUrl url,
+                                                        platform::CancelToken token)
 {
-    if (!presenter || presenter->isPresented())
+    if (!presenter || presenter->isPresented() || token.isCancelled())
         co_return std::nullopt;
-    co_return co_await presenter->present(url);
+    co_return co_await presenter->present(url, token);
 }
 
 } // namespace
@@ -29,7 +30,9 @@ QCoro::Task<std::optional<QString>> presentVerification(SecurityVerificationPres
 void installAPIClientHooks(czk::APIClient &client, SecurityVerificationPresenter *presenter)
 {
     client.onRequestSucceeded = &postSpaceUsageChangeIfNeeded;
-    client.onSecurityVerificationRequired = [presenter](QUrl url) { return presentVerification(presenter, url); };
+    client.onSecurityVerificationRequired = [presenter](QUrl url, platform::CancelToken token) {
+        return presentVerification(presenter, url, std::move(token));
+    };
 }
 
 } // namespace quorvel

@@ -180,6 +180,9 @@ public:
     // At exit: cancels what the environment and both engines keep running (requests, timers,
     // enumerations, the push connection); each ends at the next turns of the event loop.
     void shutdown();
+    // Cancelled by shutdown(): the screens' models make their own lifetimes children of it, so
+    // that their timers and waits end with the program's last turns of the event loop.
+    const platform::CancelToken &lifetime() const { return m_lifetime; }
 
     // ---- services (owned; alive as long as the environment)
     czk::SessionStore &sessionStore() const { return *m_sessionStore; }
@@ -484,7 +487,7 @@ private:
     // The session subscription of the web-login listener and the last presence it delivered.
     QMetaObject::Connection m_webLoginBridgeCancellable;
     std::optional<bool> m_webLoginSessionPresent;
-    // Cancelled by the destructor: every wait of the environment's tasks ends.
+    // Cancelled by shutdown(): every wait of the environment's tasks ends.
     platform::CancelToken m_lifetime;
 };
 

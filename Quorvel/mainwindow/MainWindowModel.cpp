@@ -68,6 +68,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     : QObject(parent), m_env(env), m_deps(std::move(dependencies)),
       m_center(m_deps.center ? *m_deps.center : platform::NotificationCenter::defaultCenter())
 {
+    // The environment's shutdown ends the window's timers and waits, before the program exits.
+    m_lifetime = env.lifetime().child();
     if (!m_deps.delegate)
         m_deps.delegate = [] { return AppDelegate::shared(); };
     if (!m_deps.pasteboardChangeCount)

@@ -10,8 +10,8 @@ namespace quorvel {
 
 // The security verification panel as an awaitable prompt: present() publishes the captcha page
 // to show and waits until the view answers with the page's result (answer) or closes it
-// (close). Asked while one is shown, it answers nothing at once. The panel's view comes with
-// the security screens. Main thread.
+// (close) or the token is cancelled (the panel closes). Asked while one is shown, it answers
+// nothing at once. The panel's view comes with the security screens. Main thread.
 class SecurityVerificationPanel : public QObject, public SecurityVerificationPresenter {
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented NOTIFY presentedChanged)
@@ -21,7 +21,7 @@ public:
 
     bool isPresented() const override { return m_presented; }
     QUrl url() const { return m_url; }
-    QCoro::Task<std::optional<QString>> present(QUrl url) override;
+    QCoro::Task<std::optional<QString>> present(QUrl url, platform::CancelToken token = {}) override;
 
     Q_INVOKABLE void answer(const QString &result);
     Q_INVOKABLE void close();

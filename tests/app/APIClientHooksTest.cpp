@@ -19,7 +19,7 @@ public:
     std::optional<QString> result;
     QUrl lastUrl;
     bool isPresented() const override { return presented; }
-    QCoro::Task<std::optional<QString>> present(QUrl url) override
+    QCoro::Task<std::optional<QString>> present(QUrl url, platform::CancelToken) override
     {
         ++calls;
         lastUrl = url;

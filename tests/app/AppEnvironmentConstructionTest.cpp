@@ -5,6 +5,7 @@
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "CoreZarnKit/upload/UploadService.h"
+#include "Quorvel/security/SecurityVerificationPanel.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 
 #include <QDir>
@@ -39,6 +40,27 @@ TEST_F(AppEnvironmentTest, AShutdownEndsTheRequestsNobodyCancels)
     ASSERT_TRUE(waitUntil([&] { return endedCancelled.has_value(); }, std::chrono::seconds(3)))
         << "the request still waits for its answer";
     EXPECT_TRUE(*endedCancelled);
+}
+
+// A verification demand shows the captcha panel and holds every request that met one; the
+// shutdown takes the panel down and ends those requests as cancelled, with no unlock sent.
+TEST_F(AppEnvironmentTest, AShutdownTakesDownTheVerificationPanelAndEndsItsWaiters)
+{
+    makeEnvironment();
+    service().scriptJson(QStringLiteral("/files"), R"({"state": false, "code": 911})", 2);
+    std::optional<bool> firstCancelled, secondCancelled;
+    requestWithoutToken(env().apiClient(), QStringLiteral("https://webapi.zarn.example/files"), firstCancelled);
+    requestWithoutToken(env().apiClient(), QStringLiteral("https://webapi.zarn.example/files"), secondCancelled);
+    auto &panel = env().securityVerificationPanel();
+    ASSERT_TRUE(waitUntil([&] { return panel.isPresented() && service().requestsTo(QStringLiteral("/files")).size() == 2; }));
+
+    env().shutdown();
+    ASSERT_TRUE(waitUntil([&] { return firstCancelled && secondCancelled; }, std::chrono::seconds(3)))
+        << "a request still waits for the verification";
+    EXPECT_TRUE(*firstCancelled);
+    EXPECT_TRUE(*secondCancelled);
+    EXPECT_FALSE(panel.isPresented());
+    EXPECT_TRUE(service().requestsTo(QStringLiteral("/user/ali_captcha")).empty());
 }
 
 TEST_F(AppEnvironmentTest, ARestoredSessionTakesTheInterfaceLanguageBeforeAnyRequest)

@@ -50,6 +50,16 @@ TEST(AwaitablePrompts, TheVerificationPanelAnswersOneQuestionAtATime)
     panel.close();
     ASSERT_TRUE(test::waitUntil([&] { return closed.has_value(); }));
     EXPECT_FALSE(*closed);
+
+    // Its token cancelled (the program ends), the panel goes and answers nothing.
+    platform::CancelToken ending;
+    std::optional<std::optional<QString>> ended;
+    await(panel.present(QUrl(QStringLiteral("https://captcha.zarn.example/")), ending), ended);
+    EXPECT_TRUE(panel.isPresented());
+    ending.cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return ended.has_value(); }));
+    EXPECT_FALSE(*ended);
+    EXPECT_FALSE(panel.isPresented());
 }
 
 TEST(AwaitablePrompts, AFolderQuestionReplacedByANewOneIsCancelled)

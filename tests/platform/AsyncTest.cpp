@@ -173,6 +173,35 @@ TEST(SharedTask, EveryAwaiterGetsTheException)
     EXPECT_THROW(runSync(std::move(b)), std::runtime_error);
 }
 
+// An awaiter's token ends its own wait only: the run goes on, and the others get its result.
+TEST(SharedTask, ACancelledAwaiterStopsWaitingAndTheRunGoesOn)
+{
+    platform::CancelToken finish;
+    platform::SharedTask<int> shared([](CancelToken until) -> QCoro::Task<int> {
+        try {
+            co_await platform::sleepFor(1h, until);
+        } catch (const CancellationError &) {
+        }
+        co_return 7;
+    }(finish));
+    auto awaiter = [](platform::SharedTask<int> s, CancelToken token) -> QCoro::Task<int> {
+        co_return co_await s.result(token);
+    };
+    CancelToken leaving, staying, alreadyGone;
+    alreadyGone.cancel();
+    auto left = awaiter(shared, leaving);
+    auto stayed = awaiter(shared, staying);
+    EXPECT_THROW(runSync(awaiter(shared, alreadyGone), 1s), CancellationError);
+    cancelLater(leaving, 5ms);
+    EXPECT_THROW(runSync(std::move(left), 5s), CancellationError);
+    EXPECT_FALSE(shared.isFinished());
+
+    finish.cancel();
+    EXPECT_EQ(runSync(std::move(stayed), 5s), 7);
+    // A finished run answers even a cancelled token.
+    EXPECT_EQ(runSync(awaiter(shared, alreadyGone), 1s), 7);
+}
+
 TEST(SerialQueue, KeepsOrderAndFlushIsABarrier)
 {
     platform::SerialQueue queue(QStringLiteral("test.order"));

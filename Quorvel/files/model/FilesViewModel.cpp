@@ -36,6 +36,8 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
       m_remembersLastDirectory(remembersLastDirectory), m_historyKind(historyKind),
       m_lastLoadedAt(QDateTime::fromSecsSinceEpoch(0, Qt::UTC))
 {
+    // The environment's shutdown ends the list's timers and waits (its parts take the token).
+    m_lifetime = env.lifetime().child();
     makeParts();
     m_searchHistory->load();
     restoreLastDirectory();

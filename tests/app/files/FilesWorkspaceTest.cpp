@@ -61,10 +61,20 @@ protected:
     {
         workspace.reloadPane = [this](int index) -> QCoro::Task<void> {
             reloads << QStringLiteral("start %1").arg(index);
-            co_await clock.sleep(1);
+            try {
+                co_await clock.sleep(1, ending);
+            } catch (const platform::CancellationError &) {
+                co_return;
+            }
             reloads << QStringLiteral("end %1").arg(index);
         };
         workspace.paneIsEmpty = [this](int index) { return !filled.contains(index); };
+    }
+    // A reload still waiting on the clock ends with the test, not after it.
+    void TearDown() override
+    {
+        ending.cancel();
+        settle();
     }
     void settle(double seconds = 0)
     {
@@ -77,6 +87,7 @@ protected:
     QTemporaryDir folder;
     platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
     platform::ManualClock clock;
+    platform::CancelToken ending;
     FilesViewModel panes[4];
     PaneOwner owner;
     FilesWorkspaceModel workspace{{&panes[0], &panes[1], &panes[2], &panes[3]}, &owner, "activeFilesPane", defaults};

@@ -259,6 +259,19 @@ TEST_F(MainWindowTest, TheAccountMenusCommandsHideItFirst)
     EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount).has_value());
 }
 
+// At exit the window's timers (refresh, clipboard, the lists' upload calibration) end with the
+// environment's shutdown, in the turns of the loop the program still runs: a timer left
+// suspended past the last turn is memory never freed.
+TEST_F(MainWindowTest, TheEnvironmentsShutdownEndsTheWindowsTimers)
+{
+    MainWindowModel &w = makeWindow();
+    w.windowShown();
+    ASSERT_TRUE(waitUntil([&] { return m_clock->pendingSleepers() >= 3; })) << m_clock->pendingSleepers();
+    env().shutdown();
+    EXPECT_TRUE(waitUntil([&] { return m_clock->pendingSleepers() == 0; }, std::chrono::seconds(3)))
+        << m_clock->pendingSleepers() << " waits left";
+}
+
 TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
 {
     MainWindowModel &w = makeWindow();

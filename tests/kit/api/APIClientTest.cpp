@@ -6,6 +6,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "platform/async/RunSync.h"
+#include "platform/async/Sleep.h"
 #include "platform/log/Logger.h"
 #include "platform/net/NetworkAccess.h"
 
@@ -429,7 +430,7 @@ QCoro::Task<std::optional<QString>> solveCaptcha(QUrl page, int *calls)
 TEST_F(APIClientTest, ConcurrentRequestsShareOneSecurityVerification)
 {
     int calls = 0;
-    m_client->onSecurityVerificationRequired = [&calls](QUrl page) { return solveCaptcha(page, &calls); };
+    m_client->onSecurityVerificationRequired = [&calls](QUrl page, platform::CancelToken) { return solveCaptcha(page, &calls); };
     const QByteArray demand = R"({"state": false, "code": 911, "data": {"url": "https://v.example/x"}})";
     script(QStringLiteral("/files"), demand);
     script(QStringLiteral("/labels"), demand);
@@ -461,6 +462,48 @@ TEST_F(APIClientTest, ConcurrentRequestsShareOneSecurityVerification)
     EXPECT_TRUE(m_log.contains(QStringLiteral("服务端验证地址=https://v.example/x")));
 }
 
+// Requests waiting for a verification end as cancelled at shutdown, whatever their tokens, and
+// the verification's page is told to go; a request's own token ends only its own wait.
+TEST_F(APIClientTest, ShutdownEndsTheVerificationAndEveryRequestWaitingForIt)
+{
+    std::optional<platform::CancelToken> pageToken;
+    m_client->onSecurityVerificationRequired = [&pageToken](QUrl, platform::CancelToken token)
+        -> QCoro::Task<std::optional<QString>> {
+        pageToken = token;
+        // The page stays up until it is taken down.
+        try {
+            co_await platform::sleepFor(1h, token);
+        } catch (const platform::CancellationError &) {
+        }
+        co_return std::nullopt;
+    };
+    script(QStringLiteral("/files"), R"({"state": false, "code": 911})", 200, 3);
+    platform::CancelToken mine;
+    auto first = m_client->request<czk::EmptyData>(Endpoint::get(kWeb + QStringLiteral("/files")));
+    auto second = m_client->request<czk::EmptyData>(Endpoint::get(kWeb + QStringLiteral("/files")));
+    auto givenUp = m_client->request<czk::EmptyData>(Endpoint::get(kWeb + QStringLiteral("/files")), mine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageToken && service().requestsTo(QStringLiteral("/files")).size() == 3; }, 5000));
+
+    mine.cancel();
+    const auto endedCancelled = [](QCoro::Task<czk::APIEnvelope<czk::EmptyData>> task) {
+        try {
+            platform::runSync(std::move(task), 3s);
+        } catch (const APIError &error) {
+            return error.isCancelled();
+        }
+        return false;
+    };
+    EXPECT_TRUE(endedCancelled(std::move(givenUp)));
+    EXPECT_FALSE(pageToken->isCancelled()) << "one caller going away leaves the verification to the others";
+
+    m_client->shutdown();
+    EXPECT_TRUE(pageToken->isCancelled());
+    EXPECT_TRUE(endedCancelled(std::move(first)));
+    EXPECT_TRUE(endedCancelled(std::move(second)));
+    EXPECT_TRUE(service().requestsTo(QStringLiteral("/user/ali_captcha")).empty());
+    EXPECT_FALSE(m_log.contains(QStringLiteral("安全验证被用户取消"))) << "a shutdown is not the user giving up";
+}
+
 TEST_F(APIClientTest, FailedVerificationsHandTheDemandToTheCaller)
 {
     const QByteArray demand = R"({"state": false, "code": 911})";
@@ -471,13 +514,13 @@ TEST_F(APIClientTest, FailedVerificationsHandTheDemandToTheCaller)
     EXPECT_EQ(envelope.code, 911);
 
     // the user gave up: no unlock call
-    m_client->onSecurityVerificationRequired = [](QUrl) -> QCoro::Task<std::optional<QString>> { co_return QString(); };
+    m_client->onSecurityVerificationRequired = [](QUrl, platform::CancelToken) -> QCoro::Task<std::optional<QString>> { co_return QString(); };
     script(QStringLiteral("/files"), demand);
     EXPECT_EQ(request(Endpoint::get(kWeb + QStringLiteral("/files"))).code, 911);
     EXPECT_TRUE(m_log.contains(QStringLiteral("安全验证被用户取消")));
 
     // a token the service never issued
-    m_client->onSecurityVerificationRequired = [](QUrl) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("forged"); };
+    m_client->onSecurityVerificationRequired = [](QUrl, platform::CancelToken) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("forged"); };
     script(QStringLiteral("/files"), demand);
     EXPECT_EQ(request(Endpoint::get(kWeb + QStringLiteral("/files"))).code, 911);
     EXPECT_TRUE(m_log.contains(QStringLiteral("安全验证解锁失败 code=911001 msg=验证未通过")));

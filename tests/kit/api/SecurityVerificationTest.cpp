@@ -75,9 +75,24 @@ TEST(SecurityVerificationGate, ConcurrentCallersShareOneRun)
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(gate.isRunning());
 
+    // a caller that gives up leaves the run to the others, and the gate opens when it ends
+    auto slow = [&runs]() -> QCoro::Task<bool> {
+        ++runs;
+        co_await platform::sleepFor(std::chrono::milliseconds(300));
+        co_return true;
+    };
+    platform::CancelToken leaving;
+    auto left = gate.run(slow, leaving);
+    auto stayed = gate.run(slow);
+    leaving.cancel();
+    EXPECT_THROW(platform::runSync(std::move(left)), platform::CancellationError);
+    EXPECT_TRUE(platform::runSync(std::move(stayed)));
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(gate.isRunning());
+
     // a failed verification is not retried; the next call starts a new one
     auto refuse = []() -> QCoro::Task<bool> { co_return false; };
     EXPECT_FALSE(platform::runSync(gate.run(refuse)));
     EXPECT_TRUE(platform::runSync(gate.run(operation)));
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(runs, 3);
 }
