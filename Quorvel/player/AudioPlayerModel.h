@@ -211,6 +211,7 @@ public:
     double resumedAt() const { return m_resumedAt; }
     bool isUserPaused() const { return m_isUserPaused; }
     const QString &currentPickCode() const { return m_currentPickCode; }
+    const std::optional<QUrl> &currentURL() const { return m_currentURL; }
     qint64 loadGeneration() const { return m_loadGeneration; }
     const std::optional<QString> &shareId() const { return m_shareId; }
     bool isDisc() const { return m_isDisc; }
