@@ -142,6 +142,8 @@ AudioPlayerModel::AudioPlayerModel(QObject *parent)
     : QObject(parent), m_waitClock(platform::SystemClock::shared()), m_clock(new PlaybackClock(this)),
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无"))
 {
+    connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
+    connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     currentModel() = this;
 }
 
@@ -154,6 +156,8 @@ AudioPlayerModel::AudioPlayerModel(AppEnvironment *env, QList<czk::FileItem> pla
       m_eqGains(czk::equalizerFlatGains()), m_eqPresetName(QStringLiteral("无")), m_shareId(std::move(shareId)), m_isDisc(isDisc),
       m_preparedDiscSource(std::move(preparedDiscSource))
 {
+    connect(this, &AudioPlayerModel::titleChanged, this, &AudioPlayerModel::titleLineChanged);
+    connect(this, &AudioPlayerModel::artistChanged, this, &AudioPlayerModel::titleLineChanged);
     m_currentIndex = startIndex >= 0 && startIndex < m_playlist.size() ? startIndex : 0;
     if (env) {
         czk::APIClient &client = env->apiClient();
@@ -1000,6 +1004,12 @@ void AudioPlayerModel::toggleRememberPosition()
     if (platform::UserDefaults *d = defaults())
         d->set(kRememberPositionKey, m_rememberPosition);
     showToast(localText(m_rememberPosition ? u"已开启记住播放位置" : u"已关闭记住播放位置"));
+}
+
+QString AudioPlayerModel::titleLine() const
+{
+    const QString title = m_title.isEmpty() ? localText(u"未知音频") : m_title;
+    return m_artist.isEmpty() ? title : title + QStringLiteral(" - ") + m_artist;
 }
 
 // ---- Lyrics

@@ -67,6 +67,7 @@ class AudioPlayerModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY titleChanged FINAL)
     Q_PROPERTY(QString artist READ artist NOTIFY artistChanged FINAL)
     Q_PROPERTY(QString album READ album NOTIFY albumChanged FINAL)
+    Q_PROPERTY(QString titleLine READ titleLine NOTIFY titleLineChanged FINAL)
     Q_PROPERTY(QUrl coverURL READ coverURLValue NOTIFY coverURLChanged FINAL)
     Q_PROPERTY(QString fileFormat READ fileFormat NOTIFY fileFormatChanged FINAL)
     Q_PROPERTY(QString fileSizeText READ fileSizeText NOTIFY fileSizeTextChanged FINAL)
@@ -183,6 +184,9 @@ public:
     const QString &title() const { return m_title; }
     const QString &artist() const { return m_artist; }
     const QString &album() const { return m_album; }
+    // The mini player's line: the title ("未知音频" when empty), then " - " and the artist when
+    // there is one.
+    QString titleLine() const;
     const std::optional<QUrl> &coverURL() const { return m_coverURL; }
     QUrl coverURLValue() const { return m_coverURL.value_or(QUrl()); }
     const QString &fileFormat() const { return m_fileFormat; }
@@ -234,6 +238,7 @@ signals:
     void titleChanged();
     void artistChanged();
     void albumChanged();
+    void titleLineChanged();
     void coverURLChanged();
     void fileFormatChanged();
     void fileSizeTextChanged();
