@@ -437,7 +437,7 @@ void AudioPlayerModel::startEngine(const QUrl &url, const QMap<QString, QString>
     };
     engine->setDiscISO(m_isDisc);
     engine->setPreferSACD(m_isDisc);
-    engine->open(url.toString(), requestHeaders(url, cookies), startAt);
+    engine->open(url.isLocalFile() ? url.toLocalFile() : url.toString(), requestHeaders(url, cookies), startAt);
     engine->setRate(float(czk::kAudioSpeedRates[size_t(m_speedIndex)]));
     engine->applyRate();
     applyOutputVolume();

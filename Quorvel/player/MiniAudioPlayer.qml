@@ -10,7 +10,7 @@ Item {
 
     required property AudioPlayerModel model
     // restore() and close(): the owner's actions.
-    required property QtObject actions
+    required property MiniPlayerActions actions
 
     readonly property PlaybackClock clock: root.model.clock
     readonly property string lyric: root.model.lyricTexts[root.clock.currentLyricIndex] ?? ""

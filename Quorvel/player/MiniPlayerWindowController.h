@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 #include <functional>
 
@@ -17,6 +18,8 @@ class AudioPlayerModel;
 // its drag surface).
 class MiniPlayerActions : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("handed to the mini player by its window controller")
 public:
     MiniPlayerActions(std::function<void()> onRestore, std::function<void()> onClose)
         : m_restore(std::move(onRestore)), m_close(std::move(onClose))

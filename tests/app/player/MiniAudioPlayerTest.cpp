@@ -94,6 +94,35 @@ TEST_F(AudioCoordinatorTest, SharedFoldersPlayTheirFilesOnly)
     EXPECT_EQ(m->shareId(), QStringLiteral("88"));
 }
 
+TEST_F(AudioCoordinatorTest, AnAudioDiscPlaysItsPreparedSourceOnce)
+{
+    QString root = qEnvironmentVariable("QUORVEL_SOURCE_ROOT");
+    czk::VideoPlayInfo info;
+    info.downloadURL = QUrl::fromLocalFile(root + QStringLiteral("/tests/fixtures/disc/sacd_dsd.iso"));
+    czk::FileItem disc;
+    disc.id = QStringLiteral("disc");
+    disc.name = QStringLiteral("Concert.iso");
+    disc.ext = QStringLiteral("iso");
+    disc.pickCode = QStringLiteral("pcdisc");
+    m_coordinator->openDisc(&env(), disc, info);
+    AudioPlayerModel *m = m_coordinator->model();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isDisc());
+    ASSERT_TRUE(engineOpened(*m));
+    EXPECT_TRUE(m->currentEngine()->discISO());
+    EXPECT_TRUE(m->currentEngine()->preferSACD());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/video")).empty()) << "the prepared source needs no request";
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/audio_info")).empty()) << "a disc has no metadata";
+
+    // A reload asks the service; a refusal there is shown and waits.
+    m->engineStateChanged(czk::EngineState::failed(QString()), m->loadGeneration());
+    EXPECT_EQ(m->errorMessage(), QStringLiteral("播放失败"));
+    m->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/files/video")).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return m->engineState().kind == czk::EngineState::Kind::idle; }));
+    EXPECT_TRUE(m->errorMessage().has_value());
+}
+
 TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
 {
     QFile small(m_folder.filePath(QStringLiteral("Small.qml")));
