@@ -2,12 +2,14 @@
 // its own engine into WAV files: loading by source kind, resume, engine reports, transport,
 // play modes, sound settings, silence skipping, the sleep timer, history reports, failures.
 #include "tests/app/player/AudioPlayerFixture.h"
+#include "tests/kit/playback/PrivatePulse.h"
 #include "tests/kit/playback/WavReader.h"
 
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -91,6 +93,42 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     EXPECT_EQ(AudioPlayerModel::current(), nullptr);
     EXPECT_EQ(m.currentEngine(), nullptr);
     EXPECT_EQ(m.engineState().kind, Kind::idle);
+}
+
+TEST_F(AudioPlayerModelTest, PlaysThroughPulseAudioAtItsVolume)
+{
+    playbacktest::PrivatePulse pulse;
+    if (!pulse.ready())
+        GTEST_SKIP() << "no pulseaudio daemon";
+    const auto tone = track(QStringLiteral("pcpulse"), QStringLiteral("tone_880_30s.opus"));
+    m_defaults->set(QStringLiteral("audioPlayer.volume"), 0.5);
+    // The program's engine: the system clock and PulseAudio.
+    AudioPlayerModel m(&env(), {tone}, 0);
+    m.loadCurrent();
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)));
+
+    // What the null sink plays, as parec records it: half a second of the tone at half volume.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), {QStringLiteral("--server=") + QString::fromUtf8(pulse.server()), QStringLiteral("-d"),
+                                          QStringLiteral("null.monitor"), QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                          QStringLiteral("--rate=48000"), QStringLiteral("--channels=1")});
+    ASSERT_TRUE(parec.waitForStarted(3000));
+    QByteArray recorded;
+    waitUntil([&] {
+        recorded += parec.readAllStandardOutput();
+        return recorded.size() >= 48000 * 4;
+    }, std::chrono::seconds(5));
+    parec.kill();
+    parec.waitForFinished(3000);
+    ASSERT_GE(recorded.size(), 48000 * 4);
+    // The last half second (the first moments may predate the stream).
+    const auto *samples = reinterpret_cast<const float *>(recorded.constData()) + 24000;
+    double sum = 0;
+    for (int i = 0; i < 24000; ++i)
+        sum += double(samples[i]) * samples[i];
+    // The fixture's sine has amplitude 1/8 (RMS 0.088); at volume 0.5, 0.044.
+    EXPECT_NEAR(std::sqrt(sum / 24000), 0.044, 0.012);
+    m.stop();
 }
 
 TEST_F(AudioPlayerModelTest, ASupersededLoadsAnswerIsDropped)
