@@ -132,7 +132,8 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     small.close();
     MiniPlayerWindowController::viewURL() = QUrl::fromLocalFile(small.fileName());
 
-    const auto a = track(QStringLiteral("pcmini"), QStringLiteral("tone_440.mp3"));
+    const auto a = track(QStringLiteral("pcmini"), QStringLiteral("tone_440.mp3"),
+                         R"({"title":"Mini","album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png"})");
     m_coordinator->minimize();
     EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr) << "nothing to minimise";
     m_coordinator->open(&env(), a, {a});
@@ -158,6 +159,19 @@ TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
     EXPECT_EQ(MiniPlayerWindowController::panel(), panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->position(), QPoint(100, 120));
+
+    // The real mini player in the panel: its cover comes through the program's route to the
+    // service's CDN host.
+    MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml"));
+    ASSERT_TRUE(engineOpened(*m_coordinator->model()));
+    ASSERT_TRUE(m_coordinator->model()->coverURL());
+    m_coordinator->minimize();
+    QQuickItem *cover = ScreenHarness::findItem(panel, [](QQuickItem *i) { return i->objectName() == QStringLiteral("miniCoverImage"); });
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
+    EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
+    EXPECT_EQ(panel->size(), QSize(314, 63));
+    EXPECT_EQ(panel->title(), QStringLiteral("Mini")) << "named by the title";
 
     // Close from the panel: panel gone, model stopped.
     AudioPlayerModel *m = m_coordinator->model();
