@@ -14,10 +14,11 @@ constexpr qint64 kFeedFrames = 1024;
 } // namespace
 
 AudioTimePitch::AudioTimePitch(double sampleRate, int channels)
-    : m_channels(std::max(channels, 1)), m_touch(std::make_unique<soundtouch::SoundTouch>()),
-      m_planar(size_t(m_channels), std::vector<float>(kFeedFrames))
+    : m_channels(std::max(channels, 1)), m_tempoAvailable(sampleRate > 0 && sampleRate <= kMaxTempoSampleRate),
+      m_touch(std::make_unique<soundtouch::SoundTouch>()), m_planar(size_t(m_channels), std::vector<float>(kFeedFrames))
 {
-    m_touch->setSampleRate(uint(sampleRate));
+    if (m_tempoAvailable)
+        m_touch->setSampleRate(uint(sampleRate));
     m_touch->setChannels(uint(m_channels));
     m_interleaved.resize(size_t(kFeedFrames * m_channels));
 }
@@ -27,7 +28,7 @@ AudioTimePitch::~AudioTimePitch() = default;
 bool AudioTimePitch::render(const Source &source, float *const *channels, int channelCount, qint64 frames)
 {
     const float rate = m_rate.load();
-    const bool passThrough = !(std::isfinite(rate) && rate > 0) || rate == 1.0f;
+    const bool passThrough = !m_tempoAvailable || !(std::isfinite(rate) && rate > 0) || rate == 1.0f;
     if (passThrough) {
         if (m_appliedRate != 1.0f) {
             // Leaving a tempo: what SoundTouch still holds is dropped.

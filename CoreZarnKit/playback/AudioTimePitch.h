@@ -15,9 +15,12 @@ namespace czk {
 
 // The playback rate of the player's sound: SoundTouch changes the tempo and keeps the pitch.
 // At rate 1 the sound passes through untouched. The rate is set on the main thread and taken
-// up by the render thread at its next block.
+// up by the render thread at its next block. SoundTouch refuses rates above 192 kHz (a
+// decoded SACD plays at 352.8 kHz): such sound always passes through at its own tempo.
 class AudioTimePitch {
 public:
+    static constexpr double kMaxTempoSampleRate = 192000;
+
     // Pulls up to `frames` planar frames from the source; answers how many came.
     using Source = std::function<qint64(float *const *channels, qint64 frames)>;
 
@@ -33,6 +36,7 @@ public:
 
 private:
     const int m_channels;
+    const bool m_tempoAvailable;
     std::atomic<float> m_rate{1};
     float m_appliedRate = 1;
     std::unique_ptr<soundtouch::SoundTouch> m_touch;

@@ -3,6 +3,9 @@
 #include "CoreZarnKit/api/APIEnvelope.h"
 #include "CoreZarnKit/api/Endpoint.h"
 #include "CoreZarnKit/files/FlexibleScalars.h"
+#include "CoreZarnKit/files/StrictJson.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/video/VideoJson.h"
 
 namespace czk {
 
@@ -76,6 +79,31 @@ QCoro::Task<ShareInfo> FamilyShareService::shareInfo(std::optional<QString> shar
         info.fileName = textOf(*envelope.data, "file_name");
     }
     co_return info;
+}
+
+QCoro::Task<ShareDownloadAddress> FamilyShareService::downloadURL(QString pickCode, QString shareId, platform::CancelToken token)
+{
+    const QMap<QString, QString> form{{QStringLiteral("pick_code"), pickCode}, {QStringLiteral("share_id"), shareId}};
+    const auto response = co_await m_client.send(Endpoint::post(address(QStringLiteral("download")), {}, form), true, true, true, token);
+    bool state = false;
+    std::optional<QString> url, message;
+    std::optional<qint64> code;
+    try {
+        const nlohmann::json json = strict::parseBody(response.body);
+        strict::requireObject(json, "download answer");
+        state = strict::requiredBool(json, "state");
+        message = strict::optionalString(json, "error");
+        code = videojson::lenientInt(json, "errno");
+        if (const auto data = json.find("data"); data != json.end() && data->is_object())
+            url = strict::optionalString(*data, "url");
+    } catch (const JsonDecodingError &e) {
+        throw APIError::decoding(QString::fromUtf8(e.what()));
+    }
+    if (state) {
+        if (const auto parsed = videojson::parsedAddress(url))
+            co_return ShareDownloadAddress{*parsed, videojson::responseCookies(response)};
+    }
+    throw APIError::businessFailure(code.value_or(0), message.value_or(AppLanguageBundle::localized(QStringLiteral("获取下载地址失败"))));
 }
 
 } // namespace czk

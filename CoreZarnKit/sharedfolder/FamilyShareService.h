@@ -1,10 +1,15 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "platform/async/CancelToken.h"
 
+#include <QMap>
 #include <QString>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
+
+#include <QDateTime>
 
 #include <optional>
 
@@ -17,6 +22,28 @@ struct ShareInfo {
     QString fileId;
     QString fileName;
     bool operator==(const ShareInfo &) const = default;
+};
+
+// Where a file of a shared folder downloads from, with the cookies its answer set.
+struct ShareDownloadAddress {
+    QUrl url;
+    QMap<QString, QString> cookies;
+    bool operator==(const ShareDownloadAddress &) const = default;
+};
+
+// One entry of a shared folder's contents, as the players take it.
+struct ShareDetailFile {
+    QString fid;
+    QString name;
+    bool isFolder = false;
+    QString pickCode;
+    qint64 size = 0;
+    std::optional<QDateTime> modTime;
+    QString ext;
+    QString sha1;
+    std::optional<QUrl> thumbURL;
+    qint64 playLong = 0;
+    bool operator==(const ShareDetailFile &) const = default;
 };
 
 // The shared-folder calls under "/usershare" on the web-API host that the file panes use:
@@ -34,6 +61,10 @@ public:
     QCoro::Task<QString> createShare(QString fileId, int shareOption, bool ignoreWarning,
                                      std::optional<QString> safePassword = std::nullopt);
     QCoro::Task<ShareInfo> shareInfo(std::optional<QString> shareId, std::optional<QString> fileId);
+    // POST "/usershare/download" (pick_code, share_id): the file's address and the cookies the
+    // answer set. A refusal, or a success without a usable "url", is errno/error (the default
+    // text "获取下载地址失败"); 990009 is notLoggedIn.
+    QCoro::Task<ShareDownloadAddress> downloadURL(QString pickCode, QString shareId, platform::CancelToken token = {});
 
 private:
     QString address(const QString &path) const;

@@ -62,6 +62,11 @@ class Colors : public QObject {
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
+    Q_PROPERTY(QColor audioCard READ audioCard CONSTANT FINAL)
+    Q_PROPERTY(QColor audioCoverStart READ audioCoverStart CONSTANT FINAL)
+    Q_PROPERTY(QColor audioCoverEnd READ audioCoverEnd CONSTANT FINAL)
+    Q_PROPERTY(QColor audioProgressStart READ audioProgressStart CONSTANT FINAL)
+    Q_PROPERTY(QColor audioProgressEnd READ audioProgressEnd CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
@@ -115,6 +120,11 @@ public:
     QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }
+    QColor audioCard() const { return QColor::fromRgb(FixedColors::audioCard); }
+    QColor audioCoverStart() const { return QColor::fromRgb(FixedColors::audioCoverStart); }
+    QColor audioCoverEnd() const { return QColor::fromRgb(FixedColors::audioCoverEnd); }
+    QColor audioProgressStart() const { return QColor::fromRgb(FixedColors::audioProgressStart); }
+    QColor audioProgressEnd() const { return QColor::fromRgb(FixedColors::audioProgressEnd); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }

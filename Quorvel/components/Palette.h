@@ -108,6 +108,12 @@ inline constexpr quint32 yellow = 0xFFCC00;
 inline constexpr quint32 playerChrome = 0x0F1628;
 // The system orange of the environment panel's rows away from production, sRGB (255, 149, 0).
 inline constexpr quint32 orange = 0xFF9500;
+// The audio player's card, its cover disc's gradient and its progress gradient.
+inline constexpr quint32 audioCard = 0x1A1A2E;
+inline constexpr quint32 audioCoverStart = 0x2A2060;
+inline constexpr quint32 audioCoverEnd = 0x4A2878;
+inline constexpr quint32 audioProgressStart = 0x7C5CFC;
+inline constexpr quint32 audioProgressEnd = 0xF472B6;
 } // namespace FixedColors
 
 // The forced-logout card's warning symbol, outside the palette.

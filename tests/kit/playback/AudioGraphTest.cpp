@@ -159,6 +159,22 @@ TEST(EngineAudioGraph, TempoTwoHalvesTheLengthAndKeepsThePitch)
     EXPECT_NEAR(frequency(wav.samples, 2, 12000, 36000, 48000), 440, 440 * 0.02);
 }
 
+TEST(EngineAudioGraph, SoundAboveTheTempoRangePassesThroughAtItsOwnTempo)
+{
+    // A decoded SACD: SoundTouch refuses the rate, the sound keeps playing unchanged.
+    constexpr qint64 kRate = 352800;
+    auto ring = FFAudioRing::create(kRate, 2);
+    const auto source = sine(1000, kRate, kRate / 4, 2, 0.4f);
+    ring->write(source.data(), kRate / 4);
+    Graph g(kRate, 2, ring, true);
+    g.graph->timePitch().setRate(2);
+    ASSERT_TRUE(g.graph->start(nullptr));
+    g.sink->pull(kRate / 4);
+    const auto wav = g.output();
+    ASSERT_EQ(wav.frames(), kRate / 4);
+    EXPECT_NEAR(frequency(wav.samples, 2, 0, kRate / 4, kRate), 1000, 20);
+}
+
 TEST(EngineAudioGraph, DownmixesOrCopiesTheChannels)
 {
     auto ring = FFAudioRing::create(4800, 6);

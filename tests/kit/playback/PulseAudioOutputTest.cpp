@@ -1,6 +1,7 @@
 #include "CoreZarnKit/playback/PulseAudioOutput.h"
 
 #include "PlaybackFixtures.h"
+#include "PrivatePulse.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,62 +19,9 @@
 using czk::PulseAudioOutput;
 using playbacktest::waitUntil;
 
-namespace {
-
-// A PulseAudio daemon of this test alone, with one null sink, on a socket in a temporary
-// folder; PULSE_SERVER points this process at it while it lives.
-class PrivatePulse {
-public:
-    PrivatePulse()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !m_dir.isValid())
-            return;
-        m_socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                  QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-level=error"),
-                                  QStringLiteral("-L"),
-                                  QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket),
-                                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=null")});
-        if (!m_process.waitForStarted(3000))
-            return;
-        m_server = QStringLiteral("unix:") + m_socket;
-        qputenv("PULSE_SERVER", m_server.toUtf8());
-        m_ready = waitUntil([&] { return QFile::exists(m_socket); }, 5000);
-    }
-    ~PrivatePulse()
-    {
-        stop();
-        qunsetenv("PULSE_SERVER");
-    }
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            m_process.waitForFinished(3000);
-        }
-    }
-    bool ready() const { return m_ready; }
-    QByteArray server() const { return m_server.toUtf8(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QString m_socket, m_server;
-    bool m_ready = false;
-};
-
-} // namespace
-
 TEST(PulseAudioOutput, PlaysIntoTheServerAndNoticesItGoing)
 {
-    PrivatePulse pulse;
+    playbacktest::PrivatePulse pulse;
     if (!pulse.ready())
         GTEST_SKIP() << "no pulseaudio daemon";
 

@@ -11,12 +11,16 @@
     GET files/download?pick_code&from_play=1&dl=0&format=json[&platform] (signed in)
         {"state": true, "file_url"} for an audio file, else {"state": false, "msg",
         "msg_code"}.
+    POST usershare/download form pick_code, share_id (signed in)   {"state": true, "data":
+        {"url", "sha1"}} with the same two CDN cookies for an audio file; {"state": false,
+        "errno", "error"} otherwise (no share id: 990001).
 The addresses serve the file of tests/fixtures/media named by the seed's "media" attribute
 (cover_audio.flac when none).
 
 Test control (web-API host, JSON):
-    POST /__test/music/describe   {"pick_code", "info", "audio", "download"}: whole answers of
-        the three calls for the pick code (each optional; the others answer as above).
+    POST /__test/music/describe   {"pick_code", "info", "audio", "download", "share_download"}:
+        whole answers of those calls for the pick code (each optional; the others answer as
+        above).
 """
 from aiohttp import web
 
@@ -44,6 +48,12 @@ def _audio(drive, pick_code: str):
 
 def _address(node) -> str:
     return f"https://{CDN}/__media/{node.media or 'cover_audio.flac'}"
+
+
+def _with_cdn_cookies(response: web.StreamResponse, pick_code: str) -> web.StreamResponse:
+    response.headers.add("Set-Cookie", f"cdn_auth={pick_code}; Domain=.zarncdn.example; Path=/")
+    response.headers.add("Set-Cookie", "cdn_region=cn; Domain=.zarncdn.example; Path=/")
+    return response
 
 
 def _described_answer(pick_code: str, call: str):
@@ -84,9 +94,7 @@ async def audio(request: web.Request, drive) -> web.StreamResponse:
         if request.query.get("platform") == "apple_tv":
             answer["audio_url"] = _address(node) + "?platform=apple_tv"
         response = web.json_response(answer)
-    response.headers.add("Set-Cookie", f"cdn_auth={pick_code}; Domain=.zarncdn.example; Path=/")
-    response.headers.add("Set-Cookie", "cdn_region=cn; Domain=.zarncdn.example; Path=/")
-    return response
+    return _with_cdn_cookies(response, pick_code)
 
 
 @route(hosts.WEBAPI, "GET", "/files/download")
@@ -104,11 +112,28 @@ async def play_download(request: web.Request, drive) -> web.StreamResponse:
     return web.json_response({"state": True, "file_url": _address(node)})
 
 
+@route(hosts.WEBAPI, "POST", "/usershare/download")
+@files._signed_in("errno")
+async def share_download(request: web.Request, drive) -> web.StreamResponse:
+    form = await files._form(request)
+    pick_code = form.get("pick_code", "")
+    described = _described_answer(pick_code, "share_download")
+    if described is not None:
+        return _with_cdn_cookies(described, pick_code)
+    if not form.get("share_id"):
+        return web.json_response({"state": False, "errno": 990001, "error": "参数错误"})
+    node = _audio(drive, pick_code)
+    if node is None:
+        return web.json_response({"state": False, "errno": 70005, "error": "文件不存在"})
+    answer = {"state": True, "data": {"url": _address(node), "sha1": node.sha}}
+    return _with_cdn_cookies(web.json_response(answer), pick_code)
+
+
 @route(hosts.WEBAPI, "POST", "/__test/music/describe")
 async def describe(request: web.Request) -> web.StreamResponse:
     body = await request.json()
     pick_code = body.pop("pick_code", None)
-    if not isinstance(pick_code, str) or not set(body) <= {"info", "audio", "download"}:
-        return web.json_response({"error": "pick_code and info, audio, download only"}, status=400)
+    if not isinstance(pick_code, str) or not set(body) <= {"info", "audio", "download", "share_download"}:
+        return web.json_response({"error": "pick_code and info, audio, download, share_download only"}, status=400)
     _described[pick_code] = body
     return web.json_response({"ok": True})

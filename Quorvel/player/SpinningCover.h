@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Quorvel/player/ShownTicker.h"
+
+#include <QQuickItem>
+#include <QtQml/qqml.h>
+
+namespace quorvel {
+
+// Turns its content (children bind their rotation to `angle`) about its centre while playing,
+// one turn per `secondsPerTurn` at the nominal 40 ms tick, and holds its angle while paused.
+class SpinningCover : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged FINAL)
+    Q_PROPERTY(double secondsPerTurn READ secondsPerTurn WRITE setSecondsPerTurn NOTIFY secondsPerTurnChanged FINAL)
+    Q_PROPERTY(double angle READ angle NOTIFY angleChanged FINAL)
+    Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged FINAL)
+public:
+    explicit SpinningCover(QQuickItem *parent = nullptr);
+
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool playing);
+    double secondsPerTurn() const { return m_secondsPerTurn; }
+    void setSecondsPerTurn(double seconds);
+    // Degrees, in [0, 360).
+    double angle() const { return m_angle; }
+    bool ticking() const { return m_ticker->isRunning(); }
+    // One 40 ms step.
+    Q_INVOKABLE void tick();
+
+signals:
+    void isPlayingChanged();
+    void secondsPerTurnChanged();
+    void angleChanged();
+    void tickingChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    bool m_isPlaying = false;
+    double m_secondsPerTurn = 20;
+    double m_angle = 0;
+    ShownTicker *m_ticker;
+};
+
+} // namespace quorvel

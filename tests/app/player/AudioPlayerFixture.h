@@ -1,0 +1,107 @@
+// The audio player's tests: an environment signed in on the stand-in, tracks whose addresses
+// serve the fixture files, and models whose engines play into WAV files on virtual time.
+#pragma once
+
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "Quorvel/player/AudioPlayerModel.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::test {
+
+class AudioPlayerTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+    }
+    void TearDown() override
+    {
+        m_models.clear();
+        settle();
+        AppEnvironmentTest::TearDown();
+    }
+
+    // A drive track: the pick code's download address serves the fixture; its metadata is the
+    // given answer's data (the stand-in's own when none).
+    czk::FileItem track(const QString &pickCode, const QString &media, const QByteArray &info = {})
+    {
+        const QString url = service().httpUrl(QStringLiteral("/__media/") + media).toString();
+        QByteArray body = R"({"pick_code":")" + pickCode.toUtf8() + R"(","download":{"state":true,"file_url":")" + url.toUtf8() + "\"}";
+        if (!info.isEmpty())
+            body += R"(,"info":{"state":true,"data":)" + info + "}";
+        describe(body + "}");
+        czk::FileItem item;
+        item.id = pickCode + QStringLiteral("-id");
+        item.name = QStringLiteral("Track ") + pickCode + u'.' + QFileInfo(media).suffix();
+        item.ext = QFileInfo(media).suffix();
+        item.size = 2048;
+        item.pickCode = pickCode;
+        return item;
+    }
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/music/describe"), json);
+    }
+
+    // The engine's clock, and sound into WAV files pulled only when a test says.
+    AudioPlayerModel::EngineEnvironment engineEnvironment()
+    {
+        AudioPlayerModel::EngineEnvironment engine;
+        engine.clock = m_engineClock;
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("out%1.wav").arg(++m_outputs)), rate,
+                                                             channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        return engine;
+    }
+
+    AudioPlayerModel &model(QList<czk::FileItem> items, qsizetype index = 0, std::optional<QString> shareId = std::nullopt)
+    {
+        const auto engine = engineEnvironment();
+        m_models.push_back(std::make_unique<AudioPlayerModel>(&env(), std::move(items), index, std::move(shareId), false,
+                                                              std::nullopt, engine));
+        return *m_models.back();
+    }
+
+    // Waits until the model's engine has opened its current address.
+    static bool engineOpened(AudioPlayerModel &m)
+    {
+        const bool opened = waitUntil([&] { return m.currentEngine() && m.duration() > 0; });
+        if (!opened)
+            ADD_FAILURE() << m.engineState().description().toStdString() << " " << m.errorMessage().value_or("").toStdString()
+                          << " engine " << (m.currentEngine() != nullptr);
+        return opened;
+    }
+
+    void remember(const QString &pickCode, qint64 seconds)
+    {
+        czk::PlayHistoryService history(env().apiClient());
+        run(history.update(pickCode, seconds, czk::PlayHistoryService::kAudioCategory));
+    }
+
+    // The positions the player reported (POST files/history), in order.
+    std::vector<qint64> reported() const
+    {
+        std::vector<qint64> times;
+        for (const LoggedRequest &r : requestsTo(QStringLiteral("/files/history"))) {
+            if (r.method == "POST")
+                times.push_back(r.formItems().value(QStringLiteral("time")).toLongLong());
+        }
+        return times;
+    }
+
+    std::shared_ptr<platform::ManualClock> m_engineClock = std::make_shared<platform::ManualClock>();
+    int m_outputs = 0;
+    std::vector<std::unique_ptr<AudioPlayerModel>> m_models;
+};
+
+} // namespace quorvel::test

@@ -1,0 +1,555 @@
+// The audio player's model against the stand-in service, playing the fixture tracks through
+// its own engine into WAV files: loading by source kind, resume, engine reports, transport,
+// play modes, sound settings, silence skipping, the sleep timer, history reports, failures.
+#include "tests/app/player/AudioPlayerFixture.h"
+#include "tests/kit/playback/PrivatePulse.h"
+#include "tests/kit/playback/WavReader.h"
+
+#include "CoreZarnKit/playback/EngineAudioGraph.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace quorvel::test {
+namespace {
+
+using Kind = czk::EngineState::Kind;
+
+class AudioPlayerModelTest : public AudioPlayerTest {};
+
+// The dominant frequency of a mono stretch, from its zero crossings.
+double crossingsFrequency(const playbacktest::Wav &wav, qint64 from, qint64 frames)
+{
+    qint64 crossings = 0;
+    for (qint64 i = from + 1; i < from + frames && i < wav.frames(); ++i) {
+        const float a = wav.samples[size_t((i - 1) * wav.channels)];
+        const float b = wav.samples[size_t(i * wav.channels)];
+        if ((a < 0) != (b < 0))
+            ++crossings;
+    }
+    return double(crossings) / 2 / (double(frames) / double(wav.rate));
+}
+
+TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
+{
+    const czk::FileItem tone = track(QStringLiteral("pctone440"), QStringLiteral("tone_440.mp3"),
+                                     R"({"title":"Concert A","artist":"Quorvel","album":"Tones",
+                                         "album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png",
+                                         "lyric":{"lyric":"[ti:A]\n[00:00.50]la\n[00:01.00]li"},
+                                         "silence_segment":[{"start":1500,"end":1900}]})");
+    m_defaults->set(QStringLiteral("audioPlayer.eqEnabled"), true);
+    m_defaults->set(QStringLiteral("audioPlayer.eqGains"), QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    AudioPlayerModel &m = model({tone});
+    EXPECT_EQ(AudioPlayerModel::current(), &m);
+    m.loadCurrent();
+    EXPECT_EQ(m.title(), QStringLiteral("Track pctone440")) << "the name without its extension until metadata arrives";
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.fileFormat(), QStringLiteral("MP3"));
+    ASSERT_TRUE(engineOpened(m));
+    EXPECT_EQ(m.title(), QStringLiteral("Concert A"));
+    EXPECT_EQ(m.artist(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(m.album(), QStringLiteral("Tones"));
+    EXPECT_EQ(m.lyricTexts(), (QStringList{"la", "li"}));
+    EXPECT_EQ(m.silenceSegments(), (QList<czk::SilenceSegment>{{1.5, 1.9}}));
+    EXPECT_NEAR(m.duration(), 2.0, 0.1);
+    EXPECT_TRUE(m.currentEngine()->eqEnabled());
+    EXPECT_EQ(m.currentEngine()->eqGains(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(m.currentEngine()->playRequested());
+
+    // The stream request: the player's user agent; no login cookie for a host outside the
+    // service's domains.
+    const auto streams = requestsTo(QStringLiteral("/__media/tone_440.mp3"));
+    ASSERT_FALSE(streams.empty());
+    EXPECT_EQ(streams[0].header("User-Agent"), env().apiClient().clientInfo().userAgent().toUtf8());
+    EXPECT_FALSE(streams[0].hasHeader("Cookie"));
+
+    // One second of sound reaches the sink at the tone's pitch.
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine()->firstFrameReady(); }));
+    const auto sink = [&] { return m.currentEngine()->audioGraph() ? dynamic_cast<czk::WavFileAudioOutput *>(m.currentEngine()->audioGraph()->output()) : nullptr; };
+    for (int i = 0; i < 6 && (!sink() || !sink()->isRunning()); ++i) {
+        settle();
+        m_engineClock->advance(czk::FFmpegPlayerEngine::kWatchSeconds);
+        settle();
+    }
+    ASSERT_TRUE(sink() && sink()->isRunning());
+    for (int i = 0; i < 4; ++i) {
+        waitUntil([] { return false; }, std::chrono::milliseconds(60));
+        sink()->pull(sink()->sampleRate() / 4);
+        m_engineClock->advance(0.25);
+        settle();
+    }
+    sink()->finish();
+    const auto wav = playbacktest::readWav(m_folder.filePath(QStringLiteral("out%1.wav").arg(m_outputs)));
+    ASSERT_GE(wav.frames(), wav.rate / 2);
+    EXPECT_NEAR(crossingsFrequency(wav, wav.rate / 4, wav.rate / 2), 440, 15);
+    EXPECT_EQ(m.engineState().kind, Kind::playing);
+    EXPECT_GT(m.clock()->currentTime(), 0.2);
+
+    m.stop();
+    EXPECT_EQ(AudioPlayerModel::current(), nullptr);
+    EXPECT_EQ(m.currentEngine(), nullptr);
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+}
+
+TEST_F(AudioPlayerModelTest, PlaysThroughPulseAudioAtItsVolume)
+{
+    playbacktest::PrivatePulse pulse;
+    if (!pulse.ready())
+        GTEST_SKIP() << "no pulseaudio daemon";
+    const auto tone = track(QStringLiteral("pcpulse"), QStringLiteral("tone_880_30s.opus"));
+    m_defaults->set(QStringLiteral("audioPlayer.volume"), 0.5);
+    // The program's engine: the system clock and PulseAudio.
+    AudioPlayerModel m(&env(), {tone}, 0);
+    m.loadCurrent();
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)));
+
+    // What the null sink plays, as parec records it: half a second of the tone at half volume.
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), {QStringLiteral("--server=") + QString::fromUtf8(pulse.server()), QStringLiteral("-d"),
+                                          QStringLiteral("null.monitor"), QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                                          QStringLiteral("--rate=48000"), QStringLiteral("--channels=1")});
+    ASSERT_TRUE(parec.waitForStarted(3000));
+    QByteArray recorded;
+    waitUntil([&] {
+        recorded += parec.readAllStandardOutput();
+        return recorded.size() >= 48000 * 4;
+    }, std::chrono::seconds(5));
+    parec.kill();
+    parec.waitForFinished(3000);
+    ASSERT_GE(recorded.size(), 48000 * 4);
+    // The last half second (the first moments may predate the stream).
+    const auto *samples = reinterpret_cast<const float *>(recorded.constData()) + 24000;
+    double sum = 0;
+    for (int i = 0; i < 24000; ++i)
+        sum += double(samples[i]) * samples[i];
+    // The fixture's sine has amplitude 1/8 (RMS 0.088); at volume 0.5, 0.044.
+    EXPECT_NEAR(std::sqrt(sum / 24000), 0.044, 0.012);
+    m.stop();
+}
+
+TEST_F(AudioPlayerModelTest, ASupersededLoadsAnswerIsDropped)
+{
+    const auto first = track(QStringLiteral("pcfirst"), QStringLiteral("tone_440.mp3"), R"({"title":"First"})");
+    const auto second = track(QStringLiteral("pcsecond"), QStringLiteral("tone_660.m4a"), R"({"title":"Second"})");
+    service().holdAnswers(QStringLiteral("/files/download"), std::chrono::milliseconds(500));
+    AudioPlayerModel &m = model({first, second});
+    m.loadCurrent();
+    m.playItem(1);
+    ASSERT_TRUE(engineOpened(m));
+    waitUntil([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_EQ(m.currentIndex(), 1);
+    EXPECT_EQ(m.title(), QStringLiteral("Second"));
+    ASSERT_TRUE(m.currentURL());
+    EXPECT_TRUE(m.currentURL()->path().endsWith(QStringLiteral("tone_660.m4a")));
+    EXPECT_TRUE(requestsTo(QStringLiteral("/__media/tone_440.mp3")).empty()) << "the first item was never played";
+}
+
+TEST_F(AudioPlayerModelTest, ResumesRememberedPositionsAboveFiveSeconds)
+{
+    const struct {
+        qint64 remembered;
+        bool rememberOn;
+        double resumedAt;
+        std::optional<QString> toast;
+    } cases[] = {
+        {5, true, 0, std::nullopt},
+        {6, true, 6, QStringLiteral("已从 00:06 继续播放")},
+        {6, false, 0, std::nullopt},
+        {28, true, 0, QStringLiteral("已从 00:28 继续播放")}, // within the last 5 s of 30: from 0 once the length is known
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        const auto item = track(QStringLiteral("pclong"), QStringLiteral("tone_880_30s.opus"));
+        remember(QStringLiteral("pclong"), c.remembered);
+        m_defaults->set(QStringLiteral("audioPlayer.rememberPosition"), c.rememberOn);
+        AudioPlayerModel &m = model({item});
+        m.loadCurrent();
+        ASSERT_TRUE(engineOpened(m));
+        EXPECT_EQ(m.toast(), c.toast);
+        EXPECT_EQ(m.resumedAt(), c.resumedAt);
+        m.stop();
+    }
+}
+
+TEST_F(AudioPlayerModelTest, TheSeekFilterHoldsFarReportsForTwoSeconds)
+{
+    AudioPlayerModel &m = model({});
+    const qint64 g = m.loadGeneration();
+    m.seek(100);
+    m.engineTimeChanged(40, g);
+    EXPECT_EQ(m.clock()->currentTime(), 100) << "far from the target within 2 s";
+    m.engineTimeChanged(99.5, g);
+    EXPECT_EQ(m.clock()->currentTime(), 99.5) << "near the target: accepted, the filter ends";
+    m.engineTimeChanged(40, g);
+    EXPECT_EQ(m.clock()->currentTime(), 40);
+
+    m.seek(100);
+    advance(2);
+    m.engineTimeChanged(40, g);
+    EXPECT_EQ(m.clock()->currentTime(), 40) << "after 2 s anything is accepted";
+    m.engineTimeChanged(50, g + 1);
+    EXPECT_EQ(m.clock()->currentTime(), 40) << "another load's report";
+}
+
+TEST_F(AudioPlayerModelTest, APauseNearTheEndAdvancesUnlessTheUserPaused)
+{
+    const auto a = track(QStringLiteral("pca"), QStringLiteral("tone_440.mp3"));
+    const auto b = track(QStringLiteral("pcb"), QStringLiteral("tone_660.m4a"));
+    AudioPlayerModel &m = model({a, b});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    qint64 g = m.loadGeneration();
+    m.engineDurationChanged(30, g);
+    m.engineTimeChanged(29, g);
+    m.engineStateChanged(czk::EngineState::paused(), g);
+    EXPECT_EQ(m.currentIndex(), 1) << "a pause 1 s before the end is the end of the track";
+    EXPECT_EQ(m.loadGeneration(), g + 1);
+    ASSERT_TRUE(waitUntil([&] { return !reported().empty(); }));
+    EXPECT_EQ(reported().back(), 0) << "the finished track's position goes back to 0";
+
+    ASSERT_TRUE(engineOpened(m));
+    g = m.loadGeneration();
+    m.engineStateChanged(czk::EngineState::playing(), g);
+    m.engineDurationChanged(30, g);
+    m.engineTimeChanged(29, g);
+    m.togglePlayPause();
+    EXPECT_TRUE(m.isUserPaused());
+    m.engineStateChanged(czk::EngineState::paused(), g);
+    EXPECT_EQ(m.currentIndex(), 1);
+    EXPECT_EQ(m.loadGeneration(), g) << "the user's pause is not the end";
+    m.togglePlayPause();
+    EXPECT_FALSE(m.isUserPaused());
+}
+
+TEST_F(AudioPlayerModelTest, SingleLoopRewindsAndListLoopOfOneReloads)
+{
+    const auto a = track(QStringLiteral("pcloop"), QStringLiteral("tone_440.mp3"));
+    m_defaults->set(QStringLiteral("audioPlayer.playMode"), QStringLiteral("singleLoop"));
+    AudioPlayerModel &single = model({a});
+    single.loadCurrent();
+    ASSERT_TRUE(engineOpened(single));
+    const qint64 g = single.loadGeneration();
+    single.engineTimeChanged(1.5, g);
+    single.engineStateChanged(czk::EngineState::ended(), g);
+    EXPECT_EQ(single.loadGeneration(), g) << "no reload";
+    EXPECT_EQ(single.clock()->currentTime(), 0);
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/download")).size(), 1u);
+    single.stop();
+
+    m_defaults->set(QStringLiteral("audioPlayer.playMode"), QStringLiteral("listLoop"));
+    AudioPlayerModel &list = model({a});
+    list.loadCurrent();
+    ASSERT_TRUE(engineOpened(list));
+    list.engineStateChanged(czk::EngineState::ended(), list.loadGeneration());
+    EXPECT_EQ(list.loadGeneration(), 2);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/files/download")).size() == 3; }))
+        << "a full reload asks for a fresh address";
+}
+
+TEST_F(AudioPlayerModelTest, NextPreviousAndRandomPicks)
+{
+    QList<czk::FileItem> items;
+    for (const char *pick : {"pcn0", "pcn1", "pcn2"})
+        items << track(QString::fromLatin1(pick), QStringLiteral("tone_440.mp3"));
+    AudioPlayerModel &m = model(items, 2);
+    EXPECT_EQ(m.currentIndex(), 2);
+    m.next();
+    EXPECT_EQ(m.currentIndex(), 0) << "next wraps";
+    m.previous();
+    EXPECT_EQ(m.currentIndex(), 2) << "previous wraps";
+    m.playItem(7);
+    EXPECT_EQ(m.currentIndex(), 2) << "an invalid index is ignored";
+
+    // Sequential stops after the last item; next still wraps.
+    while (m.playMode() != czk::AudioPlayMode::sequential)
+        m.cyclePlayMode();
+    const qint64 g = m.loadGeneration();
+    m.trackFinished();
+    EXPECT_EQ(m.loadGeneration(), g);
+    m.next();
+    EXPECT_EQ(m.currentIndex(), 0);
+
+    AudioPlayerModel &two = model(items.mid(0, 2), 0);
+    while (two.playMode() != czk::AudioPlayMode::shuffle)
+        two.cyclePlayMode();
+    for (int i = 0; i < 10; ++i) {
+        const qsizetype before = two.currentIndex();
+        two.next();
+        EXPECT_NE(two.currentIndex(), before) << "a shuffle of two picks the other";
+    }
+    AudioPlayerModel &one = model(items.mid(0, 1));
+    EXPECT_EQ(one.randomIndex(), 0);
+    AudioPlayerModel &empty = model({});
+    empty.next();
+    empty.previous();
+    EXPECT_EQ(empty.currentIndex(), 0);
+}
+
+TEST_F(AudioPlayerModelTest, CyclingPlayModesNamesAndStoresEach)
+{
+    AudioPlayerModel &m = model({});
+    const char *names[] = {"随机循环", "单曲循环", "顺序播放", "随机播放", "单曲播放", "列表循环"};
+    const char *raws[] = {"shuffleLoop", "singleLoop", "sequential", "shuffle", "single", "listLoop"};
+    for (int i = 0; i < 6; ++i) {
+        m.cyclePlayMode();
+        EXPECT_EQ(m.toast(), QString::fromUtf8(names[i]));
+        EXPECT_EQ(m_defaults->string(QStringLiteral("audioPlayer.playMode")), QString::fromLatin1(raws[i]));
+    }
+    EXPECT_EQ(m.playMode(), czk::AudioPlayMode::listLoop);
+    advance(2);
+    EXPECT_EQ(m.toast(), std::nullopt) << "a toast goes after 2 s";
+}
+
+TEST_F(AudioPlayerModelTest, SilencesAreSkippedAsMeasured)
+{
+    // The fixture's silences as silencedetect measured them, and a short one late in the track.
+    const auto item = track(QStringLiteral("pcsilent"), QStringLiteral("tone_silences.opus"),
+                            R"({"title":"Silences","silence_segment":[{"start":0,"end":3221},{"start":5021,"end":7017},
+                                {"start":60000,"end":60500}]})");
+    m_defaults->set(QStringLiteral("audioPlayer.skipIntroSilence"), true);
+    AudioPlayerModel &m = model({item});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    const qint64 g = m.loadGeneration();
+    m.engineTimeChanged(0.1, g);
+    EXPECT_DOUBLE_EQ(m.clock()->currentTime(), 3.221) << "the intro silence is jumped";
+    m.engineTimeChanged(5.5, g);
+    EXPECT_EQ(m.clock()->currentTime(), 5.5) << "only the intro";
+    m.toggleSkipSilence();
+    EXPECT_EQ(m.toast(), QStringLiteral("已开启跳过所有静音"));
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("audioPlayer.skipSilence")));
+    m.engineTimeChanged(5.5, g);
+    EXPECT_DOUBLE_EQ(m.clock()->currentTime(), 7.017);
+    m.engineTimeChanged(6.8, g);
+    EXPECT_EQ(m.clock()->currentTime(), 6.8) << "less than 0.25 s before the end";
+    m.engineTimeChanged(60.1, g);
+    EXPECT_EQ(m.clock()->currentTime(), 60.1) << "a 0.5 s silence is never skipped";
+}
+
+TEST_F(AudioPlayerModelTest, SleepTimerCountsDownPausesAndCancels)
+{
+    AudioPlayerModel &m = model({});
+    EXPECT_TRUE(m.setSleepTimer(1));
+    EXPECT_EQ(m.sleepRemaining(), 60);
+    EXPECT_EQ(m.sleepMinutes(), 1);
+    EXPECT_EQ(m.toast(), QStringLiteral("定时关闭：1 分钟后"));
+    advance(1);
+    EXPECT_EQ(m.sleepRemaining(), 59);
+    for (int i = 0; i < 58; ++i)
+        advance(1);
+    EXPECT_EQ(m.sleepRemaining(), 1);
+    advance(1);
+    EXPECT_EQ(m.sleepRemaining(), std::nullopt);
+    EXPECT_EQ(m.sleepMinutes(), 0);
+    EXPECT_TRUE(m.isUserPaused());
+    EXPECT_EQ(m.toast(), QStringLiteral("定时关闭，播放已停止"));
+
+    m.setSleepTimer(10);
+    advance(5);
+    m.setSleepTimer(30);
+    EXPECT_EQ(m.sleepRemaining(), 1800) << "a new timer starts over";
+    advance(1);
+    EXPECT_EQ(m.sleepRemaining(), 1799);
+    m.setSleepTimer(0);
+    EXPECT_EQ(m.sleepRemaining(), std::nullopt);
+    EXPECT_EQ(m.sleepMinutes(), 0);
+    EXPECT_EQ(m.toast(), QStringLiteral("已取消定时关闭"));
+    advance(3);
+    EXPECT_EQ(m.sleepRemaining(), std::nullopt);
+
+    EXPECT_FALSE(m.setSleepTimer(std::numeric_limits<qint64>::max() / 60 + 1)) << "seconds beyond 64 bits are refused";
+    EXPECT_EQ(m.sleepRemaining(), std::nullopt);
+    EXPECT_TRUE(m.setSleepTimer(std::numeric_limits<qint64>::max() / 60));
+    EXPECT_EQ(m.sleepRemaining(), std::numeric_limits<qint64>::max() / 60 * 60);
+}
+
+TEST_F(AudioPlayerModelTest, ReportsEveryTenSecondsAndAtPauseButNeverInShareMode)
+{
+    const auto item = track(QStringLiteral("pcreport"), QStringLiteral("tone_880_30s.opus"));
+    AudioPlayerModel &m = model({item});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    const qint64 g = m.loadGeneration();
+    EXPECT_TRUE(reported().empty()) << "nothing played yet";
+    m.engineStateChanged(czk::EngineState::playing(), g);
+    m.engineTimeChanged(12.7, g);
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return reported().size() == 1; }));
+    EXPECT_EQ(reported().back(), 12);
+    m.engineTimeChanged(19.2, g);
+    // The next period starts once the report has ended.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto log = m_clock->sleepLog();
+        return std::count(log.begin(), log.end(), AudioPlayerModel::kReportSeconds) == 2;
+    }));
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return reported().size() == 2; }));
+    EXPECT_EQ(reported().back(), 19);
+    m.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return reported().size() == 3; }));
+    EXPECT_EQ(reported().back(), 19);
+    m.engineTimeChanged(21.9, g);
+    m.stop();
+    ASSERT_TRUE(waitUntil([&] { return reported().size() == 4; }));
+    EXPECT_EQ(reported().back(), 21) << "stopping reports the last position";
+    for (const auto &r : requestsTo(QStringLiteral("/files/history")))
+        EXPECT_EQ(r.method == "POST" ? r.formItems().value("category") : r.queryItems().value("category"), "3");
+
+    const size_t historyBefore = requestsTo(QStringLiteral("/files/history")).size();
+    describe(R"({"pick_code":"pcshared","share_download":{"state":true,"data":{"url":")"
+             + service().httpUrl(QStringLiteral("/__media/tone_440.mp3")).toString().toUtf8() + "\"}}}");
+    czk::FileItem shared = item;
+    shared.pickCode = QStringLiteral("pcshared");
+    AudioPlayerModel &s = model({shared}, 0, QStringLiteral("4711"));
+    s.loadCurrent();
+    ASSERT_TRUE(engineOpened(s));
+    const qint64 sg = s.loadGeneration();
+    s.engineStateChanged(czk::EngineState::playing(), sg);
+    s.engineTimeChanged(12, sg);
+    advance(10);
+    s.togglePlayPause();
+    s.trackFinished();
+    s.stop();
+    settle(20);
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/history")).size(), historyBefore) << "share mode reports nothing";
+    const auto info = requestsTo(QStringLiteral("/files/audio_info"));
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back().queryItems().value(QStringLiteral("share_id")), QStringLiteral("4711"));
+    const auto stream = requestsTo(QStringLiteral("/__media/tone_440.mp3"));
+    ASSERT_FALSE(stream.empty());
+    EXPECT_EQ(stream[0].header("Cookie"), "cdn_auth=pcshared; cdn_region=cn") << "a foreign host gets its CDN cookies only";
+}
+
+TEST_F(AudioPlayerModelTest, FailuresWaitForTheUser)
+{
+    czk::FileItem noPick;
+    noPick.name = QStringLiteral("x.mp3");
+    AudioPlayerModel &m = model({noPick});
+    m.loadCurrent();
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("文件缺少提取码，无法播放"));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_EQ(m.loadGeneration(), 0);
+
+    describe(R"({"pick_code":"pcvip","download":{"state":false,"msg":"需要VIP","msg_code":300106}})");
+    describe(R"({"pick_code":"pcgone","download":{"state":false,"msg":"文件不存在","msg_code":70005}})");
+    czk::FileItem vip = noPick, gone = noPick;
+    vip.pickCode = QStringLiteral("pcvip");
+    gone.pickCode = QStringLiteral("pcgone");
+    AudioPlayerModel &f = model({vip, gone});
+    f.loadCurrent();
+    ASSERT_TRUE(waitUntil([&] { return f.needsVIP(); }));
+    EXPECT_EQ(f.errorMessage(), std::nullopt);
+    EXPECT_EQ(f.engineState().kind, Kind::idle);
+    f.playItem(1);
+    EXPECT_FALSE(f.needsVIP());
+    ASSERT_TRUE(waitUntil([&] { return f.errorMessage().has_value(); }));
+    EXPECT_EQ(f.errorMessage(), QStringLiteral("文件不存在"));
+    settle(10);
+    EXPECT_EQ(f.currentIndex(), 1) << "a failed load does not advance by itself";
+    EXPECT_EQ(f.currentEngine(), nullptr);
+}
+
+TEST_F(AudioPlayerModelTest, StarringShowsAtOnceAndTakesBackAFailure)
+{
+    auto item = track(QStringLiteral("pcstar"), QStringLiteral("tone_440.mp3"));
+    item.id = QStringLiteral("9007199254741012");
+    AudioPlayerModel &m = model({item});
+    m.toggleStar();
+    EXPECT_TRUE(m.isStarred());
+    ASSERT_TRUE(waitUntil([&] { return m.toast().has_value(); }));
+    EXPECT_EQ(m.toast(), QStringLiteral("已星标"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/star")).back().formItems().value("file_id"), item.id);
+
+    script(QStringLiteral("/files/star"), R"({"state":false,"error":"失败","errno":1})");
+    m.toggleStar();
+    EXPECT_FALSE(m.isStarred());
+    ASSERT_TRUE(waitUntil([&] { return m.toast() == QStringLiteral("星标操作失败"); }));
+    EXPECT_TRUE(m.isStarred()) << "the flag goes back";
+}
+
+TEST_F(AudioPlayerModelTest, StoredSettingsOfTheWrongKindFallBack)
+{
+    const struct {
+        const char *key;
+        QVariant stored;
+        std::function<void(AudioPlayerModel &)> check;
+    } cases[] = {
+        {"audioPlayer.playMode", 5, [](AudioPlayerModel &m) { EXPECT_EQ(m.playMode(), czk::AudioPlayMode::listLoop); }},
+        {"audioPlayer.playMode", "bogus", [](AudioPlayerModel &m) { EXPECT_EQ(m.playMode(), czk::AudioPlayMode::listLoop); }},
+        {"audioPlayer.playMode", "shuffle", [](AudioPlayerModel &m) { EXPECT_EQ(m.playMode(), czk::AudioPlayMode::shuffle); }},
+        {"audioPlayer.volume", 1.7, [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 1.0f); }},
+        {"audioPlayer.volume", -0.5, [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 0.0f); }},
+        {"audioPlayer.volume", 0.25, [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 0.25f); }},
+        {"audioPlayer.volume", std::nan(""), [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 1.0f); }},
+        {"audioPlayer.volume", "loud", [](AudioPlayerModel &m) { EXPECT_EQ(m.volume(), 1.0f); }},
+        {"audioPlayer.rememberPosition", false, [](AudioPlayerModel &m) { EXPECT_FALSE(m.rememberPosition()); }},
+        {"audioPlayer.eqPreset", 3, [](AudioPlayerModel &m) { EXPECT_EQ(m.eqPresetName(), QStringLiteral("无")); }},
+        {"audioPlayer.eqGains", QVariantList{1, 2, 3}, [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0)); }},
+        {"audioPlayer.eqGains", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, "x"},
+         [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), std::vector<float>(10, 0)); }},
+        {"audioPlayer.eqGains", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5},
+         [](AudioPlayerModel &m) { EXPECT_EQ(m.eqGains(), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 1.5})); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored.toString().toStdString());
+        for (const QString &key : m_defaults->storedKeys())
+            m_defaults->remove(key);
+        m_defaults->set(QString::fromLatin1(c.key), c.stored);
+        c.check(model({}));
+    }
+    for (const QString &key : m_defaults->storedKeys())
+        m_defaults->remove(key);
+    AudioPlayerModel &fresh = model({});
+    EXPECT_TRUE(fresh.rememberPosition()) << "missing: on";
+    EXPECT_EQ(fresh.speedIndex(), 2);
+    EXPECT_EQ(fresh.playMode(), czk::AudioPlayMode::listLoop);
+    EXPECT_FALSE(fresh.skipSilence() || fresh.skipIntroSilence() || fresh.eqEnabled());
+}
+
+TEST_F(AudioPlayerModelTest, SpeedVolumeMuteAndEqualiser)
+{
+    AudioPlayerModel &m = model({});
+    m.setSpeedIndex(9);
+    m.setSpeedIndex(-1);
+    EXPECT_EQ(m.speedIndex(), 2);
+    EXPECT_EQ(m.toast(), std::nullopt) << "out-of-range indexes are ignored";
+    m.setSpeedIndex(1);
+    EXPECT_EQ(m.speedText(), QStringLiteral("0.75"));
+    EXPECT_EQ(m.toast(), QStringLiteral("播放速度：0.75x"));
+    m.setSpeedIndex(6);
+    EXPECT_EQ(m.speedText(), QStringLiteral("2.0"));
+
+    m.toggleMute();
+    EXPECT_TRUE(m.muted());
+    EXPECT_EQ(m.toast(), QStringLiteral("已静音"));
+    m.setVolume(0);
+    EXPECT_TRUE(m.muted()) << "moved to 0: stays muted";
+    m.setVolume(0.4f);
+    EXPECT_FALSE(m.muted()) << "a volume above 0 ends muting";
+    EXPECT_DOUBLE_EQ(m_defaults->doubleValue(QStringLiteral("audioPlayer.volume")), double(0.4f));
+
+    QSignalSpy writes(m_defaults.get(), &platform::UserDefaults::valueChanged);
+    m.setEqualizerGain(3, 15);
+    EXPECT_EQ(m.eqGains()[3], 12) << "clamped to 12 dB";
+    EXPECT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+    EXPECT_EQ(m_defaults->array(QStringLiteral("audioPlayer.eqGains"))->at(3).toDouble(), 12);
+    const qsizetype afterFirst = writes.size();
+    m.setEqualizerGain(3, 12);
+    EXPECT_EQ(writes.size(), afterFirst) << "the same gain writes nothing";
+    m.setEqualizerGain(10, 3);
+    m.selectEqualizerPreset(QStringLiteral("摇滚"));
+    EXPECT_EQ(m.eqGains(), (std::vector<float>{5, 3, -1, -2, 1, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(m_defaults->string(QStringLiteral("audioPlayer.eqPreset")), QStringLiteral("摇滚"));
+    m.selectEqualizerPreset(QStringLiteral("自定义"));
+    EXPECT_EQ(m.eqGains()[0], 5) << "custom keeps the gains";
+    m.toggleEqualizer();
+    EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("audioPlayer.eqEnabled")));
+    EXPECT_EQ(m.toast(), QStringLiteral("已开启均衡器"));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,308 @@
+// The audio coordinator (repeated opens, shared folders, the mini panel) and the mini player
+// screen with its drag surface, turning cover and scrolling lyric.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/player/AudioPlayerFixture.h"
+
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/MarqueeText.h"
+#include "Quorvel/player/MiniDragSurface.h"
+#include "Quorvel/player/MiniPlayerWindowController.h"
+#include "Quorvel/player/SpinningCover.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+
+namespace quorvel::test {
+namespace {
+
+class AudioCoordinatorTest : public AudioPlayerTest {
+protected:
+    void SetUp() override
+    {
+        AudioPlayerTest::SetUp();
+        m_coordinator = std::make_unique<AudioPlayerCoordinator>();
+        m_coordinator->clock = m_clock;
+        m_coordinator->engineEnvironment = engineEnvironment();
+        m_coordinator->showMainWindow = [this] { ++m_mainWindowShown; };
+    }
+    void TearDown() override
+    {
+        m_coordinator->close();
+        m_coordinator.reset();
+        MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml"));
+        settle();
+        AudioPlayerTest::TearDown();
+    }
+
+    std::unique_ptr<AudioPlayerCoordinator> m_coordinator;
+    int m_mainWindowShown = 0;
+};
+
+TEST_F(AudioCoordinatorTest, RepeatedOpensWhilePlayingAreDropped)
+{
+    const auto a = track(QStringLiteral("pco1"), QStringLiteral("tone_440.mp3"));
+    const auto b = track(QStringLiteral("pco2"), QStringLiteral("tone_550.flac"));
+    AudioPlayerCoordinator &c = *m_coordinator;
+    c.open(&env(), b, {a, b});
+    AudioPlayerModel *first = c.model();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->currentIndex(), 1);
+    EXPECT_EQ(first->loadGeneration(), 1) << "the coordinator loads the new model";
+
+    advance(0.3);
+    c.open(&env(), a, {a, b});
+    EXPECT_EQ(c.model(), first) << "0.3 s later: the second click of a double click";
+    advance(0.3);
+    c.open(&env(), a, {a, b});
+    ASSERT_NE(c.model(), first) << "0.6 s after the last accepted open";
+    EXPECT_EQ(c.model()->currentIndex(), 0);
+    EXPECT_TRUE(first->stopped());
+
+    c.close();
+    EXPECT_FALSE(c.hasModel());
+    czk::FileItem stranger = a;
+    stranger.id = QStringLiteral("elsewhere");
+    c.open(&env(), stranger, {a, b});
+    ASSERT_TRUE(c.hasModel()) << "the first open after a close always passes";
+    EXPECT_EQ(c.model()->currentIndex(), 0) << "a start item outside the list starts at 0";
+}
+
+TEST_F(AudioCoordinatorTest, SharedFoldersPlayTheirFilesOnly)
+{
+    const auto file = [](const char *fid, bool folder) {
+        czk::ShareDetailFile f;
+        f.fid = QString::fromLatin1(fid);
+        f.name = f.fid + (folder ? QString() : QStringLiteral(".mp3"));
+        f.isFolder = folder;
+        f.pickCode = QStringLiteral("pc") + f.fid;
+        f.ext = folder ? QString() : QStringLiteral("mp3");
+        f.size = 100;
+        f.playLong = 2;
+        return f;
+    };
+    const QList<czk::ShareDetailFile> files{file("d1", true), file("s1", false), file("d2", true), file("s2", false)};
+    m_coordinator->openShared(&env(), files, files[3], QStringLiteral("88"));
+    AudioPlayerModel *m = m_coordinator->model();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->playlist().size(), 2);
+    EXPECT_EQ(m->playlist()[0].id, QStringLiteral("s1"));
+    EXPECT_EQ(m->playlist()[1].pickCode, QStringLiteral("pcs2"));
+    EXPECT_EQ(m->playlist()[1].playDuration, 2);
+    EXPECT_EQ(m->currentIndex(), 1) << "the start counts files only";
+    EXPECT_EQ(m->shareId(), QStringLiteral("88"));
+}
+
+TEST_F(AudioCoordinatorTest, AnAudioDiscPlaysItsPreparedSourceOnce)
+{
+    QString root = qEnvironmentVariable("QUORVEL_SOURCE_ROOT");
+    czk::VideoPlayInfo info;
+    info.downloadURL = QUrl::fromLocalFile(root + QStringLiteral("/tests/fixtures/disc/sacd_dsd.iso"));
+    czk::FileItem disc;
+    disc.id = QStringLiteral("disc");
+    disc.name = QStringLiteral("Concert.iso");
+    disc.ext = QStringLiteral("iso");
+    disc.pickCode = QStringLiteral("pcdisc");
+    m_coordinator->openDisc(&env(), disc, info);
+    AudioPlayerModel *m = m_coordinator->model();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isDisc());
+    ASSERT_TRUE(engineOpened(*m));
+    EXPECT_TRUE(m->currentEngine()->discISO());
+    EXPECT_TRUE(m->currentEngine()->preferSACD());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/video")).empty()) << "the prepared source needs no request";
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/audio_info")).empty()) << "a disc has no metadata";
+
+    // A reload asks the service; a refusal there is shown and waits.
+    m->engineStateChanged(czk::EngineState::failed(QString()), m->loadGeneration());
+    EXPECT_EQ(m->errorMessage(), QStringLiteral("播放失败"));
+    m->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/files/video")).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return m->engineState().kind == czk::EngineState::Kind::idle; }));
+    EXPECT_TRUE(m->errorMessage().has_value());
+}
+
+TEST_F(AudioCoordinatorTest, TheMiniPanelIsSizedPlacedAndRemembered)
+{
+    QFile small(m_folder.filePath(QStringLiteral("Small.qml")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("import QtQuick\nItem { required property QtObject model; required property QtObject actions; "
+                "implicitWidth: 150; implicitHeight: 80 }\n");
+    small.close();
+    MiniPlayerWindowController::viewURL() = QUrl::fromLocalFile(small.fileName());
+
+    const auto a = track(QStringLiteral("pcmini"), QStringLiteral("tone_440.mp3"),
+                         R"({"title":"Mini","album_pic":"https://cdn.zarncdn.example/__media/picture_0.52s.png"})");
+    m_coordinator->minimize();
+    EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr) << "nothing to minimise";
+    m_coordinator->open(&env(), a, {a});
+    m_coordinator->minimize();
+    EXPECT_TRUE(m_coordinator->minimized());
+    QQuickWindow *panel = MiniPlayerWindowController::panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->size(), QSize(268, 80)) << "a 150 x 80 card gets a 268 x 80 panel";
+    const Qt::WindowFlags flags = panel->flags();
+    EXPECT_TRUE(flags.testFlag(Qt::Tool) && flags.testFlag(Qt::FramelessWindowHint) && flags.testFlag(Qt::WindowStaysOnTopHint)
+                && flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel->position(), QPoint(area.right() + 1 - 268 - 24, area.bottom() + 1 - 80 - 24));
+
+    // Dragged elsewhere, restored, minimised again: where it was dropped.
+    panel->setPosition(100, 120);
+    m_coordinator->restore();
+    EXPECT_FALSE(m_coordinator->minimized());
+    EXPECT_EQ(m_mainWindowShown, 1);
+    EXPECT_FALSE(panel->isVisible());
+    m_coordinator->minimize();
+    EXPECT_EQ(MiniPlayerWindowController::panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->position(), QPoint(100, 120));
+
+    // The real mini player in the panel: its cover comes through the program's route to the
+    // service's CDN host.
+    MiniPlayerWindowController::viewURL() = QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml"));
+    ASSERT_TRUE(engineOpened(*m_coordinator->model()));
+    ASSERT_TRUE(m_coordinator->model()->coverURL());
+    m_coordinator->minimize();
+    QQuickItem *cover = ScreenHarness::findItem(panel, [](QQuickItem *i) { return i->objectName() == QStringLiteral("miniCoverImage"); });
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Image.Ready";
+    EXPECT_FALSE(requestsTo(QStringLiteral("/__media/picture_0.52s.png")).empty());
+    EXPECT_EQ(panel->size(), QSize(314, 63));
+    EXPECT_EQ(panel->title(), QStringLiteral("Mini")) << "named by the title";
+
+    // Close from the panel: panel gone, model stopped.
+    AudioPlayerModel *m = m_coordinator->model();
+    QObject *view = panel->contentItem()->childItems().value(0);
+    ASSERT_NE(view, nullptr);
+    QMetaObject::invokeMethod(view->property("actions").value<QObject *>(), "close");
+    EXPECT_EQ(MiniPlayerWindowController::panel(), nullptr);
+    EXPECT_FALSE(m_coordinator->hasModel());
+    EXPECT_FALSE(m_coordinator->minimized());
+    EXPECT_TRUE(m->stopped());
+}
+
+TEST_F(AudioCoordinatorTest, TheMiniPlayerShowsPlaysAndDrags)
+{
+    const auto a = track(QStringLiteral("pcm1"), QStringLiteral("tone_440.mp3"));
+    const auto b = track(QStringLiteral("pcm2"), QStringLiteral("tone_880_30s.opus"),
+                         R"({"title":"Night Train","artist":"Quorvel Ensemble",
+                             "lyric":{"lyric":"[00:00.00]Intro\n[00:10.00]The night train hums along the silver river to the sea\n[00:20.00]"}})");
+    const auto c = track(QStringLiteral("pcm3"), QStringLiteral("tone_660.m4a"));
+    AudioPlayerModel &m = model({a, b, c}, 1);
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    const qint64 g = m.loadGeneration();
+    m.engineStateChanged(czk::EngineState::playing(), g);
+    m.engineTimeChanged(12, g);
+
+    int restores = 0, closes = 0;
+    MiniPlayerActions actions([&] { ++restores; }, [&] { ++closes; });
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml")),
+                       {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
+    EXPECT_EQ(h.root()->implicitWidth(), 314);
+    EXPECT_EQ(h.root()->implicitHeight(), 63);
+    EXPECT_EQ(h.require(QStringLiteral("miniTitle"))->property("text"), QStringLiteral("Night Train - Quorvel Ensemble"));
+    auto *lyric = qobject_cast<MarqueeText *>(h.require(QStringLiteral("miniLyric")));
+    ASSERT_NE(lyric, nullptr);
+    EXPECT_EQ(lyric->text(), QStringLiteral("The night train hums along the silver river to the sea"));
+    EXPECT_TRUE(lyric->overflow());
+    for (int i = 0; i < 20; ++i)
+        lyric->tick();
+    EXPECT_EQ(lyric->offset(), -40);
+    EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "no cover: the album icon";
+    EXPECT_NEAR(h.require(QStringLiteral("miniProgressFill"))->width(), (314 - 28) * 12.0 / m.duration(), 0.5);
+    h.writeVariants(QStringLiteral("MiniAudioPlayer-playing"), [&] {
+        for (int i = 0; i < 20; ++i)
+            lyric->tick();
+    });
+
+    // A line that fits stands still; a changed line starts unshifted.
+    m.engineTimeChanged(0.5, g);
+    EXPECT_EQ(lyric->text(), QStringLiteral("Intro"));
+    EXPECT_EQ(lyric->offset(), 0);
+    EXPECT_FALSE(lyric->overflow());
+    lyric->tick();
+    EXPECT_EQ(lyric->offset(), 0);
+    m.engineTimeChanged(25, g);
+    EXPECT_FALSE(h.require(QStringLiteral("miniLyric"))->isVisible()) << "an empty line hides the lyric row";
+
+    // The cover turns once in 500 ticks at 20 s a turn, and holds while paused.
+    auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("miniCover")));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->ticking()) << "its timer runs while shown";
+    const double start = cover->angle();
+    for (int i = 0; i < 250; ++i)
+        cover->tick();
+    EXPECT_NEAR(cover->angle(), std::fmod(start + 180, 360), 1e-6);
+    for (int i = 0; i < 250; ++i)
+        cover->tick();
+    EXPECT_NEAR(std::fmod(cover->angle() - start + 360.5, 360) - 0.5, 0, 1e-6) << "one turn";
+    EXPECT_LT(cover->angle(), 360);
+
+    // Clicks on the three buttons reach them through the drag surface.
+    h.click(h.root(), QPointF(240, 30));
+    EXPECT_TRUE(m.isUserPaused()) << "play/pause";
+    m.engineStateChanged(czk::EngineState::paused(), g);
+    EXPECT_EQ(h.require(QStringLiteral("miniPlayPause"))->property("accessibleName"), QStringLiteral("播放"));
+    const double held = cover->angle();
+    cover->tick();
+    EXPECT_EQ(cover->angle(), held) << "paused: the cover stands still";
+    h.click(h.root(), QPointF(280, 30));
+    EXPECT_EQ(m.currentIndex(), 2) << "next";
+    h.click(h.root(), QPointF(200, 30));
+    EXPECT_EQ(m.currentIndex(), 1) << "previous";
+    h.click(h.root(), QPointF(205, 10));
+    EXPECT_EQ(m.currentIndex(), 1) << "above the buttons: the surface, which does nothing there";
+    EXPECT_EQ(restores, 0);
+
+    // A press that moves 2 px is a click: on the cover it restores; 3 px drags.
+    auto *surface = qobject_cast<MiniDragSurface *>(h.require(QStringLiteral("miniDragSurface")));
+    QSignalSpy drags(surface, &MiniDragSurface::dragStarted);
+    h.press(surface, QPointF(20, 20));
+    h.moveTo(surface, QPointF(22, 20));
+    h.release(surface, QPointF(22, 20));
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(drags.size(), 0);
+    h.press(surface, QPointF(100, 20));
+    h.moveTo(surface, QPointF(100, 23));
+    h.release(surface, QPointF(100, 23));
+    EXPECT_EQ(restores, 1) << "a drag does not restore";
+    EXPECT_EQ(drags.size(), 1);
+    h.press(surface, QPointF(186, 5));
+    h.release(surface, QPointF(186, 5));
+    EXPECT_EQ(restores, 1) << "a click beside the title does nothing";
+
+    h.click(h.require(QStringLiteral("miniClose")));
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(AudioCoordinatorTest, TheMiniPlayerWithoutTitleOrCover)
+{
+    czk::FileItem untitled = track(QStringLiteral("pcu"), QStringLiteral("tone_550.flac"),
+                                   R"({"artist":"Quorvel","album_pic":")" + service().httpUrl(QStringLiteral("/__media/missing.png")).toString().toUtf8() + "\"}");
+    untitled.name = QStringLiteral(".flac");
+    AudioPlayerModel &m = model({untitled});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
+    MiniPlayerActions actions({}, {});
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml")),
+                       {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
+    EXPECT_EQ(h.require(QStringLiteral("miniTitle"))->property("text"), QStringLiteral("未知音频 - Quorvel"));
+    EXPECT_FALSE(h.require(QStringLiteral("miniLyric"))->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return h.require(QStringLiteral("miniCoverImage"))->property("status").toInt() == 3; }));
+    const QStringList warnings = h.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("missing.png"))) << warnings[0].toStdString();
+    EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "a dead cover shows the album icon";
+    EXPECT_EQ(h.require(QStringLiteral("miniProgressFill"))->width(), 0);
+    h.writeVariants(QStringLiteral("MiniAudioPlayer-paused"));
+}
+
+} // namespace
+} // namespace quorvel::test

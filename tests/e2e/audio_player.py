@@ -1,0 +1,102 @@
+"""The audio player end to end, on a private PulseAudio daemon with one null sink: a track
+double-clicked in the file list plays (the program's stream is among the daemon's sink
+inputs); minimised, the mini player floats in a window named by the track's title and its
+pause button corks the stream; closed, no stream is left.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_audio, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/audio_player.py"""
+
+import atexit
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+# The daemon starts when this file is read, before the program: the program finds it through
+# PULSE_SERVER in the environment it inherits.
+_PULSE_DIR = tempfile.mkdtemp(prefix="quorvel-e2e-pulse-")
+_PULSE_SOCKET = os.path.join(_PULSE_DIR, "native")
+_PULSE_ENV = dict(os.environ, HOME=_PULSE_DIR, XDG_RUNTIME_DIR=_PULSE_DIR, XDG_CONFIG_HOME=_PULSE_DIR)
+_PULSE = subprocess.Popen(
+    ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--log-level=error",
+     "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % _PULSE_SOCKET,
+     "-L", "module-null-sink sink_name=null"], env=_PULSE_ENV)
+os.environ["PULSE_SERVER"] = "unix:" + _PULSE_SOCKET
+
+
+def _stop_pulse():
+    _PULSE.terminate()
+    try:
+        _PULSE.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        _PULSE.kill()
+    shutil.rmtree(_PULSE_DIR, ignore_errors=True)
+
+
+atexit.register(_stop_pulse)
+
+
+def _sink_inputs():
+    """(index, corked) of every stream the daemon plays."""
+    out = subprocess.run(["pactl", "--server=unix:" + _PULSE_SOCKET, "list", "sink-inputs"],
+                         capture_output=True, text=True, check=False).stdout
+    inputs, index = [], None
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("Sink Input #"):
+            index = int(line.split("#")[1])
+        elif line.startswith("Corked:") and index is not None:
+            inputs.append((index, line.split(":")[1].strip() == "yes"))
+    return inputs
+
+
+def _until(session, condition, what, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.2)
+    session.fail(what + "; sink inputs: %r" % (_sink_inputs(),))
+
+
+def _serve_song_from_loopback(session):
+    """The program's stream reaches the stand-in's loopback address (its CDN host name is known
+    to the program's service calls, not to the playback core): Song.flac plays the 30 s tone."""
+    port = session.standin.http_port
+    body = {"pick_code": "pc54741012",
+            "download": {"state": True, "file_url": "http://127.0.0.1:%d/__media/tone_880_30s.opus" % port}}
+    request = urllib.request.Request("http://127.0.0.1:%d/__test/music/describe" % port, data=json.dumps(body).encode(),
+                                     headers={"Host": "webapi.zarn.example", "Content-Type": "application/json"},
+                                     method="POST")
+    urllib.request.urlopen(request, timeout=10).read()
+
+
+def _double_click(session, control):
+    x, y = control.centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
+
+
+def test_a_track_plays_minimises_pauses_and_closes(session):
+    for _ in range(50):
+        if os.path.exists(_PULSE_SOCKET):
+            break
+        time.sleep(0.1)
+    _serve_song_from_loopback(session)
+    session.sign_in_as_demo()
+    _double_click(session, session.find("table row", "视频 Videos"))
+    _double_click(session, session.find("table row", "Song.flac"))
+    _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays")
+
+    session.find("push button", "最小化").press()
+    mini = session.find(None, "Song")
+    if mini.role not in ("frame", "window"):
+        session.fail("the mini player's window is a %s" % mini.role)
+    session.find("push button", "暂停").press()
+    _until(session, lambda: _sink_inputs() and all(corked for _, corked in _sink_inputs()), "the stream is not corked")
+
+    session.find("push button", "关闭").press()
+    _until(session, lambda: not _sink_inputs(), "a stream is left after closing")
