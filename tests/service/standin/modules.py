@@ -34,4 +34,5 @@ MODULES = [
     "standin.handlers.thumbnails",
     "standin.handlers.console",
     "standin.handlers.location",
+    "standin.handlers.rename",
 ]
