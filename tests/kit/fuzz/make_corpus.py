@@ -139,6 +139,21 @@ def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
 
+RENAME_RULES = [
+    b'[{"config":{"pos":1,"str":"a\\/b"},"name":"addStr"}]',
+    b'[{"name":"audio","config":{"rename_str":"\xe5\xb9\xb4"}},{"name":"delStr","config":{"startPosition":3,"delFirst":"1"}}]',
+    b'[{"name":"findAndReplace","config":{"findStr":"a","ignore":1,"pos":2.7,"x":null}}]',
+    b'[1]',
+]
+
+RENAME_ANSWERS = [
+    b'{"state":true,"req_id":4711}',
+    b'{"state":false,"errno":"990009","error":""}',
+    b'{"state":true,"errno":10010,"data":[{"file_id":11,"file_name":"a.txt"}]}',
+    b'{"state":true,"data":{"total":"2","list":[{"file_id":5,"file_name":"b","file_old_name":"a","file_category":0,"create_time":"1700000000"}]}}',
+    b'{"rid":"12","id":4,"rule_name":"n","rules":[{"name":"capsLook"}]}',
+]
+
 
 def main():
     root = pathlib.Path(sys.argv[1])
@@ -158,6 +173,8 @@ def main():
         "fuzz_file_listing": [(f"answer{i}.json", a) for i, a in enumerate(FILE_LISTINGS)]
         + [(f"entry{i}.json", compact(e)) for i, e in enumerate(LISTING_ENTRIES)],
         "fuzz_file_record": [(f"record{i}.json", r) for i, r in enumerate(FILE_RECORDS)],
+        "fuzz_rename_rules": [(f"rules{i}.json", r) for i, r in enumerate(RENAME_RULES)],
+        "fuzz_rename_answers": [(f"answer{i}.json", a) for i, a in enumerate(RENAME_ANSWERS)],
     }
     for target, files in seeds.items():
         folder = out / target
