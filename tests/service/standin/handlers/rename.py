@@ -7,8 +7,8 @@ web-API host "files/batch_rename" (renames in the account's drive and records ea
 Names are computed for real for find-and-replace (plain and regular expression, letter case,
 first match only), adding and deleting text, serial numbers with a new name, letter case, width,
 and the CSV rule (rows "old name,new name" of the uploaded file named by its pick code); every
-other kind appends the fixed marker "~<kind>". Rules act on a file's name without its
-extension and on a folder's whole name; an ignored file keeps its name. A find text that is in
+other kind appends the fixed marker "~<kind>". Rules act on the current name (a file's without
+its extension, a folder's whole); an ignored file keeps the name the session registered for it. A find text that is in
 no name answers errno 10010 beside the names. Without a session every call answers 990009.
 
 Test control: POST /__test/rename/describe (auxiliary host, JSON) with "user_id" (the demo
@@ -202,8 +202,10 @@ async def reset_names(request: web.Request) -> web.StreamResponse:
     found, wants_find = [False], any(r.get("name") == "findAndReplace" for r in rules)
     names = []
     for index, entry in enumerate(session["files"]):
-        name = entry.get("file_new_name") or entry.get("file_name", "")
-        if entry.get("ignore") != "1":
+        if entry.get("ignore") == "1":
+            name = entry.get("file_new_name") or entry.get("file_name", "")
+        else:
+            name = entry.get("file_name", "")
             stem, ext = _split(name, entry.get("file_type") == "0")
             for rule in rules:
                 stem = _apply(rule, stem, ext, entry.get("file_name", ""), index, drive, found)
