@@ -16,6 +16,7 @@ account when left out) and any of "common_rules" (rows answered as they are, rep
 account's list) and "history" (history rows appended as they are, newest last).
 """
 import csv
+import functools
 import io
 import re
 import time
@@ -59,6 +60,22 @@ def _fail(code: int, message: str) -> web.Response:
 def _user(request):
     user = accounts.current_user(request)
     return None if user is None else user.user_id
+
+
+def _signed_in(handler):
+    """Hands the handler the id of the request's account; without a session the call answers
+    990009 in the members it reads ("errno" and "code")."""
+    @functools.wraps(handler)
+    async def with_user(request: web.Request) -> web.StreamResponse:
+        user = _user(request)
+        if user is None:
+            return files._not_logged_in("code")
+        return await handler(request, user)
+    return with_user
+
+
+def _combination(store: dict, rid: str):
+    return next((r for r in store["rows"] if isinstance(r, dict) and str(r.get("rid")) == rid), None)
 
 
 async def _form(request) -> dict:
@@ -176,10 +193,8 @@ def _apply(rule: dict, stem: str, ext: str, name: str, index: int, drive, found:
 
 
 @route(hosts.AUXILIARY, "POST", "/rename/set_names.php")
-async def set_names(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return accounts.not_logged_in()
+@_signed_in
+async def set_names(request: web.Request, user: int) -> web.StreamResponse:
     entries = _indexed(await _form(request), "file_list")
     if not entries:
         return _fail(10001, "请选择要重命名的文件")
@@ -189,10 +204,8 @@ async def set_names(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.AUXILIARY, "POST", "/rename/reset_names.php")
-async def reset_names(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return accounts.not_logged_in()
+@_signed_in
+async def reset_names(request: web.Request, user: int) -> web.StreamResponse:
     form = await _form(request)
     session = _sessions.get(form.get("req_id", ""))
     if session is None or session["user"] != user:
@@ -227,14 +240,12 @@ def _combination_store(user: int) -> dict:
 
 
 @route(hosts.AUXILIARY, "GET", "/rename/common_rules.php")
-async def common_rules(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return accounts.not_logged_in()
+@_signed_in
+async def common_rules(request: web.Request, user: int) -> web.StreamResponse:
     store = _combination_store(user)
     q = request.query
     if "rid" in q:
-        row = next((r for r in store["rows"] if isinstance(r, dict) and str(r.get("rid")) == q["rid"]), None)
+        row = _combination(store, q["rid"])
         return _fail(40001, "规则不存在") if row is None else _ok(row)
     if q.get("action") != "get":
         return _fail(990001, "参数错误")
@@ -243,10 +254,8 @@ async def common_rules(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.AUXILIARY, "POST", "/rename/common_rules.php")
-async def change_common_rules(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return accounts.not_logged_in()
+@_signed_in
+async def change_common_rules(request: web.Request, user: int) -> web.StreamResponse:
     store = _combination_store(user)
     form = await _form(request)
     action = form.get("action")
@@ -258,7 +267,7 @@ async def change_common_rules(request: web.Request) -> web.StreamResponse:
         store["rows"].insert(0, {"rid": rid, "rule_name": form["rule_name"], "rules": form.get("rules", "[]"),
                                  "create_time": int(time.time())})
         return _ok({"rid": rid})
-    row = next((r for r in store["rows"] if isinstance(r, dict) and str(r.get("rid")) == form.get("rid")), None)
+    row = _combination(store, form.get("rid", ""))
     if action not in ("edit", "delete"):
         return _fail(990001, "参数错误")
     if row is None:
@@ -273,10 +282,8 @@ async def change_common_rules(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/files/batch_rename")
-async def batch_rename(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return accounts.not_logged_in()
+@_signed_in
+async def batch_rename(request: web.Request, user: int) -> web.StreamResponse:
     drive = files._drive(user)
     form = await _form(request)
     changes = [(m.group(1), v) for k, v in form.items() for m in [re.match(r"files_new_name\[(.+)\]$", k)] if m]
@@ -305,10 +312,8 @@ async def batch_rename(request: web.Request) -> web.StreamResponse:
 
 
 @route(hosts.WEBAPI, "POST", "/history/renamelist")
-async def rename_history(request: web.Request) -> web.StreamResponse:
-    user = _user(request)
-    if user is None:
-        return files._not_logged_in("code")
+@_signed_in
+async def rename_history(request: web.Request, user: int) -> web.StreamResponse:
     form = await _form(request)
     if form.get("type") != "6":
         return _fail(990001, "参数错误")
