@@ -17,6 +17,7 @@
 #include "CoreZarnKit/files/FilePage.h"
 #include "CoreZarnKit/files/FileSearchResults.h"
 #include "CoreZarnKit/files/FileTypeFilter.h"
+#include "CoreZarnKit/rename/BatchRenameRecords.h"
 #include "platform/async/CancelToken.h"
 
 #include <QByteArray>
@@ -160,6 +161,27 @@ public:
     // The video inside a downloaded live-photo package, or nothing. Runs on the caller's thread.
     static std::optional<QByteArray> livePhotoVideoData(const QByteArray &package);
     QCoro::Task<PhotoExifInfo> photoExif(QString fileId, std::optional<QString> sha1);
+
+    // ---- Batch rename (the session on the auxiliary host, the rename on the web API)
+
+    // Registers the files of a rename session; its id. Failures as renamewire::sessionId says.
+    QCoro::Task<QString> openRenameSession(QList<BatchRenameEntry> entries);
+    QCoro::Task<BatchRenameResetResult> previewRenames(QString reqId, QList<RenameRule> rules);
+    // Only a failed request throws; the answer is not read.
+    QCoro::Task<void> closeRenameSession(QString reqId);
+    // File id to new name, sent as given.
+    QCoro::Task<void> batchRename(QMap<QString, QString> newNames);
+    QCoro::Task<RenameHistoryPage> fetchRenameHistory(QStringList fileIds, qint64 offset, qint64 limit);
+    // Rows without an id or a name are left out.
+    QCoro::Task<QList<BatchRenameCommonRule>> listCommonRenameRules();
+    // The rules of one combination; throws APIError::decoding ("规则不存在") for an unusable row.
+    QCoro::Task<QList<RenameRule>> fetchCommonRenameRule(qint64 rid);
+    QCoro::Task<void> addCommonRenameRule(QString name, QList<RenameRule> rules);
+    // Renames only; the rules of a combination are never changed.
+    QCoro::Task<void> editCommonRenameRule(qint64 rid, QString name);
+    QCoro::Task<void> deleteCommonRenameRule(qint64 rid);
+    // The twelve "file_list[i][…]" items of each entry of a session.
+    static QMap<QString, QString> renameFileListForm(const QList<BatchRenameEntry> &entries);
 
     // The page of a folder listing answer ("files"); throws APIError as listDirectory does.
     // Runs on any thread.

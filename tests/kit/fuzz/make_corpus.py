@@ -183,6 +183,19 @@ SHARE_ANSWERS = [
     {"userinfo": {"user_id": 5, "face": "http://img.example/f.png"},
      "shareinfo": {"snap_id": 1, "expire_time": -1, "has_receive_code": "1"}, "count": 3,
      "list": [{"fc": 0, "cid": "c1", "n": "folder"}, {"fid": "f2", "play_long": 120, "ms": 0, "t": "1700000000"}]},
+RENAME_RULES = [
+    b'[{"config":{"pos":1,"str":"a\\/b"},"name":"addStr"}]',
+    b'[{"name":"audio","config":{"rename_str":"\xe5\xb9\xb4"}},{"name":"delStr","config":{"startPosition":3,"delFirst":"1"}}]',
+    b'[{"name":"findAndReplace","config":{"findStr":"a","ignore":1,"pos":2.7,"x":null}}]',
+    b'[1]',
+]
+
+RENAME_ANSWERS = [
+    b'{"state":true,"req_id":4711}',
+    b'{"state":false,"errno":"990009","error":""}',
+    b'{"state":true,"errno":10010,"data":[{"file_id":11,"file_name":"a.txt"}]}',
+    b'{"state":true,"data":{"total":"2","list":[{"file_id":5,"file_name":"b","file_old_name":"a","file_category":0,"create_time":"1700000000"}]}}',
+    b'{"rid":"12","id":4,"rule_name":"n","rules":[{"name":"capsLook"}]}',
 ]
 
 
@@ -211,6 +224,8 @@ def main():
         "fuzz_cashier_page": [(f"page{i}.json", compact(p)) for i, p in enumerate(CASHIER_PAGES)],
         "fuzz_safepay_page": [(f"page{i}.html", p) for i, p in enumerate(SAFEPAY_PAGES)],
         "fuzz_wechat_qr": [(f"qr{i}.txt", q) for i, q in enumerate(QR_DATA)],
+        "fuzz_rename_rules": [(f"rules{i}.json", r) for i, r in enumerate(RENAME_RULES)],
+        "fuzz_rename_answers": [(f"answer{i}.json", a) for i, a in enumerate(RENAME_ANSWERS)],
     }
     for target, files in seeds.items():
         folder = out / target

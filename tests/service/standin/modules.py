@@ -36,4 +36,5 @@ MODULES = [
     "standin.handlers.location",
     "standin.handlers.sharing",
     "standin.handlers.shop",
+    "standin.handlers.rename",
 ]

@@ -167,7 +167,14 @@ def _failure(code: int, message: str) -> dict:
     return {"status": 0, "statuscode": code, "statusmsg": message}
 
 
+# The service's own folder for files that only feed a feature (the batch rename's CSV files);
+# listed nowhere.
+FEATURE_FOLDER = -11
+
+
 def _target_folder(drive, target: str) -> Optional[int]:
+    if target == f"U_1_{FEATURE_FOLDER}":
+        return FEATURE_FOLDER
     m = re.fullmatch(r"U_1_(\d+)", target) or re.fullmatch(r"S_[^_/]+_(\d+)", target)
     if not m:
         return None
