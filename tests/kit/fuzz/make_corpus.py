@@ -183,6 +183,8 @@ SHARE_ANSWERS = [
     {"userinfo": {"user_id": 5, "face": "http://img.example/f.png"},
      "shareinfo": {"snap_id": 1, "expire_time": -1, "has_receive_code": "1"}, "count": 3,
      "list": [{"fc": 0, "cid": "c1", "n": "folder"}, {"fid": "f2", "play_long": 120, "ms": 0, "t": "1700000000"}]},
+]
+
 RENAME_RULES = [
     b'[{"config":{"pos":1,"str":"a\\/b"},"name":"addStr"}]',
     b'[{"name":"audio","config":{"rename_str":"\xe5\xb9\xb4"}},{"name":"delStr","config":{"startPosition":3,"delFirst":"1"}}]',
