@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "platform/async/CancelToken.h"
 
 #include <QMap>
@@ -29,21 +30,6 @@ struct ShareDownloadAddress {
     QUrl url;
     QMap<QString, QString> cookies;
     bool operator==(const ShareDownloadAddress &) const = default;
-};
-
-// One entry of a shared folder's contents, as the players take it.
-struct ShareDetailFile {
-    QString fid;
-    QString name;
-    bool isFolder = false;
-    QString pickCode;
-    qint64 size = 0;
-    std::optional<QDateTime> modTime;
-    QString ext;
-    QString sha1;
-    std::optional<QUrl> thumbURL;
-    qint64 playLong = 0;
-    bool operator==(const ShareDetailFile &) const = default;
 };
 
 // The shared-folder calls under "/usershare" on the web-API host that the file panes use:
