@@ -309,13 +309,13 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerWithoutTitleOrCover)
 TEST_F(AudioCoordinatorTest, TheMiniCoverIsRound)
 {
     // A wide picture, cropped to its middle and clipped to the circle: its colour at the
-    // centre, the card's in the four corners of the cover's square.
+    // centre, the card's in the four corners of the cover's square, at whatever angle the
+    // cover has turned to.
     const QByteArray info = R"({"title":"Round","album_pic":")"
                             + service().httpUrl(QStringLiteral("/__media/picture_0.52s.png")).toString().toUtf8() + "\"}";
     AudioPlayerModel &m = model({track(QStringLiteral("pcr"), QStringLiteral("tone_440.mp3"), info)});
     m.loadCurrent();
     ASSERT_TRUE(engineOpened(m));
-    m.engineStateChanged(czk::EngineState::paused(), m.loadGeneration());
     MiniPlayerActions actions({}, {});
     ScreenHarness h;
     ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml")),
