@@ -209,7 +209,9 @@ TEST_F(BookReaderServiceTest, TheSearchHistoryKeepsTrimmedKeywords)
 
 TEST_F(BookReaderServiceTest, RefusalsAndUnreadableAnswersBecomeReaderErrors)
 {
-    describe(R"({"pick_code":"pcbook1","fail":[2003,"html",710106]})");
+    describe(R"({"pick_code":"pcbook1","fail":[911,2003,"html",710106]})");
+    EXPECT_EQ(failure<BookReaderError>(m_reader->fetchInitData(kPick, std::nullopt)),
+              BookReaderError::verifyRequired(QStringLiteral("https://captcha.zarn.example/verify")));
     const auto appeal = failure<BookReaderError>(m_reader->fetchInitData(kPick, std::nullopt));
     ASSERT_TRUE(appeal.has_value());
     EXPECT_EQ(*appeal, BookReaderError::appealable(QStringLiteral("文件含违规内容，可提交申诉"), {"ap1"}, QStringLiteral("违规")));

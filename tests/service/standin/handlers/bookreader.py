@@ -157,7 +157,7 @@ def _read(book: dict, params, pick_code: str) -> web.Response:
     return _fail(990002)
 
 
-def _change(book: dict, form, user_id: int) -> web.Response:
+def _change(book: dict, form) -> web.Response:
     op = form.get("op")
     now = int(time.time())
     if op == "save_progress":
@@ -238,7 +238,7 @@ async def change(request: web.Request, drive) -> web.StreamResponse:
     if failure is not None:
         return failure
     user = accounts.current_user(request)
-    return _change(_book(user.user_id, form["pick_code"], form.get("share_id", "")), form, user.user_id)
+    return _change(_book(user.user_id, form["pick_code"], form.get("share_id", "")), form)
 
 
 @route(hosts.WEBAPI, "POST", "/__test/book_reader/describe")
