@@ -38,4 +38,5 @@ MODULES = [
     "standin.handlers.sharing",
     "standin.handlers.shop",
     "standin.handlers.rename",
+    "standin.handlers.bookreader",
 ]
