@@ -69,12 +69,13 @@ czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &optio
 SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
 {
     if (pane) {
-        for (auto signal : {&FilesViewModel::viewModeChanged, &FilesViewModel::hiddenModeShowChanged,
-                            &FilesViewModel::folderPinChanged, &FilesViewModel::showCoverChanged,
-                            &FilesViewModel::sortChanged, &FilesViewModel::timeColumnChanged,
-                            &FilesViewModel::typeFilterChanged, &FilesViewModel::extFilterChanged,
-                            &FilesViewModel::isHistoryListChanged, &FilesViewModel::isSearchResultChanged})
+        for (auto signal : {&FilesViewModel::viewModeChanged, &FilesViewModel::folderPinChanged,
+                            &FilesViewModel::showCoverChanged, &FilesViewModel::sortChanged,
+                            &FilesViewModel::timeColumnChanged, &FilesViewModel::typeFilterChanged,
+                            &FilesViewModel::extFilterChanged, &FilesViewModel::isHistoryListChanged,
+                            &FilesViewModel::isSearchResultChanged})
             connect(pane, signal, this, &SortFilterPanelModel::refresh);
+        connect(pane->hiddenMode(), &FilesHiddenMode::showChanged, this, &SortFilterPanelModel::refresh);
     }
     m_state = read();
 }
@@ -96,7 +97,7 @@ SortFilterPanelModel::State SortFilterPanelModel::read() const
         return state;
     const FilesViewModel &pane = *m_pane;
     state.gridMode = pane.viewMode() == czk::FileListViewMode::grid;
-    state.hiddenModeOn = pane.hiddenModeShow() == 1;
+    state.hiddenModeOn = pane.hiddenMode()->show() == 1;
     state.folderPin = pane.folderPin();
     state.showCover = pane.showCover();
     state.showsSortSection = !pane.isHistoryList() || pane.isSearchResult();
@@ -154,11 +155,11 @@ void SortFilterPanelModel::setHiddenMode(bool on)
     if (!m_pane)
         return;
     if (on) {
-        m_pane->setNeedEnterHiddenPassword(true);
+        m_pane->hiddenMode()->setNeedEnterPassword(true);
         return;
     }
     // Started, not awaited: the task runs on by itself and reports its own outcome.
-    auto leaving = m_pane->exitHiddenMode();
+    auto leaving = m_pane->hiddenMode()->exit();
     Q_UNUSED(leaving);
 }
 

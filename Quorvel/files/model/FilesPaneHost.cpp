@@ -1,6 +1,7 @@
 #include "Quorvel/files/model/FilesPaneHost.h"
 
 #include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileItem.h"
 
 #include <QMetaObject>
 
@@ -43,6 +44,15 @@ QString paneErrorText(const std::exception_ptr &error)
     } catch (...) {
     }
     return {};
+}
+
+QStringList idsOf(const QList<czk::FileItem> &items)
+{
+    QStringList ids;
+    ids.reserve(items.size());
+    for (const auto &item : items)
+        ids.append(item.id);
+    return ids;
 }
 
 } // namespace quorvel

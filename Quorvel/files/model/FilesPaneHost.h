@@ -16,6 +16,7 @@
 
 namespace czk {
 class FileService;
+struct FileItem;
 } // namespace czk
 
 namespace platform {
@@ -71,5 +72,8 @@ void startQueuedTask(QObject *context, std::function<QCoro::Task<void>()> body);
 
 // The error's text for the user: the service's message, else the exception's.
 QString paneErrorText(const std::exception_ptr &error);
+
+// The items' ids, in their order.
+QStringList idsOf(const QList<czk::FileItem> &items);
 
 } // namespace quorvel

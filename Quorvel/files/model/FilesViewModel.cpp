@@ -13,7 +13,6 @@
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
-#include <QCryptographicHash>
 #include <QMetaObject>
 
 namespace quorvel {
@@ -68,13 +67,24 @@ void FilesViewModel::makeParts()
     m_searchResults = std::make_unique<FilesSearchResults>();
     FilesPaneHost &host = *this;
     m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
+    FilesItemEditsHost &editsHost = *this;
+    m_edits = std::make_unique<FilesItemEdits>(host, editsHost, m_fileService, m_lifetime);
+    m_hiddenMode = std::make_unique<FilesHiddenMode>(
+        host, m_fileService,
+        [this](std::function<QCoro::Task<void>(czk::FileService &)> call, std::optional<QString> failurePrefix) {
+            return changeFiles(std::move(call), std::move(failurePrefix));
+        },
+        [this] {
+            if (auto *cache = listingCache())
+                cache->clear();
+            return reload(false);
+        });
 }
 
 FilesViewModel::~FilesViewModel()
 {
     m_lifetime.cancel();
     m_searchResults->cancel();
-    m_coverRefreshTask.cancel();
 }
 
 // ---- published fields
@@ -84,16 +94,6 @@ void FilesViewModel::setViewMode(czk::FileListViewMode mode)
     const auto old = m_viewMode;
     publish(m_viewMode, mode, &FilesViewModel::viewModeChanged);
     viewModeDidChange(old);
-}
-
-void FilesViewModel::setHiddenModeShow(int show)
-{
-    publish(m_hiddenModeShow, show, &FilesViewModel::hiddenModeShowChanged);
-}
-
-void FilesViewModel::setNeedEnterHiddenPassword(bool need)
-{
-    publish(m_needEnterHiddenPassword, need, &FilesViewModel::needEnterHiddenPasswordChanged);
 }
 
 void FilesViewModel::setFolderPin(bool pin)
@@ -251,11 +251,6 @@ void FilesViewModel::setDeleting(bool deleting, int count)
 {
     publish(m_isDeleting, deleting, &FilesViewModel::isDeletingChanged);
     publish(m_deletingCount, count, &FilesViewModel::deletingCountChanged);
-}
-
-void FilesViewModel::setLastVerifyError(std::optional<QString> error)
-{
-    publish(m_lastVerifyError, std::move(error), &FilesViewModel::lastVerifyErrorChanged);
 }
 
 void FilesViewModel::setAllLabels(QList<czk::FileLabel> labels)
@@ -740,13 +735,6 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
         return;
     m_searchResults->resort(m_folderPin, m_sort);
     showSearchPage(visibleCount, firstChunk);
-}
-
-// ---- hidden mode
-
-QString FilesViewModel::safeKeyDigest(const QString &key)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 } // namespace quorvel

@@ -15,6 +15,8 @@
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/files/model/FileItemListModel.h"
 #include "Quorvel/files/model/FilesFolderNames.h"
+#include "Quorvel/files/model/FilesHiddenMode.h"
+#include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
@@ -77,16 +79,12 @@ class AppEnvironment;
 class FilesViewModel : public QObject,
                        public LabelDialogHost,
                        public StaleThumbRefreshable,
-                       private FilesPaneHost {
+                       private FilesPaneHost,
+                       private FilesItemEditsHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its pane")
     Q_PROPERTY(czk::FileListViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged FINAL)
-    // 1 while hidden files are shown.
-    Q_PROPERTY(int hiddenModeShow READ hiddenModeShow WRITE setHiddenModeShow NOTIFY hiddenModeShowChanged FINAL)
-    // Set to true, the file list screen asks for the hidden-mode password.
-    Q_PROPERTY(bool needEnterHiddenPassword READ needEnterHiddenPassword WRITE setNeedEnterHiddenPassword NOTIFY
-                   needEnterHiddenPasswordChanged FINAL)
     // Folders listed first.
     Q_PROPERTY(bool folderPin READ folderPin WRITE setFolderPin NOTIFY folderPinChanged FINAL)
     Q_PROPERTY(bool showCover READ showCover WRITE setShowCover NOTIFY showCoverChanged FINAL)
@@ -165,17 +163,13 @@ public:
     ~FilesViewModel() override;
 
     // ---- published state
-    const QList<czk::FileItem> &items() const { return m_items; }
+    const QList<czk::FileItem> &items() const override { return m_items; }
     QAbstractItemModel *itemModel() const { return m_itemModel; }
     const QList<czk::PathNode> &path() const { return m_path; }
     bool isLoading() const { return m_isLoading; }
     int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
     czk::FileListViewMode viewMode() const { return m_viewMode; }
     void setViewMode(czk::FileListViewMode mode);
-    int hiddenModeShow() const { return m_hiddenModeShow; }
-    void setHiddenModeShow(int show);
-    bool needEnterHiddenPassword() const { return m_needEnterHiddenPassword; }
-    void setNeedEnterHiddenPassword(bool need);
     bool folderPin() const { return m_folderPin; }
     void setFolderPin(bool pin);
     bool showCover() const { return m_showCover; }
@@ -193,7 +187,7 @@ public:
     bool requestExtFilterDialog() const { return m_requestExtFilterDialog; }
     void setRequestExtFilterDialog(bool request);
     const QSet<QString> &selection() const { return m_selection; }
-    void setSelection(QSet<QString> selection);
+    void setSelection(QSet<QString> selection) override;
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
@@ -221,7 +215,6 @@ public:
     const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
     QString activeSearchKeyword() const { return m_activeSearchKeyword; }
     const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
-    const std::optional<QString> &lastVerifyError() const { return m_lastVerifyError; }
 
     // ---- the parts the pane owns: callers reach their state, requests and signals there
     // Moves with their confirmation, conflicts and progress; tree exports.
@@ -231,6 +224,9 @@ public:
     // The names of the folders that hold a history list's records.
     FilesFolderNames *folderNames() const { return m_folderNames.get(); }
     FilesToast *toasts() const { return m_toast.get(); }
+    FilesHiddenMode *hiddenMode() const { return m_hiddenMode.get(); }
+    // Copies, stars, pins, ratings, remarks, hiding, covers and play durations of items.
+    FilesItemEdits *edits() const { return m_edits.get(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -275,7 +271,7 @@ public:
     void goToPage(qint64 page);
     qint64 pageCount() const;
     QCoro::Task<void> revalidateIfStale();
-    QCoro::Task<void> refreshInBackground();
+    QCoro::Task<void> refreshInBackground() override;
     QCoro::Task<ListingChunk> fetchListingChunk(qint64 offset);
     void handlePagingSettingsDidChange();
     void saveToCache(qint64 serverUtime);
@@ -333,13 +329,7 @@ public:
     void shareFolderWithFamily(const czk::FileItem &folder);
     std::optional<QString> parentDirectoryId() const;
     QString currentFolderName() const;
-    QCoro::Task<void> refresh(QStringList invalidating);
-
-    // ---- hidden mode
-    QCoro::Task<bool> enterHiddenMode(QString password);
-    QCoro::Task<void> exitHiddenMode();
-    // The safe key's digest: MD5 of the UTF-8 bytes, 32 lower-case hexadecimal digits.
-    static QString safeKeyDigest(const QString &key);
+    QCoro::Task<void> refresh(QStringList invalidating) override;
 
     // ---- search and its history
     void submitSearch();
@@ -384,15 +374,11 @@ public:
     QCoro::Task<void> deleteDuplicates(QList<czk::DuplicateFile> copies);
     void showOperationError(const std::exception_ptr &error);
 
-    // ---- labels, covers, play durations, family share
+    // ---- labels, family share
     QCoro::Task<void> reloadLabels() override;
     QCoro::Task<void> applyLabels(QStringList labelIds, QList<czk::FileItem> items) override;
     QCoro::Task<bool> removeLabel(QString labelId, czk::FileItem item) override;
     QCoro::Task<std::optional<QString>> createLabel(QString name, QString color, QList<czk::FileItem> items) override;
-    QCoro::Task<void> setCover(QString coverFileId, czk::FileItem folder);
-    QCoro::Task<void> setCoverDisplay(QList<czk::FileItem> items, bool on);
-    void scheduleCoverRefresh();
-    QCoro::Task<void> setShowsPlayDuration(bool show, czk::FileItem folder);
     void showLabel(const QString &id, const QString &name);
     void clearLabelFilter();
     QCoro::Task<void> cancelFamilyShare(czk::FileItem folder);
@@ -401,24 +387,12 @@ public:
     void requestTreeExport(const QList<czk::FileItem> &items);
     bool isSpecialListing() const;
 
-    // ---- copy, star, pin, rating, remark, hide
-    QCoro::Task<void> copyItems(QList<czk::FileItem> items, QString targetId);
-    QCoro::Task<void> setStarred(QList<czk::FileItem> items, bool starred);
-    QCoro::Task<void> setPinned(QList<czk::FileItem> items, bool pinned);
-    void applyStarredLocally(const QString &id, bool isStarred);
-    QCoro::Task<void> setScore(qint64 score, czk::FileItem item);
-    QCoro::Task<void> setRemark(QString text, czk::FileItem item);
-    QCoro::Task<QString> loadRemark(czk::FileItem item);
-    QCoro::Task<void> setHidden(QList<czk::FileItem> items, bool hidden);
-
 signals:
     void itemsChanged();
     void pathChanged();
     void isLoadingChanged();
     void thumbnailReloadTokenChanged();
     void viewModeChanged();
-    void hiddenModeShowChanged();
-    void needEnterHiddenPasswordChanged();
     void folderPinChanged();
     void showCoverChanged();
     void sortChanged();
@@ -444,7 +418,6 @@ signals:
     void folderDurationsChanged();
     void activeSearchKeywordChanged();
     void allLabelsChanged();
-    void lastVerifyErrorChanged();
 
 private:
     // The benchmark's way to hand a pane a page without the service.
@@ -461,7 +434,7 @@ private:
     // given (showPrefixedError), else as the pane's error (handleError). A pane without service
     // answers false.
     QCoro::Task<bool> changeFiles(std::function<QCoro::Task<void>(czk::FileService &)> call,
-                                  std::optional<QString> failurePrefix = std::nullopt);
+                                  std::optional<QString> failurePrefix = std::nullopt) override;
     // Starts the body at the next turn of the event loop, unless the pane is gone by then.
     void startTask(std::function<QCoro::Task<void>()> body);
     // A reload started at the next turn; it does nothing once reloadEpoch moved past `epoch`
@@ -481,7 +454,6 @@ private:
     void setSearchScopeValue(czk::FileSearchScope scope);
     void setLabelFilter(std::optional<LabelFilter> filter);
     void setDeleting(bool deleting, int count);
-    void setLastVerifyError(std::optional<QString> error);
     void setAllLabels(QList<czk::FileLabel> labels);
     void pruneSelection();
     void selectNothing();
@@ -511,9 +483,10 @@ private:
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
     SearchReturnState makeSearchReturnState() const;
-    // Applies the change to the item's shown row, if any, and to its copies in the cached pages
-    // of its folder (the shown folder for an item that does not name its own).
-    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change);
+    // The cached pages changed are those of the item's folder (the shown folder for an item
+    // that does not name its own).
+    void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change) override;
+    void playDurationShownDidChange(const QString &folderId, bool shown) override;
     QString itemDirectory(const czk::FileItem &item) const;
     void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
     void subscribeToNotifications();
@@ -551,7 +524,6 @@ private:
     bool m_isDeleting = false;
     int m_deletingCount = 0;
     QStringList m_draggingIds;
-    platform::CancelToken m_coverRefreshTask;
     QString m_searchText;
     czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
     bool m_isSearchResult = false;
@@ -581,9 +553,6 @@ private:
     QMap<QString, qint64> m_folderDurations;
     QString m_activeSearchKeyword;
     QList<czk::FileLabel> m_allLabels;
-    int m_hiddenModeShow = 0;
-    bool m_needEnterHiddenPassword = false;
-    std::optional<QString> m_lastVerifyError;
     std::optional<QString> m_selectionAnchorId;
 
     // The values the change handlers last saw, so that the handler runs once per assignment
@@ -600,6 +569,8 @@ private:
     std::unique_ptr<FilesSearchResults> m_searchResults;
     std::unique_ptr<FilesFolderNames> m_folderNames;
     std::unique_ptr<FilesOperationRunner> m_operations;
+    std::unique_ptr<FilesHiddenMode> m_hiddenMode;
+    std::unique_ptr<FilesItemEdits> m_edits;
 };
 
 } // namespace quorvel

@@ -577,7 +577,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
 bool FilesViewModel::cachesListing() const
 {
     return m_env && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult && !m_isHistoryList && !m_labelFilter
-           && !usesPagedLists() && m_hiddenModeShow != 1;
+           && !usesPagedLists() && m_hiddenMode->show() != 1;
 }
 
 void FilesViewModel::saveToCache(qint64 serverUtime)

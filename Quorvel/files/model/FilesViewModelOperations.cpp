@@ -1,6 +1,5 @@
 // The pane's operations on cloud files: text of a file, blank documents, shared folders,
-// refresh, hidden mode, delete, labels, covers, play durations, copy, star, pin, rating,
-// remark and hiding.
+// refresh, delete, labels, family share, and rows changed in place.
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -39,15 +38,6 @@ std::optional<QString> decodeText(const QByteArray &bytes)
             return text;
     }
     return std::nullopt;
-}
-
-QStringList idsOf(const QList<czk::FileItem> &items)
-{
-    QStringList ids;
-    ids.reserve(items.size());
-    for (const auto &item : items)
-        ids.append(item.id);
-    return ids;
 }
 
 // The thrown error of a body that was cut off at the text limit.
@@ -238,47 +228,6 @@ QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
     co_await reload(false);
 }
 
-// ---- hidden mode
-
-QCoro::Task<bool> FilesViewModel::enterHiddenMode(QString password)
-{
-    const QString key = czk::trimmedBlanks(password).toString();
-    if (key.isEmpty() || !m_fileService)
-        co_return false;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    const std::exception_ptr failure = co_await attemptCall(service->switchHiddenMode(1, safeKeyDigest(key)));
-    if (!self)
-        co_return false;
-    if (failure) {
-        if (!signOutIfExpired(failure))
-            setLastVerifyError(paneErrorText(failure));
-        co_return false;
-    }
-    setHiddenModeShow(1);
-    listingCache()->clear();
-    co_await reload(false);
-    if (!self)
-        co_return true;
-    setLastVerifyError(std::nullopt);
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("已进入隐藏模式，加密文件已显示")), false);
-    co_return true;
-}
-
-QCoro::Task<void> FilesViewModel::exitHiddenMode()
-{
-    if (!co_await changeFiles(
-            [](czk::FileService &service) { return service.switchHiddenMode(0, std::nullopt); },
-            QStringLiteral("操作失败：")))
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    setHiddenModeShow(0);
-    listingCache()->clear();
-    co_await reload(false);
-    if (self)
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已退出隐藏模式，加密文件已隐藏")), false);
-}
-
 // ---- delete
 
 void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreWarning)
@@ -428,83 +377,7 @@ void FilesViewModel::clearLabelFilter()
     startReloadTask();
 }
 
-// ---- covers and play durations
-
-QCoro::Task<void> FilesViewModel::setCover(QString coverFileId, czk::FileItem folder)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setCover(folder.id, coverFileId); },
-                              QStringLiteral("设置封面失败：")))
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    co_await refresh({});
-    if (self)
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("封面已更新")), false);
-}
-
-QCoro::Task<void> FilesViewModel::setCoverDisplay(QList<czk::FileItem> items, bool on)
-{
-    czk::CoverDisplayResult result;
-    if (!co_await changeFiles(
-            [&](czk::FileService &service) -> QCoro::Task<void> {
-                result = co_await service.setCoverDisplay(idsOf(items), on);
-            },
-            QString()))
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    co_await refresh({});
-    if (!self)
-        co_return;
-    if (!on) {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已关闭封面")), false);
-    } else if (result.affected > 0) {
-        showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开启封面（%lld 个媒体文件），封面提取中…"),
-                                                          qint64(result.affected)),
-                  false);
-        scheduleCoverRefresh();
-    } else {
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已开启封面")), false);
-    }
-}
-
-void FilesViewModel::scheduleCoverRefresh()
-{
-    m_coverRefreshTask.cancel();
-    m_coverRefreshTask = m_lifetime.child();
-    QPointer<FilesViewModel> self(this);
-    auto task = [](QPointer<FilesViewModel> self, std::shared_ptr<platform::Clock> clock,
-                   platform::CancelToken token) -> QCoro::Task<void> {
-        // The service extracts covers in the background; these re-reads pick them up.
-        for (const double wait : {1.5, 2.5, 4.0, 6.0}) {
-            try {
-                co_await clock->sleep(wait, token);
-            } catch (...) {
-                co_return;
-            }
-            if (token.isCancelled())
-                co_return;
-            if (self)
-                co_await self->refreshInBackground();
-        }
-    }(self, clock(), m_coverRefreshTask);
-    Q_UNUSED(task);
-}
-
-QCoro::Task<void> FilesViewModel::setShowsPlayDuration(bool show, czk::FileItem folder)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
-                              QStringLiteral("操作失败：")))
-        co_return;
-    updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
-    if (show) {
-        refreshFolderDurations();
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已显示视频时长")), false);
-    } else {
-        QMap<QString, qint64> durations = m_folderDurations;
-        durations.remove(folder.id);
-        publish(m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
-        showToast(czk::AppLanguageBundle::localized(QStringLiteral("已取消显示时长")), false);
-    }
-}
+// ---- family share
 
 QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
 {
@@ -528,7 +401,7 @@ QCoro::Task<void> FilesViewModel::cancelFamilyShare(czk::FileItem folder)
     co_await refresh(folder.parentId.isEmpty() ? QStringList() : QStringList{folder.parentId});
 }
 
-// ---- copy, star, pin, rating, remark, hide
+// ---- rows changed in place
 
 QString FilesViewModel::itemDirectory(const czk::FileItem &item) const
 {
@@ -549,96 +422,15 @@ void FilesViewModel::updateItemEverywhere(const czk::FileItem &item, const std::
         cache->updateItem(itemDirectory(item), item.id, change);
 }
 
-QCoro::Task<void> FilesViewModel::copyItems(QList<czk::FileItem> items, QString targetId)
+void FilesViewModel::playDurationShownDidChange(const QString &folderId, bool shown)
 {
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.copy(idsOf(items), targetId); }))
-        co_return;
-    platform::NotificationCenter::defaultCenter().post(AppNotification::spaceUsageDidChange);
-    setSelection({});
-    co_await refresh({targetId});
-}
-
-namespace {
-QStringList distinctParents(const QList<czk::FileItem> &items)
-{
-    QStringList parents;
-    for (const auto &item : items) {
-        if (!item.parentId.isEmpty() && !parents.contains(item.parentId))
-            parents.append(item.parentId);
+    if (shown) {
+        refreshFolderDurations();
+        return;
     }
-    return parents;
-}
-} // namespace
-
-QCoro::Task<void> FilesViewModel::setStarred(QList<czk::FileItem> items, bool starred)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setStarred(idsOf(items), starred); }))
-        co_return;
-    co_await refresh(distinctParents(items));
-}
-
-QCoro::Task<void> FilesViewModel::setPinned(QList<czk::FileItem> items, bool pinned)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setTop(idsOf(items), pinned); }))
-        co_return;
-    co_await refresh(distinctParents(items));
-}
-
-void FilesViewModel::applyStarredLocally(const QString &id, bool isStarred)
-{
-    for (const auto &item : m_items) {
-        if (item.id == id) {
-            updateItemEverywhere(item, [isStarred](czk::FileItem &changed) { changed.isStarred = isStarred; });
-            return;
-        }
-    }
-}
-
-QCoro::Task<void> FilesViewModel::setScore(qint64 score, czk::FileItem item)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setScore(item.id, score); }))
-        co_return;
-    updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
-}
-
-QCoro::Task<void> FilesViewModel::setRemark(QString text, czk::FileItem item)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setDescription(item.id, text); }))
-        co_return;
-    const bool hasRemark = !text.trimmed().isEmpty();
-    updateItemEverywhere(item, [hasRemark](czk::FileItem &changed) { changed.hasRemark = hasRemark; });
-}
-
-QCoro::Task<QString> FilesViewModel::loadRemark(czk::FileItem item)
-{
-    if (!m_fileService)
-        co_return QString();
-    auto service = m_fileService;
-    try {
-        const czk::FileProperties properties = co_await service->fetchProperties(item.id, item.isFolder);
-        co_return properties.desc;
-    } catch (...) {
-    }
-    try {
-        co_return co_await service->fetchDescription(item.id);
-    } catch (...) {
-    }
-    co_return QString();
-}
-
-QCoro::Task<void> FilesViewModel::setHidden(QList<czk::FileItem> items, bool hidden)
-{
-    if (!co_await changeFiles([&](czk::FileService &service) { return service.setHidden(idsOf(items), hidden); },
-                              QStringLiteral("操作失败：")))
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    co_await refresh({});
-    if (!self)
-        co_return;
-    QString text = czk::AppLanguageBundle::localized(hidden ? QStringLiteral("已加密隐藏") : QStringLiteral("已取消加密"));
-    if (items.size() >= 2)
-        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld个）"), qint64(items.size()));
-    showToast(text, false);
+    QMap<QString, qint64> durations = m_folderDurations;
+    durations.remove(folderId);
+    publish(m_folderDurations, durations, &FilesViewModel::folderDurationsChanged);
 }
 
 } // namespace quorvel

@@ -124,7 +124,7 @@ void FilesDrops::paste(bool asMove)
         env->setFilesClipboard(std::nullopt, {});
         return;
     }
-    auto task = m_pane->copyItems(content->items, target);
+    auto task = m_pane->edits()->copyItems(content->items, target);
     Q_UNUSED(task);
     m_pane->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已复制 %lld 个文件到当前目录"),
                                                           qint64(content->items.size())),

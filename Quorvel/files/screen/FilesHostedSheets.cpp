@@ -78,7 +78,7 @@ void FilesHostedSheets::pickFolder(const QString &folderId)
     if (request.mode == FolderPickerMode::move) {
         m_pane->operations()->moveItems(request.items, folderId);
     } else if (!request.items.isEmpty()) {
-        auto task = m_pane->copyItems(request.items, folderId);
+        auto task = m_pane->edits()->copyItems(request.items, folderId);
         Q_UNUSED(task);
     }
 }
@@ -118,7 +118,7 @@ void FilesHostedSheets::applyRating(int score)
 {
     if (const std::optional<QList<czk::FileItem>> targets = take(m_ratingTargets, this, m_pane))
         for (const czk::FileItem &item : *targets) {
-            auto task = m_pane->setScore(score, item);
+            auto task = m_pane->edits()->setScore(score, item);
             Q_UNUSED(task);
         }
 }
@@ -131,7 +131,7 @@ void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
 void FilesHostedSheets::saveRemark(const QString &text)
 {
     if (const std::optional<czk::FileItem> item = take(m_remarkTarget, this, m_pane)) {
-        auto task = m_pane->setRemark(text, *item);
+        auto task = m_pane->edits()->setRemark(text, *item);
         Q_UNUSED(task);
     }
 }
@@ -240,7 +240,7 @@ void FilesHostedSheets::setCoverPickerTarget(std::optional<czk::FileItem> item)
 void FilesHostedSheets::pickCover(const QString &imageId)
 {
     if (const std::optional<czk::FileItem> target = take(m_coverPickerTarget, this, m_pane)) {
-        auto task = m_pane->setCover(imageId, *target);
+        auto task = m_pane->edits()->setCover(imageId, *target);
         Q_UNUSED(task);
     }
 }

@@ -46,12 +46,12 @@ FilesNaming::FilesNaming(QObject *parent)
 void FilesNaming::paneDidChange(FilesViewModel *pane)
 {
     if (pane) {
-        relay(pane,
-              {&FilesViewModel::pendingShareDeleteChanged, &FilesViewModel::isDeletingChanged,
-               &FilesViewModel::hiddenModeShowChanged},
-              this, &FilesNaming::changed);
+        relay(pane, {&FilesViewModel::pendingShareDeleteChanged, &FilesViewModel::isDeletingChanged}, this,
+              &FilesNaming::changed);
+        relay(pane->hiddenMode(), {&FilesHiddenMode::showChanged}, this, &FilesNaming::changed);
         relay(pane->operations(), {&FilesOperationRunner::pendingPathMoveChanged}, this, &FilesNaming::changed);
-        relay(pane, {&FilesViewModel::needEnterHiddenPasswordChanged}, this, &FilesNaming::hiddenModePromptDidChange);
+        relay(pane->hiddenMode(), {&FilesHiddenMode::needEnterPasswordChanged}, this,
+              &FilesNaming::hiddenModePromptDidChange);
     }
     hiddenModePromptDidChange();
 }
@@ -333,7 +333,7 @@ void FilesNaming::loadHiddenModeState()
         try {
             const qint64 show = co_await service->fetchHiddenModeSetting();
             if (pane)
-                pane->setHiddenModeShow(int(show));
+                pane->hiddenMode()->setShow(int(show));
         } catch (...) {
             // The pane keeps what it showed; nothing is reported.
         }
@@ -344,7 +344,7 @@ void FilesNaming::loadHiddenModeState()
 
 void FilesNaming::hiddenModePromptDidChange()
 {
-    const bool wanted = m_pane && m_pane->needEnterHiddenPassword();
+    const bool wanted = m_pane && m_pane->hiddenMode()->needEnterPassword();
     if (wanted == bool(m_hiddenModePrompt))
         return;
     if (!wanted) {
@@ -366,7 +366,7 @@ void FilesNaming::hiddenModePromptDidChange()
         },
         [self] {
             if (self && self->m_pane)
-                self->m_pane->setNeedEnterHiddenPassword(false);
+                self->m_pane->hiddenMode()->setNeedEnterPassword(false);
         },
         6, this);
     emit changed();
@@ -377,11 +377,11 @@ QCoro::Task<std::optional<QString>> FilesNaming::verifyHiddenModeKey(QString key
     QPointer<FilesViewModel> pane = m_pane;
     if (!pane)
         co_return std::nullopt;
-    const bool accepted = co_await pane->enterHiddenMode(std::move(key));
+    const bool accepted = co_await pane->hiddenMode()->enter(std::move(key));
     if (accepted)
         co_return std::nullopt;
-    if (pane && pane->lastVerifyError() && !pane->lastVerifyError()->isEmpty())
-        co_return *pane->lastVerifyError();
+    if (pane && pane->hiddenMode()->lastVerifyError() && !pane->hiddenMode()->lastVerifyError()->isEmpty())
+        co_return *pane->hiddenMode()->lastVerifyError();
     co_return AppLanguageBundle::localized(QStringLiteral("安全密钥不正确"));
 }
 
@@ -395,7 +395,7 @@ void FilesNaming::showKeyResetHint()
 
 bool FilesNaming::showsHiddenModeButton() const
 {
-    return m_pane && m_pane->hiddenModeShow() == 1;
+    return m_pane && m_pane->hiddenMode()->show() == 1;
 }
 
 void FilesNaming::setShowExitHiddenConfirm(bool show)
@@ -408,7 +408,7 @@ void FilesNaming::confirmExitHiddenMode()
     setShowExitHiddenConfirm(false);
     if (!m_pane)
         return;
-    auto task = m_pane->exitHiddenMode();
+    auto task = m_pane->hiddenMode()->exit();
     Q_UNUSED(task);
 }
 
@@ -447,7 +447,7 @@ void FilesNaming::confirmHide()
     emit changed();
     if (!request || request->targets.isEmpty() || !m_pane)
         return;
-    auto task = m_pane->setHidden(request->targets, request->toHidden);
+    auto task = m_pane->edits()->setHidden(request->targets, request->toHidden);
     Q_UNUSED(task);
 }
 

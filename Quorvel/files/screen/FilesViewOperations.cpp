@@ -53,7 +53,7 @@ void FilesView::toggleStar(const QList<czk::FileItem> &items, bool allStarred)
 {
     if (items.isEmpty() || !m_model)
         return;
-    auto task = m_model->setStarred(items, !allStarred);
+    auto task = m_model->edits()->setStarred(items, !allStarred);
     Q_UNUSED(task);
 }
 
@@ -61,7 +61,7 @@ void FilesView::togglePin(const QList<czk::FileItem> &items, bool allPinned)
 {
     if (items.isEmpty() || !m_model)
         return;
-    auto task = m_model->setPinned(items, !allPinned);
+    auto task = m_model->edits()->setPinned(items, !allPinned);
     Q_UNUSED(task);
 }
 
@@ -69,7 +69,7 @@ void FilesView::enableCovers(const QList<czk::FileItem> &items)
 {
     if (items.isEmpty() || !m_model)
         return;
-    auto task = m_model->setCoverDisplay(items, true);
+    auto task = m_model->edits()->setCoverDisplay(items, true);
     Q_UNUSED(task);
 }
 
@@ -77,7 +77,7 @@ void FilesView::togglePlayDurationDisplay(const czk::FileItem &folder)
 {
     if (!m_model)
         return;
-    auto task = m_model->setShowsPlayDuration(!folder.showsPlayDuration, folder);
+    auto task = m_model->edits()->setShowsPlayDuration(!folder.showsPlayDuration, folder);
     Q_UNUSED(task);
 }
 

@@ -54,7 +54,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_opener->setPane(model);
     m_commands->setPane(model);
     if (model) {
-        m_chromeConnections << connect(model, &FilesViewModel::hiddenModeShowChanged, this,
+        m_chromeConnections << connect(model->hiddenMode(), &FilesHiddenMode::showChanged, this,
                                        &FilesView::hiddenModeDidChange);
         connectOperations();
         m_paneHelpers = std::make_unique<QObject>();

@@ -133,9 +133,9 @@ TEST_F(SortFilterPanelTest, SwitchesShowOnlyWhatThePaneModelPublishes)
 {
     QQuickItem *hidden = h.require(QStringLiteral("hiddenModeSwitch"));
     h.click(hidden);
-    EXPECT_TRUE(pane.needEnterHiddenPassword());
+    EXPECT_TRUE(pane.hiddenMode()->needEnterPassword());
     EXPECT_FALSE(hidden->property("on").toBool()) << "stays off until the password opens hidden mode";
-    pane.setHiddenModeShow(1);
+    pane.hiddenMode()->setShow(1);
     h.settle();
     EXPECT_TRUE(hidden->property("on").toBool());
     h.click(hidden);

@@ -72,7 +72,8 @@ TEST(FilesViewModelListingCheck, AFolderAnsweredWithTheRootIsGone)
     EXPECT_NO_THROW(FilesViewModel::verifyListingPage(page, QStringLiteral("123")));
     page.directoryId.reset();
     EXPECT_NO_THROW(FilesViewModel::verifyListingPage(page, QStringLiteral("123")));
-    EXPECT_EQ(FilesViewModel::safeKeyDigest(QStringLiteral("123456")), QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
+    EXPECT_EQ(FilesHiddenMode::safeKeyDigest(QStringLiteral("123456")),
+              QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
     const QString progress = FilesOperationRunner::makeMoveProgressId();
     EXPECT_TRUE(progress.startsWith(u"mac"));
     EXPECT_EQ(progress.size(), 16);

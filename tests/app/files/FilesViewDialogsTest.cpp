@@ -210,7 +210,7 @@ TEST_F(FilesViewDialogsTest, MoveConfirmationHideAndExitConfirmations)
     h.key(Qt::Key_Escape);
 
     // Hidden mode on: the toolbar's button opens the exit confirmation.
-    EXPECT_TRUE(run(m_pane->enterHiddenMode(QStringLiteral("123456"))));
+    EXPECT_TRUE(run(m_pane->hiddenMode()->enter(QStringLiteral("123456"))));
     h.settle();
     QQuickItem *button = h.require(QStringLiteral("hiddenModeButton"));
     ASSERT_TRUE(button->isVisible());
@@ -221,7 +221,7 @@ TEST_F(FilesViewDialogsTest, MoveConfirmationHideAndExitConfirmations)
     EXPECT_EQ(confirmText(QStringLiteral("confirmTitle")), QStringLiteral("隐藏模式"));
     h.writeVariants(QStringLiteral("FilesView-exit-hidden-confirm"));
     h.click(h.require(QStringLiteral("confirmAction0")));
-    ASSERT_TRUE(waitUntil([&] { return m_pane->hiddenModeShow() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->hiddenMode()->show() == 0; }));
     h.settle();
     EXPECT_FALSE(button->isVisible());
 }
@@ -229,7 +229,7 @@ TEST_F(FilesViewDialogsTest, MoveConfirmationHideAndExitConfirmations)
 TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClosesOnTheRightOne)
 {
     ScreenHarness &h = show(paneShowing(kDocs, 5));
-    m_pane->setNeedEnterHiddenPassword(true);
+    m_pane->hiddenMode()->setNeedEnterPassword(true);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("hiddenModePrompt")); }));
     SecurityVerifyViewModel *prompt = screen()->naming()->hiddenModePrompt();
@@ -253,7 +253,7 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
     EXPECT_EQ(prompt->codeLength(), 0) << "the code is emptied after the shake";
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("securityVerifyState"))), QStringLiteral("安全密钥错误"));
     h.writeVariants(QStringLiteral("FilesView-key-prompt-error"));
-    EXPECT_EQ(m_pane->hiddenModeShow(), 0);
+    EXPECT_EQ(m_pane->hiddenMode()->show(), 0);
 
     h.click(h.require(QStringLiteral("securityVerifyForgot")));
     EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
@@ -261,18 +261,18 @@ TEST_F(FilesViewDialogsTest, TheKeyPromptTakesSixDigitsShakesOnAWrongKeyAndClose
 
     entry->forceActiveFocus();
     h.type(QStringLiteral("123456"));
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->needEnterHiddenPassword(); }));
-    EXPECT_EQ(m_pane->hiddenModeShow(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->hiddenMode()->needEnterPassword(); }));
+    EXPECT_EQ(m_pane->hiddenMode()->show(), 1);
     h.settle();
     EXPECT_FALSE(opened(QStringLiteral("hiddenModePrompt")));
     EXPECT_FALSE(screen()->naming()->hiddenModePrompt());
 
     // Esc closes the prompt and clears the pane's request.
-    m_pane->setNeedEnterHiddenPassword(true);
+    m_pane->hiddenMode()->setNeedEnterPassword(true);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return opened(QStringLiteral("hiddenModePrompt")); }));
     h.key(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->needEnterHiddenPassword(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->hiddenMode()->needEnterPassword(); }));
 }
 
 } // namespace

@@ -179,7 +179,7 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
 TEST_F(FilesViewMenuCommandsTest, StarPinAndShortcutTogglesFollowTheMixedRuleOnTheService)
 {
     const QString f1 = QStringLiteral("f1.txt"), f2 = QStringLiteral("f2.txt"), f3 = QStringLiteral("f3.txt");
-    run(m_pane->setStarred({named(f1), named(f2)}, true));
+    run(m_pane->edits()->setStarred({named(f1), named(f2)}, true));
     ASSERT_TRUE(waitUntil([&] { return named(f1).isStarred && named(f2).isStarred && !named(f3).isStarred; }));
     const auto allStarred = [&](bool starred) {
         return waitUntil([&] {

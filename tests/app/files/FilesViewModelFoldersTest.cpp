@@ -204,9 +204,9 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     EXPECT_EQ(deletes[1].value("ignore_warn"), "1");
 
     markRequests();
-    run(pane->setCoverDisplay(pane->items().mid(0, 1), false));
+    run(pane->edits()->setCoverDisplay(pane->items().mid(0, 1), false));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已关闭封面"));
-    run(pane->setCoverDisplay(pane->items().mid(0, 2), true));
+    run(pane->edits()->setCoverDisplay(pane->items().mid(0, 2), true));
     EXPECT_TRUE(pane->toasts()->current()->text.startsWith(QStringLiteral("已开启封面（2 个媒体文件）")));
     // The background re-reads at 1.5, 4, 8 and 14 s pick up the covers.
     const size_t before = listings().size();
@@ -228,12 +228,12 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     folder.isFolder = true;
     pane->navigate(QStringLiteral("0"));
     ASSERT_TRUE(loaded(*pane, QStringLiteral("0")));
-    run(pane->setShowsPlayDuration(true, folder));
+    run(pane->edits()->setShowsPlayDuration(true, folder));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已显示视频时长"));
     ASSERT_TRUE(waitUntil([&] { return pane->folderDurations().contains(kVideos); }));
     EXPECT_EQ(pane->folderDurations().value(kVideos), 3725 + 5400 + 241);
     EXPECT_EQ(run(pane->fetchFolderPlayDuration(kVideos)), 3725 + 5400 + 241);
-    run(pane->setShowsPlayDuration(false, folder));
+    run(pane->edits()->setShowsPlayDuration(false, folder));
     EXPECT_FALSE(pane->folderDurations().contains(kVideos));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已取消显示时长"));
 }
@@ -261,7 +261,7 @@ TEST_F(FilesFoldersTest, AListingAskedForBeforeAChangeDoesNotUndoIt)
     service().holdAnswers(QStringLiteral("/files"), std::chrono::milliseconds(600));
     auto reload = pane->reload(false);
     ASSERT_TRUE(waitUntil([&] { return !listings().empty(); }));
-    run(pane->setShowsPlayDuration(true, folder));
+    run(pane->edits()->setShowsPlayDuration(true, folder));
     ASSERT_TRUE(waitUntil([&] {
         const auto sent = requestsAt(QStringLiteral("/files"));
         return !sent.empty() && sent.front().completed && !pane->isLoading() && pane->revalidatingCount() == 0;

@@ -276,7 +276,7 @@ TEST_F(FilesLoadingTest, TheListModelAppliesPagesAndChangesAsSuch)
     EXPECT_EQ(pane->itemModel()->rowCount(), pane->items().size());
 
     const czk::FileItem report = pane->items().front();
-    run(pane->setScore(5, report));
+    run(pane->edits()->setScore(5, report));
     ASSERT_GE(changed.size(), 1);
     EXPECT_EQ(changed.last().at(0).value<QModelIndex>().row(), 0);
     EXPECT_EQ(pane->itemModel()->data(pane->itemModel()->index(0, 0), FileItemListModel::ScoreRole).toLongLong(), 5);

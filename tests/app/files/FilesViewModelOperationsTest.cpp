@@ -210,32 +210,32 @@ TEST_F(FilesOperationsTest, HiddenModeSendsTheKeysDigestAndEmptiesTheListingCach
         }
         return found;
     };
-    EXPECT_FALSE(run(pane->enterHiddenMode(QStringLiteral(" \t "))));
+    EXPECT_FALSE(run(pane->hiddenMode()->enter(QStringLiteral(" \t "))));
     EXPECT_TRUE(switches().empty());
 
-    EXPECT_FALSE(run(pane->enterHiddenMode(QStringLiteral("wrong"))));
-    EXPECT_TRUE(pane->lastVerifyError());
-    EXPECT_EQ(pane->hiddenModeShow(), 0);
+    EXPECT_FALSE(run(pane->hiddenMode()->enter(QStringLiteral("wrong"))));
+    EXPECT_TRUE(pane->hiddenMode()->lastVerifyError());
+    EXPECT_EQ(pane->hiddenMode()->show(), 0);
     EXPECT_FALSE(pane->toasts()->current());
 
     env().fileListCache().put({QStringLiteral("42"), QStringLiteral("user_utime"), false, true}, {});
-    EXPECT_TRUE(run(pane->enterHiddenMode(QStringLiteral("  123456 "))));
+    EXPECT_TRUE(run(pane->hiddenMode()->enter(QStringLiteral("  123456 "))));
     const auto switching = switches().back();
     EXPECT_EQ(switching.formItems().value("safe_pwd_md5"), "e10adc3949ba59abbe56e057f20f883e");
     EXPECT_EQ(switching.formItems().value("show"), "1");
     EXPECT_FALSE(switching.body.contains("123456"));
-    EXPECT_EQ(pane->hiddenModeShow(), 1);
-    EXPECT_FALSE(pane->lastVerifyError());
+    EXPECT_EQ(pane->hiddenMode()->show(), 1);
+    EXPECT_FALSE(pane->hiddenMode()->lastVerifyError());
     EXPECT_EQ(env().fileListCache().pageCount(), 0);
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已进入隐藏模式，加密文件已显示"));
 
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 20130, "error": "稍后再试"})", 1, 200,
                          QStringLiteral("www.zarn.example"));
-    run(pane->exitHiddenMode());
-    EXPECT_EQ(pane->hiddenModeShow(), 1);
+    run(pane->hiddenMode()->exit());
+    EXPECT_EQ(pane->hiddenMode()->show(), 1);
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("操作失败：稍后再试"));
-    run(pane->exitHiddenMode());
-    EXPECT_EQ(pane->hiddenModeShow(), 0);
+    run(pane->hiddenMode()->exit());
+    EXPECT_EQ(pane->hiddenMode()->show(), 0);
 }
 
 TEST_F(FilesOperationsTest, ATreeExportPollsUpToFortyTimesAndShowsTheDownloadedText)
@@ -344,14 +344,14 @@ TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCached
     const czk::FileListCacheKey key = pane->currentCacheKey();
     ASSERT_TRUE(env().fileListCache().get(key));
     const auto file2 = named(*pane, QStringLiteral("file2.txt"));
-    run(pane->setScore(3, file2));
+    run(pane->edits()->setScore(3, file2));
     EXPECT_EQ(named(*pane, QStringLiteral("file2.txt")).score, 3);
-    run(pane->setRemark(QStringLiteral(" \n "), file2));
+    run(pane->edits()->setRemark(QStringLiteral(" \n "), file2));
     EXPECT_FALSE(named(*pane, QStringLiteral("file2.txt")).hasRemark);
     EXPECT_EQ(forms(QStringLiteral("/files/edit")).back().value("file_desc"), QStringLiteral(" \n "));
-    run(pane->setRemark(QStringLiteral("要点"), file2));
-    pane->applyStarredLocally(file2.id, true);
-    pane->applyStarredLocally(QStringLiteral("not shown"), true);
+    run(pane->edits()->setRemark(QStringLiteral("要点"), file2));
+    pane->edits()->applyStarredLocally(file2.id, true);
+    pane->edits()->applyStarredLocally(QStringLiteral("not shown"), true);
     const auto cached = env().fileListCache().get(key);
     ASSERT_TRUE(cached);
     const auto stored = std::find_if(cached->items.cbegin(), cached->items.cend(),
@@ -360,11 +360,11 @@ TEST_F(FilesOperationsTest, RatingsRemarksAndStarsChangeTheShownItemAndItsCached
     EXPECT_EQ(stored->score, 3);
     EXPECT_TRUE(stored->hasRemark);
     EXPECT_TRUE(stored->isStarred);
-    EXPECT_EQ(run(pane->loadRemark(file2)), QStringLiteral("要点"));
+    EXPECT_EQ(run(pane->edits()->loadRemark(file2)), QStringLiteral("要点"));
 
     // A rating inside a search result, whose items carry their folder, changes that folder's pages.
     script(QStringLiteral("/files/score"), R"({"state": false, "errno": 20130, "error": "评分失败"})");
-    run(pane->setScore(1, file2));
+    run(pane->edits()->setScore(1, file2));
     EXPECT_EQ(pane->errorMessage(), QStringLiteral("评分失败"));
     EXPECT_EQ(named(*pane, QStringLiteral("file2.txt")).score, 3) << "a failure changes nothing";
 }
@@ -429,13 +429,13 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     auto observation = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::spaceUsageDidChange, [&](const platform::Notification &) { ++spaceNews; });
     pane->setSelection({five.first().id});
-    run(pane->copyItems(five.mid(0, 1), kPhotos));
+    run(pane->edits()->copyItems(five.mid(0, 1), kPhotos));
     EXPECT_EQ(spaceNews, 1);
     EXPECT_TRUE(pane->selection().isEmpty());
 
-    run(pane->setHidden(five.mid(0, 3), true));
+    run(pane->edits()->setHidden(five.mid(0, 3), true));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏（共3个）"));
-    run(pane->setHidden(five.mid(3, 1), true));
+    run(pane->edits()->setHidden(five.mid(3, 1), true));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已加密隐藏"));
 }
 

@@ -317,13 +317,13 @@ TEST_F(FilesViewNamingTest, TheKeyPromptTurnsHiddenModeOnAndShowsWhyAWrongKeyFai
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
     EXPECT_FALSE(view.naming()->hiddenModePrompt());
-    m_pane->setNeedEnterHiddenPassword(true);
+    m_pane->hiddenMode()->setNeedEnterPassword(true);
     SecurityVerifyViewModel *prompt = view.naming()->hiddenModePrompt();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->safetyNotes(), (QStringList{QStringLiteral("验证通过后将进入隐藏模式，加密文件重新显示"),
                                                   QStringLiteral("密钥仅本地加密后用于校验，不会明文上传")}));
     EXPECT_EQ(run(view.naming()->verifyHiddenModeKey(QStringLiteral("654321"))), QStringLiteral("安全密钥错误"));
-    EXPECT_EQ(m_pane->hiddenModeShow(), 0);
+    EXPECT_EQ(m_pane->hiddenMode()->show(), 0);
 
     prompt->forgot();
     EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("请前往 Quorvel网页版，在「设置 → 账号安全」中重置安全密钥。"));
@@ -332,14 +332,14 @@ TEST_F(FilesViewNamingTest, TheKeyPromptTurnsHiddenModeOnAndShowsWhyAWrongKeyFai
 
     EXPECT_FALSE(view.naming()->showsHiddenModeButton());
     EXPECT_EQ(run(view.naming()->verifyHiddenModeKey(QStringLiteral("123456"))), std::nullopt);
-    EXPECT_EQ(m_pane->hiddenModeShow(), 1);
+    EXPECT_EQ(m_pane->hiddenMode()->show(), 1);
     EXPECT_TRUE(view.naming()->showsHiddenModeButton());
     prompt->close();
-    EXPECT_FALSE(m_pane->needEnterHiddenPassword());
+    EXPECT_FALSE(m_pane->hiddenMode()->needEnterPassword());
     EXPECT_FALSE(view.naming()->hiddenModePrompt());
 
     // A refusal without a text of the service's own.
-    m_pane->setNeedEnterHiddenPassword(true);
+    m_pane->hiddenMode()->setNeedEnterPassword(true);
     service().scriptJson(QStringLiteral("/"), R"({"state": false, "errno": 990002})", 1, 200,
                          QStringLiteral("www.zarn.example"));
     const std::optional<QString> answer = run(view.naming()->verifyHiddenModeKey(QStringLiteral("123456")));
@@ -349,24 +349,24 @@ TEST_F(FilesViewNamingTest, TheKeyPromptTurnsHiddenModeOnAndShowsWhyAWrongKeyFai
     // Leaving hidden mode from the toolbar's button.
     view.naming()->setShowExitHiddenConfirm(true);
     view.naming()->setShowExitHiddenConfirm(false);
-    EXPECT_EQ(m_pane->hiddenModeShow(), 1) << "取消 keeps hidden mode on";
+    EXPECT_EQ(m_pane->hiddenMode()->show(), 1) << "取消 keeps hidden mode on";
     view.naming()->setShowExitHiddenConfirm(true);
     view.naming()->confirmExitHiddenMode();
     EXPECT_FALSE(view.naming()->showExitHiddenConfirm());
-    ASSERT_TRUE(waitUntil([&] { return m_pane->hiddenModeShow() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->hiddenMode()->show() == 0; }));
     EXPECT_FALSE(view.naming()->showsHiddenModeButton());
 }
 
 TEST_F(FilesViewNamingTest, AppearingReadsTheHiddenModeStateAndAChangeReloadsTheShortcuts)
 {
     FilesView &view = screenOn(paneShowing(kDocs, 5));
-    EXPECT_TRUE(run(m_pane->enterHiddenMode(QStringLiteral("123456"))));
+    EXPECT_TRUE(run(m_pane->hiddenMode()->enter(QStringLiteral("123456"))));
     auto other = makePane(false, std::nullopt, false, false);
     FilesView second(*other);
-    EXPECT_EQ(other->hiddenModeShow(), 0);
+    EXPECT_EQ(other->hiddenMode()->show(), 0);
     markRequests();
     second.paneDidAppear();
-    ASSERT_TRUE(waitUntil([&] { return other->hiddenModeShow() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return other->hiddenMode()->show() == 1; }));
     EXPECT_EQ(requestsAt(QStringLiteral("/user/setting")).size(), 1u);
     // The store's first listing, and one more for the changed state.
     EXPECT_TRUE(waitUntil([&] { return requestsAt(QStringLiteral("/category/shortcut")).size() >= 2; }));
