@@ -1,9 +1,16 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "platform/async/Clock.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace quorvel {
@@ -14,6 +21,50 @@ QPointer<VideoPlayerModel> &currentModel()
     static QPointer<VideoPlayerModel> model;
     return model;
 }
+// Play positions of videos are kept under this category of the play history.
+constexpr qint64 kVideoHistoryCategory = 1;
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.userMessage();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
+    }
+}
+
+// The position the service holds for the video; a failed read counts as none.
+QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistoryService> history, QString pickCode,
+                                                 platform::CancelToken token)
+{
+    try {
+        co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QString sourceName(const czk::PlaybackSource &source)
+{
+    using Kind = czk::PlaybackSource::Kind;
+    const QString host = source.url ? QStringLiteral("(%1)").arg(source.url->host()) : QString();
+    switch (source.kind) {
+    case Kind::hls:
+        return QStringLiteral("hls") + host;
+    case Kind::originFFmpeg:
+        return QStringLiteral("originFFmpeg") + host;
+    case Kind::needTranscodeWait:
+        return QStringLiteral("needTranscodeWait") + host;
+    case Kind::upgradeRequired:
+        break;
+    }
+    return QStringLiteral("upgradeRequired");
+}
+
 } // namespace
 
 VideoPlayerModel *VideoPlayerModel::current()
@@ -138,6 +189,130 @@ QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
 {
     m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
+    if (!m_env)
+        return;
+    const qint64 generation = beginLoad();
+    m_stopped = false;
+    m_currentPickCode = pickCode;
+    m_currentExt = QFileInfo(name).suffix();
+    setFileName(name);
+    m_currentInfo.reset();
+    m_pendingIntroSkip = false;
+    m_streamLoad.reset();
+    setEngineState(czk::EngineState::loading());
+    setErrorMessage(std::nullopt);
+    setResumeToast(std::nullopt);
+    if (m_toast) {
+        m_toastToken.cancel();
+        m_toast.reset();
+        emit toastChanged();
+    }
+    setNeedsUpgrade(false);
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+}
+
+QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                            QString pickCode, QString name, qint64 requested)
+{
+    czk::APIClient &client = self->m_env->apiClient();
+    const auto playService = std::make_shared<czk::VideoPlayService>(client);
+    const auto history = std::make_shared<czk::PlayHistoryService>(client);
+    // Both requests are under way before either is awaited.
+    QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
+    QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+
+    std::optional<czk::VideoPlayInfo> info;
+    std::exception_ptr error;
+    try {
+        info = co_await std::move(infoTask);
+    } catch (...) {
+        error = std::current_exception();
+        token.cancel();
+    }
+    const std::optional<qint64> saved = co_await std::move(savedTask);
+    if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
+        co_return;
+    if (error) {
+        self->setEngineState(czk::EngineState::idle());
+        self->setErrorMessage(errorText(error));
+        co_return;
+    }
+
+    self->m_currentInfo = *info;
+    self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
+    self->m_currentExt = QFileInfo(self->m_fileName).suffix();
+    self->m_definitions = info->definitions;
+    self->m_supportsOriginFile = info->originFileURL.has_value();
+    self->m_currentDefinition = initialDefinition(*info);
+    emit self->definitionsChanged();
+    if (const int rotation = normalizedRotation(info->userRotate); rotation != self->m_rotationDegrees) {
+        self->m_rotationDegrees = rotation;
+        emit self->rotationDegreesChanged();
+    }
+    const StartPosition start = startPosition(saved, requested, 0, false, info->duration);
+    self->m_pendingIntroSkip = start.fromBeginning;
+    if (!start.fromBeginning)
+        self->setResumeToast(resumeMessage(start.seconds));
+    self->startPlayback(*info, self->m_currentDefinition.origin, generation, start.seconds);
+}
+
+void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt)
+{
+    if (!isCurrentLoad(generation))
+        return;
+    const czk::PlaybackSource source = czk::PlaybackSource::decide(info, wantOrigin);
+    czk::playerDiagLog(QStringLiteral("startPlayback wantOrigin=%1 ext=%2 source=%3 cdnCookies=%4 startAt=%5")
+                           .arg(wantOrigin ? QStringLiteral("true") : QStringLiteral("false"), m_currentExt, sourceName(source))
+                           .arg(info.cdnCookies.size())
+                           .arg(startAt));
+    using Kind = czk::PlaybackSource::Kind;
+    switch (source.kind) {
+    case Kind::needTranscodeWait:
+        setEngineState(czk::EngineState::idle());
+        return;
+    case Kind::upgradeRequired:
+        setEngineState(czk::EngineState::idle());
+        setNeedsUpgrade(true);
+        setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("原文件播放需要年费 VIP")));
+        return;
+    case Kind::hls:
+    case Kind::originFFmpeg:
+        break;
+    }
+    m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
+    emit streamChosen();
+}
+
+void VideoPlayerModel::setFileName(const QString &name)
+{
+    if (name == m_fileName)
+        return;
+    m_fileName = name;
+    emit fileNameChanged();
+}
+
+void VideoPlayerModel::setErrorMessage(std::optional<QString> text)
+{
+    if (text == m_errorMessage)
+        return;
+    m_errorMessage = std::move(text);
+    emit errorMessageChanged();
+}
+
+void VideoPlayerModel::setResumeToast(std::optional<QString> text)
+{
+    if (text == m_resumeToast)
+        return;
+    m_resumeToast = std::move(text);
+    emit resumeToastChanged();
+}
+
+void VideoPlayerModel::setNeedsUpgrade(bool needs)
+{
+    if (needs == m_needsUpgrade)
+        return;
+    m_needsUpgrade = needs;
+    emit needsUpgradeChanged();
 }
 
 void VideoPlayerModel::openDisc(const czk::FileItem &item, const czk::FileSort &sort)

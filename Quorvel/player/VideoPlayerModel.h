@@ -3,6 +3,8 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "platform/async/CancelToken.h"
 
@@ -38,11 +40,25 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(float audioGain READ audioGain NOTIFY audioGainChanged FINAL)
     Q_PROPERTY(QString eqPreset READ eqPresetText NOTIFY eqPresetChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString resumeToast READ resumeToastText NOTIFY resumeToastChanged FINAL)
+    Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
+    Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
+    Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
 public:
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
     static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
+
+    // The stream an open chose for the engine: its kind, address, request headers and start.
+    struct StreamLoad {
+        czk::PlaybackSource::Kind kind = czk::PlaybackSource::Kind::hls;
+        QUrl url;
+        QMap<QString, QString> headers;
+        qint64 startAt = 0;
+    };
 
     // What openVideo was asked.
     struct VideoOpen {
@@ -92,6 +108,21 @@ public:
     const std::optional<QList<float>> &eqCustomGains() const { return m_eqCustomGains; }
     const std::optional<QString> &toast() const { return m_toast; }
     QString toastText() const { return m_toast.value_or(QString()); }
+    const QString &fileName() const { return m_fileName; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    const std::optional<QString> &resumeToast() const { return m_resumeToast; }
+    QString resumeToastText() const { return m_resumeToast.value_or(QString()); }
+    bool needsUpgrade() const { return m_needsUpgrade; }
+    const QList<czk::VideoDefinition> &definitions() const { return m_definitions; }
+    const DefinitionChoice &currentDefinition() const { return m_currentDefinition; }
+    bool supportsOriginFile() const { return m_supportsOriginFile; }
+    int rotationDegrees() const { return m_rotationDegrees; }
+    const QString &currentPickCode() const { return m_currentPickCode; }
+    const std::optional<czk::VideoPlayInfo> &currentInfo() const { return m_currentInfo; }
+    bool pendingIntroSkip() const { return m_pendingIntroSkip; }
+    // The stream handed to the engine by the latest open, none before and while waiting.
+    const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
 
     // Every open, definition switch and stop starts a new generation; work started for an
     // older one drops its results.
@@ -115,6 +146,10 @@ public:
     czk::FileSort listSort;
     QString listCid;
 
+    // Opens a drive video: the play information and the position the service holds are fetched
+    // together; the information fills the name, definitions and rotation, the start position
+    // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
+    // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
     // A disc image; the list's sort orders the disc's siblings.
     void openDisc(const czk::FileItem &item, const czk::FileSort &sort);
@@ -127,8 +162,24 @@ signals:
     void audioGainChanged();
     void eqPresetChanged();
     void toastChanged();
+    void fileNameChanged();
+    void errorMessageChanged();
+    void resumeToastChanged();
+    void needsUpgradeChanged();
+    void definitionsChanged();
+    void rotationDegreesChanged();
+    // A stream was chosen for the engine (streamLoad()).
+    void streamChosen();
 
 private:
+    static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                     QString pickCode, QString name, qint64 requested);
+    void startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt);
+    void setFileName(const QString &name);
+    void setErrorMessage(std::optional<QString> text);
+    void setResumeToast(std::optional<QString> text);
+    void setNeedsUpgrade(bool needs);
+
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
     bool m_stopped = false;
@@ -143,6 +194,19 @@ private:
     platform::CancelToken m_toastToken;
     qint64 m_loadGeneration = 0;
     platform::CancelToken m_loadToken;
+    QString m_fileName;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_resumeToast;
+    bool m_needsUpgrade = false;
+    QList<czk::VideoDefinition> m_definitions;
+    DefinitionChoice m_currentDefinition;
+    bool m_supportsOriginFile = false;
+    int m_rotationDegrees = 0;
+    QString m_currentPickCode;
+    QString m_currentExt;
+    std::optional<czk::VideoPlayInfo> m_currentInfo;
+    bool m_pendingIntroSkip = false;
+    std::optional<StreamLoad> m_streamLoad;
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
 };

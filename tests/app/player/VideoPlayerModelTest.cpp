@@ -4,6 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/VideoOpenRules.h"
@@ -54,6 +55,16 @@ protected:
     {
         m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor));
         return *m_models.back();
+    }
+
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"), json);
+    }
+    // Waits until the model's latest open has settled: a stream chosen, or idle again.
+    static bool settled(VideoPlayerModel &m)
+    {
+        return waitUntil([&] { return m.streamLoad() || m.engineState().kind != Kind::loading; });
     }
 
     std::shared_ptr<RecordingInhibitor> m_inhibitor = std::make_shared<RecordingInhibitor>();
@@ -181,6 +192,76 @@ TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
     EXPECT_FALSE(first.isCurrentLoad(first.loadGeneration())) << "a stopped model takes no further results";
     second.stop();
     EXPECT_EQ(VideoPlayerModel::current(), nullptr);
+}
+
+TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformationsNameAndRotation)
+{
+    describe(R"({"pick_code":"pcv1","play":{"state":true,"file_name":"Movie.mkv","play_long":3600,"user_rotate":-90,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"},"cookies":[["cdn_auth","k1"]]})");
+    czk::PlayHistoryService history(env().apiClient());
+    run(history.update(QStringLiteral("pcv1"), 120, 1));
+
+    VideoPlayerModel &m = model();
+    m.openVideo(QStringLiteral("pcv1"), QStringLiteral("listed.mp4"), 0, false);
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.fileName(), QStringLiteral("listed.mp4")) << "the listed name until the information comes";
+    ASSERT_TRUE(settled(m));
+    ASSERT_TRUE(m.streamLoad()) << m.errorMessageText().toStdString();
+    EXPECT_EQ(m.fileName(), QStringLiteral("Movie.mkv"));
+    EXPECT_EQ(m.rotationDegrees(), 270);
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
+    EXPECT_EQ(m.streamLoad()->startAt, 120);
+    EXPECT_FALSE(m.pendingIntroSkip());
+    EXPECT_EQ(m.resumeToast(), resumeMessage(120));
+    EXPECT_TRUE(m.streamLoad()->headers.value(QStringLiteral("Cookie")).endsWith(QStringLiteral("; cdn_auth=k1")));
+
+    // Three seconds before the end starts over, with the intro skip armed and no message.
+    run(history.update(QStringLiteral("pcv1"), 3597, 1));
+    m.openVideo(QStringLiteral("pcv1"), QStringLiteral("listed.mp4"), 0, false);
+    EXPECT_FALSE(m.streamLoad()) << "a new open forgets the old stream";
+    ASSERT_TRUE(settled(m));
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->startAt, 0);
+    EXPECT_TRUE(m.pendingIntroSkip());
+    EXPECT_FALSE(m.resumeToast());
+}
+
+TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
+{
+    describe(R"({"pick_code":"pcwait","play":{"state":true,"file_name":"raw.avi","play_long":60}})");
+    describe(R"({"pick_code":"pclate","play":{"state":true,"file_name":"Late.mp4","play_long":60,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
+    VideoPlayerModel &m = model();
+
+    // Not transcoded and no download address: waiting, nothing loaded.
+    m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_FALSE(m.streamLoad());
+    EXPECT_FALSE(m.errorMessage());
+
+    // A refused answer: idle with the service's text.
+    m.openVideo(QStringLiteral("pcmissing"), QStringLiteral("gone.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_TRUE(m.errorMessage()) << "a failed open shows why";
+
+    // Two opens in a row: the first one's answer, arriving later, changes nothing.
+    m.openVideo(QStringLiteral("pclate"), QStringLiteral("Late.mp4"), 0, false);
+    m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
+    EXPECT_FALSE(m.errorMessage()) << "a new open clears the old message";
+    ASSERT_TRUE(settled(m));
+    settle(20);
+    EXPECT_EQ(m.fileName(), QStringLiteral("raw.avi"));
+    EXPECT_FALSE(m.streamLoad());
+
+    // Nor does an answer that arrives after the stop.
+    m.openVideo(QStringLiteral("pclate"), QStringLiteral("Late.mp4"), 0, false);
+    m.stop();
+    settle(20);
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(m.streamLoad());
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
 }
 
 TEST(VideoOpenRulesTest, StartPosition)
