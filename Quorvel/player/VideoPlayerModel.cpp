@@ -11,6 +11,7 @@
 #include "platform/async/Clock.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QPointer>
 
 namespace quorvel {
@@ -89,8 +90,8 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 }
 
 VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
-                                   QObject *parent)
-    : QObject(parent), m_env(env), m_mode(mode)
+                                   EngineEnvironment engineEnvironment, QObject *parent)
+    : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
@@ -108,6 +109,8 @@ VideoPlayerModel::~VideoPlayerModel()
 {
     m_toastToken.cancel();
     m_loadToken.cancel();
+    if (m_ffmpegEngine)
+        m_ffmpegEngine->stop();
     if (m_sleepBlocker)
         m_sleepBlocker->releaseNow();
     if (currentModel() == this)
@@ -121,6 +124,9 @@ void VideoPlayerModel::stop()
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
+    if (m_ffmpegEngine)
+        m_ffmpegEngine->stop();
+    m_currentEngine = nullptr;
     setEngineState(czk::EngineState::idle());
     m_sleepBlockWanted = false;
     if (m_sleepBlocker)
@@ -199,6 +205,8 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
+    m_currentTime = 0;
+    m_duration = 0;
     setEngineState(czk::EngineState::loading());
     setErrorMessage(std::nullopt);
     setResumeToast(std::nullopt);
@@ -281,6 +289,47 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     }
     m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
     emit streamChosen();
+    loadInto(*m_streamLoad, generation);
+}
+
+void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
+{
+    if (!m_ffmpegEngine)
+        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
+    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    attachEngine(engine, generation);
+    std::map<QString, QString> headers;
+    for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
+        headers.emplace(it.key(), it.value());
+    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 engine=FFmpegPlayerEngine host=%2 cookieLen=%3 ua=%4")
+                           .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
+                                load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
+                           .arg(load.headers.value(QStringLiteral("Cookie")).size())
+                           .arg(load.headers.value(QStringLiteral("User-Agent"), QStringLiteral("-"))));
+    engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
+    // Output volume: the volume times the extra gain, kept within what the mixer takes.
+    engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
+    engine->play();
+}
+
+void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
+{
+    if (m_currentEngine && m_currentEngine != engine)
+        m_currentEngine->stop();
+    const QPointer<VideoPlayerModel> self(this);
+    engine->onTimeChanged = [self, generation](double seconds) {
+        if (self && self->isCurrentLoad(generation) && seconds != self->m_currentTime)
+            self->m_currentTime = seconds;
+    };
+    engine->onDurationChanged = [self, generation](double seconds) {
+        if (self && self->isCurrentLoad(generation))
+            self->m_duration = seconds;
+    };
+    engine->onStateChanged = [self, generation](const czk::EngineState &state) {
+        if (self && self->isCurrentLoad(generation))
+            self->setEngineState(state);
+    };
+    m_currentEngine = engine;
 }
 
 void VideoPlayerModel::setFileName(const QString &name)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -51,6 +52,9 @@ public:
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
     static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
+    // What the model's engine runs on (its clock and sound output; the system's and PulseAudio
+    // when unset).
+    using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
 
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
@@ -79,7 +83,7 @@ public:
     // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
     // the display (the session bus's when none).
     VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor = nullptr,
-                     QObject *parent = nullptr);
+                     EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
     // Reports the current play position; failures are logged here and not passed on. Nothing
@@ -123,6 +127,11 @@ public:
     bool pendingIntroSkip() const { return m_pendingIntroSkip; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
+    // The engine that plays, none before the first load and after the stop. One engine serves
+    // every video the model opens.
+    czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
+    double currentTime() const { return m_currentTime; }
+    double duration() const { return m_duration; }
 
     // Every open, definition switch and stop starts a new generation; work started for an
     // older one drops its results.
@@ -179,6 +188,9 @@ private:
     void setErrorMessage(std::optional<QString> text);
     void setResumeToast(std::optional<QString> text);
     void setNeedsUpgrade(bool needs);
+    // Hands the chosen stream to the model's engine, wired to this generation.
+    void loadInto(const StreamLoad &load, qint64 generation);
+    void attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation);
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
@@ -207,6 +219,11 @@ private:
     std::optional<czk::VideoPlayInfo> m_currentInfo;
     bool m_pendingIntroSkip = false;
     std::optional<StreamLoad> m_streamLoad;
+    EngineEnvironment m_engineEnvironment;
+    std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
+    czk::FFmpegPlayerEngine *m_currentEngine = nullptr;
+    double m_currentTime = 0;
+    double m_duration = 0;
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
 };

@@ -4,6 +4,7 @@
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
@@ -262,6 +263,46 @@ TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(m.streamLoad());
     EXPECT_EQ(m.engineState().kind, Kind::idle);
+}
+
+TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheStop)
+{
+    // The engine reaches the stand-in's media by its loopback address: a host outside the
+    // service's domains, so the stream carries the CDN cookie alone.
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcplay","play":{"state":true,"file_name":"Clip.mp4","play_long":0,"video_url":")" + master
+             + R"("},"cookies":[["cdn_auth","k2"]]})");
+    VideoPlayerModel::EngineEnvironment engine;
+    engine.clock = std::make_shared<platform::ManualClock>();
+    engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
+                                                         std::move(render), czk::WavFileAudioOutput::Pace::manual);
+    };
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    VideoPlayerModel &m = *m_models.back();
+
+    m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.duration() > 0; }, std::chrono::seconds(10)))
+        << m.engineState().description().toStdString() << " " << m.errorMessageText().toStdString();
+    czk::FFmpegPlayerEngine *first = m.currentEngine();
+    EXPECT_TRUE(first->playRequested());
+    const auto streams = requestsTo(QStringLiteral("/__media/hls/master.m3u8"));
+    ASSERT_FALSE(streams.empty());
+    EXPECT_EQ(streams[0].header("User-Agent"), env().apiClient().clientInfo().userAgent().toUtf8());
+    EXPECT_EQ(streams[0].header("Cookie"), "cdn_auth=k2");
+    EXPECT_FALSE(streams[0].hasHeader("Referer"));
+
+    // Another open on the same model keeps its engine.
+    m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
+    EXPECT_EQ(m.duration(), 0);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.currentEngine(), first);
+
+    m.stop();
+    EXPECT_EQ(m.currentEngine(), nullptr);
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    settle(10);
+    EXPECT_EQ(m.engineState().kind, Kind::idle) << "reports of the stopped engine change nothing";
 }
 
 TEST(VideoOpenRulesTest, StartPosition)
