@@ -1,7 +1,17 @@
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "platform/async/Clock.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <QPointer>
 
 namespace quorvel {
@@ -12,6 +22,50 @@ QPointer<VideoPlayerModel> &currentModel()
     static QPointer<VideoPlayerModel> model;
     return model;
 }
+// Play positions of videos are kept under this category of the play history.
+constexpr qint64 kVideoHistoryCategory = 1;
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.userMessage();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
+    }
+}
+
+// The position the service holds for the video; a failed read counts as none.
+QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistoryService> history, QString pickCode,
+                                                 platform::CancelToken token)
+{
+    try {
+        co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QString sourceName(const czk::PlaybackSource &source)
+{
+    using Kind = czk::PlaybackSource::Kind;
+    const QString host = source.url ? QStringLiteral("(%1)").arg(source.url->host()) : QString();
+    switch (source.kind) {
+    case Kind::hls:
+        return QStringLiteral("hls") + host;
+    case Kind::originFFmpeg:
+        return QStringLiteral("originFFmpeg") + host;
+    case Kind::needTranscodeWait:
+        return QStringLiteral("needTranscodeWait") + host;
+    case Kind::upgradeRequired:
+        break;
+    }
+    return QStringLiteral("upgradeRequired");
+}
+
 } // namespace
 
 VideoPlayerModel *VideoPlayerModel::current()
@@ -35,16 +89,97 @@ VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
     currentModel() = this;
 }
 
-VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, QObject *parent)
-    : QObject(parent), m_env(env), m_mode(mode)
+VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor,
+                                   EngineEnvironment engineEnvironment, QObject *parent)
+    : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
+    m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
+                                                           env ? env->clock() : nullptr);
+    if (env) {
+        const StoredVideoSettings stored = StoredVideoSettings::read(env->defaults());
+        m_volume = stored.volume.value_or(m_volume);
+        m_audioGain = stored.audioGain.value_or(m_audioGain);
+        m_eqPreset = stored.eqPreset.value_or(m_eqPreset);
+        m_eqCustomGains = stored.eqCustomGains;
+    }
     currentModel() = this;
 }
 
 VideoPlayerModel::~VideoPlayerModel()
 {
+    m_toastToken.cancel();
+    m_loadToken.cancel();
+    if (m_ffmpegEngine)
+        m_ffmpegEngine->stop();
+    if (m_sleepBlocker)
+        m_sleepBlocker->releaseNow();
     if (currentModel() == this)
         currentModel() = nullptr;
+}
+
+void VideoPlayerModel::stop()
+{
+    if (currentModel() == this)
+        currentModel() = nullptr;
+    ++m_loadGeneration;
+    cancelTasks();
+    m_stopped = true;
+    if (m_ffmpegEngine)
+        m_ffmpegEngine->stop();
+    m_currentEngine = nullptr;
+    setEngineState(czk::EngineState::idle());
+    m_sleepBlockWanted = false;
+    if (m_sleepBlocker)
+        m_sleepBlocker->releaseNow();
+}
+
+void VideoPlayerModel::cancelTasks()
+{
+    m_loadToken.cancel();
+    m_loadToken = platform::CancelToken();
+}
+
+qint64 VideoPlayerModel::beginLoad()
+{
+    cancelTasks();
+    return ++m_loadGeneration;
+}
+
+void VideoPlayerModel::setEngineState(const czk::EngineState &state)
+{
+    // Only a playing video keeps the display awake; a pause shorter than the blocker's delay
+    // keeps the one inhibition.
+    const bool wanted = state.kind == czk::EngineState::Kind::playing;
+    if (wanted != m_sleepBlockWanted && m_sleepBlocker) {
+        m_sleepBlockWanted = wanted;
+        m_sleepBlocker->setActive(wanted);
+    }
+    if (state == m_engineState)
+        return;
+    m_engineState = state;
+    emit engineStateChanged();
+}
+
+void VideoPlayerModel::showToast(const QString &text)
+{
+    if (m_toast != text) {
+        m_toast = text;
+        emit toastChanged();
+    }
+    m_toastToken.cancel();
+    m_toastToken = platform::CancelToken();
+    const std::shared_ptr<platform::Clock> clock = m_env ? m_env->clock() : platform::SystemClock::shared();
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock, platform::CancelToken token) -> QCoro::Task<void> {
+        try {
+            co_await clock->sleep(kToastSeconds, token);
+        } catch (...) {
+            co_return;
+        }
+        if (self && !token.isCancelled() && self->m_toast) {
+            self->m_toast.reset();
+            emit self->toastChanged();
+        }
+    }(this, clock, m_toastToken);
 }
 
 AppEnvironment *VideoPlayerModel::env() const
@@ -60,6 +195,173 @@ QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
 {
     m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
+    if (!m_env)
+        return;
+    const qint64 generation = beginLoad();
+    m_stopped = false;
+    m_currentPickCode = pickCode;
+    m_currentExt = QFileInfo(name).suffix();
+    setFileName(name);
+    m_currentInfo.reset();
+    m_pendingIntroSkip = false;
+    m_streamLoad.reset();
+    m_currentTime = 0;
+    m_duration = 0;
+    setEngineState(czk::EngineState::loading());
+    setErrorMessage(std::nullopt);
+    setResumeToast(std::nullopt);
+    if (m_toast) {
+        m_toastToken.cancel();
+        m_toast.reset();
+        emit toastChanged();
+    }
+    setNeedsUpgrade(false);
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+}
+
+QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                            QString pickCode, QString name, qint64 requested)
+{
+    czk::APIClient &client = self->m_env->apiClient();
+    const auto playService = std::make_shared<czk::VideoPlayService>(client);
+    const auto history = std::make_shared<czk::PlayHistoryService>(client);
+    // Both requests are under way before either is awaited.
+    QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
+    QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+
+    std::optional<czk::VideoPlayInfo> info;
+    std::exception_ptr error;
+    try {
+        info = co_await std::move(infoTask);
+    } catch (...) {
+        error = std::current_exception();
+        token.cancel();
+    }
+    const std::optional<qint64> saved = co_await std::move(savedTask);
+    if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
+        co_return;
+    if (error) {
+        self->setEngineState(czk::EngineState::idle());
+        self->setErrorMessage(errorText(error));
+        co_return;
+    }
+
+    self->m_currentInfo = *info;
+    self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
+    self->m_currentExt = QFileInfo(self->m_fileName).suffix();
+    self->m_definitions = info->definitions;
+    self->m_supportsOriginFile = info->originFileURL.has_value();
+    self->m_currentDefinition = initialDefinition(*info);
+    emit self->definitionsChanged();
+    if (const int rotation = normalizedRotation(info->userRotate); rotation != self->m_rotationDegrees) {
+        self->m_rotationDegrees = rotation;
+        emit self->rotationDegreesChanged();
+    }
+    const StartPosition start = startPosition(saved, requested, 0, false, info->duration);
+    self->m_pendingIntroSkip = start.fromBeginning;
+    if (!start.fromBeginning)
+        self->setResumeToast(resumeMessage(start.seconds));
+    self->startPlayback(*info, self->m_currentDefinition.origin, generation, start.seconds);
+}
+
+void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt)
+{
+    if (!isCurrentLoad(generation))
+        return;
+    const czk::PlaybackSource source = czk::PlaybackSource::decide(info, wantOrigin);
+    czk::playerDiagLog(QStringLiteral("startPlayback wantOrigin=%1 ext=%2 source=%3 cdnCookies=%4 startAt=%5")
+                           .arg(wantOrigin ? QStringLiteral("true") : QStringLiteral("false"), m_currentExt, sourceName(source))
+                           .arg(info.cdnCookies.size())
+                           .arg(startAt));
+    using Kind = czk::PlaybackSource::Kind;
+    switch (source.kind) {
+    case Kind::needTranscodeWait:
+        setEngineState(czk::EngineState::idle());
+        return;
+    case Kind::upgradeRequired:
+        setEngineState(czk::EngineState::idle());
+        setNeedsUpgrade(true);
+        setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("原文件播放需要年费 VIP")));
+        return;
+    case Kind::hls:
+    case Kind::originFFmpeg:
+        break;
+    }
+    m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
+    emit streamChosen();
+    loadInto(*m_streamLoad, generation);
+}
+
+void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
+{
+    if (!m_ffmpegEngine)
+        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
+    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    attachEngine(engine, generation);
+    std::map<QString, QString> headers;
+    for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
+        headers.emplace(it.key(), it.value());
+    czk::playerDiagLog(QStringLiteral("loadInto kind=%1 engine=FFmpegPlayerEngine host=%2 cookieLen=%3 ua=%4")
+                           .arg(load.kind == czk::PlaybackSource::Kind::hls ? QStringLiteral("hls") : QStringLiteral("originFFmpeg"),
+                                load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
+                           .arg(load.headers.value(QStringLiteral("Cookie")).size())
+                           .arg(load.headers.value(QStringLiteral("User-Agent"), QStringLiteral("-"))));
+    engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
+    // Output volume: the volume times the extra gain, kept within what the mixer takes.
+    engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
+    engine->play();
+}
+
+void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
+{
+    if (m_currentEngine && m_currentEngine != engine)
+        m_currentEngine->stop();
+    const QPointer<VideoPlayerModel> self(this);
+    engine->onTimeChanged = [self, generation](double seconds) {
+        if (self && self->isCurrentLoad(generation) && seconds != self->m_currentTime)
+            self->m_currentTime = seconds;
+    };
+    engine->onDurationChanged = [self, generation](double seconds) {
+        if (self && self->isCurrentLoad(generation))
+            self->m_duration = seconds;
+    };
+    engine->onStateChanged = [self, generation](const czk::EngineState &state) {
+        if (self && self->isCurrentLoad(generation))
+            self->setEngineState(state);
+    };
+    m_currentEngine = engine;
+}
+
+void VideoPlayerModel::setFileName(const QString &name)
+{
+    if (name == m_fileName)
+        return;
+    m_fileName = name;
+    emit fileNameChanged();
+}
+
+void VideoPlayerModel::setErrorMessage(std::optional<QString> text)
+{
+    if (text == m_errorMessage)
+        return;
+    m_errorMessage = std::move(text);
+    emit errorMessageChanged();
+}
+
+void VideoPlayerModel::setResumeToast(std::optional<QString> text)
+{
+    if (text == m_resumeToast)
+        return;
+    m_resumeToast = std::move(text);
+    emit resumeToastChanged();
+}
+
+void VideoPlayerModel::setNeedsUpgrade(bool needs)
+{
+    if (needs == m_needsUpgrade)
+        return;
+    m_needsUpgrade = needs;
+    emit needsUpgradeChanged();
 }
 
 void VideoPlayerModel::openDisc(const czk::FileItem &item, const czk::FileSort &sort)

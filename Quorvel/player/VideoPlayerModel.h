@@ -2,6 +2,12 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/VideoOpenRules.h"
+#include "Quorvel/player/VideoPlayerSettings.h"
+#include "platform/async/CancelToken.h"
 
 #include <QList>
 #include <QObject>
@@ -10,24 +16,53 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
 class AppEnvironment;
+class DisplaySleepBlocker;
+class ScreenSaverInhibitor;
 
 // How the player goes on after an item: the raw values are the case names, stored as the
 // user default "player.playMode".
 enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
 
-// The video player's model, as far as the quit sequence and the file lists need it: the one
-// that is open, its report of the play position to the play-history service, what the file
-// list sets before opening, and what it was asked to open. Playing comes with the player's own
-// screens; tests stand in for the report by overriding reportPlayHistory. Main thread.
+// The video player's model: the one that is open, its stored sound settings, the state of
+// playback with the display kept awake while a video plays, its messages, the load generation
+// that voids late results, and its teardown; what the file list sets before opening and what it
+// was asked to open. Tests of the quit sequence stand in for the report by overriding
+// reportPlayHistory. Main thread; every wait runs on the environment's clock.
 class VideoPlayerModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
+    Q_PROPERTY(float volume READ volume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(float audioGain READ audioGain NOTIFY audioGainChanged FINAL)
+    Q_PROPERTY(QString eqPreset READ eqPresetText NOTIFY eqPresetChanged FINAL)
+    Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
+    Q_PROPERTY(QString resumeToast READ resumeToastText NOTIFY resumeToastChanged FINAL)
+    Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
+    Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
+    Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
 public:
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
+    static constexpr double kToastSeconds = 2;
+    // The reason the desktop is given for keeping the display awake.
+    static inline const QString kSleepBlockReason = QStringLiteral("Zarn 视频播放中");
+    // What the model's engine runs on (its clock and sound output; the system's and PulseAudio
+    // when unset).
+    using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
+
+    // The stream an open chose for the engine: its kind, address, request headers and start.
+    struct StreamLoad {
+        czk::PlaybackSource::Kind kind = czk::PlaybackSource::Kind::hls;
+        QUrl url;
+        QMap<QString, QString> headers;
+        qint64 startAt = 0;
+    };
 
     // What openVideo was asked.
     struct VideoOpen {
@@ -45,14 +80,67 @@ public:
     static PlayMode playMode(const QString &raw);
 
     explicit VideoPlayerModel(QObject *parent = nullptr);
-    VideoPlayerModel(AppEnvironment *env, PlayMode mode, QObject *parent = nullptr);
+    // Reads the stored sound settings; opens nothing. `inhibitor` is the desktop's switch for
+    // the display (the session bus's when none).
+    VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shared_ptr<ScreenSaverInhibitor> inhibitor = nullptr,
+                     EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
     // Reports the current play position; failures are logged here and not passed on. Nothing
     // is reported before anything played.
     virtual QCoro::Task<void> reportPlayHistory();
-    // Ends playback (the close of the coordinator).
-    virtual void stop() { m_stopped = true; }
+    // Ends playback for good (the coordinator's close): no longer the open model, a new load
+    // generation, the per-video tasks cancelled, the state idle and the display free to sleep
+    // at once.
+    virtual void stop();
+    // Cancels the per-video work (a new load or the stop); the toast keeps its own timer.
+    void cancelTasks();
+
+    // Shows a message for kToastSeconds; a newer one replaces it with its own full time.
+    void showToast(const QString &text);
+    // Publishes where playback stands. Entering playing holds the display awake; leaving it lets
+    // the display sleep DisplaySleepBlocker::kReleaseDelay later. The desktop is told only about
+    // changes.
+    void setEngineState(const czk::EngineState &state);
+
+    const czk::EngineState &engineState() const { return m_engineState; }
+    QString engineStateText() const { return m_engineState.description(); }
+    float volume() const { return m_volume; }
+    float audioGain() const { return m_audioGain; }
+    AudioEQPreset eqPreset() const { return m_eqPreset; }
+    QString eqPresetText() const { return rawValue(m_eqPreset); }
+    const std::optional<QList<float>> &eqCustomGains() const { return m_eqCustomGains; }
+    const std::optional<QString> &toast() const { return m_toast; }
+    QString toastText() const { return m_toast.value_or(QString()); }
+    const QString &fileName() const { return m_fileName; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    const std::optional<QString> &resumeToast() const { return m_resumeToast; }
+    QString resumeToastText() const { return m_resumeToast.value_or(QString()); }
+    bool needsUpgrade() const { return m_needsUpgrade; }
+    const QList<czk::VideoDefinition> &definitions() const { return m_definitions; }
+    const DefinitionChoice &currentDefinition() const { return m_currentDefinition; }
+    bool supportsOriginFile() const { return m_supportsOriginFile; }
+    int rotationDegrees() const { return m_rotationDegrees; }
+    const QString &currentPickCode() const { return m_currentPickCode; }
+    const std::optional<czk::VideoPlayInfo> &currentInfo() const { return m_currentInfo; }
+    bool pendingIntroSkip() const { return m_pendingIntroSkip; }
+    // The stream handed to the engine by the latest open, none before and while waiting.
+    const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
+    // The engine that plays, none before the first load and after the stop. One engine serves
+    // every video the model opens.
+    czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
+    double currentTime() const { return m_currentTime; }
+    double duration() const { return m_duration; }
+
+    // Every open, definition switch and stop starts a new generation; work started for an
+    // older one drops its results.
+    qint64 loadGeneration() const { return m_loadGeneration; }
+    bool isCurrentLoad(qint64 generation) const { return generation == m_loadGeneration && !m_stopped; }
+    // Starts a new generation and cancels the previous one's work; returns the new value.
+    qint64 beginLoad();
+    // Cancelled by cancelTasks: the per-video work of the current generation waits on it.
+    platform::CancelToken loadToken() const { return m_loadToken; }
 
     AppEnvironment *env() const;
     PlayMode mode() const { return m_mode; }
@@ -67,16 +155,75 @@ public:
     czk::FileSort listSort;
     QString listCid;
 
+    // Opens a drive video: the play information and the position the service holds are fetched
+    // together; the information fills the name, definitions and rotation, the start position
+    // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
+    // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
     // A disc image; the list's sort orders the disc's siblings.
     void openDisc(const czk::FileItem &item, const czk::FileSort &sort);
     const std::optional<VideoOpen> &openedVideo() const { return m_openedVideo; }
     const std::optional<czk::FileItem> &openedDisc() const { return m_openedDisc; }
 
+signals:
+    void engineStateChanged();
+    void volumeChanged();
+    void audioGainChanged();
+    void eqPresetChanged();
+    void toastChanged();
+    void fileNameChanged();
+    void errorMessageChanged();
+    void resumeToastChanged();
+    void needsUpgradeChanged();
+    void definitionsChanged();
+    void rotationDegreesChanged();
+    // A stream was chosen for the engine (streamLoad()).
+    void streamChosen();
+
 private:
+    static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                     QString pickCode, QString name, qint64 requested);
+    void startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt);
+    void setFileName(const QString &name);
+    void setErrorMessage(std::optional<QString> text);
+    void setResumeToast(std::optional<QString> text);
+    void setNeedsUpgrade(bool needs);
+    // Hands the chosen stream to the model's engine, wired to this generation.
+    void loadInto(const StreamLoad &load, qint64 generation);
+    void attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation);
+
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
     bool m_stopped = false;
+    std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
+    bool m_sleepBlockWanted = false;
+    czk::EngineState m_engineState;
+    float m_volume = 1;
+    float m_audioGain = 1;
+    AudioEQPreset m_eqPreset = AudioEQPreset::off;
+    std::optional<QList<float>> m_eqCustomGains;
+    std::optional<QString> m_toast;
+    platform::CancelToken m_toastToken;
+    qint64 m_loadGeneration = 0;
+    platform::CancelToken m_loadToken;
+    QString m_fileName;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_resumeToast;
+    bool m_needsUpgrade = false;
+    QList<czk::VideoDefinition> m_definitions;
+    DefinitionChoice m_currentDefinition;
+    bool m_supportsOriginFile = false;
+    int m_rotationDegrees = 0;
+    QString m_currentPickCode;
+    QString m_currentExt;
+    std::optional<czk::VideoPlayInfo> m_currentInfo;
+    bool m_pendingIntroSkip = false;
+    std::optional<StreamLoad> m_streamLoad;
+    EngineEnvironment m_engineEnvironment;
+    std::unique_ptr<czk::FFmpegPlayerEngine> m_ffmpegEngine;
+    czk::FFmpegPlayerEngine *m_currentEngine = nullptr;
+    double m_currentTime = 0;
+    double m_duration = 0;
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
 };

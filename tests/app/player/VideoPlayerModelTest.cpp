@@ -1,0 +1,396 @@
+// The video player's model: stored settings, messages, the display kept awake while playing,
+// the load generation and the stop, on an environment signed in on the stand-in with virtual
+// time; and the rules an open follows (start position, definition, rotation, request headers).
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/VideoOpenRules.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::test {
+namespace {
+
+using Kind = czk::EngineState::Kind;
+
+// The desktop's display switch, answering every inhibition at once with a new cookie.
+class RecordingInhibitor final : public ScreenSaverInhibitor {
+public:
+    void inhibit(const QString &reason, std::function<void(std::optional<quint32>)> answered) override
+    {
+        reasons.push_back(reason);
+        answered(++m_next);
+    }
+    void uninhibit(quint32 cookie) override { released.push_back(cookie); }
+
+    std::vector<QString> reasons;
+    std::vector<quint32> released;
+
+private:
+    quint32 m_next = 0;
+};
+
+class VideoPlayerModelTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+    }
+    void TearDown() override
+    {
+        m_models.clear();
+        settle();
+        AppEnvironmentTest::TearDown();
+    }
+    VideoPlayerModel &model()
+    {
+        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor));
+        return *m_models.back();
+    }
+
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"), json);
+    }
+    // Waits until the model's latest open has settled: a stream chosen, or idle again.
+    static bool settled(VideoPlayerModel &m)
+    {
+        return waitUntil([&] { return m.streamLoad() || m.engineState().kind != Kind::loading; });
+    }
+
+    std::shared_ptr<RecordingInhibitor> m_inhibitor = std::make_shared<RecordingInhibitor>();
+    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
+};
+
+TEST_F(VideoPlayerModelTest, StoredSoundSettingsAreClampedOrIgnored)
+{
+    struct Case {
+        const char *name;
+        QVariantMap stored;
+        float volume;
+        float gain;
+        AudioEQPreset preset;
+        std::optional<QList<float>> gains;
+    };
+    const QVariantList nine{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const QVariantList tenWithLoud{1, 2, 3, 4, 5, 6, 7, 8, 9, 20};
+    const QVariantList tenWithText{1, 2, 3, 4, 5, 6, 7, 8, 9, QStringLiteral("10")};
+    const std::vector<Case> cases = {
+        {"nothing stored", {}, 1, 1, AudioEQPreset::off, std::nullopt},
+        {"above the limits",
+         {{"player.volume", 1.7}, {"player.audioGain", 5}, {"player.eqPreset", "rock"}, {"player.eqCustomGains", tenWithLoud}},
+         1,
+         2,
+         AudioEQPreset::rock,
+         QList<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},
+        {"below the limits",
+         {{"player.volume", -0.3}, {"player.audioGain", -1}, {"player.eqCustomGains", QVariantList{-30, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+         0,
+         0,
+         AudioEQPreset::off,
+         QList<float>{-12, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"wrong types and names",
+         {{"player.volume", "0.5"}, {"player.audioGain", true}, {"player.eqPreset", "Rock"}, {"player.eqCustomGains", nine}},
+         1,
+         1,
+         AudioEQPreset::off,
+         std::nullopt},
+        {"a band that is no number", {{"player.volume", 0.25}, {"player.eqCustomGains", tenWithText}}, 0.25, 1, AudioEQPreset::off, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &key : {QStringLiteral("player.volume"), QStringLiteral("player.audioGain"),
+                                   QStringLiteral("player.eqPreset"), QStringLiteral("player.eqCustomGains")})
+            m_defaults->remove(key);
+        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
+            m_defaults->set(it.key(), it.value());
+        VideoPlayerModel &m = model();
+        EXPECT_FLOAT_EQ(m.volume(), c.volume);
+        EXPECT_FLOAT_EQ(m.audioGain(), c.gain);
+        EXPECT_EQ(m.eqPreset(), c.preset);
+        EXPECT_EQ(m.eqCustomGains(), c.gains);
+        EXPECT_EQ(m.engineState().kind, Kind::idle) << "construction opens nothing";
+    }
+}
+
+TEST_F(VideoPlayerModelTest, NewerToastGetsItsOwnTwoSeconds)
+{
+    VideoPlayerModel &m = model();
+    m.showToast(QStringLiteral("first"));
+    advance(1);
+    m.showToast(QStringLiteral("second"));
+    advance(1.5);
+    EXPECT_EQ(m.toast(), QStringLiteral("second")) << "the first toast's timer must not clear the second";
+    advance(0.6);
+    EXPECT_FALSE(m.toast());
+}
+
+TEST_F(VideoPlayerModelTest, DisplayStaysAwakeAcrossShortPausesAndSleepsAfterLongOnes)
+{
+    VideoPlayerModel &m = model();
+    m.setEngineState(czk::EngineState::loading());
+    EXPECT_TRUE(m_inhibitor->reasons.empty()) << "only playing holds the display";
+    m.setEngineState(czk::EngineState::playing());
+    ASSERT_EQ(m_inhibitor->reasons, (std::vector<QString>{QStringLiteral("Zarn 视频播放中")}));
+
+    // A 20 s pause: the one inhibition lasts throughout.
+    m.setEngineState(czk::EngineState::paused());
+    advance(20);
+    m.setEngineState(czk::EngineState::playing());
+    advance(60);
+    EXPECT_EQ(m_inhibitor->reasons.size(), 1u);
+    EXPECT_TRUE(m_inhibitor->released.empty());
+
+    // A 40 s pause: released 30 s after it began; buffering counts as not playing too.
+    m.setEngineState(czk::EngineState::buffering());
+    m.setEngineState(czk::EngineState::paused());
+    advance(29);
+    EXPECT_TRUE(m_inhibitor->released.empty());
+    advance(2);
+    EXPECT_EQ(m_inhibitor->released, (std::vector<quint32>{1}));
+    advance(9);
+    m.setEngineState(czk::EngineState::playing());
+    EXPECT_EQ(m_inhibitor->reasons.size(), 2u);
+
+    // Stopping while playing lets go at once.
+    m.stop();
+    EXPECT_EQ(m_inhibitor->released, (std::vector<quint32>{1, 2}));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    advance(60);
+    EXPECT_EQ(m_inhibitor->released.size(), 2u) << "no second release after the delay";
+}
+
+TEST_F(VideoPlayerModelTest, StopEndsTheGenerationAndLeavesTheNewerModelCurrent)
+{
+    VideoPlayerModel &first = model();
+    const qint64 load = first.beginLoad();
+    const platform::CancelToken work = first.loadToken();
+    EXPECT_TRUE(first.isCurrentLoad(load));
+
+    // A newer load voids the older one's work.
+    const qint64 newer = first.beginLoad();
+    EXPECT_TRUE(work.isCancelled());
+    EXPECT_FALSE(first.isCurrentLoad(load));
+    EXPECT_TRUE(first.isCurrentLoad(newer));
+
+    VideoPlayerModel &second = model();
+    EXPECT_EQ(VideoPlayerModel::current(), &second);
+    const platform::CancelToken newerWork = first.loadToken();
+    first.stop();
+    EXPECT_EQ(VideoPlayerModel::current(), &second);
+    EXPECT_FALSE(first.isCurrentLoad(newer));
+    EXPECT_TRUE(newerWork.isCancelled());
+    EXPECT_FALSE(first.isCurrentLoad(first.loadGeneration())) << "a stopped model takes no further results";
+    second.stop();
+    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
+}
+
+TEST_F(VideoPlayerModelTest, AnOpenResumesWhereTheServiceSaysWithTheInformationsNameAndRotation)
+{
+    describe(R"({"pick_code":"pcv1","play":{"state":true,"file_name":"Movie.mkv","play_long":3600,"user_rotate":-90,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"},"cookies":[["cdn_auth","k1"]]})");
+    czk::PlayHistoryService history(env().apiClient());
+    run(history.update(QStringLiteral("pcv1"), 120, 1));
+
+    VideoPlayerModel &m = model();
+    m.openVideo(QStringLiteral("pcv1"), QStringLiteral("listed.mp4"), 0, false);
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.fileName(), QStringLiteral("listed.mp4")) << "the listed name until the information comes";
+    ASSERT_TRUE(settled(m));
+    ASSERT_TRUE(m.streamLoad()) << m.errorMessageText().toStdString();
+    EXPECT_EQ(m.fileName(), QStringLiteral("Movie.mkv"));
+    EXPECT_EQ(m.rotationDegrees(), 270);
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
+    EXPECT_EQ(m.streamLoad()->startAt, 120);
+    EXPECT_FALSE(m.pendingIntroSkip());
+    EXPECT_EQ(m.resumeToast(), resumeMessage(120));
+    EXPECT_TRUE(m.streamLoad()->headers.value(QStringLiteral("Cookie")).endsWith(QStringLiteral("; cdn_auth=k1")));
+
+    // Three seconds before the end starts over, with the intro skip armed and no message.
+    run(history.update(QStringLiteral("pcv1"), 3597, 1));
+    m.openVideo(QStringLiteral("pcv1"), QStringLiteral("listed.mp4"), 0, false);
+    EXPECT_FALSE(m.streamLoad()) << "a new open forgets the old stream";
+    ASSERT_TRUE(settled(m));
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->startAt, 0);
+    EXPECT_TRUE(m.pendingIntroSkip());
+    EXPECT_FALSE(m.resumeToast());
+}
+
+TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
+{
+    describe(R"({"pick_code":"pcwait","play":{"state":true,"file_name":"raw.avi","play_long":60}})");
+    describe(R"({"pick_code":"pclate","play":{"state":true,"file_name":"Late.mp4","play_long":60,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
+    VideoPlayerModel &m = model();
+
+    // Not transcoded and no download address: waiting, nothing loaded.
+    m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_FALSE(m.streamLoad());
+    EXPECT_FALSE(m.errorMessage());
+
+    // A refused answer: idle with the service's text.
+    m.openVideo(QStringLiteral("pcmissing"), QStringLiteral("gone.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_TRUE(m.errorMessage()) << "a failed open shows why";
+
+    // Two opens in a row: the first one's answer, arriving later, changes nothing.
+    m.openVideo(QStringLiteral("pclate"), QStringLiteral("Late.mp4"), 0, false);
+    m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
+    EXPECT_FALSE(m.errorMessage()) << "a new open clears the old message";
+    ASSERT_TRUE(settled(m));
+    settle(20);
+    EXPECT_EQ(m.fileName(), QStringLiteral("raw.avi"));
+    EXPECT_FALSE(m.streamLoad());
+
+    // Nor does an answer that arrives after the stop.
+    m.openVideo(QStringLiteral("pclate"), QStringLiteral("Late.mp4"), 0, false);
+    m.stop();
+    settle(20);
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(m.streamLoad());
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+}
+
+TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheStop)
+{
+    // The engine reaches the stand-in's media by its loopback address: a host outside the
+    // service's domains, so the stream carries the CDN cookie alone.
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcplay","play":{"state":true,"file_name":"Clip.mp4","play_long":0,"video_url":")" + master
+             + R"("},"cookies":[["cdn_auth","k2"]]})");
+    VideoPlayerModel::EngineEnvironment engine;
+    engine.clock = std::make_shared<platform::ManualClock>();
+    engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
+                                                         std::move(render), czk::WavFileAudioOutput::Pace::manual);
+    };
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    VideoPlayerModel &m = *m_models.back();
+
+    m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.duration() > 0; }, std::chrono::seconds(10)))
+        << m.engineState().description().toStdString() << " " << m.errorMessageText().toStdString();
+    czk::FFmpegPlayerEngine *first = m.currentEngine();
+    EXPECT_TRUE(first->playRequested());
+    const auto streams = requestsTo(QStringLiteral("/__media/hls/master.m3u8"));
+    ASSERT_FALSE(streams.empty());
+    EXPECT_EQ(streams[0].header("User-Agent"), env().apiClient().clientInfo().userAgent().toUtf8());
+    EXPECT_EQ(streams[0].header("Cookie"), "cdn_auth=k2");
+    EXPECT_FALSE(streams[0].hasHeader("Referer"));
+
+    // Another open on the same model keeps its engine.
+    m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
+    EXPECT_EQ(m.duration(), 0);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.currentEngine(), first);
+
+    m.stop();
+    EXPECT_EQ(m.currentEngine(), nullptr);
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    settle(10);
+    EXPECT_EQ(m.engineState().kind, Kind::idle) << "reports of the stopped engine change nothing";
+}
+
+TEST(VideoOpenRulesTest, StartPosition)
+{
+    struct Case {
+        const char *name;
+        std::optional<qint64> saved;
+        std::optional<qint64> requested;
+        qint64 entry;
+        bool ended;
+        double duration;
+        StartPosition expected;
+    };
+    const std::vector<Case> cases = {
+        {"saved position", 120, std::nullopt, 0, false, 3600, {120, false}},
+        {"saved near the end", 3597, std::nullopt, 0, false, 3600, {0, true}},
+        {"saved just outside the end", 3594, std::nullopt, 0, false, 3600, {3594, false}},
+        {"saved near the start", 5, std::nullopt, 0, false, 3600, {0, true}},
+        {"six seconds in", 6, std::nullopt, 0, false, 3600, {6, false}},
+        {"entry beside a requested position", std::nullopt, 200, 300, false, 3600, {300, false}},
+        {"requested beside a smaller entry", std::nullopt, 200, 100, false, 3600, {200, false}},
+        {"entry alone", std::nullopt, std::nullopt, 300, false, 3600, {300, false}},
+        {"the server wins over the entry", 120, 500, 300, false, 3600, {120, false}},
+        {"played to the end", 120, 200, 300, true, 3600, {0, true}},
+        {"unknown duration", 3597, std::nullopt, 0, false, 0, {3597, false}},
+        {"nothing at all", std::nullopt, std::nullopt, 0, false, 3600, {0, true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(startPosition(c.saved, c.requested, c.entry, c.ended, c.duration), c.expected) << c.name;
+}
+
+TEST(VideoOpenRulesTest, TimeTextAndResumeMessage)
+{
+    EXPECT_EQ(videoTimeText(75), QStringLiteral("01:15"));
+    EXPECT_EQ(videoTimeText(3599.9), QStringLiteral("59:59"));
+    EXPECT_EQ(videoTimeText(3600), QStringLiteral("1:00:00"));
+    EXPECT_EQ(videoTimeText(37230), QStringLiteral("10:20:30"));
+    EXPECT_EQ(videoTimeText(-3), QStringLiteral("00:00"));
+    EXPECT_EQ(videoTimeText(1e300), QStringLiteral("00:00"));
+    EXPECT_TRUE(resumeMessage(120).contains(QStringLiteral("02:00")));
+}
+
+TEST(VideoOpenRulesTest, InitialDefinitionAndRotation)
+{
+    czk::VideoPlayInfo info;
+    EXPECT_EQ(initialDefinition(info), DefinitionChoice::transcoded(0)) << "no definitions, no preference";
+    info.definitions = {{400, QStringLiteral("标清"), 1}, {1200, QStringLiteral("高清"), 2}};
+    EXPECT_EQ(initialDefinition(info), DefinitionChoice::transcoded(1200)) << "the last listed";
+    info.userDef = 400;
+    EXPECT_EQ(initialDefinition(info), DefinitionChoice::transcoded(400));
+    info.prefersOriginFile = true;
+    EXPECT_EQ(initialDefinition(info), DefinitionChoice::transcoded(400)) << "preferred, but no original address";
+    info.originFileURL = QUrl(QStringLiteral("https://cdn.zarncdn.example/o.mkv"));
+    EXPECT_EQ(initialDefinition(info), DefinitionChoice::original());
+
+    for (const auto &[stored, shown] : std::vector<std::pair<qint64, int>>{{-90, 270}, {450, 90}, {0, 0}, {-360, 0}, {719, 359}})
+        EXPECT_EQ(normalizedRotation(stored), shown) << stored;
+}
+
+TEST_F(VideoPlayerModelTest, PlaybackHeadersKeepSessionCookiesOnTheServiceHosts)
+{
+    const QMap<QString, QString> cdn{{QStringLiteral("beta"), QStringLiteral("2")}, {QStringLiteral("alpha"), QStringLiteral("1")}};
+    EXPECT_EQ(playbackCookieHeader(QStringLiteral("a=1"), cdn), QStringLiteral("a=1; alpha=1; beta=2"));
+    EXPECT_EQ(playbackCookieHeader(QString(), cdn), QStringLiteral("alpha=1; beta=2"));
+    EXPECT_EQ(playbackCookieHeader(QString(), {}), QString());
+
+    const czk::APIClient &client = env().apiClient();
+    const QString session = client.cookieHeader();
+    ASSERT_FALSE(session.isEmpty());
+    const QString agent = client.clientInfo().userAgent();
+
+    // An address outside the service's domains gets the cookies that came with it only.
+    const auto foreign = playbackHeaders(client, QUrl(QStringLiteral("https://media.example.net/v.mp4")), cdn);
+    EXPECT_EQ(foreign.value(QStringLiteral("Cookie")), QStringLiteral("alpha=1; beta=2"));
+    EXPECT_EQ(foreign.value(QStringLiteral("User-Agent")), agent);
+    EXPECT_FALSE(foreign.contains(QStringLiteral("Referer")));
+
+    // The service's own hosts (its CDN among them) get the session's cookies first.
+    for (const char *address : {"https://webapi.zarn.example/v.m3u8", "https://cdn.zarncdn.example/v.m3u8"}) {
+        const auto own = playbackHeaders(client, QUrl(QString::fromLatin1(address)), cdn);
+        EXPECT_EQ(own.value(QStringLiteral("Cookie")), session + QStringLiteral("; alpha=1; beta=2")) << address;
+    }
+
+    // Nothing to send: no Cookie header at all, the User-Agent still.
+    const auto bare = playbackHeaders(client, QUrl(QStringLiteral("https://media.example.net/v.mp4")), {});
+    EXPECT_FALSE(bare.contains(QStringLiteral("Cookie")));
+    EXPECT_EQ(bare.value(QStringLiteral("User-Agent")), agent);
+}
+
+} // namespace
+} // namespace quorvel::test
