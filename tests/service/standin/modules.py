@@ -37,4 +37,5 @@ MODULES = [
     "standin.handlers.sharing",
     "standin.handlers.shop",
     "standin.handlers.rename",
+    "standin.handlers.sharedfolders",
 ]
