@@ -299,4 +299,34 @@ QCoro::Task<ShareDownloadAddress> FamilyShareService::downloadURL(QString pickCo
     co_return ShareDownloadAddress{info.url, info.cookies};
 }
 
+QString FamilyShareService::reportContent(const QList<ShareDetailFile> &files)
+{
+    json content = json::array();
+    for (const ShareDetailFile &file : files) {
+        content.push_back({{"file_id", file.fid.toStdString()},
+                           {"sha1", file.sha1.toStdString()},
+                           {"file_name", file.name.toStdString()},
+                           {"file_size", std::to_string(file.size)},
+                           {"be_report_uid", file.uploaderUid.toStdString()}});
+    }
+    try {
+        return QString::fromStdString(content.dump(-1, ' ', false, json::error_handler_t::strict));
+    } catch (const json::exception &) {
+        return QStringLiteral("[]");
+    }
+}
+
+QCoro::Task<void> FamilyShareService::reportContent(QList<ShareDetailFile> files, QString reportType, QString reportReason,
+                                                    QString reportPic)
+{
+    const Items form{{QStringLiteral("report_content"), reportContent(files)},
+                     {QStringLiteral("op_type"), QStringLiteral("7")},
+                     {QStringLiteral("be_report_uid"), files.isEmpty() ? QString() : files.first().uploaderUid},
+                     {QStringLiteral("report_reason"), reportReason},
+                     {QStringLiteral("report_type"), reportType},
+                     {QStringLiteral("report_pic"), reportPic}};
+    const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/report_push");
+    co_await enveloped(Endpoint::post(url, {}, withFormat(form)));
+}
+
 } // namespace czk

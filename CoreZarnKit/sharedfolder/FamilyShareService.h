@@ -83,6 +83,13 @@ public:
     QCoro::Task<ShareDownloadInfo> downloadInfo(QString pickCode, QString shareId, platform::CancelToken token = {});
     QCoro::Task<ShareDownloadAddress> downloadURL(QString pickCode, QString shareId, platform::CancelToken token = {});
 
+    // The report content of files: a compact JSON array of {"file_id", "sha1", "file_name",
+    // "file_size" (decimal text), "be_report_uid"}; "[]" when it cannot be written.
+    static QString reportContent(const QList<ShareDetailFile> &files);
+    // POST "/files/report_push" (op_type 7) naming the first file's uploader; reportPic is the
+    // uploaded screenshots' SHA-1 values joined with ",".
+    QCoro::Task<void> reportContent(QList<ShareDetailFile> files, QString reportType, QString reportReason, QString reportPic);
+
 private:
     QString address(const QString &path) const;
     // The data object of a successful enveloped answer; nothing when absent or of another shape.

@@ -401,3 +401,37 @@ TEST(FamilyShareImageURLTest, Rules)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FamilyShareServiceTest, Reports)
+{
+    const auto file = [](const char *fid, const char *uploader, qint64 size) {
+        czk::ShareDetailFile f;
+        f.fid = QString::fromLatin1(fid);
+        f.name = QStringLiteral("名\"字");
+        f.sha1 = QStringLiteral("AB");
+        f.size = size;
+        f.uploaderUid = QString::fromLatin1(uploader);
+        return f;
+    };
+    run(shares().reportContent({file("1", "7", 1048576), file("2", "9", 3)}, QStringLiteral("fraud"), QStringLiteral("因为"),
+                               QStringLiteral("s1,s2")));
+    auto form = lastItems(QStringLiteral("/files/report_push"));
+    const auto content = nlohmann::json::parse(form.take(QStringLiteral("report_content")).toStdString());
+    EXPECT_EQ(content, nlohmann::json::parse(R"([
+        {"file_id":"1","sha1":"AB","file_name":"名\"字","file_size":"1048576","be_report_uid":"7"},
+        {"file_id":"2","sha1":"AB","file_name":"名\"字","file_size":"3","be_report_uid":"9"}])"));
+    EXPECT_EQ(form, (QMap<QString, QString>{{"op_type", "7"}, {"be_report_uid", "7"}, {"report_reason", "因为"},
+                                            {"report_type", "fraud"}, {"report_pic", "s1,s2"}, {"format", "json"}}));
+
+    run(shares().reportContent({}, QStringLiteral("fraud"), QString(), QString()));
+    form = lastItems(QStringLiteral("/files/report_push"));
+    EXPECT_EQ(form.value(QStringLiteral("report_content")), QStringLiteral("[]"));
+    EXPECT_EQ(form.value(QStringLiteral("be_report_uid")), QString());
+
+    script(QStringLiteral("/files/report_push"), R"({"state":false,"code":990009})");
+    EXPECT_EQ(failure<APIError>(shares().reportContent({}, QStringLiteral("x"), QString(), QString())), APIError::notLoggedIn());
+}
+
+} // namespace
