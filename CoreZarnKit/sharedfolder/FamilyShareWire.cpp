@@ -111,12 +111,7 @@ std::optional<QUrl> imageURL(const std::optional<QString> &raw)
 {
     if (!raw)
         return std::nullopt;
-    qsizetype first = 0, last = raw->size();
-    while (first < last && ((*raw)[first] == u' ' || (*raw)[first] == u'\t'))
-        ++first;
-    while (last > first && ((*raw)[last - 1] == u' ' || (*raw)[last - 1] == u'\t'))
-        --last;
-    QString address = raw->mid(first, last - first);
+    QString address = trimmedBlanks(*raw);
     if (address.isEmpty())
         return std::nullopt;
     if (address.startsWith(QLatin1String("http://")))

@@ -28,9 +28,18 @@ std::optional<ShareMemberRole> shareMemberRoleFromRaw(qint64 raw)
     return std::nullopt;
 }
 
-namespace {
+QString trimmedBlanks(const QString &text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype first = 0, last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+namespace {
 
 // A decimal integer with an optional sign and digits only, within range.
 std::optional<qint64> decimal(const QString &piece)
@@ -56,12 +65,7 @@ SharePrivilege SharePrivilege::fromCommaSeparated(const std::optional<QString> &
     if (!text)
         return result;
     for (const QString &rawPiece : text->split(u',', Qt::SkipEmptyParts)) {
-        qsizetype first = 0, last = rawPiece.size();
-        while (first < last && isBlank(rawPiece[first]))
-            ++first;
-        while (last > first && isBlank(rawPiece[last - 1]))
-            --last;
-        if (const auto value = decimal(rawPiece.mid(first, last - first)))
+        if (const auto value = decimal(trimmedBlanks(rawPiece)))
             result.m_raw |= *value;
     }
     return result;

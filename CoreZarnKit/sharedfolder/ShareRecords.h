@@ -16,6 +16,9 @@
 
 namespace czk {
 
+// The text without the spaces and tabs at its ends (line ends stay).
+QString trimmedBlanks(const QString &text);
+
 // Whose shared folder an entry is.
 enum class FamilyShareKind { mine, others };
 // "mine" or "others" exactly; nothing for any other text.
