@@ -6,6 +6,9 @@
 #include "CoreZarnKit/sharedfolder/FamilyShareWire.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/VideoJson.h"
+#include "platform/net/HttpExchange.h"
+
+#include <QUuid>
 
 namespace czk {
 
@@ -327,6 +330,59 @@ QCoro::Task<void> FamilyShareService::reportContent(QList<ShareDetailFile> files
                      {QStringLiteral("report_pic"), reportPic}};
     const QString url = QStringLiteral("https://") + m_client.hosts().webAPI + QStringLiteral("/files/report_push");
     co_await enveloped(Endpoint::post(url, {}, withFormat(form)));
+}
+
+QByteArray FamilyShareService::reportImageBody(const QByteArray &boundary, const ReportImageForm &form, const QString &filename,
+                                               const QByteArray &data)
+{
+    QByteArray body;
+    const auto part = [&](const char *name, const QString &value) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+    };
+    part("key", form.key);
+    part("policy", form.policy);
+    part("OSSAccessKeyId", form.accessId);
+    part("success_action_status", QStringLiteral("200"));
+    part("callback", form.callback);
+    part("signature", form.signature);
+    QByteArray name = filename.toUtf8();
+    name.replace("\"", "%22").replace("\r", "%0D").replace("\n", "%0A");
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name + "\"\r\n";
+    body += "Content-Type: application/octet-stream\r\n\r\n" + data;
+    body += "\r\n--" + boundary + "--\r\n";
+    return body;
+}
+
+QCoro::Task<QString> FamilyShareService::uploadReportImage(QByteArray data, QString filename, qint64 width, qint64 height)
+{
+    const auto session = m_client.sessionStore().session();
+    const Items form{{QStringLiteral("userid"), QString::number(session ? session->userId : 0)},
+                     {QStringLiteral("filename"), filename},
+                     {QStringLiteral("filesize"), QString::number(data.size())},
+                     {QStringLiteral("width"), QString::number(width)},
+                     {QStringLiteral("height"), QString::number(height)},
+                     {QStringLiteral("target"), QStringLiteral("U_5_-2")}};
+    const QString initialiser = QStringLiteral("https://") + m_client.hosts().upload + QStringLiteral("/3.0/imginitupload.php");
+    const auto init = co_await m_client.send(Endpoint::post(initialiser, {}, form), true, true, true);
+    const auto authorisation = wire::reportImageAuthorisation(init.body);
+    if (!authorisation)
+        throw APIError::decoding(QStringLiteral("图片上传初始化失败"));
+
+    const QByteArray boundary = "----ZarnReport" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    platform::HttpRequest request;
+    request.url = authorisation->host;
+    request.method = "POST";
+    request.idleTimeout = std::chrono::seconds(60);
+    request.setHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    request.body = reportImageBody(boundary,
+                                   {authorisation->object, authorisation->policy, authorisation->accessId,
+                                    authorisation->callback, authorisation->signature},
+                                   filename, data);
+    const platform::HttpResponse answer = co_await platform::exchange(m_client.network(), std::move(request));
+    const auto sha1 = wire::reportImageSha1(answer.body);
+    if (!sha1)
+        throw APIError::decoding(QStringLiteral("图片上传失败"));
+    co_return *sha1;
 }
 
 } // namespace czk

@@ -90,6 +90,20 @@ public:
     // uploaded screenshots' SHA-1 values joined with ",".
     QCoro::Task<void> reportContent(QList<ShareDetailFile> files, QString reportType, QString reportReason, QString reportPic);
 
+    // Stores one report screenshot: the upload host's initialiser hands out a one-time form
+    // authorisation, then the image is posted as a multipart form straight to the address it
+    // names (no API-client steps, no cookies, 60 s). The stored image's SHA-1; an unusable
+    // initialiser answer is decoding "图片上传初始化失败", an upload answer without a SHA-1
+    // (whatever its status) decoding "图片上传失败".
+    QCoro::Task<QString> uploadReportImage(QByteArray data, QString filename, qint64 width, qint64 height);
+    // The form body of that upload. In the file name a double quote, CR and LF are written
+    // %22, %0D and %0A, so that no name breaks the form.
+    struct ReportImageForm {
+        QString key, policy, accessId, callback, signature;
+    };
+    static QByteArray reportImageBody(const QByteArray &boundary, const ReportImageForm &form, const QString &filename,
+                                      const QByteArray &data);
+
 private:
     QString address(const QString &path) const;
     // The data object of a successful enveloped answer; nothing when absent or of another shape.

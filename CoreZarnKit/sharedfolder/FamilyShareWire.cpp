@@ -5,6 +5,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <iterator>
+
 namespace czk::familyshare::wire {
 
 namespace {
@@ -263,6 +266,48 @@ std::optional<DownloadData> downloadData(const json &object)
         return std::nullopt;
     strict::requireObject(*data, "data");
     return DownloadData{strict::optionalString(*data, "url"), strict::optionalString(*data, "sha1")};
+}
+
+std::optional<ReportImageAuthorisation> reportImageAuthorisation(const QByteArray &body)
+{
+    try {
+        const json object = strict::parseBody(body);
+        strict::requireObject(object, "answer");
+        const auto host = strict::optionalString(object, "host");
+        ReportImageAuthorisation a;
+        const auto read = [&](const char *key, QString &into) {
+            const auto value = strict::optionalString(object, key);
+            into = value.value_or(QString());
+            return value.has_value();
+        };
+        const bool present[] = {read("object", a.object), read("accessid", a.accessId), read("policy", a.policy),
+                                read("signature", a.signature), read("callback", a.callback)};
+        const bool complete = std::all_of(std::begin(present), std::end(present), [](bool p) { return p; });
+        const auto url = host ? strict::urlFromText(*host) : std::nullopt;
+        if (strict::optionalBool(object, "state") != true || !complete || !url)
+            return std::nullopt;
+        a.host = *url;
+        return a;
+    } catch (const JsonDecodingError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> reportImageSha1(const QByteArray &body)
+{
+    try {
+        const json object = strict::parseBody(body);
+        strict::requireObject(object, "answer");
+        strict::optionalBool(object, "state");
+        const json *data = strict::optionalMember(object, "data");
+        if (!data)
+            return std::nullopt;
+        strict::requireObject(*data, "data");
+        const auto sha1 = strict::optionalString(*data, "sha1");
+        return sha1 && !sha1->isEmpty() ? sha1 : std::nullopt;
+    } catch (const JsonDecodingError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace czk::familyshare::wire

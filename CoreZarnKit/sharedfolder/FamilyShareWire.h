@@ -50,4 +50,14 @@ struct DownloadData {
 // The "data" object of a download answer (nothing when absent).
 std::optional<DownloadData> downloadData(const nlohmann::json &object);
 
+// A usable image-upload initialiser answer: state true, every field present (empty texts
+// count), host an address; nothing otherwise.
+struct ReportImageAuthorisation {
+    QUrl host;
+    QString object, accessId, policy, signature, callback;
+};
+std::optional<ReportImageAuthorisation> reportImageAuthorisation(const QByteArray &body);
+// The non-empty data.sha1 of the upload's answer; nothing otherwise.
+std::optional<QString> reportImageSha1(const QByteArray &body);
+
 } // namespace czk::familyshare::wire

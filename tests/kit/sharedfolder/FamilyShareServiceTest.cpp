@@ -4,6 +4,8 @@
 
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 
+#include <QCryptographicHash>
+
 using czk::APIError;
 using czk::FamilyShareService;
 using czk::SharePrivilege;
@@ -432,6 +434,73 @@ TEST_F(FamilyShareServiceTest, Reports)
 
     script(QStringLiteral("/files/report_push"), R"({"state":false,"code":990009})");
     EXPECT_EQ(failure<APIError>(shares().reportContent({}, QStringLiteral("x"), QString(), QString())), APIError::notLoggedIn());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FamilyShareServiceTest, ReportImageUpload)
+{
+    const QByteArray image("\x89PNG\r\n--fake--\r\n", 16);
+    const QString sha1 = run(shares().uploadReportImage(image, QStringLiteral("shot.png"), 640, 480));
+    EXPECT_EQ(sha1, QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex().toUpper()));
+    EXPECT_EQ(lastItems(QStringLiteral("/3.0/imginitupload.php")),
+              (QMap<QString, QString>{{"userid", QString::number(quorvel::test::StandInService::kDemoUserId)},
+                                      {"filename", "shot.png"}, {"filesize", "16"}, {"width", "640"}, {"height", "480"},
+                                      {"target", "U_5_-2"}}));
+    const auto posted = requests(QStringLiteral("/reportimg"));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].header("Cookie"), QByteArray());
+
+    // Two uploads, two boundaries; the server's own answer stands beside a status of 500.
+    signOut();
+    run(shares().uploadReportImage(image, QStringLiteral("a.png"), 1, 1));
+    EXPECT_EQ(lastItems(QStringLiteral("/3.0/imginitupload.php")).value(QStringLiteral("userid")), QStringLiteral("0"));
+    const auto both = requests(QStringLiteral("/reportimg"));
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_NE(both[0].header("Content-Type"), both[1].header("Content-Type"));
+    signIn();
+
+    const struct {
+        const char *path;
+        QByteArray answer;
+        int status;
+        std::optional<QString> failure;
+    } cases[] = {
+        {"/3.0/imginitupload.php", R"({"state":true,"object":"o","accessid":"a","host":"http://[bad","policy":"p","signature":"s","callback":"c"})", 200,
+         QStringLiteral("图片上传初始化失败")},
+        {"/3.0/imginitupload.php", R"({"state":true,"object":"o","accessid":"a","host":"https://upload.zarnimg.example/reportimg","policy":"p","signature":"s"})", 200,
+         QStringLiteral("图片上传初始化失败")},
+        {"/reportimg", R"({"state":false,"data":{"sha1":"5A"}})", 500, std::nullopt},
+        {"/reportimg", R"({"state":true,"data":{"sha1":""}})", 200, QStringLiteral("图片上传失败")},
+        {"/reportimg", "[1]", 200, QStringLiteral("图片上传失败")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const auto before = requests(QStringLiteral("/reportimg")).size();
+        service().scriptJson(QString::fromLatin1(c.path), c.answer, 1, c.status);
+        if (c.failure) {
+            EXPECT_EQ(failure<APIError>(shares().uploadReportImage(image, QStringLiteral("x.png"), 1, 1)), APIError::decoding(*c.failure));
+        } else {
+            EXPECT_EQ(run(shares().uploadReportImage(image, QStringLiteral("x.png"), 1, 1)), QStringLiteral("5A"));
+        }
+        if (QByteArray(c.path).startsWith("/3.0"))
+            EXPECT_EQ(requests(QStringLiteral("/reportimg")).size(), before);
+    }
+}
+
+TEST(FamilyShareReportBodyTest, WrittenByteForByte)
+{
+    const QByteArray body = FamilyShareService::reportImageBody("B", {"k", "p", "a", "c", "s"}, QStringLiteral("a\"b\r\nc.png"), "DATA");
+    EXPECT_EQ(body, QByteArray("--B\r\nContent-Disposition: form-data; name=\"key\"\r\n\r\nk\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"policy\"\r\n\r\np\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"OSSAccessKeyId\"\r\n\r\na\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"success_action_status\"\r\n\r\n200\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"callback\"\r\n\r\nc\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"signature\"\r\n\r\ns\r\n"
+                               "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a%22b%0D%0Ac.png\"\r\n"
+                               "Content-Type: application/octet-stream\r\n\r\nDATA\r\n--B--\r\n"));
 }
 
 } // namespace

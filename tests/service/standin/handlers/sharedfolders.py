@@ -30,10 +30,19 @@ Calls (signed in; enveloped answers {"state", "code", "message", "data"} unless 
   POST /usershare/order      share_id, file_id, user_order, user_asc, fc_mix
 A user who is no member gets 990100; a missing right 990102.
 
+Report screenshots: POST /3.0/imginitupload.php on the upload host (form userid, filename,
+filesize, width, height, target) answers a one-time authorisation {"state", "object",
+"accessid", "host" (https://upload.zarnimg.example/reportimg), "policy", "signature",
+"callback"}; that address takes the multipart form (key, policy, OSSAccessKeyId,
+success_action_status, callback, signature, file) once per authorisation and answers
+{"state": true, "data": {"sha1"}} of the file's bytes (400 {"state": false} otherwise).
+
 Test control (web-API host, JSON): POST /__test/sharedfolders/describe {"share_id",
 "privileges": {uid: text}, "members": [{"user_id", "user_name", "privi"}], "actions": count of
 generated entries, "fvs": {fid: value}}.
 """
+import hashlib
+import secrets
 import time
 from typing import Dict, List, Optional
 
@@ -52,6 +61,8 @@ NO_MEMBER, NOT_YOURS, NO_RIGHT = 990100, 990101, 990102
 _shares: Dict[str, dict] = {}
 _next_id = [900001]
 _last_join: Dict[int, str] = {}
+_authorisations: Dict[str, dict] = {}
+REPORT_HOST = "upload.zarnimg.example"
 # The video's play length and its thumbnail, the answer's thumbnail scheme kept as sent.
 THUMB = "http://thumb.zarnimg.example/share/{fid}.jpg"
 
@@ -74,6 +85,7 @@ def _member(uid, role, privi, join_time):
 def _reset(settings) -> None:
     _shares.clear()
     _last_join.clear()
+    _authorisations.clear()
     _next_id[0] = 900001
     demo = accounts.DEMO_USER_ID
     family = {"share_id": "800001", "uid": OWNER_UID, "fid": "810001", "name": "家庭相册", "ctime": 1690000000,
@@ -394,3 +406,37 @@ async def describe(request: web.Request) -> web.StreamResponse:
     for fid, value in body.get("fvs", {}).items():
         share["files"][str(fid)]["fvs"] = int(value)
     return web.json_response({"ok": True})
+
+
+@route(hosts.UPLOAD, "POST", "/3.0/imginitupload.php")
+async def image_init(request: web.Request) -> web.StreamResponse:
+    form = await files._form(request)
+    if form.get("target") != "U_5_-2" or not form.get("filename"):
+        return web.json_response({"state": False})
+    key = f"report/{secrets.token_hex(6)}"
+    _authorisations[key] = {"policy": "cG9saWN5", "signature": "c2ln", "size": int(form.get("filesize", "0"))}
+    return web.json_response({"state": True, "object": key, "accessid": "LTAIreport", "policy": "cG9saWN5",
+                              "signature": "c2ln", "callback": "Y2FsbGJhY2s=",
+                              "host": f"https://{REPORT_HOST}/reportimg"})
+
+
+@route(REPORT_HOST, "POST", "/reportimg")
+async def image_form(request: web.Request) -> web.StreamResponse:
+    fields, data = {}, None
+    boundary = request.content_type == "multipart/form-data" and request.headers["Content-Type"].partition("boundary=")[2]
+    body = await request.read()
+    if not boundary or not body.endswith(b"\r\n--" + boundary.encode() + b"--\r\n"):
+        return web.json_response({"state": False}, status=400)
+    for chunk in body.split(b"--" + boundary.encode())[1:-1]:
+        head, _, value = chunk[2:].partition(b"\r\n\r\n")
+        name = head.split(b'name="', 1)[1].split(b'"', 1)[0].decode()
+        value = value[:-2] if value.endswith(b"\r\n") else value
+        if name == "file":
+            data = value
+        else:
+            fields[name] = value.decode()
+    grant = _authorisations.pop(fields.get("key", ""), None)
+    if (grant is None or data is None or len(data) != grant["size"] or fields.get("policy") != grant["policy"]
+            or fields.get("signature") != grant["signature"] or fields.get("success_action_status") != "200"):
+        return web.json_response({"state": False}, status=400)
+    return web.json_response({"state": True, "data": {"sha1": hashlib.sha1(data).hexdigest().upper()}})
