@@ -114,7 +114,7 @@ std::optional<QUrl> imageURL(const std::optional<QString> &raw)
 {
     if (!raw)
         return std::nullopt;
-    QString address = trimmedBlanks(*raw);
+    QString address = trimmedSpacesAndTabs(*raw);
     if (address.isEmpty())
         return std::nullopt;
     if (address.startsWith(QLatin1String("http://")))

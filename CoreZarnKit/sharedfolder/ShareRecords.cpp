@@ -1,5 +1,7 @@
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
 
+#include "CoreZarnKit/support/Blanks.h"
+
 #include <charconv>
 #include <string>
 
@@ -28,15 +30,9 @@ std::optional<ShareMemberRole> shareMemberRoleFromRaw(qint64 raw)
     return std::nullopt;
 }
 
-QString trimmedBlanks(const QString &text)
+QString trimmedSpacesAndTabs(QStringView text)
 {
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype first = 0, last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
+    return trimmedWhere(text, [](QChar c) { return c == u' ' || c == u'\t'; }).toString();
 }
 
 namespace {
@@ -65,7 +61,7 @@ SharePrivilege SharePrivilege::fromCommaSeparated(const std::optional<QString> &
     if (!text)
         return result;
     for (const QString &rawPiece : text->split(u',', Qt::SkipEmptyParts)) {
-        if (const auto value = decimal(trimmedBlanks(rawPiece)))
+        if (const auto value = decimal(trimmedSpacesAndTabs(rawPiece)))
             result.m_raw |= *value;
     }
     return result;

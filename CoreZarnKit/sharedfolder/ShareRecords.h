@@ -16,8 +16,9 @@
 
 namespace czk {
 
-// The text without the spaces and tabs at its ends (line ends stay).
-QString trimmedBlanks(const QString &text);
+// The text without the spaces and tabs at its ends (other blanks and line ends stay), as the
+// service's privilege texts and picture addresses are read.
+QString trimmedSpacesAndTabs(QStringView text);
 
 // Whose shared folder an entry is.
 enum class FamilyShareKind { mine, others };
