@@ -1,11 +1,29 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 
+#include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QPointer>
 
 namespace quorvel {
+
+namespace {
+
+// Keeps the service alive in the request's own frame.
+QCoro::Task<CloudTaskCounts> fetchCountsWith(std::shared_ptr<czk::CloudDownloadService> service,
+                                            platform::CancelToken token)
+{
+    co_return co_await service->fetchCounts(std::move(token));
+}
+
+} // namespace
+
+CloudDownloadViewModel::CountFetcher CloudDownloadViewModel::serviceCountFetcher(czk::APIClient &client)
+{
+    auto service = std::make_shared<czk::CloudDownloadService>(client);
+    return [service](platform::CancelToken token) { return fetchCountsWith(service, std::move(token)); };
+}
 
 CloudDownloadViewModel::CloudDownloadViewModel(std::shared_ptr<platform::Clock> clock, CountFetcher fetchCounts,
                                                QObject *parent)

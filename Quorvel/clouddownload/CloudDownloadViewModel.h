@@ -1,10 +1,15 @@
 #pragma once
 
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "CoreZarnKit/clouddownload/CloudTask.h"
 #include "CoreZarnKit/files/FileItem.h"
 #include "platform/async/CancelToken.h"
 
 #include <QUrl>
+
+namespace czk {
+class APIClient;
+} // namespace czk
 
 #include <algorithm>
 #include <functional>
@@ -12,14 +17,7 @@
 
 namespace quorvel {
 
-// The service's counts of offline-download tasks.
-struct CloudTaskCounts {
-    qint64 total = 0;
-    qint64 failed = 0;
-    qint64 finished = 0;
-    qint64 downloading = 0;
-    bool operator==(const CloudTaskCounts &) const = default;
-};
+using CloudTaskCounts = czk::CloudTaskCounts;
 
 // The offline (cloud) download page's state, as far as the main window uses it: the text the
 // add-task field starts with, the task counts of the sidebar badge and the torrents handed
@@ -36,7 +34,10 @@ public:
 
     using CountFetcher = std::function<QCoro::Task<CloudTaskCounts>(platform::CancelToken)>;
 
-    // Without a fetcher (no offline-download service yet) the counts stay at zero.
+    // Counts from the offline download service over the client (which must outlive the fetcher).
+    static CountFetcher serviceCountFetcher(czk::APIClient &client);
+
+    // Without a fetcher the counts stay at zero.
     explicit CloudDownloadViewModel(std::shared_ptr<platform::Clock> clock, CountFetcher fetchCounts = {},
                                     QObject *parent = nullptr);
     ~CloudDownloadViewModel() override;

@@ -111,7 +111,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recycleModel = new RecycleBinViewModel(clock, this);
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(clock, this);
-    m_cloudModel = new CloudDownloadViewModel(clock, {}, this);
+    m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);
     m_uploadTestModel = new UploadTestViewModel(clock, this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {

@@ -60,17 +60,15 @@ Item {
                     anchors.fill: parent
                     asset: "client_audio_album_cover"
                     size: 40
-                    visible: coverImage.status !== Image.Ready
+                    visible: coverImage.status !== RoundCoverImage.Ready
                 }
-                Image {
+                RoundCoverImage {
                     id: coverImage
 
                     objectName: "miniCoverImage"
                     anchors.fill: parent
                     source: root.model.coverURL
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    visible: status === Image.Ready
+                    visible: status === RoundCoverImage.Ready
                 }
                 Rectangle {
                     anchors.fill: parent

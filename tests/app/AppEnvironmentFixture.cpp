@@ -26,6 +26,11 @@ void AppEnvironmentTest::SetUp()
 
 void AppEnvironmentTest::TearDown()
 {
+    endEnvironment();
+}
+
+void AppEnvironmentTest::endEnvironment()
+{
     // As the program ends: the environment cancels its work and the cancelled requests and
     // waits end at later turns while everything they use still lives; destroyed at once, the
     // coroutines waiting on its network requests were never resumed and their frames leaked.

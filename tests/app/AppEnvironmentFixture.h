@@ -124,8 +124,11 @@ protected:
 
     static StandInService &service() { return StandInService::shared(); }
 
-    // Makes the environment (once per test, unless `reset` first).
+    // Makes the environment (once per test, unless ended first).
     AppEnvironment &makeEnvironment(bool releaseBuild = false);
+    // Ends the environment as the program does at exit: shutdown, the turns in which the
+    // cancelled work ends, then destruction.
+    void endEnvironment();
     // The doubles above, for an environment made elsewhere (by the application object).
     AppEnvironment::Dependencies environmentDependencies(bool releaseBuild = false);
     AppEnvironment &env() { return *m_env; }

@@ -60,7 +60,7 @@ TEST_F(WebLoginTest, TheListenerRunsWhileASessionExists)
     logIn();
     EXPECT_EQ(environment.webLoginBridge().listeningCandidate(), 0) << "a new session starts from the first candidate";
 
-    m_env.reset();
+    endEnvironment();
     storeSession();
     EXPECT_TRUE(makeEnvironment().webLoginBridge().hasListener()) << "a restored session listens from the start";
 }

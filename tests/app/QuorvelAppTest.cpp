@@ -39,6 +39,12 @@ class QuorvelAppTest : public AppEnvironmentTest {
 protected:
     void TearDown() override
     {
+        // As the program ends: the app's shutdown, while the screens still live, lets the work
+        // it cancels (requests, waits, the QR login) end before anything is destroyed.
+        if (m_app) {
+            m_app->shutdown();
+            settle(20);
+        }
         m_application.reset();
         m_app.reset();
         m_localization.reset();

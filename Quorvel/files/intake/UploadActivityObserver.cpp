@@ -9,23 +9,29 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 UploadActivityObserver::UploadActivityObserver(czk::UploadEngine &engine, std::shared_ptr<platform::Clock> clock,
-                                               QObject *parent)
+                                               const platform::CancelToken &lifetime, QObject *parent)
     : UploadActivityObserver(Source{[engine = QPointer<czk::UploadEngine>(&engine)] {
                                         return engine ? engine->pendingTotal() : qint64(0);
                                     },
                                     [engine = QPointer<czk::UploadEngine>(&engine)](const QString &directoryId) {
                                         return engine ? engine->activeCount(directoryId) : qint64(0);
                                     }},
-                             std::move(clock), parent)
+                             std::move(clock), lifetime, parent)
 {
     for (auto signal : {&czk::UploadEngine::changed, &czk::UploadEngine::speedsChanged,
                         &czk::UploadEngine::totalSpeedChanged})
         connect(&engine, signal, this, &UploadActivityObserver::scheduleRefresh);
 }
 
-UploadActivityObserver::UploadActivityObserver(Source source, std::shared_ptr<platform::Clock> clock, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_clock(std::move(clock))
+UploadActivityObserver::UploadActivityObserver(Source source, std::shared_ptr<platform::Clock> clock,
+                                               const platform::CancelToken &lifetime, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_clock(std::move(clock)), m_lifetime(lifetime.child())
 {
+}
+
+UploadActivityObserver::~UploadActivityObserver()
+{
+    m_lifetime.cancel();
 }
 
 QString UploadActivityObserver::pendingText() const
@@ -48,19 +54,21 @@ void UploadActivityObserver::scheduleRefresh()
     if (m_refreshScheduled)
         return;
     m_refreshScheduled = true;
-    auto refresh = [](QPointer<UploadActivityObserver> self, std::shared_ptr<platform::Clock> clock) -> QCoro::Task<void> {
+    auto refresh = [](QPointer<UploadActivityObserver> self, std::shared_ptr<platform::Clock> clock,
+                      platform::CancelToken lifetime) -> QCoro::Task<void> {
         try {
-            co_await clock->sleep(kRefreshDelay);
+            co_await clock->sleep(kRefreshDelay, lifetime);
         } catch (...) {
-            // A cancelled sleep ends the same way.
+            // Cancelled: the owner or the program is going.
+            co_return;
         }
-        if (!self)
+        if (!self || lifetime.isCancelled())
             co_return;
         self->m_refreshScheduled = false;
         ++self->m_revision;
         emit self->refreshed();
     };
-    auto task = refresh(this, m_clock);
+    auto task = refresh(this, m_clock, m_lifetime);
     Q_UNUSED(task);
 }
 

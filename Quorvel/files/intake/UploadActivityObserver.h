@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,8 @@ namespace quorvel {
 // `UploadActivityObserver`: passes the upload engine's changes on to the upload badge and
 // banner at most once per 0.25 s: the first change of a burst schedules one refresh 0.25 s
 // later (on the given clock), which reports `refreshed`; changes until then are absorbed.
-// The views then read the engine's kept counters. Main thread.
+// The views then read the engine's kept counters. A refresh still waiting ends without a
+// report when the owner's lifetime is cancelled or the observer is destroyed. Main thread.
 class UploadActivityObserver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,10 +42,13 @@ public:
         std::function<qint64(const QString &)> activeCount;
     };
 
-    // Follows the engine's change notices.
-    UploadActivityObserver(czk::UploadEngine &engine, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    // Follows the engine's change notices; `lifetime` is the owner's (the environment's at exit).
+    UploadActivityObserver(czk::UploadEngine &engine, std::shared_ptr<platform::Clock> clock,
+                           const platform::CancelToken &lifetime, QObject *parent = nullptr);
     // Reads `source`; the owner calls scheduleRefresh on each change.
-    UploadActivityObserver(Source source, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    UploadActivityObserver(Source source, std::shared_ptr<platform::Clock> clock, const platform::CancelToken &lifetime,
+                           QObject *parent = nullptr);
+    ~UploadActivityObserver() override;
 
     int pendingTotal() const { return int(m_source.pendingTotal()); }
     // "上传中 " and the number of unfinished uploads.
@@ -62,6 +68,8 @@ signals:
 private:
     Source m_source;
     std::shared_ptr<platform::Clock> m_clock;
+    // A child of the owner's lifetime, cancelled by the destructor too.
+    platform::CancelToken m_lifetime;
     bool m_refreshScheduled = false;
     int m_revision = 0;
 };

@@ -62,7 +62,8 @@ void FilesView::setModel(FilesViewModel *model)
         m_searchHistoryModel = new SearchHistoryPanelModel(model, m_paneHelpers.get());
         if (AppEnvironment *env = model->env()) {
             m_pagerModel = new FilesPagerBarModel(model, env, env->defaults(), m_paneHelpers.get());
-            m_uploadObserver = new UploadActivityObserver(env->uploadEngine(), env->clock(), m_paneHelpers.get());
+            m_uploadObserver =
+                new UploadActivityObserver(env->uploadEngine(), env->clock(), env->lifetime(), m_paneHelpers.get());
         }
     }
     m_status->setPane(model);

@@ -20,11 +20,16 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    UploadActivityObserver::Source source()
+    {
+        return {[this] { return pending; }, [this](const QString &dir) { return active.value(dir); }};
+    }
+
     std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::CancelToken lifetime;
     qint64 pending = 0;
     QMap<QString, qint64> active;
-    UploadActivityObserver observer{{[this] { return pending; }, [this](const QString &dir) { return active.value(dir); }},
-                                    clock};
+    UploadActivityObserver observer{source(), clock, lifetime};
 };
 
 } // namespace
@@ -52,6 +57,29 @@ TEST_F(UploadActivityObserverTest, ABurstOfChangesRedrawsOnceAQuarterSecondAfter
     clock->advance(0.01);
     turn();
     EXPECT_EQ(refreshed.count(), 2);
+}
+
+// A refresh still waiting when the program quits (the owner's lifetime is cancelled) or when the
+// pane's helpers go ends at the next turns: a wait left suspended on the clock is never freed.
+TEST_F(UploadActivityObserverTest, AWaitingRefreshEndsWithTheOwnersLifetimeOrTheObserver)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "observer destroyed" : "lifetime cancelled");
+        platform::CancelToken owner;
+        auto ending = std::make_unique<UploadActivityObserver>(source(), clock, owner);
+        QSignalSpy refreshed(ending.get(), &UploadActivityObserver::refreshed);
+        ending->scheduleRefresh();
+        ASSERT_EQ(clock->pendingSleepers(), 1);
+        if (destroy)
+            ending.reset();
+        else
+            owner.cancel();
+        turn();
+        EXPECT_EQ(clock->pendingSleepers(), 0);
+        clock->advance(UploadActivityObserver::kRefreshDelay);
+        turn();
+        EXPECT_EQ(refreshed.count(), 0);
+    }
 }
 
 TEST_F(UploadActivityObserverTest, TheBadgeCountsEveryUploadAndTheBannerOnlyThoseIntoItsFolder)

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <cstdlib>
+
 namespace quorvel::test {
 namespace {
 
@@ -302,6 +304,36 @@ TEST_F(AudioCoordinatorTest, TheMiniPlayerWithoutTitleOrCover)
     EXPECT_TRUE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible()) << "a dead cover shows the album icon";
     EXPECT_EQ(h.require(QStringLiteral("miniProgressFill"))->width(), 0);
     h.writeVariants(QStringLiteral("MiniAudioPlayer-paused"));
+}
+
+TEST_F(AudioCoordinatorTest, TheMiniCoverIsRound)
+{
+    // A wide picture, cropped to its middle and clipped to the circle: its colour at the
+    // centre, the card's in the four corners of the cover's square, at whatever angle the
+    // cover has turned to.
+    const QByteArray info = R"({"title":"Round","album_pic":")"
+                            + service().httpUrl(QStringLiteral("/__media/picture_0.52s.png")).toString().toUtf8() + "\"}";
+    AudioPlayerModel &m = model({track(QStringLiteral("pcr"), QStringLiteral("tone_440.mp3"), info)});
+    m.loadCurrent();
+    ASSERT_TRUE(engineOpened(m));
+    MiniPlayerActions actions({}, {});
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/player/MiniAudioPlayer.qml")),
+                       {{"model", QVariant::fromValue(&m)}, {"actions", QVariant::fromValue<QObject *>(&actions)}}));
+    QQuickItem *cover = h.require(QStringLiteral("miniCoverImage"));
+    ASSERT_TRUE(waitUntil([&] { return cover->property("status").toInt() == 1; })) << "Ready";
+    EXPECT_FALSE(h.require(QStringLiteral("miniAlbumIcon"))->isVisible());
+
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+    };
+    const QColor middle = h.pixel(cover, QPointF(20, 20));
+    EXPECT_TRUE(near(middle, QColor(0x34, 0xc8, 0x27))) << middle.name().toStdString();
+    for (const QPointF corner : {QPointF(2, 2), QPointF(38, 2), QPointF(2, 38), QPointF(38, 38)}) {
+        const QColor c = h.pixel(cover, corner);
+        EXPECT_TRUE(near(c, QColor(0x1a, 0x1a, 0x2e))) << "corner " << corner.x() << "," << corner.y() << ": " << c.name().toStdString();
+    }
+    h.writeVariants(QStringLiteral("MiniAudioPlayer-cover"), {}, {QStringLiteral("zh-Hans")});
 }
 
 } // namespace

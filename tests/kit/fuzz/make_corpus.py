@@ -200,6 +200,13 @@ RENAME_ANSWERS = [
     b'{"rid":"12","id":4,"rule_name":"n","rules":[{"name":"capsLook"}]}',
 ]
 
+CLOUD_ANSWERS = [
+    b'{"state":true,"page":"2","page_count":3,"tasks":[{"info_hash":"h","percentDone":"45.5","add_time":1700000000,"file_category":"0","available_actions":["pause"]}]}',
+    b'{"state":true,"result":[{"state":true,"info_hash":"h"},{"state":false,"errcode":10008,"error_msg":"x"}]}',
+    b'{"state":true,"info_hash":"i","torrent_name":"t","torrent_filelist_web":[{"path":"a.mkv","size":"9","wanted":0}]}',
+    b'{"count":100,"used":"30","max_size":115,"package":{"10":{"name":"a"},"x":{"surplus":"2"}}}',
+]
+
 
 def main():
     root = pathlib.Path(sys.argv[1])
@@ -228,6 +235,7 @@ def main():
         "fuzz_wechat_qr": [(f"qr{i}.txt", q) for i, q in enumerate(QR_DATA)],
         "fuzz_rename_rules": [(f"rules{i}.json", r) for i, r in enumerate(RENAME_RULES)],
         "fuzz_rename_answers": [(f"answer{i}.json", a) for i, a in enumerate(RENAME_ANSWERS)],
+        "fuzz_cloud_answers": [(f"answer{i}.json", a) for i, a in enumerate(CLOUD_ANSWERS)],
     }
     for target, files in seeds.items():
         folder = out / target

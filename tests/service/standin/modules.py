@@ -24,6 +24,7 @@ MODULES = [
     "standin.handlers.music",
     "standin.handlers.multimedia",
     "standin.handlers.recyclebin",
+    "standin.handlers.clouddownload",
     "standin.handlers.recentops",
     "standin.handlers.webpages",
     "standin.handlers.cdnfaults",
@@ -38,4 +39,5 @@ MODULES = [
     "standin.handlers.shop",
     "standin.handlers.rename",
     "standin.handlers.sharedfolders",
+    "standin.handlers.bookreader",
 ]
