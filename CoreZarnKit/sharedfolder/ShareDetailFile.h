@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 namespace czk {
+
+// The content-review state of a file in a shared folder.
+enum class ShareFileReviewStatus { processing, reviewing, violation };
 
 // One entry of a shared folder or of a share someone else made. Identity: fid.
 struct ShareDetailFile {
@@ -24,9 +28,39 @@ struct ShareDetailFile {
     qint64 playLong = 0;
     QString sha1;
     std::optional<QUrl> thumbURL;
-    // The service's review state; 0 means none.
+    // The service's review value; 0 means none.
     qint64 fvs = 0;
+
+    // 9 and 10 are violations, -1 still processing, -11 under review; others none.
+    std::optional<ShareFileReviewStatus> reviewStatus() const
+    {
+        if (isViolation())
+            return ShareFileReviewStatus::violation;
+        if (fvs == -1)
+            return ShareFileReviewStatus::processing;
+        if (fvs == -11)
+            return ShareFileReviewStatus::reviewing;
+        return std::nullopt;
+    }
+    // Files under violation may not be downloaded or saved.
+    bool isViolation() const { return fvs == 9 || fvs == 10; }
+
     bool operator==(const ShareDetailFile &) const = default;
+};
+
+// One step of the path of a folder inside a shared folder.
+struct ShareCrumb {
+    QString cid;
+    QString name;
+    bool operator==(const ShareCrumb &) const = default;
+};
+
+// One answer of a folder listing: the entries, the folder's reported entry count (or the
+// number of entries when none is reported) and the path from the shared folder's top.
+struct ShareFileListPage {
+    QList<ShareDetailFile> files;
+    qint64 totalCount = 0;
+    QList<ShareCrumb> path;
 };
 
 } // namespace czk

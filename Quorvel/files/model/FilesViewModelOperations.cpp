@@ -190,7 +190,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
         // The folder may be shared already: open the share it has.
         QString existing;
         try {
-            existing = (co_await service.shareInfo(std::nullopt, folder.id)).shareId;
+            existing = (co_await service.fetchShareInfo(std::nullopt, folder.id)).shareId;
         } catch (...) {
         }
         if (!self)

@@ -27,7 +27,7 @@ TEST_F(ShareDownloadTest, AddressWithItsCookies)
     const auto sent = requests(QStringLiteral("/usershare/download"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].formItems(), (QMap<QString, QString>{{"pick_code", kSongPick}, {"share_id", "77"}}));
+    EXPECT_EQ(sent[0].formItems(), (QMap<QString, QString>{{"pick_code", kSongPick}, {"share_id", "77"}, {"format", "json"}}));
 }
 
 TEST_F(ShareDownloadTest, Refusals)

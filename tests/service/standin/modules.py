@@ -38,5 +38,6 @@ MODULES = [
     "standin.handlers.sharing",
     "standin.handlers.shop",
     "standin.handlers.rename",
+    "standin.handlers.sharedfolders",
     "standin.handlers.bookreader",
 ]

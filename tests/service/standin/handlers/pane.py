@@ -6,8 +6,10 @@ Service calls (web-API host, signed in):
   POST /usershare/share      form file_id, share_opt (1 shares the folder, 2 ends its share),
                              ignore_warn, format, safe_pwd; answers {"share_id"}; sharing a
                              folder twice is refused with code 990002.
-  GET  /usershare/shareinfo  share_id and/or file_id; answers {"share_id", "file_id",
-                             "file_name"}, share_id "" for a folder that is not shared.
+  GET  /usershare/shareinfo  share_id and/or file_id; answers {"share_id", "share_uid",
+                             "share_fid", "share_ctime", "file_id", "file_name", "file_count"
+                             (files directly inside), "share_count_limit" (20)}, share_id ""
+                             for a folder that is not shared.
 
 The CDN host serves texts at /panetext/<pick code>, only with the cookie "pane_cdn" of a token
 that one address request handed out (each token works once).
@@ -110,7 +112,11 @@ async def share_info(request: web.Request, drive: files.Drive) -> web.StreamResp
         fid = next((f for f, s in shares.items() if s == q["share_id"]), None)
     if fid is None or fid not in drive.nodes:
         return files._fail(990001, "文件夹不存在")
-    return files._ok({"share_id": shares.get(fid, ""), "file_id": str(fid), "file_name": drive.nodes[fid].name})
+    node = drive.nodes[fid]
+    count = sum(1 for n in drive.nodes.values() if n.parent == fid and not n.is_folder)
+    return files._ok({"share_id": shares.get(fid, ""), "share_uid": str(accounts.current_user(request).user_id),
+                      "share_fid": str(fid), "share_ctime": node.ptime, "file_id": str(fid), "file_name": node.name,
+                      "file_count": count, "share_count_limit": 20})
 
 
 # ---- texts behind the CDN

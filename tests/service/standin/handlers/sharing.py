@@ -23,7 +23,7 @@ Own links (web-API host, signed in; envelope {"state", "code", "message", "data"
 Shares of the account SHARER_ID (web-API host, signed in):
     POST share/judge_code, GET share/snap (4100012 for a missing or wrong access code, 4100009 for
          an unknown code), POST share/receive (copies into the drive: the folder "cid", else the
-         root folder "最近接收"), POST files/report_push.
+         root folder "最近接收"), POST files/report_push (op_type 6 for received shares, 7 for shared folders).
     Codes: swqv3k8 (access code ab12: a folder "旅行照片" with two pictures and a folder, a video
     and a text file), swfree01 (no access code; a folder "大文件夹" of 1,001 files), swwait00
     (state 0), swgone04 (state 4).
@@ -503,7 +503,7 @@ async def report_push(request, user):
         content = json.loads(form.get("report_content", ""))
     except ValueError:
         return _fail(990002, "参数错误")
-    if form.get("op_type") != "6" or not isinstance(content, list):
+    if form.get("op_type") not in ("6", "7") or not isinstance(content, list):
         return _fail(990002, "参数错误")
     _reports.append({**form, "report_content": content})
     return _ok([])
