@@ -7,13 +7,10 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_move,
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_move.py"""
 
-import http.client
-import json
-import time
-
 import pyatspi
 
-DEMO_USER_ID = 305419896
+from harness import drive_tree, wait_for
+
 ARCHIVE_ID = "9007199254740997"
 
 
@@ -26,32 +23,12 @@ def _rows_by_side(session, name):
     return sorted(session.find_all("table row", name), key=_left)
 
 
-def _tree(session, cid):
-    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
-    try:
-        connection.request("POST", "/__test/upload/tree", json.dumps({"user_id": DEMO_USER_ID, "cid": cid}),
-                           {"Host": "webapi.zarn.example", "Content-Type": "application/json"})
-        return json.loads(connection.getresponse().read().decode("utf-8"))
-    finally:
-        connection.close()
-
-
-def _wait_for(condition, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    return None
-
-
 def test_a_file_moved_into_the_folder_of_the_second_pane_shows_there(session):
     session.sign_in_as_demo()
     session.find("table row", "文档")
     session.find(None, "窗格布局").press()
     session.find(None, "左右两栏").press()
-    archives = _wait_for(lambda: len(_rows_by_side(session, "Archive")) == 2 and _rows_by_side(session, "Archive"))
+    archives = wait_for(lambda: len(_rows_by_side(session, "Archive")) == 2 and _rows_by_side(session, "Archive"))
     if not archives:
         session.fail("no two panes listing the root")
     middle = _left(archives[1])
@@ -62,7 +39,7 @@ def test_a_file_moved_into_the_folder_of_the_second_pane_shows_there(session):
     session.find("label", "此文件夹为空")
 
     # The left pane's file goes there through its row's menu ("移动到…") and the folder picker.
-    readme = _wait_for(lambda: [r for r in _rows_by_side(session, "readme.txt") if _left(r) < middle])
+    readme = wait_for(lambda: [r for r in _rows_by_side(session, "readme.txt") if _left(r) < middle])
     if not readme:
         session.fail("the left pane shows no readme.txt")
     x, y = readme[0].centre()
@@ -72,12 +49,12 @@ def test_a_file_moved_into_the_folder_of_the_second_pane_shows_there(session):
     session.find("list item", "Archive").press()
     session.find("label", "根目录 / Archive")
     session.find("push button", "移动到此处").press()
-    if not _wait_for(lambda: any(f["path"] == "readme.txt" for f in _tree(session, ARCHIVE_ID)["files"])):
-        session.fail("the service's Archive holds %r" % _tree(session, ARCHIVE_ID))
+    if not wait_for(lambda: any(f["path"] == "readme.txt" for f in drive_tree(session, ARCHIVE_ID)["files"])):
+        session.fail("the service's Archive holds %r" % drive_tree(session, ARCHIVE_ID))
 
     def moved():
         rows = _rows_by_side(session, "readme.txt")
         return len(rows) == 1 and _left(rows[0]) >= middle
-    if not _wait_for(moved):
+    if not wait_for(moved):
         session.fail("readme.txt is not shown in the right pane alone: %d rows"
                      % len(_rows_by_side(session, "readme.txt")))

@@ -7,36 +7,14 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_files
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/files_naming.py"""
 
-import http.client
-import json
-import time
+from harness import drive_tree, wait_for
 
-DEMO_USER_ID = 305419896
 DOCS_ID = "9007199254740993"
 
 
 def _double_click(session, control):
     x, y = control.centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
-
-
-def _tree(session, cid):
-    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
-    try:
-        connection.request("POST", "/__test/upload/tree", json.dumps({"user_id": DEMO_USER_ID, "cid": cid}),
-                           {"Host": "webapi.zarn.example", "Content-Type": "application/json"})
-        return json.loads(connection.getresponse().read().decode("utf-8"))
-    finally:
-        connection.close()
-
-
-def _wait_for(condition, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return False
 
 
 def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session):
@@ -68,9 +46,9 @@ def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session)
     session.find("label", "此文件夹为空")
 
     def both_there():
-        tree = _tree(session, DOCS_ID)
+        tree = drive_tree(session, DOCS_ID)
         return "e2e folder" in tree["folders"] and any(f["path"] == "contract draft.txt" for f in tree["files"])
-    if not _wait_for(both_there):
-        session.fail("the stand-in's tree is %r" % _tree(session, DOCS_ID))
-    if any(f["path"] == "file2.txt" for f in _tree(session, DOCS_ID)["files"]):
+    if not wait_for(both_there):
+        session.fail("the stand-in's tree is %r" % drive_tree(session, DOCS_ID))
+    if any(f["path"] == "file2.txt" for f in drive_tree(session, DOCS_ID)["files"]):
         session.fail("the old name is still there")

@@ -11,6 +11,7 @@ offer no editable-text interface, and a cached name can be stale.
 A failing step raises E2EFailure with the accessibility tree it saw.
 """
 
+import http.client
 import json
 import os
 import shutil
@@ -37,6 +38,26 @@ def _wait(condition, timeout, interval=0.1):
         if time.monotonic() >= deadline:
             return None
         time.sleep(interval)
+
+
+# The demo account's user id in the stand-in.
+DEMO_USER_ID = 305419896
+
+
+def wait_for(condition, timeout=DEFAULT_TIMEOUT):
+    """The condition's first truthy value within the time, else None."""
+    return _wait(condition, timeout, interval=0.2)
+
+
+def drive_tree(session, cid, user_id=DEMO_USER_ID):
+    """The stand-in's tree below a drive folder: folders, and files with size and SHA-1."""
+    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
+    try:
+        connection.request("POST", "/__test/upload/tree", json.dumps({"user_id": user_id, "cid": cid}),
+                           {"Host": "webapi.zarn.example", "Content-Type": "application/json"})
+        return json.loads(connection.getresponse().read().decode("utf-8"))
+    finally:
+        connection.close()
 
 
 class StandIn:
