@@ -87,8 +87,10 @@ void ExternalSubtitleTicker::renderTick()
     if (!changed)
         return;
     platform::postTo(m_ownerContext.data(), [weak = weak_from_this(), picture = std::move(picture)] {
+        // A picture posted just before the owner stopped the ticker is dropped: the render
+        // queue's own reference can keep the ticker alive a moment past the stop.
         const auto self = weak.lock();
-        if (self && self->onImage)
+        if (self && self->m_live && self->onImage)
             self->onImage(picture);
     });
 }
