@@ -1,35 +1,42 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <optional>
-#include <vector>
 
 namespace czk {
 
-// A stretch of a streamed file already on the local disk, as fractions of the whole file.
+// A stretch of the streamed file held in the stream cache, as fractions 0...1 of the file.
 struct CachedRange {
     double start = 0;
     double end = 0;
     bool operator==(const CachedRange &) const = default;
 };
 
-namespace CachedRanges {
+// The stream cache's block map: "MVC3", the file's length (signed 64-bit little-endian) and a
+// bitmap of its 4 MiB blocks, least significant bit first. The cached blocks as ranges, in
+// order; an empty list when none is cached; none when the data is no usable map (too short,
+// another magic, a length that is not positive). Only the bitmap bytes present are walked, so a
+// damaged map that states an enormous length costs no more than its own size.
+std::optional<QList<CachedRange>> parseCacheBlockMap(const QByteArray &data);
 
-// The stream cache's unit: one bit of its block map per 4 MiB of the remote file.
-inline constexpr qint64 kBlockSize = 4 * 1024 * 1024;
+// The one range from `start` over `length` seconds of a video of `duration` seconds, clamped to
+// the video; empty when the duration or length is not positive, a value is not a number, or
+// the range is narrower than 0.0001 of the video.
+QList<CachedRange> cachedRangeSpan(double start, double length, double duration);
 
-// The cached runs recorded in a block-map file ("MVC3", the file's 64-bit little-endian length,
-// then one bit per block, least significant first), in ascending order; none when the data is
-// no usable block map (too short, another magic, a length not above 0). Bits missing from a
-// short bitmap count as not cached. Any thread.
-std::optional<std::vector<CachedRange>> parseCacheBlockMap(const QByteArray &data);
+// The ranges of the map file at `path`, or the span from `currentTime` to `readPosition` when
+// the path is empty, the file cannot be read or is no map. Reads the file: off the main thread.
+QList<CachedRange> cachedRangesNow(const QString &path, double currentTime, double readPosition, double duration);
 
-// The stand-in when no block map can be read: the span from `start` to `start + length`
-// seconds of a video of `duration`, clipped to 0...1; empty when it is shorter than 1/10,000
-// of the video or an input is unusable.
-std::vector<CachedRange> cachedRangeSpan(double start, double length, double duration);
-
-} // namespace CachedRanges
+// Where a range is drawn on a track `width` wide: its left edge and its width, none when
+// nothing shows (a range that starts at or past the end); a sliver is at least 1 wide.
+struct CachedRangeBar {
+    double x = 0;
+    double width = 0;
+    bool operator==(const CachedRangeBar &) const = default;
+};
+std::optional<CachedRangeBar> cachedRangeBar(const CachedRange &range, double width);
 
 } // namespace czk

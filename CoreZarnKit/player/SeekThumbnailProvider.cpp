@@ -250,10 +250,10 @@ bool SeekThumbnailProvider::isLocallyCached(double time)
     if (!m_cachedRangesAt || now - *m_cachedRangesAt > kMapRereadInterval) {
         m_cachedRangesAt = now;
         QFile map(m_localOrigin->cachePath + QStringLiteral(".map"));
-        std::optional<std::vector<CachedRange>> ranges;
+        std::optional<QList<CachedRange>> ranges;
         if (map.open(QIODevice::ReadOnly))
-            ranges = CachedRanges::parseCacheBlockMap(map.readAll());
-        m_cachedRanges = ranges.value_or(std::vector<CachedRange>());
+            ranges = parseCacheBlockMap(map.readAll());
+        m_cachedRanges = ranges.value_or(QList<CachedRange>());
     }
     std::vector<std::pair<double, double>> pairs;
     pairs.reserve(m_cachedRanges.size());

@@ -126,7 +126,7 @@ private:
     // Queue only.
     std::shared_ptr<SeekThumbnailFrameBackend> m_localBackend;
     bool m_triedLocalBackend = false;
-    std::vector<CachedRange> m_cachedRanges;
+    QList<CachedRange> m_cachedRanges;
     std::optional<double> m_cachedRangesAt;
     bool m_didTryRefresh = false;
     std::optional<qint64> m_lastHoverBucket;

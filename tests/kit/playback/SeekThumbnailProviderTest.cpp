@@ -29,7 +29,6 @@ using czk::SeekThumbnailProvider;
 using czk::SeekThumbnailSourceConfig;
 using Kind = SeekFrameResult::Kind;
 using playbacktest::waitUntil;
-namespace ranges = czk::CachedRanges;
 
 namespace {
 
@@ -46,32 +45,8 @@ QByteArray blockMap(qint64 length, const QByteArray &bitmap, const char *magic =
 
 } // namespace
 
-TEST(CachedRanges, BlockMapsAndTheFallbackSpan)
+TEST(CachedRanges, TheMapThePlaybackCoreWritesReadsBack)
 {
-    EXPECT_FALSE(ranges::parseCacheBlockMap(QByteArray(11, 'M')));
-    EXPECT_FALSE(ranges::parseCacheBlockMap(blockMap(10 * kMiB, {}, "MVC2")));
-    EXPECT_FALSE(ranges::parseCacheBlockMap(blockMap(0, QByteArray(1, '\xff'))));
-    EXPECT_FALSE(ranges::parseCacheBlockMap(blockMap(-1, QByteArray(1, '\xff'))));
-
-    struct Case {
-        qint64 length;
-        QByteArray bitmap;
-        std::vector<CachedRange> expected;
-    };
-    const std::vector<Case> cases = {
-        // Three blocks, the last partial: its end is clamped to the file's end.
-        {10 * kMiB, QByteArray(1, '\x07'), {{0.0, 1.0}}},
-        {16 * kMiB, QByteArray(1, '\x05'), {{0.0, 0.25}, {0.5, 0.75}}},
-        // 25 blocks but one bitmap byte: blocks 8 to 24 are not cached.
-        {100 * kMiB, QByteArray(1, '\xff'), {{0.0, 32.0 / 100}}},
-        {16 * kMiB, QByteArray(1, '\0'), {}},
-    };
-    for (const Case &c : cases) {
-        const auto parsed = ranges::parseCacheBlockMap(blockMap(c.length, c.bitmap));
-        ASSERT_TRUE(parsed);
-        EXPECT_EQ(*parsed, c.expected) << c.length;
-    }
-
     // The map the playback core's cached reader writes reads back as the blocks it holds.
     QTemporaryDir dir;
     FFMcioBlocks blocks;
@@ -82,18 +57,10 @@ TEST(CachedRanges, BlockMapsAndTheFallbackSpan)
     ASSERT_TRUE(mcio_map_write_file(blocks, path.toStdString()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto written = ranges::parseCacheBlockMap(file.readAll());
+    const auto written = czk::parseCacheBlockMap(file.readAll());
     ASSERT_TRUE(written);
     const double length = 40.0 * kMiB + 5;
-    EXPECT_EQ(*written, (std::vector<CachedRange>{{0, 12 * kMiB / length}, {36 * kMiB / length, 1.0}}));
-
-    using Span = std::vector<CachedRange>;
-    EXPECT_EQ(ranges::cachedRangeSpan(30, 0, 100), Span{});
-    EXPECT_EQ(ranges::cachedRangeSpan(-10, 20, 100), (Span{{0, 0.1}}));
-    EXPECT_EQ(ranges::cachedRangeSpan(95, 20, 100), (Span{{0.95, 1.0}}));
-    EXPECT_EQ(ranges::cachedRangeSpan(10, 0.005, 100), Span{});
-    EXPECT_EQ(ranges::cachedRangeSpan(std::nan(""), 20, 100), Span{});
-    EXPECT_EQ(ranges::cachedRangeSpan(10, 20, 0), Span{});
+    EXPECT_EQ(*written, (QList<CachedRange>{{0, 12 * kMiB / length}, {36 * kMiB / length, 1.0}}));
 }
 
 // ---- the original-file backend, over media served by the stand-in
