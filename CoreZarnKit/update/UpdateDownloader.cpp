@@ -3,6 +3,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/LocalFileNames.h"
+#include "CoreZarnKit/update/UpdatePackageSignature.h"
 #include "platform/async/SerialQueue.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/UrlError.h"
@@ -23,6 +24,12 @@ const QString kNotHTTP = QStringLiteral("非HTTP响应");
 const QString kCannotCreate = QStringLiteral("无法创建下载文件");
 const QString kCannotWrite = QStringLiteral("无法写入下载文件");
 const QString kInterrupted = QStringLiteral("下载中断，请重试");
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
 
 // The name with " (n)" before its extension (the text after the last full stop, unless that
 // stop is the name's first character).
@@ -85,6 +92,43 @@ QString UpdateDownloader::defaultDirectory()
     return QDir::tempPath();
 }
 
+QCoro::Task<QByteArray> UpdateDownloader::fetchSignature(QUrl url, platform::CancelToken token)
+{
+    token.throwIfCancelled();
+    if (!isWebAddress(url))
+        throw APIError::network(kNotHTTP);
+    url.setPath(url.path() + QStringLiteral(".sig"));
+    platform::HttpRequest request;
+    request.url = url;
+    request.setHeader("User-Agent", "Mozilla/5.0");
+    request.redirects = platform::RedirectMode::follow;
+    request.idleTimeout = std::chrono::seconds(60);
+    // A signature is small: a longer answer is cut off rather than read whole.
+    const platform::CancelToken stop = token.child();
+    auto body = std::make_shared<QByteArray>();
+    auto tooLong = std::make_shared<bool>(false);
+    request.onData = [body, tooLong, stop](const QByteArray &chunk) {
+        body->append(chunk);
+        if (body->size() > UpdatePackageSignature::kMaxSignatureBytes) {
+            *tooLong = true;
+            stop.cancel();
+        }
+    };
+    platform::HttpResponse response;
+    try {
+        response = co_await platform::exchange(m_network, request, stop);
+    } catch (const platform::CancellationError &) {
+        if (token.isCancelled() || !*tooLong)
+            throw;
+        throw APIError::network(kInterrupted);
+    } catch (const platform::NetworkError &e) {
+        throw APIError::network(APIClient::networkErrorText(e.code()));
+    }
+    if (response.status < 200 || response.status > 299)
+        throw APIError::http(response.status);
+    co_return *body;
+}
+
 QString UpdateDownloader::fileNameFor(const QUrl &url)
 {
     return LocalFileNames::safeLocalName(url.fileName(), kFallbackName);
@@ -106,8 +150,7 @@ QCoro::Task<QString> UpdateDownloader::download(QUrl url, QString folder, std::f
                                                 platform::CancelToken token)
 {
     token.throwIfCancelled();
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    if (!isWebAddress(url))
         throw APIError::network(kNotHTTP);
     const QString fileName = fileNameFor(url);
 

@@ -36,6 +36,11 @@ public:
     QCoro::Task<QString> download(QUrl url, QString folder, std::function<void(double)> progress,
                                   platform::CancelToken token = {});
 
+    // The detached signature of the package at `url`: the address with ".sig" on its path, at
+    // most kMaxSignatureBytes (http or https, no cookies). Throws APIError like download() (an
+    // answer that is too long is network "下载中断，请重试") or CancellationError.
+    QCoro::Task<QByteArray> fetchSignature(QUrl url, platform::CancelToken token = {});
+
     // The name a package at the address is saved under (before numbering): the last path
     // component made safe (LocalFileNames::safeLocalName), else kFallbackName.
     static QString fileNameFor(const QUrl &url);

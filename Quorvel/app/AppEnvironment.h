@@ -213,6 +213,8 @@ public:
     ShutdownScheduler &shutdownScheduler() const { return *m_shutdownScheduler; }
     czk::PushConnection *pushConnection() const { return m_pushConnection.get(); }
     platform::UserDefaults &defaults() const { return *m_defaults; }
+    // The desktop's handling of local files (none in tests that give none).
+    const std::shared_ptr<Workspace> &workspace() const { return m_workspace; }
     // The time source of the environment and of the screens' models it serves.
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
     const QString &transferStateRoot() const { return m_transferStateRoot; }

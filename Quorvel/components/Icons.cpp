@@ -45,7 +45,9 @@ const QStringList &Icons::systemSymbols()
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.
-                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus")};
+                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus"),
+                                   // The update window.
+                                   QStringLiteral("arrow.down.circle.fill")};
     return names;
 }
 

@@ -327,13 +327,20 @@ Item {
         enabled: root.model.showFilesShortcutHelp
         onActivated: root.model.showFilesShortcutHelp = false
     }
-    // The update window and the share-receive sheet, until their own views land.
-    PlaceholderSheet {
-        objectName: "updateSheet"
-        open_: root.model.showAutoUpdate
-        title: qsTr("检查更新")
-        onClosed_: root.model.showAutoUpdate = false
+    // The update window: a model of its own for each presentation.
+    Loader {
+        anchors.fill: parent
+        active: root.model.showAutoUpdate && root.model.updateCheck !== null
+        sourceComponent: Item {
+            UpdateCheckView {
+                anchors.centerIn: parent
+                model: root.model.updateCheck
+                onCloseRequested: root.model.showAutoUpdate = false
+                Component.onCompleted: open()
+            }
+        }
     }
+    // The share-receive sheet, until its own view lands.
     PlaceholderSheet {
         objectName: "shareReceiveSheet"
         open_: root.model.showShareReceive

@@ -1,5 +1,6 @@
 #include "Quorvel/mainwindow/MainWindowModel.h"
 
+#include "CoreZarnKit/api/ClientInfo.h"
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/app/AppDelegate.h"
@@ -7,6 +8,7 @@
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/LocalizationManager.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AppearanceMode.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
@@ -261,6 +263,20 @@ void MainWindowModel::setShowAutoUpdate(bool show)
     if (m_showAutoUpdate == show)
         return;
     m_showAutoUpdate = show;
+    m_updateCheck.reset();
+    if (show) {
+        // Each presentation checks again with a model of its own.
+        UpdateCheckModel::Dependencies deps;
+        deps.checker = &m_env.updateService();
+        deps.currentVersion = czk::ClientInfo::applicationClientVersion();
+        deps.defaults = &defaults();
+        std::weak_ptr<Workspace> workspace = m_env.workspace();
+        deps.openPackage = [workspace](const QString &path) {
+            if (const auto desktop = workspace.lock())
+                desktop->open(path);
+        };
+        m_updateCheck.reset(new UpdateCheckModel(std::move(deps)));
+    }
     emit showAutoUpdateChanged();
 }
 
@@ -806,7 +822,7 @@ QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()
     }
     if (!self || !latest)
         co_return;
-    if (self->defaults().string(kSkippedUpdateVersionKey) == latest)
+    if (UpdateCheckModel::isSkipped(self->defaults(), *latest))
         co_return;
     self->setShowAutoUpdate(true);
 }

@@ -9,6 +9,7 @@
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
 #include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
@@ -18,6 +19,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScopedPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -81,6 +83,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QVariantList sidebarSections READ sidebarSections CONSTANT FINAL)
     Q_PROPERTY(bool showAccountMenu READ showAccountMenu WRITE setShowAccountMenu NOTIFY showAccountMenuChanged FINAL)
     Q_PROPERTY(bool showAutoUpdate READ showAutoUpdate WRITE setShowAutoUpdate NOTIFY showAutoUpdateChanged FINAL)
+    // The update window's model while the window shows (a new one per presentation).
+    Q_PROPERTY(quorvel::UpdateCheckModel *updateCheck READ updateCheck NOTIFY showAutoUpdateChanged FINAL)
     Q_PROPERTY(bool showShareReceive READ showShareReceive NOTIFY shareReceiveContextChanged FINAL)
     Q_PROPERTY(QString shareReceiveCode READ shareReceiveCode NOTIFY shareReceiveContextChanged FINAL)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged FINAL)
@@ -115,7 +119,7 @@ public:
     static inline const QString kAutoDetectShareLinkKey = QStringLiteral("autoDetectShareLink");
     static inline const QString &kAppearanceKey = kAppearanceDefaultsKey;
     static inline const QString kAutoCheckUpdateKey = QStringLiteral("autoCheckUpdate");
-    static inline const QString kSkippedUpdateVersionKey = QStringLiteral("skippedUpdateVersion");
+    static inline const QString kSkippedUpdateVersionKey = UpdateCheckModel::kSkippedVersionKey;
 
     // Notification names the main window posts or observes (besides AppNotification's).
     static inline const QString kToggleAccountMenu = QStringLiteral("Quorvel.toggleAccountMenu");
@@ -167,6 +171,7 @@ public:
     bool showAccountMenu() const { return m_showAccountMenu; }
     void setShowAccountMenu(bool show);
     bool showAutoUpdate() const { return m_showAutoUpdate; }
+    UpdateCheckModel *updateCheck() const { return m_updateCheck.get(); }
     void setShowAutoUpdate(bool show);
     const std::optional<ShareReceiveContext> &shareReceiveContext() const { return m_shareReceiveContext; }
     void setShareReceiveContext(std::optional<ShareReceiveContext> context);
@@ -310,6 +315,7 @@ private:
     SidebarRoute m_route = SidebarRoute::allFiles;
     bool m_showAccountMenu = false;
     bool m_showAutoUpdate = false;
+    std::unique_ptr<UpdateCheckModel, QScopedPointerDeleteLater> m_updateCheck;
     std::optional<ShareReceiveContext> m_shareReceiveContext;
     bool m_sidebarVisible = true;
     int m_activeFilesPane = 0;

@@ -1,0 +1,394 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// The update window: a 380 × 300 sheet over the main window. It checks when it opens and shows
+// checking, up to date, a newer version (notes, urgency badge, download with progress) or a
+// failure. Every change follows the model; `closeRequested` asks the owner to close it.
+Popup {
+    id: root
+
+    property UpdateCheckModel model: null
+    signal closeRequested()
+
+    readonly property bool available: root.model && root.model.phase === UpdateCheckModel.Available
+    readonly property int downloadState: root.model ? root.model.downloadState : UpdateCheckModel.Idle
+    // Escape closes the window only where a closing button shows.
+    readonly property bool closable: root.model !== null && root.model.phase !== UpdateCheckModel.Checking
+                                     && !(root.available && root.downloadState === UpdateCheckModel.Downloading)
+
+    objectName: "updateWindow"
+    anchors.centerIn: parent
+    width: 380
+    height: 300
+    modal: true
+    padding: 0
+    closePolicy: Popup.NoAutoClose
+    onOpened: if (root.model) root.model.check()
+
+    background: Rectangle {
+        radius: 12
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.outline
+    }
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: root.opened && root.closable
+        onActivated: root.closeRequested()
+    }
+
+    // The button label of the action area: 40 high, radius 8, the width it is given.
+    component ActionButton: AbstractButton {
+        id: button
+        required property string title
+        property bool primary: false
+        Layout.fillWidth: true
+        implicitHeight: 40
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        opacity: enabled ? 1 : 0.5
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr(button.title)
+        background: Rectangle {
+            radius: 8
+            color: button.primary ? (button.hovered ? Colors.accentHover : Colors.accent) : Colors.hoverFill
+            border.width: button.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
+        }
+        contentItem: Text {
+            text: qsTr(button.title)
+            color: button.primary ? Colors.white : Colors.textSecondary
+            font.weight: button.primary ? Font.Medium : Font.Normal
+            FontScaled.size: 14
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
+    }
+
+    // A plain text button (skip, cancel).
+    component TextButton: AbstractButton {
+        id: textButton
+        required property string title
+        property real size: 12
+        property color tint: Colors.textTertiary
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight + 4
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr(textButton.title)
+        contentItem: Text {
+            id: label
+            text: qsTr(textButton.title)
+            color: textButton.tint
+            font.underline: textButton.visualFocus
+            FontScaled.size: textButton.size
+        }
+        Keys.onReturnPressed: textButton.clicked()
+    }
+
+    // The status of a finished check: symbol, title and message.
+    component StatusView: ColumnLayout {
+        id: status
+        required property string symbol
+        required property color tint
+        required property string title
+        required property string message
+        spacing: 14
+        SystemSymbol {
+            Layout.alignment: Qt.AlignHCenter
+            name: status.symbol
+            color: status.tint
+            size: AppFontScale.scaledSize(48, AppFontScale.level)
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: status.title
+            color: Colors.textPrimary
+            font.weight: Font.DemiBold
+            FontScaled.size: 17
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            Layout.fillWidth: true
+            text: status.message
+            color: Colors.textSecondary
+            FontScaled.size: 12
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        // The content area: 28 from the sides and the top.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 28
+            Layout.rightMargin: 28
+            Layout.topMargin: 28
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 16
+                visible: root.model !== null && root.model.phase === UpdateCheckModel.Checking
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    running: parent.visible
+                    Accessible.ignored: true
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("正在检查更新…")
+                    color: Colors.textSecondary
+                    FontScaled.size: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            StatusView {
+                anchors.centerIn: parent
+                width: parent.width
+                visible: root.model !== null && root.model.phase === UpdateCheckModel.UpToDate
+                symbol: "checkmark.circle.fill"
+                tint: Colors.success
+                title: qsTr("已是最新版本")
+                message: qsTr("当前版本 %1").arg(root.model ? root.model.currentVersion : "-")
+            }
+
+            StatusView {
+                anchors.centerIn: parent
+                width: parent.width
+                visible: root.model !== null && root.model.phase === UpdateCheckModel.Failed
+                symbol: "exclamationmark.triangle.fill"
+                tint: Colors.warning
+                title: qsTr("检查失败")
+                message: root.model ? root.model.failureText : ""
+            }
+
+            // A newer version: header, notes, the done line.
+            ColumnLayout {
+                id: availableContent
+                readonly property bool hasNotes: root.available && root.model.notes.length > 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: availableContent.hasNotes ? parent.top : undefined
+                anchors.bottom: availableContent.hasNotes ? parent.bottom : undefined
+                anchors.verticalCenter: availableContent.hasNotes ? undefined : parent.verticalCenter
+                spacing: 12
+                visible: root.available
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SystemSymbol {
+                        name: "arrow.down.circle.fill"
+                        color: Colors.accent
+                        size: AppFontScale.scaledSize(22, AppFontScale.level)
+                    }
+                    ColumnLayout {
+                        spacing: 1
+                        Text {
+                            text: qsTr("发现新版本 %1").arg(root.model ? root.model.latestVersion : "")
+                            color: Colors.textPrimary
+                            font.weight: Font.DemiBold
+                            FontScaled.size: 15
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        Text {
+                            text: qsTr("当前 %1").arg(root.model ? root.model.currentVersion : "-")
+                            color: Colors.textTertiary
+                            FontScaled.size: 11
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    Rectangle {
+                        visible: root.available && root.model.urgent
+                        implicitWidth: badge.implicitWidth + 12
+                        implicitHeight: badge.implicitHeight + 4
+                        radius: height / 2
+                        color: Qt.rgba(Colors.warning.r, Colors.warning.g, Colors.warning.b, 0.15)
+                        Text {
+                            id: badge
+                            anchors.centerIn: parent
+                            text: qsTr("建议尽快更新")
+                            color: Colors.warning
+                            FontScaled.size: 10
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                ScrollView {
+                    id: notesView
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: availableContent.hasNotes
+                    clip: true
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    contentWidth: availableWidth
+                    Text {
+                        width: notesView.availableWidth
+                        text: root.model ? root.model.notes : ""
+                        textFormat: Text.PlainText
+                        color: Colors.textSecondary
+                        FontScaled.size: 12
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                RowLayout {
+                    visible: root.available && root.downloadState === UpdateCheckModel.Done
+                    spacing: 4
+                    readonly property bool rejected: root.model !== null && root.model.packageRejected
+                    SystemSymbol {
+                        name: parent.rejected ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                        color: parent.rejected ? Colors.warning : Colors.success
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                    }
+                    Text {
+                        text: parent.rejected ? qsTr("安装包未通过签名校验，已删除") : qsTr("下载完成，正在打开安装…")
+                        color: parent.rejected ? Colors.warning : Colors.success
+                        FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+
+        // At least 16 between the content and the actions.
+        Item { implicitHeight: 16 }
+
+        // The action area: 28 from the sides, 22 from the bottom.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 28
+            Layout.rightMargin: 28
+            Layout.bottomMargin: 22
+            spacing: 8
+
+            ActionButton {
+                visible: root.model !== null && root.model.phase === UpdateCheckModel.UpToDate
+                title: "好"
+                primary: true
+                onClicked: root.closeRequested()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                visible: root.model !== null && root.model.phase === UpdateCheckModel.Failed
+                ActionButton { title: "关闭"; onClicked: root.closeRequested() }
+                ActionButton { title: "重试"; primary: true; onClicked: root.model.check() }
+            }
+
+            // Available, nothing downloading.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                visible: root.available && root.downloadState === UpdateCheckModel.Idle
+                ActionButton { title: "稍后"; onClicked: root.closeRequested() }
+                ActionButton {
+                    title: "下载更新"
+                    primary: true
+                    enabled: root.available && root.model.canDownload
+                    onClicked: root.model.startDownload()
+                }
+            }
+            TextButton {
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.available && root.downloadState === UpdateCheckModel.Idle
+                title: "跳过此版本"
+                onClicked: {
+                    root.model.skipShownVersion()
+                    root.closeRequested()
+                }
+            }
+
+            // Downloading.
+            ProgressBar {
+                Layout.fillWidth: true
+                visible: root.available && root.downloadState === UpdateCheckModel.Downloading
+                from: 0
+                to: 1
+                value: root.model ? root.model.downloadFraction : 0
+                Accessible.name: qsTr("下载进度")
+                background: Rectangle { implicitHeight: 4; radius: 2; color: Colors.hoverFill }
+                contentItem: Item {
+                    implicitHeight: 4
+                    Rectangle {
+                        width: parent.width * (root.model ? root.model.downloadFraction : 0)
+                        height: parent.height
+                        radius: 2
+                        color: Colors.accent
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                visible: root.available && root.downloadState === UpdateCheckModel.Downloading
+                Text {
+                    text: qsTr("正在下载… %1%").arg(root.model ? root.model.downloadPercent : 0)
+                    color: Colors.textSecondary
+                    FontScaled.size: 12
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Item { Layout.fillWidth: true }
+                TextButton {
+                    title: "取消"
+                    size: 13
+                    tint: Colors.textSecondary
+                    onClicked: root.model.cancelDownload()
+                }
+            }
+
+            ActionButton {
+                visible: root.available && root.downloadState === UpdateCheckModel.Done
+                title: "关闭"
+                primary: true
+                onClicked: root.closeRequested()
+            }
+
+            // The download failed.
+            Text {
+                Layout.fillWidth: true
+                visible: root.available && root.downloadState === UpdateCheckModel.Failed
+                text: root.model ? root.model.downloadFailureText : ""
+                color: Colors.warning
+                FontScaled.size: 12
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                visible: root.available && root.downloadState === UpdateCheckModel.Failed
+                ActionButton { title: "关闭"; onClicked: root.closeRequested() }
+                ActionButton { title: "重试"; primary: true; onClicked: root.model.startDownload() }
+            }
+        }
+    }
+}
