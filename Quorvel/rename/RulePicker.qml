@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// A pop-up picker of a rule form over one of the model's option tables ([{value, label}],
+// labels are string-table keys): shows the entry of `value` and reports the chosen value.
+ComboBox {
+    id: root
+
+    required property var options
+    property var value
+    property string labelRole: "label"
+    property string accessibleName: ""
+
+    signal picked(var value)
+
+    model: root.options
+    textRole: root.labelRole
+    currentIndex: root.indexOfValue(root.value)
+    valueRole: "value"
+    displayText: root.currentIndex >= 0 ? qsTr(root.options[root.currentIndex][root.labelRole]) : ""
+    implicitWidth: 160
+    implicitHeight: 28
+    FontScaled.size: 12
+    Accessible.name: root.accessibleName
+    onActivated: (index) => root.picked(root.options[index][root.valueRole])
+
+    // qmllint disable unqualified
+    delegate: ItemDelegate {
+        required property int index
+        required property var modelData
+        width: root.width
+        text: qsTr(modelData[root.labelRole])
+        highlighted: root.highlightedIndex === index
+        Accessible.name: text
+    }
+    // qmllint enable unqualified
+}
