@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace quorvel {
 
 namespace {
@@ -38,6 +40,13 @@ std::optional<RuleConfigValue> valueOf(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
         return RuleConfigValue(qint64(value.toLongLong()));
+    case QMetaType::Double: {
+        // A config that went through QML comes back with its integers as numbers.
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 9.0e15)
+            return RuleConfigValue(qint64(number));
+        return std::nullopt;
+    }
     default:
         return std::nullopt;
     }

@@ -18,4 +18,29 @@ CheckBox {
     FontScaled.size: root.fontSize
     Accessible.name: text
     nextCheckState: function() { root.flipped(!root.checked); return root.checkState }
+
+    indicator: Rectangle {
+        x: root.leftPadding
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 14
+        implicitHeight: 14
+        radius: 3
+        color: root.checked ? Colors.accent : Colors.surface
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? Colors.accentMuted : root.checked ? Colors.accent : Colors.borderStrong
+        SystemSymbol {
+            anchors.centerIn: parent
+            visible: root.checked
+            name: "checkmark"
+            size: 10
+            color: Colors.white
+        }
+    }
+    contentItem: Text {
+        leftPadding: root.indicator.width + root.spacing
+        text: root.text
+        color: Colors.textPrimary
+        verticalAlignment: Text.AlignVCenter
+        FontScaled.size: root.fontSize
+    }
 }

@@ -16,7 +16,7 @@ ComboBox {
 
     model: root.options
     textRole: root.labelRole
-    currentIndex: root.indexOfValue(root.value)
+    currentIndex: root.options.findIndex((option) => option[root.valueRole] === root.value)
     valueRole: "value"
     displayText: root.currentIndex >= 0 ? qsTr(root.options[root.currentIndex][root.labelRole]) : ""
     implicitWidth: 160
@@ -24,6 +24,22 @@ ComboBox {
     FontScaled.size: 12
     Accessible.name: root.accessibleName
     onActivated: (index) => root.picked(root.options[index][root.valueRole])
+
+    background: Rectangle {
+        radius: 5
+        color: Colors.surface
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? Colors.accentMuted : Colors.border
+    }
+    contentItem: Text {
+        leftPadding: 8
+        rightPadding: root.indicator.width + 4
+        text: root.displayText
+        color: Colors.textPrimary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        FontScaled.size: 12
+    }
 
     // qmllint disable unqualified
     delegate: ItemDelegate {

@@ -245,14 +245,21 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
     rules[6].config.insert("start_position", czk::RuleConfigValue(qint64(300)));
     model->setRules(rules);
     model->setCommonRules({{1, "第一个", {}}, {2, "一个很长很长很长很长的组合名字啊", {}}, {3, "三", {}}, {4, "四", {}}});
-    show({380, 5200}, "BatchRenameRulesPanel");
+    show({380, 1400}, "BatchRenameRulesPanel");
     const auto visibleAddButton = [&] {
         return ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
             return item->objectName() == "addRuleButton" && item->isVisible();
         });
     };
     ASSERT_NE(visibleAddButton(), nullptr) << "14 rules: the last card adds the fifteenth";
-    h->writeVariants("BatchRenameRulesPanel-forms", {}, {"zh-Hans"});
+    QQuickItem *scroll = h->require("rulesScroll");
+    for (int part = 0; part < 4; ++part) {
+        scroll->setProperty("contentY", part * 1300);
+        h->settle();
+        h->writeVariants(QStringLiteral("BatchRenameRulesPanel-forms-%1").arg(part + 1), {}, {"zh-Hans"});
+    }
+    scroll->setProperty("contentY", 0);
+    h->settle();
 
     QQuickItem *find = h->require("findField");
     h->click(find);
@@ -262,9 +269,13 @@ TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
         << "typing keeps the field";
     EXPECT_EQ(m_pause->pendingSleepers(), 1);
 
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    h->settle();
     h->click(visibleAddButton());
     EXPECT_EQ(model->ruleCount(), 15);
     EXPECT_EQ(visibleAddButton(), nullptr) << "no card adds a sixteenth";
+    scroll->setProperty("contentY", 0);
+    h->settle();
 
     h->click(h->require("manageCombinations"));
     EXPECT_TRUE(model->managingCommonRules());
@@ -283,4 +294,40 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     }));
     EXPECT_FALSE(shown("deleteRuleButton")) << "a single rule cannot be deleted";
     h->writeVariants("BatchRenameRulesPanel-single", {}, {"zh-Hans"});
+}
+
+TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::delStr,
+                                {{"start_position", czk::RuleConfigValue(qint64(300))}})});
+    show({380, 640}, "BatchRenameRulesPanel");
+    const auto items = [&](const char *type) {
+        QList<QQuickItem *> found;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            if (QString::fromUtf8(item->metaObject()->className()).startsWith(type))
+                found << item;
+            return false;
+        });
+        return found;
+    };
+    const QList<QQuickItem *> numbers = items("NumberField");
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_EQ(numbers[0]->property("text").toString(), "251") << "a stored 300 shows clamped";
+    EXPECT_EQ(model->configValue(0, "start_position"), czk::RuleConfigValue(qint64(300))) << "and stays";
+    h->click(numbers[1]);
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("1000");
+    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(251)));
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("0");
+    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(1)));
+
+    const QList<QQuickItem *> directions = items("DirectionPicker");
+    ASSERT_EQ(directions.size(), 2);
+    EXPECT_EQ(directions[0]->property("displayText").toString(), "从左往右") << "an empty direction counts from the left";
+    QMetaObject::invokeMethod(directions[0], "picked", Q_ARG(QVariant, QVariant(QStringLiteral("rightToLeft"))));
+    EXPECT_EQ(model->configValue(0, "start_direction"), czk::RuleConfigValue("rightToLeft"));
+    h->settle();
+    EXPECT_EQ(directions[0]->property("displayText").toString(), "从右往左");
 }

@@ -223,6 +223,9 @@ TEST_F(BatchRenameViewRulesTest, ConfigReadersTakeEveryValueCase)
     EXPECT_EQ(BatchRenameViewModel::configInt(config, "b", 9), 1);
     EXPECT_EQ(BatchRenameViewModel::configInt(config, "bad", 9), 9);
     EXPECT_EQ(BatchRenameViewModel::configInt(config, "missing", 9), 9);
+    // What QML hands back: integers as numbers.
+    EXPECT_EQ(BatchRenameViewModel::configInt({{"d", 300.0}}, "d", 1), 300);
+    EXPECT_EQ(BatchRenameViewModel::configInt({{"d", 2.5}}, "d", 1), 1);
     EXPECT_EQ(BatchRenameViewModel::configText(config, "n"), "4");
     EXPECT_EQ(BatchRenameViewModel::configText(config, "b"), "true");
     EXPECT_TRUE(BatchRenameViewModel::configFlag(config, "one"));
