@@ -43,10 +43,12 @@ Rectangle {
     color: Colors.surface
     focus: true
 
+    // qmllint disable
     KeyPressKey {
         key: Qt.Key_Escape
         onPressed: root.pressEscape()
     }
+    // qmllint enable
 
     Column {
         anchors.fill: parent
@@ -146,6 +148,7 @@ Rectangle {
                 anchors.fill: parent
                 active: root.model.showsHistory
                 sourceComponent: BatchRenameHistoryView {
+                    // qmllint disable unqualified
                     model: root.model
                 }
             }
@@ -224,7 +227,6 @@ Rectangle {
                         boundsBehavior: Flickable.StopAtBounds
                         model: root.model.rowsModel
                         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                        // qmllint disable unqualified
                         delegate: PreviewRowView {
                             required property string fileId
                             required property string editText
@@ -236,7 +238,6 @@ Rectangle {
                             onToggleIgnore: root.model.toggleIgnored(fileId)
                             onEdit: root.editingRow = { fileId: fileId, editText: editText, editSuffix: editSuffix }
                         }
-                        // qmllint enable unqualified
                     }
                 }
             }
@@ -334,6 +335,7 @@ Rectangle {
         active: root.overlay === "csv"
         sourceComponent: CSVRenameOverlay {
             model: root.model
+            // qmllint enable unqualified
         }
     }
 

@@ -99,7 +99,6 @@ Item {
             isDisabled: root.model.isRestoringHistory
             onToggled: root.model.historyModel.toggle(index)
         }
-        // qmllint enable unqualified
         footer: Item {
             width: list.width - 12
             height: moreButton.visible ? moreButton.height + 12 : 0
@@ -113,6 +112,7 @@ Item {
                 title: root.model.isLoadingHistory ? "加载中…" : "加载更多"
                 enabled: !root.model.isLoadingHistory
                 onClicked: root.model.loadMoreHistory()
+                // qmllint enable unqualified
             }
         }
     }

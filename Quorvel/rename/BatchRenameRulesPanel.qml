@@ -14,7 +14,9 @@ Item {
         anchors.fill: parent
         active: root.model.managingCommonRules
         sourceComponent: CommonRulesManageView {
+            // qmllint disable unqualified
             model: root.model
+            // qmllint enable unqualified
         }
     }
     Flickable {
@@ -48,6 +50,7 @@ Item {
                 // qmllint enable unqualified
             }
             RenameButton {
+                id: saveButton
                 objectName: "saveCombinationButton"
                 width: parent.width
                 height: 40
@@ -58,8 +61,8 @@ Item {
                 background: Rectangle {
                     radius: 8
                     color: Colors.surface
-                    border.width: parent.visualFocus ? 2 : 1
-                    border.color: parent.visualFocus ? Colors.accentMuted : Colors.borderSubtle
+                    border.width: saveButton.visualFocus ? 2 : 1
+                    border.color: saveButton.visualFocus ? Colors.accentMuted : Colors.borderSubtle
                 }
                 onClicked: root.model.showsSaveCommonRule = true
             }

@@ -12,7 +12,7 @@ AbstractButton {
 
     signal activated()
 
-    implicitWidth: label.implicitWidth + 2 * 12
+    implicitWidth: root.implicitContentWidth + 2 * 12
     implicitHeight: 34
     hoverEnabled: true
     Accessible.role: Accessible.Button
@@ -27,8 +27,8 @@ AbstractButton {
                     : root.hovered ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.4) : Colors.border
     }
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: 5
             SystemSymbol {

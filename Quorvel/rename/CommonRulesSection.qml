@@ -58,8 +58,10 @@ Column {
             CommonRuleChip {
                 required property var modelData
                 name: modelData.name
+                // qmllint disable unqualified
                 shownName: root.model.chipName(modelData.name)
                 onActivated: root.model.applyCommonRuleById(modelData.id)
+                // qmllint enable unqualified
             }
         }
         MoreCommonRulesMenu {

@@ -26,7 +26,7 @@ Row {
         id: button
         objectName: "csvRuleButton"
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: Math.min(180, content.implicitWidth) + 2 * 12
+        implicitWidth: Math.min(180, button.implicitContentWidth) + 2 * 12
         implicitHeight: 32
         hoverEnabled: true
         Accessible.role: Accessible.Button
@@ -39,7 +39,6 @@ Row {
             border.color: button.visualFocus ? Colors.accentMuted : Colors.accent
         }
         contentItem: Row {
-            id: content
             spacing: 6
             SystemSymbol {
                 anchors.verticalCenter: parent.verticalCenter

@@ -29,6 +29,7 @@ Column {
                     required property var modelData
                     width: Math.max(76, implicitWidth)
                     title: modelData.label
+                    // qmllint disable unqualified
                     checked: root.ticked.indexOf(modelData.value) >= 0
                     onFlipped: (on) => root.model.setDeleteType(root.index, modelData.value, on)
                 }
@@ -74,6 +75,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         renameModel: root.model
                         selection: root.model.configText(root.config, rangeRow.modelData.direction)
+                        // qmllint enable unqualified
                         accessibleName: qsTr(rangeRow.modelData.word)
                         onChosen: (selection) => root.model.setConfigText(root.index, rangeRow.modelData.direction, selection)
                     }

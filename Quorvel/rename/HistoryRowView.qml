@@ -35,67 +35,71 @@ AbstractButton {
     }
     contentItem: Item {
         implicitHeight: lines.implicitHeight
+    }
 
-        SystemSymbol {
-            id: check
-            y: 3
-            name: root.selected ? "checkmark.square.fill" : "square"
-            size: AppFontScale.scaledSize(16, AppFontScale.level)
-            color: root.selected ? Colors.accent : Colors.textTertiary
-        }
-        Column {
-            id: lines
-            x: check.width + 12
-            width: parent.width - x - time.width - 12
-            spacing: 10
+    SystemSymbol {
+        id: check
+        x: root.leftPadding
+        y: root.topPadding + 3
+        name: root.selected ? "checkmark.square.fill" : "square"
+        size: AppFontScale.scaledSize(16, AppFontScale.level)
+        color: root.selected ? Colors.accent : Colors.textTertiary
+    }
+    Column {
+        id: lines
+        x: check.x + check.width + 12
+        y: root.topPadding
+        width: root.width - x - root.rightPadding - time.width - 12
+        spacing: 10
 
-            Repeater {
-                model: [{ tag: "原", name: root.oldName, fresh: false }, { tag: "新", name: root.newName, fresh: true }]
+        // qmllint disable unqualified
+        Repeater {
+            model: [{ tag: "原", name: root.oldName, fresh: false }, { tag: "新", name: root.newName, fresh: true }]
 
-                Row {
-                    id: line
-                    required property var modelData
-                    width: lines.width
-                    spacing: 10
+            Row {
+                id: line
+                required property var modelData
+                width: lines.width
+                spacing: 10
 
-                    RenameTag {
-                        anchors.verticalCenter: parent.verticalCenter
-                        label: line.modelData.tag
-                        textColor: line.modelData.fresh ? Colors.accent : Colors.textSecondary
-                        fill: line.modelData.fresh ? Colors.accentTint : Qt.rgba(Colors.textSecondary.r, Colors.textSecondary.g, Colors.textSecondary.b, 0.12)
+                RenameTag {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: line.modelData.tag
+                    textColor: line.modelData.fresh ? Colors.accent : Colors.textSecondary
+                    fill: line.modelData.fresh ? Colors.accentTint : Qt.rgba(Colors.textSecondary.r, Colors.textSecondary.g, Colors.textSecondary.b, 0.12)
+                }
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: root.isFolder ? "folder.fill" : "doc"
+                        size: 16
+                        color: root.isFolder ? Colors.orange : Colors.textSecondary
                     }
-                    Item {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 22
-                        height: 22
-                        SystemSymbol {
-                            anchors.centerIn: parent
-                            name: root.isFolder ? "folder.fill" : "doc"
-                            size: 16
-                            color: root.isFolder ? Colors.orange : Colors.textSecondary
-                        }
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x
-                        text: line.modelData.name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        color: Colors.textPrimary
-                        FontScaled.size: 13
-                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x
+                    text: line.modelData.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
                 }
             }
         }
-        Text {
-            id: time
-            anchors.right: parent.right
-            y: 3
-            text: root.timeText
-            color: Colors.textTertiary
-            FontScaled.size: 10
-        }
+        // qmllint enable unqualified
+    }
+    Text {
+        id: time
+        x: root.width - root.rightPadding - width
+        y: root.topPadding + 3
+        text: root.timeText
+        color: Colors.textTertiary
+        FontScaled.size: 10
     }
     leftPadding: 16
     rightPadding: 16

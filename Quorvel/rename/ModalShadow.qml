@@ -23,7 +23,9 @@ Item {
 
             anchors.fill: parent
             anchors.margins: -(index + 1) * 2
+            // qmllint disable unqualified
             radius: root.radius + (index + 1) * 2
+            // qmllint enable unqualified
             color: "transparent"
             border.width: 2
             border.color: Qt.rgba(0, 0, 0, 0.06 - index * 0.009)

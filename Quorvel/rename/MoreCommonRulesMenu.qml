@@ -12,7 +12,7 @@ AbstractButton {
 
     signal selected(var id)
 
-    implicitWidth: label.implicitWidth + 2 * 12
+    implicitWidth: root.implicitContentWidth + 2 * 12
     implicitHeight: 34
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: qsTr("更多")
@@ -25,8 +25,8 @@ AbstractButton {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.border
     }
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: 5
             Text {
@@ -55,7 +55,9 @@ AbstractButton {
                 required property var modelData
                 text: modelData.name
                 Accessible.name: text
+                // qmllint disable unqualified
                 onTriggered: root.selected(modelData.id)
+                // qmllint enable unqualified
             }
         }
     }

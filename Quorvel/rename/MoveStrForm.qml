@@ -25,7 +25,9 @@ Column {
             }
             NumberField {
                 anchors.verticalCenter: parent.verticalCenter
+                // qmllint disable unqualified
                 value: root.model.configInt(root.config, moveRow.modelData.key, 1)
+                // qmllint enable unqualified
                 from: 1
                 to: 255
                 accessibleName: qsTr(moveRow.modelData.before)

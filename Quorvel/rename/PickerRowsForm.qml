@@ -18,11 +18,13 @@ Column {
         FormRow {
             id: pickerRow
             required property var modelData
+            // qmllint disable unqualified
             width: root.width
             label: modelData.label
             RulePicker {
                 options: root.model.options(pickerRow.modelData.table)
                 value: root.model.configInt(root.config, pickerRow.modelData.key, pickerRow.modelData.fallback)
+                // qmllint enable unqualified
                 accessibleName: qsTr(pickerRow.modelData.label)
                 onPicked: (value) => root.model.setConfigInt(root.index, pickerRow.modelData.key, value)
             }

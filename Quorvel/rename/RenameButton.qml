@@ -19,8 +19,8 @@ AbstractButton {
     readonly property color foreground: root.kind === "prominent" ? Colors.white
                                       : root.kind === "plain" ? root.tint : Colors.textPrimary
 
-    implicitWidth: Math.max(root.minimumLabelWidth, label.implicitWidth) + (root.kind === "plain" ? 0 : 2 * 12)
-    implicitHeight: root.kind === "plain" ? label.implicitHeight : (root.large ? 32 : 26)
+    implicitWidth: Math.max(root.minimumLabelWidth, root.implicitContentWidth) + (root.kind === "plain" ? 0 : 2 * 12)
+    implicitHeight: root.kind === "plain" ? root.implicitContentHeight : (root.large ? 32 : 26)
     hoverEnabled: true
     opacity: root.enabled ? 1 : 0.5
     Accessible.role: Accessible.Button
@@ -35,11 +35,10 @@ AbstractButton {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.outline
     }
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: 4
 

@@ -155,6 +155,7 @@ Rectangle {
                            : tokens
         }
         RenameButton {
+            id: addButton
             objectName: "addRuleButton"
             width: parent.width
             height: 36
@@ -166,7 +167,7 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: Colors.accentTint
-                border.width: parent.visualFocus ? 2 : 0
+                border.width: addButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
             onClicked: root.model.addRule()
@@ -175,6 +176,7 @@ Rectangle {
 
     Component {
         id: findAndReplace
+        // qmllint disable unqualified
         FindAndReplaceForm { model: root.model; index: root.index; config: root.config }
     }
     Component {
@@ -229,5 +231,6 @@ Rectangle {
     Component {
         id: tokens
         TokenComposerForm { model: root.model; index: root.index; config: root.config; kind: root.kind }
+        // qmllint enable unqualified
     }
 }

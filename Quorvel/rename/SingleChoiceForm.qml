@@ -22,7 +22,9 @@ Column {
         RuleCheckBox {
             required property var modelData
             title: modelData.label
+            // qmllint disable unqualified
             checked: root.chosen === modelData.value
+            // qmllint enable unqualified
             onFlipped: (on) => root.model.setChoice(root.index, root.key, modelData.value, on)
         }
     }

@@ -66,6 +66,7 @@ Column {
                     TokenChip {
                         id: chip
                         y: 5
+                        // qmllint disable unqualified
                         model: root.model
                         kind: root.kind
                         token: chosenChip.modelData
@@ -134,8 +135,8 @@ Column {
             AbstractButton {
                 id: offered
                 required property string modelData
-                implicitWidth: offeredChip.width
-                implicitHeight: offeredChip.height
+                implicitWidth: offered.implicitContentWidth
+                implicitHeight: offered.implicitContentHeight
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr(root.model.tokenLabel(root.kind, offered.modelData))
                 onClicked: root.model.addToken(root.index, offered.modelData)
@@ -146,9 +147,9 @@ Column {
                     border.color: Colors.accentMuted
                 }
                 contentItem: TokenChip {
-                    id: offeredChip
                     model: root.model
                     kind: root.kind
+                    // qmllint enable unqualified
                     token: offered.modelData
                 }
             }

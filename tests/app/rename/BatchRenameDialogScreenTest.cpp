@@ -218,7 +218,12 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     EXPECT_TRUE(h->require("restoreButton")->isEnabled());
     EXPECT_EQ(h->require("restoreButton")->property("title").toString(), "恢复 (1)");
     h->writeVariants("BatchRenameDialog-history", {}, {"zh-Hans"});
-    QMetaObject::invokeMethod(h->require("historyList"), "positionViewAtEnd");
+    QQuickItem *list = h->require("historyList");
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    h->settle();
+    // The footer with the button lies below the last row.
+    list->setProperty("contentY", list->property("contentY").toDouble() + 60);
+    QMetaObject::invokeMethod(list, "returnToBounds");
     h->settle();
     h->writeVariants("BatchRenameDialog-history-more", {}, {"zh-Hans"});
     h->click(h->require("loadMoreButton"));
