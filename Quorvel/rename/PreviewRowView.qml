@@ -27,8 +27,7 @@ Rectangle {
     border.color: root.showsButtons ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.4) : Colors.outline
     opacity: root.ignored && !root.manuallyEdited ? 0.5 : 1
     // Keyboard users reach the row's buttons through the row.
-    readonly property bool showsButtons: root.hovered || root.activeFocus || ignoreButton.activeFocus
-                                         || editButton.activeFocus
+    readonly property bool showsButtons: root.hovered || root.activeFocus || buttons.activeFocus
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: root.name
@@ -41,7 +40,7 @@ Rectangle {
         id: lines
         x: 16
         y: 14
-        width: parent.width - 32 - (buttons.visible ? buttons.width + 12 : 0)
+        width: parent.width - 32 - (buttons.active ? buttons.width + 12 : 0)
         spacing: 10
 
         Row {
@@ -99,25 +98,29 @@ Rectangle {
             }
         }
     }
-    Row {
+    // The buttons are made only for the row that shows them: scrolling makes no buttons.
+    Loader {
         id: buttons
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
-        visible: root.showsButtons
+        active: root.showsButtons
+        visible: active
+        // qmllint disable unqualified
+        sourceComponent: Row {
+            spacing: 8
 
-        RenameButton {
-            id: ignoreButton
-            objectName: "ignoreButton"
-            title: root.ignored ? "取消忽略" : "忽略此项"
-            onClicked: root.toggleIgnore()
+            RenameButton {
+                objectName: "ignoreButton"
+                title: root.ignored ? "取消忽略" : "忽略此项"
+                onClicked: root.toggleIgnore()
+            }
+            RenameButton {
+                objectName: "editButton"
+                title: "修改"
+                onClicked: root.edit()
+            }
         }
-        RenameButton {
-            id: editButton
-            objectName: "editButton"
-            title: "修改"
-            onClicked: root.edit()
-        }
+        // qmllint enable unqualified
     }
 }

@@ -81,6 +81,12 @@ protected:
     {
         return parent ? parent->findChild<QQuickItem *>(objectName) : nullptr;
     }
+    // A hover button of a row: made only while the row shows it.
+    bool buttonShown(QQuickItem *row, const QString &objectName) const
+    {
+        QQuickItem *button = inside(row, objectName);
+        return button && button->isVisible();
+    }
     bool shown(const QString &objectName) const
     {
         QQuickItem *item = h->item(objectName);
@@ -114,17 +120,17 @@ TEST_F(BatchRenameDialogScreenTest, PreviewRowsMarkTheChangeAndOfferTheirButtons
     EXPECT_DOUBLE_EQ(row("file10.txt")->opacity(), 0.5);
     EXPECT_DOUBLE_EQ(row("File1.txt")->opacity(), 1.0) << "a typed row stays whole";
 
-    EXPECT_FALSE(inside(first, "ignoreButton")->isVisible());
+    EXPECT_FALSE(buttonShown(first, "ignoreButton"));
     h->hover(first);
-    EXPECT_TRUE(inside(first, "ignoreButton")->isVisible());
+    EXPECT_TRUE(buttonShown(first, "ignoreButton"));
     EXPECT_EQ(inside(first, "ignoreButton")->property("title").toString(), "忽略此项");
-    EXPECT_FALSE(inside(row("File1.txt"), "ignoreButton")->isVisible());
+    EXPECT_FALSE(buttonShown(row("File1.txt"), "ignoreButton"));
     h->hover(row("File1.txt"));
     EXPECT_EQ(inside(row("File1.txt"), "ignoreButton")->property("title").toString(), "取消忽略");
     h->hover(first);
     h->writeVariants("BatchRenameDialog");
     h->unhover();
-    EXPECT_FALSE(inside(first, "ignoreButton")->isVisible()) << "leaving the list clears the hover";
+    EXPECT_FALSE(buttonShown(first, "ignoreButton")) << "leaving the list clears the hover";
 }
 
 TEST_F(BatchRenameDialogScreenTest, OverlaysTakeEscapeOneAtATime)
