@@ -161,7 +161,7 @@ Item {
 
                         Text {
                             width: 44
-                            text: qsTr("%1.").arg(line.index + 1)
+                            text: (line.index + 1) + "."
                             color: Colors.textSecondary
                             FontScaled.size: 12
                         }

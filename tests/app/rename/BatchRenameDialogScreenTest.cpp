@@ -2,11 +2,13 @@
 // marked names, hover, left-out and typed rows; the overlays and Esc; the history page; the
 // rules panel with every form, the saved combinations and their management; with the PNGs of
 // each to look at.
+#include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/kit/files/FileServiceFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include "Quorvel/rename/BatchRenameViewModel.h"
+#include "Quorvel/ui/SheetHost.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -341,4 +343,64 @@ TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
     EXPECT_EQ(model->configValue(0, "start_direction"), czk::RuleConfigValue("rightToLeft"));
     h->settle();
     EXPECT_EQ(directions[0]->property("displayText").toString(), "从右往左");
+}
+
+TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    h = std::make_unique<ScreenHarness>();
+    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
+                         "color: Colors.windowBackground }"),
+              nullptr);
+    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    quorvel::test::Pending<std::optional<QVariant>> sheet(
+        host->present(QUrl("qrc:/Quorvel/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
+    h->settle();
+    ASSERT_TRUE(shown("renameButton"));
+    model->setShowsSaveCommonRule(true);
+    h->settle();
+    ASSERT_TRUE(shown("saveCombinationDialog"));
+    h->key(Qt::Key_Escape);
+    h->settle();
+    EXPECT_FALSE(model->showsSaveCommonRule());
+    EXPECT_FALSE(sheet.done()) << "Esc went to the overlay";
+    h->key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
+}
+
+TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletesAfterAsking)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "x"}})});
+    ASSERT_TRUE(run(model->saveCommonRule("组合")));
+    ASSERT_EQ(model->commonRules().size(), 1);
+    const qint64 id = model->commonRules()[0].id;
+    model->setManagingCommonRules(true);
+    show({380, 640}, "BatchRenameRulesPanel");
+    h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("title").toString() == "重命名" && item->isVisible();
+    }));
+    QQuickItem *field = h->require("renameCombinationField");
+    EXPECT_EQ(field->property("text").toString(), "组合");
+    h->writeVariants("BatchRenameRulesPanel-manage-rename", {}, {"zh-Hans"});
+    h->click(field->findChild<QQuickItem *>("lineField"));
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("  新名字\t");
+    h->click(h->require("saveCombinationName"));
+    ASSERT_TRUE(waitUntil([&] { return !model->commonRules().isEmpty() && model->commonRules()[0].name == "新名字"; }));
+
+    h->settle();
+    h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("title").toString() == "删除" && item->isVisible();
+    }));
+    ASSERT_TRUE(h->object("deleteCombinationConfirm")->property("visible").toBool());
+    h->writeVariants("BatchRenameRulesPanel-manage-delete", {}, {"zh-Hans"});
+    h->click(h->require("confirmDeleteCombination"));
+    ASSERT_TRUE(waitUntil([&] { return model->commonRules().isEmpty(); }));
+    h->settle();
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("text").toString() == "暂无常用组合" && item->isVisible();
+    }));
+    EXPECT_EQ(requests("/rename/common_rules.php").size(), 6u) << "add, list, edit, list, delete, list";
+    (void)id;
 }

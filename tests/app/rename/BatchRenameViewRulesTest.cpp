@@ -9,6 +9,7 @@
 #include "Quorvel/rename/BatchRenameRulesModel.h"
 #include "Quorvel/rename/BatchRenameViewModel.h"
 #include "Quorvel/rename/CSVRenameTemplate.h"
+#include "Quorvel/ui/FileChooser.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -34,6 +35,22 @@ czk::FileItem fileItem(const QString &id, const QString &name, bool folder = fal
     item.isFolder = folder;
     return item;
 }
+
+// Answers every request with the same choice and keeps what it was asked.
+class ScriptedChooser final : public quorvel::FileChooser {
+public:
+    explicit ScriptedChooser(std::optional<QList<QUrl>> answer) : m_answer(std::move(answer)) {}
+    QCoro::Task<std::optional<QList<QUrl>>> choose(quorvel::FileChooserRequest request, platform::CancelToken) override
+    {
+        asked.push_back(request);
+        std::optional<QList<QUrl>> answer = m_answer;
+        co_return answer;
+    }
+    std::vector<quorvel::FileChooserRequest> asked;
+
+private:
+    std::optional<QList<QUrl>> m_answer;
+};
 
 } // namespace
 
@@ -373,5 +390,46 @@ TEST_F(BatchRenameViewRulesTest, HistoryPagesAppendAndTogglesKeepOneEntryPerFile
     EXPECT_FALSE(model->hasMoreHistory());
     EXPECT_EQ(inserted.size(), 2) << "the second page is added after the first";
     EXPECT_EQ(model->restorableCount(), 1);
+    model->closeSession();
+}
+
+TEST_F(BatchRenameViewRulesTest, CSVPanelImportsForItsRuleAndWritesTheTemplate)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath("names.csv");
+    QStringList uploads;
+    auto uploader = [&uploads](QString path, QString name, QString target) -> QCoro::Task<czk::UploadOutcome> {
+        uploads << path + "|" + name + "|" + target;
+        co_return czk::UploadOutcome{czk::UploadOutcome::Kind::uploaded, QStringLiteral("pc1")};
+    };
+    auto model = BatchRenameViewModel::create(*m_client, uploader, m_pause,
+                                              {fileItem("1", "a,b.txt"), fileItem("2", "say \"hi\".txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::csv)});
+    auto chooser = std::make_shared<ScriptedChooser>(QList<QUrl>{QUrl::fromLocalFile(table)});
+    model->setFileChooser(chooser);
+
+    model->chooseCSVFile();
+    ASSERT_TRUE(waitUntil([&] { return !model->isCSVUploading() && !uploads.isEmpty(); }));
+    EXPECT_EQ(uploads, QStringList{table + "|names.csv|-11"});
+    EXPECT_EQ(model->rules()[0].config.value("file_pick_code"), RuleConfigValue("pc1"))
+        << "no rule chosen: the first rule takes the file";
+    EXPECT_EQ(model->csvImportedNameMap().value("0"), "names.csv");
+
+    model->downloadTemplate();
+    ASSERT_TRUE(waitUntil([&] { return chooser->asked.size() == 2; }));
+    EXPECT_EQ(chooser->asked[1].mode, quorvel::FileChooserRequest::Mode::saveFile);
+    EXPECT_EQ(chooser->asked[1].suggestedName, "CSV文件模板.csv");
+    QFile written(table);
+    ASSERT_TRUE(waitUntil([&] { return written.exists() && written.size() > 80; }));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().mid(80), "\"a,b.txt\",\r\n\"say \"\"hi\"\".txt\",\r\n");
+
+    auto cancelled = std::make_shared<ScriptedChooser>(std::nullopt);
+    model->setFileChooser(cancelled);
+    model->chooseCSVFile();
+    model->downloadTemplate();
+    ASSERT_TRUE(waitUntil([&] { return cancelled->asked.size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(uploads.size(), 1) << "a cancelled panel does nothing";
     model->closeSession();
 }
