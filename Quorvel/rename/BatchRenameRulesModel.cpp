@@ -23,11 +23,51 @@ void BatchRenameRulesModel::rulesChanged()
     for (qsizetype i = 0; sameCards && i < rules.size(); ++i)
         sameCards = rules[i].id == m_shown[i].id && rules[i].type == m_shown[i].type;
     if (!sameCards) {
+        changeCards(rules);
+        return;
+    }
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules[i].config == m_shown[i].config)
+            continue;
+        m_shown[i] = rules[i];
+        emit dataChanged(index(int(i)), index(int(i)), {ConfigRole});
+    }
+}
+
+// One card added or taken away keeps the others (and a field being typed in); anything else
+// builds them all again.
+void BatchRenameRulesModel::changeCards(const QList<czk::RenameRule> &rules)
+{
+    const auto sameCard = [](const czk::RenameRule &a, const czk::RenameRule &b) {
+        return a.id == b.id && a.type == b.type;
+    };
+    const qsizetype shorter = std::min(rules.size(), m_shown.size());
+    qsizetype at = 0;
+    while (at < shorter && sameCard(rules[at], m_shown[at]))
+        ++at;
+    const auto restSame = [&](qsizetype fromShown, qsizetype fromRules) {
+        if (m_shown.size() - fromShown != rules.size() - fromRules)
+            return false;
+        for (qsizetype i = 0; fromShown + i < m_shown.size(); ++i)
+            if (!sameCard(m_shown[fromShown + i], rules[fromRules + i]))
+                return false;
+        return true;
+    };
+    if (rules.size() == m_shown.size() + 1 && restSame(at, at + 1)) {
+        beginInsertRows({}, int(at), int(at));
+        m_shown.insert(at, rules[at]);
+        endInsertRows();
+    } else if (rules.size() + 1 == m_shown.size() && restSame(at + 1, at)) {
+        beginRemoveRows({}, int(at), int(at));
+        m_shown.removeAt(at);
+        endRemoveRows();
+    } else {
         beginResetModel();
         m_shown = rules;
         endResetModel();
         return;
     }
+    // Contents may have changed beside the added or removed card.
     for (qsizetype i = 0; i < rules.size(); ++i) {
         if (rules[i].config == m_shown[i].config)
             continue;

@@ -10,7 +10,8 @@ namespace quorvel {
 
 // The rule list of a batch rename for the rules panel: one card per rule, keyed by the rule's
 // id. An edit of a rule's configuration updates its card in place (a field being typed in
-// keeps its focus); adding, deleting or re-kinding a rule rebuilds the cards. Main thread.
+// keeps its focus); adding or deleting a rule adds or removes its card alone; anything else
+// (a new kind, a saved combination) rebuilds the cards. Main thread.
 class BatchRenameRulesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +35,7 @@ public:
 
 private:
     void rulesChanged();
+    void changeCards(const QList<czk::RenameRule> &rules);
 
     QPointer<BatchRenameViewModel> m_model;
     QList<czk::RenameRule> m_shown;

@@ -14,6 +14,16 @@ Rectangle {
 
     readonly property bool isLast: root.index === root.model.ruleCount - 1
 
+    // A change that takes this card away runs after the control that asked for it is done.
+    function removeLater() {
+        const model = root.model, index = root.index
+        Qt.callLater(() => model.deleteRule(index))
+    }
+    function changeTypeLater(kind) {
+        const model = root.model, index = root.index
+        Qt.callLater(() => model.changeType(index, kind))
+    }
+
     implicitHeight: column.implicitHeight + 2 * 16
     radius: 12
     color: Colors.surface
@@ -118,7 +128,7 @@ Rectangle {
                                 tint: Colors.danger
                                 onClicked: {
                                     confirm.close()
-                                    root.model.deleteRule(root.index)
+                                    root.removeLater()
                                 }
                             }
                         }
@@ -137,7 +147,7 @@ Rectangle {
                 valueRole: "kind"
                 value: root.kind
                 accessibleName: qsTr("规则类型")
-                onPicked: (value) => root.model.changeType(root.index, value)
+                onPicked: (value) => root.changeTypeLater(value)
             }
         }
         Loader {

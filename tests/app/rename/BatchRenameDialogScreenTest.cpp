@@ -307,6 +307,22 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     }));
     EXPECT_FALSE(shown("deleteRuleButton")) << "a single rule cannot be deleted";
     h->writeVariants("BatchRenameRulesPanel-single", {}, {"zh-Hans"});
+
+    model->addRule();
+    h->settle();
+    QQuickItem *trash = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "deleteRuleButton" && item->isVisible();
+    });
+    ASSERT_NE(trash, nullptr);
+    h->click(trash);
+    QQuickItem *confirm = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "confirmDeleteRule" && item->isVisible();
+    });
+    ASSERT_NE(confirm, nullptr) << "a delete asks first";
+    EXPECT_EQ(model->ruleCount(), 2);
+    h->click(confirm);
+    ASSERT_TRUE(waitUntil([&] { return model->ruleCount() == 1; }));
+    h->settle();
 }
 
 TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)

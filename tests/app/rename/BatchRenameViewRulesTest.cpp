@@ -345,9 +345,20 @@ TEST_F(BatchRenameViewRulesTest, ListModelsFollowTheRowsHistoryAndRules)
     EXPECT_EQ(ruleChanges.size(), 1) << "a field being typed in keeps its card";
     EXPECT_EQ(ruleResets.size(), 0);
     EXPECT_EQ(rules.data(rules.index(0), BatchRenameRulesModel::ConfigRole).toMap().value("find_str"), "a");
+    QSignalSpy inserted(&rules, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rules, &QAbstractItemModel::rowsRemoved);
     model->addRule();
-    EXPECT_EQ(ruleResets.size(), 1);
+    model->addRule();
+    EXPECT_EQ(inserted.size(), 2) << "the other cards stay";
+    model->deleteRule(1);
+    EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(rules.rowCount(), 2);
+    EXPECT_EQ(rules.data(rules.index(1), BatchRenameRulesModel::RuleIdRole),
+              model->rules()[1].id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(ruleResets.size(), 0);
+    model->changeType(0, "music");
+    EXPECT_EQ(ruleResets.size(), 1) << "a new kind is a new card";
+    EXPECT_EQ(rules.data(rules.index(0), BatchRenameRulesModel::KindRole), "music");
     model->closeSession();
 }
 
@@ -431,5 +442,32 @@ TEST_F(BatchRenameViewRulesTest, CSVPanelImportsForItsRuleAndWritesTheTemplate)
     ASSERT_TRUE(waitUntil([&] { return cancelled->asked.size() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(uploads.size(), 1) << "a cancelled panel does nothing";
+    model->closeSession();
+}
+
+TEST_F(BatchRenameViewRulesTest, StartPreviewsWithoutCombinationsAndToastsKeepTheirTime)
+{
+    quorvel::test::ScriptedAnswer failing;
+    failing.method = "GET";
+    failing.path = "/rename/common_rules.php";
+    failing.status = 500;
+    failing.body = "down";
+    service().script(failing);
+    auto model = makeModel();
+    model->start();
+    ASSERT_TRUE(waitUntil([&] { return scheduled() == 1; })) << "the first preview follows the failed listing";
+    EXPECT_TRUE(model->commonRules().isEmpty());
+    EXPECT_EQ(model->errorAlert(), std::nullopt) << "a failed listing is silent";
+    ASSERT_TRUE(model->reqId());
+
+    model->setToast(QStringLiteral("一"));
+    m_pause->advance(1.5);
+    QCoreApplication::processEvents();
+    model->setToast(QStringLiteral("二"));
+    m_pause->advance(1.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->toast(), QStringLiteral("二")) << "the second text keeps its own two seconds";
+    m_pause->advance(1.0);
+    ASSERT_TRUE(waitUntil([&] { return !model->toast(); }));
     model->closeSession();
 }
