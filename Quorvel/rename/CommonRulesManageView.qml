@@ -136,6 +136,7 @@ Item {
                         symbol: "trash"
                         fontSize: 12
                         tint: Colors.red
+                        tinted: true
                         onClicked: root.pendingDeleteId = row.modelData.id
                     }
                 }

@@ -12,12 +12,14 @@ AbstractButton {
     property string kind: "bordered"
     property string symbol: ""
     property color tint: Colors.accent
+    // A bordered button whose label takes the tint (a destructive one).
+    property bool tinted: false
     property bool large: false
     property real minimumLabelWidth: 0
     property real fontSize: 13
 
     readonly property color foreground: root.kind === "prominent" ? Colors.white
-                                      : root.kind === "plain" ? root.tint : Colors.textPrimary
+                                      : root.kind === "plain" || root.tinted ? root.tint : Colors.textPrimary
 
     implicitWidth: Math.max(root.minimumLabelWidth, root.implicitContentWidth) + (root.kind === "plain" ? 0 : 2 * 12)
     implicitHeight: root.kind === "plain" ? root.implicitContentHeight : (root.large ? 32 : 26)

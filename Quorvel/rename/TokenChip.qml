@@ -15,6 +15,8 @@ Rectangle {
     height: implicitHeight
     radius: 8
     color: root.model.tokenColor(root.kind, root.token)
+    border.width: root.parent && root.parent.activeFocus ? 2 : 0
+    border.color: Colors.accentMuted
 
     Text {
         id: label

@@ -53,11 +53,18 @@ Column {
 
             Repeater {
                 model: root.chosen
+                // qmllint disable unqualified
                 Item {
                     id: chosenChip
                     required property string modelData
+                    readonly property bool showsClose: root.hovered === chosenChip.modelData || chosenChip.activeFocus
                     width: chip.width + 5
                     height: chip.height + 5
+                    // Keyboard users take a token out with Delete.
+                    activeFocusOnTab: true
+                    Keys.onDeletePressed: root.model.removeToken(root.index, chosenChip.modelData)
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: qsTr(root.model.tokenLabel(root.kind, chosenChip.modelData))
                     Drag.active: dragHandler.active
                     Drag.mimeData: { "text/plain": chosenChip.modelData }
                     Drag.dragType: Drag.Automatic
@@ -66,7 +73,6 @@ Column {
                     TokenChip {
                         id: chip
                         y: 5
-                        // qmllint disable unqualified
                         model: root.model
                         kind: root.kind
                         token: chosenChip.modelData
@@ -90,7 +96,7 @@ Column {
                         objectName: "removeToken"
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        visible: root.hovered === chosenChip.modelData
+                        visible: chosenChip.showsClose
                         implicitWidth: AppFontScale.scaledSize(15, AppFontScale.level)
                         implicitHeight: implicitWidth
                         Accessible.role: Accessible.Button
