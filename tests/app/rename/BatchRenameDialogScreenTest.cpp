@@ -197,10 +197,11 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
 {
     QByteArray rows = "[";
     for (int i = 0; i < 101; ++i)
-        rows += QStringLiteral(R"(%1{"file_id": "%2", "file_name": "新名字%3.txt", "file_old_name": "旧名字%3.txt", "create_time": "%4"})")
+        rows += QStringLiteral(R"(%1{"file_id": "%2", "file_name": "新名字%3.txt", "file_old_name": "旧名字%3.txt", "create_time": "%4", "file_category": "%5"})")
                     .arg(i ? "," : "", i % 3 ? kFile2 : kPhotos)
                     .arg(i)
                     .arg(1700000000 + i * 60)
+                    .arg(i % 3 ? "1" : "0")
                     .toUtf8();
     rows += "]";
     makeModel({fileItem(kFile2, "file2.txt"), fileItem(kPhotos, "Photos", true)});
@@ -223,6 +224,21 @@ TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
     ASSERT_NE(first, nullptr);
     h->click(first);
     EXPECT_EQ(ScreenHarness::accessibleName(first), "取消选择 旧名字100.txt");
+    const auto symbolOf = [&](const char *oldName) {
+        QQuickItem *row = ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            return item->property("oldName").toString() == QString::fromUtf8(oldName);
+        });
+        QStringList names;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            for (QQuickItem *up = item; up; up = up->parentItem())
+                if (up == row && item->property("name").isValid() && item->property("size").isValid())
+                    names << item->property("name").toString();
+            return false;
+        });
+        return names;
+    };
+    EXPECT_TRUE(symbolOf("旧名字99.txt").contains("folder.fill")) << "a folder's entry";
+    EXPECT_TRUE(symbolOf("旧名字100.txt").contains("doc"));
     EXPECT_TRUE(h->require("restoreButton")->isEnabled());
     EXPECT_EQ(h->require("restoreButton")->property("title").toString(), "恢复 (1)");
     h->writeVariants("BatchRenameDialog-history", {}, {"zh-Hans"});
