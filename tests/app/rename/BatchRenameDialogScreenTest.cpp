@@ -339,6 +339,15 @@ TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
     h->click(confirm);
     ASSERT_TRUE(waitUntil([&] { return model->ruleCount() == 1; }));
     h->settle();
+
+    // A new kind from the card's own picker: the card goes only after the picker is done.
+    QMetaObject::invokeMethod(h->require("kindPicker"), "picked", Q_ARG(QVariant, QVariant(QStringLiteral("music"))));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()[0].type == RenameRuleType::music; }));
+    h->settle();
+    EXPECT_EQ(model->configValue(0, "rename_str"), czk::RuleConfigValue("原文件名"));
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "chosenTokens" && item->isVisible();
+    })) << "the card shows the token composer";
 }
 
 TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
