@@ -1,7 +1,7 @@
 // The batch-rename preview list over 500 files with the real row, beside a bare ListView of two
 // Texts per row over a QStringListModel of the same names, offscreen with the software renderer:
 // the time from a preview's answer to the next frame (median of 20) and the frame times of 300
-// scroll steps of 97 points (p95).
+// scroll steps of 97 points (p95, the median of three passes).
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_batch_rename.
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/RequestThrottle.h"
@@ -40,6 +40,7 @@ namespace {
 constexpr int kFiles = 500;
 constexpr int kAnswers = 20;
 constexpr int kSteps = 300;
+constexpr int kPasses = 3;
 constexpr double kStep = 97;
 constexpr int kWidth = 555;
 constexpr int kHeight = 520;
@@ -203,19 +204,29 @@ int main(int argc, char **argv)
         frame(real, [&] { real.list->setProperty("contentY", i * kStep); });
         frame(bare, [&] { bare.list->setProperty("contentY", i * kStep); });
     }
-    frame(real, [&] { real.list->setProperty("contentY", -12); });
-    frame(bare, [&] { bare.list->setProperty("contentY", 0); });
-    std::vector<double> realTimes, bareTimes;
-    for (int step = 1; step <= kSteps; ++step) {
-        const double y = step * kStep;
-        realTimes.push_back(frame(real, [&] { real.list->setProperty("contentY", y - 12); }));
-        bareTimes.push_back(frame(bare, [&] { bare.list->setProperty("contentY", y); }));
+    // Three passes, the median of their p95s: a shared machine's stray slow frames land in one.
+    std::vector<double> realP95s, bareP95s, realP50s, bareP50s;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        frame(real, [&] { real.list->setProperty("contentY", -12); });
+        frame(bare, [&] { bare.list->setProperty("contentY", 0); });
+        std::vector<double> realTimes, bareTimes;
+        for (int step = 1; step <= kSteps; ++step) {
+            const double y = step * kStep;
+            realTimes.push_back(frame(real, [&] { real.list->setProperty("contentY", y - 12); }));
+            bareTimes.push_back(frame(bare, [&] { bare.list->setProperty("contentY", y); }));
+        }
+        realP95s.push_back(percentile(realTimes, 0.95));
+        bareP95s.push_back(percentile(bareTimes, 0.95));
+        realP50s.push_back(percentile(realTimes, 0.5));
+        bareP50s.push_back(percentile(bareTimes, 0.5));
+        printf("  pass %d: preview list p95 %.2f, bare ListView p95 %.2f\n", pass + 1, realP95s.back(), bareP95s.back());
     }
-    const double realP95 = percentile(realTimes, 0.95);
-    const double bareP95 = percentile(bareTimes, 0.95);
-    printf("scroll %d steps of %.0f points over %d rows (ms per frame)\n", kSteps, kStep, kFiles);
-    printf("  preview list     p50 %7.2f  p95 %7.2f\n", percentile(realTimes, 0.5), realP95);
-    printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareTimes, 0.5), bareP95);
+    const double realP95 = percentile(realP95s, 0.5);
+    const double bareP95 = percentile(bareP95s, 0.5);
+    printf("scroll %d steps of %.0f points over %d rows, median of %d passes (ms per frame)\n", kSteps, kStep, kFiles,
+           kPasses);
+    printf("  preview list     p50 %7.2f  p95 %7.2f\n", percentile(realP50s, 0.5), realP95);
+    printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareP50s, 0.5), bareP95);
     printf("  p95 ratio %.2f (aim: at most 2.50)\n", realP95 / bareP95);
     delete real.root;
     delete bare.root;

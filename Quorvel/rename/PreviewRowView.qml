@@ -16,6 +16,10 @@ Rectangle {
     required property bool manuallyEdited
     property bool hovered: false
 
+    // The file-type icons are bundled and always there: Qt Quick's pixmap cache may keep them,
+    // so a row scrolled into view draws them without rendering them again.
+    readonly property url iconSource: Icons.bundleImage(root.iconAsset, "svg", undefined)
+
     signal hoverChanged(bool inside)
     signal toggleIgnore()
     signal edit()
@@ -50,10 +54,15 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "原"
             }
-            FileTypeIcon {
+            Image {
                 anchors.verticalCenter: parent.verticalCenter
-                assetName: root.iconAsset
-                size: 22
+                width: 22
+                height: 22
+                source: root.iconSource
+                sourceSize.width: 22
+                sourceSize.height: 22
+                fillMode: Image.PreserveAspectFit
+                Accessible.ignored: true
             }
             Text {
                 objectName: "oldName"
@@ -78,10 +87,15 @@ Rectangle {
                 textColor: Colors.accent
                 fill: Colors.accentTint
             }
-            FileTypeIcon {
+            Image {
                 anchors.verticalCenter: parent.verticalCenter
-                assetName: root.iconAsset
-                size: 22
+                width: 22
+                height: 22
+                source: root.iconSource
+                sourceSize.width: 22
+                sourceSize.height: 22
+                fillMode: Image.PreserveAspectFit
+                Accessible.ignored: true
             }
             Text {
                 objectName: "newName"
