@@ -29,6 +29,8 @@ czk::FileItem fileItem(const QString &id, const QString &name, bool folder = fal
     item.id = id;
     item.name = name;
     item.isFolder = folder;
+    if (!folder && name.lastIndexOf(u'.') > 0)
+        item.ext = name.mid(name.lastIndexOf(u'.') + 1);
     return item;
 }
 
