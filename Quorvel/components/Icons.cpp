@@ -46,6 +46,12 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.
                                    QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus"),
+                                   // The batch-rename dialog.
+                                   QStringLiteral("info.circle"), QStringLiteral("checkmark.circle"),
+                                   QStringLiteral("folder.fill"), QStringLiteral("doc"), QStringLiteral("square"),
+                                   QStringLiteral("checkmark.square.fill"), QStringLiteral("trash"),
+                                   QStringLiteral("plus"), QStringLiteral("bookmark"), QStringLiteral("star"),
+                                   QStringLiteral("square.and.arrow.down"), QStringLiteral("pencil"),
                                    // The update window.
                                    QStringLiteral("arrow.down.circle.fill")};
     return names;

@@ -5,6 +5,10 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "CoreZarnKit/upload/UploadService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/rename/BatchRenameHistoryModel.h"
+#include "Quorvel/rename/BatchRenameRowsModel.h"
+#include "Quorvel/rename/BatchRenameRulesModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
 
@@ -30,16 +34,6 @@ std::optional<QString> userMessage(const std::exception &error)
 QString logText(const std::exception &error)
 {
     return userMessage(error).value_or(QString::fromUtf8(error.what()));
-}
-
-// The extension a typed name keeps: a file's last "." and what follows, unless the name has
-// no dot or only a leading one.
-QString keptExtension(const czk::FileItem &item)
-{
-    if (item.isFolder)
-        return {};
-    const qsizetype dot = item.name.lastIndexOf(u'.');
-    return dot > 0 ? item.name.mid(dot) : QString();
 }
 
 // Closes a session on the service in the background; holds only its own copy of the service.
@@ -101,6 +95,17 @@ BatchRenameViewModel::BatchRenameViewModel(czk::APIClient &client, CSVUploader u
         const QString name = item.name;
         m_rows.append(Row{std::move(item), name, false, false});
     }
+    m_rowsModel = new BatchRenameRowsModel(this);
+    m_historyModel = new BatchRenameHistoryModel(this);
+    m_rulesModel = new BatchRenameRulesModel(this);
+    connect(this, &BatchRenameViewModel::selectedHistoryIdsChanged, this, &BatchRenameViewModel::textsChanged);
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &BatchRenameViewModel::textsChanged);
+}
+
+BatchRenameViewModel::~BatchRenameViewModel()
+{
+    m_toastToken.cancel();
+    m_previewToken.cancel();
 }
 
 void BatchRenameViewModel::setRules(QList<czk::RenameRule> rules)
@@ -116,8 +121,24 @@ void BatchRenameViewModel::setCommonRules(QList<czk::BatchRenameCommonRule> rule
 
 void BatchRenameViewModel::setToast(std::optional<QString> text)
 {
+    // Every text stays its own full time; a newer one takes over the clearing.
+    m_toastToken.cancel();
     m_toast = std::move(text);
     emit toastChanged();
+    if (!m_toast)
+        return;
+    m_toastToken = platform::CancelToken();
+    [](std::weak_ptr<BatchRenameViewModel> weak, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        try {
+            co_await clock->sleep(kToastDuration, token);
+        } catch (const std::exception &) {
+            co_return;
+        }
+        auto model = weak.lock();
+        if (model && !token.isCancelled())
+            model->setToast(std::nullopt);
+    }(weak_from_this(), m_clock, m_toastToken);
 }
 
 void BatchRenameViewModel::setErrorAlert(std::optional<QString> text)
@@ -225,22 +246,27 @@ QCoro::Task<void> BatchRenameViewModel::refreshPreview(qint64 generation)
         setPreviewing(false);
         co_return;
     }
-    QHash<QString, QString> names;
-    for (const auto &name : std::as_const(result.names))
-        names.insert(name.fileId, name.newName);
+    applyPreviewNames(result.names);
+    if (result.errnoCode == kNoMatchErrno)
+        setToast(text("没查找到字符，请重试"));
+    setPreviewing(false);
+}
+
+void BatchRenameViewModel::applyPreviewNames(const QList<czk::BatchRenamePreviewName> &names)
+{
+    QHash<QString, QString> byId;
+    for (const auto &name : names)
+        byId.insert(name.fileId, name.newName);
     bool changed = false;
     for (Row &row : m_rows) {
-        auto it = names.constFind(row.item.id);
-        if (row.ignored || it == names.constEnd() || row.newName == *it)
+        auto it = byId.constFind(row.item.id);
+        if (row.ignored || it == byId.constEnd() || row.newName == *it)
             continue;
         row.newName = *it;
         changed = true;
     }
     if (changed)
         emit rowsChanged();
-    if (result.errnoCode == kNoMatchErrno)
-        setToast(text("没查找到字符，请重试"));
-    setPreviewing(false);
 }
 
 // ---- Rows
@@ -265,7 +291,7 @@ void BatchRenameViewModel::commitManualEdit(const QString &id, const QString &na
         return;
     }
     Row &row = m_rows[index];
-    row.newName = typed + keptExtension(row.item);
+    row.newName = typed + BatchRenameRowsModel::editSuffix(row.item);
     row.ignored = true;
     row.manuallyEdited = true;
     emit rowsChanged();

@@ -6,6 +6,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/rename/BatchRenameViewModel.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QTimer>
@@ -195,8 +198,44 @@ void FilesNaming::cancelBatchRename()
     // Closing the sheet answers here again: only a change is announced.
     if (!m_batchRenameRequest)
         return;
+    m_batchRenameToken.cancel();
     m_batchRenameRequest.reset();
     emit changed();
+}
+
+void FilesNaming::presentBatchRename(QQuickWindow *window)
+{
+    if (!m_batchRenameRequest || m_batchRenameShown || !window || !m_pane || !m_pane->env())
+        return;
+    SheetHost *host = SheetHost::of(window);
+    if (!host)
+        return;
+    m_batchRenameShown = true;
+    m_batchRenameToken = platform::CancelToken();
+    auto model = BatchRenameViewModel::create(*m_pane->env(), m_batchRenameRequest->items);
+    QPointer<FilesNaming> self(this);
+    model->onFinished = [self](qint64 count) {
+        if (self)
+            self->batchRenameFinished(count);
+    };
+    model->onRestored = [self](qint64 count) {
+        if (self)
+            self->batchRenameRestored(count);
+    };
+    model->setFileChooser(std::make_shared<QuickFileChooser>(window));
+    auto show = [](QPointer<FilesNaming> self, SheetHost *host, std::shared_ptr<BatchRenameViewModel> model,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        model->start();
+        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/rename/BatchRenameDialog.qml")),
+                               {{QStringLiteral("model"), QVariant::fromValue(model.get())}}, token);
+        model->closeSession();
+        if (!self)
+            co_return;
+        self->m_batchRenameShown = false;
+        self->cancelBatchRename();
+    };
+    auto task = show(self, host, std::move(model), m_batchRenameToken);
+    Q_UNUSED(task);
 }
 
 bool FilesNaming::showsPathMoveConfirm() const

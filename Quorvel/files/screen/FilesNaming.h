@@ -4,6 +4,7 @@
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "platform/async/CancelToken.h"
 
 #include <QList>
 #include <QObject>
@@ -101,6 +102,8 @@ public:
     void batchRenameRestored(qint64 count);
     void endBatchRename(const QString &toast);
     Q_INVOKABLE void cancelBatchRename();
+    // Shows the batch-rename dialog over the window while a request stands (once per request).
+    Q_INVOKABLE void presentBatchRename(QQuickWindow *window);
     bool showsPathMoveConfirm() const;
     QString pathMoveMessage() const;
     Q_INVOKABLE void confirmPathMove();
@@ -169,6 +172,9 @@ private:
     std::optional<HideConfirmRequest> m_hideConfirm;
     bool m_showExitHiddenConfirm = false;
     QPointer<SecurityVerifyViewModel> m_hiddenModePrompt;
+    bool m_batchRenameShown = false;
+    // Ends the shown batch-rename dialog when its request is cleared.
+    platform::CancelToken m_batchRenameToken;
 };
 
 } // namespace quorvel

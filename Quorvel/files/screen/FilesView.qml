@@ -50,6 +50,10 @@ Item {
         function onRequestExtFilterDialogChanged() { screen.frame.presentSuffixFilterDialog(root.Window.window) }
     }
     Connections {
+        target: screen.naming
+        function onChanged() { screen.naming.presentBatchRename(root.Window.window) }
+    }
+    Connections {
         target: screen.status
         function onChanged() { screen.status.presentNotice(root.Window.window) }
     }
@@ -277,14 +281,6 @@ Item {
         onConfirmed: (text) => screen.naming.confirmRename(text)
         onAdvancedRequested: screen.naming.switchRenameToBatch()
         onDismissed: screen.naming.cancelRename()
-    }
-    PlaceholderSheet {
-        objectName: "batchRenameSheet"
-        focus: true
-        open_: screen.naming.showsBatchRenameSheet
-        title: qsTr("批量重命名")
-        detail: screen.naming.batchRenameNames
-        onClosed_: screen.naming.cancelBatchRename()
     }
 
     // The hosted sheets, until their own views join: each names its items and closes.

@@ -121,6 +121,8 @@ TEST_F(BatchRenameViewModelTest, LateAnswersAndUnfoundTextAndUnchangedSubmit)
     EXPECT_EQ(run(model->submit()), std::nullopt);
     EXPECT_EQ(model->toast(), "没有需要重命名的文件");
     EXPECT_TRUE(requests("/files/batch_rename").empty());
+    m_pause->advance(BatchRenameViewModel::kToastDuration);
+    ASSERT_TRUE(waitUntil([&] { return !model->toast(); }));
 
     model->setRules({findAndReplace("file", "old-")});
     service().holdAnswers("/rename/reset_names.php", std::chrono::milliseconds(300));
@@ -280,6 +282,8 @@ TEST_F(BatchRenameViewModelTest, SavedCombinations)
     EXPECT_TRUE(run(model->saveCommonRule("查找替换+添加字符")));
     EXPECT_EQ(model->toast(), "已保存到常用组合");
     EXPECT_TRUE(model->commonRules().isEmpty()) << "the failed reload leaves the list empty";
+    m_pause->advance(BatchRenameViewModel::kToastDuration);
+    ASSERT_TRUE(waitUntil([&] { return !model->toast(); })) << "a toast goes after its time";
 
     run(model->loadCommonRules());
     ASSERT_EQ(model->commonRules().size(), 1);

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `BorderedLineField`: the one-line field of the rule forms in a rounded, filled and outlined
+// frame, with a clear button (`showsClearButton`) while it holds text. `text` is what the rule
+// holds; every edit is reported by `edited`.
+Rectangle {
+    id: root
+
+    property string text: ""
+    property string placeholder: ""
+    property bool showsClearButton: false
+    property string accessibleName: qsTr(root.placeholder)
+
+    signal edited(string text)
+
+    function clear() {
+        root.edited("");
+        field.forceActiveFocus();
+    }
+
+    implicitWidth: 200
+    implicitHeight: 30
+    radius: 6
+    color: Colors.cardBackground
+    border.width: field.activeFocus ? 2 : 1
+    border.color: field.activeFocus ? Colors.accentMuted : Colors.border
+
+    TextField {
+        id: field
+        objectName: "lineField"
+        x: 10 - leftPadding
+        width: parent.width - 20 - (clearButton.visible ? clearButton.width + 6 : 0) + leftPadding + rightPadding
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text
+        placeholderText: qsTr(root.placeholder)
+        placeholderTextColor: Colors.textQuaternary
+        color: Colors.textPrimary
+        selectByMouse: true
+        background: Item {}
+        FontScaled.size: 13
+        Accessible.name: root.accessibleName
+        onTextEdited: root.edited(text)
+    }
+    AbstractButton {
+        id: clearButton
+        objectName: "clearButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.showsClearButton && root.text.length > 0
+        implicitWidth: AppFontScale.scaledSize(13, AppFontScale.level)
+        implicitHeight: implicitWidth
+        hoverEnabled: true
+        focusPolicy: Qt.NoFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("清空输入内容")
+        onClicked: root.clear()
+        contentItem: SystemSymbol {
+            name: "xmark.circle.fill"
+            size: AppFontScale.scaledSize(13, AppFontScale.level)
+            color: clearButton.hovered ? Colors.textSecondary : Colors.iconTertiary
+        }
+        background: Item {}
+        AppHelp {
+            text: "清空"
+        }
+    }
+}

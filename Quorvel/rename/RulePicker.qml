@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// A pop-up picker of a rule form over one of the model's option tables ([{value, label}],
+// labels are string-table keys): shows the entry of `value` and reports the chosen value.
+ComboBox {
+    id: root
+
+    required property var options
+    property var value
+    property string labelRole: "label"
+    property string accessibleName: ""
+
+    signal picked(var value)
+
+    model: root.options
+    textRole: root.labelRole
+    currentIndex: root.options.findIndex((option) => option[root.valueRole] === root.value)
+    valueRole: "value"
+    displayText: root.currentIndex >= 0 ? qsTr(root.options[root.currentIndex][root.labelRole]) : ""
+    implicitWidth: 160
+    implicitHeight: 28
+    FontScaled.size: 12
+    Accessible.name: root.accessibleName
+    onActivated: (index) => root.picked(root.options[index][root.valueRole])
+
+    background: Rectangle {
+        radius: 5
+        color: Colors.surface
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? Colors.accentMuted : Colors.border
+    }
+    contentItem: Text {
+        leftPadding: 8
+        rightPadding: root.indicator.width + 4
+        text: root.displayText
+        color: Colors.textPrimary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        FontScaled.size: 12
+    }
+
+    // qmllint disable unqualified
+    delegate: ItemDelegate {
+        required property int index
+        required property var modelData
+        width: root.width
+        text: qsTr(modelData[root.labelRole])
+        highlighted: root.highlightedIndex === index
+        Accessible.name: text
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,235 @@
+// The batch-rename preview list over 500 files with the real row, beside a bare ListView of two
+// Texts per row over a QStringListModel of the same names, offscreen with the software renderer:
+// the time from a preview's answer to the next frame (median of 20) and the frame times of 300
+// scroll steps of 97 points (p95, the median of three passes).
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_batch_rename.
+#include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/RequestThrottle.h"
+#include "CoreZarnKit/api/SessionStorage.h"
+#include "CoreZarnKit/api/SessionStore.h"
+#include "Quorvel/rename/BatchRenameViewModel.h"
+#include "Quorvel/ui/QuickUi.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringListModel>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+struct BatchRenameViewModelBenchAccess {
+    static void applyPreview(BatchRenameViewModel &model, const QList<czk::BatchRenamePreviewName> &names)
+    {
+        model.applyPreviewNames(names);
+    }
+};
+
+} // namespace quorvel
+
+namespace {
+
+constexpr int kFiles = 500;
+constexpr int kAnswers = 20;
+constexpr int kSteps = 300;
+constexpr int kPasses = 3;
+constexpr double kStep = 97;
+constexpr int kWidth = 555;
+constexpr int kHeight = 520;
+
+struct Shown {
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *root = nullptr;
+    QQuickItem *list = nullptr;
+};
+
+Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+{
+    Shown shown;
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
+    if (component.isError()) {
+        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    shown.root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+    shown.window = std::make_unique<QQuickWindow>();
+    shown.window->resize(kWidth, kHeight);
+    shown.root->setParentItem(shown.window->contentItem());
+    shown.root->setSize(QSizeF(kWidth, kHeight));
+    shown.window->show();
+    QCoreApplication::processEvents();
+    shown.list = shown.root->findChild<QQuickItem *>(QStringLiteral("list"));
+    if (!shown.list) {
+        fprintf(stderr, "no list\n");
+        std::exit(1);
+    }
+    return shown;
+}
+
+// One frame: the events of the change, then the scene synchronised and drawn.
+double frame(Shown &shown, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage image = shown.window->grabWindow();
+    (void)image;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+QString name(int i)
+{
+    static const char *const stems[] = {"报告", "IMG_", "holiday-photo-", "合同扫描件", "draft "};
+    static const char *const exts[] = {".pdf", ".jpg", ".png", ".docx", ".txt"};
+    return QString::fromUtf8(stems[i % 5]) + QString::number(1000 + i) + QString::fromUtf8(exts[(i / 5) % 5]);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+
+    // The model never reaches the service here: the answers are applied as a preview applies them.
+    auto store = std::make_shared<czk::SessionStore>(std::make_unique<czk::InMemorySessionStorage>());
+    auto clock = std::make_shared<platform::SystemClock>();
+    auto throttle = std::make_shared<czk::RequestThrottle>(
+        100.0, 1.0, 30.0, 60.0, [clock] { return clock->now(); },
+        [clock](double s, platform::CancelToken t) { return clock->sleep(s, std::move(t)); }, [] { return 0.0; });
+    czk::APIClient client(store, czk::ClientInfo{}, throttle);
+    QList<czk::FileItem> items;
+    QStringList names;
+    for (int i = 0; i < kFiles; ++i) {
+        czk::FileItem item;
+        item.id = QString::number(900000 + i);
+        item.name = name(i);
+        items << item;
+        names << item.name;
+    }
+    auto model = quorvel::BatchRenameViewModel::create(client, {}, clock, items);
+
+    Shown real = show(engine, R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: host
+            required property BatchRenameViewModel model
+            color: Colors.cardBackground
+            ListView {
+                id: list
+                objectName: "list"
+                x: 24
+                width: parent.width - 48
+                height: parent.height
+                spacing: 12
+                topMargin: 12
+                bottomMargin: 20
+                reuseItems: true
+                model: host.model.rowsModel
+                delegate: PreviewRowView { width: list.width - 12 }
+            }
+        })",
+                       {{QStringLiteral("model"), QVariant::fromValue(model.get())}});
+    QStringListModel bareNames(names);
+    Shown bare = show(engine, R"(
+        import QtQuick
+        Rectangle {
+            required property var names
+            color: "white"
+            ListView {
+                id: list
+                objectName: "list"
+                anchors.fill: parent
+                model: names
+                delegate: Column {
+                    required property string display
+                    width: list.width
+                    height: 90
+                    Text { text: display }
+                    Text { text: display }
+                }
+            }
+        })",
+                       {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&bareNames)}});
+
+    // A preview answer: every name gets a new prefix (the first and last rows' marks change).
+    std::vector<double> realAnswers, bareAnswers;
+    for (int round = 0; round < kAnswers + 3; ++round) {
+        QList<czk::BatchRenamePreviewName> answer;
+        QStringList renamed;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString fresh = QStringLiteral("%1-").arg(round) + names[i];
+            answer.append({items[i].id, fresh});
+            renamed << fresh;
+        }
+        const double r = frame(real, [&] { quorvel::BatchRenameViewModelBenchAccess::applyPreview(*model, answer); });
+        const double b = frame(bare, [&] { bareNames.setStringList(renamed); });
+        if (round >= 3) {
+            realAnswers.push_back(r);
+            bareAnswers.push_back(b);
+        }
+    }
+    const double realAnswer = percentile(realAnswers, 0.5);
+    const double bareAnswer = percentile(bareAnswers, 0.5);
+    printf("a preview answer over %d rows to the next frame (median of %d, ms)\n", kFiles, kAnswers);
+    printf("  preview list     %7.2f\n", realAnswer);
+    printf("  bare ListView    %7.2f\n", bareAnswer);
+    printf("  ratio %.2f (aim: at most 2.50)\n", realAnswer / bareAnswer);
+
+    for (int i = 0; i < 20; ++i) {
+        frame(real, [&] { real.list->setProperty("contentY", i * kStep); });
+        frame(bare, [&] { bare.list->setProperty("contentY", i * kStep); });
+    }
+    // Three passes, the median of their p95s: a shared machine's stray slow frames land in one.
+    std::vector<double> realP95s, bareP95s, realP50s, bareP50s;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        frame(real, [&] { real.list->setProperty("contentY", -12); });
+        frame(bare, [&] { bare.list->setProperty("contentY", 0); });
+        std::vector<double> realTimes, bareTimes;
+        for (int step = 1; step <= kSteps; ++step) {
+            const double y = step * kStep;
+            realTimes.push_back(frame(real, [&] { real.list->setProperty("contentY", y - 12); }));
+            bareTimes.push_back(frame(bare, [&] { bare.list->setProperty("contentY", y); }));
+        }
+        realP95s.push_back(percentile(realTimes, 0.95));
+        bareP95s.push_back(percentile(bareTimes, 0.95));
+        realP50s.push_back(percentile(realTimes, 0.5));
+        bareP50s.push_back(percentile(bareTimes, 0.5));
+        printf("  pass %d: preview list p95 %.2f, bare ListView p95 %.2f\n", pass + 1, realP95s.back(), bareP95s.back());
+    }
+    const double realP95 = percentile(realP95s, 0.5);
+    const double bareP95 = percentile(bareP95s, 0.5);
+    printf("scroll %d steps of %.0f points over %d rows, median of %d passes (ms per frame)\n", kSteps, kStep, kFiles,
+           kPasses);
+    printf("  preview list     p50 %7.2f  p95 %7.2f\n", percentile(realP50s, 0.5), realP95);
+    printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareP50s, 0.5), bareP95);
+    printf("  p95 ratio %.2f (aim: at most 2.50)\n", realP95 / bareP95);
+    delete real.root;
+    delete bare.root;
+    model->closeSession();
+    return 0;
+}

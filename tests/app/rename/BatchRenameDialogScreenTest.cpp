@@ -1,0 +1,449 @@
+// The batch-rename dialog offscreen over a model of the stand-in: preview rows with their
+// marked names, hover, left-out and typed rows; the overlays and Esc; the history page; the
+// rules panel with every form, the saved combinations and their management; with the PNGs of
+// each to look at.
+#include "tests/app/harness/Pending.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/kit/files/FileServiceFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/rename/BatchRenameViewModel.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+using czk::RenameRule;
+using czk::RenameRuleType;
+using quorvel::BatchRenameViewModel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+using quorvel::test::waitUntil;
+using namespace filetest;
+
+namespace {
+
+czk::FileItem fileItem(const QString &id, const QString &name, bool folder = false)
+{
+    czk::FileItem item;
+    item.id = id;
+    item.name = name;
+    item.isFolder = folder;
+    if (!folder && name.lastIndexOf(u'.') > 0)
+        item.ext = name.mid(name.lastIndexOf(u'.') + 1);
+    return item;
+}
+
+} // namespace
+
+class BatchRenameDialogScreenTest : public FileServiceTest {
+protected:
+    void TearDown() override
+    {
+        h.reset();
+        if (model)
+            model->closeSession();
+        model.reset();
+        FileServiceTest::TearDown();
+    }
+    void makeModel(QList<czk::FileItem> items)
+    {
+        model = BatchRenameViewModel::create(*m_client, {}, m_pause, std::move(items));
+    }
+    void documents()
+    {
+        makeModel({fileItem(kFile2, "file2.txt"), fileItem(kFile10, "file10.txt"), fileItem(kFile1Upper, "File1.txt"),
+                   fileItem(kReport, "<b>x</b>.txt")});
+    }
+    QQuickItem *show(QSize size = {960, 640}, const QString &view = QStringLiteral("BatchRenameDialog"))
+    {
+        h = std::make_unique<ScreenHarness>();
+        QQuickItem *root = h->load(QUrl(QStringLiteral("qrc:/Quorvel/rename/%1.qml").arg(view)),
+                                   {{QStringLiteral("model"), QVariant::fromValue(model.get())}},
+                                   ScreenOptions{.size = size});
+        h->settle();
+        return root;
+    }
+    // Opens the session and lets the first preview run.
+    void startAndPreview(RenameRule rule)
+    {
+        model->setRules({std::move(rule)});
+        model->start();
+        ASSERT_TRUE(waitUntil([&] { return m_pause->pendingSleepers() > 0; }));
+        m_pause->advance(BatchRenameViewModel::kPreviewPause);
+        ASSERT_TRUE(waitUntil([&] { return !requests("/rename/reset_names.php").empty() && !model->isPreviewing(); }));
+        h->settle();
+    }
+    // The preview row showing that file name.
+    QQuickItem *row(const QString &name) const
+    {
+        return ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            return item->property("highlighted").isValid() && item->property("name").toString() == name;
+        });
+    }
+    QQuickItem *inside(QQuickItem *parent, const QString &objectName) const
+    {
+        return parent ? parent->findChild<QQuickItem *>(objectName) : nullptr;
+    }
+    // A hover button of a row: made only while the row shows it.
+    bool buttonShown(QQuickItem *row, const QString &objectName) const
+    {
+        QQuickItem *button = inside(row, objectName);
+        return button && button->isVisible();
+    }
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *item = h->item(objectName);
+        return item && item->isVisible();
+    }
+
+    std::shared_ptr<platform::ManualClock> m_pause = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<BatchRenameViewModel> model;
+    std::unique_ptr<ScreenHarness> h;
+};
+
+TEST_F(BatchRenameDialogScreenTest, PreviewRowsMarkTheChangeAndOfferTheirButtonsOnHover)
+{
+    documents();
+    show();
+    EXPECT_FALSE(h->require("renameButton")->isEnabled()) << "nothing changes before a rule does";
+    startAndPreview(RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace,
+                               {{"find_str", "file"}, {"replace_str", "doc-"}}));
+    EXPECT_EQ(h->require("countLine")->property("text").toString(), "共 4 项，将实时展示重命名效果");
+    QQuickItem *first = row("file2.txt");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(inside(first, "newName")->property("text").toString(),
+              "<b><font color=\"#ff3b30\">doc-</font></b>2.txt");
+    EXPECT_EQ(inside(row("<b>x</b>.txt"), "oldName")->property("text").toString(), "<b>x</b>.txt")
+        << "a name shows as it is";
+    EXPECT_TRUE(h->require("renameButton")->isEnabled());
+
+    model->toggleIgnored(kFile10);
+    model->commitManualEdit(kFile1Upper, "typed");
+    h->settle();
+    EXPECT_DOUBLE_EQ(row("file10.txt")->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(row("File1.txt")->opacity(), 1.0) << "a typed row stays whole";
+
+    EXPECT_FALSE(buttonShown(first, "ignoreButton"));
+    h->hover(first);
+    EXPECT_TRUE(buttonShown(first, "ignoreButton"));
+    EXPECT_EQ(inside(first, "ignoreButton")->property("title").toString(), "忽略此项");
+    EXPECT_FALSE(buttonShown(row("File1.txt"), "ignoreButton"));
+    h->hover(row("File1.txt"));
+    EXPECT_EQ(inside(row("File1.txt"), "ignoreButton")->property("title").toString(), "取消忽略");
+    h->hover(first);
+    h->writeVariants("BatchRenameDialog");
+    h->unhover();
+    EXPECT_FALSE(buttonShown(first, "ignoreButton")) << "leaving the list clears the hover";
+}
+
+TEST_F(BatchRenameDialogScreenTest, OverlaysTakeEscapeOneAtATime)
+{
+    makeModel({fileItem(kPlan, "plan.pdf")});
+    QQuickItem *root = show();
+    QSignalSpy cancelled(root, SIGNAL(cancelled()));
+    h->hover(row("plan.pdf"));
+    h->click(inside(row("plan.pdf"), "editButton"));
+    ASSERT_TRUE(shown("manualEditDialog"));
+    EXPECT_EQ(h->require("manualEditDialog")->property("text").toString(), "plan");
+    EXPECT_EQ(h->require("manualEditDialog")->property("suffix").toString(), ".pdf");
+    h->writeVariants("BatchRenameDialog-manual-edit", {}, {"zh-Hans"});
+    h->key(Qt::Key_Escape);
+    EXPECT_FALSE(shown("manualEditDialog"));
+    EXPECT_EQ(cancelled.size(), 0) << "Esc closed the overlay, not the dialog";
+
+    h->hover(row("plan.pdf"));
+    h->click(inside(row("plan.pdf"), "editButton"));
+    h->click(h->require("clearButton"));
+    h->type("  report  ");
+    h->key(Qt::Key_Return);
+    EXPECT_FALSE(shown("manualEditDialog"));
+    EXPECT_EQ(model->rows()[0].newName, "report.pdf");
+
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::findAndReplace),
+                     RenameRule(QUuid::createUuid(), RenameRuleType::addStr)});
+    model->setShowsSaveCommonRule(true);
+    h->settle();
+    ASSERT_TRUE(shown("saveCombinationDialog"));
+    EXPECT_EQ(h->require("saveCombinationDialog")->property("text").toString(), "查找替换+添加字符");
+    h->writeVariants("BatchRenameDialog-save-combination", {}, {"zh-Hans"});
+    h->key(Qt::Key_Escape);
+    EXPECT_FALSE(model->showsSaveCommonRule());
+
+    model->openCSVDialog(0);
+    h->settle();
+    ASSERT_TRUE(shown("csvPanel"));
+    h->writeVariants("BatchRenameDialog-csv", {}, {"zh-Hans"});
+    h->key(Qt::Key_Escape);
+    EXPECT_FALSE(model->showsCSVDialog());
+    EXPECT_EQ(cancelled.size(), 0);
+
+    model->setErrorAlert(QStringLiteral("<i>failed</i>"));
+    h->settle();
+    EXPECT_EQ(h->require("alertMessage")->property("text").toString(), "<i>failed</i>");
+    h->writeVariants("BatchRenameDialog-alert", {}, {"zh-Hans"});
+    h->click(h->require("alertOkButton"));
+    EXPECT_EQ(model->errorAlert(), std::nullopt);
+
+    model->setToast(QStringLiteral("名称不能为空"));
+    h->settle();
+    EXPECT_TRUE(shown("toast"));
+    m_pause->advance(BatchRenameViewModel::kToastDuration);
+    ASSERT_TRUE(waitUntil([&] { h->settle(); return !shown("toast"); }));
+
+    h->key(Qt::Key_Escape);
+    EXPECT_EQ(cancelled.size(), 1) << "with no overlay Esc closes the dialog";
+}
+
+TEST_F(BatchRenameDialogScreenTest, HistoryPageSelectsPagesAndRestores)
+{
+    QByteArray rows = "[";
+    for (int i = 0; i < 101; ++i)
+        rows += QStringLiteral(R"(%1{"file_id": "%2", "file_name": "新名字%3.txt", "file_old_name": "旧名字%3.txt", "create_time": "%4", "file_category": "%5"})")
+                    .arg(i ? "," : "", i % 3 ? kFile2 : kPhotos)
+                    .arg(i)
+                    .arg(1700000000 + i * 60)
+                    .arg(i % 3 ? "1" : "0")
+                    .toUtf8();
+    rows += "]";
+    makeModel({fileItem(kFile2, "file2.txt"), fileItem(kPhotos, "Photos", true)});
+    show();
+    model->openHistory();
+    ASSERT_TRUE(waitUntil([&] { return !model->isLoadingHistory(); }));
+    h->settle();
+    EXPECT_TRUE(shown("historyEmpty"));
+    EXPECT_FALSE(h->require("restoreButton")->isEnabled());
+    EXPECT_EQ(h->require("footerInfo")->property("text").toString(), "已选择 0 条恢复记录");
+    h->writeVariants("BatchRenameDialog-history-empty", {}, {"zh-Hans"});
+
+    service().testControl("POST", "aps.zarn.example", "/__test/rename/describe", "{\"history\": " + rows + "}");
+    run(model->loadHistory(true));
+    h->settle();
+    EXPECT_TRUE(shown("loadMoreButton")) << "100 of 101 loaded";
+    QQuickItem *first = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("oldName").toString() == "旧名字100.txt";
+    });
+    ASSERT_NE(first, nullptr);
+    h->click(first);
+    EXPECT_EQ(ScreenHarness::accessibleName(first), "取消选择 旧名字100.txt");
+    const auto symbolOf = [&](const char *oldName) {
+        QQuickItem *row = ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            return item->property("oldName").toString() == QString::fromUtf8(oldName);
+        });
+        QStringList names;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            for (QQuickItem *up = item; up; up = up->parentItem())
+                if (up == row && item->property("name").isValid() && item->property("size").isValid())
+                    names << item->property("name").toString();
+            return false;
+        });
+        return names;
+    };
+    EXPECT_TRUE(symbolOf("旧名字99.txt").contains("folder.fill")) << "a folder's entry";
+    EXPECT_TRUE(symbolOf("旧名字100.txt").contains("doc"));
+    EXPECT_TRUE(h->require("restoreButton")->isEnabled());
+    EXPECT_EQ(h->require("restoreButton")->property("title").toString(), "恢复 (1)");
+    h->writeVariants("BatchRenameDialog-history", {}, {"zh-Hans"});
+    QQuickItem *list = h->require("historyList");
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    h->settle();
+    // The footer with the button lies below the last row.
+    list->setProperty("contentY", list->property("contentY").toDouble() + 60);
+    QMetaObject::invokeMethod(list, "returnToBounds");
+    h->settle();
+    h->writeVariants("BatchRenameDialog-history-more", {}, {"zh-Hans"});
+    h->click(h->require("loadMoreButton"));
+    ASSERT_TRUE(waitUntil([&] { return model->historyItems().size() == 101 && !model->isLoadingHistory(); }));
+    h->settle();
+    EXPECT_FALSE(shown("loadMoreButton"));
+
+    bool restored = false;
+    model->onRestored = [&](qint64 count) { restored = count == 1; };
+    h->click(h->require("restoreButton"));
+    ASSERT_TRUE(waitUntil([&] { return restored; }));
+    h->click(h->require("historyBackButton"));
+    EXPECT_FALSE(model->showsHistory());
+}
+
+TEST_F(BatchRenameDialogScreenTest, RulesPanelShowsEveryFormAndEditsTheRules)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    QList<RenameRule> rules;
+    for (RenameRuleType type : czk::allRenameRuleTypes())
+        rules << RenameRule(QUuid::createUuid(), type);
+    rules[10].config.insert("rename_str", czk::RuleConfigValue("原文件名,歌名"));
+    rules[13].config.insert("rename_str", czk::RuleConfigValue("年,月,日"));
+    rules[6].config.insert("start_position", czk::RuleConfigValue(qint64(300)));
+    model->setRules(rules);
+    model->setCommonRules({{1, "第一个", {}}, {2, "一个很长很长很长很长的组合名字啊", {}}, {3, "三", {}}, {4, "四", {}}});
+    show({380, 1400}, "BatchRenameRulesPanel");
+    const auto visibleAddButton = [&] {
+        return ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+            return item->objectName() == "addRuleButton" && item->isVisible();
+        });
+    };
+    ASSERT_NE(visibleAddButton(), nullptr) << "14 rules: the last card adds the fifteenth";
+    QQuickItem *scroll = h->require("rulesScroll");
+    for (int part = 0; part < 4; ++part) {
+        scroll->setProperty("contentY", part * 1300);
+        h->settle();
+        h->writeVariants(QStringLiteral("BatchRenameRulesPanel-forms-%1").arg(part + 1), {}, {"zh-Hans"});
+    }
+    scroll->setProperty("contentY", 0);
+    h->settle();
+
+    QQuickItem *find = h->require("findField");
+    h->click(find);
+    h->type("file");
+    EXPECT_EQ(model->configValue(0, "find_str"), czk::RuleConfigValue("file"));
+    EXPECT_TRUE(h->require("findField")->findChild<QQuickItem *>("lineField")->hasActiveFocus())
+        << "typing keeps the field";
+    EXPECT_EQ(m_pause->pendingSleepers(), 1);
+
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    h->settle();
+    h->click(visibleAddButton());
+    EXPECT_EQ(model->ruleCount(), 15);
+    EXPECT_EQ(visibleAddButton(), nullptr) << "no card adds a sixteenth";
+    scroll->setProperty("contentY", 0);
+    h->settle();
+
+    h->click(h->require("manageCombinations"));
+    EXPECT_TRUE(model->managingCommonRules());
+    h->writeVariants("BatchRenameRulesPanel-manage", {}, {"zh-Hans"});
+    h->click(h->require("manageBackButton"));
+    EXPECT_FALSE(model->managingCommonRules());
+}
+
+TEST_F(BatchRenameDialogScreenTest, EmptyCombinationsShowTheHint)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    show({380, 640}, "BatchRenameRulesPanel");
+    EXPECT_FALSE(shown("manageCombinations"));
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("text").toString() == "暂无常用组合，可将下方规则保存为常用组合" && item->isVisible();
+    }));
+    EXPECT_FALSE(shown("deleteRuleButton")) << "a single rule cannot be deleted";
+    h->writeVariants("BatchRenameRulesPanel-single", {}, {"zh-Hans"});
+
+    model->addRule();
+    h->settle();
+    QQuickItem *trash = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "deleteRuleButton" && item->isVisible();
+    });
+    ASSERT_NE(trash, nullptr);
+    h->click(trash);
+    QQuickItem *confirm = ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "confirmDeleteRule" && item->isVisible();
+    });
+    ASSERT_NE(confirm, nullptr) << "a delete asks first";
+    EXPECT_EQ(model->ruleCount(), 2);
+    h->click(confirm);
+    ASSERT_TRUE(waitUntil([&] { return model->ruleCount() == 1; }));
+    h->settle();
+
+    // A new kind from the card's own picker: the card goes only after the picker is done.
+    QMetaObject::invokeMethod(h->require("kindPicker"), "picked", Q_ARG(QVariant, QVariant(QStringLiteral("music"))));
+    ASSERT_TRUE(waitUntil([&] { return model->rules()[0].type == RenameRuleType::music; }));
+    h->settle();
+    EXPECT_EQ(model->configValue(0, "rename_str"), czk::RuleConfigValue("原文件名"));
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->objectName() == "chosenTokens" && item->isVisible();
+    })) << "the card shows the token composer";
+}
+
+TEST_F(BatchRenameDialogScreenTest, FieldControlsClampAndDefault)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::delStr,
+                                {{"start_position", czk::RuleConfigValue(qint64(300))}})});
+    show({380, 640}, "BatchRenameRulesPanel");
+    const auto items = [&](const char *type) {
+        QList<QQuickItem *> found;
+        ScreenHarness::findItem(h->window(), [&](QQuickItem *item) {
+            if (QString::fromUtf8(item->metaObject()->className()).startsWith(type))
+                found << item;
+            return false;
+        });
+        return found;
+    };
+    const QList<QQuickItem *> numbers = items("NumberField");
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_EQ(numbers[0]->property("text").toString(), "251") << "a stored 300 shows clamped";
+    EXPECT_EQ(model->configValue(0, "start_position"), czk::RuleConfigValue(qint64(300))) << "and stays";
+    h->click(numbers[1]);
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("1000");
+    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(251)));
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("0");
+    EXPECT_EQ(model->configValue(0, "end_position"), czk::RuleConfigValue(qint64(1)));
+
+    const QList<QQuickItem *> directions = items("DirectionPicker");
+    ASSERT_EQ(directions.size(), 2);
+    EXPECT_EQ(directions[0]->property("displayText").toString(), "从左往右") << "an empty direction counts from the left";
+    QMetaObject::invokeMethod(directions[0], "picked", Q_ARG(QVariant, QVariant(QStringLiteral("rightToLeft"))));
+    EXPECT_EQ(model->configValue(0, "start_direction"), czk::RuleConfigValue("rightToLeft"));
+    h->settle();
+    EXPECT_EQ(directions[0]->property("displayText").toString(), "从右往左");
+}
+
+TEST_F(BatchRenameDialogScreenTest, AsASheetEscapeClosesTheOverlayFirst)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    h = std::make_unique<ScreenHarness>();
+    ASSERT_NE(h->loadQml("import QtQuick\nimport Quorvel\nRectangle { implicitWidth: 1100; implicitHeight: 760; "
+                         "color: Colors.windowBackground }"),
+              nullptr);
+    quorvel::SheetHost *host = quorvel::SheetHost::of(h->window());
+    quorvel::test::Pending<std::optional<QVariant>> sheet(
+        host->present(QUrl("qrc:/Quorvel/rename/BatchRenameDialog.qml"), {{"model", QVariant::fromValue(model.get())}}));
+    h->settle();
+    ASSERT_TRUE(shown("renameButton"));
+    model->setShowsSaveCommonRule(true);
+    h->settle();
+    ASSERT_TRUE(shown("saveCombinationDialog"));
+    h->key(Qt::Key_Escape);
+    h->settle();
+    EXPECT_FALSE(model->showsSaveCommonRule());
+    EXPECT_FALSE(sheet.done()) << "Esc went to the overlay";
+    h->key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.done(); }, 2000));
+}
+
+TEST_F(BatchRenameDialogScreenTest, ManagingCombinationsRenamesTrimmedAndDeletesAfterAsking)
+{
+    makeModel({fileItem(kFile2, "file2.txt")});
+    model->setRules({RenameRule(QUuid::createUuid(), RenameRuleType::addStr, {{"str", "x"}})});
+    ASSERT_TRUE(run(model->saveCommonRule("组合")));
+    ASSERT_EQ(model->commonRules().size(), 1);
+    const qint64 id = model->commonRules()[0].id;
+    model->setManagingCommonRules(true);
+    show({380, 640}, "BatchRenameRulesPanel");
+    h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("title").toString() == "重命名" && item->isVisible();
+    }));
+    QQuickItem *field = h->require("renameCombinationField");
+    EXPECT_EQ(field->property("text").toString(), "组合");
+    h->writeVariants("BatchRenameRulesPanel-manage-rename", {}, {"zh-Hans"});
+    h->click(field->findChild<QQuickItem *>("lineField"));
+    h->key(Qt::Key_A, Qt::ControlModifier);
+    h->type("  新名字\t");
+    h->click(h->require("saveCombinationName"));
+    ASSERT_TRUE(waitUntil([&] { return !model->commonRules().isEmpty() && model->commonRules()[0].name == "新名字"; }));
+
+    h->settle();
+    h->click(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("title").toString() == "删除" && item->isVisible();
+    }));
+    ASSERT_TRUE(h->object("deleteCombinationConfirm")->property("visible").toBool());
+    h->writeVariants("BatchRenameRulesPanel-manage-delete", {}, {"zh-Hans"});
+    h->click(h->require("confirmDeleteCombination"));
+    ASSERT_TRUE(waitUntil([&] { return model->commonRules().isEmpty(); }));
+    h->settle();
+    EXPECT_TRUE(ScreenHarness::findItem(h->window(), [](QQuickItem *item) {
+        return item->property("text").toString() == "暂无常用组合" && item->isVisible();
+    }));
+    EXPECT_EQ(requests("/rename/common_rules.php").size(), 6u) << "add, list, edit, list, delete, list";
+    (void)id;
+}

@@ -1,0 +1,69 @@
+"""The batch rename end to end: three files of a demo folder are chosen and F2 opens the batch
+rename; a find-and-replace rule previews the new names, "确定" applies them and the file list
+says so; the stand-in's tree holds exactly the previewed names. Opened again on the renamed
+files, the history lists the three renames, and "恢复 (3)" gives the old names back.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_rename, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/batch_rename.py"""
+
+from harness import drive_tree, wait_for
+
+DOCS_ID = "9007199254740993"
+OLD = ["file2.txt", "file10.txt", "File1.txt"]
+# Letter case is ignored unless the rule says otherwise.
+NEW = ["doc-2.txt", "doc-10.txt", "doc-1.txt"]
+
+
+def _double_click(session, control):
+    x, y = control.centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
+
+
+def _choose(session, names):
+    """Clicks the first row and ctrl-clicks the others, then asks for the batch rename."""
+    for index, name in enumerate(names):
+        x, y = session.find("table row", name).centre()
+        if index == 0:
+            session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "1")
+        else:
+            session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "keydown", "ctrl", "click", "1",
+                            "keyup", "ctrl")
+    session.key("F2")
+    session.find("heading", "批量重命名")
+
+
+def _names(session):
+    return sorted(f["path"] for f in drive_tree(session, DOCS_ID)["files"])
+
+
+def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session):
+    session.sign_in_as_demo()
+    _double_click(session, session.find("table row", "文档"))
+    before = _names(session)
+    _choose(session, OLD)
+    session.find("label", "共 3 项，将实时展示重命名效果")
+
+    session.find("text", "输入要查找的内容").press()
+    session.type("file")
+    session.find("text", "输入替换后的内容（留空则删除）").press()
+    session.type("doc-")
+    # The preview follows after its pause: the new names show in the rows.
+    for name in NEW:
+        session.find("label", name)
+    session.find("push button", "确定").press()
+    session.find("label", "已成功重命名 3 个文件")
+
+    expected = sorted(set(before) - set(OLD) | set(NEW))
+    if not wait_for(lambda: _names(session) == expected):
+        session.fail("the stand-in's names are %r, the preview's %r" % (_names(session), expected))
+
+    _choose(session, NEW)
+    session.find("push button", "历史记录").press()
+    session.find("heading", "重命名历史")
+    for name in OLD:
+        session.find("push button", "选择恢复 " + name).press()
+    session.find("push button", "恢复 (3)").press()
+    session.find("label", "已恢复 3 个文件的名称")
+    if not wait_for(lambda: _names(session) == before):
+        session.fail("the stand-in's names are %r after the restore, not %r" % (_names(session), before))
