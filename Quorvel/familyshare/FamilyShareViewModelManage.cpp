@@ -28,6 +28,8 @@ void FamilyShareViewModel::openManage(const czk::FamilyShareItem &item)
     m_actions.clear();
     m_selfInfo.reset();
     m_inviteInfo.reset();
+    // Loads still running for another folder no longer count.
+    m_membersLoading = m_actionsLoading = false;
     emit manageChanged();
     emit inviteChanged();
     startTask([item](FamilyShareViewModel &self) { return self.loadManageData(item); });
@@ -50,6 +52,7 @@ void FamilyShareViewModel::closeManage()
     m_managing.reset();
     m_permissionTarget.reset();
     m_showWechatQR = false;
+    m_membersLoading = m_actionsLoading = false;
     emit manageChanged();
     emit inviteChanged();
 }
@@ -58,7 +61,7 @@ QCoro::Task<void> FamilyShareViewModel::loadManageData(czk::FamilyShareItem item
 {
     QPointer<FamilyShareViewModel> self(this);
     co_await loadSelfInfo(item);
-    if (self)
+    if (self && self->stillManaging(item))
         co_await self->loadMembers(item);
 }
 
@@ -82,6 +85,8 @@ QCoro::Task<void> FamilyShareViewModel::loadSelfInfo(czk::FamilyShareItem item)
 
 QCoro::Task<void> FamilyShareViewModel::loadMembers(czk::FamilyShareItem item)
 {
+    if (!stillManaging(item))
+        co_return;
     QPointer<FamilyShareViewModel> self(this);
     const auto service = m_service;
     m_membersLoading = true;
@@ -105,6 +110,8 @@ QCoro::Task<void> FamilyShareViewModel::loadMembers(czk::FamilyShareItem item)
 
 QCoro::Task<void> FamilyShareViewModel::loadActions(czk::FamilyShareItem item)
 {
+    if (!stillManaging(item))
+        co_return;
     QPointer<FamilyShareViewModel> self(this);
     const auto service = m_service;
     m_actionsLoading = true;

@@ -371,6 +371,8 @@ TEST_F(FamilyShareDetailTest, DownloadsResolveThroughTheSharedFolder)
     EXPECT_EQ(info.fileSize, song.size);
     EXPECT_FALSE(info.url.isEmpty());
     EXPECT_FALSE(info.isIntermediate);
+    EXPECT_EQ(info.expectedSHA1, song.sha1);
+    EXPECT_EQ(info.cdnCookies.size(), 2u);
     EXPECT_EQ(lastItems(QStringLiteral("/usershare/download")).value("share_id"), kFamily);
 }
 
@@ -416,6 +418,7 @@ TEST_F(FamilyShareDetailTest, TheUploadGate)
     EXPECT_EQ(queued(QStringLiteral("b.txt"))->targetDirectoryId, kMineTop);
 
     // Space short: the space prompt, nothing queued, no toast.
+    advance(2.1);
     env().dismissMembershipGuide();
     env().setSpaceInfo(std::nullopt);
     signedInAs(0, 100, 98);
@@ -436,9 +439,10 @@ TEST_F(FamilyShareDetailTest, UploadsLandInTheSharedFolder)
         [&] {
             return !queued().empty() && queued()[0]->status == czk::UploadTaskState::Status::completed;
         },
-        10s));
+        10s)) << (queued().empty() ? std::string("none") : czk::UploadTaskState::toRaw(queued()[0]->status).toStdString() + " " + queued()[0]->errorMessage.value_or(QString()).toStdString());
     EXPECT_EQ(requestsTo(QStringLiteral("/4.0/initupload.php")).size(), 1u);
     // The settled folder is the one on view: it is listed again and shows the file.
+    m_transferClock->advance(10);
     ASSERT_TRUE(waitUntil([&] { return !model().isLoading() && model().files().size() == 7; }));
     EXPECT_EQ(file(QStringLiteral("up.txt")).uploaderUid, demoId());
     EXPECT_TRUE(model().canDelete(file(QStringLiteral("up.txt"))));

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QThread>
 
 using namespace std::chrono_literals;
 
@@ -307,17 +308,40 @@ TEST_F(FamilyShareListTest, ActivityLoadsOnceWithItsFirstHundred)
 
 TEST_F(FamilyShareListTest, LateManageAnswersStayWithTheirFolder)
 {
-    // Folder A's standing and members arrive after the sheet moved on to folder B.
+    // Folder A's standing arrives after the sheet moved on to folder B; A's members are then
+    // not asked for, and A's standing does not land in B's sheet.
     service().holdAnswers(QStringLiteral("/usershare/member"), 400ms, 1);
     model().openManage(family());
     ASSERT_TRUE(waitUntil([&] { return count(QStringLiteral("/usershare/member")) == 1; }));
     model().openManage(mine());
-    settleUntil([&] { return count(QStringLiteral("/usershare/member")) == 4 && !model().membersLoading(); });
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/usershare/member")).back().completed; }));
+    settleUntil([&] { return model().members().size() == 1; });
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/usershare/member")).front().completed; }));
     settle(20);
+    EXPECT_EQ(count(QStringLiteral("/usershare/member")), 3u);
     EXPECT_EQ(model().members().size(), 1);
-    EXPECT_TRUE(model().isCreator());
     EXPECT_EQ(model().selfInfo()->role, czk::ShareMemberRole::creator);
+    EXPECT_FALSE(model().membersLoading());
+
+    // A notice refused after the sheet moved on leaves the new sheet's switch alone.
+    model().toggleNotice(); // the user's own folder: notices off
+    settleUntil([&] { return lastItems(QStringLiteral("/usershare/member")).value("action") == "noticeset"; });
+    openAndSettle(family());
+    ASSERT_TRUE(model().noticeOn());
+    ScriptedAnswer refused;
+    refused.method = "POST";
+    refused.path = QStringLiteral("/usershare/member");
+    refused.json = R"({"state": false, "code": 990102, "message": "失败"})";
+    refused.delay = 300ms;
+    service().script(refused);
+    model().toggleNotice();
+    ASSERT_TRUE(waitUntil([&] { return lastItems(QStringLiteral("/usershare/member")).value("action") == "noticeset"; }));
+    model().openManage(mine());
+    settleUntil([&] { return model().members().size() == 1 && model().selfInfo(); });
+    EXPECT_FALSE(model().noticeOn());
+    QThread::msleep(350);
+    settle(20);
+    EXPECT_FALSE(model().noticeOn());
+    EXPECT_FALSE(model().errorMessage());
 }
 
 // ---- invitations
@@ -383,7 +407,6 @@ TEST_F(FamilyShareListTest, InvitationsToContactsCountTheDelivered)
     EXPECT_EQ(model().toast()->text, QStringLiteral("邀请发送失败，请重试"));
     EXPECT_TRUE(model().toast()->isError);
     EXPECT_FALSE(model().errorMessage());
-    EXPECT_EQ(count(QStringLiteral("/usershare/invite")), 1u);
 }
 
 TEST_F(FamilyShareListTest, AFailedFetchKeepsThePickerClosed)

@@ -334,6 +334,21 @@ def upload_refusal(uid: int, share_id: str, cid: str):
     return None
 
 
+def download_entry(uid: int, share_id: str, pick_code: str):
+    """The entry of the shared folder that a download asks for, or (code, message)."""
+    share = _share_of(uid, share_id)
+    if share is None:
+        return NO_MEMBER, "你不是该共享文件夹的成员"
+    entry = next((f for f in share["files"].values() if f["pc"] == pick_code and not f["folder"]), None)
+    if entry is None:
+        return 70005, "文件不存在"
+    if 4 not in _privi(share, uid) and not (8 in _privi(share, uid) and 1 not in _privi(share, uid)):
+        return NO_RIGHT, "没有下载权限"
+    if entry["fvs"] in (9, 10):
+        return 990103, "文件内含违规内容"
+    return entry
+
+
 def add_upload(share_id: str, uid: int, cid: str, name: str, size: int, sha1: str, fid: int) -> None:
     """An uploaded file joins the shared folder as an entry of its uploader."""
     share = _shares[share_id]
