@@ -1,15 +1,14 @@
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/familyshare/ShareModelSupport.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 
 #include <QPointer>
 
-#include <cmath>
 
 namespace quorvel {
 
@@ -102,21 +101,8 @@ void FamilyShareDetailViewModel::showToast(const QString &text, bool isError)
 
 void FamilyShareDetailViewModel::handleError(const std::exception_ptr &error)
 {
-    if (!error || platform::isCancellation(error))
-        return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            m_env.logout();
-            return;
-        }
-    } catch (...) {
-    }
-    if (m_env.presentSpaceGuideIfNeeded(error))
-        return;
-    m_errorMessage = paneErrorText(error);
-    emit errorMessageChanged();
+    if (const auto text = shareFailureText(m_env, error, true))
+        setErrorMessageText(*text);
 }
 
 // ---- derived
@@ -128,16 +114,12 @@ QString FamilyShareDetailViewModel::currentCid() const
 
 int FamilyShareDetailViewModel::totalPages() const
 {
-    const double pages = std::ceil(double(m_files.size()) / double(std::max(m_pageSize, 1)));
-    return std::max(1, int(pages));
+    return sharePageCount(m_files.size(), m_pageSize);
 }
 
 QList<czk::ShareDetailFile> FamilyShareDetailViewModel::pageFiles() const
 {
-    const qsizetype start = qsizetype(m_currentPage - 1) * m_pageSize;
-    if (start >= m_files.size())
-        return {};
-    return m_files.mid(start, std::min<qsizetype>(m_pageSize, m_files.size() - start));
+    return sharePage(m_files, m_currentPage, m_pageSize);
 }
 
 QList<czk::ShareDetailFile> FamilyShareDetailViewModel::selectedPageFiles() const

@@ -1,26 +1,18 @@
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 
-#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/familyshare/ShareModelSupport.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 
 #include <QPointer>
 
-#include <cmath>
 
 namespace quorvel {
 
 namespace {
-
-// The pages of `count` entries, at least one.
-int pageCount(qsizetype count, int pageSize)
-{
-    const double pages = std::ceil(double(count) / double(std::max(pageSize, 1)));
-    return std::max(1, int(pages));
-}
 
 // Shares a folder, or ends its share, ignoring the service's warnings.
 QCoro::Task<void> shareFolder(std::shared_ptr<czk::FamilyShareService> shares, QString fileId, int option)
@@ -121,16 +113,12 @@ QList<czk::FamilyShareItem> FamilyShareViewModel::filteredItems() const
 
 QList<czk::FamilyShareItem> FamilyShareViewModel::pageItems() const
 {
-    const QList<czk::FamilyShareItem> filtered = filteredItems();
-    const qsizetype start = qsizetype(m_currentPage - 1) * m_pageSize;
-    if (start >= filtered.size())
-        return {};
-    return filtered.mid(start, std::min<qsizetype>(m_pageSize, filtered.size() - start));
+    return sharePage(filteredItems(), m_currentPage, m_pageSize);
 }
 
 int FamilyShareViewModel::totalPages() const
 {
-    return pageCount(filteredItems().size(), m_pageSize);
+    return sharePageCount(filteredItems().size(), m_pageSize);
 }
 
 // ---- outcomes
@@ -148,19 +136,8 @@ void FamilyShareViewModel::showToast(const QString &text, bool isError)
 
 void FamilyShareViewModel::handleError(const std::exception_ptr &error)
 {
-    if (!error || platform::isCancellation(error))
-        return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        if (e.kind() == czk::APIError::Case::notLoggedIn) {
-            m_env.logout();
-            return;
-        }
-    } catch (...) {
-    }
-    m_errorMessage = paneErrorText(error);
-    emit errorMessageChanged();
+    if (const auto text = shareFailureText(m_env, error, false))
+        setErrorMessageText(*text);
 }
 
 QString FamilyShareViewModel::myUserId() const
