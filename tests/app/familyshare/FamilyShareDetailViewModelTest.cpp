@@ -253,6 +253,20 @@ TEST_F(FamilyShareDetailTest, RightsFollowTheStoredPrivileges)
     EXPECT_FALSE(model().errorMessage());
 }
 
+TEST_F(FamilyShareDetailTest, HeaderMembersGiveTheUploadersAvatars)
+{
+    openFamily();
+    run(model().loadHeaderMembers());
+    EXPECT_EQ(model().headerMembers().size(), 3);
+    EXPECT_EQ(model().avatarURL(kChen), QUrl(QStringLiteral("https://avatars.zarnimg.example/2000003.png")));
+    EXPECT_EQ(model().avatarURL(QStringLiteral("1")), std::nullopt);
+    // A failure keeps the header as it was.
+    scriptFailure(QStringLiteral("/usershare/member"), 990102, QStringLiteral("失败"));
+    run(model().loadHeaderMembers());
+    EXPECT_EQ(model().headerMembers().size(), 3);
+    EXPECT_FALSE(model().errorMessage());
+}
+
 TEST_F(FamilyShareDetailTest, DeletingIsForTheOwnerOrTheUploader)
 {
     openFamily();
