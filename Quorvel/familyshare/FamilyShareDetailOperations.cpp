@@ -119,16 +119,15 @@ void FamilyShareDetailViewModel::transferToMyDrive(const QStringList &fileIds, c
         showToast(QStringLiteral("文件内含违规内容，无法转存"), true);
         return;
     }
-    startTask([destination, allowed](FamilyShareDetailViewModel &self) -> QCoro::Task<void> {
-        QPointer<FamilyShareDetailViewModel> model(&self);
-        const auto service = self.m_service;
-        const bool saved =
-            co_await self.change(service->copyToDrive(destination, self.m_share.shareId, allowed,
-                                                      czk::FamilyShareService::kCopyToDrive),
-                                 QStringLiteral("已转存到我的网盘"), false);
-        if (saved && model)
-            model->setSelected({});
-    });
+    // Started at once: a save begun before the folder closes still goes; only its toast and
+    // the cleared selection go with the model.
+    const auto service = m_service;
+    auto task = [](QPointer<FamilyShareDetailViewModel> self, QCoro::Task<bool> saved) -> QCoro::Task<void> {
+        if (co_await std::move(saved) && self)
+            self->setSelected({});
+    }(this, change(service->copyToDrive(destination, m_share.shareId, allowed, czk::FamilyShareService::kCopyToDrive),
+                   QStringLiteral("已转存到我的网盘"), false));
+    Q_UNUSED(task);
 }
 
 QCoro::Task<void> FamilyShareDetailViewModel::deleteFiles(QStringList fileIds)

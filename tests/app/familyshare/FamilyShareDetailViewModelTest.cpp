@@ -366,6 +366,13 @@ TEST_F(FamilyShareDetailTest, ChangesInsideTheFolder)
     EXPECT_EQ(lastItems(QStringLiteral("/files/report_push")).value("report_pic"), QString());
     EXPECT_EQ(toastText(), QStringLiteral("举报已提交，我们会尽快处理"));
     EXPECT_TRUE(model().selected().isEmpty());
+
+    // A save or an upload begun just before the folder closes still goes.
+    env().uploadEngine().setMaxConcurrent(0);
+    model().transferToMyDrive({file(QStringLiteral("song.mp3")).fid}, QStringLiteral("0"));
+    model().upload({localFile(QStringLiteral("late.txt"))});
+    m_model.reset();
+    EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("/usershare/copy")) == 2 && queued().size() == 1; }));
 }
 
 TEST_F(FamilyShareDetailTest, DownloadsResolveThroughTheSharedFolder)
