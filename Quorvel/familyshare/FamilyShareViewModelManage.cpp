@@ -276,8 +276,11 @@ void FamilyShareViewModel::setShowFellowPicker(bool show)
 
 QCoro::Task<czk::ShareInviteInfo> FamilyShareViewModel::ensureInviteInfo()
 {
-    if (m_inviteInfo && !m_inviteInfo->inviteUrl.isEmpty())
-        co_return *m_inviteInfo;
+    if (m_inviteInfo && !m_inviteInfo->inviteUrl.isEmpty()) {
+        // A copy: QCoro moves from an lvalue handed to co_return, which would empty the cache.
+        czk::ShareInviteInfo cached = *m_inviteInfo;
+        co_return cached;
+    }
     if (!m_managing)
         throw czk::APIError::decoding(czk::AppLanguageBundle::localized(QStringLiteral("无共享上下文")));
     QPointer<FamilyShareViewModel> self(this);

@@ -354,8 +354,8 @@ TEST_F(FamilyShareListTest, CopyingFetchesTheInvitationOnce)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     openAndSettle(family());
-    run(model().copyInviteLink());
-    run(model().copyInviteLink());
+    for (int n = 0; n < 3; ++n)
+        run(model().copyInviteLink());
     EXPECT_EQ(count(QStringLiteral("/usershare/invite")), 1u);
     // Without user information the inviter is "我".
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -407,6 +407,7 @@ TEST_F(FamilyShareListTest, InvitationsToContactsCountTheDelivered)
     EXPECT_EQ(model().toast()->text, QStringLiteral("邀请发送失败，请重试"));
     EXPECT_TRUE(model().toast()->isError);
     EXPECT_FALSE(model().errorMessage());
+    EXPECT_EQ(count(QStringLiteral("/usershare/invite")), 1u); // fetched once for all three
 }
 
 TEST_F(FamilyShareListTest, AFailedFetchKeepsThePickerClosed)
