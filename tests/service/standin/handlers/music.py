@@ -124,13 +124,15 @@ async def share_download(request: web.Request, drive) -> web.StreamResponse:
     if not form.get("share_id"):
         return web.json_response({"state": False, "errno": 990001, "error": "参数错误"})
     node = _audio(drive, pick_code)
-    if node is None:
+    if node is None and sharedfolders.is_share(form["share_id"]):
         # A file of a shared folder (any type), under the member's download right.
         found = sharedfolders.download_entry(accounts.current_user(request).user_id, form["share_id"], pick_code)
         if isinstance(found, tuple):
             return web.json_response({"state": False, "errno": found[0], "error": found[1]})
         answer = {"state": True, "data": {"url": f"https://{CDN}/__media/cover_audio.flac", "sha1": found["sha"]}}
         return _with_cdn_cookies(web.json_response(answer), pick_code)
+    if node is None:
+        return web.json_response({"state": False, "errno": 70005, "error": "文件不存在"})
     answer = {"state": True, "data": {"url": _address(node), "sha1": node.sha}}
     return _with_cdn_cookies(web.json_response(answer), pick_code)
 

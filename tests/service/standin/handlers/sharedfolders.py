@@ -322,6 +322,10 @@ def _new_id() -> int:
     return _next_id[0]
 
 
+def is_share(share_id: str) -> bool:
+    return share_id in _shares
+
+
 def upload_refusal(uid: int, share_id: str, cid: str):
     """Why an upload into "S_<share>_<cid>" is refused (code, message), or None."""
     share = _share_of(uid, share_id)

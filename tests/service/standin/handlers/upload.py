@@ -216,8 +216,10 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
     if not re.fullmatch(r"[0-9A-F]{40}", file_id):
         return _failure(40013, "fileid 无效")
     drive = files._drive(user_id)
+    # A target in a shared folder the service keeps goes into that folder; any other "S_" target
+    # names a folder of the user's drive.
     into_share = re.fullmatch(r"S_([^_/]+)_(\d+)", target)
-    share_id = into_share.group(1) if into_share else None
+    share_id = into_share.group(1) if into_share and sharedfolders.is_share(into_share.group(1)) else None
     if share_id is not None:
         refusal = sharedfolders.upload_refusal(user_id, share_id, into_share.group(2))
         if refusal:
