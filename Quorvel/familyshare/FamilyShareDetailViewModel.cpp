@@ -6,6 +6,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/familyshare/ShareModelSupport.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>
 
@@ -20,6 +21,8 @@ FamilyShareDetailViewModel::FamilyShareDetailViewModel(AppEnvironment &env, czk:
     m_toast = std::make_unique<FilesToast>(
         [environment] { return environment ? environment->clock() : platform::SystemClock::shared(); }, m_lifetime);
     connect(m_toast.get(), &FilesToast::changed, this, &FamilyShareDetailViewModel::toastChanged);
+    // The summary line is a formatted text of the interface language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FamilyShareDetailViewModel::filesChanged);
     m_fileCount = m_share.fileCount;
     m_totalSize = m_share.totalSize;
     m_pathStack = {czk::ShareCrumb{m_share.shareFid, m_share.fileName}};

@@ -19,6 +19,7 @@
 #include <optional>
 
 namespace czk {
+struct Contact;
 class ContactService;
 class FileService;
 } // namespace czk
@@ -163,7 +164,8 @@ public:
     QString inviteMessage(const czk::ShareInviteInfo &info) const;
     QCoro::Task<void> copyInviteLink();
     QCoro::Task<void> openFellowPicker();
-    // The ids of the contacts the picker chose, in its order.
+    // The contacts the picker chose, in its order (or their ids).
+    void sendInvites(const QList<czk::Contact> &contacts);
     Q_INVOKABLE void sendInvites(const QStringList &contactIds);
     QCoro::Task<void> deliverInvites(QStringList contactIds);
     QCoro::Task<void> openWechatQR();

@@ -3,6 +3,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -352,6 +353,14 @@ QCoro::Task<void> FamilyShareViewModel::openFellowPicker()
     const auto info = co_await inviteForOperation();
     if (self && info)
         self->setShowFellowPicker(true);
+}
+
+void FamilyShareViewModel::sendInvites(const QList<czk::Contact> &contacts)
+{
+    QStringList ids;
+    for (const auto &contact : contacts)
+        ids << contact.id;
+    sendInvites(ids);
 }
 
 void FamilyShareViewModel::sendInvites(const QStringList &contactIds)

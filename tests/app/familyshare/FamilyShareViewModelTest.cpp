@@ -3,6 +3,7 @@
 // that must not land in another folder's sheet.
 #include "tests/app/familyshare/FamilyShareFixture.h"
 
+#include "CoreZarnKit/share/Contact.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
 
@@ -385,13 +386,18 @@ TEST_F(FamilyShareListTest, AnInvitationOfAFolderNoLongerManagedGoesNowhere)
 TEST_F(FamilyShareListTest, InvitationsToContactsCountTheDelivered)
 {
     openAndSettle(family());
-    model().sendInvites({});
+    model().sendInvites(QStringList{});
     settle();
     EXPECT_FALSE(model().showFellowPicker());
     EXPECT_EQ(count(QStringLiteral("/usershare/invite")), 0u);
 
     // The message host's path names the client; one delivery shows it.
-    run(model().deliverInvites({QStringLiteral("10")}));
+    czk::Contact contact;
+    contact.id = QStringLiteral("10");
+    model().setShowFellowPicker(true);
+    model().sendInvites(QList<czk::Contact>{contact});
+    EXPECT_FALSE(model().showFellowPicker());
+    settleUntil([&] { return model().toast().has_value(); });
     ASSERT_EQ(count(QStringLiteral("message/send")), 1u);
     const QString sendPath = requestsTo(QStringLiteral("message/send")).back().path;
     EXPECT_EQ(requestsTo(QStringLiteral("message/send")).back().formItems().value("contact_id"), "10");
