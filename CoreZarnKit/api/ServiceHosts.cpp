@@ -40,6 +40,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("intranetDomain", hosts.intranetDomain);
     apply("shareLinkDomain", hosts.shareLinkDomain);
     apply("makerDomain", hosts.makerDomain);
+    apply("weiboShareHost", hosts.weiboShareHost);
+    apply("qzoneShareHost", hosts.qzoneShareHost);
     apply("objectStorageDomain", hosts.objectStorageDomain);
     apply("objectStorageRegion", hosts.objectStorageRegion);
     apply("cashKeyMarker", hosts.cashKeyMarker);

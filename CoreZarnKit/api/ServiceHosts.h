@@ -23,6 +23,9 @@ struct ServiceHosts {
     // either (or serviceDomain) is read as a share link, and copied links are built on them.
     QString shareLinkDomain = QStringLiteral("zarnlink.example");
     QString makerDomain = QStringLiteral("zarnsoft.example");
+    // The share pages of the two social sites that shared-folder invitations can be posted to.
+    QString weiboShareHost = QStringLiteral("service.weibo.com");
+    QString qzoneShareHost = QStringLiteral("sns.qzone.qq.com");
 
     // Single hosts; each is listed in kHostFields (ServiceHosts.cpp) for overrides and hostNames().
     QString webAPI = QStringLiteral("webapi.zarn.example");

@@ -112,7 +112,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
     m_recycleModel = new RecycleBinViewModel(clock, this);
     m_shareModel = new ShareViewModel(clock, this);
-    m_familyShareModel = new FamilyShareViewModel(clock, this);
+    m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);
     m_uploadTestModel = new UploadTestViewModel(clock, this);
 
@@ -631,6 +631,9 @@ void MainWindowModel::routeDidChange()
     case SidebarRoute::recentOperation:
         startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
         break;
+    case SidebarRoute::familyShare:
+        startTask([](MainWindowModel &self) { return self.m_familyShareModel->load(); });
+        break;
     case SidebarRoute::cloudDownload: {
         QPointer<MainWindowModel> self = this;
         m_cloudModel->onViewFile = [self](const QString &folderId) {
@@ -730,13 +733,18 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await reloadPane(m_tagFilesModel);
     if (!self)
         co_return;
-    const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel,
-                                                         m_shareModel,  m_familyShareModel, m_cloudModel};
+    const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel, m_shareModel};
     for (PlaceholderScreenModel *model : after) {
         co_await model->reload();
         if (!self)
             co_return;
     }
+    co_await m_familyShareModel->load();
+    if (!self)
+        co_return;
+    co_await m_cloudModel->reload();
+    if (!self)
+        co_return;
     co_await m_accountModel->refresh();
 }
 

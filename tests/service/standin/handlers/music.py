@@ -12,8 +12,9 @@
         {"state": true, "file_url"} for an audio file, else {"state": false, "msg",
         "msg_code"}.
     POST usershare/download form pick_code, share_id (signed in)   {"state": true, "data":
-        {"url", "sha1"}} with the same two CDN cookies for an audio file; {"state": false,
-        "errno", "error"} otherwise (no share id: 990001).
+        {"url", "sha1"}} with the same two CDN cookies for an audio file of the drive or any
+        file of a shared folder (sharedfolders.py; the download right, no violation);
+        {"state": false, "errno", "error"} otherwise (no share id: 990001).
 The addresses serve the file of tests/fixtures/media named by the seed's "media" attribute
 (cover_audio.flac when none).
 
@@ -24,8 +25,8 @@ Test control (web-API host, JSON):
 """
 from aiohttp import web
 
-from standin import hosts
-from standin.handlers import files
+from standin import accounts, hosts
+from standin.handlers import files, sharedfolders
 from standin.registry import on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -123,6 +124,13 @@ async def share_download(request: web.Request, drive) -> web.StreamResponse:
     if not form.get("share_id"):
         return web.json_response({"state": False, "errno": 990001, "error": "参数错误"})
     node = _audio(drive, pick_code)
+    if node is None and sharedfolders.is_share(form["share_id"]):
+        # A file of a shared folder (any type), under the member's download right.
+        found = sharedfolders.download_entry(accounts.current_user(request).user_id, form["share_id"], pick_code)
+        if isinstance(found, tuple):
+            return web.json_response({"state": False, "errno": found[0], "error": found[1]})
+        answer = {"state": True, "data": {"url": f"https://{CDN}/__media/cover_audio.flac", "sha1": found["sha"]}}
+        return _with_cdn_cookies(web.json_response(answer), pick_code)
     if node is None:
         return web.json_response({"state": False, "errno": 70005, "error": "文件不存在"})
     answer = {"state": True, "data": {"url": _address(node), "sha1": node.sha}}

@@ -262,7 +262,8 @@ def _callback_answer(request: web.Request, bucket: str, key: str, size: int, sha
         return web.json_response({"state": False, "code": 50002, "message": "文件校验失败"})
     del upload.state.pending[(bucket, key)]
     upload.store_content(sha1, path)
-    node = upload.create_file(pending.user_id, pending.parent, pending.name, size, sha1, pending.file_id)
+    node = upload.create_file(pending.user_id, pending.parent, pending.name, size, sha1, pending.file_id,
+                              share_id=pending.share_id)
     return web.json_response({"state": True, "code": 0, "message": "",
                               "data": {"file_id": str(node.id), "file_name": node.name, "file_size": size,
                                        "pick_code": node.pick_code, "sha1": sha1}})

@@ -5,7 +5,8 @@ client's back.
 Service calls (web-API host, signed in):
   POST /usershare/share      form file_id, share_opt (1 shares the folder, 2 ends its share),
                              ignore_warn, format, safe_pwd; answers {"share_id"}; sharing a
-                             folder twice is refused with code 990002.
+                             folder twice is refused with code 990002. The shared folder joins
+                             the list of sharedfolders.py, with its creator alone.
   GET  /usershare/shareinfo  share_id and/or file_id; answers {"share_id", "share_uid",
                              "share_fid", "share_ctime", "file_id", "file_name", "file_count"
                              (files directly inside), "share_count_limit" (20)}, share_id ""
@@ -38,7 +39,7 @@ from typing import Dict, Optional
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import files
+from standin.handlers import files, sharedfolders
 from standin.registry import on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -87,11 +88,12 @@ async def share(request: web.Request, drive: files.Drive) -> web.StreamResponse:
         _next_share[0] += 1
         shares[fid] = share_id
         node.shared = True
+        sharedfolders.share_own(share_id, accounts.current_user(request).user_id, str(fid), node.name)
         return files._ok({"share_id": share_id})
     if option == "2":
         if fid not in shares:
             return files._fail(990003, "该文件夹未共享")
-        del shares[fid]
+        sharedfolders.end_own(shares.pop(fid))
         node.shared = False
         return files._ok([])
     return files._fail(990001, "参数错误")

@@ -28,7 +28,9 @@ Calls (signed in; enveloped answers {"state", "code", "message", "data"} unless 
   POST /usershare/delete     share_id, file_ids: the creator deletes anything, a member only
                              what they uploaded (else 990101)
   POST /usershare/order      share_id, file_id, user_order, user_asc, fc_mix
-A user who is no member gets 990100; a missing right 990102.
+A user who is no member gets 990100; a missing right 990102. Uploads whose target is
+"S_<share>_<folder>" (upload.py) become entries of that folder of the share, under the same
+rules (upload privilege, a folder of the share).
 
 Report screenshots: POST /3.0/imginitupload.php on the upload host (form userid, filename,
 filesize, width, height, target) answers a one-time authorisation {"state", "object",
@@ -109,6 +111,17 @@ def _reset(settings) -> None:
             "members": {demo: _member(demo, 1, "1,2,4,8", 1700000000)}, "files": {}, "actions": []}
     _shares.update({"800001": family, "800002": mine})
     _act(family, demo, "加入了共享文件夹")
+
+
+def share_own(share_id: str, uid: int, fid: str, name: str) -> None:
+    """A folder of the user's drive becomes a shared folder (pane.py's "share")."""
+    _shares[share_id] = {"share_id": share_id, "uid": uid, "fid": fid, "name": name, "ctime": int(time.time()),
+                         "invite_code": f"code{share_id}", "order": None,
+                         "members": {uid: _member(uid, 1, "1,2,4,8", int(time.time()))}, "files": {}, "actions": []}
+
+
+def end_own(share_id: str) -> None:
+    _shares.pop(share_id, None)
 
 
 def _act(share: dict, uid: int, detail: str) -> None:
@@ -309,6 +322,46 @@ def _new_id() -> int:
     return _next_id[0]
 
 
+def is_share(share_id: str) -> bool:
+    return share_id in _shares
+
+
+def upload_refusal(uid: int, share_id: str, cid: str):
+    """Why an upload into "S_<share>_<cid>" is refused (code, message), or None."""
+    share = _share_of(uid, share_id)
+    if share is None:
+        return NO_MEMBER, "你不是该共享文件夹的成员"
+    if 2 not in _privi(share, uid):
+        return NO_RIGHT, "没有上传权限"
+    if cid != share["fid"] and not (cid in share["files"] and share["files"][cid]["folder"]):
+        return 40014, "目标目录不存在"
+    return None
+
+
+def download_entry(uid: int, share_id: str, pick_code: str):
+    """The entry of the shared folder that a download asks for, or (code, message)."""
+    share = _share_of(uid, share_id)
+    if share is None:
+        return NO_MEMBER, "你不是该共享文件夹的成员"
+    entry = next((f for f in share["files"].values() if f["pc"] == pick_code and not f["folder"]), None)
+    if entry is None:
+        return 70005, "文件不存在"
+    if 4 not in _privi(share, uid) and not (8 in _privi(share, uid) and 1 not in _privi(share, uid)):
+        return NO_RIGHT, "没有下载权限"
+    if entry["fvs"] in (9, 10):
+        return 990103, "文件内含违规内容"
+    return entry
+
+
+def add_upload(share_id: str, uid: int, cid: str, name: str, size: int, sha1: str, fid: int) -> None:
+    """An uploaded file joins the shared folder as an entry of its uploader."""
+    share = _shares[share_id]
+    entry = _entry(fid, cid, name, uid, size=size)
+    entry["sha"] = sha1
+    share["files"][str(fid)] = entry
+    _act(share, uid, "上传了 1 个文件")
+
+
 @route(hosts.WEBAPI, "POST", "/usershare/add_folder")
 @_user
 async def add_folder(request, uid, drive, q) -> web.StreamResponse:
@@ -347,7 +400,8 @@ async def copy(request, uid, drive, q) -> web.StreamResponse:
         return files._fail(NO_RIGHT, "没有转存权限")
     to_cid = int(q.get("to_cid", "0") or 0)
     for i in ids:
-        entry = share["files"].get(i)
+        # The shared folder's own folder is saved whole (as a folder of its name).
+        entry = share["files"].get(i) or ({"n": share["name"], "folder": True, "s": 0} if i == share["fid"] else None)
         if entry is None:
             return files._fail(70005, "文件不存在")
         nid = drive.new_id()

@@ -35,7 +35,7 @@ from urllib.parse import parse_qsl
 from aiohttp import web
 
 from standin import accounts, eczarn, hosts
-from standin.handlers import files
+from standin.handlers import files, sharedfolders
 from standin.registry import on_reset, route
 
 BUCKET = "quorvel-upload"
@@ -65,6 +65,8 @@ class PendingUpload:
     pick_code: str
     callback: str
     callback_var: str
+    # Set for an upload into a shared folder ("S_<share>_<folder>"), whose entries are the share's.
+    share_id: Optional[str] = None
 
 
 @dataclass
@@ -117,13 +119,17 @@ def _folder_named(drive, parent: int, name: str) -> int:
     return node.id
 
 
-def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file_id: Optional[int] = None):
+def create_file(user_id: int, parent: int, name: str, size: int, sha1: str, file_id: Optional[int] = None,
+                share_id: Optional[str] = None):
     drive = files._drive(user_id)
     now = int(time.time())
     node = files.Node(id=file_id if file_id is not None else drive.new_id(), parent=parent, name=name,
                       is_folder=False, size=size, ptime=now, utime=now, sha=sha1)
     node.pick_code = files._pick_code_of(node.id)
-    drive.nodes[node.id] = node
+    if share_id is None:
+        drive.nodes[node.id] = node
+    else:
+        sharedfolders.add_upload(share_id, user_id, str(parent), name, size, sha1, node.id)
     state.created.append({"id": str(node.id), "parent": str(parent), "name": name, "size": size, "sha1": sha1,
                           "pick_code": node.pick_code, "user_id": user_id})
     return node
@@ -210,13 +216,24 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
     if not re.fullmatch(r"[0-9A-F]{40}", file_id):
         return _failure(40013, "fileid 无效")
     drive = files._drive(user_id)
-    parent = _target_folder(drive, target)
-    if parent is None:
-        return _failure(40014, "目标目录不存在")
-    if topupload == 1:
-        for piece in (p for p in form.get("path", "").split("/") if p):
-            parent = _folder_named(drive, parent, piece)
-    answer_target = f"U_1_{parent}"
+    # A target in a shared folder the service keeps goes into that folder; any other "S_" target
+    # names a folder of the user's drive.
+    into_share = re.fullmatch(r"S_([^_/]+)_(\d+)", target)
+    share_id = into_share.group(1) if into_share and sharedfolders.is_share(into_share.group(1)) else None
+    if share_id is not None:
+        refusal = sharedfolders.upload_refusal(user_id, share_id, into_share.group(2))
+        if refusal:
+            return _failure(*refusal)
+        parent = int(into_share.group(2))
+        answer_target = target
+    else:
+        parent = _target_folder(drive, target)
+        if parent is None:
+            return _failure(40014, "目标目录不存在")
+        if topupload == 1:
+            for piece in (p for p in form.get("path", "").split("/") if p):
+                parent = _folder_named(drive, parent, piece)
+        answer_target = f"U_1_{parent}"
 
     check = state.second_checks.get((user_id, file_id))
     if sign_key:
@@ -224,7 +241,7 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
         content = state.contents.get(file_id)
         if check is None or check[0] != sign_key or content is None or _range_digest(content, check[1]) != sign_val:
             return {"status": 8, "statusmsg": "二次认证失败", "target": answer_target}
-        node = create_file(user_id, parent, name, size, file_id)
+        node = create_file(user_id, parent, name, size, file_id, share_id=share_id)
         return {"status": 2, "statuscode": 0, "statusmsg": "", "pickcode": node.pick_code, "fileid": node.id,
                 "target": answer_target}
     if _holds(user_id, file_id):
@@ -234,7 +251,7 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
             state.second_checks[(user_id, file_id)] = (issued, str(second_check))
             return {"status": 7, "statuscode": 0, "statusmsg": "", "sign_key": issued, "sign_check": second_check,
                     "target": answer_target}
-        node = create_file(user_id, parent, name, size, file_id)
+        node = create_file(user_id, parent, name, size, file_id, share_id=share_id)
         return {"status": 2, "statuscode": 0, "statusmsg": "", "pickcode": node.pick_code, "fileid": node.id,
                 "target": answer_target}
 
@@ -246,7 +263,7 @@ def _init_answer(request: web.Request, form: Dict[str, str]) -> dict:
                            "callbackBodyType": "application/x-www-form-urlencoded"}, separators=(",", ":"))
     callback_var = json.dumps({"x:sha1": file_id, "x:pick_code": pick_code}, separators=(",", ":"))
     state.pending[(BUCKET, object_key)] = PendingUpload(user_id, parent, name, size, file_id, reserved, pick_code,
-                                                        callback, callback_var)
+                                                        callback, callback_var, share_id)
     return {"status": 1, "statuscode": 0, "statusmsg": "", "pickcode": pick_code, "target": answer_target,
             "bucket": BUCKET, "object": object_key, "callback": {"callback": callback, "callback_var": callback_var}}
 

@@ -1,0 +1,37 @@
+#include "Quorvel/familyshare/ShareModelSupport.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
+#include "platform/async/CancelToken.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+std::optional<QString> shareFailureText(AppEnvironment &env, const std::exception_ptr &error, bool offerSpace)
+{
+    if (!error || platform::isCancellation(error))
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        // Only the service's own "not logged in": other expired-login codes show their message.
+        if (e.kind() == czk::APIError::Case::notLoggedIn) {
+            env.logout();
+            return std::nullopt;
+        }
+    } catch (...) {
+    }
+    if (offerSpace && env.presentSpaceGuideIfNeeded(error))
+        return std::nullopt;
+    return paneErrorText(error);
+}
+
+int sharePageCount(qsizetype count, int pageSize)
+{
+    const double pages = std::ceil(double(count) / double(std::max(pageSize, 1)));
+    return std::max(1, int(pages));
+}
+
+} // namespace quorvel
