@@ -45,7 +45,13 @@ const QStringList &Icons::systemSymbols()
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.
-                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus")};
+                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus"),
+                                   // The share-receive sheet.
+                                   QStringLiteral("link"), QStringLiteral("link.badge.plus"), QStringLiteral("qrcode"),
+                                   QStringLiteral("square.and.arrow.up"), QStringLiteral("flag"),
+                                   QStringLiteral("ellipsis"), QStringLiteral("arrow.2.squarepath"),
+                                   QStringLiteral("tray.and.arrow.down"), QStringLiteral("doc.text.fill"),
+                                   QStringLiteral("gearshape.fill")};
     return names;
 }
 

@@ -327,18 +327,34 @@ Item {
         enabled: root.model.showFilesShortcutHelp
         onActivated: root.model.showFilesShortcutHelp = false
     }
-    // The update window and the share-receive sheet, until their own views land.
+    // The update window, until its own view lands.
     PlaceholderSheet {
         objectName: "updateSheet"
         open_: root.model.showAutoUpdate
         title: qsTr("检查更新")
         onClosed_: root.model.showAutoUpdate = false
     }
-    PlaceholderSheet {
-        objectName: "shareReceiveSheet"
-        open_: root.model.showShareReceive
-        title: qsTr("接收分享")
-        detail: root.model.shareReceiveCode
-        onClosed_: root.model.dismissShareReceive()
+    // A new sheet for every share context; it asks the window to close it.
+    Loader {
+        id: shareReceiveLoader
+        objectName: "shareReceiveLoader"
+        anchors.fill: parent
+        active: false
+        Component.onCompleted: shareReceiveLoader.active = root.model.shareReceiveModel !== null
+
+        Connections {
+            target: root.model
+            function onShareReceiveContextChanged() {
+                shareReceiveLoader.active = false;
+                shareReceiveLoader.active = root.model.shareReceiveModel !== null;
+            }
+        }
+        // qmllint disable unqualified
+        sourceComponent: ShareReceiveSheet {
+            model_: root.model.shareReceiveModel
+            pane: root.model.filesModel
+            onCloseRequested: root.model.closeShareReceive(model_)
+        }
+        // qmllint enable unqualified
     }
 }
