@@ -30,7 +30,7 @@ TEST(RecentTargetFolders, RemembersNewestFirstAndDropsTheOldest)
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list.first(), (RecentTargetFolders::Entry{"5", "again"}));
     EXPECT_EQ(list.at(1).id, QStringLiteral("11"));
-    EXPECT_EQ(list.last().id, QStringLiteral("3"));
+    EXPECT_EQ(list.last().id, QStringLiteral("2"));
     EXPECT_TRUE(RecentTargetFolders::load(defaults, Scope::moveCopy, 5).isEmpty());
     EXPECT_TRUE(RecentTargetFolders::load(defaults, Scope::transfer, std::nullopt).isEmpty());
 

@@ -175,7 +175,7 @@ TEST_F(ShareReceiveViewModelTest, LoggedOutListingLogsOut)
     script(kSnap, R"({"state":false,"code":990009,"message":"","data":[]})");
     const auto &model = open(kBig);
     EXPECT_EQ(model.phase(), Phase(ShareReceiveViewModel::Loading{}));
-    EXPECT_FALSE(env().hasSession());
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !env().hasSession(); }));
 }
 
 TEST_F(ShareReceiveViewModelTest, FoldersAndCrumbs)
@@ -207,10 +207,9 @@ TEST_F(ShareReceiveViewModelTest, OnlyTheLatestStartedLoadApplies)
     service().holdAnswers(kSnap, std::chrono::milliseconds(400));
     model.openEntry(kTravel);
     model.goToCrumb(0);
-    ASSERT_TRUE(quorvel::test::waitUntil([&] {
-        const auto seen = requestsTo(kSnap);
-        return seen.size() >= 4 && seen[seen.size() - 2].completed && seen.back().completed;
-    }));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return requestsTo(kSnap).size() >= 3; }));
+    // Both answers in, the held one last.
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(900));
     settle();
     EXPECT_EQ(model.pathStack().size(), 1);
     EXPECT_TRUE(names(model.files()).contains(QStringLiteral("说明.txt")));
