@@ -46,8 +46,9 @@ Popup {
     onClosed: root.closeRequested()
     Component.onCompleted: {
         root.model_.reloadRecentTargets();
-        root.open();
         root.model_.start();
+        // Once the sheet is in its window.
+        Qt.callLater(root.open);
     }
 
     background: Rectangle {

@@ -42,6 +42,7 @@ protected:
     }
     ScreenHarness &show(const QString &code, std::optional<QString> receiveCode, const QString &phase)
     {
+        m_harness.reset();
         m_model = std::make_unique<ShareReceiveViewModel>(env(), code, receiveCode);
         m_harness = std::make_unique<ScreenHarness>();
         m_harness->loadQml(kHost, {{QStringLiteral("model_"), QVariant::fromValue(m_model.get())}},
@@ -59,6 +60,18 @@ protected:
     {
         QQuickItem *item = m_harness->item(objectName);
         return item && item->isVisible();
+    }
+    // A popup of that objectName is open.
+    bool opened(const QString &objectName) const
+    {
+        QObject *popup = m_harness->object(objectName);
+        return popup && popup->property("opened").toBool();
+    }
+    // The service's refusals that the test asked for are logged as warnings; nothing else is.
+    void takeRefusals()
+    {
+        for (const QString &warning : m_harness->takeWarnings())
+            EXPECT_TRUE(warning.contains(QStringLiteral("业务失败"))) << warning.toStdString();
     }
     void writeVariants(const QString &name, const std::function<void()> &prepare = {})
     {
@@ -93,6 +106,7 @@ TEST_F(ShareReceiveSheetScreenTest, GateTakesTypedCodes)
     h.type(QStringLiteral("ab-12"));
     ASSERT_TRUE(waitUntil([&] { return m_model->phaseName() == QStringLiteral("browsing"); }));
     EXPECT_EQ(m_model->receiveCode(), QStringLiteral("ab12"));
+    takeRefusals();
 }
 
 TEST_F(ShareReceiveSheetScreenTest, PhasesThatShowNoFiles)
@@ -173,7 +187,7 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
 
     h.click(h.require("moreButton"));
     h.settle();
-    ASSERT_TRUE(shown("sortFilterPopup"));
+    ASSERT_TRUE(opened("sortFilterPopup"));
     EXPECT_TRUE(h.require("sort_最新")->property("active").toBool());
     EXPECT_TRUE(h.require("type_全部")->property("active").toBool());
     h.click(h.require("sort_Z-A"));
@@ -185,11 +199,11 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
 
     h.click(h.require("shareChannelsButton"));
     h.settle();
-    ASSERT_TRUE(shown("shareChannelPanel"));
+    ASSERT_TRUE(opened("shareChannelPanel"));
     writeVariants(QStringLiteral("share-channels"));
     h.click(h.require("channel_wechat"));
     h.settle();
-    EXPECT_FALSE(shown("shareChannelPanel"));
+    EXPECT_FALSE(opened("shareChannelPanel"));
     EXPECT_EQ(text("qrTitle"), QStringLiteral("微信扫码分享"));
     EXPECT_EQ(h.require("qrLogo")->property("name").toString(), QStringLiteral("wechat"));
     writeVariants(QStringLiteral("share-qr-wechat"));
@@ -224,7 +238,7 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
 
     m_model->beginReport(QStringLiteral("selection"));
     h.settle();
-    ASSERT_TRUE(shown("reportDialog"));
+    ASSERT_TRUE(opened("reportDialog"));
     EXPECT_FALSE(h.require("reportSubmit")->isEnabled());
     h.click(h.require("reason_ad"));
     EXPECT_TRUE(h.require("reportSubmit")->isEnabled());
