@@ -89,13 +89,33 @@ Popup {
             Repeater {
                 model: root.options
 
-                SFPill {
+                AbstractButton {
+                    id: reasonPill
                     required property var modelData
-                    objectName: "reason_" + modelData.key
-                    label: modelData.label
-                    iconName: ""
-                    active: root.selected === modelData.key
-                    onClicked: root.selected = modelData.key
+                    readonly property bool active: root.selected === reasonPill.modelData.key
+
+                    objectName: "reason_" + reasonPill.modelData.key
+                    implicitWidth: reasonText.implicitWidth + 24
+                    implicitHeight: 30
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: qsTr(reasonPill.modelData.label)
+                    Accessible.checkable: true
+                    Accessible.checked: reasonPill.active
+                    onClicked: root.selected = reasonPill.modelData.key
+                    background: Rectangle {
+                        radius: 8
+                        color: reasonPill.active ? Colors.accent : (reasonPill.hovered ? Colors.hoverFill : Colors.surface)
+                        border.width: reasonPill.visualFocus ? 2 : (reasonPill.active ? 0 : 1)
+                        border.color: reasonPill.visualFocus ? Colors.accentMuted : Colors.border
+                    }
+                    contentItem: Text {
+                        id: reasonText
+                        text: qsTr(reasonPill.modelData.label)
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: reasonPill.active ? Colors.white : Colors.textPrimary
+                        FontScaled.size: 12
+                    }
                 }
             }
         }

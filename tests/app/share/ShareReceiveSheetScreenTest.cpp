@@ -49,6 +49,8 @@ protected:
                            ScreenOptions{.size = QSize(700, 640)});
         EXPECT_TRUE(waitUntil([&] { return m_model->phaseName() == phase; })) << m_model->phaseName().toStdString();
         m_harness->settle();
+        if (phase == QStringLiteral("browsing") || phase == QStringLiteral("processing"))
+            avatarShown();
         return *m_harness;
     }
     QString text(const QString &objectName) const
@@ -60,6 +62,15 @@ protected:
     {
         QQuickItem *item = m_harness->item(objectName);
         return item && item->isVisible();
+    }
+    // The sharer's picture has loaded (the stand-in serves it).
+    void avatarShown()
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            m_harness->settle();
+            QQuickItem *placeholder = m_harness->item(QStringLiteral("avatarPlaceholder"));
+            return placeholder && !placeholder->isVisible();
+        }));
     }
     // A popup of that objectName is open.
     bool opened(const QString &objectName) const
@@ -106,6 +117,7 @@ TEST_F(ShareReceiveSheetScreenTest, GateTakesTypedCodes)
     h.type(QStringLiteral("ab-12"));
     ASSERT_TRUE(waitUntil([&] { return m_model->phaseName() == QStringLiteral("browsing"); }));
     EXPECT_EQ(m_model->receiveCode(), QStringLiteral("ab12"));
+    avatarShown();
     takeRefusals();
 }
 

@@ -422,7 +422,7 @@ async def snap(request, user):
     ordered = _sorted(items, q.get("o", "file_name"), q.get("asc", "1") == "1")
     offset, limit = int(q.get("offset", "0")), min(int(q.get("limit", "20")), PAGE_LIMIT)
     return _ok({"userinfo": {"user_id": str(SHARER_ID), "user_name": SHARER_NAME,
-                             "face": f"http://{hosts.SERVICE_DOMAIN}/face/{SHARER_ID}.png"},
+                             "face": f"http://{hosts.MAIN_SITE}/avatars/sharer.png"},
                 "shareinfo": {"snap_id": share["snap_id"], "share_title": share["title"],
                               "file_size": str(sum(i.get("s", 0) for i in share["items"])),
                               "share_state": share["state"], "receive_code": share["receive_code"],
