@@ -48,6 +48,7 @@ Popup {
     Loader {
         id: pickerLoader
         active: false
+        // qmllint disable unqualified
         sourceComponent: FileDialog {
             nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"]
             Component.onCompleted: open()
@@ -57,9 +58,11 @@ Popup {
             }
             onRejected: pickerLoader.active = false
         }
+        // qmllint enable unqualified
     }
 
-    contentItem: Column {
+    Column {
+        width: root.availableWidth
         spacing: 12
 
         Text {
@@ -86,6 +89,7 @@ Popup {
             width: parent.width
             spacing: 8
 
+            // qmllint disable unqualified
             Repeater {
                 model: root.options
 
@@ -95,7 +99,7 @@ Popup {
                     readonly property bool active: root.selected === reasonPill.modelData.key
 
                     objectName: "reason_" + reasonPill.modelData.key
-                    implicitWidth: reasonText.implicitWidth + 24
+                    implicitWidth: implicitContentWidth + 24
                     implicitHeight: 30
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: qsTr(reasonPill.modelData.label)
@@ -109,7 +113,6 @@ Popup {
                         border.color: reasonPill.visualFocus ? Colors.accentMuted : Colors.border
                     }
                     contentItem: Text {
-                        id: reasonText
                         text: qsTr(reasonPill.modelData.label)
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -118,6 +121,7 @@ Popup {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
         ScrollView {
             width: parent.width

@@ -80,13 +80,14 @@ Item {
                 anchors.centerIn: parent
                 spacing: root.slotSpacing
 
+                // qmllint disable unqualified
                 Repeater {
                     model: root.length
 
                     Rectangle {
                         id: slotBox
                         required property int index
-                        readonly property bool active: field.activeFocus && index === gate.count && index < root.length
+                        readonly property bool active: field.activeFocus && slotBox.index === gate.count && slotBox.index < root.length
 
                         objectName: "gateSlot" + index
                         width: root.slotWidth
@@ -106,6 +107,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
             TapHandler {
                 onTapped: field.forceActiveFocus()

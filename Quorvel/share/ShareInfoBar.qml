@@ -114,7 +114,7 @@ Item {
                     border.width: 1
                     border.color: Colors.border
                 }
-                contentItem: Row {
+                Row {
                     spacing: 16
 
                     Repeater {
@@ -132,7 +132,7 @@ Item {
 
                             objectName: "channel_" + channel.modelData.id
                             width: 56
-                            implicitHeight: column.implicitHeight
+                            implicitHeight: implicitContentHeight
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr(channel.modelData.title)
                             onClicked: {
@@ -154,7 +154,6 @@ Item {
                                 border.color: Colors.accentMuted
                             }
                             contentItem: Column {
-                                id: column
                                 spacing: 7
 
                                 BundleImage {

@@ -10,7 +10,7 @@ AbstractButton {
     required property string title
 
     implicitHeight: 28
-    implicitWidth: row.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     padding: 0
     Accessible.role: Accessible.Button
     Accessible.name: qsTr(root.title)
@@ -22,8 +22,10 @@ AbstractButton {
         border.color: root.visualFocus ? Colors.accentMuted : Colors.borderSubtle
     }
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 4
 

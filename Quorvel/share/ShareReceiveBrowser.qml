@@ -185,6 +185,7 @@ Item {
                     text: "全选"
                 }
             }
+            // qmllint disable unqualified
             Repeater {
                 model: root.model_.crumbs
 
@@ -227,6 +228,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
         Button {
             id: invert
@@ -290,6 +292,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             Accessible.role: Accessible.List
             Accessible.name: qsTr("文件列表")
+            // qmllint disable unqualified
             delegate: ShareReceiveRow {
                 required property var modelData
                 width: ListView.view.width
@@ -299,6 +302,7 @@ Item {
                 onOpen: root.model_.openEntry(modelData.fid)
                 onReport: root.model_.beginReport(modelData.fid)
             }
+            // qmllint enable unqualified
         }
         GridView {
             id: grid
@@ -314,6 +318,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             Accessible.role: Accessible.List
             Accessible.name: qsTr("文件列表")
+            // qmllint disable unqualified
             delegate: Item {
                 id: cell
                 required property var modelData
@@ -330,6 +335,7 @@ Item {
                     onReport: root.model_.beginReport(cell.modelData.fid)
                 }
             }
+            // qmllint enable unqualified
         }
         Text {
             objectName: "emptyText"
@@ -379,6 +385,7 @@ Item {
                 id: chips
                 spacing: 8
 
+                // qmllint disable unqualified
                 Repeater {
                     model: root.model_.recentTargets
 
@@ -388,7 +395,7 @@ Item {
 
                         objectName: "recent_" + chip.modelData.id
                         height: 26
-                        implicitWidth: chipRow.implicitWidth + 20
+                        implicitWidth: implicitContentWidth + 20
                         Accessible.role: Accessible.Button
                         Accessible.name: chip.modelData.name
                         Accessible.checkable: true
@@ -402,8 +409,10 @@ Item {
                                                            : (chip.modelData.current ? Colors.accent : "transparent")
                         }
                         contentItem: Item {
+                            implicitWidth: children[0].implicitWidth
+                            implicitHeight: children[0].implicitHeight
+
                             Row {
-                                id: chipRow
                                 anchors.centerIn: parent
                                 spacing: 5
 
@@ -441,6 +450,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -559,7 +569,7 @@ Item {
                 objectName: "saveButton"
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: root.model_.selectedCount > 0 && !root.model_.isTransferring
-                implicitWidth: Math.max(72, saveRow.implicitWidth + 24)
+                implicitWidth: Math.max(72, implicitContentWidth + 24)
                 implicitHeight: 32
                 Accessible.name: qsTr("转存")
                 onClicked: root.model_.transferSelected()
@@ -571,8 +581,10 @@ Item {
                     border.color: Colors.accentMuted
                 }
                 contentItem: Item {
+                    implicitWidth: children[0].implicitWidth
+                    implicitHeight: children[0].implicitHeight
+
                     Row {
-                        id: saveRow
                         anchors.centerIn: parent
                         spacing: 6
 

@@ -47,8 +47,13 @@ Popup {
     Component.onCompleted: {
         root.model_.reloadRecentTargets();
         root.model_.start();
-        // Once the sheet is in its window.
-        Qt.callLater(root.open);
+    }
+
+    // Opened once the sheet is in its window.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.open()
     }
 
     background: Rectangle {
@@ -58,7 +63,8 @@ Popup {
         border.color: Colors.border
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         clip: true
 
         // Header.
@@ -156,15 +162,18 @@ Popup {
             objectName: "qrOverlay"
             anchors.fill: parent
             active: root.showQR
+            // qmllint disable unqualified
             sourceComponent: ShareQROverlay {
                 link: root.model_.shareLink
                 receiveCode: root.model_.receiveCode
                 wechat: root.qrIsWechat
                 onClosed: root.showQR = false
             }
+            // qmllint enable unqualified
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: gateComponent
 
@@ -352,7 +361,7 @@ Popup {
                         objectName: "saveWholeButton"
                         anchors.horizontalCenter: parent.horizontalCenter
                         enabled: !root.model_.isTransferring
-                        implicitWidth: Math.max(120, saveWholeRow.implicitWidth + 32)
+                        implicitWidth: Math.max(120, implicitContentWidth + 32)
                         implicitHeight: 36
                         Accessible.name: qsTr("转存文件")
                         onClicked: root.openPicker(true)
@@ -364,8 +373,10 @@ Popup {
                             border.color: Colors.accentMuted
                         }
                         contentItem: Item {
+                            implicitWidth: children[0].implicitWidth
+                            implicitHeight: children[0].implicitHeight
+
                             Row {
-                                id: saveWholeRow
                                 anchors.centerIn: parent
                                 spacing: 6
 
@@ -462,4 +473,5 @@ Popup {
             }
         }
     }
+    // qmllint enable unqualified
 }

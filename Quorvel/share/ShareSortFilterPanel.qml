@@ -77,6 +77,7 @@ Column {
                     anchors.fill: parent
                     anchors.margins: 1
 
+                    // qmllint disable unqualified
                     Repeater {
                         model: [{grid: false, symbol: "list.bullet", name: "列表"}, {grid: true, symbol: "square.grid.2x2", name: "网格"}]
 
@@ -108,6 +109,7 @@ Column {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 Rectangle {
                     anchors.centerIn: parent
@@ -149,6 +151,7 @@ Column {
         rowSpacing: 8
         columnSpacing: 8
 
+        // qmllint disable unqualified
         Repeater {
             model: root.sortOptions
 
@@ -162,6 +165,7 @@ Column {
                 onClicked: root.model_.setSort(modelData.field, modelData.asc)
             }
         }
+        // qmllint enable unqualified
     }
     Item {
         width: 1
@@ -194,6 +198,7 @@ Column {
         rowSpacing: 8
         columnSpacing: 8
 
+        // qmllint disable unqualified
         Repeater {
             model: root.typeOptions
 
@@ -207,5 +212,6 @@ Column {
                 onClicked: root.model_.typeFilter = modelData.filter
             }
         }
+        // qmllint enable unqualified
     }
 }

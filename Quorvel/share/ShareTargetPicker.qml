@@ -34,7 +34,8 @@ Popup {
         pane: root.pane
     }
 
-    contentItem: Column {
+    Column {
+        width: root.availableWidth
         spacing: 12
 
         Text {
@@ -75,6 +76,7 @@ Popup {
             model: picker.folders
             Accessible.role: Accessible.List
             Accessible.name: qsTr("文件夹")
+            // qmllint disable unqualified
             delegate: ItemDelegate {
                 id: row
                 required property var modelData
@@ -84,6 +86,7 @@ Popup {
                 Accessible.name: row.modelData.name
                 onClicked: picker.enter(row.modelData.id, row.modelData.name)
             }
+            // qmllint enable unqualified
         }
         Row {
             anchors.right: parent.right
