@@ -62,6 +62,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 170
                     padding: 0
+                    activeFocusOnTab: true
                     placeholderText: qsTr("搜索当前目录文件")
                     placeholderTextColor: Colors.textTertiary
                     color: Colors.textPrimary

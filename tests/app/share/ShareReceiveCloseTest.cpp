@@ -2,7 +2,11 @@
 // dismisses only the sheet that saved.
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
+#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace quorvel::test {
 namespace {
@@ -39,6 +43,25 @@ TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
     w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swfree01"), std::nullopt});
     advance(1.5);
     EXPECT_EQ(w.shareReceiveCode(), QStringLiteral("swfree01"));
+}
+
+TEST_F(MainWindowTest, OwnCopiesOfAReceivedLinkAreNotOfferedAgain)
+{
+    MainWindowModel &w = makeWindow();
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    ShareReceiveViewModel *model = w.shareReceiveModel();
+    model->copyLink();
+    w.dismissShareReceive();
+    // The window's watch sees the program's own clipboard change, with the copied text.
+    clipboardCount = PasteboardChangeCounter::general().changeCount();
+    clipboardText = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(clipboardText->contains(QStringLiteral("swqv3k8")));
+    w.checkClipboardForLinks();
+    EXPECT_FALSE(w.showShareReceive());
+    // Someone else's copy of the same link is offered.
+    clipboardCount += 1;
+    w.checkClipboardForLinks();
+    EXPECT_TRUE(w.showShareReceive());
 }
 
 } // namespace

@@ -147,6 +147,15 @@ TEST_F(ShareReceiveSheetScreenTest, BrowsesListAndGrid)
     EXPECT_EQ(text("bottomText"), QStringLiteral("已选 3 项"));
     EXPECT_TRUE(h.require("saveButton")->isEnabled());
     EXPECT_TRUE(shown("recentTargets"));
+    // Every control is named for screen readers and reached with Tab.
+    for (const char *name : {"sheetClose", "copyLinkButton", "qrButton", "shareChannelsButton", "searchField", "moreButton",
+                             "selectAll", "crumb0", "invertSelection", "rowSelect", "recent_9007199254740993",
+                             "reportSelection", "targetMenu", "saveButton"}) {
+        QQuickItem *control = h.require(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_FALSE(ScreenHarness::accessibleName(control).isEmpty()) << name;
+        EXPECT_TRUE(control->activeFocusOnTab() || (control->property("focusPolicy").toInt() & Qt::TabFocus)) << name;
+    }
 
     // A click toggles a row; the bottom bar follows; a chip picks the destination.
     m_model->toggle(QStringLiteral("7000002"));
