@@ -90,6 +90,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(int activeFilesPane READ activeFilesPane WRITE setActiveFilesPane NOTIFY activeFilesPaneChanged FINAL)
     // The all-files page's panes over filesModel and the three secondary panes.
     Q_PROPERTY(quorvel::FilesWorkspaceModel *filesWorkspace READ filesWorkspace CONSTANT FINAL)
+    // The all-files pane, through which the share-receive sheet's picker lists folders.
+    Q_PROPERTY(quorvel::FilesViewModel *filesModel READ filesModel CONSTANT FINAL)
     Q_PROPERTY(bool isAudioPlayerExpanded READ isAudioPlayerExpanded NOTIFY isAudioPlayerExpandedChanged FINAL)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged FINAL)
     Q_PROPERTY(bool sessionKicked READ sessionKicked NOTIFY sessionKickedChanged FINAL)

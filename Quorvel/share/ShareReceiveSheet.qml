@@ -13,6 +13,9 @@ Popup {
     required property ShareReceiveViewModel model_
     // The pane the destination picker lists folders through; none: the picker is not offered.
     property FilesViewModel pane: null
+    // The main window, whose members-only prompt (a save over the receive limit) the sheet shows
+    // over itself while it covers the window.
+    property MainWindowModel window_: null
     property bool qrIsWechat: false
     property bool showQR: false
     // The picker was opened by the processing notice's save: a pick saves the whole share.
@@ -158,6 +161,22 @@ Popup {
             }
         }
 
+        Loader {
+            objectName: "sheetMembershipGuide"
+            anchors.fill: parent
+            z: 2
+            active: root.window_ !== null && root.window_.showMembershipGuide
+            // qmllint disable unqualified
+            sourceComponent: VIPRequiredOverlay {
+                title: root.window_.membershipGuideTitle
+                desc: root.window_.membershipGuideDesc
+                primary: root.window_.membershipGuidePrimary
+                secondary: root.window_.membershipGuideSecondary
+                onBuy: primary => root.window_.membershipGuideBuy(primary)
+                onClosed: root.window_.membershipGuideClose()
+            }
+            // qmllint enable unqualified
+        }
         Loader {
             objectName: "qrOverlay"
             anchors.fill: parent

@@ -80,6 +80,7 @@ Popup {
             delegate: ItemDelegate {
                 id: row
                 required property var modelData
+                objectName: "targetFolder_" + row.modelData.name
                 width: ListView.view.width
                 text: row.modelData.name
                 Accessible.role: Accessible.Button

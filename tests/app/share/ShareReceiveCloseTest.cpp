@@ -1,5 +1,6 @@
 // The main window's receive sheet: a model per context, and the close after a save, which
 // dismisses only the sheet that saved.
+#include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/mainwindow/MainWindowFixture.h"
 
 #include "Quorvel/app/PasteboardChangeCounter.h"
@@ -62,6 +63,60 @@ TEST_F(MainWindowTest, OwnCopiesOfAReceivedLinkAreNotOfferedAgain)
     clipboardCount += 1;
     w.checkClipboardForLinks();
     EXPECT_TRUE(w.showShareReceive());
+}
+
+TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        QObject *sheet = h.object(QStringLiteral("shareReceiveSheet"));
+        return sheet && sheet->property("opened").toBool() && w.shareReceiveModel()->phaseName() == QStringLiteral("browsing");
+    }));
+
+    // A save over the receive limit shows the members-only prompt over the sheet, which stays.
+    script(QStringLiteral("/share/receive"), R"({"state":false,"code":4100024,"message":"超出单次转存上限"})");
+    h.click(h.require(QStringLiteral("saveButton")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        QQuickItem *prompt = h.item(QStringLiteral("sheetMembershipGuide"));
+        return prompt && prompt->property("item").value<QQuickItem *>();
+    }));
+    EXPECT_EQ(env().membershipGuide()->desc, QStringLiteral("超出单次转存上限"));
+    h.click(h.require(QStringLiteral("sheetMembershipGuide"))->property("item").value<QQuickItem *>()->findChild<QQuickItem *>(
+        QStringLiteral("membershipGuideClose")));
+    EXPECT_FALSE(env().membershipGuide().has_value());
+    EXPECT_TRUE(w.showShareReceive());
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("业务失败"))) << warning.toStdString();
+
+    // "选择其他文件夹…" opens the picker over the sheet; the folder confirmed there is the
+    // destination, and nothing is saved.
+    const auto saves = requestsTo(QStringLiteral("/share/receive")).size();
+    h.click(h.require(QStringLiteral("targetMenu")));
+    h.click(h.require(QStringLiteral("targetOther")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.item(QStringLiteral("targetFolder_文档")) != nullptr;
+    }));
+    h.click(h.require(QStringLiteral("targetFolder_文档")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.require(QStringLiteral("targetPickerPath"))->property("text").toString() == QStringLiteral("文档");
+    }));
+    h.click(h.require(QStringLiteral("targetPickerConfirm")));
+    h.settle();
+    EXPECT_EQ(w.shareReceiveModel()->targetName(), QStringLiteral("文档"));
+    EXPECT_EQ(w.shareReceiveModel()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/share/receive")).size(), saves);
+
+    h.click(h.require(QStringLiteral("sheetClose")));
+    h.settle();
+    EXPECT_FALSE(w.showShareReceive());
 }
 
 } // namespace
