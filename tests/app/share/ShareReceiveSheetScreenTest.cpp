@@ -128,6 +128,17 @@ TEST_F(ShareReceiveSheetScreenTest, PhasesThatShowNoFiles)
     EXPECT_EQ(ScreenHarness::accessibleName(h.require("invalidClose")), QStringLiteral("关闭"));
     writeVariants(QStringLiteral("share-invalid"));
 
+    // A folder without entries.
+    script(QStringLiteral("/share/snap"),
+           R"({"state":true,"data":{"userinfo":{"user_id":"400000001","user_name":"分享达人","face":"http://www.zarn.example/avatars/sharer.png"},)"
+           R"("shareinfo":{"snap_id":"9","share_title":"空的","share_state":1},"count":0,"list":[]}})");
+    ScreenHarness &empty = show(QStringLiteral("swfree01"), std::nullopt, QStringLiteral("browsing"));
+    EXPECT_EQ(text("emptyText"), QStringLiteral("此文件夹为空"));
+    EXPECT_FALSE(empty.require("invertSelection")->isEnabled());
+    EXPECT_FALSE(empty.require("selectAll")->property("checked_").toBool());
+    EXPECT_FALSE(empty.require("saveButton")->isEnabled());
+    writeVariants(QStringLiteral("share-empty-folder"));
+
     show(QStringLiteral("swwait00"), std::nullopt, QStringLiteral("processing"));
     EXPECT_TRUE(shown("saveWholeButton"));
     EXPECT_TRUE(shown("reportWholeButton"));

@@ -331,6 +331,26 @@ TEST_F(ShareReceiveViewModelTest, SavesSelectionIntoTheDrive)
     EXPECT_EQ(recent.last().id, QStringLiteral("101")); // the oldest dropped
 }
 
+TEST_F(ShareReceiveViewModelTest, RecentDestinationsAreChosenAndRemoved)
+{
+    for (const char *id : {"201", "202"})
+        RecentTargetFolders::remember(env().defaults(), QString::fromLatin1(id), QStringLiteral("f") + QString::fromLatin1(id),
+                                      RecentTargetFolders::Scope::transfer, kDemoUserId);
+    ShareReceiveViewModel model(env(), kLocked, QStringLiteral("ab12"));
+    model.reloadRecentTargets();
+    ASSERT_EQ(model.recentTargets().size(), 2);
+    model.setTarget(QStringLiteral("201"), QStringLiteral("f201"));
+    EXPECT_EQ(model.targetLabel(), QStringLiteral("转存到：f201"));
+    // Removing another chip keeps the destination; removing the chosen one goes back to the default.
+    model.removeRecentTarget(QStringLiteral("202"));
+    EXPECT_EQ(model.targetCid().value_or(QString()), QStringLiteral("201"));
+    model.removeRecentTarget(QStringLiteral("201"));
+    EXPECT_FALSE(model.targetCid().has_value());
+    EXPECT_EQ(model.targetLabel(), QStringLiteral("转存到：最近接收"));
+    EXPECT_TRUE(model.recentTargets().isEmpty());
+    EXPECT_TRUE(RecentTargetFolders::load(env().defaults(), RecentTargetFolders::Scope::transfer, kDemoUserId).isEmpty());
+}
+
 TEST_F(ShareReceiveViewModelTest, SaveFailures)
 {
     auto &model = open(kLocked, QStringLiteral("ab12"));
