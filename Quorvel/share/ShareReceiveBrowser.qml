@@ -589,12 +589,9 @@ Item {
                         anchors.centerIn: parent
                         spacing: 6
 
-                        BusyIndicator {
+                        SmallSpinner {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: root.model_.isTransferring
-                            running: visible
-                            width: 14
-                            height: 14
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
