@@ -55,6 +55,9 @@ struct ShareCrumb {
     bool operator==(const ShareCrumb &) const = default;
 };
 
+// How the entries of a share are laid out.
+enum class ShareViewMode { list, grid };
+
 // One answer of a folder listing: the entries, the folder's reported entry count (or the
 // number of entries when none is reported) and the path from the shared folder's top.
 struct ShareFileListPage {

@@ -53,7 +53,13 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("plus"), QStringLiteral("bookmark"), QStringLiteral("star"),
                                    QStringLiteral("square.and.arrow.down"), QStringLiteral("pencil"),
                                    // The update window.
-                                   QStringLiteral("arrow.down.circle.fill")};
+                                   QStringLiteral("arrow.down.circle.fill"),
+                                   // The share-receive sheet.
+                                   QStringLiteral("link"), QStringLiteral("link.badge.plus"), QStringLiteral("qrcode"),
+                                   QStringLiteral("square.and.arrow.up"), QStringLiteral("flag"),
+                                   QStringLiteral("ellipsis"), QStringLiteral("arrow.2.squarepath"),
+                                   QStringLiteral("tray.and.arrow.down"), QStringLiteral("doc.text.fill"),
+                                   QStringLiteral("gearshape.fill")};
     return names;
 }
 

@@ -156,72 +156,17 @@ Item {
         }
         // qmllint enable unqualified
 
-        // The members-only prompt, until its own overlay lands: its texts and buttons.
-        Rectangle {
+        // The members-only prompt.
+        VIPRequiredOverlay {
             objectName: "membershipGuideLayer"
             anchors.fill: parent
             visible: root.model.showMembershipGuide
-            color: Qt.rgba(0, 0, 0, 0.42)
-
-            MouseArea {
-                anchors.fill: parent
-            }
-            Rectangle {
-                anchors.centerIn: parent
-                width: 420
-                height: guide.implicitHeight + 48
-                radius: 16
-                color: Colors.surface
-
-                Column {
-                    id: guide
-                    x: 24
-                    y: 24
-                    width: parent.width - 48
-                    spacing: 12
-
-                    Text {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: qsTr(root.model.membershipGuideTitle)
-                        color: Colors.textPrimary
-                        font.weight: Font.DemiBold
-                        FontScaled.size: 17
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Text {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: qsTr(root.model.membershipGuideDesc)
-                        color: Colors.textSecondary
-                        FontScaled.size: 13
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Row {
-                        spacing: 8
-                        Button {
-                            objectName: "membershipGuidePrimary"
-                            text: qsTr(root.model.membershipGuidePrimary)
-                            Accessible.name: text
-                            onClicked: root.model.membershipGuideBuy(true)
-                        }
-                        Button {
-                            visible: root.model.membershipGuideSecondary.length > 0
-                            text: qsTr(root.model.membershipGuideSecondary)
-                            Accessible.name: text
-                            onClicked: root.model.membershipGuideBuy(false)
-                        }
-                        Button {
-                            objectName: "membershipGuideClose"
-                            text: qsTr("关闭")
-                            Accessible.name: text
-                            onClicked: root.model.membershipGuideClose()
-                        }
-                    }
-                }
-            }
+            title: root.model.membershipGuideTitle
+            desc: root.model.membershipGuideDesc
+            primary: root.model.membershipGuidePrimary
+            secondary: root.model.membershipGuideSecondary
+            onBuy: primary => root.model.membershipGuideBuy(primary)
+            onClosed: root.model.membershipGuideClose()
         }
 
         ForceLogoutPresenter {
@@ -340,12 +285,28 @@ Item {
             }
         }
     }
-    // The share-receive sheet, until its own view lands.
-    PlaceholderSheet {
-        objectName: "shareReceiveSheet"
-        open_: root.model.showShareReceive
-        title: qsTr("接收分享")
-        detail: root.model.shareReceiveCode
-        onClosed_: root.model.dismissShareReceive()
+    // A new sheet for every share context; it asks the window to close it.
+    Loader {
+        id: shareReceiveLoader
+        objectName: "shareReceiveLoader"
+        anchors.fill: parent
+        active: false
+        Component.onCompleted: shareReceiveLoader.active = root.model.shareReceiveModel !== null
+
+        Connections {
+            target: root.model
+            function onShareReceiveContextChanged() {
+                shareReceiveLoader.active = false;
+                shareReceiveLoader.active = root.model.shareReceiveModel !== null;
+            }
+        }
+        // qmllint disable unqualified
+        sourceComponent: ShareReceiveSheet {
+            model_: root.model.shareReceiveModel
+            pane: root.model.filesModel
+            window_: root.model
+            onCloseRequested: root.model.closeShareReceive(model_)
+        }
+        // qmllint enable unqualified
     }
 }

@@ -285,7 +285,47 @@ void MainWindowModel::setShareReceiveContext(std::optional<ShareReceiveContext> 
     if (m_shareReceiveContext == context)
         return;
     m_shareReceiveContext = std::move(context);
+    // The sheet of the old model goes with the change; the model itself one change later, so
+    // that no binding of the leaving sheet reads a deleted object.
+    if (m_retiredShareReceiveModel)
+        m_retiredShareReceiveModel->deleteLater();
+    m_retiredShareReceiveModel = m_shareReceiveModel;
+    m_shareReceiveModel = nullptr;
+    if (m_shareReceiveContext) {
+        auto *model = new ShareReceiveViewModel(m_env, m_shareReceiveContext->shareCode, m_shareReceiveContext->receiveCode, this);
+        m_shareReceiveModel = model;
+        // The first successful save schedules the close, once.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(model, &ShareReceiveViewModel::transferChanged, this, [this, model, connection] {
+            if (!model->transferSucceeded())
+                return;
+            disconnect(*connection);
+            auto task = closeShareReceiveLater(QPointer<MainWindowModel>(this), QPointer<ShareReceiveViewModel>(model),
+                                               m_env.clock());
+            Q_UNUSED(task);
+        });
+    }
     emit shareReceiveContextChanged();
+}
+
+QCoro::Task<void> MainWindowModel::closeShareReceiveLater(QPointer<MainWindowModel> self,
+                                                          QPointer<ShareReceiveViewModel> model,
+                                                          std::shared_ptr<platform::Clock> clock)
+{
+    try {
+        co_await clock->sleep(kShareReceiveCloseDelay);
+    } catch (...) {
+        co_return;
+    }
+    // A context opened meanwhile (another link from the clipboard) is not the one that saved.
+    if (self && model)
+        self->closeShareReceive(model);
+}
+
+void MainWindowModel::closeShareReceive(ShareReceiveViewModel *model)
+{
+    if (model && model == m_shareReceiveModel)
+        setShareReceiveContext(std::nullopt);
 }
 
 void MainWindowModel::setSidebarVisible(bool visible)

@@ -13,6 +13,7 @@
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/share/ShareReceiveViewModel.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/Clock.h"
 #include "platform/notify/NotificationCenter.h"
@@ -87,10 +88,14 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::UpdateCheckModel *updateCheck READ updateCheck NOTIFY showAutoUpdateChanged FINAL)
     Q_PROPERTY(bool showShareReceive READ showShareReceive NOTIFY shareReceiveContextChanged FINAL)
     Q_PROPERTY(QString shareReceiveCode READ shareReceiveCode NOTIFY shareReceiveContextChanged FINAL)
+    // The open context's model, made anew for each context identity; null while none is open.
+    Q_PROPERTY(quorvel::ShareReceiveViewModel *shareReceiveModel READ shareReceiveModel NOTIFY shareReceiveContextChanged FINAL)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged FINAL)
     Q_PROPERTY(int activeFilesPane READ activeFilesPane WRITE setActiveFilesPane NOTIFY activeFilesPaneChanged FINAL)
     // The all-files page's panes over filesModel and the three secondary panes.
     Q_PROPERTY(quorvel::FilesWorkspaceModel *filesWorkspace READ filesWorkspace CONSTANT FINAL)
+    // The all-files pane, through which the share-receive sheet's picker lists folders.
+    Q_PROPERTY(quorvel::FilesViewModel *filesModel READ filesModel CONSTANT FINAL)
     Q_PROPERTY(bool isAudioPlayerExpanded READ isAudioPlayerExpanded NOTIFY isAudioPlayerExpandedChanged FINAL)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged FINAL)
     Q_PROPERTY(bool sessionKicked READ sessionKicked NOTIFY sessionKickedChanged FINAL)
@@ -177,6 +182,7 @@ public:
     void setShareReceiveContext(std::optional<ShareReceiveContext> context);
     bool showShareReceive() const { return m_shareReceiveContext.has_value(); }
     QString shareReceiveCode() const { return m_shareReceiveContext ? m_shareReceiveContext->shareCode : QString(); }
+    ShareReceiveViewModel *shareReceiveModel() const { return m_shareReceiveModel; }
     bool sidebarVisible() const { return m_sidebarVisible; }
     void setSidebarVisible(bool visible);
     Q_INVOKABLE void toggleSidebar() { setSidebarVisible(!m_sidebarVisible); }
@@ -235,6 +241,8 @@ public:
     Q_INVOKABLE void closeAudioPlayer();
     Q_INVOKABLE void minimizeAudioPlayer();
     Q_INVOKABLE void dismissShareReceive() { setShareReceiveContext(std::nullopt); }
+    // The sheet of that model asks to close: only the sheet still shown closes.
+    Q_INVOKABLE void closeShareReceive(quorvel::ShareReceiveViewModel *model);
     // The forced-logout card: sign in again (the saved login stays), or stay signed in
     // without renewal and push.
     Q_INVOKABLE void forcedLogoutRelogin();
@@ -272,6 +280,8 @@ public:
     void openTorrent(const QUrl &url);
     void deliverPendingDownloadLinks();
     QCoro::Task<void> runAutomaticUpdateCheck();
+    static QCoro::Task<void> closeShareReceiveLater(QPointer<MainWindowModel> self, QPointer<ShareReceiveViewModel> model,
+                                                    std::shared_ptr<platform::Clock> clock);
 
     // ---- clipboard
     void checkClipboardForLinks();
@@ -317,6 +327,10 @@ private:
     bool m_showAutoUpdate = false;
     std::unique_ptr<UpdateCheckModel, QScopedPointerDeleteLater> m_updateCheck;
     std::optional<ShareReceiveContext> m_shareReceiveContext;
+    QPointer<ShareReceiveViewModel> m_shareReceiveModel;
+    QPointer<ShareReceiveViewModel> m_retiredShareReceiveModel;
+    // Seconds the receive sheet stays after a successful save.
+    static constexpr double kShareReceiveCloseDelay = 1.1;
     bool m_sidebarVisible = true;
     int m_activeFilesPane = 0;
     bool m_systemAppearanceDark = false;

@@ -97,4 +97,11 @@ const MembershipGuideConfig &MembershipGuideConfig::onlineDocument()
     return prompt;
 }
 
+const MembershipGuideConfig &MembershipGuideConfig::transferLimit()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(
+        QStringLiteral("转存数量超出上限"), QStringLiteral("升级年费VIP及以上，单次最多接收10万个文件，也可选择分批接收"));
+    return prompt;
+}
+
 } // namespace quorvel

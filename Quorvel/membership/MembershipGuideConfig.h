@@ -51,6 +51,8 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &ebookReader();
     static const MembershipGuideConfig &cloudExtraction();
     static const MembershipGuideConfig &onlineDocument();
+    // Saving a received share that holds more entries than the account may receive at once.
+    static const MembershipGuideConfig &transferLimit();
 };
 
 } // namespace quorvel

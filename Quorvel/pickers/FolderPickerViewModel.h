@@ -24,6 +24,8 @@ class FolderPickerViewModel : public QObject {
     Q_PROPERTY(QStringList blockedIds MEMBER m_blockedIds NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString currentId READ currentId NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString pathText READ pathText NOTIFY foldersChanged FINAL)
+    // The shown folder's name; empty for the root.
+    Q_PROPERTY(QString currentName READ currentName NOTIFY foldersChanged FINAL)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY foldersChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY foldersChanged FINAL)
     // {id, name} of each subfolder offered.
@@ -35,6 +37,7 @@ public:
     void setPane(FilesViewModel *pane);
     QString currentId() const { return m_path.isEmpty() ? QStringLiteral("0") : m_path.last().first; }
     QString pathText() const;
+    QString currentName() const { return m_path.isEmpty() ? QString() : m_path.last().second; }
     bool canGoUp() const { return !m_path.isEmpty(); }
     bool loading() const { return m_loading; }
     QVariantList folders() const;

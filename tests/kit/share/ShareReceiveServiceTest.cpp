@@ -71,7 +71,7 @@ TEST_F(ShareReceiveServiceTest, ListsAShareFolderByFolder)
                                                          {"limit", "20"}, {"asc", "1"}, {"o", "file_name"}, {"format", "json"}}));
 
     const auto page = snap(kLocked, QStringLiteral("ab12"));
-    EXPECT_EQ(page.owner, (czk::ShareOwner{"400000001", "分享达人", QUrl("https://zarn.example/face/400000001.png")}));
+    EXPECT_EQ(page.owner, (czk::ShareOwner{"400000001", "分享达人", QUrl("https://www.zarn.example/avatars/sharer.png")}));
     EXPECT_EQ(page.info.snapId, QStringLiteral("88001"));
     EXPECT_TRUE(page.info.hasReceiveCode);
     EXPECT_FALSE(page.info.isPermanent);

@@ -21,8 +21,8 @@ Own links (web-API host, signed in; envelope {"state", "code", "message", "data"
          account's skip-login quota is used up).
 
 Shares of the account SHARER_ID (web-API host, signed in):
-    POST share/judge_code, GET share/snap (4100012 for a missing or wrong access code, 4100009 for
-         an unknown code), POST share/receive (copies into the drive: the folder "cid", else the
+    POST share/judge_code, GET share/snap (4100012 for a missing access code, 4100008 for a wrong
+         one, 4100009 for an unknown code), POST share/receive (copies into the drive: the folder "cid", else the
          root folder "最近接收"), POST files/report_push (op_type 6 for received shares, 7 for shared folders).
     Codes: swqv3k8 (access code ab12: a folder "旅行照片" with two pictures and a folder, a video
     and a text file), swfree01 (no access code; a folder "大文件夹" of 1,001 files), swwait00
@@ -361,7 +361,9 @@ def _share(code):
 
 def _gate(share, receive_code):
     if share["receive_code"] and receive_code.lower() != share["receive_code"].lower():
-        return _fail(4100012, "请输入访问码" if not receive_code else "访问码错误")
+        if receive_code:
+            return _fail(4100008, "访问码错误")
+        return _fail(4100012, "请输入访问码")
     return None
 
 
@@ -420,7 +422,7 @@ async def snap(request, user):
     ordered = _sorted(items, q.get("o", "file_name"), q.get("asc", "1") == "1")
     offset, limit = int(q.get("offset", "0")), min(int(q.get("limit", "20")), PAGE_LIMIT)
     return _ok({"userinfo": {"user_id": str(SHARER_ID), "user_name": SHARER_NAME,
-                             "face": f"http://{hosts.SERVICE_DOMAIN}/face/{SHARER_ID}.png"},
+                             "face": f"http://{hosts.MAIN_SITE}/avatars/sharer.png"},
                 "shareinfo": {"snap_id": share["snap_id"], "share_title": share["title"],
                               "file_size": str(sum(i.get("s", 0) for i in share["items"])),
                               "share_state": share["state"], "receive_code": share["receive_code"],

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `VIPRequiredOverlay`: a members-only prompt over whatever it fills: a dimmed layer that takes
+// every click and a card with the title, the description and the actions (the texts are
+// string-table keys). `buy` tells which action was chosen (true: the primary one).
+Rectangle {
+    id: root
+
+    required property string title
+    required property string desc
+    required property string primary
+    property string secondary: ""
+
+    signal buy(bool primary)
+    signal closed()
+
+    color: Qt.rgba(0, 0, 0, 0.42)
+
+    MouseArea {
+        anchors.fill: parent
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        width: Math.min(420, root.width - 32)
+        height: guide.implicitHeight + 48
+        radius: 16
+        color: Colors.surface
+
+        Column {
+            id: guide
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 12
+
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr(root.title)
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 17
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTr(root.desc)
+                color: Colors.textSecondary
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Row {
+                spacing: 8
+                Button {
+                    objectName: "membershipGuidePrimary"
+                    text: qsTr(root.primary)
+                    Accessible.name: text
+                    onClicked: root.buy(true)
+                }
+                Button {
+                    visible: root.secondary.length > 0
+                    text: qsTr(root.secondary)
+                    Accessible.name: text
+                    onClicked: root.buy(false)
+                }
+                Button {
+                    objectName: "membershipGuideClose"
+                    text: qsTr("关闭")
+                    Accessible.name: text
+                    onClicked: root.closed()
+                }
+            }
+        }
+    }
+}

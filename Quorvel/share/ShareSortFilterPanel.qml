@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `ShareSortFilterPanel`: the view mode, sort and type filter of a received share, in three
+// sections, showing and writing the receive model's values.
+Column {
+    id: root
+
+    required property ShareReceiveViewModel model_
+
+    // FileSort::Field: name 0, size 1, createTime 2.
+    readonly property var sortOptions: [
+        {label: "A-Z", icon: "file_filter_az", field: 0, asc: true},
+        {label: "最新", icon: "file_filter_new", field: 2, asc: false},
+        {label: "最大", icon: "file_filter_big", field: 1, asc: false},
+        {label: "Z-A", icon: "file_filter_za", field: 0, asc: false},
+        {label: "最旧", icon: "file_filter_old", field: 2, asc: true},
+        {label: "最小", icon: "file_filter_small", field: 1, asc: true}
+    ]
+    // FileTypeFilter values.
+    readonly property var typeOptions: [
+        {label: "全部", icon: "file_filter_all", filter: 0},
+        {label: "视频", icon: "file_filter_video", filter: 4},
+        {label: "音频", icon: "file_filter_audio", filter: 3},
+        {label: "图片", icon: "file_filter_photo", filter: 2},
+        {label: "文档", icon: "file_filter_doc", filter: 1},
+        {label: "软件", icon: "file_filter_app", filter: 6},
+        {label: "压缩包", icon: "file_filter_zip", filter: 5},
+        {label: "书籍", icon: "file_filter_book", filter: 7}
+    ]
+
+    width: 392
+    padding: 16
+    spacing: 0
+
+    Text {
+        text: qsTr("视图设置")
+        color: Colors.textSecondary
+        font.weight: Font.Medium
+        FontScaled.size: 12
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    Rectangle {
+        width: modeColumn.implicitWidth + 40
+        height: modeColumn.implicitHeight + 28
+        radius: 10
+        color: Colors.cardBackground
+
+        Column {
+            id: modeColumn
+            anchors.centerIn: parent
+            spacing: 10
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("视图模式")
+                color: Colors.textPrimary
+                FontScaled.size: 13
+            }
+            Rectangle {
+                width: 61
+                height: 26
+                radius: 7
+                color: "transparent"
+                border.width: 1
+                border.color: Colors.border
+                clip: true
+
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 1
+
+                    // qmllint disable unqualified
+                    Repeater {
+                        model: [{grid: false, symbol: "list.bullet", name: "列表"}, {grid: true, symbol: "square.grid.2x2", name: "网格"}]
+
+                        Button {
+                            id: modeButton
+                            required property var modelData
+                            required property int index
+                            readonly property bool current: root.model_.gridMode === modeButton.modelData.grid
+
+                            objectName: modeButton.modelData.grid ? "modeGrid" : "modeList"
+                            width: 29.5
+                            height: 24
+                            Accessible.name: qsTr(modeButton.modelData.name)
+                            Accessible.checkable: true
+                            Accessible.checked: modeButton.current
+                            onClicked: root.model_.gridMode = modeButton.modelData.grid
+                            background: Rectangle {
+                                color: modeButton.current ? Colors.accent : Colors.surface
+                                border.width: modeButton.visualFocus ? 2 : 0
+                                border.color: Colors.accentMuted
+                            }
+                            contentItem: Item {
+                                SystemSymbol {
+                                    anchors.centerIn: parent
+                                    name: modeButton.modelData.symbol
+                                    size: 12
+                                    color: modeButton.current ? Colors.white : Colors.iconSecondary
+                                }
+                            }
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 1
+                    height: 26
+                    color: Colors.divider
+                }
+            }
+        }
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    Rectangle {
+        width: parent.width - 32
+        height: 1
+        color: Colors.divider
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    Text {
+        text: qsTr("文件排序")
+        color: Colors.textSecondary
+        font.weight: Font.Medium
+        FontScaled.size: 12
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    GridLayout {
+        width: parent.width - 32
+        columns: 3
+        rowSpacing: 8
+        columnSpacing: 8
+
+        // qmllint disable unqualified
+        Repeater {
+            model: root.sortOptions
+
+            SFPill {
+                required property var modelData
+                objectName: "sort_" + modelData.label
+                Layout.fillWidth: true
+                label: modelData.label
+                iconName: modelData.icon
+                active: root.model_.sortField === modelData.field && root.model_.sortAsc === modelData.asc
+                onClicked: root.model_.setSort(modelData.field, modelData.asc)
+            }
+        }
+        // qmllint enable unqualified
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    Rectangle {
+        width: parent.width - 32
+        height: 1
+        color: Colors.divider
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    Text {
+        text: qsTr("文件筛选")
+        color: Colors.textSecondary
+        font.weight: Font.Medium
+        FontScaled.size: 12
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Item {
+        width: 1
+        height: 10
+    }
+    GridLayout {
+        width: parent.width - 32
+        columns: 3
+        rowSpacing: 8
+        columnSpacing: 8
+
+        // qmllint disable unqualified
+        Repeater {
+            model: root.typeOptions
+
+            SFPill {
+                required property var modelData
+                objectName: "type_" + modelData.label
+                Layout.fillWidth: true
+                label: modelData.label
+                iconName: modelData.icon
+                active: root.model_.typeFilter === modelData.filter
+                onClicked: root.model_.typeFilter = modelData.filter
+            }
+        }
+        // qmllint enable unqualified
+    }
+}

@@ -1,0 +1,123 @@
+// The main window's receive sheet: a model per context, and the close after a save, which
+// dismisses only the sheet that saved.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/mainwindow/MainWindowFixture.h"
+
+#include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/share/ShareReceiveViewModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace quorvel::test {
+namespace {
+
+TEST_F(MainWindowTest, ReceiveSheetClosesAfterItsOwnSaveOnly)
+{
+    MainWindowModel &w = makeWindow();
+    const ShareReceiveContext first{QStringLiteral("swqv3k8"), QStringLiteral("ab12")};
+    w.setShareReceiveContext(first);
+    QPointer<ShareReceiveViewModel> model = w.shareReceiveModel();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->receiveCode(), QStringLiteral("ab12"));
+    // Another access code for the same share is another context, with a model of its own.
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), std::nullopt});
+    EXPECT_NE(w.shareReceiveModel(), model.data());
+    w.setShareReceiveContext(first);
+    model = w.shareReceiveModel();
+
+    run(model->load(true));
+    model->transferSelected();
+    ASSERT_TRUE(waitUntil([&] { return model->transferSucceeded(); }));
+    advance(1.0);
+    EXPECT_TRUE(w.showShareReceive());
+    advance(0.2);
+    EXPECT_FALSE(w.showShareReceive());
+
+    // Saved, then closed by hand and another link opened: the late close leaves that one open.
+    w.setShareReceiveContext(first);
+    model = w.shareReceiveModel();
+    run(model->load(true));
+    model->transferSelected();
+    ASSERT_TRUE(waitUntil([&] { return model->transferSucceeded(); }));
+    w.closeShareReceive(model);
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swfree01"), std::nullopt});
+    advance(1.5);
+    EXPECT_EQ(w.shareReceiveCode(), QStringLiteral("swfree01"));
+}
+
+TEST_F(MainWindowTest, OwnCopiesOfAReceivedLinkAreNotOfferedAgain)
+{
+    MainWindowModel &w = makeWindow();
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    ShareReceiveViewModel *model = w.shareReceiveModel();
+    model->copyLink();
+    w.dismissShareReceive();
+    // The window's watch sees the program's own clipboard change, with the copied text.
+    clipboardCount = PasteboardChangeCounter::general().changeCount();
+    clipboardText = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(clipboardText->contains(QStringLiteral("swqv3k8")));
+    w.checkClipboardForLinks();
+    EXPECT_FALSE(w.showShareReceive());
+    // Someone else's copy of the same link is offered.
+    clipboardCount += 1;
+    w.checkClipboardForLinks();
+    EXPECT_TRUE(w.showShareReceive());
+}
+
+TEST_F(MainWindowTest, TheWindowShowsTheSheetOfItsContext)
+{
+    MainWindowModel &w = makeWindow();
+    ScreenHarness h;
+    ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Quorvel/mainwindow/MainWindow.qml")), {{"model", QVariant::fromValue(&w)}},
+                       {.size = QSize(1280, 720)}));
+    w.setShareReceiveContext(ShareReceiveContext{QStringLiteral("swqv3k8"), QStringLiteral("ab12")});
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        QObject *sheet = h.object(QStringLiteral("shareReceiveSheet"));
+        return sheet && sheet->property("opened").toBool() && w.shareReceiveModel()->phaseName() == QStringLiteral("browsing");
+    }));
+
+    // A save over the receive limit shows the members-only prompt over the sheet, which stays.
+    script(QStringLiteral("/share/receive"), R"({"state":false,"code":4100024,"message":"超出单次转存上限"})");
+    h.click(h.require(QStringLiteral("saveButton")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        QQuickItem *prompt = h.item(QStringLiteral("sheetMembershipGuide"));
+        return prompt && prompt->property("item").value<QQuickItem *>();
+    }));
+    EXPECT_EQ(env().membershipGuide()->desc, QStringLiteral("超出单次转存上限"));
+    h.click(h.require(QStringLiteral("sheetMembershipGuide"))->property("item").value<QQuickItem *>()->findChild<QQuickItem *>(
+        QStringLiteral("membershipGuideClose")));
+    EXPECT_FALSE(env().membershipGuide().has_value());
+    EXPECT_TRUE(w.showShareReceive());
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("业务失败"))) << warning.toStdString();
+
+    // "选择其他文件夹…" opens the picker over the sheet; the folder confirmed there is the
+    // destination, and nothing is saved.
+    const auto saves = requestsTo(QStringLiteral("/share/receive")).size();
+    h.click(h.require(QStringLiteral("targetMenu")));
+    h.click(h.require(QStringLiteral("targetOther")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.item(QStringLiteral("targetFolder_文档")) != nullptr;
+    }));
+    h.click(h.require(QStringLiteral("targetFolder_文档")));
+    ASSERT_TRUE(waitUntil([&] {
+        h.settle();
+        return h.require(QStringLiteral("targetPickerPath"))->property("text").toString() == QStringLiteral("文档");
+    }));
+    h.click(h.require(QStringLiteral("targetPickerConfirm")));
+    h.settle();
+    EXPECT_EQ(w.shareReceiveModel()->targetName(), QStringLiteral("文档"));
+    EXPECT_EQ(w.shareReceiveModel()->targetCid().value_or(QString()), QStringLiteral("9007199254740993"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/share/receive")).size(), saves);
+
+    h.click(h.require(QStringLiteral("sheetClose")));
+    h.settle();
+    EXPECT_FALSE(w.showShareReceive());
+}
+
+} // namespace
+} // namespace quorvel::test
