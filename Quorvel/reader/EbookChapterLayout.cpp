@@ -50,7 +50,11 @@ void EbookChapterLayout::paginate()
     // Lays the whole chapter out, page by page.
     (void)m_document->documentLayout()->documentSize();
     const double pageHeight = m_pageSize.height();
+    // The first character and the document page of every page that holds a line. Qt lets a
+    // paragraph's spacing run on into the next page, so a line pushed past a page's end can
+    // leave that page without lines: such a page is no page of the reader's.
     QList<qint64> starts;
+    m_documentPages.clear();
     qint64 shownEnd = m_text.size();
     bool full = false;
     for (QTextBlock block = m_document->begin(); block.isValid() && !full; block = block.next()) {
@@ -61,18 +65,21 @@ void EbookChapterLayout::paginate()
             const qint64 lineStart = block.position() + line.textStart();
             const double y = top + line.y();
             const qint64 page = pageHeight > 0 ? static_cast<qint64>(std::max(0.0, std::floor((y + kPageEdgeSlack) / pageHeight))) : 0;
-            if (page >= kMaxPages) {
+            if (!m_documentPages.isEmpty() && m_documentPages.last() == page)
+                continue;
+            if (m_documentPages.size() == kMaxPages) {
                 shownEnd = lineStart;
                 full = true;
                 break;
             }
-            // A page no line landed on (a tall picture pushed past it) holds nothing.
-            while (starts.size() <= page)
-                starts.append(lineStart);
+            m_documentPages.append(page);
+            starts.append(lineStart);
         }
     }
-    if (starts.isEmpty())
+    if (starts.isEmpty()) {
         starts.append(0);
+        m_documentPages.append(0);
+    }
     m_pageRanges.clear();
     m_pageRanges.reserve(starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i) {
@@ -145,6 +152,11 @@ QList<EbookTextRange> EbookChapterLayout::apply(const QList<EbookTextDecoration>
     return redrawn;
 }
 
+double EbookChapterLayout::documentPageTop(qint64 page) const
+{
+    return static_cast<double>(m_documentPages.value(page)) * m_pageSize.height();
+}
+
 QFont EbookChapterLayout::fontAt(qint64 position) const
 {
     const QTextBlock block = m_document->findBlock(static_cast<int>(position));
@@ -168,7 +180,7 @@ QList<EbookChapterLayout::MarkPiece> EbookChapterLayout::markPieces(EbookTextRan
     const qint64 upper = std::min(range.end(), pageRange->end());
     if (upper <= lower)
         return pieces;
-    const double pageTop = static_cast<double>(page) * m_pageSize.height();
+    const double pageTop = documentPageTop(page);
     for (QTextBlock block = m_document->findBlock(static_cast<int>(lower)); block.isValid() && block.position() < upper;
          block = block.next()) {
         const QTextLayout *lines = block.layout();
@@ -278,7 +290,7 @@ void EbookChapterLayout::drawPage(QPainter &painter, qint64 page, const QList<Eb
     }
     for (const EbookTextDecoration &decoration : m_decorations)
         drawMark(painter, decoration, page);
-    const double pageTop = static_cast<double>(page) * m_pageSize.height();
+    const double pageTop = documentPageTop(page);
     painter.translate(0, -pageTop);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(QPointF(0, pageTop), m_pageSize);

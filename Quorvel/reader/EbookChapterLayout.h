@@ -124,6 +124,8 @@ public:
 private:
     void paginate();
     QFont fontAt(qint64 position) const;
+    // Where a page of the reader begins in the laid-out document.
+    double documentPageTop(qint64 page) const;
     void drawMark(QPainter &painter, const EbookTextDecoration &decoration, qint64 page) const;
 
     QSizeF m_pageSize;
@@ -132,6 +134,8 @@ private:
     czk::SourceOffsetMap m_sourceMap;
     qint64 m_titlePrefixLength = 0;
     QList<EbookTextRange> m_pageRanges;
+    // The document page each page of the reader shows.
+    QList<qint64> m_documentPages;
     QList<EbookTextDecoration> m_decorations;
     QList<EbookTextRange> m_highlightRanges;
     std::optional<EbookPaintSelection> m_paragraphHighlight;

@@ -601,7 +601,7 @@ void EbookReaderModel::nextPage()
     if (m_currentPageInChapter + step < pageCountOfCurrentChapter()) {
         setPosition(m_currentChapterIndex, m_currentPageInChapter + step);
     } else if (m_currentChapterIndex + 1 < m_document->chapters.size()) {
-        setPosition(m_currentChapterIndex + 1, 0);
+        landInChapter(m_currentChapterIndex + 1, [](qint64) { return 0; });
     } else {
         return;
     }
@@ -623,12 +623,13 @@ void EbookReaderModel::previousPage()
     if (m_currentPageInChapter - step >= 0) {
         setPosition(m_currentChapterIndex, m_currentPageInChapter - step);
     } else if (m_currentChapterIndex > 0) {
-        m_currentChapterIndex -= 1;
-        qint64 last = pageCountOfCurrentChapter() - 1;
-        if (isTwoUp())
-            last -= last % 2;
-        m_currentPageInChapter = -1;
-        setPosition(m_currentChapterIndex, std::max<qint64>(last, 0));
+        const bool spread = isTwoUp();
+        landInChapter(m_currentChapterIndex - 1, [spread](qint64 count) {
+            qint64 last = count - 1;
+            if (spread)
+                last -= last % 2;
+            return std::max<qint64>(last, 0);
+        });
     } else {
         return;
     }
@@ -721,13 +722,22 @@ void EbookReaderModel::markAssetsUnavailable(const QString &message)
 
 void EbookReaderModel::relayoutAndRestore()
 {
+    relayoutRestoring();
+}
+
+bool EbookReaderModel::relayoutRestoring()
+{
     if (!(m_pageSize.width() > 0) || !m_document)
-        return;
+        return false;
     layout(m_currentChapterIndex);
-    if (m_pendingRestore && navigate(*m_pendingRestore))
+    bool restored = false;
+    if (m_pendingRestore && navigate(*m_pendingRestore)) {
         m_pendingRestore.reset();
+        restored = true;
+    }
     schedulePrewarm();
     emit modelChanged();
+    return restored;
 }
 
 // --- reading positions
@@ -964,17 +974,23 @@ void EbookReaderModel::goToChapter(qint64 chapter, qint64 charOffset)
 {
     if (!m_document || chapter < 0 || chapter >= m_document->chapters.size())
         return;
-    m_currentChapterIndex = chapter;
-    qint64 page = 0;
     const EbookChapterLayout *laidOut = layout(chapter);
-    if (charOffset > 0 && laidOut)
-        page = laidOut->pageIndex(charOffset + laidOut->titlePrefixLength()).value_or(0);
-    m_currentPageInChapter = -1;
-    setPosition(chapter, page);
-    // Scroll mode opens the chapter where the jump lands, not at the old chapter's place.
-    setScrollCharIndex(laidOut ? (charOffset > 0 ? charOffset + laidOut->titlePrefixLength() : 0) : 0);
+    const qint64 target = laidOut && charOffset > 0 ? charOffset + laidOut->titlePrefixLength() : 0;
+    setPosition(chapter, laidOut && charOffset > 0 ? laidOut->pageIndex(target).value_or(0) : 0);
+    // Scroll mode opens at the jump's target, not at the old chapter's place.
+    setScrollCharIndex(target);
     alignToSpread();
     positionDidChange();
+}
+
+void EbookReaderModel::landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount)
+{
+    setPosition(chapter, m_currentPageInChapter);
+    setPosition(chapter, pageOfCount(pageCountOfCurrentChapter()));
+    // Scroll mode opens the chapter at the landing page, not at the old chapter's place.
+    const EbookChapterLayout *laidOut = currentLayout();
+    const std::optional<EbookTextRange> page = laidOut ? laidOut->characterRange(m_currentPageInChapter) : std::nullopt;
+    setScrollCharIndex(page ? page->location : 0);
 }
 
 namespace {
@@ -1061,8 +1077,9 @@ void EbookReaderModel::settingsDidChange()
         m_extractedCache.clear();
     }
     dropLayouts();
-    relayoutAndRestore();
-    restorePage(fraction);
+    // A saved place applied by this relayout stands; the old fraction is of another page.
+    if (!relayoutRestoring())
+        restorePage(fraction);
     emit settingsChanged();
     emit modelChanged();
     if (!m_speech)
@@ -1088,8 +1105,9 @@ void EbookReaderModel::updatePageSize(double width, double height)
     const double fraction = chapterProgressFraction();
     m_pageSize = QSizeF(w, h);
     dropLayouts();
-    relayoutAndRestore();
-    restorePage(fraction);
+    // A saved place applied by this relayout stands; the old fraction is of another page.
+    if (!relayoutRestoring())
+        restorePage(fraction);
     if (!m_speech)
         m_speech = std::make_unique<EbookSpeechController>(this);
     m_speech->resyncAfterRelayout();
@@ -1196,11 +1214,13 @@ void EbookReaderModel::goToFraction(double fraction)
 {
     if (!m_document || m_document->chapters.isEmpty())
         return;
-    const auto [chapter, page] = pageCounts().placeAtFraction(fraction);
-    m_currentChapterIndex = chapter;
-    m_currentPageInChapter = -1;
-    setPosition(chapter, std::clamp<qint64>(page, 0, pageCountOfCurrentChapter() - 1));
+    const std::pair<qint64, qint64> place = pageCounts().placeAtFraction(fraction);
+    const qint64 page = place.second;
+    landInChapter(place.first, [page](qint64 count) { return std::clamp<qint64>(page, 0, count - 1); });
     alignToSpread();
+    const EbookChapterLayout *laidOut = currentLayout();
+    const std::optional<EbookTextRange> landed = laidOut ? laidOut->characterRange(m_currentPageInChapter) : std::nullopt;
+    setScrollCharIndex(landed ? landed->location : 0);
 }
 
 // --- page views, turning and labels
@@ -1333,8 +1353,7 @@ void EbookReaderModel::nextChapter()
 {
     if (!hasNextChapter())
         return;
-    setPosition(m_currentChapterIndex + 1, 0);
-    setScrollCharIndex(0);
+    landInChapter(m_currentChapterIndex + 1, [](qint64) { return 0; });
     positionDidChange();
 }
 
@@ -1342,8 +1361,7 @@ void EbookReaderModel::previousChapter()
 {
     if (m_currentChapterIndex < 1)
         return;
-    setPosition(m_currentChapterIndex - 1, 0);
-    setScrollCharIndex(0);
+    landInChapter(m_currentChapterIndex - 1, [](qint64) { return 0; });
     positionDidChange();
 }
 

@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -289,6 +290,11 @@ private:
     std::optional<czk::BookLocator> rangeLocatorOf(qint64 chapter, qint64 start, qint64 end) const;
     EbookChapterLayout *currentLayout() const;
     void dropLayouts();
+    // relayoutAndRestore(), answering whether it applied the pending restore.
+    bool relayoutRestoring();
+    // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
+    // that page's start.
+    void landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount);
 
     Services m_services;
     czk::FileItem m_item;

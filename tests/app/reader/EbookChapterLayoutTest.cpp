@@ -67,6 +67,23 @@ TEST(EbookChapterLayout, PagesTileTheTextAndHoldTheirLinesInside)
     EXPECT_EQ(layout->pageIndex(-1), pages - 1);
 }
 
+TEST(EbookChapterLayout, ALinePushedPastAPageLeavesNoEmptyPage)
+{
+    // A paragraph's spacing runs on into the next page, so on pages a little lower than a
+    // paragraph's pitch the lines drift down until one crosses a page's end and moves on.
+    const auto probe = laidOut({}, QStringLiteral("字\n字"), {300, 1000});
+    const double pitch = probe->markPieces({2, 1}, 0).at(0).baseline - probe->markPieces({0, 1}, 0).at(0).baseline;
+    const auto layout = laidOut({}, QStringLiteral("字\n").repeated(39) + QStringLiteral("字"), {300, std::floor(pitch) - 4});
+    EXPECT_EQ(layout->pageCount(), 40);
+    for (qint64 page = 0; page < layout->pageCount(); ++page) {
+        EXPECT_EQ(layout->characterRange(page)->location, 2 * page);
+        const auto pieces = layout->markPieces(*layout->characterRange(page), page);
+        ASSERT_EQ(pieces.size(), 1) << page;
+        EXPECT_GE(pieces[0].box.top(), -0.5) << page;
+        EXPECT_LE(pieces[0].box.bottom(), layout->pageSize().height() + 0.5) << page;
+    }
+}
+
 TEST(EbookChapterLayout, AChapterOfSixThousandPagesShowsItsFirst5001)
 {
     // One page's worth of single-letter lines, measured first.

@@ -84,6 +84,21 @@ inline QStringList shortLines(int count, const QString &line = QStringLiteral("�
     return QStringList(count, line);
 }
 
+// The height of a page that holds exactly `lines` one-line paragraphs at the default settings
+// (for the first dozen pages, before the fractions of the pitch add up to a line's spacing).
+inline double pageHeightForLines(int lines)
+{
+    czk::ExtractedText probe;
+    probe.text = QStringLiteral("一行字\n一行字");
+    const quorvel::EbookChapterLayout layout({300, 1000}, quorvel::EbookTypesetter::compose({}, probe, quorvel::EbookSettings{}));
+    const auto first = layout.markPieces({0, 1}, 0);
+    const auto second = layout.markPieces({4, 1}, 0);
+    const double pitch = second.at(0).baseline - first.at(0).baseline;
+    return lines * pitch;
+}
+
+inline const QString kLineWidthText = QStringLiteral("一行字");
+
 class EbookReaderTest : public filetest::FileServiceTest {
 protected:
     void SetUp() override
