@@ -29,8 +29,12 @@ constexpr double kBlockquoteTextAlpha = 0.75;
 constexpr double kImageHeightShare = 0.9;
 constexpr double kDefaultImageHeightLimit = 640;
 constexpr double kDefaultImageWidthLimit = 480;
+constexpr double kFitSlack = 1e-9;
 constexpr double kImageParagraphSpacing = 8;
 const QString kImageResourceScheme = QStringLiteral("quorvel-ebook-image");
+// Qt sizes a picture of a document in pixels of a 96-dpi screen and scales them to the layout's
+// device; the chapter layout's device counts points.
+constexpr double kImageUnitsPerPoint = 96.0 / 72.0;
 
 double lineHeightPercent(const EbookSettings &settings)
 {
@@ -256,7 +260,9 @@ QSize fittedImageSize(QSize image, QSizeF page)
     const double heightLimit = page.height() > 1 ? kImageHeightShare * page.height() : kDefaultImageHeightLimit;
     const double widthLimit = page.width() > 1 ? page.width() : kDefaultImageWidthLimit;
     const double factor = std::min({heightLimit / image.height(), widthLimit / image.width(), 1.0});
-    return {static_cast<int>(std::floor(image.width() * factor)), static_cast<int>(std::floor(image.height() * factor))};
+    // A side reduced to its limit lands on the limit, not a rounding error below it.
+    const auto whole = [](double value) { return static_cast<int>(std::floor(value + kFitSlack)); };
+    return {whole(image.width() * factor), whole(image.height() * factor)};
 }
 
 void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk::InlineImageRef> &images,
@@ -282,16 +288,16 @@ void embedInlineImages(QTextDocument &target, qint64 bodyStart, const QList<czk:
         target.addResource(QTextDocument::ImageResource, name, *image);
         QTextImageFormat format;
         format.setName(name.toString());
-        format.setWidth(shown.width());
-        format.setHeight(shown.height());
+        format.setWidth(shown.width() * kImageUnitsPerPoint);
+        format.setHeight(shown.height() * kImageUnitsPerPoint);
         cursor.setPosition(static_cast<int>(position));
         cursor.setPosition(static_cast<int>(position + 1), QTextCursor::KeepAnchor);
         cursor.insertImage(format);
-        QTextBlockFormat centred = cursor.blockFormat();
+        // The picture's paragraph takes a style of its own: no line-height multiple, no indent.
+        QTextBlockFormat centred;
         centred.setAlignment(Qt::AlignHCenter);
         centred.setTopMargin(kImageParagraphSpacing);
         centred.setBottomMargin(kImageParagraphSpacing);
-        centred.setTextIndent(0);
         cursor.setBlockFormat(centred);
     }
 }

@@ -175,6 +175,7 @@ TEST(EbookTypesetter, PicturesAreOnlyEverReducedToFitThePage)
         {{1000, 1000}, {0, 0}, {480, 480}},
         {{100, 2000}, {1, 1}, {32, 640}},
         {{400, 1000}, {500, 500}, {180, 450}},
+        {{1200, 500}, {388, 688}, {388, 161}},
     };
     for (const Row &row : rows)
         EXPECT_EQ(EbookTypesetter::fittedImageSize(row.image, row.page), row.shown) << row.image.width() << "x" << row.image.height();
@@ -201,11 +202,13 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
 
     const QTextCharFormat picture = charFormatAt(document, 3);
     ASSERT_TRUE(picture.isImageFormat());
-    EXPECT_EQ(picture.toImageFormat().width(), 500);
-    EXPECT_EQ(picture.toImageFormat().height(), 250);
+    // In the 96-dpi pixels Qt sizes pictures in.
+    EXPECT_DOUBLE_EQ(picture.toImageFormat().width(), 500 * 96.0 / 72);
+    EXPECT_DOUBLE_EQ(picture.toImageFormat().height(), 250 * 96.0 / 72);
     EXPECT_EQ(blockFormatAt(document, 3).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(blockFormatAt(document, 3).topMargin(), 8);
     EXPECT_EQ(blockFormatAt(document, 3).bottomMargin(), 8);
+    EXPECT_FALSE(blockFormatAt(document, 3).hasProperty(QTextFormat::LineHeight));
     for (int position : {2, 5, 7}) {
         EXPECT_FALSE(charFormatAt(document, position).isImageFormat()) << position;
         EXPECT_EQ(document.characterAt(position), position == 2 ? QChar(u'a') : QChar(QChar::ObjectReplacementCharacter));
