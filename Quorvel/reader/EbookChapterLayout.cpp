@@ -46,7 +46,9 @@ EbookChapterLayout::~EbookChapterLayout() = default;
 
 void EbookChapterLayout::paginate()
 {
-    m_document->setPageSize(m_pageSize);
+    // Setting a page size lays the whole document out again, even the same size.
+    if (m_document->pageSize() != m_pageSize)
+        m_document->setPageSize(m_pageSize);
     // Lays the whole chapter out, page by page.
     (void)m_document->documentLayout()->documentSize();
     const double pageHeight = m_pageSize.height();

@@ -320,7 +320,12 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
     rendered.document = newChapterDocument();
     rendered.document->setDefaultFont(ebookFont(settings.fontFamily, settings.fontSize, installed));
     rendered.map = converted.map;
+    // Laid out at the page size from the start when it is known.
+    if (!page.isEmpty())
+        rendered.document->setPageSize(page);
     QTextCursor cursor(rendered.document.get());
+    // One change for the whole chapter: the document is laid out once, not after every insert.
+    cursor.beginEditBlock();
     if (!convertedTitle.isEmpty() && !bodyStartsWithTitle(convertedTitle, converted.text)) {
         cursor.setBlockFormat(titleBlockFormat(settings));
         cursor.setBlockCharFormat(titleCharFormat(settings, installed));
@@ -333,6 +338,7 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
         rendered.text.append(QLatin1Char('\n'));
     }
     render(cursor, converted, settings, installed);
+    cursor.endEditBlock();
     rendered.text.append(converted.text);
     if (book && !converted.images.isEmpty())
         embedInlineImages(*rendered.document, rendered.titlePrefixLength, converted.images, *book, page);
