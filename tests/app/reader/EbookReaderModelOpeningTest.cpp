@@ -2,7 +2,13 @@
 // download progress of large files, cancelling, the failure texts, a PDF, and toasts.
 #include "EbookReaderFixture.h"
 
+#include "tests/kit/ebook/EbookFixtures.h"
+
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
+
+#include <QFileInfo>
 
 #include <QPdfDocument>
 
@@ -165,4 +171,37 @@ TEST_F(EbookReaderOpeningTest, TheHighlightOfReadingFollowsTheTheme)
     settings.theme = EbookTheme::sepia;
     model->setSettings(settings);
     EXPECT_NEAR(model->readAloudHighlightColor().alphaF(), 0.38, 0.005);
+}
+
+// The demo drive's books folder: real books behind the real download addressing.
+TEST_F(EbookReaderOpeningTest, TheDemoDrivesBooksOpenThroughTheirDownloadAddresses)
+{
+    m_books = std::make_shared<czk::EbookService>(std::make_shared<czk::DownloadService>(*m_client, std::make_shared<czk::RealMZarn>(true)),
+                                                  m_cache);
+    const struct {
+        const char *pick;
+        const char *ext;
+        QString fixture;
+    } rows[] = {
+        {"pc54741201", "epub", QStringLiteral("pandoc3.epub")},
+        {"pc54741202", "txt", QStringLiteral("utf8.txt")},
+        {"pc54741203", "mobi", QStringLiteral("mobi/combined.mobi")},
+        {"pc54741204", "cbz", QStringLiteral("comic.cbz")},
+        {"pc54741205", "pdf", QStringLiteral("textlayer.pdf")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.pick);
+        czk::FileItem item;
+        item.name = QStringLiteral("书.") + QString::fromLatin1(row.ext);
+        item.ext = QString::fromLatin1(row.ext);
+        item.pickCode = QString::fromLatin1(row.pick);
+        item.size = QFileInfo(ebooktest::fixturePath(row.fixture)).size();
+        auto model = opened(item, {300, 300});
+        EXPECT_EQ(model->errorMessage(), std::nullopt);
+        EXPECT_TRUE(model->document() || model->imageBook() || model->pdfDoc());
+        if (model->pdfDoc()) {
+            EXPECT_EQ(model->pdfDoc()->pageCount(), 3);
+            EXPECT_TRUE(model->pdfDoc()->getAllText(1).text().contains(QStringLiteral("第2页")));
+        }
+    }
 }
