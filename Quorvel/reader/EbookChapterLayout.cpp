@@ -172,6 +172,16 @@ QFont EbookChapterLayout::fontAt(qint64 position) const
     return fallback;
 }
 
+std::optional<qint64> EbookChapterLayout::characterAt(QPointF point, qint64 page) const
+{
+    const std::optional<EbookTextRange> range = characterRange(page);
+    if (!range)
+        return std::nullopt;
+    const int hit = m_document->documentLayout()->hitTest(point + QPointF(0, documentPageTop(page)), Qt::FuzzyHit);
+    // A point above or below the page's lines lands on the page's first or last character.
+    return std::clamp<qint64>(hit < 0 ? range->location : hit, range->location, range->end());
+}
+
 QList<EbookChapterLayout::MarkPiece> EbookChapterLayout::markPieces(EbookTextRange range, qint64 page) const
 {
     QList<MarkPiece> pieces;

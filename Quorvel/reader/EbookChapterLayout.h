@@ -112,6 +112,9 @@ public:
     bool readerOverlayPresented() const { return m_readerOverlayPresented; }
     void setReaderOverlayPresented(bool presented) { m_readerOverlayPresented = presented; }
 
+    // The character nearest a point of a page (its coordinates); none past the last page.
+    std::optional<qint64> characterAt(QPointF point, qint64 page) const;
+
     // The pieces of a range on a page, line by line.
     QList<MarkPiece> markPieces(EbookTextRange range, qint64 page) const;
     // The half waves of a wavy line from x to right at height y0, first bulging up.

@@ -387,8 +387,8 @@ void EbookReaderModel::setShowSettings(bool show)
     if (m_showSettings == show)
         return;
     m_showSettings = show;
-    emit showSettingsChanged();
     updateOverlayPresented();
+    emit showSettingsChanged();
 }
 
 void EbookReaderModel::setActivePanel(std::optional<ReaderPanel> panel)
@@ -396,8 +396,8 @@ void EbookReaderModel::setActivePanel(std::optional<ReaderPanel> panel)
     if (m_activePanel == panel)
         return;
     m_activePanel = panel;
-    emit activePanelChanged();
     updateOverlayPresented();
+    emit activePanelChanged();
 }
 
 void EbookReaderModel::setSearchQuery(const QString &query)
