@@ -282,11 +282,7 @@ void EbookReaderModel::prewarmCharacterCounts()
             for (qsizetype i = 0; i < chapters.size(); ++i) {
                 if (token.isCancelled())
                     return;
-                const czk::EbookChapter &chapter = chapters.at(i);
-                const czk::ExtractedText text = chapter.isHTML
-                                                    ? czk::HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset)
-                                                    : czk::HTMLTextExtractor::extractPlainText(chapter.body, chapter.sourceBaseOffset);
-                counts[i] = czk::graphemeCount(text.text);
+                counts[i] = czk::graphemeCount(EbookTypesetter::extractedBody(chapters.at(i)).text);
             }
             if (token.isCancelled())
                 return;
@@ -557,9 +553,8 @@ const czk::ExtractedText &EbookReaderModel::extractedText(qint64 chapter)
     if (!m_document || chapter < 0 || chapter >= m_document->chapters.size())
         return empty;
     const czk::EbookChapter &source = m_document->chapters.at(chapter);
-    const czk::ExtractedText extracted = source.isHTML ? czk::HTMLTextExtractor::extract(source.body, source.sourceBaseOffset)
-                                                       : czk::HTMLTextExtractor::extractPlainText(source.body, source.sourceBaseOffset);
-    return m_extractedCache[chapter] = czk::ChineseVariantConverter::convertExtracted(extracted, m_settings.chineseVariant);
+    return m_extractedCache[chapter] = czk::ChineseVariantConverter::convertExtracted(EbookTypesetter::extractedBody(source),
+                                                                                      m_settings.chineseVariant);
 }
 
 qint64 EbookReaderModel::pageCountOfCurrentChapter() const

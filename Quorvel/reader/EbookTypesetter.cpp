@@ -345,13 +345,16 @@ Rendered compose(const QString &convertedTitle, const czk::ExtractedText &conver
     return rendered;
 }
 
+czk::ExtractedText extractedBody(const czk::EbookChapter &chapter)
+{
+    return chapter.isHTML ? czk::HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset)
+                          : czk::HTMLTextExtractor::extractPlainText(chapter.body, chapter.sourceBaseOffset);
+}
+
 Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings,
                        const InstalledFamilies &installed)
 {
-    const czk::ExtractedText extracted =
-        chapter.isHTML ? czk::HTMLTextExtractor::extract(chapter.body, chapter.sourceBaseOffset)
-                       : czk::HTMLTextExtractor::extractPlainText(chapter.body, chapter.sourceBaseOffset);
-    const czk::ExtractedText converted = czk::ChineseVariantConverter::convertExtracted(extracted, settings.chineseVariant);
+    const czk::ExtractedText converted = czk::ChineseVariantConverter::convertExtracted(extractedBody(chapter), settings.chineseVariant);
     const QString title = czk::ChineseVariantConverter::convert(chapter.title, settings.chineseVariant);
     return compose(title, converted, settings, nullptr, {}, installed);
 }

@@ -88,6 +88,9 @@ qint64 estimatedCharactersPerPage(const EbookSettings &settings, double pageWidt
 // given.
 Rendered compose(const QString &convertedTitle, const czk::ExtractedText &converted, const EbookSettings &settings,
                  const czk::EbookDocument *book = nullptr, QSizeF page = {}, const InstalledFamilies &installed = {});
+// The display text of a chapter's body (markup or plain text), in the book's own script. Any thread.
+czk::ExtractedText extractedBody(const czk::EbookChapter &chapter);
+
 // A chapter straight from the book: extracted, converted, composed; pictures stay placeholders.
 Rendered renderChapter(const czk::EbookChapter &chapter, const EbookSettings &settings,
                        const InstalledFamilies &installed = {});

@@ -205,3 +205,17 @@ TEST_F(EbookReaderOpeningTest, TheDemoDrivesBooksOpenThroughTheirDownloadAddress
         }
     }
 }
+
+TEST_F(EbookReaderOpeningTest, WorkLeftRunningEndsQuietlyWhenTheModelGoes)
+{
+    // A load under way, and a book whose characters are being counted.
+    auto loading = makeModel(serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(200)));
+    loading->openBook();
+    auto counting = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(2000), shortLines(2000)})), {300, 300});
+    counting->showToast(QStringLiteral("提示"), EbookToastKind::success);
+    loading.reset();
+    counting.reset();
+    m_readerClock->advance(5);
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    SUCCEED();
+}

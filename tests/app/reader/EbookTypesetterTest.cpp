@@ -13,6 +13,7 @@
 #include <QTextImageFormat>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace quorvel;
 
@@ -47,6 +48,26 @@ QByteArray pngOfSize(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG header declaring 60,000 × 60,000 RGB pixels, with no picture data.
+QByteArray hugePng()
+{
+    const auto chunk = [](const QByteArray &kind, const QByteArray &data) {
+        QByteArray out;
+        const quint32 length = quint32(data.size());
+        out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+        out.append(kind).append(data);
+        const quint32 crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>((kind + data).constData()), uInt(kind.size() + data.size())));
+        out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return out;
+    };
+    const quint32 side = 60000;
+    QByteArray header;
+    for (int i = 0; i < 2; ++i)
+        header.append(char(side >> 24)).append(char(side >> 16)).append(char(side >> 8)).append(char(side));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
 }
 
 czk::ExtractedText withStyles(const QString &text, QList<czk::StyleSpan> styles)
@@ -186,11 +207,14 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
     czk::EbookDocument book;
     book.resources.insert(QStringLiteral("images/wide.png"), pngOfSize(2000, 1000));
     book.resources.insert(QStringLiteral("images/broken.png"), QByteArray("not a picture"));
-    czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb\uFFFCc\uFFFCd"), 0);
+    // A picture that says it is 60,000 pixels square: over Qt's allocation limit, never decoded.
+    book.resources.insert(QStringLiteral("images/huge.png"), hugePng());
+    czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb\uFFFCc\uFFFCd\uFFFCe"), 0);
     extracted.images = {
         {1, QStringLiteral("images/wide.png"), {}},
         {3, QStringLiteral("images/missing.png"), {}},
         {5, QStringLiteral("images/broken.png"), {}},
+        {7, QStringLiteral("images/huge.png"), {}},
         // Not a placeholder there, and past the end.
         {0, QStringLiteral("images/wide.png"), {}},
         {40, QStringLiteral("images/wide.png"), {}},
@@ -209,7 +233,7 @@ TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText
     EXPECT_EQ(blockFormatAt(document, 3).topMargin(), 8);
     EXPECT_EQ(blockFormatAt(document, 3).bottomMargin(), 8);
     EXPECT_FALSE(blockFormatAt(document, 3).hasProperty(QTextFormat::LineHeight));
-    for (int position : {2, 5, 7}) {
+    for (int position : {2, 5, 7, 9}) {
         EXPECT_FALSE(charFormatAt(document, position).isImageFormat()) << position;
         EXPECT_EQ(document.characterAt(position), position == 2 ? QChar(u'a') : QChar(QChar::ObjectReplacementCharacter));
     }
