@@ -15,6 +15,7 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/reader/ThemedPdfPages.h"
 #include "platform/log/Logger.h"
 
 #include <QBuffer>
@@ -226,6 +227,7 @@ QCoro::Task<void> EbookReaderModel::load(QPointer<EbookReaderModel> self, platfo
                 self->setErrorMessage(czk::AppLanguageBundle::localized(QStringLiteral("PDF 解析失败或内容为空")));
                 co_return;
             }
+            ThemedPdfPages::set(paperColor(self->m_settings.theme), self->m_settings.theme == EbookTheme::dark);
             self->m_pdfDoc = std::move(pdf);
             emit self->bookChanged();
             if (self->m_pendingRestore && self->navigate(*self->m_pendingRestore))

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/download/RealMZarn.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
+#include "Quorvel/reader/ThemedPdfPages.h"
 
 #include <QFileInfo>
 
@@ -123,9 +124,14 @@ TEST_F(EbookReaderOpeningTest, ATextBookOpensOnceLaidOutAndCounted)
     EXPECT_TRUE(model->document());
 }
 
-TEST_F(EbookReaderOpeningTest, APdfOpensWithItsPagesAndFewerPanels)
+TEST_F(EbookReaderOpeningTest, APdfOpensWithItsPagesAndFewerPanelsInTheTheme)
 {
+    EbookSettings dark;
+    dark.theme = EbookTheme::dark;
+    dark.save(m_defaults);
     auto model = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(3)));
+    EXPECT_EQ(ThemedPdfPages::paperColor(), paperColor(EbookTheme::dark));
+    EXPECT_TRUE(ThemedPdfPages::isDark());
     ASSERT_NE(model->pdfDoc(), nullptr);
     EXPECT_EQ(model->pdfDoc()->pageCount(), 3);
     EXPECT_TRUE(model->isFixedLayout());
