@@ -699,7 +699,6 @@ void EbookReaderModel::applyInitData(const czk::ReaderInitData &data)
     m_serverFile = data.file;
     m_searchHistory = data.searchHistory;
     m_assetsAvailable = true;
-    m_assetErrorMessage.reset();
     emit assetsChanged();
     emit searchHistoryChanged();
     annotations().apply(data);
