@@ -24,7 +24,7 @@ constexpr HostField kHostFields[] = {
     {"mainSite", &ServiceHosts::mainSite},
     {"proAPI", &ServiceHosts::proAPI},       {"upload", &ServiceHosts::upload},
     {"vip", &ServiceHosts::vip},             {"pay", &ServiceHosts::pay},
-    {"account", &ServiceHosts::account},
+    {"account", &ServiceHosts::account},     {"version", &ServiceHosts::version},
 };
 } // namespace
 
@@ -44,6 +44,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("objectStorageRegion", hosts.objectStorageRegion);
     apply("cashKeyMarker", hosts.cashKeyMarker);
     apply("cashKeyIVHex", hosts.cashKeyIVHex);
+    apply("versionTokenSalt", hosts.versionTokenSalt);
+    apply("versionAboutType", hosts.versionAboutType);
     for (const auto &field : kHostFields)
         apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

@@ -46,12 +46,18 @@ struct ServiceHosts {
     QString vip = QStringLiteral("vip.zarn.example");
     QString pay = QStringLiteral("pay.zarn.example");
     QString account = QStringLiteral("my.zarn.example");
+    // The version host (version check, version page).
+    QString version = QStringLiteral("version.zarn.example");
 
     // Beside the hosts, two values the client shares with the pay service: the eight-character
     // marker of the wallet-balance proof's key material and the proof cipher's 16-byte IV (as
     // 32 hex digits). Settings, overridable like the hosts, so that no build carries them alone.
     QString cashKeyMarker = QStringLiteral("&qv8Zt3m");
     QString cashKeyIVHex = QStringLiteral("3f9a1c7e52b04d86e17a2c5b90d4f638");
+    // Shared with the version host: the 19-character salt of the version check's token and the
+    // three-digit product code the version page is asked for with.
+    QString versionTokenSalt = QStringLiteral("q7Rv2!mZ8x#Lp4Wc9sT");
+    QString versionAboutType = QStringLiteral("306");
 
     // The object-storage provider's domain and the region label of the drive's buckets: a
     // bucket is reached at "<bucket>.<region>.<domain>" unless its credentials name an endpoint.

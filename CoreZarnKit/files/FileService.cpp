@@ -281,7 +281,8 @@ QCoro::Task<void> FileService::setServerSort(QString directoryId, FileSort sort,
     co_await perform(Endpoint::post(webAPIURL(QStringLiteral("files/order")), {}, form));
 }
 
-QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit, FileTypeFilter typeFilter)
+QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit, FileTypeFilter typeFilter,
+                                                     platform::CancelToken token)
 {
     QMap<QString, QString> query{
         {QStringLiteral("type"), QStringLiteral("4")},
@@ -291,12 +292,15 @@ QCoro::Task<FilePage> FileService::listUploadHistory(qint64 offset, qint64 limit
     };
     if (typeFilter != FileTypeFilter::all)
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
-    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query));
+    token.throwIfCancelled();
+    const auto response = co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/list")), query), true,
+                                                 true, true, token);
     const QByteArray body = response.body;
     co_return co_await runOnThreadPool([body, offset] { return historyPage<HistoryEntry>(body, offset); });
 }
 
-QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit, FileTypeFilter typeFilter)
+QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit, FileTypeFilter typeFilter,
+                                                     platform::CancelToken token)
 {
     QMap<QString, QString> query{
         {QStringLiteral("offset"), QString::number(offset)},
@@ -306,8 +310,9 @@ QCoro::Task<FilePage> FileService::listReceivedFiles(qint64 offset, qint64 limit
     };
     if (typeFilter != FileTypeFilter::all)
         query.insert(QStringLiteral("file_type"), QString::number(toRaw(typeFilter)));
-    const auto response =
-        co_await m_client.send(Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query));
+    token.throwIfCancelled();
+    const auto response = co_await m_client.send(
+        Endpoint::get(webAPIURL(QStringLiteral("history/receive_list")), query), true, true, true, token);
     const QByteArray body = response.body;
     co_return co_await runOnThreadPool([body, offset] { return historyPage<ReceiveEntry>(body, offset); });
 }

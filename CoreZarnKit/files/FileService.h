@@ -81,8 +81,11 @@ public:
     QCoro::Task<void> setServerSort(QString directoryId, FileSort sort, bool foldersFirst);
     // The most records one request of a history list asks for (`limit` is clamped to it).
     static constexpr qint64 kHistoryRequestLimit = 100;
-    QCoro::Task<FilePage> listUploadHistory(qint64 offset, qint64 limit, FileTypeFilter typeFilter);
-    QCoro::Task<FilePage> listReceivedFiles(qint64 offset, qint64 limit, FileTypeFilter typeFilter);
+    // A cancelled token stops the request and throws CancellationError.
+    QCoro::Task<FilePage> listUploadHistory(qint64 offset, qint64 limit, FileTypeFilter typeFilter,
+                                            platform::CancelToken token = {});
+    QCoro::Task<FilePage> listReceivedFiles(qint64 offset, qint64 limit, FileTypeFilter typeFilter,
+                                            platform::CancelToken token = {});
     // Empty identifiers are dropped; with none left nothing is sent.
     QCoro::Task<void> deleteHistory(QStringList ids);
     QCoro::Task<BlankDocument> createBlankDocument(QString parentId, QString name, BlankDocType type);

@@ -1,8 +1,10 @@
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "CoreZarnKit/support/SpaceTrim.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -152,19 +154,108 @@ QString channelLabel(const QString &layout, qint64 channels)
     return QString::number(channels) + u"声道"_s;
 }
 
-bool isGenericAudioTitle(const QString &title)
+namespace {
+
+// Lower-cased, spaces (U+0020 only) removed.
+QString compactTitle(const QString &title)
 {
     QString s = title.toLower();
     s.remove(u' ');
+    return s;
+}
+
+bool allNumbers(QStringView text)
+{
+    const QStringList characters = graphemeClusters(text);
+    return std::all_of(characters.begin(), characters.end(), [](const QString &c) { return startsWithNumeric(c); });
+}
+
+// The rest after the first of `prefixes` the text begins with, or nothing.
+std::optional<QStringView> afterPrefix(const QString &s, std::initializer_list<QString> prefixes)
+{
+    for (const QString &prefix : prefixes) {
+        if (s.startsWith(prefix))
+            return QStringView(s).mid(prefix.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isGenericAudioTitle(const QString &title)
+{
+    const QString s = compactTitle(title);
     if (s.isEmpty() || s == u"audio"_s || s == u"track"_s || s == u"音轨"_s)
         return true;
-    for (const QString &prefix : {u"audio"_s, u"track"_s, u"音轨"_s, u"音频"_s}) {
-        if (!s.startsWith(prefix))
-            continue;
-        const QStringList rest = graphemeClusters(QStringView(s).mid(prefix.size()));
-        return std::all_of(rest.begin(), rest.end(), [](const QString &c) { return startsWithNumeric(c); });
+    const auto rest = afterPrefix(s, {u"audio"_s, u"track"_s, u"音轨"_s, u"音频"_s});
+    return rest && allNumbers(*rest);
+}
+
+bool isGenericSubtitleTitle(const QString &title)
+{
+    const QString s = compactTitle(title);
+    const auto rest = afterPrefix(s, {u"字幕"_s, u"subtitle"_s, u"sub"_s});
+    return rest && !rest->isEmpty() && allNumbers(*rest);
+}
+
+QString subtitleTrackLabel(const QString &title, const std::optional<QString> &language)
+{
+    const QString t = title.trimmed();
+    QStringList names = matchedNames(language.value_or(QString()));
+    for (const QString &name : matchedNames(t)) {
+        if (!names.contains(name))
+            names.append(name);
     }
-    return false;
+    if (!names.isEmpty())
+        return names.join(u" / "_s);
+    if (isGenericSubtitleTitle(t))
+        return AppLanguageBundle::localized(kOther);
+    return t;
+}
+
+QString localizedPart(const QString &part)
+{
+    static const QString kSurround = u"环绕声"_s;
+    static const QString kChannels = u"声道"_s;
+    if (part == u"单声道"_s || part == u"立体声"_s)
+        return AppLanguageBundle::localized(part);
+    if (part == u"其它"_s || part == kOther)
+        return AppLanguageBundle::localized(kOther);
+    if (part == u"英文"_s || part == u"英语"_s)
+        return AppLanguageBundle::localized(u"英语"_s);
+    const auto &table = rules();
+    if (std::any_of(table.begin(), table.end(), [&](const Rule &rule) { return rule.name == part; }))
+        return AppLanguageBundle::localized(part);
+    if (part.endsWith(kSurround))
+        return AppLanguageBundle::localizedFormat(u"%@环绕声"_s, part.left(part.size() - kSurround.size()));
+    if (part.endsWith(kChannels)) {
+        const QString count = part.left(part.size() - kChannels.size());
+        // A decimal integer only: an optional sign, then ASCII digits (no blanks).
+        static const QRegularExpression kInteger(u"^[+-]?[0-9]+$"_s);
+        bool ok = false;
+        const qint64 value = kInteger.match(count).hasMatch() ? count.toLongLong(&ok, 10) : 0;
+        if (ok)
+            return AppLanguageBundle::localizedFormat(u"%lld声道"_s, value);
+    }
+    return part;
+}
+
+QString trackLabel(const QString &storedName)
+{
+    const qsizetype first = storedName.indexOf(kSeparator);
+    if (first < 0)
+        return localizedPart(storedName);
+    QStringList pieces{storedName.left(first)};
+    const qsizetype second = storedName.indexOf(kSeparator, first + kSeparator.size());
+    if (second < 0) {
+        pieces.append(storedName.mid(first + kSeparator.size()));
+    } else {
+        pieces.append(storedName.mid(first + kSeparator.size(), second - first - kSeparator.size()));
+        pieces.append(storedName.mid(second + kSeparator.size()));
+    }
+    for (QString &piece : pieces)
+        piece = localizedPart(piece);
+    return pieces.join(AppLanguageBundle::localized(kSeparator));
 }
 
 QString audioTrackName(const QString &layout, qint64 channels, const std::optional<QString> &language,

@@ -10,8 +10,9 @@
 namespace czk {
 
 // Short names of embedded tracks from their metadata (channel layout, language tag, title),
-// by one fixed table of language rules. So far what the playback engine needs to name its
-// audio tracks. Callable from any thread.
+// by one fixed table of language rules: the names the playback engine stores for its audio
+// tracks (Simplified Chinese parts joined by "："), their translation when shown, and the names
+// of subtitle tracks. Callable from any thread.
 namespace VideoLanguageCatalog {
 
 struct Rule {
@@ -36,6 +37,18 @@ bool isGenericAudioTitle(const QString &title);
 // the non-empty ones joined by "："; never empty.
 QString audioTrackName(const QString &layout, qint64 channels, const std::optional<QString> &language,
                        const QString &title);
+// Whether a subtitle title is only a generic word for subtitle followed by a number ("字幕 2");
+// the bare word is not.
+bool isGenericSubtitleTitle(const QString &title);
+// The languages of the tag and then of the title, each once, joined by " / "; else the localised
+// "其他" for a generic title, else the title itself (possibly empty). Rule names stay untranslated.
+QString subtitleTrackLabel(const QString &title, const std::optional<QString> &language);
+// One part of a stored audio-track name in the current interface language; free titles and
+// anything unrecognised come back unchanged.
+QString localizedPart(const QString &part);
+// A stored audio-track name in the current interface language, part by part (at most three
+// parts; the last keeps any further "：").
+QString trackLabel(const QString &storedName);
 
 } // namespace VideoLanguageCatalog
 

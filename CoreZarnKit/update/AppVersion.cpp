@@ -1,5 +1,6 @@
 #include "CoreZarnKit/update/AppVersion.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,8 +9,21 @@ namespace czk {
 
 AppVersion::AppVersion(const QString &text)
 {
-    for (const QString &part : text.split(QLatin1Char('.')))
-        components << part.trimmed().toLongLong();
+    static const QRegularExpression kInteger(QStringLiteral("^[+-]?[0-9]+$"));
+    for (const QString &part : text.split(QLatin1Char('.'))) {
+        const QString piece = part.trimmed();
+        bool ok = false;
+        const qint64 value = kInteger.match(piece).hasMatch() ? piece.toLongLong(&ok, 10) : 0;
+        components << (ok ? value : 0);
+    }
+}
+
+QString AppVersion::toString() const
+{
+    QStringList parts;
+    for (const qint64 component : components)
+        parts << QString::number(component);
+    return parts.join(QLatin1Char('.'));
 }
 
 std::strong_ordering AppVersion::operator<=>(const AppVersion &other) const

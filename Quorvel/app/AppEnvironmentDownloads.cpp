@@ -8,6 +8,7 @@
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/LocalFileNames.h"
 #include "Quorvel/app/FolderChooser.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 #include "platform/defaults/UserDefaults.h"
@@ -22,19 +23,7 @@ namespace quorvel {
 
 namespace {
 
-bool isEmptyOrDots(const QString &name)
-{
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char('.'); });
-}
-
-// A fallback id as a path component: "/" becomes "_", and one that is still no usable name
-// gets a leading "_".
-QString safeFallback(const QString &fallback)
-{
-    QString name = fallback;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return isEmptyOrDots(name) ? QLatin1Char('_') + name : name;
-}
+using czk::LocalFileNames::safeFallback;
 
 QString childFolder(const QString &folder, const QString &relative)
 {
@@ -65,20 +54,12 @@ QString errorDescription(const std::exception_ptr &error)
 
 QString AppEnvironment::localPathComponent(const QString &name, const QString &fallback)
 {
-    QString component = name;
-    component.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return isEmptyOrDots(component) ? safeFallback(fallback) : component;
+    return czk::LocalFileNames::localPathComponent(name, fallback);
 }
 
 QString AppEnvironment::safeLocalName(const std::optional<QString> &name, const QString &fallback)
 {
-    if (!name)
-        return safeFallback(fallback);
-    QString result = *name;
-    result.replace(QLatin1Char('/'), QLatin1Char('_'));
-    result.replace(QLatin1Char(':'), QLatin1Char('_'));
-    result = result.trimmed();
-    return isEmptyOrDots(result) ? safeFallback(fallback) : result;
+    return czk::LocalFileNames::safeLocalName(name, fallback);
 }
 
 // ---- the destination question

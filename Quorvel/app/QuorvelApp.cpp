@@ -5,6 +5,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/transfer/TransferPreferences.h"
+#include "CoreZarnKit/update/UpdateService.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/app/AppDelegate.h"
 #include "Quorvel/chrome/AppMenuCommands.h"
@@ -22,6 +23,18 @@
 #include "platform/keychain/KeychainQueue.h"
 
 namespace quorvel {
+
+namespace {
+
+// The version the service offers (its own text), none when this one is current.
+QCoro::Task<std::optional<QString>> offeredVersion(czk::UpdateService &updates)
+{
+    const std::optional<czk::UpdateInfo> info = co_await updates.checkForUpdate();
+    co_return info ? std::optional<QString>(info->latestString) : std::nullopt;
+}
+
+} // namespace
+
 
 QuorvelApp::Dependencies QuorvelApp::Dependencies::standard()
 {
@@ -161,6 +174,9 @@ void QuorvelApp::updateMainWindow()
             dependencies.localization = &localization();
         if (!dependencies.openWebWindow)
             dependencies.openWebWindow = &AppWebWindowController::show;
+        if (!dependencies.checkForUpdate) {
+            dependencies.checkForUpdate = [env = &environment()] { return offeredVersion(env->updateService()); };
+        }
         // The panes answer with their own listing; dropping local items into a pane waits for
         // the upload intake.
         FilesPaneOperations &panes = dependencies.panes;

@@ -136,6 +136,21 @@ public:
         if (m_request.onUploadProgress) {
             QObject::connect(reply, &QNetworkReply::uploadProgress, reply, m_request.onUploadProgress);
         }
+        if (m_request.onHead) {
+            auto onHead = m_request.onHead;
+            auto announced = std::make_shared<bool>(false);
+            auto announce = [reply, onHead, announced] {
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (*announced || !status.isValid())
+                    return;
+                *announced = true;
+                onHead(status.toInt(), reply->rawHeaderPairs());
+            };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, announce);
+            // Connected before readyRead's reader below, so the head comes first.
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, announce);
+            QObject::connect(reply, &QNetworkReply::finished, reply, announce);
+        }
         if (m_request.onData) {
             auto onData = m_request.onData;
             QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, onData] {

@@ -55,6 +55,9 @@ struct HttpRequest {
     std::function<void(qint64, qint64)> onUploadProgress;
     // When set, the answer's body is handed over in pieces as it arrives and not kept.
     std::function<void(const QByteArray &)> onData;
+    // When set, called with the status and header fields of each answer (a redirect's too) as
+    // soon as they arrive, before any of its body reaches onData.
+    std::function<void(int, const HeaderList &)> onHead;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const;

@@ -27,14 +27,16 @@ QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64
     auto service = m_fileService;
     const bool received = *m_historyKind == HistoryKind::receive;
     const czk::FileTypeFilter filter = m_typeFilter;
+    const platform::CancelToken lifetime = m_lifetime;
     // A page of the pager (200 by default) takes several requests: the service answers at most
     // kHistoryRequestLimit records each.
     HistoryPage result;
     qint64 fetched = 0;
     while (fetched < size) {
         const qint64 ask = std::min(czk::FileService::kHistoryRequestLimit, size - fetched);
-        const czk::FilePage page = received ? co_await service->listReceivedFiles(offset + fetched, ask, filter)
-                                            : co_await service->listUploadHistory(offset + fetched, ask, filter);
+        const czk::FilePage page = received
+                                       ? co_await service->listReceivedFiles(offset + fetched, ask, filter, lifetime)
+                                       : co_await service->listUploadHistory(offset + fetched, ask, filter, lifetime);
         if (!self)
             co_return HistoryPage{};
         result.items.append(filterHistoryItems(page.items));

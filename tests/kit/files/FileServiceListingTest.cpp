@@ -288,6 +288,14 @@ TEST_F(FileListingTest, HistoryListsAndDeletion)
 
     script("/history/list", R"({"state":false,"code":990009})");
     EXPECT_EQ(failure<APIError>(m_files->listUploadHistory(0, 5, FileTypeFilter::all))->kind(), APIError::Case::notLoggedIn);
+
+    // A list whose screen went away sends nothing more.
+    const auto sentBefore = requests("/history/receive_list").size();
+    platform::CancelToken gone;
+    gone.cancel();
+    EXPECT_THROW(run(m_files->listUploadHistory(0, 5, FileTypeFilter::all, gone)), platform::CancellationError);
+    EXPECT_THROW(run(m_files->listReceivedFiles(0, 5, FileTypeFilter::all, gone)), platform::CancellationError);
+    EXPECT_EQ(requests("/history/receive_list").size(), sentBefore);
 }
 
 TEST_F(FileListingTest, BlankDocumentsAndPerform)

@@ -1,6 +1,7 @@
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -74,4 +75,58 @@ TEST(VideoLanguageCatalog, AudioTrackNames)
     EXPECT_TRUE(catalog::isGenericAudioTitle(QStringLiteral("音频")));
     EXPECT_TRUE(catalog::isGenericAudioTitle(QStringLiteral("track")));
     EXPECT_FALSE(catalog::isGenericAudioTitle(QStringLiteral("Audio Description")));
+}
+
+TEST(VideoLanguageCatalog, SubtitleNames)
+{
+    struct Case {
+        QString title;
+        std::optional<QString> language;
+        QString label;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("简体中文"), QStringLiteral("chi"), QStringLiteral("中文")},
+        {QStringLiteral("中英双语"), std::nullopt, QStringLiteral("中英双语")},
+        {QStringLiteral("字幕 2"), std::nullopt, QStringLiteral("其他")},
+        {QStringLiteral("字幕"), std::nullopt, QStringLiteral("字幕")},
+        {QStringLiteral("  "), std::nullopt, QString()},
+        // The tag's languages first, then the title's, each once.
+        {QStringLiteral("Chs&Eng"), QStringLiteral("jpn"), QStringLiteral("日文 / 中文 / 英语")},
+        {QStringLiteral("English"), QStringLiteral("eng"), QStringLiteral("英语")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(catalog::subtitleTrackLabel(c.title, c.language), c.label) << c.title.toStdString();
+
+    for (const char *generic : {"字幕 2", "Subtitle 12", "sub3"})
+        EXPECT_TRUE(catalog::isGenericSubtitleTitle(QString::fromUtf8(generic))) << generic;
+    for (const char *named : {"字幕", "subtitle", "sub", "", "Subtitle A", "subs 2"})
+        EXPECT_FALSE(catalog::isGenericSubtitleTitle(QString::fromUtf8(named))) << named;
+}
+
+TEST(VideoLanguageCatalog, StoredNamesShownInTheInterfaceLanguage)
+{
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("en"));
+    const std::vector<std::pair<QString, QString>> labels = {
+        {QStringLiteral("7.1环绕声：英文"), QStringLiteral("7.1 Surround: English")},
+        {QStringLiteral("立体声：英语：Commentary"), QStringLiteral("Stereo: English: Commentary")},
+        {QStringLiteral("6声道：其它"), QStringLiteral("6 Channels: Other")},
+        {QStringLiteral("日文"), QStringLiteral("Japanese")},
+        // At most three pieces: the last keeps its own separators.
+        {QStringLiteral("单声道：蒙古语：a：b"), QStringLiteral("Mono: Mongolian: a：b")},
+    };
+    for (const auto &[stored, shown] : labels)
+        EXPECT_EQ(catalog::trackLabel(stored), shown) << stored.toStdString();
+    const std::vector<std::pair<QString, QString>> parts = {
+        {QStringLiteral("声道"), QStringLiteral("声道")},
+        {QStringLiteral("x声道"), QStringLiteral("x声道")},
+        {QStringLiteral(" 12声道"), QStringLiteral(" 12声道")},
+        {QStringLiteral("12声道"), QStringLiteral("12 Channels")},
+        {QStringLiteral("环绕声"), QStringLiteral(" Surround")},
+        {QStringLiteral("Commentary"), QStringLiteral("Commentary")},
+    };
+    for (const auto &[part, shown] : parts)
+        EXPECT_EQ(catalog::localizedPart(part), shown) << part.toStdString();
+    EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("字幕 2"), std::nullopt), QStringLiteral("Other"));
+    EXPECT_EQ(catalog::subtitleTrackLabel(QStringLiteral("简体"), std::nullopt), QStringLiteral("中文"));
+    czk::AppLanguageBundle::setLanguage(QStringLiteral("zh-Hans"));
 }

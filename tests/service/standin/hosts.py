@@ -28,3 +28,8 @@ ACCOUNT = "my.zarn.example"
 # Shared with the client's settings "cashKeyMarker" and "cashKeyIVHex" (ServiceHosts).
 CASH_KEY_MARKER = "&qv8Zt3m"
 CASH_KEY_IV_HEX = "3f9a1c7e52b04d86e17a2c5b90d4f638"
+# The version host (version check and page); shared with the client's settings
+# "versionTokenSalt" and "versionAboutType" (ServiceHosts).
+VERSION = "version.zarn.example"
+VERSION_TOKEN_SALT = "q7Rv2!mZ8x#Lp4Wc9sT"
+VERSION_ABOUT_TYPE = "306"

@@ -40,4 +40,5 @@ MODULES = [
     "standin.handlers.rename",
     "standin.handlers.sharedfolders",
     "standin.handlers.bookreader",
+    "standin.handlers.update",
 ]

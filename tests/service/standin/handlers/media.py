@@ -6,6 +6,9 @@ HLS tests.
     /__media/hls/<name>      a file of its HLS folder
     /<key>/media/<name>      the same file under a first path piece that makes a stream-cache key
 
+Benchmarks may name one more folder, searched after the media folder, in the environment
+variable QUORVEL_STANDIN_MEDIA_DIR (for large generated files that are not committed).
+
 A query can make the first answer of an address slow and stalled, as a poor network would:
 rate=B sends B bytes a second, stall_at=N stops after the first N bytes of the answer and keeps
 the connection open without sending more. Only the first request of each address (path and
@@ -28,6 +31,7 @@ def _reset(settings) -> None:
     _stalled.clear()
 
 MEDIA_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "media"))
+EXTRA_MEDIA_DIR = os.environ.get("QUORVEL_STANDIN_MEDIA_DIR", "")
 _NAME = re.compile(r"^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
 _RANGE = re.compile(r"^bytes=(\d*)-(\d*)$")
 _TYPES = {".m3u8": "application/vnd.apple.mpegurl", ".ts": "video/mp2t", ".mp4": "video/mp4", ".mkv": "video/x-matroska"}
@@ -36,18 +40,21 @@ _TYPES = {".m3u8": "application/vnd.apple.mpegurl", ".ts": "video/mp2t", ".mp4":
 def _file(folder: str, name: str):
     if not _NAME.match(name) or ".." in name:
         return None
-    path = os.path.join(MEDIA_DIR, folder, name)
-    return path if os.path.isfile(path) else None
+    for root in (MEDIA_DIR, EXTRA_MEDIA_DIR):
+        if not root:
+            continue
+        path = os.path.join(root, folder, name)
+        if os.path.isfile(path):
+            return path
+    return None
 
 
 def _serve(request: web.Request, path) -> web.StreamResponse:
     if path is None:
         return web.json_response({"error": "no such media"}, status=404)
-    with open(path, "rb") as f:
-        data = f.read()
-    size = len(data)
+    size = os.path.getsize(path)
     headers = {"Accept-Ranges": "bytes", "Content-Type": _TYPES.get(os.path.splitext(path)[1], "application/octet-stream")}
-    status, body = 200, data
+    status, first, last = 200, 0, size - 1
     wanted = request.headers.get("Range", "").strip()
     if wanted:
         m = _RANGE.match(wanted)
@@ -60,8 +67,12 @@ def _serve(request: web.Request, path) -> web.StreamResponse:
             first, last = max(size - int(m.group(2)), 0), size - 1
         if first >= size or first > last:
             return web.Response(status=416, headers={"Content-Range": f"bytes */{size}"})
-        status, body = 206, data[first:last + 1]
+        status = 206
         headers["Content-Range"] = f"bytes {first}-{last}/{size}"
+    # Only the asked part is read: large files are served without loading them whole.
+    with open(path, "rb") as f:
+        f.seek(first)
+        body = f.read(max(last - first + 1, 0))
     if request.method == "HEAD":
         headers["Content-Length"] = str(len(body))
         return web.Response(status=status, headers=headers)

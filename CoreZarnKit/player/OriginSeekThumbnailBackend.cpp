@@ -1,0 +1,260 @@
+#include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
+
+#include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/player/SeekThumbnailImage.h"
+#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <thread>
+
+namespace czk {
+
+namespace {
+
+constexpr int64_t kProbeSize = 1'500'000;
+constexpr int64_t kAnalyzeDurationUs = 700'000;
+constexpr int64_t kReadWriteTimeoutUs = 8'000'000;
+constexpr double kTargetTolerance = 0.01;
+constexpr qint64 kSlowSeekMs = 1000;
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
+
+// The host and the address's "c", "uc" and "us" items, for the open log line.
+QString addressSummary(const QString &address)
+{
+    const QUrl url(address);
+    QStringList items;
+    const QUrlQuery query(url);
+    for (const QString &name : {QStringLiteral("c"), QStringLiteral("uc"), QStringLiteral("us")}) {
+        if (query.hasQueryItem(name))
+            items.append(name + u'=' + query.queryItemValue(name));
+    }
+    return (url.host().isEmpty() ? QStringLiteral("-") : url.host()) + u' ' + items.join(u' ');
+}
+
+} // namespace
+
+OriginSeekThumbnailBackend::OriginSeekThumbnailBackend(SeekThumbnailSourceConfig config)
+    : m_config(std::move(config)), m_currentURL(m_config.urlString)
+{
+}
+
+OriginSeekThumbnailBackend::~OriginSeekThumbnailBackend()
+{
+    // The provider closes first; a backend released without that still frees its session.
+    close();
+}
+
+FFSession *OriginSeekThumbnailBackend::openSession()
+{
+    FFSession *core = ffcore_create();
+    if (!core)
+        return nullptr;
+    const std::optional<QString> cookie = m_refreshedCookie ? m_refreshedCookie : m_config.cookie;
+    const QByteArray ua = m_config.userAgent.value_or(QString()).toUtf8(), ck = cookie.value_or(QString()).toUtf8(),
+                     ref = m_config.referer.value_or(QString()).toUtf8(),
+                     cache = m_config.cachePath.value_or(QString()).toUtf8();
+    FFOpenOptions options{};
+    options.user_agent = m_config.userAgent ? ua.constData() : nullptr;
+    options.cookie = cookie ? ck.constData() : nullptr;
+    options.referer = m_config.referer ? ref.constData() : nullptr;
+    options.threaded = 0; // frames are pulled synchronously
+    if (m_config.cachePath) {
+        options.cache_path = cache.constData();
+        options.cache_read_only = 1;
+    }
+    options.is_iso = m_config.isISO ? 1 : 0;
+    options.probesize = kProbeSize;
+    options.analyzeduration = kAnalyzeDurationUs;
+    options.use_multiple_requests = 1;
+    options.rw_timeout = kReadWriteTimeoutUs;
+    const QByteArray address = m_currentURL.toUtf8();
+    {
+        std::lock_guard lock(m_coreLock);
+        m_opening = core;
+        if (m_abortRequested)
+            ffcore_abort(core);
+    }
+    const int rc = ffcore_open(core, address.constData(), &options);
+    {
+        std::lock_guard lock(m_coreLock);
+        m_opening = nullptr;
+    }
+    int hasVideo = 0, overlay = 0, index = -1;
+    int64_t cached = 0, total = 0;
+    if (rc == 0) {
+        hasVideo = ffcore_has_video(core) ? 1 : 0;
+        overlay = ffcore_mcio_cache_stats(core, &cached, &total);
+        index = ffcore_video_index_entry_count(core);
+    }
+    const QString cacheName = m_config.cachePath ? QFileInfo(*m_config.cachePath).fileName() : QStringLiteral("-");
+    playerDiagLog(QStringLiteral("thumb open rc=%1 hasVideo=%2 host=%3 idx=%4 overlay=%5 cachedBlocks=%6/%7 "
+                                 "cachePath=%8 err=%9")
+                      .arg(rc)
+                      .arg(hasVideo)
+                      .arg(addressSummary(m_currentURL))
+                      .arg(index)
+                      .arg(overlay)
+                      .arg(cached)
+                      .arg(total)
+                      .arg(cacheName, rc != 0 ? QString::fromUtf8(ffcore_last_error(core)) : QStringLiteral("-")));
+    if (rc != 0 || !hasVideo) {
+        ffcore_destroy(core);
+        return nullptr;
+    }
+    return core;
+}
+
+bool OriginSeekThumbnailBackend::takeAbort()
+{
+    std::lock_guard lock(m_coreLock);
+    if (m_core)
+        ffcore_clear_abort(m_core);
+    return std::exchange(m_abortRequested, false);
+}
+
+SeekFrameResult OriginSeekThumbnailBackend::decodeFrame(qint64 bucket, double duration,
+                                                        const std::function<void(PixelBufferRef, double)> &onCoarse)
+{
+    using Kind = SeekFrameResult::Kind;
+    FFSession *core = nullptr;
+    {
+        // An abort raised before this decode began is not this decode's.
+        std::lock_guard lock(m_coreLock);
+        m_abortRequested = false;
+        if (m_core)
+            ffcore_clear_abort(m_core);
+        core = m_core;
+    }
+    if (!core) {
+        core = openSession();
+        if (!core)
+            return SeekFrameResult::of(takeAbort() ? Kind::aborted : Kind::fail);
+        std::lock_guard lock(m_coreLock);
+        m_core = core;
+    }
+    SeekFrameResult result = decodeBucket(core, bucket, duration, onCoarse);
+    if (result.kind == Kind::ok)
+        return result;
+    return takeAbort() ? SeekFrameResult::of(Kind::aborted) : result;
+}
+
+SeekFrameResult OriginSeekThumbnailBackend::decodeBucket(FFSession *core, qint64 bucket, double duration,
+                                                         const std::function<void(PixelBufferRef, double)> &onCoarse)
+{
+    using Kind = SeekFrameResult::Kind;
+    const double target = SeekThumbnailGeometry::time(bucket, duration);
+    QElapsedTimer seekTimer;
+    seekTimer.start();
+    const int rc = ffcore_seek_accurate(core, target);
+    const qint64 seekMs = seekTimer.elapsed();
+    if (seekMs > kSlowSeekMs || rc != 0) {
+        playerDiagLog(QStringLiteral("thumb seek bucket=%1 rc=%2 %3ms target=%4s idx=%5 err=%6")
+                          .arg(bucket)
+                          .arg(rc)
+                          .arg(seekMs)
+                          .arg(qint64(target))
+                          .arg(ffcore_video_index_entry_count(core))
+                          .arg(QString::fromUtf8(ffcore_last_error(core))));
+    }
+    if (rc != 0)
+        return SeekFrameResult::of(Kind::fail);
+
+    // With the position unset the core hands out the key frame the seek landed on, instead of
+    // dropping the frames before the target.
+    const double position = ffcore_get_position(core);
+    const bool positioned = std::isfinite(position);
+    if (positioned)
+        ffcore_set_position(core, std::nan(""));
+    const double threshold = position - kTargetTolerance;
+    bool earlySeen = false;
+    FFVideoColor color{};
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        double pts = 0;
+        int status = 0;
+        PixelBufferRef frame = PixelBufferRef::adopt(ffcore_read_video_frame(core, &pts, &status, &color));
+        if (!frame) {
+            if (status == -1) {
+                playerDiagLog(QStringLiteral("thumb FF_ERR bucket=%1").arg(bucket));
+                return SeekFrameResult::of(Kind::fail);
+            }
+            if (status == 1)
+                return SeekFrameResult::of(Kind::eof);
+            std::this_thread::sleep_for(kRetryPause);
+            continue;
+        }
+        if (positioned && !earlySeen && std::isfinite(pts) && pts < threshold) {
+            earlySeen = true;
+            if (position - pts <= SeekThumbnailGeometry::coarseWindow && onCoarse) {
+                if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
+                    onCoarse(std::move(image), position);
+            }
+            // The core now decodes forward and hands out the first frame at the target.
+            ffcore_set_position(core, position);
+            continue;
+        }
+        if (PixelBufferRef image = SeekThumbnailImage::make(frame, color))
+            return SeekFrameResult::ok(std::move(image));
+        playerDiagLog(QStringLiteral("thumb badFrame bucket=%1").arg(bucket));
+        return SeekFrameResult::of(Kind::badFrame);
+    }
+    return SeekFrameResult::of(Kind::fail);
+}
+
+bool OriginSeekThumbnailBackend::refreshSource()
+{
+    if (!refreshURL)
+        return false;
+    const auto fresh = refreshURL();
+    if (!fresh || fresh->first.isEmpty())
+        return false;
+    m_currentURL = fresh->first;
+    m_refreshedCookie = fresh->second;
+    close();
+    return true;
+}
+
+void OriginSeekThumbnailBackend::close()
+{
+    FFSession *core = nullptr;
+    {
+        std::lock_guard lock(m_coreLock);
+        core = std::exchange(m_core, nullptr);
+    }
+    ffcore_destroy(core);
+}
+
+void OriginSeekThumbnailBackend::warmUp()
+{
+    {
+        std::lock_guard lock(m_coreLock);
+        if (m_core)
+            return;
+    }
+    if (FFSession *core = openSession()) {
+        std::lock_guard lock(m_coreLock);
+        m_core = core;
+    }
+}
+
+bool OriginSeekThumbnailBackend::isRangeCached(double at, double window)
+{
+    std::lock_guard lock(m_coreLock);
+    return m_core && ffcore_mcio_range_cached(m_core, at, window) == 1;
+}
+
+void OriginSeekThumbnailBackend::abort()
+{
+    std::lock_guard lock(m_coreLock);
+    m_abortRequested = true;
+    if (m_core)
+        ffcore_abort(m_core);
+    if (m_opening)
+        ffcore_abort(m_opening);
+}
+
+} // namespace czk
