@@ -182,7 +182,8 @@ TEST_F(EbookProgressReporterTest, AFailedSaveIsTriedAgainAtTheSamePlace)
     m_reporter->scheduleSave();
     pass(3, 2);
     EXPECT_EQ(saves().size(), 2u);
-    EXPECT_TRUE(m_reporter->lastSavedSignature().has_value());
+    // The stand-in logs the save before its answer reaches the reporter.
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return m_reporter->lastSavedSignature().has_value(); }));
 }
 
 TEST_F(EbookProgressReporterTest, APdfPageSavesItsPageNumberAndShares)

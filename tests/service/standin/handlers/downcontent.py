@@ -4,10 +4,28 @@ download listing and the address call report is the SHA-1 of exactly those bytes
 
 Content of file F with size S: the first 64 KiB of SHAKE-128 of the decimal text of F,
 repeated and cut to S bytes. The SHA-1 of a file is computed on first use and kept (a
-gigabyte takes about a second).
+gigabyte takes about a second). A file seeded with a fixture (serve_fixture) has that
+fixture's bytes instead.
 """
 import functools
 import hashlib
+import os
+
+EBOOK_FIXTURES = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "ebooks"))
+
+# file id -> the bytes of a fixture the file stands for
+_fixtures = {}
+
+
+def serve_fixture(file_id: int, name: str) -> int:
+    """Makes the file's content the named file of tests/fixtures/ebooks; answers its size."""
+    path = os.path.normpath(os.path.join(EBOOK_FIXTURES, name))
+    if not path.startswith(EBOOK_FIXTURES + os.sep):
+        raise ValueError(f"fixture outside tests/fixtures/ebooks: {name}")
+    with open(path, "rb") as fixture:
+        _fixtures[file_id] = fixture.read()
+    sha1.cache_clear()
+    return len(_fixtures[file_id])
 
 BLOCK_SIZE = 65536
 
@@ -19,6 +37,8 @@ def block(file_id: int) -> bytes:
 
 def content(file_id: int, start: int, end: int) -> bytes:
     """Bytes start..end (end exclusive) of the file."""
+    if file_id in _fixtures:
+        return _fixtures[file_id][start:end]
     data = block(file_id)
     pieces = []
     offset = start
@@ -42,6 +62,8 @@ def chunks(file_id: int, start: int, end: int, chunk_size: int = 1 << 20):
 @functools.lru_cache(maxsize=4096)
 def sha1(file_id: int, size: int) -> str:
     """Upper-case hexadecimal SHA-1 of the whole file."""
+    if file_id in _fixtures:
+        return hashlib.sha1(_fixtures[file_id][:size]).hexdigest().upper()
     digest = hashlib.sha1()
     data = block(file_id)
     whole, rest = divmod(size, BLOCK_SIZE)

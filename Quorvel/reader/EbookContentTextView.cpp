@@ -1,0 +1,164 @@
+#include "Quorvel/reader/EbookContentTextView.h"
+
+#include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/EbookSelectionController.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+namespace quorvel {
+
+namespace {
+
+const QColor kSelectionColour(0x3D, 0x7B, 0xFF, 0x5C);
+
+} // namespace
+
+EbookContentTextView::EbookContentTextView(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(Qt::IBeamCursor);
+}
+
+void EbookContentTextView::setModel(EbookReaderModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &EbookReaderModel::modelChanged, this, &EbookContentTextView::followModel);
+        connect(m_model, &EbookReaderModel::showSettingsChanged, this, &EbookContentTextView::followModel);
+        connect(m_model, &EbookReaderModel::activePanelChanged, this, &EbookContentTextView::followModel);
+        connect(&m_model->selection(), &EbookSelectionController::selectionChanged, this, [this] {
+            if (m_model && !m_model->selection().selection())
+                setSelection(std::nullopt, false);
+        });
+    }
+    followModel();
+    emit pageChanged();
+}
+
+void EbookContentTextView::setChapter(int chapter)
+{
+    if (m_chapter == chapter)
+        return;
+    m_chapter = chapter;
+    setSelection(std::nullopt, false);
+    emit pageChanged();
+    update();
+}
+
+void EbookContentTextView::setPage(int page)
+{
+    if (m_page == page)
+        return;
+    m_page = page;
+    setSelection(std::nullopt, false);
+    emit pageChanged();
+    update();
+}
+
+bool EbookContentTextView::readerOverlayPresented() const
+{
+    const auto laidOut = layout();
+    return laidOut && laidOut->readerOverlayPresented();
+}
+
+std::shared_ptr<EbookChapterLayout> EbookContentTextView::layout() const
+{
+    return m_model ? m_model->sharedLayout(m_chapter) : nullptr;
+}
+
+void EbookContentTextView::followModel()
+{
+    updateCursor();
+    emit overlayChanged();
+    update();
+}
+
+void EbookContentTextView::updateCursor()
+{
+    setCursor(readerOverlayPresented() ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+void EbookContentTextView::setSelection(std::optional<EbookTextRange> selection, bool publish)
+{
+    if (selection && selection->length <= 0)
+        selection.reset();
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    if (publish && m_model)
+        m_model->selection().setSelection(selection);
+    emit selectionChanged();
+    update();
+}
+
+void EbookContentTextView::paint(QPainter *painter)
+{
+    const auto laidOut = layout();
+    if (!laidOut)
+        return;
+    QList<EbookPaintSelection> selections;
+    if (m_selection)
+        selections.append({*m_selection, kSelectionColour});
+    laidOut->drawPage(*painter, m_page, selections);
+}
+
+void EbookContentTextView::mousePressEvent(QMouseEvent *event)
+{
+    const auto laidOut = layout();
+    if (!laidOut || laidOut->readerOverlayPresented()) {
+        event->ignore();
+        return;
+    }
+    m_anchor = laidOut->characterAt(event->position(), m_page);
+    setSelection(std::nullopt, true);
+    event->accept();
+}
+
+void EbookContentTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const auto laidOut = layout();
+    if (!laidOut || !m_anchor)
+        return;
+    const std::optional<qint64> at = laidOut->characterAt(event->position(), m_page);
+    if (!at)
+        return;
+    const qint64 from = std::min(*m_anchor, *at);
+    const qint64 to = std::max(*m_anchor, *at);
+    setSelection(EbookTextRange{from, to - from}, false);
+}
+
+void EbookContentTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    mouseMoveEvent(event);
+    m_anchor.reset();
+    if (m_model)
+        m_model->selection().setSelection(m_selection);
+}
+
+void EbookContentTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const auto laidOut = layout();
+    if (!laidOut || laidOut->readerOverlayPresented())
+        return;
+    const std::optional<qint64> at = laidOut->characterAt(event->position(), m_page);
+    const QString &text = laidOut->text();
+    if (!at || *at >= text.size())
+        return;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(int(*at));
+    qint64 start = words.isAtBoundary() ? *at : words.toPreviousBoundary();
+    words.setPosition(int(*at));
+    qint64 end = words.toNextBoundary();
+    if (start < 0 || end <= start)
+        return;
+    m_anchor.reset();
+    setSelection(EbookTextRange{start, end - start}, true);
+}
+
+} // namespace quorvel

@@ -1,0 +1,353 @@
+#pragma once
+
+#include "CoreZarnKit/ebook/BookLocator.h"
+#include "CoreZarnKit/ebook/BookReaderRecords.h"
+#include "CoreZarnKit/ebook/EbookDocument.h"
+#include "CoreZarnKit/ebook/ExtractedText.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/reader/EbookChapterLayout.h"
+#include "Quorvel/reader/EbookPageCounts.h"
+#include "Quorvel/reader/EbookPageCurlHost.h"
+#include "Quorvel/reader/EbookProgressReporter.h"
+#include "Quorvel/reader/EbookSettings.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QUuid>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+
+namespace platform {
+class UserDefaults;
+}
+
+namespace czk {
+class APIClient;
+class EbookImageBook;
+class EbookService;
+class PreviewAssetLease;
+} // namespace czk
+
+namespace quorvel {
+
+class EbookAnnotationStore;
+class EbookAutoTurnController;
+class EbookSelectionController;
+class EbookSpeechController;
+
+// The side panels of the reader.
+enum class ReaderPanel { toc, bookmarks, highlights, notes, search };
+inline constexpr std::array kAllReaderPanels{ReaderPanel::toc, ReaderPanel::bookmarks, ReaderPanel::highlights,
+                                             ReaderPanel::notes, ReaderPanel::search};
+QString toRaw(ReaderPanel panel);
+std::optional<ReaderPanel> readerPanelFromRaw(const QString &raw);
+
+enum class EbookToastKind { success, failure };
+
+// One in-book search hit.
+struct EbookSearchHit {
+    QUuid id;
+    qint64 chapterIndex = 0;
+    QString chapterTitle;
+    // UTF-16 offset of the match in the chapter's converted text (no title line).
+    qint64 charOffset = 0;
+    QString snippet;
+    bool operator==(const EbookSearchHit &) const = default;
+};
+
+// The match with up to 18 characters of context on either side, line feeds as blanks, "…" where
+// the context stops short of the text's start or end.
+QString searchSnippet(const QString &text, qint64 matchStart, qint64 matchLength);
+
+// The state of one reader window: which book is open (a text book, an image book or a PDF),
+// where the reader stands in it, the settings, the panels, search, the reading assets kept on
+// the server, toasts, and the per-chapter page layouts. Text books are laid out a chapter at a
+// time, on demand, at the page size the reader view reports. Background tasks hold the model
+// weakly and end silently when it is gone. Main thread.
+class EbookReaderModel : public EbookProgressSource {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(int currentChapterIndex READ currentChapterIndexInt NOTIFY positionChanged)
+    Q_PROPERTY(int currentPageInChapter READ currentPageInChapterInt NOTIFY positionChanged)
+    Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
+    Q_PROPERTY(QString toastMessage READ toastMessageText NOTIFY toastChanged)
+    Q_PROPERTY(bool assetsAvailable READ assetsAvailable NOTIFY assetsChanged)
+    Q_PROPERTY(bool twoUpAllowed READ twoUpAllowed WRITE setTwoUpAllowed NOTIFY twoUpAllowedChanged)
+
+public:
+    static constexpr qint64 kSizeLimit = 524'288'000;
+    static constexpr qint64 kLoadProgressThreshold = 20'971'520;
+    static constexpr double kToastSeconds = 2.5;
+    static constexpr double kPrewarmDelaySeconds = 0.4;
+    static constexpr qsizetype kMaxSearchHits = 200;
+    static constexpr qint64 kVisibleScrollSpan = 3000;
+    static constexpr qsizetype kImageCacheTrigger = 9;
+    static constexpr qint64 kImageCacheReach = 4;
+
+    // What the model reads books and reading assets with.
+    struct Services {
+        czk::APIClient *client = nullptr;
+        std::shared_ptr<czk::EbookService> books;
+        std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
+        // Where the settings live; the standard user defaults when none.
+        platform::UserDefaults *defaults = nullptr;
+        // Which font families are installed; the font database when empty.
+        EbookTypesetter::InstalledFamilies installedFamilies;
+    };
+
+    EbookReaderModel(Services services, czk::FileItem item, std::optional<QString> shareId, QObject *parent = nullptr);
+    ~EbookReaderModel() override;
+
+    // --- state and opening
+    void openBook();
+    void cancelLoading();
+    void teardown();
+    void showToast(const QString &message, EbookToastKind kind);
+    bool isFixedLayout() const override { return m_imageBook || m_pdfDoc; }
+    QList<ReaderPanel> availablePanels() const;
+    QColor readAloudHighlightColor() const;
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<czk::EbookDocument> &document() const { return m_document; }
+    const std::shared_ptr<czk::EbookImageBook> &imageBook() const { return m_imageBook; }
+    QPdfDocument *pdfDoc() const { return m_pdfDoc.get(); }
+    const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
+    qint64 currentChapterIndex() const override { return m_currentChapterIndex; }
+    qint64 currentPageInChapter() const override { return m_currentPageInChapter; }
+    const EbookSettings &settings() const { return m_settings; }
+    // Replaces the settings; settingsDidChange() follows as the settings panel calls it.
+    void setSettings(const EbookSettings &settings);
+    bool showSettings() const { return m_showSettings; }
+    void setShowSettings(bool show);
+    const std::optional<ReaderPanel> &activePanel() const { return m_activePanel; }
+    void setActivePanel(std::optional<ReaderPanel> panel);
+    const QString &searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    const QList<EbookSearchHit> &searchResults() const { return m_searchResults; }
+    const QString &activeSearchQuery() const { return m_activeSearchQuery; }
+    const std::vector<czk::SearchHistoryEntry> &searchHistory() const { return m_searchHistory; }
+    const std::optional<czk::BookFileInfo> &serverFile() const { return m_serverFile; }
+    bool assetsAvailable() const override { return m_assetsAvailable; }
+    const std::optional<QString> &assetErrorMessage() const { return m_assetErrorMessage; }
+    qint64 scrollCharIndex() const { return m_scrollCharIndex; }
+    void setScrollCharIndex(qint64 index);
+    const std::optional<QString> &toastMessage() const { return m_toastMessage; }
+    EbookToastKind toastKind() const { return m_toastKind; }
+    bool twoUpAllowed() const { return m_twoUpAllowed; }
+    void setTwoUpAllowed(bool allowed);
+    const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
+    QSizeF pageSize() const { return m_pageSize; }
+    const czk::FileItem &item() const { return m_item; }
+    std::optional<QString> shareId() const override { return m_shareId; }
+    bool hasAssetLease() const { return m_assetLease != nullptr; }
+    const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
+    const std::map<qint64, qint64> &chapterCharCounts() const { return m_chapterCharCounts; }
+    bool hasLayout(qint64 chapter) const { return m_layouts.count(chapter) > 0; }
+    qsizetype layoutCount() const { return qsizetype(m_layouts.size()); }
+    qsizetype extractedCacheSize() const { return qsizetype(m_extractedCache.size()); }
+    QList<qint64> cachedImagePages() const;
+
+    void setCurlHost(EbookPageCurlHost *host) { m_curlHost = host; }
+
+    // Companions, made on first use.
+    EbookAnnotationStore &annotations();
+    EbookProgressReporter &progressReporter();
+    EbookSelectionController &selection();
+    EbookAutoTurnController &autoTurn();
+    EbookSpeechController *speech() const { return m_speech.get(); }
+
+    // --- pages and navigation
+    EbookChapterLayout *layout(qint64 chapter);
+    // The same layout, for holders that must see it dropped by a relayout.
+    std::shared_ptr<EbookChapterLayout> sharedLayout(qint64 chapter);
+    bool isTwoUp() const;
+    bool navigate(const czk::BookLocator &locator);
+    void nextPage();
+    void previousPage();
+    bool canGoForward();
+    std::optional<EbookTextRange> visiblePageRange();
+    void positionDidChange();
+    void refreshDecorations();
+    void updateOverlayPresented();
+    void applyInitData(const czk::ReaderInitData &data) override;
+    void markAssetsUnavailable(const QString &message) override;
+    void relayoutAndRestore();
+    const czk::ExtractedText &extractedText(qint64 chapter);
+    bool goTo(qint64 chapter, qint64 sourceOffset);
+    qint64 pageCountOfCurrentChapter() const override;
+    void alignToSpread();
+    qint64 visibleRenderedStart(const EbookChapterLayout &layout) const;
+
+    // --- reading positions
+    std::optional<czk::BookLocator> currentLocator() const override;
+    std::optional<czk::BookLocator> pageLocator() const;
+    std::optional<czk::BookLocator> pageRangeLocator() const;
+    std::optional<czk::BookLocator> secondPageLocator() const;
+    std::optional<czk::BookLocator> secondPageRangeLocator() const;
+    std::optional<czk::BookLocator> locator(qint64 sourceStart, qint64 sourceEnd, std::optional<qint64> pdfPage = std::nullopt) const;
+    QString excerpt(qint64 sourceStart, qint64 sourceEnd, qint64 maximumLength) const;
+    QString pageExcerpt(qint64 maximumLength) const;
+    QString currentChapterTitle() const override;
+    std::optional<czk::LocatorScope> locatorScope(qint64 chapter) const;
+
+    // --- search and history
+    void performSearch();
+    void clearSearch();
+    QList<EbookTextDecoration> searchDecorations(qint64 chapter, const EbookChapterLayout &layout);
+    void goToChapter(qint64 chapter, qint64 charOffset);
+    void saveSearchHistory(const QString &keyword);
+    void deleteSearchHistory(const czk::SearchHistoryEntry &entry);
+    void clearSearchHistory();
+
+    // --- settings changes and relayout
+    void settingsDidChange();
+    void updatePageSize(double width, double height);
+    double chapterProgressFraction() const;
+    void restorePage(double fraction);
+    void schedulePrewarm();
+    void prewarmNeighbourChapters();
+
+    // --- page counting
+    qint64 averageLaidOutPageCount() const;
+    qint64 estimatedTotalPages() const;
+    qint64 absolutePageNumber() const override;
+    std::pair<qint64, qint64> bookProgress() const override;
+    QString pagesLeftInChapterText() const;
+    void goToFraction(double fraction);
+
+    // --- page views, turning and labels
+    std::optional<QImage> image(qint64 page);
+    std::optional<std::pair<QImage, std::optional<QImage>>> adjacentPageImages(bool forward);
+    // The pages (chapter, page) a turn will show; the second one in a spread when it exists.
+    struct PageRef {
+        qint64 chapter = 0;
+        qint64 page = 0;
+        bool operator==(const PageRef &) const = default;
+    };
+    std::optional<std::pair<PageRef, std::optional<PageRef>>> adjacentPages(bool forward);
+    std::optional<PageRef> currentPage();
+    std::optional<PageRef> secondPage();
+    bool usesPageCurl() const;
+    void turnPage(bool forward);
+    bool canGoBack() const;
+    bool hasNextChapter() const;
+    void nextChapter();
+    void previousChapter();
+    QString bookTitle() const;
+    QString formatLabel() const;
+
+    // EbookProgressSource
+    QString fileExtension() const override { return m_item.ext; }
+    czk::BookReaderService *readerService() const override { return m_readerService.get(); }
+    bool readsInScrollMode() const override { return m_settings.pageMode == EbookPageMode::scroll; }
+
+signals:
+    void isLoadingChanged();
+    void errorMessageChanged();
+    void bookChanged();
+    void loadProgressChanged();
+    void positionChanged();
+    void settingsChanged();
+    void showSettingsChanged();
+    void activePanelChanged();
+    void searchChanged();
+    void searchHistoryChanged();
+    void assetsChanged();
+    void toastChanged();
+    void twoUpAllowedChanged();
+    // Plain fields changed as a whole (layouts, counts, restores).
+    void modelChanged();
+
+private:
+    static QCoro::Task<void> load(QPointer<EbookReaderModel> self, platform::CancelToken token);
+    static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, QString message);
+    static QCoro::Task<void> prewarmLater(QPointer<EbookReaderModel> self, platform::CancelToken token);
+    static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
+                                         std::vector<czk::SearchHistoryEntry> before);
+    void prewarmCharacterCounts();
+    void finishOpening();
+    void setLoadFailure(const QString &message);
+    void setPosition(qint64 chapter, qint64 page);
+    void setErrorMessage(std::optional<QString> message);
+    void setLoading(bool loading);
+    void setLoadProgress(std::optional<std::pair<qint64, qint64>> progress);
+    bool overlayPresented() const { return m_activePanel.has_value() || m_showSettings; }
+    EbookPageCounts pageCounts() const;
+    std::optional<czk::LocatorFormat> bookFormat() const;
+    std::optional<czk::BookLocator> rangeLocatorOf(qint64 chapter, qint64 start, qint64 end) const;
+    EbookChapterLayout *currentLayout() const;
+    void dropLayouts();
+    // relayoutAndRestore(), answering whether it applied the pending restore.
+    bool relayoutRestoring();
+    // Moves to another chapter, on the page the chapter's page count gives, and scroll mode to
+    // that page's start.
+    void landInChapter(qint64 chapter, const std::function<qint64(qint64)> &pageOfCount);
+
+    Services m_services;
+    czk::FileItem m_item;
+    std::optional<QString> m_shareId;
+    std::unique_ptr<czk::BookReaderService> m_readerService;
+
+    bool m_isLoading = true;
+    std::optional<QString> m_errorMessage;
+    std::optional<czk::EbookDocument> m_document;
+    std::shared_ptr<czk::EbookImageBook> m_imageBook;
+    std::unique_ptr<QPdfDocument> m_pdfDoc;
+    std::map<qint64, QImage> m_imageCache;
+    std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
+    std::optional<std::pair<qint64, qint64>> m_loadProgress;
+    qint64 m_currentChapterIndex = 0;
+    qint64 m_currentPageInChapter = 0;
+    EbookSettings m_settings;
+    bool m_showSettings = false;
+    std::optional<ReaderPanel> m_activePanel;
+    QString m_searchQuery;
+    QList<EbookSearchHit> m_searchResults;
+    QString m_activeSearchQuery;
+    std::vector<czk::SearchHistoryEntry> m_searchHistory;
+    std::optional<czk::BookFileInfo> m_serverFile;
+    bool m_assetsAvailable = false;
+    std::optional<QString> m_assetErrorMessage;
+    qint64 m_scrollCharIndex = 0;
+    std::optional<QString> m_toastMessage;
+    EbookToastKind m_toastKind = EbookToastKind::success;
+    bool m_twoUpAllowed = true;
+    std::optional<czk::BookLocator> m_pendingRestore;
+    QSizeF m_pageSize{0, 0};
+    std::map<qint64, std::shared_ptr<EbookChapterLayout>> m_layouts;
+    std::map<qint64, qint64> m_chapterPageCounts;
+    std::map<qint64, qint64> m_chapterCharCounts;
+    std::map<qint64, czk::ExtractedText> m_extractedCache;
+    czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
+    std::optional<platform::CancelToken> m_loadTask;
+    std::optional<platform::CancelToken> m_charCountTask;
+    std::optional<platform::CancelToken> m_prewarmTask;
+    QPointer<EbookPageCurlHost> m_curlHost;
+
+    std::unique_ptr<EbookAnnotationStore> m_annotations;
+    std::unique_ptr<EbookProgressReporter> m_progressReporter;
+    std::unique_ptr<EbookSelectionController> m_selection;
+    std::unique_ptr<EbookAutoTurnController> m_autoTurn;
+    std::unique_ptr<EbookSpeechController> m_speech;
+
+    // Q_PROPERTY readers.
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    QString toastMessageText() const { return m_toastMessage.value_or(QString()); }
+    int currentChapterIndexInt() const { return int(m_currentChapterIndex); }
+    int currentPageInChapterInt() const { return int(m_currentPageInChapter); }
+};
+
+} // namespace quorvel

@@ -1,0 +1,7 @@
+#include "Quorvel/reader/EbookSpeechController.h"
+
+namespace quorvel {
+
+EbookSpeechController::EbookSpeechController(EbookReaderModel *, QObject *parent) : QObject(parent) {}
+
+} // namespace quorvel

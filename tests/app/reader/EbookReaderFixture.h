@@ -1,0 +1,175 @@
+#pragma once
+// A reader model over the stand-in: book files are served from the CDN host at addresses a fake
+// download addressing hands out, go through a private preview cache and are parsed as the
+// program does; the reading assets come from the stand-in's book_reader. Time of the model is
+// a manual clock.
+#include "tests/kit/files/FileServiceFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "CoreZarnKit/ebook/EbookService.h"
+#include "Quorvel/reader/EbookReaderModel.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace readertest {
+
+inline const QString kCdn = QStringLiteral("cdn.zarncdn.example");
+inline const QString kReaderPath = QStringLiteral("/multimedia/book_reader");
+
+class FakeDownloadService : public czk::DownloadAddressSource {
+public:
+    std::map<QString, czk::DownloadInfo> addresses;
+
+    QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &pickCode) override
+    {
+        const auto found = addresses.find(pickCode);
+        if (found == addresses.end())
+            throw std::runtime_error("no address for the pick code");
+        co_return found->second;
+    }
+    void applyHeaders(czk::URLRequest &, const std::map<QString, QString> &) const override {}
+};
+
+// A PDF of `pages` pages, each with its number written on it.
+inline QByteArray pdfOfPages(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(100, 200, QString::number(page + 1));
+    }
+    painter.end();
+    return bytes;
+}
+
+inline QByteArray pngOfColour(QColor colour, QSize size = {8, 8})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A TXT book: each chapter is a heading line "第N章" followed by its lines.
+inline QByteArray txtBook(const QList<QStringList> &chapters)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < chapters.size(); ++i) {
+        lines.append(QStringLiteral("第%1章").arg(i + 1));
+        lines.append(chapters[i]);
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+// n short lines.
+inline QStringList shortLines(int count, const QString &line = QStringLiteral("一行字"))
+{
+    return QStringList(count, line);
+}
+
+// The height of a page that holds exactly `lines` one-line paragraphs at the default settings
+// (for the first dozen pages, before the fractions of the pitch add up to a line's spacing).
+inline double pageHeightForLines(int lines)
+{
+    czk::ExtractedText probe;
+    probe.text = QStringLiteral("一行字\n一行字");
+    const quorvel::EbookChapterLayout layout({300, 1000}, quorvel::EbookTypesetter::compose({}, probe, quorvel::EbookSettings{}));
+    const auto first = layout.markPieces({0, 1}, 0);
+    const auto second = layout.markPieces({4, 1}, 0);
+    const double pitch = second.at(0).baseline - first.at(0).baseline;
+    return lines * pitch;
+}
+
+inline const QString kLineWidthText = QStringLiteral("一行字");
+
+class EbookReaderTest : public filetest::FileServiceTest {
+protected:
+    void SetUp() override
+    {
+        FileServiceTest::SetUp();
+        m_cache = std::make_shared<czk::PreviewAssetCache>(m_dir.filePath(QStringLiteral("preview-assets")));
+        m_downloads = std::make_shared<FakeDownloadService>();
+        m_books = std::make_shared<czk::EbookService>(m_downloads, m_cache);
+    }
+
+    // A file of the drive whose bytes the CDN serves (after `delay`).
+    czk::FileItem serveBook(const QString &ext, const QByteArray &bytes, std::chrono::milliseconds delay = {})
+    {
+        const QString pick = QStringLiteral("pcbook%1").arg(++m_serial);
+        const QString path = QStringLiteral("/books/%1.%2").arg(pick, ext);
+        quorvel::test::ScriptedAnswer answer;
+        answer.path = path;
+        answer.host = kCdn;
+        answer.body = bytes;
+        answer.delay = delay;
+        answer.times = 5;
+        service().script(answer);
+        czk::DownloadInfo info;
+        info.url = QUrl(QStringLiteral("https://") + kCdn + path);
+        info.fileSize = bytes.size();
+        m_downloads->addresses[pick] = info;
+        czk::FileItem item;
+        item.name = QStringLiteral("书%1.%2").arg(m_serial).arg(ext);
+        item.ext = ext;
+        item.size = bytes.size();
+        item.pickCode = pick;
+        return item;
+    }
+
+    std::unique_ptr<quorvel::EbookReaderModel> makeModel(const czk::FileItem &item, std::optional<QString> shareId = std::nullopt)
+    {
+        quorvel::EbookReaderModel::Services services;
+        services.client = m_client.get();
+        services.books = m_books;
+        services.clock = m_readerClock;
+        services.defaults = &m_defaults;
+        return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
+    }
+
+    // Opens the book and waits until it is open or failed, and for its init data.
+    std::unique_ptr<quorvel::EbookReaderModel> opened(const czk::FileItem &item, QSizeF page = {})
+    {
+        auto model = makeModel(item);
+        if (!page.isEmpty())
+            model->updatePageSize(page.width(), page.height());
+        model->openBook();
+        EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading(); }));
+        quorvel::test::waitUntil([&] { return model->assetsAvailable() || model->assetErrorMessage(); });
+        return model;
+    }
+
+    qsizetype cdnRequests() const
+    {
+        qsizetype count = 0;
+        for (const auto &request : service().requests())
+            count += request.host == kCdn ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir m_dir;
+    platform::UserDefaults m_defaults{m_dir.filePath(QStringLiteral("defaults.json"))};
+    std::shared_ptr<platform::ManualClock> m_readerClock = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<czk::PreviewAssetCache> m_cache;
+    std::shared_ptr<FakeDownloadService> m_downloads;
+    std::shared_ptr<czk::EbookService> m_books;
+    int m_serial = 0;
+};
+
+} // namespace readertest

@@ -1,0 +1,227 @@
+// Opening a book in the reader model over the stand-in: the refusals made before any request,
+// download progress of large files, cancelling, the failure texts, a PDF, and toasts.
+#include "EbookReaderFixture.h"
+
+#include "tests/kit/ebook/EbookFixtures.h"
+
+#include "CoreZarnKit/download/DownloadService.h"
+#include "CoreZarnKit/download/RealMZarn.h"
+#include "Quorvel/reader/EbookAnnotationStore.h"
+#include "Quorvel/reader/ThemedPdfPages.h"
+
+#include <QFileInfo>
+
+#include <QPdfDocument>
+
+using namespace quorvel;
+using namespace readertest;
+
+namespace {
+
+class EbookReaderOpeningTest : public EbookReaderTest {};
+
+} // namespace
+
+TEST_F(EbookReaderOpeningTest, RefusedFilesAskNothing)
+{
+    czk::FileItem noPick;
+    noPick.name = QStringLiteral("书.txt");
+    noPick.ext = QStringLiteral("txt");
+    czk::FileItem tooLarge = noPick;
+    tooLarge.pickCode = QStringLiteral("pclarge");
+    tooLarge.size = EbookReaderModel::kSizeLimit + 1;
+    const struct {
+        czk::FileItem item;
+        QString message;
+    } rows[] = {
+        {noPick, QStringLiteral("无法打开：缺少提取码")},
+        {tooLarge, QStringLiteral("文件较大（500MB），请下载后查看")},
+    };
+    for (const auto &row : rows) {
+        auto model = makeModel(row.item);
+        model->openBook();
+        EXPECT_FALSE(model->isLoading());
+        EXPECT_EQ(model->errorMessage(), row.message);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(service().requests().empty());
+}
+
+TEST_F(EbookReaderOpeningTest, LargeFilesShowTheirDownloadFromTwentyMebibytes)
+{
+    const struct {
+        qint64 size;
+        bool progress;
+    } rows[] = {{20'971'519, false}, {20'971'520, true}, {EbookReaderModel::kSizeLimit, true}};
+    for (const auto &row : rows) {
+        czk::FileItem item = serveBook(QStringLiteral("txt"), QByteArray("第1章\n正文"));
+        item.size = row.size;
+        auto model = makeModel(item);
+        model->openBook();
+        EXPECT_TRUE(model->isLoading()) << row.size;
+        EXPECT_EQ(model->errorMessage(), std::nullopt) << row.size;
+        EXPECT_EQ(model->loadProgress().has_value(), row.progress) << row.size;
+        if (row.progress)
+            EXPECT_EQ(*model->loadProgress(), (std::pair<qint64, qint64>{0, row.size}));
+        model->teardown();
+    }
+}
+
+TEST_F(EbookReaderOpeningTest, CancellingThenTheResultLeavesNoBook)
+{
+    const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(300));
+    auto model = makeModel(item);
+    model->openBook();
+    model->cancelLoading();
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("已取消加载"));
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_FALSE(model->document());
+    EXPECT_FALSE(model->hasAssetLease());
+    EXPECT_EQ(model->errorMessage(), QStringLiteral("已取消加载"));
+}
+
+TEST_F(EbookReaderOpeningTest, BooksThatCannotBeShownSayWhy)
+{
+    const struct {
+        QString ext;
+        QByteArray bytes;
+        QString message;
+    } rows[] = {
+        {QStringLiteral("txt"), QByteArray("  \n\n "), QStringLiteral("电子书内容为空")},
+        {QStringLiteral("pdf"), QByteArray("%PDF-1.4 not really"), QStringLiteral("PDF 解析失败或内容为空")},
+        {QStringLiteral("epub"), QByteArray("not a zip"), QStringLiteral("电子书文件解析失败")},
+    };
+    for (const auto &row : rows) {
+        auto model = opened(serveBook(row.ext, row.bytes));
+        EXPECT_EQ(model->errorMessage(), row.message) << row.ext.toStdString();
+        EXPECT_FALSE(model->isLoading());
+        EXPECT_FALSE(model->document());
+        EXPECT_EQ(model->pdfDoc(), nullptr);
+    }
+}
+
+TEST_F(EbookReaderOpeningTest, ATextBookOpensOnceLaidOutAndCounted)
+{
+    const czk::FileItem item = serveBook(QStringLiteral("txt"), txtBook({shortLines(30), shortLines(5)}));
+    auto model = opened(item, {300, 200});
+    ASSERT_TRUE(model->document());
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_TRUE(model->hasLayout(0));
+    EXPECT_FALSE(model->hasLayout(1));
+    EXPECT_EQ(model->availablePanels(), QList<ReaderPanel>(kAllReaderPanels.begin(), kAllReaderPanels.end()));
+    EXPECT_EQ(model->formatLabel(), QStringLiteral("TXT"));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->chapterCharCounts().size() == 2; }));
+    EXPECT_EQ(model->chapterCharCounts().at(1), QStringLiteral("第2章\n").size() + 5 * 3 + 4);
+    // The init data arrived beside the book.
+    EXPECT_TRUE(model->assetsAvailable());
+
+    model->openBook();
+    EXPECT_EQ(cdnRequests(), 1);
+    model->teardown();
+    EXPECT_FALSE(model->hasAssetLease());
+    // The text stays readable after the file is released.
+    EXPECT_TRUE(model->document());
+}
+
+TEST_F(EbookReaderOpeningTest, APdfOpensWithItsPagesAndFewerPanelsInTheTheme)
+{
+    EbookSettings dark;
+    dark.theme = EbookTheme::dark;
+    dark.save(m_defaults);
+    auto model = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(3)));
+    EXPECT_EQ(ThemedPdfPages::paperColor(), paperColor(EbookTheme::dark));
+    EXPECT_TRUE(ThemedPdfPages::isDark());
+    ASSERT_NE(model->pdfDoc(), nullptr);
+    EXPECT_EQ(model->pdfDoc()->pageCount(), 3);
+    EXPECT_TRUE(model->isFixedLayout());
+    EXPECT_EQ(model->pageCountOfCurrentChapter(), 3);
+    EXPECT_EQ(model->availablePanels(), (QList<ReaderPanel>{ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes}));
+    EXPECT_EQ(model->formatLabel(), QStringLiteral("PDF"));
+    EXPECT_EQ(model->bookTitle(), QStringLiteral("书1"));
+}
+
+TEST_F(EbookReaderOpeningTest, AToastClearsAfterTwoAndAHalfSecondsUnlessReplaced)
+{
+    auto model = makeModel(serveBook(QStringLiteral("txt"), QByteArray("x")));
+    const auto pass = [&](double seconds) {
+        m_readerClock->advance(seconds);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    model->showToast(QStringLiteral("一"), EbookToastKind::success);
+    pass(2);
+    model->showToast(QStringLiteral("二"), EbookToastKind::failure);
+    pass(0.6);
+    EXPECT_EQ(model->toastMessage(), QStringLiteral("二"));
+    EXPECT_EQ(model->toastKind(), EbookToastKind::failure);
+    pass(2);
+    EXPECT_EQ(model->toastMessage(), std::nullopt);
+
+    // The same text twice goes 2.5 s after its first showing.
+    model->showToast(QStringLiteral("三"), EbookToastKind::success);
+    pass(1);
+    model->showToast(QStringLiteral("三"), EbookToastKind::success);
+    pass(1.6);
+    EXPECT_EQ(model->toastMessage(), std::nullopt);
+}
+
+TEST_F(EbookReaderOpeningTest, TheHighlightOfReadingFollowsTheTheme)
+{
+    auto model = makeModel(serveBook(QStringLiteral("txt"), QByteArray("x")));
+    EbookSettings settings = model->settings();
+    settings.theme = EbookTheme::dark;
+    model->setSettings(settings);
+    EXPECT_EQ(model->readAloudHighlightColor().rgb(), QColor(Qt::white).rgb());
+    EXPECT_NEAR(model->readAloudHighlightColor().alphaF(), 0.22, 0.005);
+    settings.theme = EbookTheme::sepia;
+    model->setSettings(settings);
+    EXPECT_NEAR(model->readAloudHighlightColor().alphaF(), 0.38, 0.005);
+}
+
+// The demo drive's books folder: real books behind the real download addressing.
+TEST_F(EbookReaderOpeningTest, TheDemoDrivesBooksOpenThroughTheirDownloadAddresses)
+{
+    m_books = std::make_shared<czk::EbookService>(std::make_shared<czk::DownloadService>(*m_client, std::make_shared<czk::RealMZarn>(true)),
+                                                  m_cache);
+    const struct {
+        const char *pick;
+        const char *ext;
+        QString fixture;
+    } rows[] = {
+        {"pc54741201", "epub", QStringLiteral("pandoc3.epub")},
+        {"pc54741202", "txt", QStringLiteral("utf8.txt")},
+        {"pc54741203", "mobi", QStringLiteral("mobi/combined.mobi")},
+        {"pc54741204", "cbz", QStringLiteral("comic.cbz")},
+        {"pc54741205", "pdf", QStringLiteral("textlayer.pdf")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.pick);
+        czk::FileItem item;
+        item.name = QStringLiteral("书.") + QString::fromLatin1(row.ext);
+        item.ext = QString::fromLatin1(row.ext);
+        item.pickCode = QString::fromLatin1(row.pick);
+        item.size = QFileInfo(ebooktest::fixturePath(row.fixture)).size();
+        auto model = opened(item, {300, 300});
+        EXPECT_EQ(model->errorMessage(), std::nullopt);
+        EXPECT_TRUE(model->document() || model->imageBook() || model->pdfDoc());
+        if (model->pdfDoc()) {
+            EXPECT_EQ(model->pdfDoc()->pageCount(), 3);
+            EXPECT_TRUE(model->pdfDoc()->getAllText(1).text().contains(QStringLiteral("第2页")));
+        }
+    }
+}
+
+TEST_F(EbookReaderOpeningTest, WorkLeftRunningEndsQuietlyWhenTheModelGoes)
+{
+    // A load under way, and a book whose characters are being counted.
+    auto loading = makeModel(serveBook(QStringLiteral("txt"), txtBook({shortLines(3)}), std::chrono::milliseconds(200)));
+    loading->openBook();
+    auto counting = opened(serveBook(QStringLiteral("txt"), txtBook({shortLines(2000), shortLines(2000)})), {300, 300});
+    counting->showToast(QStringLiteral("提示"), EbookToastKind::success);
+    loading.reset();
+    counting.reset();
+    m_readerClock->advance(5);
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    SUCCEED();
+}

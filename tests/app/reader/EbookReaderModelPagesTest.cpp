@@ -1,0 +1,476 @@
+// Pages of the reader model: moves over pages, spreads and chapters, saved places applied when
+// they can be, relayout after a change of settings or page size, page counting, the locators of
+// the reading position, page images and turning. Books are TXT files whose every line is one
+// paragraph, on pages made to hold a known number of lines, so page counts are exact.
+#include "EbookReaderFixture.h"
+#include "tests/kit/ebook/ZipBuilder.h"
+
+#include "CoreZarnKit/ebook/EbookImageBook.h"
+#include "Quorvel/reader/EbookPageCurlHost.h"
+
+#include <QSignalSpy>
+
+using namespace quorvel;
+using namespace readertest;
+
+namespace {
+
+// Pages of one and two lines (measured once the application, and with it the fonts, exists).
+QSizeF linePage(int lines)
+{
+    return {300, pageHeightForLines(lines)};
+}
+
+// Chapters of the given page counts on one-line pages (the heading line is a page too).
+QByteArray bookOfPages(const QList<int> &pages)
+{
+    QList<QStringList> chapters;
+    for (int count : pages)
+        chapters.append(shortLines(count - 1));
+    return txtBook(chapters);
+}
+
+QByteArray cbzOfPages(int pages, int brokenPage = -1)
+{
+    std::vector<ebooktest::ZipEntryLayout> entries;
+    for (int page = 0; page < pages; ++page) {
+        const QByteArray name = QStringLiteral("p%1.png").arg(page, 2, 10, QLatin1Char('0')).toUtf8();
+        entries.push_back(ebooktest::stored(name, page == brokenPage ? QByteArray("not a picture") : pngOfColour(QColor::fromHsv(page * 20, 200, 200))));
+    }
+    return ebooktest::buildZip(entries);
+}
+
+class EbookReaderPagesTest : public EbookReaderTest {
+protected:
+    void setColumns(EbookReaderModel &model, EbookColumns columns, EbookPageMode mode = EbookPageMode::slide)
+    {
+        EbookSettings settings = model.settings();
+        settings.columns = columns;
+        settings.pageMode = mode;
+        model.setSettings(settings);
+        model.settingsDidChange();
+    }
+    static std::pair<qint64, qint64> place(const EbookReaderModel &model)
+    {
+        return {model.currentChapterIndex(), model.currentPageInChapter()};
+    }
+};
+
+class FakeCurlHost : public EbookPageCurlHost {
+public:
+    bool isCurling() const override { return curling; }
+    bool turnPageWithCurl(bool forward) override
+    {
+        asked.append(forward);
+        return starts;
+    }
+    void completeCurlNow() override
+    {
+        ++completed;
+        curling = false;
+    }
+    bool curling = false;
+    bool starts = true;
+    QList<bool> asked;
+    int completed = 0;
+};
+
+} // namespace
+
+TEST_F(EbookReaderPagesTest, PagesAndChaptersFollowOneAnotherAndTheEndStaysPut)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 2})), linePage(1));
+    setColumns(*model, EbookColumns::single);
+    ASSERT_EQ(model->pageCountOfCurrentChapter(), 3);
+    const std::pair<qint64, qint64> expected[] = {{0, 1}, {0, 2}, {1, 0}, {1, 1}};
+    for (const auto &step : expected) {
+        model->nextPage();
+        EXPECT_EQ(place(*model), step);
+    }
+    EXPECT_FALSE(model->canGoForward());
+    QSignalSpy moves(model.get(), &EbookReaderModel::positionChanged);
+    model->nextPage();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{1, 1}));
+    EXPECT_EQ(moves.count(), 0);
+    model->previousPage();
+    model->previousPage();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 2}));
+}
+
+TEST_F(EbookReaderPagesTest, BackFromAChapterStartInASpreadLandsOnTheLastEvenPage)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({5, 4, 3})), linePage(1));
+    ASSERT_TRUE(model->isTwoUp());
+    const struct {
+        qint64 from;
+        std::pair<qint64, qint64> landing;
+    } rows[] = {{1, {0, 4}}, {2, {1, 2}}};
+    for (const auto &row : rows) {
+        model->goToChapter(row.from, 0);
+        model->previousPage();
+        EXPECT_EQ(place(*model), row.landing) << row.from;
+        // Scroll mode would open the chapter at the landing page.
+        EXPECT_EQ(model->scrollCharIndex(), model->layout(row.landing.first)->characterRange(row.landing.second)->location);
+    }
+}
+
+TEST_F(EbookReaderPagesTest, PageLocatorsOfAPdfLandInsideTheBookAndOnASpread)
+{
+    auto model = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(10)));
+    ASSERT_NE(model->pdfDoc(), nullptr);
+    const struct {
+        EbookColumns columns;
+        qint64 page;
+        qint64 landing;
+    } rows[] = {{EbookColumns::single, 12, 9}, {EbookColumns::single, -3, 0}, {EbookColumns::double_, 5, 4}};
+    for (const auto &row : rows) {
+        setColumns(*model, row.columns);
+        EXPECT_TRUE(model->navigate(czk::BookLocator::page(czk::LocatorFormat::pdf, czk::LocatorScope::page(row.page), std::nullopt)));
+        EXPECT_EQ(model->currentPageInChapter(), row.landing) << row.page;
+    }
+    // Places of another kind of book are not taken.
+    EXPECT_FALSE(model->navigate(czk::BookLocator::point(czk::LocatorFormat::epub, czk::LocatorScope::spine("c1"), 0)));
+    EXPECT_FALSE(model->navigate(czk::BookLocator::point(czk::LocatorFormat::txt, czk::LocatorScope::whole(), 0)));
+}
+
+TEST_F(EbookReaderPagesTest, WholeBookLocatorsFindTheirChapterByOffset)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 3})), linePage(1));
+    const auto &chapters = model->document()->chapters;
+    const qint64 third = chapters.at(2).sourceBaseOffset;
+    const struct {
+        qint64 offset;
+        qint64 chapter;
+    } rows[] = {{-1, 0}, {0, 0}, {third - 1, 1}, {third, 2}, {third + 1'000'000, 2}};
+    for (const auto &row : rows) {
+        EXPECT_TRUE(model->navigate(czk::BookLocator::point(czk::LocatorFormat::txt, czk::LocatorScope::whole(), row.offset)));
+        EXPECT_EQ(model->currentChapterIndex(), row.chapter) << row.offset;
+    }
+    EXPECT_FALSE(model->navigate(czk::BookLocator::point(czk::LocatorFormat::pdf, czk::LocatorScope::page(2), 0)));
+}
+
+TEST_F(EbookReaderPagesTest, ASavedPlaceBeforeThePageSizeIsAppliedWhenPagesExist)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({4, 6})));
+    const qint64 chapterStart = model->document()->chapters.at(1).sourceBaseOffset;
+    // Without a page size, going to a chapter answers false and waits on its first page.
+    EXPECT_FALSE(model->goTo(1, chapterStart));
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{1, 0}));
+
+    czk::ReaderInitData data;
+    czk::ReadingProgress progress;
+    // The fourth line of the second chapter ("第2章\n" and three lines before it).
+    progress.locator = czk::BookLocator::point(czk::LocatorFormat::txt, czk::LocatorScope::whole(),
+                                               chapterStart + QByteArray("第2章\n").size() + 3 * (kLineWidthText.toUtf8().size() + 1));
+    data.progress = progress;
+    model->applyInitData(data);
+    ASSERT_TRUE(model->pendingRestore());
+
+    setColumns(*model, EbookColumns::single);
+    model->updatePageSize(linePage(1).width(), linePage(1).height());
+    EXPECT_FALSE(model->pendingRestore());
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{1, 4}));
+}
+
+TEST_F(EbookReaderPagesTest, SpreadsNeedColumnsRoomAndPagedTextOrAFixedLayout)
+{
+    auto text = opened(serveBook(QStringLiteral("txt"), bookOfPages({3})), linePage(1));
+    auto pdf = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(4)));
+    const struct {
+        EbookReaderModel *model;
+        EbookPageMode mode;
+        bool allowed;
+        bool twoUp;
+    } rows[] = {
+        {text.get(), EbookPageMode::slide, true, true},
+        {text.get(), EbookPageMode::scroll, true, false},
+        {text.get(), EbookPageMode::flip, false, false},
+        {pdf.get(), EbookPageMode::scroll, true, true},
+    };
+    for (const auto &row : rows) {
+        setColumns(*row.model, EbookColumns::double_, row.mode);
+        row.model->setTwoUpAllowed(row.allowed);
+        EXPECT_EQ(row.model->isTwoUp(), row.twoUp);
+    }
+}
+
+TEST_F(EbookReaderPagesTest, AnOverlayReachesEveryLaidOutChapter)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 3})), linePage(1));
+    for (qint64 chapter = 0; chapter < 3; ++chapter)
+        ASSERT_NE(model->layout(chapter), nullptr);
+    const auto covered = [&] {
+        QList<bool> flags;
+        for (qint64 chapter = 0; chapter < 3; ++chapter)
+            flags.append(model->layout(chapter)->readerOverlayPresented());
+        return flags;
+    };
+    model->setShowSettings(true);
+    EXPECT_EQ(covered(), (QList<bool>{true, true, true}));
+    model->setActivePanel(ReaderPanel::toc);
+    model->setShowSettings(false);
+    EXPECT_EQ(covered(), (QList<bool>{true, true, true}));
+    model->setActivePanel(std::nullopt);
+    EXPECT_EQ(covered(), (QList<bool>{false, false, false}));
+}
+
+TEST_F(EbookReaderPagesTest, ScrollModeStartsAtItsCharacterAndChapterTextsOutsideAreEmpty)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3})), linePage(1));
+    setColumns(*model, EbookColumns::single, EbookPageMode::scroll);
+    EbookChapterLayout &layout = *model->layout(0);
+    model->setScrollCharIndex(-5);
+    EXPECT_EQ(model->visibleRenderedStart(layout), 0);
+    model->setScrollCharIndex(7);
+    EXPECT_EQ(model->visibleRenderedStart(layout), 7);
+    EXPECT_EQ(model->visiblePageRange(), std::nullopt);
+
+    const qsizetype cached = model->extractedCacheSize();
+    EXPECT_TRUE(model->extractedText(5).text.isEmpty());
+    EXPECT_TRUE(model->extractedText(-1).text.isEmpty());
+    EXPECT_EQ(model->extractedCacheSize(), cached);
+}
+
+TEST_F(EbookReaderPagesTest, ARelayoutKeepsTheReaderAtTheSameShareOfTheChapter)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({20, 13, 5, 1})), linePage(2));
+    setColumns(*model, EbookColumns::single);
+    ASSERT_EQ(model->pageCountOfCurrentChapter(), 10);
+    for (int i = 0; i < 5; ++i)
+        model->nextPage();
+    model->updatePageSize(linePage(1).width(), linePage(1).height());
+    EXPECT_EQ(model->pageCountOfCurrentChapter(), 20);
+    EXPECT_EQ(model->currentPageInChapter(), 10);
+
+    // The share of the old count on the new one, rounded half away from zero, in the chapter,
+    // and on a spread's even page.
+    const struct {
+        qint64 chapter;
+        double fraction;
+        EbookColumns columns;
+        qint64 page;
+    } rows[] = {
+        {1, 0.4, EbookColumns::double_, 4},
+        {2, 0.9, EbookColumns::single, 4},
+        {3, 0.9, EbookColumns::single, 0},
+        {1, 0, EbookColumns::single, 0},
+    };
+    for (const auto &row : rows) {
+        setColumns(*model, row.columns);
+        model->goToChapter(row.chapter, 0);
+        model->restorePage(row.fraction);
+        EXPECT_EQ(model->currentPageInChapter(), row.page) << row.chapter << " " << row.fraction;
+    }
+}
+
+TEST_F(EbookReaderPagesTest, PageSizesAreTakenWholeAndSmallChangesIgnored)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3})));
+    model->updatePageSize(800.4, 600.2);
+    EXPECT_EQ(model->pageSize(), QSizeF(800, 600));
+    const EbookChapterLayout *first = model->layout(0);
+    model->updatePageSize(800.9, 600.8);
+    EXPECT_EQ(model->layout(0), first);
+    model->updatePageSize(30, 600);
+    EXPECT_EQ(model->pageSize(), QSizeF(800, 600));
+    model->updatePageSize(800, 601);
+    EXPECT_EQ(model->pageSize(), QSizeF(800, 601));
+    EXPECT_EQ(model->layout(0)->pageSize(), QSizeF(800, 601));
+}
+
+TEST_F(EbookReaderPagesTest, SettingsDropThePagesAndOnlyAScriptChangeTheTexts)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), QStringLiteral("第1章\n这里的书说话").toUtf8()), linePage(1));
+    model->layout(0);
+    ASSERT_EQ(model->extractedCacheSize(), 1);
+    EbookSettings settings = model->settings();
+    settings.theme = EbookTheme::green;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    EXPECT_EQ(model->layoutCount(), 1);
+    EXPECT_EQ(model->extractedCacheSize(), 1);
+    EXPECT_EQ(EbookSettings::load(m_defaults).theme, EbookTheme::green);
+
+    settings.chineseVariant = czk::ChineseVariant::traditional;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    EXPECT_EQ(model->layout(0)->text(), QStringLiteral("第1章\n這裡的書說話"));
+}
+
+TEST_F(EbookReaderPagesTest, UnlaidChaptersCountAsTheirCharactersOrTheAverage)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({12, 3, 3})), linePage(1));
+    setColumns(*model, EbookColumns::single);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->chapterCharCounts().size() == 3; }));
+    EXPECT_EQ(model->averageLaidOutPageCount(), 12);
+    // Only chapter 0 is laid out; the others count their characters.
+    const qint64 perPage = EbookTypesetter::estimatedCharactersPerPage(model->settings(), linePage(1).width(), linePage(1).height());
+    const qint64 other = (model->chapterCharCounts().at(1) + perPage - 1) / perPage;
+    EXPECT_EQ(model->bookProgress(), (std::pair<qint64, qint64>{1, 12 + 2 * other}));
+    model->goToChapter(1, 0);
+    model->nextPage();
+    model->nextPage();
+    EXPECT_EQ(model->bookProgress(), (std::pair<qint64, qint64>{15, 12 + 3 + other}));
+    EXPECT_EQ(model->pagesLeftInChapterText(), QStringLiteral("本章还剩0页"));
+
+    model->goToFraction(0);
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 0}));
+    // Once the last chapter's real count is known, the end of the slider is its last spread.
+    setColumns(*model, EbookColumns::double_);
+    model->layout(2);
+    model->goToFraction(1);
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{2, 2}));
+    EXPECT_EQ(model->scrollCharIndex(), model->layout(2)->characterRange(2)->location);
+}
+
+TEST_F(EbookReaderPagesTest, TheReadingPositionAsLocators)
+{
+    const QString preface = QStringLiteral("开篇的话");
+    auto model = opened(serveBook(QStringLiteral("txt"), (preface + QStringLiteral("\n") + QString(txtBook({shortLines(6)}))).toUtf8()), linePage(1));
+    setColumns(*model, EbookColumns::double_);
+    EbookChapterLayout &layout = *model->layout(0);
+    ASSERT_GT(layout.titlePrefixLength(), 0);
+    // The title line opens the first page's excerpt; the position is the body's first byte.
+    EXPECT_TRUE(model->pageExcerpt(200).startsWith(model->document()->chapters.at(0).title));
+    EXPECT_EQ(model->currentLocator(), czk::BookLocator::point(czk::LocatorFormat::txt, czk::LocatorScope::whole(), 0));
+    EXPECT_EQ(model->pageLocator()->block, 0);
+    // The first page holds the title line only; the body starts on the second.
+    ASSERT_TRUE(model->secondPageRangeLocator());
+    EXPECT_EQ(model->secondPageRangeLocator()->start, 0);
+
+    // A selection longer than the cap is cut to it.
+    const auto selection = model->locator(10, 2'000'010);
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(*selection->end - *selection->start, 1'048'576);
+    EXPECT_EQ(model->locator(10, 10), std::nullopt);
+    EXPECT_EQ(model->excerpt(0, QByteArray("开篇").size(), 10), QStringLiteral("开篇"));
+
+    // On the last page of a spread there is no second page.
+    model->goToChapter(1, 0);
+    const qint64 last = model->pageCountOfCurrentChapter() - 1;
+    while (model->currentPageInChapter() + 2 <= last)
+        model->nextPage();
+    if (model->currentPageInChapter() + 1 > last) {
+        EXPECT_EQ(model->secondPageLocator(), std::nullopt);
+        EXPECT_EQ(model->secondPageRangeLocator(), std::nullopt);
+    }
+
+    // Scroll mode sees the next 3,000 characters.
+    setColumns(*model, EbookColumns::single, EbookPageMode::scroll);
+    auto prose = opened(serveBook(QStringLiteral("txt"), QStringLiteral("第1章\n%1").arg(QString(5000, QLatin1Char('x'))).toUtf8()), linePage(1));
+    setColumns(*prose, EbookColumns::single, EbookPageMode::scroll);
+    prose->layout(0);
+    prose->setScrollCharIndex(100);
+    const auto visible = prose->pageRangeLocator();
+    ASSERT_TRUE(visible);
+    EXPECT_EQ(*visible->end - *visible->start, 3000);
+}
+
+TEST_F(EbookReaderPagesTest, FixedLayoutsGiveTheirOwnLocators)
+{
+    auto pdf = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(5)));
+    setColumns(*pdf, EbookColumns::single);
+    pdf->nextPage();
+    EXPECT_EQ(pdf->pageLocator(), czk::BookLocator::page(czk::LocatorFormat::pdf, czk::LocatorScope::page(1), std::nullopt));
+    EXPECT_EQ(pdf->pageRangeLocator(), std::nullopt);
+    EXPECT_EQ(pdf->locator(3, 9, 4), czk::BookLocator::range(czk::LocatorFormat::pdf, czk::LocatorScope::page(4), 3, 9));
+    EXPECT_EQ(pdf->pageExcerpt(50), QStringLiteral("第 2 页"));
+
+    auto comic = opened(serveBook(QStringLiteral("cbz"), cbzOfPages(3)));
+    ASSERT_TRUE(comic->imageBook());
+    EXPECT_EQ(comic->pageLocator(), czk::BookLocator::page(czk::LocatorFormat::cbz, czk::LocatorScope::imagePage(0), std::nullopt));
+    EXPECT_EQ(comic->pageRangeLocator(), std::nullopt);
+    EXPECT_EQ(comic->locator(0, 5), std::nullopt);
+    EXPECT_EQ(comic->availablePanels(), QList<ReaderPanel>{ReaderPanel::bookmarks});
+
+}
+
+TEST_F(EbookReaderPagesTest, PageImagesStayWithinFourOfTheLastOneOnceNineAreKept)
+{
+    auto model = opened(serveBook(QStringLiteral("cbz"), cbzOfPages(14, 13)));
+    ASSERT_TRUE(model->imageBook());
+    const auto pages = [](qint64 from, qint64 to) {
+        QList<qint64> list;
+        for (qint64 page = from; page <= to; ++page)
+            list.append(page);
+        return list;
+    };
+    for (qint64 page = 0; page <= 7; ++page)
+        ASSERT_TRUE(model->image(page));
+    EXPECT_EQ(model->cachedImagePages(), pages(0, 7));
+    model->image(8);
+    EXPECT_EQ(model->cachedImagePages(), pages(4, 8));
+    for (qint64 page = 9; page <= 11; ++page)
+        model->image(page);
+    EXPECT_EQ(model->cachedImagePages(), pages(4, 11));
+    model->image(12);
+    EXPECT_EQ(model->cachedImagePages(), pages(8, 12));
+    EXPECT_EQ(model->image(13), std::nullopt);
+    EXPECT_EQ(model->image(14), std::nullopt);
+    EXPECT_EQ(model->cachedImagePages(), pages(8, 12));
+}
+
+TEST_F(EbookReaderPagesTest, TurnsShowTheNextPagesAndGoThroughTheCurlInFlipMode)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 4, 2})), linePage(1));
+    setColumns(*model, EbookColumns::single, EbookPageMode::flip);
+    model->nextPage();
+    model->nextPage();
+    using Ref = EbookReaderModel::PageRef;
+    EXPECT_EQ(model->adjacentPages(true), (std::pair<Ref, std::optional<Ref>>{{1, 0}, std::nullopt}));
+    setColumns(*model, EbookColumns::double_, EbookPageMode::flip);
+    model->goToChapter(3, 0);
+    EXPECT_EQ(model->adjacentPages(true), std::nullopt);
+    EXPECT_EQ(model->adjacentPages(false), (std::pair<Ref, std::optional<Ref>>{{2, 2}, Ref{2, 3}}));
+
+    FakeCurlHost host;
+    model->setCurlHost(&host);
+    model->goToChapter(0, 0);
+    model->turnPage(true);
+    EXPECT_EQ(host.asked, QList<bool>{true});
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 0}));
+    host.curling = true;
+    model->turnPage(true);
+    EXPECT_EQ(host.completed, 1);
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{0, 2}));
+    setColumns(*model, EbookColumns::double_, EbookPageMode::slide);
+    model->turnPage(true);
+    EXPECT_EQ(host.asked.size(), 1);
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{1, 0}));
+}
+
+TEST_F(EbookReaderPagesTest, ChapterStepsLandOnFirstPages)
+{
+    auto model = opened(serveBook(QStringLiteral("txt"), bookOfPages({3, 3, 9})), linePage(1));
+    setColumns(*model, EbookColumns::single);
+    EXPECT_FALSE(model->canGoBack());
+    model->goToChapter(2, 0);
+    for (int i = 0; i < 7; ++i)
+        model->nextPage();
+    ASSERT_EQ(place(*model), (std::pair<qint64, qint64>{2, 7}));
+    EXPECT_FALSE(model->hasNextChapter());
+    model->previousChapter();
+    EXPECT_EQ(place(*model), (std::pair<qint64, qint64>{1, 0}));
+    EXPECT_TRUE(model->canGoBack());
+
+    auto comic = opened(serveBook(QStringLiteral("cbz"), cbzOfPages(3)));
+    EXPECT_FALSE(comic->canGoBack());
+    comic->nextPage();
+    EXPECT_TRUE(comic->canGoBack());
+}
+
+TEST_F(EbookReaderPagesTest, TheReportedProgressOfAPdfPage)
+{
+    auto model = opened(serveBook(QStringLiteral("pdf"), pdfOfPages(20)));
+    ASSERT_TRUE(model->assetsAvailable());
+    setColumns(*model, EbookColumns::single);
+    ASSERT_TRUE(model->navigate(czk::BookLocator::page(czk::LocatorFormat::pdf, czk::LocatorScope::page(7), std::nullopt)));
+    run(model->progressReporter().flush());
+    const auto saves = requests(kReaderPath);
+    ASSERT_FALSE(saves.empty());
+    const auto &save = saves.back();
+    EXPECT_EQ(save.method, "POST");
+    EXPECT_EQ(save.formItems().value(QStringLiteral("page_no")), QStringLiteral("8"));
+    EXPECT_EQ(save.formItems().value(QStringLiteral("progress")), QStringLiteral("40.000"));
+    EXPECT_EQ(save.formItems().value(QStringLiteral("chapter_progress")), QStringLiteral("40.000"));
+}

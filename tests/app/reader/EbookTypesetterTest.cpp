@@ -1,0 +1,254 @@
+// Chapter typesetting: the title line, styles over the body, pictures fitted into the page, and
+// the page estimate; positions of the document are the display text's offsets throughout.
+#include "Quorvel/reader/EbookTypesetter.h"
+
+#include "CoreZarnKit/ebook/EbookDocument.h"
+#include "CoreZarnKit/ebook/HTMLTextExtractor.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace quorvel;
+
+namespace {
+
+// The body as given, character for character.
+EbookTypesetter::Rendered composed(const QString &title, const QString &body, const EbookSettings &settings = {})
+{
+    czk::ExtractedText extracted;
+    extracted.text = body;
+    return EbookTypesetter::compose(title, extracted, settings);
+}
+
+QTextCharFormat charFormatAt(const QTextDocument &document, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+QTextBlockFormat blockFormatAt(const QTextDocument &document, int position)
+{
+    return document.findBlock(position).blockFormat();
+}
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A PNG header declaring 60,000 × 60,000 RGB pixels, with no picture data.
+QByteArray hugePng()
+{
+    const auto chunk = [](const QByteArray &kind, const QByteArray &data) {
+        QByteArray out;
+        const quint32 length = quint32(data.size());
+        out.append(char(length >> 24)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+        out.append(kind).append(data);
+        const quint32 crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>((kind + data).constData()), uInt(kind.size() + data.size())));
+        out.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return out;
+    };
+    const quint32 side = 60000;
+    QByteArray header;
+    for (int i = 0; i < 2; ++i)
+        header.append(char(side >> 24)).append(char(side >> 16)).append(char(side >> 8)).append(char(side));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
+}
+
+czk::ExtractedText withStyles(const QString &text, QList<czk::StyleSpan> styles)
+{
+    czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(text, 0);
+    extracted.styles = std::move(styles);
+    return extracted;
+}
+
+czk::StyleSpan span(czk::StyleSpan::Kind kind, qint64 lower, qint64 upper)
+{
+    return {kind, {lower, upper}};
+}
+
+} // namespace
+
+TEST(EbookTypesetter, ATitleThatTheBodyAlreadyPrintsAddsNoLine)
+{
+    struct Row {
+        const char16_t *title;
+        const char16_t *body;
+        qint64 prefix;
+    };
+    const Row rows[] = {
+        {u"第一章 开始", u"第一章\u3000开始\n正文", 0},
+        {u"chapter one", u"  CHAPTER   One \nbody", 0},
+        {u"", u"正文", 0},
+        {u"", u"", 0},
+        {u"序", u"第一行\n第二行", 2},
+        {u"序", u"\n序", 2},
+        {u"序", u"", 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE((QString::fromUtf16(row.title) + QStringLiteral(" / ") + QString::fromUtf16(row.body)).toStdString());
+        const auto rendered = composed(QString::fromUtf16(row.title), QString::fromUtf16(row.body));
+        EXPECT_EQ(rendered.titlePrefixLength, row.prefix);
+        // One document position per character of the typeset text.
+        EXPECT_EQ(rendered.document->characterCount() - 1, rendered.text.size());
+        EXPECT_EQ(rendered.text.mid(rendered.titlePrefixLength), QString::fromUtf16(row.body));
+    }
+}
+
+TEST(EbookTypesetter, TheTitleLineIsCentredBoldAndLargerThanTheBody)
+{
+    EbookSettings settings;
+    settings.fontSize = 20;
+    settings.theme = EbookTheme::dark;
+    const auto rendered = composed(QStringLiteral("序"), QStringLiteral("第一行\n第二行"), settings);
+    const QTextDocument &document = *rendered.document;
+    EXPECT_EQ(document.characterAt(2), QChar(u'第'));
+    EXPECT_EQ(charFormatAt(document, 0).fontPointSize(), 26);
+    EXPECT_EQ(charFormatAt(document, 0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(blockFormatAt(document, 0).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(blockFormatAt(document, 0).bottomMargin(), 28);
+
+    const QTextCharFormat body = charFormatAt(document, 2);
+    EXPECT_EQ(body.fontPointSize(), 20);
+    EXPECT_EQ(body.foreground().color(), textColor(EbookTheme::dark));
+    const QTextBlockFormat paragraph = blockFormatAt(document, 6);
+    EXPECT_EQ(paragraph.textIndent(), 40);
+    EXPECT_EQ(paragraph.bottomMargin(), 10);
+    EXPECT_EQ(paragraph.lineHeight(), lineHeightMultiple(settings.lineSpacing) * 100);
+    EXPECT_EQ(paragraph.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+}
+
+TEST(EbookTypesetter, SpansStyleTheirRangesInOrderAndOutOfRangeSpansAreSkipped)
+{
+    using Kind = czk::StyleSpan::Kind;
+    //                       0123456789012345678901234
+    const QString text = QStringLiteral("Head bold\nitem\nquote\nmono x");
+    const auto extracted = withStyles(text, {
+                                                span({Kind::Case::bold}, 5, 9),
+                                                span(Kind::heading(2), 0, 9),
+                                                span({Kind::Case::listItem}, 10, 14),
+                                                span({Kind::Case::blockquote}, 15, 20),
+                                                span({Kind::Case::monospace}, 21, 25),
+                                                span({Kind::Case::italic}, 21, 23),
+                                                span({Kind::Case::underline}, 26, 27),
+                                                // Past the end, empty, negative: nothing.
+                                                span({Kind::Case::strike}, 26, 28),
+                                                span({Kind::Case::strike}, 3, 3),
+                                                span({Kind::Case::strike}, -1, 2),
+                                            });
+    const auto rendered = EbookTypesetter::compose({}, extracted, EbookSettings{});
+    const QTextDocument &document = *rendered.document;
+
+    // A bold run inside a heading stays at the heading's size.
+    EXPECT_EQ(charFormatAt(document, 6).fontPointSize(), EbookTypesetter::headingPointSize(18, 2));
+    EXPECT_EQ(charFormatAt(document, 6).fontWeight(), QFont::Bold);
+    EXPECT_EQ(blockFormatAt(document, 0).topMargin(), 0.8 * 18);
+    EXPECT_EQ(blockFormatAt(document, 0).textIndent(), 0);
+
+    EXPECT_EQ(blockFormatAt(document, 11).leftMargin(), 36);
+    EXPECT_EQ(blockFormatAt(document, 11).textIndent(), -18);
+    EXPECT_EQ(blockFormatAt(document, 16).leftMargin(), 36);
+    EXPECT_EQ(blockFormatAt(document, 16).textIndent(), 0);
+    EXPECT_NEAR(charFormatAt(document, 16).foreground().color().alphaF(), 0.75, 0.01);
+
+    // Italic over part of a monospace run keeps the run's face and size.
+    EXPECT_EQ(charFormatAt(document, 21).fontPointSize(), 17);
+    EXPECT_TRUE(charFormatAt(document, 21).fontItalic());
+    EXPECT_FALSE(charFormatAt(document, 24).fontItalic());
+    EXPECT_EQ(charFormatAt(document, 24).fontFamilies(), charFormatAt(document, 21).fontFamilies());
+    EXPECT_TRUE(charFormatAt(document, 26).fontUnderline());
+    for (int position : {0, 3, 26})
+        EXPECT_FALSE(charFormatAt(document, position).fontStrikeOut()) << position;
+}
+
+TEST(EbookTypesetter, HeadingSizesFollowTheirLevel)
+{
+    const double expected[] = {27, 25.5, 24, 22.5, 21, 19.5, 18, 18};
+    for (qint64 level = 1; level <= 8; ++level)
+        EXPECT_EQ(EbookTypesetter::headingPointSize(18, level), expected[level - 1]) << level;
+}
+
+TEST(EbookTypesetter, PicturesAreOnlyEverReducedToFitThePage)
+{
+    struct Row {
+        QSize image;
+        QSizeF page;
+        QSize shown;
+    };
+    const Row rows[] = {
+        {{2000, 1000}, {500, 700}, {500, 250}},
+        {{100, 50}, {500, 700}, {100, 50}},
+        {{1000, 1000}, {0, 0}, {480, 480}},
+        {{100, 2000}, {1, 1}, {32, 640}},
+        {{400, 1000}, {500, 500}, {180, 450}},
+        {{1200, 500}, {388, 688}, {388, 161}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(EbookTypesetter::fittedImageSize(row.image, row.page), row.shown) << row.image.width() << "x" << row.image.height();
+}
+
+TEST(EbookTypesetter, APictureReplacesItsPlaceholderAndBadReferencesLeaveTheText)
+{
+    czk::EbookDocument book;
+    book.resources.insert(QStringLiteral("images/wide.png"), pngOfSize(2000, 1000));
+    book.resources.insert(QStringLiteral("images/broken.png"), QByteArray("not a picture"));
+    // A picture that says it is 60,000 pixels square: over Qt's allocation limit, never decoded.
+    book.resources.insert(QStringLiteral("images/huge.png"), hugePng());
+    czk::ExtractedText extracted = czk::HTMLTextExtractor::extractPlainText(QStringLiteral("a\uFFFCb\uFFFCc\uFFFCd\uFFFCe"), 0);
+    extracted.images = {
+        {1, QStringLiteral("images/wide.png"), {}},
+        {3, QStringLiteral("images/missing.png"), {}},
+        {5, QStringLiteral("images/broken.png"), {}},
+        {7, QStringLiteral("images/huge.png"), {}},
+        // Not a placeholder there, and past the end.
+        {0, QStringLiteral("images/wide.png"), {}},
+        {40, QStringLiteral("images/wide.png"), {}},
+    };
+    const auto rendered = EbookTypesetter::compose(QStringLiteral("T"), extracted, EbookSettings{}, &book, {500, 700});
+    const QTextDocument &document = *rendered.document;
+    ASSERT_EQ(rendered.titlePrefixLength, 2);
+    EXPECT_EQ(document.characterCount() - 1, rendered.text.size());
+
+    const QTextCharFormat picture = charFormatAt(document, 3);
+    ASSERT_TRUE(picture.isImageFormat());
+    // In the 96-dpi pixels Qt sizes pictures in.
+    EXPECT_DOUBLE_EQ(picture.toImageFormat().width(), 500 * 96.0 / 72);
+    EXPECT_DOUBLE_EQ(picture.toImageFormat().height(), 250 * 96.0 / 72);
+    EXPECT_EQ(blockFormatAt(document, 3).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(blockFormatAt(document, 3).topMargin(), 8);
+    EXPECT_EQ(blockFormatAt(document, 3).bottomMargin(), 8);
+    EXPECT_FALSE(blockFormatAt(document, 3).hasProperty(QTextFormat::LineHeight));
+    for (int position : {2, 5, 7, 9}) {
+        EXPECT_FALSE(charFormatAt(document, position).isImageFormat()) << position;
+        EXPECT_EQ(document.characterAt(position), position == 2 ? QChar(u'a') : QChar(QChar::ObjectReplacementCharacter));
+    }
+}
+
+TEST(EbookTypesetter, TheEstimateCountsWholeLinesTimesWholeCharacters)
+{
+    EbookSettings settings;
+    settings.lineSpacing = EbookLineSpacing::normal;
+    ASSERT_EQ(lineHeightMultiple(settings.lineSpacing), 1.8);
+    EXPECT_EQ(EbookTypesetter::estimatedCharactersPerPage(settings, 600, 700), 693);
+    settings.lineSpacing = EbookLineSpacing::relaxed;
+    EXPECT_EQ(EbookTypesetter::estimatedCharactersPerPage(settings, 10, 10), 1);
+    settings.fontSize = 0;
+    EXPECT_EQ(EbookTypesetter::estimatedCharactersPerPage(settings, 600, 700), 1);
+    settings.fontSize = 18;
+    EXPECT_EQ(EbookTypesetter::estimatedCharactersPerPage(settings, std::numeric_limits<double>::infinity(), 700), 1);
+}
