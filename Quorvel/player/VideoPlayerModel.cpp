@@ -3,12 +3,15 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "platform/async/Clock.h"
+#include "platform/log/Logger.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -23,7 +26,37 @@ QPointer<VideoPlayerModel> &currentModel()
     return model;
 }
 // Play positions of videos are kept under this category of the play history.
-constexpr qint64 kVideoHistoryCategory = 1;
+constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
+
+const platform::Logger &playerLog()
+{
+    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("player"));
+    return log;
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Sends one position; a failure is logged with `failureText` and goes no further.
+QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, qint64 seconds, QString failureText)
+{
+    if (!env)
+        co_return;
+    czk::PlayHistoryService history(env->apiClient());
+    try {
+        co_await history.update(pickCode, seconds, kVideoHistoryCategory);
+    } catch (...) {
+        playerLog().debug(failureText + describe(std::current_exception()));
+    }
+}
 
 QString errorText(const std::exception_ptr &error)
 {
@@ -119,6 +152,7 @@ VideoPlayerModel::~VideoPlayerModel()
 
 void VideoPlayerModel::stop()
 {
+    reportHistoryNow();
     if (currentModel() == this)
         currentModel() = nullptr;
     ++m_loadGeneration;
@@ -137,6 +171,8 @@ void VideoPlayerModel::cancelTasks()
 {
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
+    m_reportToken.cancel();
+    m_reportToken = platform::CancelToken();
 }
 
 qint64 VideoPlayerModel::beginLoad()
@@ -189,7 +225,54 @@ AppEnvironment *VideoPlayerModel::env() const
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
-    co_return;
+    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
+        co_return;
+    co_await sendPosition(m_env, m_currentPickCode, qint64(m_currentTime),
+                          QStringLiteral("历史周期上报失败（忽略）："));
+}
+
+void VideoPlayerModel::reportHistoryNow()
+{
+    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
+        return;
+    sendPosition(m_env, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
+}
+
+void VideoPlayerModel::startPeriodicHistoryReport()
+{
+    m_reportToken.cancel();
+    m_reportToken = platform::CancelToken();
+    if (!m_env)
+        return;
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (!token.isCancelled()) {
+            try {
+                co_await clock->sleep(kHistoryReportSeconds, token);
+            } catch (...) {
+            }
+            if (token.isCancelled())
+                co_return;
+            if (self)
+                co_await self->reportPlayHistory();
+        }
+    }(this, m_env->clock(), m_reportToken);
+}
+
+void VideoPlayerModel::setCurrentTime(double seconds)
+{
+    if (seconds == m_currentTime)
+        return;
+    m_currentTime = seconds;
+    emit currentTimeChanged();
+}
+
+void VideoPlayerModel::setDuration(double seconds)
+{
+    if (seconds == m_duration)
+        return;
+    m_duration = seconds;
+    emit durationChanged();
 }
 
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
@@ -197,16 +280,25 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
     if (!m_env)
         return;
+    // The video being left keeps where it was.
+    reportHistoryNow();
     const qint64 generation = beginLoad();
-    m_stopped = false;
+    m_isShareMode = false;
     m_currentPickCode = pickCode;
     m_currentExt = QFileInfo(name).suffix();
     setFileName(name);
+    resetForOpen();
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+}
+
+void VideoPlayerModel::resetForOpen()
+{
+    m_stopped = false;
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
-    m_currentTime = 0;
-    m_duration = 0;
+    setCurrentTime(0);
+    setDuration(0);
     setEngineState(czk::EngineState::loading());
     setErrorMessage(std::nullopt);
     setResumeToast(std::nullopt);
@@ -216,7 +308,64 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
         emit toastChanged();
     }
     setNeedsUpgrade(false);
-    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+}
+
+void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QString &shareId)
+{
+    if (!m_env)
+        return;
+    reportHistoryNow();
+    const qint64 generation = beginLoad();
+    m_isShareMode = true;
+    m_currentPickCode.clear();
+    currentItem.reset();
+    currentFileId = file.fid;
+    m_sharePickCode = file.pickCode;
+    m_shareId = shareId;
+    m_shareCdnCookies.clear();
+    isStarred = false;
+    setFileName(file.name);
+    m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
+    resetForOpen();
+    m_definitions.clear();
+    m_supportsOriginFile = true;
+    m_currentDefinition = DefinitionChoice::original();
+    emit definitionsChanged();
+    if (m_sharePickCode.isEmpty()) {
+        setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+        return;
+    }
+    runShareOpen(this, generation, file, shareId);
+}
+
+QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation,
+                                                 czk::ShareDetailFile file, QString shareId)
+{
+    czk::FamilyShareService service(self->m_env->apiClient());
+    const platform::CancelToken token = self->m_loadToken;
+    std::optional<czk::ShareDownloadAddress> address;
+    std::exception_ptr error;
+    try {
+        address = co_await service.downloadURL(file.pickCode, shareId, token);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
+        co_return;
+    if (error) {
+        self->setEngineState(czk::EngineState::failed(
+            czk::AppLanguageBundle::localized(QStringLiteral("无法获取共享直链：")) + errorText(error)));
+        co_return;
+    }
+    self->m_shareCdnCookies = address->cookies;
+    self->setDuration(0);
+    czk::playerDiagLog(QStringLiteral("openShareDirect %1 shareId=%2 host=%3 cdnCk=%4")
+                           .arg(file.name, shareId, address->url.host().isEmpty() ? QStringLiteral("-") : address->url.host())
+                           .arg(address->cookies.size()));
+    self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
+                                    playbackHeaders(self->m_env->apiClient(), address->url, address->cookies), 0};
+    emit self->streamChosen();
+    self->loadInto(*self->m_streamLoad, generation);
 }
 
 QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
@@ -310,6 +459,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     // Output volume: the volume times the extra gain, kept within what the mixer takes.
     engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
     engine->play();
+    startPeriodicHistoryReport();
 }
 
 void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
@@ -318,12 +468,12 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
         m_currentEngine->stop();
     const QPointer<VideoPlayerModel> self(this);
     engine->onTimeChanged = [self, generation](double seconds) {
-        if (self && self->isCurrentLoad(generation) && seconds != self->m_currentTime)
-            self->m_currentTime = seconds;
+        if (self && self->isCurrentLoad(generation))
+            self->setCurrentTime(seconds);
     };
     engine->onDurationChanged = [self, generation](double seconds) {
         if (self && self->isCurrentLoad(generation))
-            self->m_duration = seconds;
+            self->setDuration(seconds);
     };
     engine->onStateChanged = [self, generation](const czk::EngineState &state) {
         if (self && self->isCurrentLoad(generation))
@@ -364,7 +514,7 @@ void VideoPlayerModel::setNeedsUpgrade(bool needs)
     emit needsUpgradeChanged();
 }
 
-void VideoPlayerModel::openDisc(const czk::FileItem &item, const czk::FileSort &sort)
+void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
 {
     listSort = sort;
     m_openedDisc = item;

@@ -4,6 +4,8 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "CoreZarnKit/video/MediaListService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -29,6 +31,16 @@ class ScreenSaverInhibitor;
 // user default "player.playMode".
 enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
 
+// The video-library entry a video was opened from, for sharing it from the player.
+struct DetailShareContext {
+    qint64 multimediaId = 0;
+    qint64 channelId = 0;
+    QString title;
+    std::optional<QUrl> coverURL;
+    qint64 totalFilesSize = 0;
+    bool operator==(const DetailShareContext &) const = default;
+};
+
 // The video player's model: the one that is open, its stored sound settings, the state of
 // playback with the display kept awake while a video plays, its messages, the load generation
 // that voids late results, and its teardown; what the file list sets before opening and what it
@@ -47,6 +59,8 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
     Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
     Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
 public:
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
@@ -63,6 +77,9 @@ public:
         QMap<QString, QString> headers;
         qint64 startAt = 0;
     };
+
+    // Fetches the playlist for an open (none when it has nothing to offer).
+    using PlaylistProvider = std::function<QCoro::Task<std::optional<QList<czk::MediaListItem>>>()>;
 
     // What openVideo was asked.
     struct VideoOpen {
@@ -86,10 +103,18 @@ public:
                      EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
-    // Reports the current play position; failures are logged here and not passed on. Nothing
-    // is reported before anything played.
+    // The service keeps play positions of videos every this many seconds while a stream plays.
+    static constexpr double kHistoryReportSeconds = 30;
+
+    // Reports the current play position (whole seconds) for the playing pick code and waits for
+    // the answer; failures are logged here and not passed on. Nothing is reported without a
+    // pick code or before anything played.
     virtual QCoro::Task<void> reportPlayHistory();
-    // Ends playback for good (the coordinator's close): no longer the open model, a new load
+    // The same, fire and forget: the pick code and position are taken now, so a report made by
+    // an open describes the video being left.
+    void reportHistoryNow();
+    // Ends playback for good (the coordinator's close): the position reported, no longer the
+    // open model, a new load
     // generation, the per-video tasks cancelled, the state idle and the display free to sleep
     // at once.
     virtual void stop();
@@ -150,10 +175,13 @@ public:
     QString currentFileId;
     bool isStarred = false;
     std::optional<czk::FileItem> currentItem;
-    std::optional<QList<czk::FileItem>> presetPlaylist;
-    std::function<QList<czk::FileItem>()> playlistProvider;
-    czk::FileSort listSort;
+    std::optional<QList<czk::MediaListItem>> presetPlaylist;
+    PlaylistProvider playlistProvider;
+    std::optional<czk::FileSort> listSort;
     QString listCid;
+    std::optional<DetailShareContext> detailShare;
+    // Set by the coordinator: an opened disc image turned out to be an audio disc.
+    std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
     // Opens a drive video: the play information and the position the service holds are fetched
     // together; the information fills the name, definitions and rotation, the start position
@@ -161,7 +189,11 @@ public:
     // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
     // A disc image; the list's sort orders the disc's siblings.
-    void openDisc(const czk::FileItem &item, const czk::FileSort &sort);
+    void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
+    // A video of a shared folder, played as uploaded through the folder's direct link; no play
+    // information, definitions, resume position or history.
+    void openShared(const czk::ShareDetailFile &file, const QString &shareId);
+    bool isShareMode() const { return m_isShareMode; }
     const std::optional<VideoOpen> &openedVideo() const { return m_openedVideo; }
     const std::optional<czk::FileItem> &openedDisc() const { return m_openedDisc; }
 
@@ -177,6 +209,8 @@ signals:
     void needsUpgradeChanged();
     void definitionsChanged();
     void rotationDegreesChanged();
+    void currentTimeChanged();
+    void durationChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
 
@@ -191,6 +225,14 @@ private:
     // Hands the chosen stream to the model's engine, wired to this generation.
     void loadInto(const StreamLoad &load, qint64 generation);
     void attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation);
+    // Restarts the loop that reports the position every kHistoryReportSeconds.
+    void startPeriodicHistoryReport();
+    // What an open resets before its new generation's work starts.
+    void resetForOpen();
+    static QCoro::Task<void> runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation, czk::ShareDetailFile file,
+                                          QString shareId);
+    void setCurrentTime(double seconds);
+    void setDuration(double seconds);
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
@@ -226,6 +268,11 @@ private:
     double m_duration = 0;
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
+    platform::CancelToken m_reportToken;
+    bool m_isShareMode = false;
+    QMap<QString, QString> m_shareCdnCookies;
+    QString m_sharePickCode;
+    QString m_shareId;
 };
 
 } // namespace quorvel
