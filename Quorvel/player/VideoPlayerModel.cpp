@@ -58,19 +58,6 @@ QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, q
     }
 }
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
-    }
-}
-
 // The position the service holds for the video; a failed read counts as none.
 QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistoryService> history, QString pickCode,
                                                  platform::CancelToken token)
@@ -158,6 +145,9 @@ void VideoPlayerModel::stop()
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
+    m_isDiscLoading = false;
+    m_bufferPollToken.cancel();
+    m_bufferPollRunning = false;
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     m_currentEngine = nullptr;
@@ -183,17 +173,11 @@ qint64 VideoPlayerModel::beginLoad()
 
 void VideoPlayerModel::setEngineState(const czk::EngineState &state)
 {
-    // Only a playing video keeps the display awake; a pause shorter than the blocker's delay
-    // keeps the one inhibition.
-    const bool wanted = state.kind == czk::EngineState::Kind::playing;
-    if (wanted != m_sleepBlockWanted && m_sleepBlocker) {
-        m_sleepBlockWanted = wanted;
-        m_sleepBlocker->setActive(wanted);
-    }
-    if (state == m_engineState)
-        return;
+    const bool changed = state != m_engineState;
     m_engineState = state;
-    emit engineStateChanged();
+    observeEngineState();
+    if (changed)
+        emit engineStateChanged();
 }
 
 void VideoPlayerModel::showToast(const QString &text)
@@ -297,6 +281,10 @@ void VideoPlayerModel::resetForOpen()
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
+    m_currentKind.reset();
+    m_originRefreshed = false;
+    m_hlsRefreshTried = false;
+    m_lastKnownTime = 0;
     setCurrentTime(0);
     setDuration(0);
     setEngineState(czk::EngineState::loading());
@@ -354,7 +342,7 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
         co_return;
     if (error) {
         self->setEngineState(czk::EngineState::failed(
-            czk::AppLanguageBundle::localized(QStringLiteral("无法获取共享直链：")) + errorText(error)));
+            czk::AppLanguageBundle::localized(QStringLiteral("无法获取共享直链：")) + playbackErrorText(error)));
         co_return;
     }
     self->m_shareCdnCookies = address->cookies;
@@ -391,7 +379,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         co_return;
     if (error) {
         self->setEngineState(czk::EngineState::idle());
-        self->setErrorMessage(errorText(error));
+        self->setErrorMessage(playbackErrorText(error));
         co_return;
     }
 
@@ -443,10 +431,18 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
 
 void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
+    m_currentKind = load.kind;
     if (!m_ffmpegEngine)
         m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
     czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
     attachEngine(engine, generation);
+    m_speedSampleBytes = 0;
+    m_speedSampleAt = 0;
+    setDownloadBytesPerSec(-1);
+    if (load.startAt > 0.5)
+        m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
+    else
+        m_pendingSeekTarget.reset();
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
@@ -468,16 +464,16 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
         m_currentEngine->stop();
     const QPointer<VideoPlayerModel> self(this);
     engine->onTimeChanged = [self, generation](double seconds) {
-        if (self && self->isCurrentLoad(generation))
-            self->setCurrentTime(seconds);
+        if (self)
+            self->handleEngineTime(seconds, generation);
     };
     engine->onDurationChanged = [self, generation](double seconds) {
-        if (self && self->isCurrentLoad(generation))
-            self->setDuration(seconds);
+        if (self)
+            self->handleEngineDuration(seconds, generation);
     };
     engine->onStateChanged = [self, generation](const czk::EngineState &state) {
-        if (self && self->isCurrentLoad(generation))
-            self->setEngineState(state);
+        if (self)
+            self->handleEngineState(state, generation);
     };
     m_currentEngine = engine;
 }

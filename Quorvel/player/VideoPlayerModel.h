@@ -61,6 +61,10 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
     Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(int loadingElapsed READ loadingElapsed NOTIFY loadingElapsedChanged FINAL)
+    Q_PROPERTY(bool bufferOverlayVisible READ bufferOverlayVisible NOTIFY bufferOverlayVisibleChanged FINAL)
+    Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
+    Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
 public:
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
@@ -69,6 +73,16 @@ public:
     // What the model's engine runs on (its clock and sound output; the system's and PulseAudio
     // when unset).
     using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
+
+    // The overlay shows this long after buffering began, unless playback went on meanwhile.
+    static constexpr double kBufferOverlayDelay = 1.5;
+    // Time reports this far from a fresh seek's target are taken for the old position...
+    static constexpr double kSeekMatchSeconds = 1.5;
+    // ...for at most this long.
+    static constexpr double kSeekSettleSeconds = 3;
+    // A failing original-file link is refreshed once until playback has run this long after the
+    // failure.
+    static constexpr double kOriginFailureWindow = 5;
 
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
@@ -158,6 +172,26 @@ public:
     double currentTime() const { return m_currentTime; }
     double duration() const { return m_duration; }
 
+    int loadingElapsed() const { return m_loadingElapsed; }
+    bool bufferOverlayVisible() const { return m_bufferOverlayVisible; }
+    // The playback buffer's fill, 0...1, while buffering.
+    const std::optional<double> &bufferProgress() const { return m_bufferProgress; }
+    double bufferProgressValue() const { return m_bufferProgress.value_or(-1); }
+    // Bytes per second the stream arrives at; -1 until measured.
+    double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
+
+    // The engine's reports, each with the generation of the load it belongs to; reports of an
+    // older load, or after the stop, change nothing.
+    void handleEngineTime(double seconds, qint64 generation);
+    void handleEngineDuration(double seconds, qint64 generation);
+    void handleEngineState(const czk::EngineState &state, qint64 generation);
+    // Moves playback to `seconds` and reports the position.
+    void seek(double seconds);
+    // Plays on; after the end, from the start.
+    void play();
+    // The digit keys: digit k seeks to k tenths of the video.
+    void jumpToPercent(int digit);
+
     // Every open, definition switch and stop starts a new generation; work started for an
     // older one drops its results.
     qint64 loadGeneration() const { return m_loadGeneration; }
@@ -211,6 +245,10 @@ signals:
     void rotationDegreesChanged();
     void currentTimeChanged();
     void durationChanged();
+    void loadingElapsedChanged();
+    void bufferOverlayVisibleChanged();
+    void bufferProgressChanged();
+    void downloadBytesPerSecChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
 
@@ -233,6 +271,24 @@ private:
                                           QString shareId);
     void setCurrentTime(double seconds);
     void setDuration(double seconds);
+    // What follows every change of the published state: the display, the loading timer and the
+    // overlay.
+    void observeEngineState();
+    void startLoadingTimer();
+    void stopLoadingTimer();
+    void setBufferOverlayVisible(bool visible);
+    void setBufferProgress(std::optional<double> fill);
+    std::optional<double> bufferFill() const;
+    void startBufferPoll();
+    void sampleDownloadSpeed();
+    void setDownloadBytesPerSec(double rate);
+    // Recovery of a failed stream; true when it took the failure over.
+    bool recoverFailure(const QString &message, qint64 generation);
+    void reloadOriginSource(qint64 generation, double startAt);
+    void refreshHLSSource(const QString &message, qint64 generation, double startAt);
+    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
+                                                              platform::CancelToken token);
+    double now() const;
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
@@ -269,6 +325,31 @@ private:
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
+    // The kind of stream in the engine; none before the first load of an open.
+    std::optional<czk::PlaybackSource::Kind> m_currentKind;
+    int m_loadingElapsed = 0;
+    platform::CancelToken m_loadingTimerToken;
+    bool m_loadingTimerRunning = false;
+    bool m_bufferOverlayVisible = false;
+    platform::CancelToken m_bufferOverlayToken;
+    bool m_bufferOverlayPending = false;
+    std::optional<double> m_bufferProgress;
+    platform::CancelToken m_bufferPollToken;
+    bool m_bufferPollRunning = false;
+    double m_downloadBytesPerSec = -1;
+    qint64 m_speedSampleBytes = 0;
+    double m_speedSampleAt = 0;
+    double m_lastKnownTime = 0;
+    struct PendingSeek {
+        double target = 0;
+        double at = 0;
+    };
+    std::optional<PendingSeek> m_pendingSeekTarget;
+    bool m_originRefreshed = false;
+    std::optional<double> m_originFailedAt;
+    bool m_hlsRefreshTried = false;
+    bool m_isDiscMode = false;
+    bool m_isDiscLoading = false;
     bool m_isShareMode = false;
     QMap<QString, QString> m_shareCdnCookies;
     QString m_sharePickCode;

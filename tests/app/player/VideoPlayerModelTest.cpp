@@ -68,6 +68,18 @@ protected:
         return waitUntil([&] { return m.streamLoad() || m.engineState().kind != Kind::loading; });
     }
 
+    // An engine on its own clock with sound to a WAV file pulled by hand.
+    VideoPlayerModel::EngineEnvironment manualEngine()
+    {
+        VideoPlayerModel::EngineEnvironment engine;
+        engine.clock = std::make_shared<platform::ManualClock>();
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        return engine;
+    }
+
     std::shared_ptr<RecordingInhibitor> m_inhibitor = std::make_shared<RecordingInhibitor>();
     std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
 };
@@ -272,13 +284,7 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
     describe(R"({"pick_code":"pcplay","play":{"state":true,"file_name":"Clip.mp4","play_long":0,"video_url":")" + master
              + R"("},"cookies":[["cdn_auth","k2"]]})");
-    VideoPlayerModel::EngineEnvironment engine;
-    engine.clock = std::make_shared<platform::ManualClock>();
-    engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-        return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
-                                                         std::move(render), czk::WavFileAudioOutput::Pace::manual);
-    };
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
 
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
@@ -303,6 +309,129 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     settle(10);
     EXPECT_EQ(m.engineState().kind, Kind::idle) << "reports of the stopped engine change nothing";
+}
+
+TEST_F(VideoPlayerModelTest, LoadingCountsSecondsAndBufferingShowsTheOverlayOnlyAfterADelay)
+{
+    VideoPlayerModel &m = model();
+    const qint64 g = m.loadGeneration();
+
+    // Loading: the overlay at once and the seconds counted, back to 0 when it ends.
+    m.handleEngineState(czk::EngineState::loading(), g);
+    EXPECT_TRUE(m.bufferOverlayVisible());
+    advance(1);
+    advance(1);
+    advance(1);
+    EXPECT_EQ(m.loadingElapsed(), 3);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    EXPECT_EQ(m.loadingElapsed(), 0);
+    EXPECT_FALSE(m.bufferOverlayVisible());
+    advance(2);
+    EXPECT_EQ(m.loadingElapsed(), 0) << "the timer stopped";
+
+    // A short stall never shows the overlay; a long one after 1.5 s.
+    m.handleEngineTime(20, g);
+    m.handleEngineState(czk::EngineState::buffering(), g);
+    advance(1);
+    m.handleEngineTime(20.04, g);
+    EXPECT_EQ(m.engineState().kind, Kind::buffering) << "0.04 s ahead is not playing yet";
+    m.handleEngineTime(20.10, g);
+    EXPECT_EQ(m.engineState().kind, Kind::playing) << "0.06 s ahead plays";
+    advance(1);
+    EXPECT_FALSE(m.bufferOverlayVisible()) << "the first stall's delay must not show the overlay later";
+    m.handleEngineState(czk::EngineState::buffering(), g);
+    advance(1.4);
+    EXPECT_FALSE(m.bufferOverlayVisible());
+    advance(0.2);
+    EXPECT_TRUE(m.bufferOverlayVisible());
+    EXPECT_FALSE(m.bufferProgress()) << "no engine, no fill";
+
+    // Reports of an older load change nothing.
+    m.openVideo(QStringLiteral("pcnone"), QStringLiteral("x.mp4"), 0, false);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineTime(50, g);
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.currentTime(), 0);
+}
+
+TEST_F(VideoPlayerModelTest, ReportsFarFromAFreshSeekAreIgnoredForThreeSeconds)
+{
+    VideoPlayerModel &m = model();
+    const qint64 g = m.loadGeneration();
+    m.handleEngineTime(10, g);
+    m.seek(100);
+    EXPECT_EQ(m.currentTime(), 100);
+    m.handleEngineTime(10.5, g);
+    advance(2.9);
+    m.handleEngineTime(11, g);
+    EXPECT_EQ(m.currentTime(), 100) << "the old position's reports";
+    m.handleEngineTime(100.4, g);
+    EXPECT_DOUBLE_EQ(m.currentTime(), 100.4) << "a report near the target ends the wait";
+    m.handleEngineTime(12, g);
+    EXPECT_EQ(m.currentTime(), 12) << "and later reports count";
+
+    m.seek(300);
+    advance(3.1);
+    m.handleEngineTime(12.5, g);
+    EXPECT_EQ(m.currentTime(), 12.5) << "after 3 s the engine's word counts";
+
+    // Digit keys: tenths of a known duration only.
+    m.jumpToPercent(5);
+    EXPECT_EQ(m.currentTime(), 12.5) << "no duration yet";
+    m.handleEngineDuration(200, g);
+    m.jumpToPercent(10);
+    EXPECT_EQ(m.currentTime(), 12.5);
+    m.jumpToPercent(3);
+    EXPECT_EQ(m.currentTime(), 60);
+    m.jumpToPercent(0);
+    EXPECT_EQ(m.currentTime(), 0);
+}
+
+TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
+{
+    auto engine = manualEngine();
+    const QByteArray missing = service().httpUrl(QStringLiteral("/__media/missing.mp4")).toString().toUtf8();
+    const QByteArray noHls = service().httpUrl(QStringLiteral("/__media/hls/none.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcorig","play":{"state":true,"file_name":"Raw.mkv","play_long":60,"download_url":")" + missing
+             + R"("}})");
+    describe(R"({"pick_code":"pchls","play":{"state":true,"file_name":"Hls.mp4","play_long":60,"video_url":")" + noHls
+             + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    VideoPlayerModel &m = *m_models.back();
+    const auto playInfoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+
+    // The file as uploaded: its failure is not shown but the link fetched again (the normal and
+    // the local information), and the second failure within the window is shown.
+    m.openVideo(QStringLiteral("pcorig"), QStringLiteral("Raw.mkv"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    settle(20);
+    EXPECT_EQ(m.engineState().kind, Kind::failed);
+    EXPECT_EQ(playInfoReads(), 3u) << "one refresh";
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::originFFmpeg);
+
+    // Once it played more than 5 s after the failure, a new failure is refreshed again.
+    const qint64 g = m.loadGeneration();
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("early")), g);
+    EXPECT_EQ(m.engineState().kind, Kind::failed) << "still the same window";
+    advance(6);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("later")), g);
+    EXPECT_EQ(m.engineState().kind, Kind::buffering) << "a new window: taken over";
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));
+    EXPECT_EQ(playInfoReads(), 5u);
+
+    // The transcoded stream: refreshed once per open.
+    m.openVideo(QStringLiteral("pchls"), QStringLiteral("Hls.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    settle(20);
+    EXPECT_EQ(m.engineState().kind, Kind::failed);
+    EXPECT_EQ(playInfoReads(), 7u) << "the open and one refresh";
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("again")), m.loadGeneration());
+    EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
 }
 
 TEST(VideoOpenRulesTest, StartPosition)
