@@ -159,6 +159,7 @@ void VideoPlayerModel::stop()
 
 void VideoPlayerModel::cancelTasks()
 {
+    stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
     m_reportToken.cancel();
@@ -432,6 +433,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
 void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
+    stopCachedRangesPolling();
     if (!m_ffmpegEngine)
         m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
     czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
@@ -65,7 +66,10 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool bufferOverlayVisible READ bufferOverlayVisible NOTIFY bufferOverlayVisibleChanged FINAL)
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
+    Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
 public:
+    // The stream cache is looked at this often while a stream plays.
+    static constexpr double kCachedRangesSeconds = 2;
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
@@ -177,6 +181,10 @@ public:
     // The playback buffer's fill, 0...1, while buffering.
     const std::optional<double> &bufferProgress() const { return m_bufferProgress; }
     double bufferProgressValue() const { return m_bufferProgress.value_or(-1); }
+    // What the stream cache holds of the playing file, for the progress bar.
+    const QList<czk::CachedRange> &cachedRanges() const { return m_cachedRanges; }
+    // The same as {start, end} maps.
+    QVariantList cachedRangesList() const;
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
 
@@ -249,6 +257,7 @@ signals:
     void bufferOverlayVisibleChanged();
     void bufferProgressChanged();
     void downloadBytesPerSecChanged();
+    void cachedRangesChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
 
@@ -281,6 +290,9 @@ private:
     std::optional<double> bufferFill() const;
     void startBufferPoll();
     void sampleDownloadSpeed();
+    // From the first playing report of a load until the next load or cancelTasks.
+    void startCachedRangesPolling(qint64 generation);
+    void stopCachedRangesPolling();
     void setDownloadBytesPerSec(double rate);
     // Recovery of a failed stream; true when it took the failure over.
     bool recoverFailure(const QString &message, qint64 generation);
@@ -337,6 +349,9 @@ private:
     platform::CancelToken m_bufferPollToken;
     bool m_bufferPollRunning = false;
     double m_downloadBytesPerSec = -1;
+    QList<czk::CachedRange> m_cachedRanges;
+    platform::CancelToken m_cachedRangesToken;
+    bool m_cachedRangesRunning = false;
     qint64 m_speedSampleBytes = 0;
     double m_speedSampleAt = 0;
     double m_lastKnownTime = 0;

@@ -3,6 +3,7 @@
 // failing stream, and seek and play.
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/playback/FFPlaybackSession.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
@@ -15,6 +16,7 @@
 #include "platform/log/Logger.h"
 
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -195,6 +197,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
     case Kind::playing:
         if (!m_originFailedAt || now() - *m_originFailedAt > kOriginFailureWindow)
             m_originRefreshed = false;
+        startCachedRangesPolling(generation);
         break;
     case Kind::failed:
         if (recoverFailure(state.message, generation))
@@ -376,6 +379,61 @@ void VideoPlayerModel::refreshHLSSource(const QString &message, qint64 generatio
         emit self->streamChosen();
         self->loadInto(*self->m_streamLoad, generation);
     }(this, message, generation, startAt);
+}
+
+QVariantList VideoPlayerModel::cachedRangesList() const
+{
+    QVariantList out;
+    for (const czk::CachedRange &range : m_cachedRanges)
+        out.append(QVariantMap{{QStringLiteral("start"), range.start}, {QStringLiteral("end"), range.end}});
+    return out;
+}
+
+void VideoPlayerModel::startCachedRangesPolling(qint64 generation)
+{
+    if (m_cachedRangesRunning || !m_env)
+        return;
+    m_cachedRangesRunning = true;
+    m_cachedRangesToken = platform::CancelToken();
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock, qint64 generation,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (true) {
+            try {
+                co_await clock->sleep(kCachedRangesSeconds, token);
+            } catch (...) {
+            }
+            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
+                co_return;
+            czk::FFmpegPlayerEngine *engine = self->m_currentEngine;
+            if (!engine)
+                continue;
+            const std::shared_ptr<czk::FFPlaybackSession> session = engine->session();
+            const QString path = session ? session->cacheMapPath().value_or(QString()) : QString();
+            const double readPosition =
+                session ? session->demuxReadPositionSec() : std::numeric_limits<double>::quiet_NaN();
+            const double time = self->m_currentTime;
+            const double duration = self->m_duration;
+            // The map file is read off the main thread.
+            QList<czk::CachedRange> ranges = co_await czk::runOnThreadPool(
+                [path, time, readPosition, duration] { return czk::cachedRangesNow(path, time, readPosition, duration); });
+            if (!self || token.isCancelled() || !self->isCurrentLoad(generation))
+                co_return;
+            if (ranges != self->m_cachedRanges) {
+                self->m_cachedRanges = std::move(ranges);
+                emit self->cachedRangesChanged();
+            }
+        }
+    }(this, m_env->clock(), generation, m_cachedRangesToken);
+}
+
+void VideoPlayerModel::stopCachedRangesPolling()
+{
+    m_cachedRangesToken.cancel();
+    m_cachedRangesRunning = false;
+    if (!m_cachedRanges.isEmpty()) {
+        m_cachedRanges.clear();
+        emit cachedRangesChanged();
+    }
 }
 
 void VideoPlayerModel::seek(double seconds)

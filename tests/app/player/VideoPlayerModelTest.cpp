@@ -434,6 +434,32 @@ TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
     EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
 }
 
+TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNextLoad)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pccache","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 0; },
+                          std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    EXPECT_TRUE(m.cachedRanges().isEmpty()) << "the first look is 2 s after playing began";
+
+    advance(2);
+    ASSERT_TRUE(waitUntil([&] { return !m.cachedRanges().isEmpty(); }, std::chrono::seconds(5)));
+    const czk::CachedRange first = m.cachedRanges().front();
+    EXPECT_GE(first.start, 0);
+    EXPECT_GT(first.end, first.start);
+    EXPECT_LE(m.cachedRanges().back().end, 1);
+
+    // Another load empties them at once.
+    m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
+    EXPECT_TRUE(m.cachedRanges().isEmpty());
+    m.stop();
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {
