@@ -10,6 +10,7 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
 
@@ -106,6 +107,7 @@ PlayMode VideoPlayerModel::playMode(const QString &raw)
 
 VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
+    m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     currentModel() = this;
 }
 
@@ -113,6 +115,7 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
                                    EngineEnvironment engineEnvironment, QObject *parent)
     : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
+    m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
@@ -129,6 +132,8 @@ VideoPlayerModel::~VideoPlayerModel()
 {
     m_toastToken.cancel();
     m_loadToken.cancel();
+    // A reader waiting for an address is let go before the engine waits for it.
+    m_freshURLs->close();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (m_sleepBlocker)
@@ -159,6 +164,7 @@ void VideoPlayerModel::stop()
 
 void VideoPlayerModel::cancelTasks()
 {
+    m_freshURLs->close();
     stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
@@ -453,7 +459,10 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
                            .arg(load.headers.value(QStringLiteral("Cookie")).size())
                            .arg(load.headers.value(QStringLiteral("User-Agent"), QStringLiteral("-"))));
+    // The old stream's reader may be waiting for an address: the open closes that stream.
+    m_freshURLs->close();
     engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
+    m_freshURLs->open();
     // Output volume: the volume times the extra gain, kept within what the mixer takes.
     engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
     engine->play();
@@ -477,6 +486,7 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
         if (self)
             self->handleEngineState(state, generation);
     };
+    engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
     m_currentEngine = engine;
 }
 

@@ -26,6 +26,7 @@ namespace quorvel {
 
 class AppEnvironment;
 class DisplaySleepBlocker;
+class FreshURLBroker;
 class ScreenSaverInhibitor;
 
 // How the player goes on after an item: the raw values are the case names, stored as the
@@ -193,6 +194,10 @@ public:
     void handleEngineTime(double seconds, qint64 generation);
     void handleEngineDuration(double seconds, qint64 generation);
     void handleEngineState(const czk::EngineState &state, qint64 generation);
+    // The engine's reader thread asks for a new address of the playing stream when its link
+    // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
+    // fails, and once the model stops or loads another stream.
+    std::optional<QString> requestFreshURL();
     // Moves playback to `seconds` and reports the position.
     void seek(double seconds);
     // Plays on; after the end, from the start.
@@ -301,6 +306,9 @@ private:
     static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
                                                               platform::CancelToken token);
     double now() const;
+    static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
+    // Later reconnects of the engine's stream carry the cookies of its new address.
+    void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
@@ -337,6 +345,7 @@ private:
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
+    std::shared_ptr<FreshURLBroker> m_freshURLs;
     // The kind of stream in the engine; none before the first load of an open.
     std::optional<czk::PlaybackSource::Kind> m_currentKind;
     int m_loadingElapsed = 0;

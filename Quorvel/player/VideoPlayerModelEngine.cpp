@@ -12,6 +12,7 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
 
@@ -434,6 +435,53 @@ void VideoPlayerModel::stopCachedRangesPolling()
         m_cachedRanges.clear();
         emit cachedRangesChanged();
     }
+}
+
+std::optional<QString> VideoPlayerModel::requestFreshURL()
+{
+    return m_freshURLs->request();
+}
+
+void VideoPlayerModel::refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies)
+{
+    if (!m_env || !m_currentEngine || !m_currentEngine->session())
+        return;
+    m_currentEngine->session()->updateCookie(
+        playbackHeaders(m_env->apiClient(), url, cdnCookies).value(QStringLiteral("Cookie")));
+}
+
+QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<VideoPlayerModel> self)
+{
+    if (!self || !self->m_env)
+        co_return std::nullopt;
+    AppEnvironment *env = self->m_env;
+    if (self->m_isShareMode) {
+        if (self->m_sharePickCode.isEmpty())
+            co_return std::nullopt;
+        const czk::ShareDownloadAddress address =
+            co_await czk::FamilyShareService(env->apiClient()).downloadURL(self->m_sharePickCode, self->m_shareId);
+        if (!self)
+            co_return std::nullopt;
+        self->m_shareCdnCookies = address.cookies;
+        self->refreshSessionCookie(address.url, address.cookies);
+        co_return address.url.toString();
+    }
+    const QString pickCode = self->m_currentPickCode;
+    if (pickCode.isEmpty())
+        co_return std::nullopt;
+    if (self->m_currentKind == czk::PlaybackSource::Kind::originFFmpeg) {
+        const czk::VideoPlayInfo info = co_await fetchOriginPlayInfo(env, pickCode, {});
+        const std::optional<QUrl> url = info.originFileURL ? info.originFileURL : info.downloadURL;
+        if (!self || !url)
+            co_return std::nullopt;
+        self->m_currentInfo = info;
+        self->refreshSessionCookie(*url, info.cdnCookies);
+        co_return url->toString();
+    }
+    const czk::VideoPlayInfo info = co_await czk::VideoPlayService(env->apiClient()).playInfo(pickCode, false);
+    if (!info.videoURL)
+        co_return std::nullopt;
+    co_return info.videoURL->toString();
 }
 
 void VideoPlayerModel::seek(double seconds)

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quorvel::test {
@@ -458,6 +460,71 @@ TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNext
     m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
     EXPECT_TRUE(m.cachedRanges().isEmpty());
     m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, AReaderOfTheFileAsUploadedGetsTheFreshLinkOfTheLocalInformation)
+{
+    // The played link stalls; the information fetched again (local, as the normal answer names
+    // no original file) names a fresh one.
+    const QString stalled = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString() + QStringLiteral("?stall_at=20000");
+    const QString fresh = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString() + QStringLiteral("?fresh=1");
+    describe(R"({"pick_code":"pcexp","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
+             + stalled.toUtf8() + R"("},"local_play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
+             + fresh.toUtf8() + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcexp"), QStringLiteral("Long.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() != nullptr; }));
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    EXPECT_EQ(infoReads(), 1u);
+
+    std::atomic<bool> done{false};
+    std::optional<QString> answer;
+    std::thread reader([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+    reader.join();
+    EXPECT_EQ(answer, fresh);
+    EXPECT_EQ(infoReads(), 3u) << "the normal information, then the local one";
+    ASSERT_TRUE(m.currentInfo());
+    EXPECT_EQ(m.currentInfo()->downloadURL, QUrl(fresh)) << "the model keeps the information of the link it gave";
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, TheFreshAddressWaitRefusesTheMainThreadAndEndsWithTheStop)
+{
+    VideoPlayerModel &m = model();
+    EXPECT_FALSE(m.requestFreshURL()) << "the main thread never waits on itself";
+
+    // A reader waits on a fetch that cannot answer yet; the stop lets it go without an address.
+    describe(R"({"pick_code":"pcslow","play":{"state":true,"file_name":"S.mp4","play_long":0,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
+    m.openVideo(QStringLiteral("pcslow"), QStringLiteral("S.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    std::atomic<bool> done{false};
+    std::optional<QString> answer = QStringLiteral("unset");
+    std::thread reader([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    m.stop();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    reader.join();
+    EXPECT_FALSE(answer);
+
+    // Once another stream is loaded a reader gets the transcoded stream's address again.
+    m.openVideo(QStringLiteral("pcslow"), QStringLiteral("S.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    done = false;
+    std::thread again([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    again.join();
+    EXPECT_EQ(answer, QStringLiteral("https://cdn.zarncdn.example/__media/hls/master.m3u8"));
 }
 
 TEST(VideoOpenRulesTest, StartPosition)
