@@ -165,6 +165,8 @@ void VideoPlayerModel::stop()
 void VideoPlayerModel::cancelTasks()
 {
     m_freshURLs->close();
+    m_transcodeToken.cancel();
+    setTranscodeState(false, false, std::nullopt);
     stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
@@ -303,6 +305,7 @@ void VideoPlayerModel::resetForOpen()
         emit toastChanged();
     }
     setNeedsUpgrade(false);
+    setTranscodeStatus(std::nullopt);
 }
 
 void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QString &shareId)
@@ -421,6 +424,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     switch (source.kind) {
     case Kind::needTranscodeWait:
         setEngineState(czk::EngineState::idle());
+        beginTranscodeWait(source.url, generation);
         return;
     case Kind::upgradeRequired:
         setEngineState(czk::EngineState::idle());
@@ -447,6 +451,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_speedSampleBytes = 0;
     m_speedSampleAt = 0;
     setDownloadBytesPerSec(-1);
+    setTranscodeState(false, false, std::nullopt);
     if (load.startAt > 0.5)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
     else

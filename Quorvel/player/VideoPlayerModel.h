@@ -7,6 +7,7 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
+#include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -68,7 +69,12 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
     Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
+    Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
 public:
+    // The transcoding queue is read this often while a video waits for it.
+    static constexpr double kTranscodePollSeconds = 10;
     // The stream cache is looked at this often while a stream plays.
     static constexpr double kCachedRangesSeconds = 2;
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
@@ -189,6 +195,20 @@ public:
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
 
+    bool transcodeWaiting() const { return m_transcodeWaiting; }
+    bool transcodeFailed() const { return m_transcodeFailed; }
+    // The last queue state read while waiting.
+    const std::optional<czk::TranscodeStatus> &transcodeStatus() const { return m_transcodeStatus; }
+    // Why the file as uploaded did not play after transcoding failed.
+    const std::optional<QString> &originFallbackNote() const { return m_originFallbackNote; }
+    QString originFallbackNoteText() const { return m_originFallbackNote.value_or(QString()); }
+
+    // Plays another definition from the current position; the choice is kept on the service as
+    // the user's preferred one (0 for the file as uploaded). The current choice does nothing.
+    void selectDefinition(const DefinitionChoice &choice);
+    // Moves the waiting video ahead in the transcoding queue and reads the queue once more.
+    void accelerateTranscode();
+
     // The engine's reports, each with the generation of the load it belongs to; reports of an
     // older load, or after the stop, change nothing.
     void handleEngineTime(double seconds, qint64 generation);
@@ -263,6 +283,8 @@ signals:
     void bufferProgressChanged();
     void downloadBytesPerSecChanged();
     void cachedRangesChanged();
+    void transcodeChanged();
+    void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
 
@@ -306,6 +328,12 @@ private:
     static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
                                                               platform::CancelToken token);
     double now() const;
+    void beginTranscodeWait(const std::optional<QUrl> &queueURL, qint64 generation);
+    static QCoro::Task<void> pollTranscode(QPointer<VideoPlayerModel> self, QUrl queueURL, QString pickCode,
+                                           QString fileName, qint64 generation, platform::CancelToken token);
+    void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
+    // transcodeWaiting, transcodeFailed and originFallbackNote at once.
+    void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
@@ -346,6 +374,11 @@ private:
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
     std::shared_ptr<FreshURLBroker> m_freshURLs;
+    bool m_transcodeWaiting = false;
+    bool m_transcodeFailed = false;
+    std::optional<QString> m_originFallbackNote;
+    std::optional<czk::TranscodeStatus> m_transcodeStatus;
+    platform::CancelToken m_transcodeToken;
     // The kind of stream in the engine; none before the first load of an open.
     std::optional<czk::PlaybackSource::Kind> m_currentKind;
     int m_loadingElapsed = 0;

@@ -11,6 +11,8 @@
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -525,6 +527,110 @@ TEST_F(VideoPlayerModelTest, TheFreshAddressWaitRefusesTheMainThreadAndEndsWithT
     ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     again.join();
     EXPECT_EQ(answer, QStringLiteral("https://cdn.zarncdn.example/__media/hls/master.m3u8"));
+}
+
+TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThePreferredOne)
+{
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcdef","play":{"state":true,"file_name":"Def.mp4","play_long":0,"video_url":")" + master
+             + R"(","definition_list":{"1":"标清","2":"高清"},"definition_index":{"1":100,"2":200},"user_def":"1"},
+        "local_play":{"state":true,"file_name":"Def.mp4","play_long":0,"origin_file_url":")" + clip + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcdef"), QStringLiteral("Def.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.currentEngine(); }));
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    const auto preferred = [&] {
+        QStringList out;
+        for (const LoggedRequest &r : requestsTo(QStringLiteral("/files/video_def")))
+            out << r.formItems().value(QStringLiteral("definition"));
+        return out;
+    };
+    ASSERT_EQ(m.currentDefinition(), DefinitionChoice::transcoded(1));
+    const qint64 opened = m.loadGeneration();
+    m.handleEngineTime(42.5, opened);
+
+    // The same choice does nothing.
+    m.selectDefinition(DefinitionChoice::transcoded(1));
+    EXPECT_EQ(m.loadGeneration(), opened);
+
+    // Another transcoded one: the same stream again from the position, no information asked.
+    m.selectDefinition(DefinitionChoice::transcoded(2));
+    EXPECT_GT(m.loadGeneration(), opened);
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
+    EXPECT_EQ(m.streamLoad()->startAt, 42);
+    EXPECT_EQ(infoReads(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return preferred().size() == 1; }));
+    EXPECT_EQ(preferred(), QStringList{QStringLiteral("2")});
+
+    // The file as uploaded: 0 to the service, its address through the local information.
+    m.handleEngineTime(43, m.loadGeneration());
+    m.selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.streamLoad()->kind == czk::PlaybackSource::Kind::originFFmpeg; }));
+    EXPECT_EQ(m.streamLoad()->url.toString().toUtf8(), clip);
+    EXPECT_EQ(m.streamLoad()->startAt, 43);
+    EXPECT_EQ(infoReads(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return preferred().size() == 2; }));
+    EXPECT_EQ(preferred().back(), QStringLiteral("0"));
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsOrFails)
+{
+    // Transcoding three times, then done: four states 10 s apart, then the video opens afresh.
+    describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,
+        "queue_url":"https://transcode.zarn.example/queue/pcq"},"queue":[3,3,3]})");
+    VideoPlayerModel &m = model();
+    QSignalSpy states(&m, &VideoPlayerModel::transcodeStatusChanged);
+    const auto queueReads = [&] { return requestsTo(QStringLiteral("/queue/pcq")).size(); };
+    m.openVideo(QStringLiteral("pcq"), QStringLiteral("Q.avi"), 0, false);
+    states.clear();
+    ASSERT_TRUE(waitUntil([&] { return m.transcodeStatus().has_value(); }));
+    EXPECT_TRUE(m.transcodeWaiting());
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_EQ(m.transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
+    advance(9.9);
+    EXPECT_EQ(queueReads(), 1u);
+    advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 2; }));
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 3; }));
+    EXPECT_EQ(queueReads(), 3u);
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,"video_url":")" + master
+             + R"("},"queue":[4]})");
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }));
+    EXPECT_EQ(states.size(), 4 + 1) << "four states read, and the reopen clears the last one";
+    EXPECT_EQ(infoReads(), 2u) << "one reopen";
+    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_EQ(m.streamLoad()->startAt, 0);
+    m.stop();
+
+    // A failed transcode ends the wait; the file as uploaded failing then goes to the note.
+    describe(R"({"pick_code":"pcf","play":{"state":true,"file_name":"F.avi","play_long":0,
+        "queue_url":"https://transcode.zarn.example/queue/pcf"},"queue":[127]})");
+    m.openVideo(QStringLiteral("pcf"), QStringLiteral("F.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.transcodeFailed(); }));
+    EXPECT_FALSE(m.transcodeWaiting());
+    advance(30);
+    EXPECT_EQ(requestsTo(QStringLiteral("/queue/pcf")).size(), 1u) << "no request after the failure";
+    describe(R"({"pick_code":"pcf","play":{"state":false,"errno":50003,"error":"视频不存在"}})");
+    m.selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.originFallbackNote().has_value(); }));
+    EXPECT_TRUE(m.transcodeFailed());
+    EXPECT_FALSE(m.errorMessage()) << "the note takes the message";
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+
+    // Without a queue address there is nothing to wait for.
+    describe(R"({"pick_code":"pcn","play":{"state":true,"file_name":"N.avi","play_long":0}})");
+    m.openVideo(QStringLiteral("pcn"), QStringLiteral("N.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.errorMessage().has_value(); }));
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
+    EXPECT_FALSE(m.transcodeWaiting());
 }
 
 TEST(VideoOpenRulesTest, StartPosition)
