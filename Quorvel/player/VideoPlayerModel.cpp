@@ -325,6 +325,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     setFileName(file.name);
     m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
     resetForOpen();
+    setChapters({});
     m_definitions.clear();
     m_supportsOriginFile = true;
     m_currentDefinition = DefinitionChoice::original();

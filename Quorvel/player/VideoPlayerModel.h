@@ -34,6 +34,14 @@ class ScreenSaverInhibitor;
 // user default "player.playMode".
 enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
 
+// One chapter of the playing video, as the media lists it (the title may be empty).
+struct VideoChapter {
+    double start = 0;
+    double end = 0;
+    QString title;
+    bool operator==(const VideoChapter &) const = default;
+};
+
 // The video-library entry a video was opened from, for sharing it from the player.
 struct DetailShareContext {
     qint64 multimediaId = 0;
@@ -69,6 +77,7 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
     Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
+    Q_PROPERTY(QVariantList chapters READ chaptersList NOTIFY chaptersChanged FINAL)
     Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
@@ -195,6 +204,11 @@ public:
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
 
+    // The playing video's chapters: replaced by every duration report of the current load (kept
+    // across a drive video's open until then), emptied at once by a shared file's open.
+    const QList<VideoChapter> &chapters() const { return m_chapters; }
+    // The same as {start, end, title} maps.
+    QVariantList chaptersList() const;
     bool transcodeWaiting() const { return m_transcodeWaiting; }
     bool transcodeFailed() const { return m_transcodeFailed; }
     // The last queue state read while waiting.
@@ -284,6 +298,7 @@ signals:
     void downloadBytesPerSecChanged();
     void cachedRangesChanged();
     void transcodeChanged();
+    void chaptersChanged();
     void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
@@ -332,6 +347,7 @@ private:
     static QCoro::Task<void> pollTranscode(QPointer<VideoPlayerModel> self, QUrl queueURL, QString pickCode,
                                            QString fileName, qint64 generation, platform::CancelToken token);
     void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
+    void setChapters(QList<VideoChapter> chapters);
     // transcodeWaiting, transcodeFailed and originFallbackNote at once.
     void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
@@ -374,6 +390,7 @@ private:
     std::optional<czk::FileItem> m_openedDisc;
     platform::CancelToken m_reportToken;
     std::shared_ptr<FreshURLBroker> m_freshURLs;
+    QList<VideoChapter> m_chapters;
     bool m_transcodeWaiting = false;
     bool m_transcodeFailed = false;
     std::optional<QString> m_originFallbackNote;

@@ -187,6 +187,29 @@ void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
         return;
     if (seconds > 0)
         setDuration(seconds);
+    QList<VideoChapter> chapters;
+    if (m_currentEngine)
+        for (const czk::FFChapter &chapter : m_currentEngine->chapters())
+            chapters.append({chapter.start, chapter.end, chapter.title});
+    setChapters(std::move(chapters));
+}
+
+void VideoPlayerModel::setChapters(QList<VideoChapter> chapters)
+{
+    if (chapters == m_chapters)
+        return;
+    m_chapters = std::move(chapters);
+    emit chaptersChanged();
+}
+
+QVariantList VideoPlayerModel::chaptersList() const
+{
+    QVariantList out;
+    for (const VideoChapter &chapter : m_chapters)
+        out.append(QVariantMap{{QStringLiteral("start"), chapter.start},
+                               {QStringLiteral("end"), chapter.end},
+                               {QStringLiteral("title"), chapter.title}});
+    return out;
 }
 
 void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 generation)

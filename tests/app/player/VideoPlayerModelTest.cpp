@@ -633,6 +633,33 @@ TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsO
     EXPECT_FALSE(m.transcodeWaiting());
 }
 
+TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
+{
+    for (const auto &[pickCode, media] : {std::pair{"pcch", "h264_aac.mp4"}, std::pair{"pcnoch", "long.mp4"}}) {
+        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + QLatin1String(media)).toString().toUtf8();
+        describe(QByteArray(R"({"pick_code":")") + pickCode + R"(","play":{"state":true,"file_name":"C.mp4","play_long":0,)"
+                 + R"("download_url":")" + clip + R"("}})");
+    }
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcch"), QStringLiteral("C.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    ASSERT_EQ(m.chapters().size(), 2);
+    EXPECT_EQ(m.chapters()[0].title, QStringLiteral("Opening"));
+    EXPECT_EQ(m.chapters()[1].title, QString()) << "an untitled chapter is kept";
+    EXPECT_LT(m.chapters()[0].start, m.chapters()[1].start);
+
+    // A report of an older load changes nothing; the next video's report replaces the list.
+    const qint64 first = m.loadGeneration();
+    m.openVideo(QStringLiteral("pcnoch"), QStringLiteral("C.mp4"), 0, false);
+    EXPECT_EQ(m.chapters().size(), 2) << "kept until the new video reports its duration";
+    m.handleEngineDuration(999, first);
+    EXPECT_EQ(m.duration(), 0);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m.chapters().isEmpty());
+    m.stop();
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {
