@@ -660,6 +660,35 @@ TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
     m.stop();
 }
 
+TEST_F(VideoPlayerModelTest, PositionsAreReportedInWholeSecondsForTheVideoBeingLeft)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto reports = [&] {
+        QStringList out;
+        for (const LoggedRequest &r : requestsTo(QStringLiteral("/files/history")))
+            if (r.method == "POST")
+                out << r.formItems().value(QStringLiteral("pick_code")) + QLatin1Char('@')
+                           + r.formItems().value(QStringLiteral("time"));
+        return out;
+    };
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    m.reportHistoryNow();
+    m.handleEngineTime(12.9, m.loadGeneration());
+    m.reportHistoryNow();
+    m.seek(30);
+    m.seek(40);
+    m.openVideo(QStringLiteral("pcB"), QStringLiteral("B.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 4; }));
+    settle(10);
+    QStringList sent = reports();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"pcA@12", "pcA@30", "pcA@40", "pcA@40"}))
+        << "nothing before a position; 12.9 as 12; each seek; the open reports the video it leaves";
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {
