@@ -7,20 +7,11 @@
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerLog.h"
 #include "platform/async/Clock.h"
 #include "platform/log/Logger.h"
 
 namespace quorvel {
-
-namespace {
-
-const platform::Logger &playerLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("player"));
-    return log;
-}
-
-} // namespace
 
 void VideoPlayerModel::setTranscodeState(bool waiting, bool failed, std::optional<QString> note)
 {

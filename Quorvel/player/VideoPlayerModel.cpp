@@ -9,6 +9,7 @@
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
@@ -29,11 +30,6 @@ QPointer<VideoPlayerModel> &currentModel()
 // Play positions of videos are kept under this category of the play history.
 constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
 
-const platform::Logger &playerLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("player"));
-    return log;
-}
 
 QString describe(const std::exception_ptr &error)
 {

@@ -11,6 +11,7 @@
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
@@ -31,11 +32,6 @@ constexpr double kSpeedSampleSeconds = 1;
 // A time report this far ahead of the shown position means playback moves again.
 constexpr double kPlayingAgainSeconds = 0.05;
 
-const platform::Logger &playerLog()
-{
-    static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("player"));
-    return log;
-}
 
 QString kindName(const std::optional<czk::PlaybackSource::Kind> &kind)
 {

@@ -250,12 +250,12 @@ TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
         "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
     VideoPlayerModel &m = model();
 
-    // Not transcoded and no download address: waiting, nothing loaded.
+    // Not transcoded, no download address and no queue to wait on: idle, nothing loaded.
     m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
     ASSERT_TRUE(settled(m));
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     EXPECT_FALSE(m.streamLoad());
-    EXPECT_FALSE(m.errorMessage());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
 
     // A refused answer: idle with the service's text.
     m.openVideo(QStringLiteral("pcmissing"), QStringLiteral("gone.mp4"), 0, false);
