@@ -66,6 +66,36 @@ QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistor
     }
 }
 
+// One page of the folder's videos (at most 500), none when the opener gave its own list or the
+// listing fails.
+QCoro::Task<std::optional<czk::MediaListPage>> mediaListPage(std::shared_ptr<czk::MediaListService> service,
+                                                             QString pickCode, bool listGiven,
+                                                             std::optional<czk::FileSort> sort, QString cid,
+                                                             platform::CancelToken token)
+{
+    constexpr qint64 kLimit = 500;
+    if (listGiven)
+        co_return std::nullopt;
+    try {
+        if (sort && !cid.isEmpty())
+            co_return co_await service->fetchFilesFallback(cid, 0, kLimit, *sort, token);
+        co_return co_await service->fetch(pickCode, 0, kLimit, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedPlaylist(VideoPlayerModel::PlaylistProvider provider)
+{
+    if (!provider)
+        co_return std::nullopt;
+    try {
+        co_return co_await provider();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QString sourceName(const czk::PlaybackSource &source)
 {
     using Kind = czk::PlaybackSource::Kind;
@@ -163,6 +193,7 @@ void VideoPlayerModel::cancelTasks()
     m_freshURLs->close();
     m_transcodeToken.cancel();
     setTranscodeState(false, false, std::nullopt);
+    cancelAutoNext();
     stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
@@ -372,6 +403,12 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     // Both requests are under way before either is awaited.
     QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
     QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+    // The folder's videos, unless the opener gave a list or a way to fetch one.
+    const bool listGiven = self->presetPlaylist || self->playlistProvider;
+    QCoro::Task<std::optional<czk::MediaListPage>> pageTask =
+        mediaListPage(std::make_shared<czk::MediaListService>(client), pickCode, listGiven, self->listSort,
+                      self->listCid, token);
+    QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedTask = providedPlaylist(self->playlistProvider);
 
     std::optional<czk::VideoPlayInfo> info;
     std::exception_ptr error;
@@ -382,6 +419,8 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         token.cancel();
     }
     const std::optional<qint64> saved = co_await std::move(savedTask);
+    const std::optional<czk::MediaListPage> page = co_await std::move(pageTask);
+    const std::optional<QList<czk::MediaListItem>> provided = co_await std::move(providedTask);
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
         co_return;
     if (error) {
@@ -401,7 +440,28 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         self->m_rotationDegrees = rotation;
         emit self->rotationDegreesChanged();
     }
-    const StartPosition start = startPosition(saved, requested, 0, false, info->duration);
+    std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
+    if (!playlist && provided && !provided->isEmpty())
+        playlist = provided;
+    if (!playlist && page)
+        playlist = page->items;
+    if (playlist) {
+        self->m_playlist = *playlist;
+        self->m_playlistIndex = 0;
+        for (qsizetype i = 0; i < playlist->size(); ++i)
+            if ((*playlist)[i].pickCode == pickCode) {
+                self->m_playlistIndex = int(i);
+                break;
+            }
+        emit self->playlistChanged();
+    }
+    qint64 entrySeconds = 0;
+    bool entryEnded = false;
+    if (self->m_playlistIndex >= 0 && self->m_playlistIndex < self->m_playlist.size()) {
+        entrySeconds = self->m_playlist[self->m_playlistIndex].currentPlayTime;
+        entryEnded = self->m_playlist[self->m_playlistIndex].isPlayedEnd;
+    }
+    const StartPosition start = startPosition(saved, requested, entrySeconds, entryEnded, info->duration);
     self->m_pendingIntroSkip = start.fromBeginning;
     if (!start.fromBeginning)
         self->setResumeToast(resumeMessage(start.seconds));

@@ -77,6 +77,8 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
     Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
     Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
+    Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(int autoNextCountdown READ autoNextCountdownValue NOTIFY autoNextCountdownChanged FINAL)
     Q_PROPERTY(QVariantList chapters READ chaptersList NOTIFY chaptersChanged FINAL)
     Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
@@ -204,6 +206,21 @@ public:
     // Bytes per second the stream arrives at; -1 until measured.
     double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
 
+    // The videos of the folder or list the video was opened from, and the playing one's place.
+    const QList<czk::MediaListItem> &playlist() const { return m_playlist; }
+    int playlistIndex() const { return m_playlistIndex; }
+    // Seconds left before the next video starts; none without a countdown.
+    const std::optional<int> &autoNextCountdown() const { return m_autoNextCountdown; }
+    int autoNextCountdownValue() const { return m_autoNextCountdown.value_or(-1); }
+    // Plays entry `index` of the playlist from where it was watched to.
+    void playPlaylistItem(int index);
+    // The next entry; past the last one only the list loop goes on (from the first).
+    void playNextByMode();
+    // The engine reached the end: by the play mode, play again, stay, or count down to the next.
+    void advanceAfterEnd();
+    // The countdown's cancel button.
+    void cancelAutoNext();
+
     // The playing video's chapters: replaced by every duration report of the current load (kept
     // across a drive video's open until then), emptied at once by a shared file's open.
     const QList<VideoChapter> &chapters() const { return m_chapters; }
@@ -299,6 +316,8 @@ signals:
     void cachedRangesChanged();
     void transcodeChanged();
     void chaptersChanged();
+    void playlistChanged();
+    void autoNextCountdownChanged();
     void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
@@ -348,6 +367,8 @@ private:
                                            QString fileName, qint64 generation, platform::CancelToken token);
     void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
     void setChapters(QList<VideoChapter> chapters);
+    void startAutoNextCountdown();
+    void setAutoNextCountdown(std::optional<int> seconds);
     // transcodeWaiting, transcodeFailed and originFallbackNote at once.
     void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
@@ -391,6 +412,10 @@ private:
     platform::CancelToken m_reportToken;
     std::shared_ptr<FreshURLBroker> m_freshURLs;
     QList<VideoChapter> m_chapters;
+    QList<czk::MediaListItem> m_playlist;
+    int m_playlistIndex = 0;
+    std::optional<int> m_autoNextCountdown;
+    platform::CancelToken m_autoNextToken;
     bool m_transcodeWaiting = false;
     bool m_transcodeFailed = false;
     std::optional<QString> m_originFallbackNote;

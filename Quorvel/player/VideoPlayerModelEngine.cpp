@@ -235,6 +235,8 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
     m_bufferPollToken.cancel();
     m_bufferPollRunning = false;
     setBufferProgress(std::nullopt);
+    if (state.kind == Kind::ended)
+        advanceAfterEnd();
 }
 
 std::optional<double> VideoPlayerModel::bufferFill() const

@@ -689,6 +689,57 @@ TEST_F(VideoPlayerModelTest, PositionsAreReportedInWholeSecondsForTheVideoBeingL
         << "nothing before a position; 12.9 as 12; each seek; the open reports the video it leaves";
 }
 
+TEST_F(VideoPlayerModelTest, TheEndCountsDownToTheNextEntryAndTheLastOneStaysEnded)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto entry = [](const QString &id, const QString &name, const QString &pickCode, qint64 watched) {
+        czk::MediaListItem item;
+        item.fileId = id;
+        item.name = name;
+        item.pickCode = pickCode;
+        item.currentPlayTime = watched;
+        return item;
+    };
+    const czk::MediaListItem a = entry(QStringLiteral("1"), QStringLiteral("A.avi"), QStringLiteral("pcA"), 0);
+    const czk::MediaListItem b = entry(QStringLiteral("2"), QStringLiteral("B.avi"), QStringLiteral("pcB"), 75);
+    m.presetPlaylist = QList<czk::MediaListItem>{a, b};
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    ASSERT_EQ(m.playlist().size(), 2);
+    EXPECT_EQ(m.playlistIndex(), 0);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/medialist")).empty()) << "a given list is not fetched";
+
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    std::vector<int> shown{*m.autoNextCountdown()};
+    for (int i = 0; i < 4; ++i) {
+        advance(1);
+        shown.push_back(m.autoNextCountdown().value_or(0));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
+    advance(1);
+    EXPECT_FALSE(m.autoNextCountdown());
+    ASSERT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcB"));
+    EXPECT_EQ(m.openedVideo()->startSeconds, 75) << "the entry resumes where it was watched to";
+    EXPECT_EQ(m.playlistIndex(), 1);
+    ASSERT_TRUE(settled(m));
+
+    // The last entry in list order stays ended.
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    EXPECT_FALSE(m.autoNextCountdown());
+    EXPECT_EQ(m.engineState().kind, Kind::ended);
+
+    // A cancelled countdown starts nothing.
+    m.playPlaylistItem(0);
+    ASSERT_TRUE(settled(m));
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    m.cancelAutoNext();
+    advance(6);
+    EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
+}
+
 TEST(VideoOpenRulesTest, StartPosition)
 {
     struct Case {
