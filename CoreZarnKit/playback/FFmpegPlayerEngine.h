@@ -99,6 +99,8 @@ public:
     bool reachedEOF() const { return m_reachedEOF; }
     bool pendingSeek() const { return m_pendingSeek; }
     const std::vector<FFChapter> &chapters() const { return m_chapters; }
+    // Buffering periods of the last 60 s, this one included.
+    qint64 recentBufferingCount() const { return qint64(m_recentBufferingAt.size()); }
     const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
     const std::vector<SubtitleCue> &embeddedTextCues() const { return m_embeddedTextCues; }
     const std::shared_ptr<FFPlaybackSession> &session() const { return m_session; }

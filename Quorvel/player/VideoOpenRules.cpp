@@ -1,6 +1,7 @@
 #include "Quorvel/player/VideoOpenRules.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 
@@ -77,6 +78,19 @@ QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl 
         headers.insert(QStringLiteral("Cookie"), cookie);
     headers.insert(QStringLiteral("User-Agent"), client.clientInfo().userAgent());
     return headers;
+}
+
+QString playbackErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.userMessage();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
+    }
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <exception>
 #include <optional>
 
 namespace czk {
@@ -56,5 +57,8 @@ QString playbackCookieHeader(const QString &base, const QMap<QString, QString> &
 // the service's own hosts (they never go to a CDN or any other host). No Referer.
 QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl &address,
                                        const QMap<QString, QString> &cdnCookies);
+
+// What the player shows for a failed request: the service's user text, else the error's own.
+QString playbackErrorText(const std::exception_ptr &error);
 
 } // namespace quorvel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Quorvel/player/VideoPlayerModel.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "platform/async/Clock.h"
 
 #include <QObject>
@@ -15,10 +19,13 @@ namespace quorvel {
 
 class AppEnvironment;
 class AudioPlayerCoordinator;
-class VideoPlayerModel;
+class ScreenSaverInhibitor;
 
-// The owner of the one video player window and its model; audio discs go to the audio
-// coordinator. Until the player's own screens exist the window names the file. Main thread.
+// The owner of the one video player window and its model: every screen that plays a video
+// hands it here. An open checks membership and the double click, closes the open player, makes
+// a model with the stored play mode, shows the window and starts the model; audio discs go to
+// the audio coordinator. Until the player's own screens exist the window names the file. Main
+// thread.
 class VideoPlayerCoordinator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +40,24 @@ public:
     ~VideoPlayerCoordinator() override;
 
     AudioPlayerCoordinator &audioPlayer() const { return m_audioPlayer; }
+
+    // Opens a drive video, or a disc image by its "iso" extension (any case; it closes the audio
+    // player too). `listSort` orders the player's playlist, `detailShare` is the library entry
+    // it came from, `presetPlaylist` a fixed playlist and `playlistProvider` one fetched later.
+    void open(AppEnvironment *env, const czk::FileItem &item, std::optional<czk::FileSort> listSort = std::nullopt,
+              std::optional<DetailShareContext> detailShare = std::nullopt,
+              std::optional<QList<czk::MediaListItem>> presetPlaylist = std::nullopt,
+              VideoPlayerModel::PlaylistProvider playlistProvider = {});
+    // Opens a video of a shared folder through its direct link.
+    void openShared(AppEnvironment *env, const czk::ShareDetailFile &file, const QString &shareId);
+    // The window of `window` was closed by the user: when it is the open player's, the model is
+    // taken out and stopped; an older window's close does nothing.
+    void windowDidClose(QQuickWindow *window);
+    // The open disc turned out to be an audio disc: unless another video was opened meanwhile
+    // (`model` is no longer the open one) or the audio player is gone, the video player closes
+    // and the audio player plays the disc in full view.
+    void handOffAudioDisc(VideoPlayerModel *model, AppEnvironment *env, const czk::FileItem &item,
+                          const std::optional<czk::VideoPlayInfo> &playInfo);
     bool isOpen() const { return m_isOpen; }
     void setOpen(bool open);
     // Closes the open player, if any: the model is taken out and stopped, the window closes.
@@ -52,12 +77,20 @@ public:
     // The time source of the repeated-open rule (the system's unless set).
     std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
     std::optional<std::chrono::nanoseconds> lastOpenAt;
+    // What the models' engines run on and the display switch they use (the program's unless set).
+    VideoPlayerModel::EngineEnvironment engineEnvironment;
+    std::shared_ptr<ScreenSaverInhibitor> inhibitor;
 
 signals:
     void isOpenChanged();
     void modelChanged();
 
 private:
+    // Steps shared by the opens after the membership gate: the guard, the close, the new model
+    // published and its window shown. None when the open is dropped.
+    VideoPlayerModel *begin(AppEnvironment *env, bool disc);
+
+    QPointer<AudioPlayerCoordinator> m_audioPlayerRef;
     AudioPlayerCoordinator &m_audioPlayer;
     bool m_isOpen = false;
     QPointer<VideoPlayerModel> m_model;

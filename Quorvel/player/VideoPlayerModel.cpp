@@ -3,12 +3,17 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/player/PlayerDiagLog.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "CoreZarnKit/support/KitDefaults.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/VideoPlayService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerLog.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/FreshURLBroker.h"
 #include "platform/async/Clock.h"
+#include "platform/log/Logger.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -23,18 +28,30 @@ QPointer<VideoPlayerModel> &currentModel()
     return model;
 }
 // Play positions of videos are kept under this category of the play history.
-constexpr qint64 kVideoHistoryCategory = 1;
+constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
 
-QString errorText(const std::exception_ptr &error)
+
+QString describe(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return czk::AppLanguageBundle::localized(QStringLiteral("播放失败"));
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Sends one position; a failure is logged with `failureText` and goes no further.
+QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, qint64 seconds, QString failureText)
+{
+    if (!env)
+        co_return;
+    czk::PlayHistoryService history(env->apiClient());
+    try {
+        co_await history.update(pickCode, seconds, kVideoHistoryCategory);
+    } catch (...) {
+        playerLog().debug(failureText + describe(std::current_exception()));
     }
 }
 
@@ -44,6 +61,36 @@ QCoro::Task<std::optional<qint64>> savedPosition(std::shared_ptr<czk::PlayHistor
 {
     try {
         co_return co_await history->fetch(pickCode, kVideoHistoryCategory, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// One page of the folder's videos (at most 500), none when the opener gave its own list or the
+// listing fails.
+QCoro::Task<std::optional<czk::MediaListPage>> mediaListPage(std::shared_ptr<czk::MediaListService> service,
+                                                             QString pickCode, bool listGiven,
+                                                             std::optional<czk::FileSort> sort, QString cid,
+                                                             platform::CancelToken token)
+{
+    constexpr qint64 kLimit = 500;
+    if (listGiven)
+        co_return std::nullopt;
+    try {
+        if (sort && !cid.isEmpty())
+            co_return co_await service->fetchFilesFallback(cid, 0, kLimit, *sort, token);
+        co_return co_await service->fetch(pickCode, 0, kLimit, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedPlaylist(VideoPlayerModel::PlaylistProvider provider)
+{
+    if (!provider)
+        co_return std::nullopt;
+    try {
+        co_return co_await provider();
     } catch (...) {
         co_return std::nullopt;
     }
@@ -86,6 +133,7 @@ PlayMode VideoPlayerModel::playMode(const QString &raw)
 
 VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
+    m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     currentModel() = this;
 }
 
@@ -93,6 +141,7 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
                                    EngineEnvironment engineEnvironment, QObject *parent)
     : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
+    m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
@@ -109,6 +158,8 @@ VideoPlayerModel::~VideoPlayerModel()
 {
     m_toastToken.cancel();
     m_loadToken.cancel();
+    // A reader waiting for an address is let go before the engine waits for it.
+    m_freshURLs->close();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (m_sleepBlocker)
@@ -119,11 +170,15 @@ VideoPlayerModel::~VideoPlayerModel()
 
 void VideoPlayerModel::stop()
 {
+    reportHistoryNow();
     if (currentModel() == this)
         currentModel() = nullptr;
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
+    m_isDiscLoading = false;
+    m_bufferPollToken.cancel();
+    m_bufferPollRunning = false;
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     m_currentEngine = nullptr;
@@ -135,8 +190,15 @@ void VideoPlayerModel::stop()
 
 void VideoPlayerModel::cancelTasks()
 {
+    m_freshURLs->close();
+    m_transcodeToken.cancel();
+    setTranscodeState(false, false, std::nullopt);
+    cancelAutoNext();
+    stopCachedRangesPolling();
     m_loadToken.cancel();
     m_loadToken = platform::CancelToken();
+    m_reportToken.cancel();
+    m_reportToken = platform::CancelToken();
 }
 
 qint64 VideoPlayerModel::beginLoad()
@@ -147,17 +209,11 @@ qint64 VideoPlayerModel::beginLoad()
 
 void VideoPlayerModel::setEngineState(const czk::EngineState &state)
 {
-    // Only a playing video keeps the display awake; a pause shorter than the blocker's delay
-    // keeps the one inhibition.
-    const bool wanted = state.kind == czk::EngineState::Kind::playing;
-    if (wanted != m_sleepBlockWanted && m_sleepBlocker) {
-        m_sleepBlockWanted = wanted;
-        m_sleepBlocker->setActive(wanted);
-    }
-    if (state == m_engineState)
-        return;
+    const bool changed = state != m_engineState;
     m_engineState = state;
-    emit engineStateChanged();
+    observeEngineState();
+    if (changed)
+        emit engineStateChanged();
 }
 
 void VideoPlayerModel::showToast(const QString &text)
@@ -189,7 +245,54 @@ AppEnvironment *VideoPlayerModel::env() const
 
 QCoro::Task<void> VideoPlayerModel::reportPlayHistory()
 {
-    co_return;
+    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
+        co_return;
+    co_await sendPosition(m_env, m_currentPickCode, qint64(m_currentTime),
+                          QStringLiteral("历史周期上报失败（忽略）："));
+}
+
+void VideoPlayerModel::reportHistoryNow()
+{
+    if (m_currentPickCode.isEmpty() || m_currentTime <= 0)
+        return;
+    sendPosition(m_env, m_currentPickCode, qint64(m_currentTime), QStringLiteral("历史上报失败（忽略）："));
+}
+
+void VideoPlayerModel::startPeriodicHistoryReport()
+{
+    m_reportToken.cancel();
+    m_reportToken = platform::CancelToken();
+    if (!m_env)
+        return;
+    [](QPointer<VideoPlayerModel> self, std::shared_ptr<platform::Clock> clock,
+       platform::CancelToken token) -> QCoro::Task<void> {
+        while (!token.isCancelled()) {
+            try {
+                co_await clock->sleep(kHistoryReportSeconds, token);
+            } catch (...) {
+            }
+            if (token.isCancelled())
+                co_return;
+            if (self)
+                co_await self->reportPlayHistory();
+        }
+    }(this, m_env->clock(), m_reportToken);
+}
+
+void VideoPlayerModel::setCurrentTime(double seconds)
+{
+    if (seconds == m_currentTime)
+        return;
+    m_currentTime = seconds;
+    emit currentTimeChanged();
+}
+
+void VideoPlayerModel::setDuration(double seconds)
+{
+    if (seconds == m_duration)
+        return;
+    m_duration = seconds;
+    emit durationChanged();
 }
 
 void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare)
@@ -197,16 +300,29 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_openedVideo = VideoOpen{pickCode, name, startSeconds, fromShare};
     if (!m_env)
         return;
+    // The video being left keeps where it was.
+    reportHistoryNow();
     const qint64 generation = beginLoad();
-    m_stopped = false;
+    m_isShareMode = false;
     m_currentPickCode = pickCode;
     m_currentExt = QFileInfo(name).suffix();
     setFileName(name);
+    resetForOpen();
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+}
+
+void VideoPlayerModel::resetForOpen()
+{
+    m_stopped = false;
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
-    m_currentTime = 0;
-    m_duration = 0;
+    m_currentKind.reset();
+    m_originRefreshed = false;
+    m_hlsRefreshTried = false;
+    m_lastKnownTime = 0;
+    setCurrentTime(0);
+    setDuration(0);
     setEngineState(czk::EngineState::loading());
     setErrorMessage(std::nullopt);
     setResumeToast(std::nullopt);
@@ -216,7 +332,66 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
         emit toastChanged();
     }
     setNeedsUpgrade(false);
-    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+    setTranscodeStatus(std::nullopt);
+}
+
+void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QString &shareId)
+{
+    if (!m_env)
+        return;
+    reportHistoryNow();
+    const qint64 generation = beginLoad();
+    m_isShareMode = true;
+    m_currentPickCode.clear();
+    currentItem.reset();
+    currentFileId = file.fid;
+    m_sharePickCode = file.pickCode;
+    m_shareId = shareId;
+    m_shareCdnCookies.clear();
+    isStarred = false;
+    setFileName(file.name);
+    m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
+    resetForOpen();
+    setChapters({});
+    m_definitions.clear();
+    m_supportsOriginFile = true;
+    m_currentDefinition = DefinitionChoice::original();
+    emit definitionsChanged();
+    if (m_sharePickCode.isEmpty()) {
+        setEngineState(czk::EngineState::failed(czk::AppLanguageBundle::localized(QStringLiteral("缺少提取码"))));
+        return;
+    }
+    runShareOpen(this, generation, file, shareId);
+}
+
+QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation,
+                                                 czk::ShareDetailFile file, QString shareId)
+{
+    czk::FamilyShareService service(self->m_env->apiClient());
+    const platform::CancelToken token = self->m_loadToken;
+    std::optional<czk::ShareDownloadAddress> address;
+    std::exception_ptr error;
+    try {
+        address = co_await service.downloadURL(file.pickCode, shareId, token);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !self->isCurrentLoad(generation) || token.isCancelled())
+        co_return;
+    if (error) {
+        self->setEngineState(czk::EngineState::failed(
+            czk::AppLanguageBundle::localized(QStringLiteral("无法获取共享直链：")) + playbackErrorText(error)));
+        co_return;
+    }
+    self->m_shareCdnCookies = address->cookies;
+    self->setDuration(0);
+    czk::playerDiagLog(QStringLiteral("openShareDirect %1 shareId=%2 host=%3 cdnCk=%4")
+                           .arg(file.name, shareId, address->url.host().isEmpty() ? QStringLiteral("-") : address->url.host())
+                           .arg(address->cookies.size()));
+    self->m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, address->url,
+                                    playbackHeaders(self->m_env->apiClient(), address->url, address->cookies), 0};
+    emit self->streamChosen();
+    self->loadInto(*self->m_streamLoad, generation);
 }
 
 QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
@@ -228,6 +403,12 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     // Both requests are under way before either is awaited.
     QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
     QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+    // The folder's videos, unless the opener gave a list or a way to fetch one.
+    const bool listGiven = self->presetPlaylist || self->playlistProvider;
+    QCoro::Task<std::optional<czk::MediaListPage>> pageTask =
+        mediaListPage(std::make_shared<czk::MediaListService>(client), pickCode, listGiven, self->listSort,
+                      self->listCid, token);
+    QCoro::Task<std::optional<QList<czk::MediaListItem>>> providedTask = providedPlaylist(self->playlistProvider);
 
     std::optional<czk::VideoPlayInfo> info;
     std::exception_ptr error;
@@ -238,11 +419,13 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         token.cancel();
     }
     const std::optional<qint64> saved = co_await std::move(savedTask);
+    const std::optional<czk::MediaListPage> page = co_await std::move(pageTask);
+    const std::optional<QList<czk::MediaListItem>> provided = co_await std::move(providedTask);
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
         co_return;
     if (error) {
         self->setEngineState(czk::EngineState::idle());
-        self->setErrorMessage(errorText(error));
+        self->setErrorMessage(playbackErrorText(error));
         co_return;
     }
 
@@ -257,7 +440,28 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         self->m_rotationDegrees = rotation;
         emit self->rotationDegreesChanged();
     }
-    const StartPosition start = startPosition(saved, requested, 0, false, info->duration);
+    std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
+    if (!playlist && provided && !provided->isEmpty())
+        playlist = provided;
+    if (!playlist && page)
+        playlist = page->items;
+    if (playlist) {
+        self->m_playlist = *playlist;
+        self->m_playlistIndex = 0;
+        for (qsizetype i = 0; i < playlist->size(); ++i)
+            if ((*playlist)[i].pickCode == pickCode) {
+                self->m_playlistIndex = int(i);
+                break;
+            }
+        emit self->playlistChanged();
+    }
+    qint64 entrySeconds = 0;
+    bool entryEnded = false;
+    if (self->m_playlistIndex >= 0 && self->m_playlistIndex < self->m_playlist.size()) {
+        entrySeconds = self->m_playlist[self->m_playlistIndex].currentPlayTime;
+        entryEnded = self->m_playlist[self->m_playlistIndex].isPlayedEnd;
+    }
+    const StartPosition start = startPosition(saved, requested, entrySeconds, entryEnded, info->duration);
     self->m_pendingIntroSkip = start.fromBeginning;
     if (!start.fromBeginning)
         self->setResumeToast(resumeMessage(start.seconds));
@@ -277,6 +481,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
     switch (source.kind) {
     case Kind::needTranscodeWait:
         setEngineState(czk::EngineState::idle());
+        beginTranscodeWait(source.url, generation);
         return;
     case Kind::upgradeRequired:
         setEngineState(czk::EngineState::idle());
@@ -294,10 +499,20 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
 
 void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
+    m_currentKind = load.kind;
+    stopCachedRangesPolling();
     if (!m_ffmpegEngine)
         m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
     czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
     attachEngine(engine, generation);
+    m_speedSampleBytes = 0;
+    m_speedSampleAt = 0;
+    setDownloadBytesPerSec(-1);
+    setTranscodeState(false, false, std::nullopt);
+    if (load.startAt > 0.5)
+        m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
+    else
+        m_pendingSeekTarget.reset();
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
@@ -306,10 +521,14 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
                                 load.url.host().isEmpty() ? QStringLiteral("-") : load.url.host())
                            .arg(load.headers.value(QStringLiteral("Cookie")).size())
                            .arg(load.headers.value(QStringLiteral("User-Agent"), QStringLiteral("-"))));
+    // The old stream's reader may be waiting for an address: the open closes that stream.
+    m_freshURLs->close();
     engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
+    m_freshURLs->open();
     // Output volume: the volume times the extra gain, kept within what the mixer takes.
     engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
     engine->play();
+    startPeriodicHistoryReport();
 }
 
 void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation)
@@ -318,17 +537,18 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
         m_currentEngine->stop();
     const QPointer<VideoPlayerModel> self(this);
     engine->onTimeChanged = [self, generation](double seconds) {
-        if (self && self->isCurrentLoad(generation) && seconds != self->m_currentTime)
-            self->m_currentTime = seconds;
+        if (self)
+            self->handleEngineTime(seconds, generation);
     };
     engine->onDurationChanged = [self, generation](double seconds) {
-        if (self && self->isCurrentLoad(generation))
-            self->m_duration = seconds;
+        if (self)
+            self->handleEngineDuration(seconds, generation);
     };
     engine->onStateChanged = [self, generation](const czk::EngineState &state) {
-        if (self && self->isCurrentLoad(generation))
-            self->setEngineState(state);
+        if (self)
+            self->handleEngineState(state, generation);
     };
+    engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
     m_currentEngine = engine;
 }
 
@@ -364,7 +584,7 @@ void VideoPlayerModel::setNeedsUpgrade(bool needs)
     emit needsUpgradeChanged();
 }
 
-void VideoPlayerModel::openDisc(const czk::FileItem &item, const czk::FileSort &sort)
+void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
 {
     listSort = sort;
     m_openedDisc = item;

@@ -2,8 +2,12 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
+#include "CoreZarnKit/video/MediaListService.h"
+#include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -23,11 +27,30 @@ namespace quorvel {
 
 class AppEnvironment;
 class DisplaySleepBlocker;
+class FreshURLBroker;
 class ScreenSaverInhibitor;
 
 // How the player goes on after an item: the raw values are the case names, stored as the
 // user default "player.playMode".
 enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
+
+// One chapter of the playing video, as the media lists it (the title may be empty).
+struct VideoChapter {
+    double start = 0;
+    double end = 0;
+    QString title;
+    bool operator==(const VideoChapter &) const = default;
+};
+
+// The video-library entry a video was opened from, for sharing it from the player.
+struct DetailShareContext {
+    qint64 multimediaId = 0;
+    qint64 channelId = 0;
+    QString title;
+    std::optional<QUrl> coverURL;
+    qint64 totalFilesSize = 0;
+    bool operator==(const DetailShareContext &) const = default;
+};
 
 // The video player's model: the one that is open, its stored sound settings, the state of
 // playback with the display kept awake while a video plays, its messages, the load generation
@@ -47,7 +70,24 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool needsUpgrade READ needsUpgrade NOTIFY needsUpgradeChanged FINAL)
     Q_PROPERTY(bool supportsOriginFile READ supportsOriginFile NOTIFY definitionsChanged FINAL)
     Q_PROPERTY(int rotationDegrees READ rotationDegrees NOTIFY rotationDegreesChanged FINAL)
+    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged FINAL)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged FINAL)
+    Q_PROPERTY(int loadingElapsed READ loadingElapsed NOTIFY loadingElapsedChanged FINAL)
+    Q_PROPERTY(bool bufferOverlayVisible READ bufferOverlayVisible NOTIFY bufferOverlayVisibleChanged FINAL)
+    Q_PROPERTY(double bufferProgress READ bufferProgressValue NOTIFY bufferProgressChanged FINAL)
+    Q_PROPERTY(double downloadBytesPerSec READ downloadBytesPerSec NOTIFY downloadBytesPerSecChanged FINAL)
+    Q_PROPERTY(QVariantList cachedRanges READ cachedRangesList NOTIFY cachedRangesChanged FINAL)
+    Q_PROPERTY(int playlistIndex READ playlistIndex NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(int autoNextCountdown READ autoNextCountdownValue NOTIFY autoNextCountdownChanged FINAL)
+    Q_PROPERTY(QVariantList chapters READ chaptersList NOTIFY chaptersChanged FINAL)
+    Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
 public:
+    // The transcoding queue is read this often while a video waits for it.
+    static constexpr double kTranscodePollSeconds = 10;
+    // The stream cache is looked at this often while a stream plays.
+    static constexpr double kCachedRangesSeconds = 2;
     static inline const QString kPlayModeKey = QStringLiteral("player.playMode");
     static constexpr double kToastSeconds = 2;
     // The reason the desktop is given for keeping the display awake.
@@ -56,6 +96,16 @@ public:
     // when unset).
     using EngineEnvironment = czk::FFmpegPlayerEngine::Environment;
 
+    // The overlay shows this long after buffering began, unless playback went on meanwhile.
+    static constexpr double kBufferOverlayDelay = 1.5;
+    // Time reports this far from a fresh seek's target are taken for the old position...
+    static constexpr double kSeekMatchSeconds = 1.5;
+    // ...for at most this long.
+    static constexpr double kSeekSettleSeconds = 3;
+    // A failing original-file link is refreshed once until playback has run this long after the
+    // failure.
+    static constexpr double kOriginFailureWindow = 5;
+
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
         czk::PlaybackSource::Kind kind = czk::PlaybackSource::Kind::hls;
@@ -63,6 +113,9 @@ public:
         QMap<QString, QString> headers;
         qint64 startAt = 0;
     };
+
+    // Fetches the playlist for an open (none when it has nothing to offer).
+    using PlaylistProvider = std::function<QCoro::Task<std::optional<QList<czk::MediaListItem>>>()>;
 
     // What openVideo was asked.
     struct VideoOpen {
@@ -86,10 +139,18 @@ public:
                      EngineEnvironment engineEnvironment = {}, QObject *parent = nullptr);
     ~VideoPlayerModel() override;
 
-    // Reports the current play position; failures are logged here and not passed on. Nothing
-    // is reported before anything played.
+    // The service keeps play positions of videos every this many seconds while a stream plays.
+    static constexpr double kHistoryReportSeconds = 30;
+
+    // Reports the current play position (whole seconds) for the playing pick code and waits for
+    // the answer; failures are logged here and not passed on. Nothing is reported without a
+    // pick code or before anything played.
     virtual QCoro::Task<void> reportPlayHistory();
-    // Ends playback for good (the coordinator's close): no longer the open model, a new load
+    // The same, fire and forget: the pick code and position are taken now, so a report made by
+    // an open describes the video being left.
+    void reportHistoryNow();
+    // Ends playback for good (the coordinator's close): the position reported, no longer the
+    // open model, a new load
     // generation, the per-video tasks cancelled, the state idle and the display free to sleep
     // at once.
     virtual void stop();
@@ -133,6 +194,68 @@ public:
     double currentTime() const { return m_currentTime; }
     double duration() const { return m_duration; }
 
+    int loadingElapsed() const { return m_loadingElapsed; }
+    bool bufferOverlayVisible() const { return m_bufferOverlayVisible; }
+    // The playback buffer's fill, 0...1, while buffering.
+    const std::optional<double> &bufferProgress() const { return m_bufferProgress; }
+    double bufferProgressValue() const { return m_bufferProgress.value_or(-1); }
+    // What the stream cache holds of the playing file, for the progress bar.
+    const QList<czk::CachedRange> &cachedRanges() const { return m_cachedRanges; }
+    // The same as {start, end} maps.
+    QVariantList cachedRangesList() const;
+    // Bytes per second the stream arrives at; -1 until measured.
+    double downloadBytesPerSec() const { return m_downloadBytesPerSec; }
+
+    // The videos of the folder or list the video was opened from, and the playing one's place.
+    const QList<czk::MediaListItem> &playlist() const { return m_playlist; }
+    int playlistIndex() const { return m_playlistIndex; }
+    // Seconds left before the next video starts; none without a countdown.
+    const std::optional<int> &autoNextCountdown() const { return m_autoNextCountdown; }
+    int autoNextCountdownValue() const { return m_autoNextCountdown.value_or(-1); }
+    // Plays entry `index` of the playlist from where it was watched to.
+    void playPlaylistItem(int index);
+    // The next entry; past the last one only the list loop goes on (from the first).
+    void playNextByMode();
+    // The engine reached the end: by the play mode, play again, stay, or count down to the next.
+    void advanceAfterEnd();
+    // The countdown's cancel button.
+    void cancelAutoNext();
+
+    // The playing video's chapters: replaced by every duration report of the current load (kept
+    // across a drive video's open until then), emptied at once by a shared file's open.
+    const QList<VideoChapter> &chapters() const { return m_chapters; }
+    // The same as {start, end, title} maps.
+    QVariantList chaptersList() const;
+    bool transcodeWaiting() const { return m_transcodeWaiting; }
+    bool transcodeFailed() const { return m_transcodeFailed; }
+    // The last queue state read while waiting.
+    const std::optional<czk::TranscodeStatus> &transcodeStatus() const { return m_transcodeStatus; }
+    // Why the file as uploaded did not play after transcoding failed.
+    const std::optional<QString> &originFallbackNote() const { return m_originFallbackNote; }
+    QString originFallbackNoteText() const { return m_originFallbackNote.value_or(QString()); }
+
+    // Plays another definition from the current position; the choice is kept on the service as
+    // the user's preferred one (0 for the file as uploaded). The current choice does nothing.
+    void selectDefinition(const DefinitionChoice &choice);
+    // Moves the waiting video ahead in the transcoding queue and reads the queue once more.
+    void accelerateTranscode();
+
+    // The engine's reports, each with the generation of the load it belongs to; reports of an
+    // older load, or after the stop, change nothing.
+    void handleEngineTime(double seconds, qint64 generation);
+    void handleEngineDuration(double seconds, qint64 generation);
+    void handleEngineState(const czk::EngineState &state, qint64 generation);
+    // The engine's reader thread asks for a new address of the playing stream when its link
+    // broke: it waits while the main thread fetches one. None on the main thread, when the fetch
+    // fails, and once the model stops or loads another stream.
+    std::optional<QString> requestFreshURL();
+    // Moves playback to `seconds` and reports the position.
+    void seek(double seconds);
+    // Plays on; after the end, from the start.
+    void play();
+    // The digit keys: digit k seeks to k tenths of the video.
+    void jumpToPercent(int digit);
+
     // Every open, definition switch and stop starts a new generation; work started for an
     // older one drops its results.
     qint64 loadGeneration() const { return m_loadGeneration; }
@@ -150,10 +273,13 @@ public:
     QString currentFileId;
     bool isStarred = false;
     std::optional<czk::FileItem> currentItem;
-    std::optional<QList<czk::FileItem>> presetPlaylist;
-    std::function<QList<czk::FileItem>()> playlistProvider;
-    czk::FileSort listSort;
+    std::optional<QList<czk::MediaListItem>> presetPlaylist;
+    PlaylistProvider playlistProvider;
+    std::optional<czk::FileSort> listSort;
     QString listCid;
+    std::optional<DetailShareContext> detailShare;
+    // Set by the coordinator: an opened disc image turned out to be an audio disc.
+    std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
     // Opens a drive video: the play information and the position the service holds are fetched
     // together; the information fills the name, definitions and rotation, the start position
@@ -161,7 +287,11 @@ public:
     // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
     // A disc image; the list's sort orders the disc's siblings.
-    void openDisc(const czk::FileItem &item, const czk::FileSort &sort);
+    void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
+    // A video of a shared folder, played as uploaded through the folder's direct link; no play
+    // information, definitions, resume position or history.
+    void openShared(const czk::ShareDetailFile &file, const QString &shareId);
+    bool isShareMode() const { return m_isShareMode; }
     const std::optional<VideoOpen> &openedVideo() const { return m_openedVideo; }
     const std::optional<czk::FileItem> &openedDisc() const { return m_openedDisc; }
 
@@ -177,6 +307,18 @@ signals:
     void needsUpgradeChanged();
     void definitionsChanged();
     void rotationDegreesChanged();
+    void currentTimeChanged();
+    void durationChanged();
+    void loadingElapsedChanged();
+    void bufferOverlayVisibleChanged();
+    void bufferProgressChanged();
+    void downloadBytesPerSecChanged();
+    void cachedRangesChanged();
+    void transcodeChanged();
+    void chaptersChanged();
+    void playlistChanged();
+    void autoNextCountdownChanged();
+    void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
 
@@ -191,6 +333,47 @@ private:
     // Hands the chosen stream to the model's engine, wired to this generation.
     void loadInto(const StreamLoad &load, qint64 generation);
     void attachEngine(czk::FFmpegPlayerEngine *engine, qint64 generation);
+    // Restarts the loop that reports the position every kHistoryReportSeconds.
+    void startPeriodicHistoryReport();
+    // What an open resets before its new generation's work starts.
+    void resetForOpen();
+    static QCoro::Task<void> runShareOpen(QPointer<VideoPlayerModel> self, qint64 generation, czk::ShareDetailFile file,
+                                          QString shareId);
+    void setCurrentTime(double seconds);
+    void setDuration(double seconds);
+    // What follows every change of the published state: the display, the loading timer and the
+    // overlay.
+    void observeEngineState();
+    void startLoadingTimer();
+    void stopLoadingTimer();
+    void setBufferOverlayVisible(bool visible);
+    void setBufferProgress(std::optional<double> fill);
+    std::optional<double> bufferFill() const;
+    void startBufferPoll();
+    void sampleDownloadSpeed();
+    // From the first playing report of a load until the next load or cancelTasks.
+    void startCachedRangesPolling(qint64 generation);
+    void stopCachedRangesPolling();
+    void setDownloadBytesPerSec(double rate);
+    // Recovery of a failed stream; true when it took the failure over.
+    bool recoverFailure(const QString &message, qint64 generation);
+    void reloadOriginSource(qint64 generation, double startAt);
+    void refreshHLSSource(const QString &message, qint64 generation, double startAt);
+    static QCoro::Task<czk::VideoPlayInfo> fetchOriginPlayInfo(AppEnvironment *env, QString pickCode,
+                                                              platform::CancelToken token);
+    double now() const;
+    void beginTranscodeWait(const std::optional<QUrl> &queueURL, qint64 generation);
+    static QCoro::Task<void> pollTranscode(QPointer<VideoPlayerModel> self, QUrl queueURL, QString pickCode,
+                                           QString fileName, qint64 generation, platform::CancelToken token);
+    void setTranscodeStatus(std::optional<czk::TranscodeStatus> status);
+    void setChapters(QList<VideoChapter> chapters);
+    void startAutoNextCountdown();
+    void setAutoNextCountdown(std::optional<int> seconds);
+    // transcodeWaiting, transcodeFailed and originFallbackNote at once.
+    void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
+    static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
+    // Later reconnects of the engine's stream carry the cookies of its new address.
+    void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
@@ -226,6 +409,50 @@ private:
     double m_duration = 0;
     std::optional<VideoOpen> m_openedVideo;
     std::optional<czk::FileItem> m_openedDisc;
+    platform::CancelToken m_reportToken;
+    std::shared_ptr<FreshURLBroker> m_freshURLs;
+    QList<VideoChapter> m_chapters;
+    QList<czk::MediaListItem> m_playlist;
+    int m_playlistIndex = 0;
+    std::optional<int> m_autoNextCountdown;
+    platform::CancelToken m_autoNextToken;
+    bool m_transcodeWaiting = false;
+    bool m_transcodeFailed = false;
+    std::optional<QString> m_originFallbackNote;
+    std::optional<czk::TranscodeStatus> m_transcodeStatus;
+    platform::CancelToken m_transcodeToken;
+    // The kind of stream in the engine; none before the first load of an open.
+    std::optional<czk::PlaybackSource::Kind> m_currentKind;
+    int m_loadingElapsed = 0;
+    platform::CancelToken m_loadingTimerToken;
+    bool m_loadingTimerRunning = false;
+    bool m_bufferOverlayVisible = false;
+    platform::CancelToken m_bufferOverlayToken;
+    bool m_bufferOverlayPending = false;
+    std::optional<double> m_bufferProgress;
+    platform::CancelToken m_bufferPollToken;
+    bool m_bufferPollRunning = false;
+    double m_downloadBytesPerSec = -1;
+    QList<czk::CachedRange> m_cachedRanges;
+    platform::CancelToken m_cachedRangesToken;
+    bool m_cachedRangesRunning = false;
+    qint64 m_speedSampleBytes = 0;
+    double m_speedSampleAt = 0;
+    double m_lastKnownTime = 0;
+    struct PendingSeek {
+        double target = 0;
+        double at = 0;
+    };
+    std::optional<PendingSeek> m_pendingSeekTarget;
+    bool m_originRefreshed = false;
+    std::optional<double> m_originFailedAt;
+    bool m_hlsRefreshTried = false;
+    bool m_isDiscMode = false;
+    bool m_isDiscLoading = false;
+    bool m_isShareMode = false;
+    QMap<QString, QString> m_shareCdnCookies;
+    QString m_sharePickCode;
+    QString m_shareId;
 };
 
 } // namespace quorvel

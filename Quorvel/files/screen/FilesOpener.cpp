@@ -100,44 +100,17 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     const czk::FileSort listSort = m_pane->sort();
     VideoPlayerCoordinator *videoPlayer = env ? env->videoPlayer.data() : nullptr;
 
-    // Video and disc images: members only; a double click's second click is dropped.
-    auto play = [&](bool disc) {
-        if (!env || !env->isVIP()) {
-            if (env)
-                env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
-            return;
-        }
-        if (!videoPlayer || videoPlayer->shouldIgnoreRepeatedOpen())
-            return;
-        videoPlayer->close();
-        if (disc)
-            videoPlayer->audioPlayer().close();
-        const PlayMode mode = VideoPlayerModel::playMode(env->defaults().string(VideoPlayerModel::kPlayModeKey).value_or(QString()));
-        auto *player = new VideoPlayerModel(env, mode);
-        videoPlayer->setModel(player);
-        videoPlayer->presentWindow(env, player, item.name);
-        if (disc) {
-            player->openDisc(item, listSort);
-            return;
-        }
-        player->currentFileId = item.id;
-        player->isStarred = item.isStarred;
-        player->currentItem = item;
-        player->presetPlaylist.reset();
-        player->playlistProvider = nullptr;
-        player->listSort = listSort;
-        player->listCid = item.parentId;
-        player->openVideo(item.pickCode.value_or(QString()), item.name, item.watchedSeconds, false);
-    };
-
-    if (ext == QLatin1String("iso")) {
-        play(true);
+    if (ext == QLatin1String("iso") || kind == PreviewKind::video) {
+        // The coordinator applies the membership gate and the double-click guard; a name ending
+        // in .iso plays as a disc.
+        if (videoPlayer)
+            videoPlayer->open(env, item, listSort);
+        else if (env && !env->isVIP())
+            env->setMembershipGuide(MembershipGuideConfig::videoPlayback());
     } else if (kind == PreviewKind::image) {
         const auto [images, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::image});
         anchorViewersAtActiveWindow();
         PhotoViewerWindowController::present(env, m_pane, images, index);
-    } else if (kind == PreviewKind::video) {
-        play(QFileInfo(item.name).suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0);
     } else if (kind == PreviewKind::audio) {
         const auto [tracks, index] = siblingsOfKinds(m_pane->items(), item, {PreviewKind::audio});
         Q_UNUSED(index);

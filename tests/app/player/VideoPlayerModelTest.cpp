@@ -11,9 +11,13 @@
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quorvel::test {
@@ -66,6 +70,18 @@ protected:
     static bool settled(VideoPlayerModel &m)
     {
         return waitUntil([&] { return m.streamLoad() || m.engineState().kind != Kind::loading; });
+    }
+
+    // An engine on its own clock with sound to a WAV file pulled by hand.
+    VideoPlayerModel::EngineEnvironment manualEngine()
+    {
+        VideoPlayerModel::EngineEnvironment engine;
+        engine.clock = std::make_shared<platform::ManualClock>();
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        return engine;
     }
 
     std::shared_ptr<RecordingInhibitor> m_inhibitor = std::make_shared<RecordingInhibitor>();
@@ -234,12 +250,12 @@ TEST_F(VideoPlayerModelTest, FailuresAndWaitsEndIdleAndOnlyTheLatestOpenCounts)
         "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
     VideoPlayerModel &m = model();
 
-    // Not transcoded and no download address: waiting, nothing loaded.
+    // Not transcoded, no download address and no queue to wait on: idle, nothing loaded.
     m.openVideo(QStringLiteral("pcwait"), QStringLiteral("raw.avi"), 0, false);
     ASSERT_TRUE(settled(m));
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     EXPECT_FALSE(m.streamLoad());
-    EXPECT_FALSE(m.errorMessage());
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
 
     // A refused answer: idle with the service's text.
     m.openVideo(QStringLiteral("pcmissing"), QStringLiteral("gone.mp4"), 0, false);
@@ -272,13 +288,7 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
     describe(R"({"pick_code":"pcplay","play":{"state":true,"file_name":"Clip.mp4","play_long":0,"video_url":")" + master
              + R"("},"cookies":[["cdn_auth","k2"]]})");
-    VideoPlayerModel::EngineEnvironment engine;
-    engine.clock = std::make_shared<platform::ManualClock>();
-    engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-        return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
-                                                         std::move(render), czk::WavFileAudioOutput::Pace::manual);
-    };
-    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
 
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
@@ -303,6 +313,431 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     EXPECT_EQ(m.engineState().kind, Kind::idle);
     settle(10);
     EXPECT_EQ(m.engineState().kind, Kind::idle) << "reports of the stopped engine change nothing";
+}
+
+TEST_F(VideoPlayerModelTest, LoadingCountsSecondsAndBufferingShowsTheOverlayOnlyAfterADelay)
+{
+    VideoPlayerModel &m = model();
+    const qint64 g = m.loadGeneration();
+
+    // Loading: the overlay at once and the seconds counted, back to 0 when it ends.
+    m.handleEngineState(czk::EngineState::loading(), g);
+    EXPECT_TRUE(m.bufferOverlayVisible());
+    advance(1);
+    advance(1);
+    advance(1);
+    EXPECT_EQ(m.loadingElapsed(), 3);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    EXPECT_EQ(m.loadingElapsed(), 0);
+    EXPECT_FALSE(m.bufferOverlayVisible());
+    advance(2);
+    EXPECT_EQ(m.loadingElapsed(), 0) << "the timer stopped";
+
+    // A short stall never shows the overlay; a long one after 1.5 s.
+    m.handleEngineTime(20, g);
+    m.handleEngineState(czk::EngineState::buffering(), g);
+    advance(1);
+    m.handleEngineTime(20.04, g);
+    EXPECT_EQ(m.engineState().kind, Kind::buffering) << "0.04 s ahead is not playing yet";
+    m.handleEngineTime(20.10, g);
+    EXPECT_EQ(m.engineState().kind, Kind::playing) << "0.06 s ahead plays";
+    advance(1);
+    EXPECT_FALSE(m.bufferOverlayVisible()) << "the first stall's delay must not show the overlay later";
+    m.handleEngineState(czk::EngineState::buffering(), g);
+    advance(1.4);
+    EXPECT_FALSE(m.bufferOverlayVisible());
+    advance(0.2);
+    EXPECT_TRUE(m.bufferOverlayVisible());
+    EXPECT_FALSE(m.bufferProgress()) << "no engine, no fill";
+
+    // Reports of an older load change nothing.
+    m.openVideo(QStringLiteral("pcnone"), QStringLiteral("x.mp4"), 0, false);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineTime(50, g);
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.currentTime(), 0);
+}
+
+TEST_F(VideoPlayerModelTest, ReportsFarFromAFreshSeekAreIgnoredForThreeSeconds)
+{
+    VideoPlayerModel &m = model();
+    const qint64 g = m.loadGeneration();
+    m.handleEngineTime(10, g);
+    m.seek(100);
+    EXPECT_EQ(m.currentTime(), 100);
+    m.handleEngineTime(10.5, g);
+    advance(2.9);
+    m.handleEngineTime(11, g);
+    EXPECT_EQ(m.currentTime(), 100) << "the old position's reports";
+    m.handleEngineTime(100.4, g);
+    EXPECT_DOUBLE_EQ(m.currentTime(), 100.4) << "a report near the target ends the wait";
+    m.handleEngineTime(12, g);
+    EXPECT_EQ(m.currentTime(), 12) << "and later reports count";
+
+    m.seek(300);
+    advance(3.1);
+    m.handleEngineTime(12.5, g);
+    EXPECT_EQ(m.currentTime(), 12.5) << "after 3 s the engine's word counts";
+
+    // Digit keys: tenths of a known duration only.
+    m.jumpToPercent(5);
+    EXPECT_EQ(m.currentTime(), 12.5) << "no duration yet";
+    m.handleEngineDuration(200, g);
+    m.jumpToPercent(10);
+    EXPECT_EQ(m.currentTime(), 12.5);
+    m.jumpToPercent(3);
+    EXPECT_EQ(m.currentTime(), 60);
+    m.jumpToPercent(0);
+    EXPECT_EQ(m.currentTime(), 0);
+}
+
+TEST_F(VideoPlayerModelTest, FailingStreamsAreRefreshedOncePerWindowThenShown)
+{
+    auto engine = manualEngine();
+    const QByteArray missing = service().httpUrl(QStringLiteral("/__media/missing.mp4")).toString().toUtf8();
+    const QByteArray noHls = service().httpUrl(QStringLiteral("/__media/hls/none.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcorig","play":{"state":true,"file_name":"Raw.mkv","play_long":60,"download_url":")" + missing
+             + R"("}})");
+    describe(R"({"pick_code":"pchls","play":{"state":true,"file_name":"Hls.mp4","play_long":60,"video_url":")" + noHls
+             + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engine));
+    VideoPlayerModel &m = *m_models.back();
+    const auto playInfoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+
+    // The file as uploaded: its failure is not shown but the link fetched again (the normal and
+    // the local information), and the second failure within the window is shown.
+    m.openVideo(QStringLiteral("pcorig"), QStringLiteral("Raw.mkv"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    settle(20);
+    EXPECT_EQ(m.engineState().kind, Kind::failed);
+    EXPECT_EQ(playInfoReads(), 3u) << "one refresh";
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::originFFmpeg);
+
+    // Once it played more than 5 s after the failure, a new failure is refreshed again.
+    const qint64 g = m.loadGeneration();
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("early")), g);
+    EXPECT_EQ(m.engineState().kind, Kind::failed) << "still the same window";
+    advance(6);
+    m.handleEngineState(czk::EngineState::playing(), g);
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("later")), g);
+    EXPECT_EQ(m.engineState().kind, Kind::buffering) << "a new window: taken over";
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));
+    EXPECT_EQ(playInfoReads(), 5u);
+
+    // The transcoded stream: refreshed once per open.
+    m.openVideo(QStringLiteral("pchls"), QStringLiteral("Hls.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    settle(20);
+    EXPECT_EQ(m.engineState().kind, Kind::failed);
+    EXPECT_EQ(playInfoReads(), 7u) << "the open and one refresh";
+    m.handleEngineState(czk::EngineState::failed(QStringLiteral("again")), m.loadGeneration());
+    EXPECT_EQ(m.engineState(), czk::EngineState::failed(QStringLiteral("again")));
+}
+
+TEST_F(VideoPlayerModelTest, WhatTheStreamHasReadShowsAsCachedRangesUntilTheNextLoad)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pccache","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing && m.duration() > 0; },
+                          std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    EXPECT_TRUE(m.cachedRanges().isEmpty()) << "the first look is 2 s after playing began";
+
+    advance(2);
+    ASSERT_TRUE(waitUntil([&] { return !m.cachedRanges().isEmpty(); }, std::chrono::seconds(5)));
+    const czk::CachedRange first = m.cachedRanges().front();
+    EXPECT_GE(first.start, 0);
+    EXPECT_GT(first.end, first.start);
+    EXPECT_LE(m.cachedRanges().back().end, 1);
+
+    // Another load empties them at once.
+    m.openVideo(QStringLiteral("pccache"), QStringLiteral("Long.mp4"), 0, false);
+    EXPECT_TRUE(m.cachedRanges().isEmpty());
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, AReaderOfTheFileAsUploadedGetsTheFreshLinkOfTheLocalInformation)
+{
+    // The played link stalls; the information fetched again (local, as the normal answer names
+    // no original file) names a fresh one.
+    const QString stalled = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString() + QStringLiteral("?stall_at=20000");
+    const QString fresh = service().httpUrl(QStringLiteral("/__media/long.mp4")).toString() + QStringLiteral("?fresh=1");
+    describe(R"({"pick_code":"pcexp","play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
+             + stalled.toUtf8() + R"("},"local_play":{"state":true,"file_name":"Long.mp4","play_long":0,"download_url":")"
+             + fresh.toUtf8() + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcexp"), QStringLiteral("Long.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() != nullptr; }));
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    EXPECT_EQ(infoReads(), 1u);
+
+    std::atomic<bool> done{false};
+    std::optional<QString> answer;
+    std::thread reader([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+    reader.join();
+    EXPECT_EQ(answer, fresh);
+    EXPECT_EQ(infoReads(), 3u) << "the normal information, then the local one";
+    ASSERT_TRUE(m.currentInfo());
+    EXPECT_EQ(m.currentInfo()->downloadURL, QUrl(fresh)) << "the model keeps the information of the link it gave";
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, TheFreshAddressWaitRefusesTheMainThreadAndEndsWithTheStop)
+{
+    VideoPlayerModel &m = model();
+    EXPECT_FALSE(m.requestFreshURL()) << "the main thread never waits on itself";
+
+    // A reader waits on a fetch that cannot answer yet; the stop lets it go without an address.
+    describe(R"({"pick_code":"pcslow","play":{"state":true,"file_name":"S.mp4","play_long":0,
+        "video_url":"https://cdn.zarncdn.example/__media/hls/master.m3u8"}})");
+    m.openVideo(QStringLiteral("pcslow"), QStringLiteral("S.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    std::atomic<bool> done{false};
+    std::optional<QString> answer = QStringLiteral("unset");
+    std::thread reader([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    m.stop();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    reader.join();
+    EXPECT_FALSE(answer);
+
+    // Once another stream is loaded a reader gets the transcoded stream's address again.
+    m.openVideo(QStringLiteral("pcslow"), QStringLiteral("S.mp4"), 0, false);
+    ASSERT_TRUE(settled(m));
+    done = false;
+    std::thread again([&] {
+        answer = m.requestFreshURL();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    again.join();
+    EXPECT_EQ(answer, QStringLiteral("https://cdn.zarncdn.example/__media/hls/master.m3u8"));
+}
+
+TEST_F(VideoPlayerModelTest, AnotherDefinitionReloadsAtThePositionAndIsKeptAsThePreferredOne)
+{
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcdef","play":{"state":true,"file_name":"Def.mp4","play_long":0,"video_url":")" + master
+             + R"(","definition_list":{"1":"标清","2":"高清"},"definition_index":{"1":100,"2":200},"user_def":"1"},
+        "local_play":{"state":true,"file_name":"Def.mp4","play_long":0,"origin_file_url":")" + clip + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcdef"), QStringLiteral("Def.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.currentEngine(); }));
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    const auto preferred = [&] {
+        QStringList out;
+        for (const LoggedRequest &r : requestsTo(QStringLiteral("/files/video_def")))
+            out << r.formItems().value(QStringLiteral("definition"));
+        return out;
+    };
+    ASSERT_EQ(m.currentDefinition(), DefinitionChoice::transcoded(1));
+    const qint64 opened = m.loadGeneration();
+    m.handleEngineTime(42.5, opened);
+
+    // The same choice does nothing.
+    m.selectDefinition(DefinitionChoice::transcoded(1));
+    EXPECT_EQ(m.loadGeneration(), opened);
+
+    // Another transcoded one: the same stream again from the position, no information asked.
+    m.selectDefinition(DefinitionChoice::transcoded(2));
+    EXPECT_GT(m.loadGeneration(), opened);
+    ASSERT_TRUE(m.streamLoad());
+    EXPECT_EQ(m.streamLoad()->kind, czk::PlaybackSource::Kind::hls);
+    EXPECT_EQ(m.streamLoad()->startAt, 42);
+    EXPECT_EQ(infoReads(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return preferred().size() == 1; }));
+    EXPECT_EQ(preferred(), QStringList{QStringLiteral("2")});
+
+    // The file as uploaded: 0 to the service, its address through the local information.
+    m.handleEngineTime(43, m.loadGeneration());
+    m.selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad() && m.streamLoad()->kind == czk::PlaybackSource::Kind::originFFmpeg; }));
+    EXPECT_EQ(m.streamLoad()->url.toString().toUtf8(), clip);
+    EXPECT_EQ(m.streamLoad()->startAt, 43);
+    EXPECT_EQ(infoReads(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return preferred().size() == 2; }));
+    EXPECT_EQ(preferred().back(), QStringLiteral("0"));
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, AWaitForTranscodingPollsEveryTenSecondsUntilItEndsOrFails)
+{
+    // Transcoding three times, then done: four states 10 s apart, then the video opens afresh.
+    describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,
+        "queue_url":"https://transcode.zarn.example/queue/pcq"},"queue":[3,3,3]})");
+    VideoPlayerModel &m = model();
+    QSignalSpy states(&m, &VideoPlayerModel::transcodeStatusChanged);
+    const auto queueReads = [&] { return requestsTo(QStringLiteral("/queue/pcq")).size(); };
+    m.openVideo(QStringLiteral("pcq"), QStringLiteral("Q.avi"), 0, false);
+    states.clear();
+    ASSERT_TRUE(waitUntil([&] { return m.transcodeStatus().has_value(); }));
+    EXPECT_TRUE(m.transcodeWaiting());
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+    EXPECT_EQ(m.transcodeStatus()->state, czk::TranscodeStatus::State::transcoding);
+    advance(9.9);
+    EXPECT_EQ(queueReads(), 1u);
+    advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 2; }));
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 3; }));
+    EXPECT_EQ(queueReads(), 3u);
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pcq","play":{"state":true,"file_name":"Q.avi","play_long":0,"video_url":")" + master
+             + R"("},"queue":[4]})");
+    const auto infoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    advance(10);
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }));
+    EXPECT_EQ(states.size(), 4 + 1) << "four states read, and the reopen clears the last one";
+    EXPECT_EQ(infoReads(), 2u) << "one reopen";
+    EXPECT_FALSE(m.transcodeWaiting());
+    EXPECT_EQ(m.streamLoad()->startAt, 0);
+    m.stop();
+
+    // A failed transcode ends the wait; the file as uploaded failing then goes to the note.
+    describe(R"({"pick_code":"pcf","play":{"state":true,"file_name":"F.avi","play_long":0,
+        "queue_url":"https://transcode.zarn.example/queue/pcf"},"queue":[127]})");
+    m.openVideo(QStringLiteral("pcf"), QStringLiteral("F.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.transcodeFailed(); }));
+    EXPECT_FALSE(m.transcodeWaiting());
+    advance(30);
+    EXPECT_EQ(requestsTo(QStringLiteral("/queue/pcf")).size(), 1u) << "no request after the failure";
+    describe(R"({"pick_code":"pcf","play":{"state":false,"errno":50003,"error":"视频不存在"}})");
+    m.selectDefinition(DefinitionChoice::original());
+    ASSERT_TRUE(waitUntil([&] { return m.originFallbackNote().has_value(); }));
+    EXPECT_TRUE(m.transcodeFailed());
+    EXPECT_FALSE(m.errorMessage()) << "the note takes the message";
+    EXPECT_EQ(m.engineState().kind, Kind::idle);
+
+    // Without a queue address there is nothing to wait for.
+    describe(R"({"pick_code":"pcn","play":{"state":true,"file_name":"N.avi","play_long":0}})");
+    m.openVideo(QStringLiteral("pcn"), QStringLiteral("N.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.errorMessage().has_value(); }));
+    EXPECT_EQ(m.errorMessage(), QStringLiteral("视频尚未转码，请稍后重试"));
+    EXPECT_FALSE(m.transcodeWaiting());
+}
+
+TEST_F(VideoPlayerModelTest, ChaptersComeWithTheDurationOfTheCurrentLoad)
+{
+    for (const auto &[pickCode, media] : {std::pair{"pcch", "h264_aac.mp4"}, std::pair{"pcnoch", "long.mp4"}}) {
+        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + QLatin1String(media)).toString().toUtf8();
+        describe(QByteArray(R"({"pick_code":")") + pickCode + R"(","play":{"state":true,"file_name":"C.mp4","play_long":0,)"
+                 + R"("download_url":")" + clip + R"("}})");
+    }
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcch"), QStringLiteral("C.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    ASSERT_EQ(m.chapters().size(), 2);
+    EXPECT_EQ(m.chapters()[0].title, QStringLiteral("Opening"));
+    EXPECT_EQ(m.chapters()[1].title, QString()) << "an untitled chapter is kept";
+    EXPECT_LT(m.chapters()[0].start, m.chapters()[1].start);
+
+    // A report of an older load changes nothing; the next video's report replaces the list.
+    const qint64 first = m.loadGeneration();
+    m.openVideo(QStringLiteral("pcnoch"), QStringLiteral("C.mp4"), 0, false);
+    EXPECT_EQ(m.chapters().size(), 2) << "kept until the new video reports its duration";
+    m.handleEngineDuration(999, first);
+    EXPECT_EQ(m.duration(), 0);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m.chapters().isEmpty());
+    m.stop();
+}
+
+TEST_F(VideoPlayerModelTest, PositionsAreReportedInWholeSecondsForTheVideoBeingLeft)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto reports = [&] {
+        QStringList out;
+        for (const LoggedRequest &r : requestsTo(QStringLiteral("/files/history")))
+            if (r.method == "POST")
+                out << r.formItems().value(QStringLiteral("pick_code")) + QLatin1Char('@')
+                           + r.formItems().value(QStringLiteral("time"));
+        return out;
+    };
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    m.reportHistoryNow();
+    m.handleEngineTime(12.9, m.loadGeneration());
+    m.reportHistoryNow();
+    m.seek(30);
+    m.seek(40);
+    m.openVideo(QStringLiteral("pcB"), QStringLiteral("B.avi"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 4; }));
+    settle(10);
+    QStringList sent = reports();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"pcA@12", "pcA@30", "pcA@40", "pcA@40"}))
+        << "nothing before a position; 12.9 as 12; each seek; the open reports the video it leaves";
+}
+
+TEST_F(VideoPlayerModelTest, TheEndCountsDownToTheNextEntryAndTheLastOneStaysEnded)
+{
+    describe(R"({"pick_code":"pcA","play":{"state":true,"file_name":"A.avi","play_long":0}})");
+    describe(R"({"pick_code":"pcB","play":{"state":true,"file_name":"B.avi","play_long":0}})");
+    VideoPlayerModel &m = model();
+    const auto entry = [](const QString &id, const QString &name, const QString &pickCode, qint64 watched) {
+        czk::MediaListItem item;
+        item.fileId = id;
+        item.name = name;
+        item.pickCode = pickCode;
+        item.currentPlayTime = watched;
+        return item;
+    };
+    const czk::MediaListItem a = entry(QStringLiteral("1"), QStringLiteral("A.avi"), QStringLiteral("pcA"), 0);
+    const czk::MediaListItem b = entry(QStringLiteral("2"), QStringLiteral("B.avi"), QStringLiteral("pcB"), 75);
+    m.presetPlaylist = QList<czk::MediaListItem>{a, b};
+    m.openVideo(QStringLiteral("pcA"), QStringLiteral("A.avi"), 0, false);
+    ASSERT_TRUE(settled(m));
+    ASSERT_EQ(m.playlist().size(), 2);
+    EXPECT_EQ(m.playlistIndex(), 0);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/medialist")).empty()) << "a given list is not fetched";
+
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    std::vector<int> shown{*m.autoNextCountdown()};
+    for (int i = 0; i < 4; ++i) {
+        advance(1);
+        shown.push_back(m.autoNextCountdown().value_or(0));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
+    advance(1);
+    EXPECT_FALSE(m.autoNextCountdown());
+    ASSERT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcB"));
+    EXPECT_EQ(m.openedVideo()->startSeconds, 75) << "the entry resumes where it was watched to";
+    EXPECT_EQ(m.playlistIndex(), 1);
+    ASSERT_TRUE(settled(m));
+
+    // The last entry in list order stays ended.
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    EXPECT_FALSE(m.autoNextCountdown());
+    EXPECT_EQ(m.engineState().kind, Kind::ended);
+
+    // A cancelled countdown starts nothing.
+    m.playPlaylistItem(0);
+    ASSERT_TRUE(settled(m));
+    m.handleEngineState(czk::EngineState::ended(), m.loadGeneration());
+    m.cancelAutoNext();
+    advance(6);
+    EXPECT_EQ(m.openedVideo()->pickCode, QStringLiteral("pcA"));
 }
 
 TEST(VideoOpenRulesTest, StartPosition)

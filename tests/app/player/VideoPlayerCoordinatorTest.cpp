@@ -1,0 +1,210 @@
+// The video player's coordinator over an environment signed in on the stand-in with virtual
+// time: a video that really plays (to a WAV file) reports its position while it plays and once
+// when its window closes; shared-folder videos play through their direct link with the CDN's
+// cookies alone; audio discs go to the audio player unless another video was opened meanwhile.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "Quorvel/chrome/DisplaySleepBlocker.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quorvel::test {
+namespace {
+
+using Kind = czk::EngineState::Kind;
+constexpr qint64 kMonthly = 1;
+
+class QuietInhibitor final : public ScreenSaverInhibitor {
+public:
+    void inhibit(const QString &, std::function<void(std::optional<quint32>)> answered) override { answered(1); }
+    void uninhibit(quint32) override {}
+};
+
+class VideoPlayerCoordinatorTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+        setProfile(kMonthly);
+        run(env().refreshUserInfo());
+        m_audio = std::make_unique<AudioPlayerCoordinator>();
+        m_audio->clock = m_clock;
+        m_audio->showMainWindow = [this] { ++m_mainWindowShown; };
+        m_video = std::make_unique<VideoPlayerCoordinator>(*m_audio);
+        m_video->clock = m_clock;
+        m_video->inhibitor = std::make_shared<QuietInhibitor>();
+        // Real time and sound to a file: the engine plays as it would for the user.
+        m_video->engineEnvironment.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("video.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::realTime);
+        };
+    }
+    void TearDown() override
+    {
+        m_video->close();
+        m_audio->close();
+        m_video.reset();
+        m_audio.reset();
+        settle();
+        AppEnvironmentTest::TearDown();
+    }
+
+    void describeVideo(const QString &pickCode, const QString &name)
+    {
+        const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
+                              R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")"
+                                  + name.toUtf8() + R"(","play_long":0,"video_url":")" + master + R"("}})");
+    }
+    static czk::FileItem item(const QString &id, const QString &name, const QString &pickCode)
+    {
+        czk::FileItem file;
+        file.id = id;
+        file.parentId = QStringLiteral("77");
+        file.name = name;
+        file.ext = name.section(QLatin1Char('.'), -1);
+        file.pickCode = pickCode;
+        return file;
+    }
+    // The positions written to the service so far, in order.
+    std::vector<qint64> historyWrites() const
+    {
+        std::vector<qint64> out;
+        for (const LoggedRequest &request : requestsTo(QStringLiteral("/files/history")))
+            if (request.method == "POST")
+                out.push_back(request.formItems().value(QStringLiteral("time")).toLongLong());
+        return out;
+    }
+
+    std::unique_ptr<AudioPlayerCoordinator> m_audio;
+    std::unique_ptr<VideoPlayerCoordinator> m_video;
+    int m_mainWindowShown = 0;
+};
+
+TEST_F(VideoPlayerCoordinatorTest, APlayingVideoReportsItsPositionWhilePlayingAndOnceWhenItsWindowCloses)
+{
+    describeVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"));
+    m_video->open(&env(), item(QStringLiteral("60"), QStringLiteral("Clip.mp4"), QStringLiteral("pcplay")));
+    QPointer<VideoPlayerModel> model = m_video->model();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(VideoPlayerModel::current(), model.data());
+    ASSERT_TRUE(waitUntil([&] { return model->currentTime() >= 1.2; }, std::chrono::seconds(15)))
+        << model->engineStateText().toStdString() << " " << model->errorMessageText().toStdString();
+    EXPECT_EQ(model->engineState().kind, Kind::playing);
+    EXPECT_TRUE(historyWrites().empty()) << "nothing before the first 30 s";
+
+    // Thirty seconds of the model's clock: one report of the whole seconds played.
+    advance(30);
+    ASSERT_TRUE(waitUntil([&] { return historyWrites().size() == 1; }));
+    const qint64 reported = historyWrites()[0];
+    EXPECT_GE(reported, 1);
+    EXPECT_EQ(run(czk::PlayHistoryService(env().apiClient()).fetch(QStringLiteral("pcplay"), 1)), reported)
+        << "the service holds the position";
+
+    // The user closes the window: the model stops once, reporting where it was.
+    ASSERT_NE(m_video->window(), nullptr);
+    m_video->window()->close();
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_FALSE(m_video->isOpen());
+    EXPECT_EQ(VideoPlayerModel::current(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return historyWrites().size() == 2; }));
+    EXPECT_GE(historyWrites()[1], reported);
+    m_video->close();
+    advance(60);
+    settle(20);
+    EXPECT_EQ(historyWrites().size(), 2u) << "a later close and the clock report nothing more";
+    EXPECT_FALSE(model) << "the closed model is let go";
+}
+
+TEST_F(VideoPlayerCoordinatorTest, SharedFilesPlayTheirDirectLinkWithTheCdnCookiesAlone)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/music/describe"),
+                          R"({"pick_code":"pcshare","share_download":{"state":true,"data":{"url":")" + clip + R"("}}})");
+    czk::ShareDetailFile file;
+    file.fid = QStringLiteral("901");
+    file.name = QStringLiteral("家庭.mp4");
+    file.pickCode = QStringLiteral("pcshare");
+
+    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    VideoPlayerModel *model = m_video->model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->isShareMode());
+    EXPECT_EQ(model->currentFileId, QStringLiteral("901"));
+    EXPECT_TRUE(model->currentPickCode().isEmpty()) << "shared files keep no history";
+    ASSERT_TRUE(waitUntil([&] { return model->streamLoad().has_value(); }));
+    EXPECT_EQ(model->streamLoad()->kind, czk::PlaybackSource::Kind::originFFmpeg);
+    EXPECT_EQ(model->streamLoad()->url.toString().toUtf8(), clip);
+    EXPECT_EQ(model->streamLoad()->startAt, 0);
+    EXPECT_EQ(model->streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=pcshare; cdn_region=cn"));
+    EXPECT_TRUE(model->supportsOriginFile());
+    EXPECT_TRUE(model->currentDefinition().origin);
+    const auto share = requestsTo(QStringLiteral("/usershare/download"));
+    ASSERT_EQ(share.size(), 1u);
+    EXPECT_EQ(share[0].formItems().value(QStringLiteral("share_id")), QStringLiteral("800001"));
+
+    // No pick code fails at once; a refused address fails with the service's reason.
+    advance(1);
+    file.pickCode.clear();
+    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    EXPECT_EQ(m_video->model()->engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
+    advance(1);
+    file.pickCode = QStringLiteral("pcnothing");
+    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    model = m_video->model();
+    ASSERT_TRUE(waitUntil([&] { return model->engineState().kind == Kind::failed; }));
+    EXPECT_TRUE(model->engineState().message.startsWith(QStringLiteral("无法获取共享直链：")))
+        << model->engineStateText().toStdString();
+    EXPECT_FALSE(model->streamLoad());
+
+    // A non-member's open leaves the player as it is.
+    setProfile(0);
+    run(env().refreshUserInfo());
+    advance(1);
+    m_video->openShared(&env(), file, QStringLiteral("800001"));
+    EXPECT_EQ(m_video->model(), model);
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("播放视频为VIP专属权益"));
+}
+
+TEST_F(VideoPlayerCoordinatorTest, AudioDiscsGoToTheAudioPlayerOnlyFromTheOpenPlayer)
+{
+    const czk::FileItem disc = item(QStringLiteral("70"), QStringLiteral("Album.iso"), QStringLiteral("pcdisc"));
+    m_video->open(&env(), disc);
+    QPointer<VideoPlayerModel> model = m_video->model();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->onAudioDiscDetected);
+    const auto handOff = model->onAudioDiscDetected;
+
+    // Another video opened meanwhile: the disc's late finding changes nothing.
+    advance(1);
+    describeVideo(QStringLiteral("pcother"), QStringLiteral("Other.mp4"));
+    m_video->open(&env(), item(QStringLiteral("71"), QStringLiteral("Other.mp4"), QStringLiteral("pcother")));
+    VideoPlayerModel *other = m_video->model();
+    handOff(disc, std::nullopt);
+    EXPECT_EQ(m_video->model(), other);
+    EXPECT_FALSE(m_audio->hasModel());
+
+    // From the open disc: the video player closes and the audio player plays it in full view.
+    advance(1);
+    m_video->open(&env(), disc);
+    m_video->model()->onAudioDiscDetected(disc, std::nullopt);
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_EQ(m_video->window(), nullptr);
+    ASSERT_TRUE(m_audio->hasModel());
+    EXPECT_FALSE(m_audio->minimized());
+    EXPECT_EQ(m_mainWindowShown, 1);
+}
+
+} // namespace
+} // namespace quorvel::test
