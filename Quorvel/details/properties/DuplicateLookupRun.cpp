@@ -1,0 +1,41 @@
+#include "Quorvel/details/properties/DuplicateLookupRun.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "platform/async/CancelToken.h"
+
+namespace quorvel {
+
+QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId)
+{
+    if (!pane || !pane->fileService())
+        co_return DuplicateLookupOutcome{};
+    std::exception_ptr failure;
+    try {
+        co_return DuplicateLookupOutcome{co_await pane->fileService()->fetchDuplicates(fileId), std::nullopt};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (platform::isCancellation(failure))
+        co_return DuplicateLookupOutcome{};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const czk::APIError &error) {
+        if (error.isLoginExpired()) {
+            if (AppEnvironment *env = pane ? pane->env() : nullptr)
+                env->logout(false);
+            co_return DuplicateLookupOutcome{};
+        }
+        if (error.isCancelled())
+            co_return DuplicateLookupOutcome{};
+        co_return DuplicateLookupOutcome{std::nullopt, error.userMessage()};
+    } catch (const std::exception &error) {
+        co_return DuplicateLookupOutcome{std::nullopt, QString::fromUtf8(error.what())};
+    } catch (...) {
+        co_return DuplicateLookupOutcome{std::nullopt, QString()};
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CoreZarnKit/fileops/DuplicateFile.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace quorvel {
+
+class FilesViewModel;
+
+// How a lookup of a file's copies ended: the copies (an empty list too), the text of the
+// failure alert, or neither (the login expired and the user was signed out, keeping the saved
+// login; the request was cancelled; the pane went).
+struct DuplicateLookupOutcome {
+    std::optional<QList<czk::DuplicateFile>> files;
+    std::optional<QString> error;
+};
+
+// Asks the pane's file service for the files with the same content as `fileId`. Main thread.
+QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId);
+
+} // namespace quorvel
