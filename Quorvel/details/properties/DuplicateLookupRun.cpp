@@ -2,11 +2,19 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "platform/async/CancelToken.h"
 
 namespace quorvel {
+
+QString duplicateCopyLine(const czk::DuplicateFile &copy)
+{
+    return QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
+                                                        ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
+                                                        : copy.parentName);
+}
 
 QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId)
 {

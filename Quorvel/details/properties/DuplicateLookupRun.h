@@ -22,6 +22,10 @@ struct DuplicateLookupOutcome {
     std::optional<QString> error;
 };
 
+// One copy as the duplicates list names it: its name and, in full-width brackets, its folder
+// ("根目录" for the root).
+QString duplicateCopyLine(const czk::DuplicateFile &copy);
+
 // Asks the pane's file service for the files with the same content as `fileId`. Main thread.
 QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId);
 

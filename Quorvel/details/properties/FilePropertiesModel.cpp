@@ -31,7 +31,9 @@ FilePropertiesModel::FilePropertiesModel(FilesViewModel *pane, czk::FileItem ite
       m_zone(displayTimeZone()), m_score(m_item.score)
 {
     // Numbers in texts are formatted in the interface language.
-    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FilePropertiesModel::textsChanged);
+    for (auto notice : {&FilePropertiesModel::textsChanged, &FilePropertiesModel::durationChanged,
+                        &FilePropertiesModel::infoChanged})
+        connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, notice);
 }
 
 FilePropertiesModel::~FilePropertiesModel() = default;
@@ -45,6 +47,11 @@ void FilePropertiesModel::setTimeZone(const QTimeZone &zone)
 QString FilePropertiesModel::name() const
 {
     return m_info ? m_info->name : m_item.name;
+}
+
+FileThumb FilePropertiesModel::thumb() const
+{
+    return FileThumbIcon::describe(m_item, 40, true);
 }
 
 QString FilePropertiesModel::typeText() const
@@ -268,6 +275,15 @@ QCoro::Task<void> FilePropertiesModel::runDuplicateLookup()
     else if (outcome.error)
         m_duplicateLookupError = *outcome.error;
     emit duplicateLookupChanged();
+}
+
+QString FilePropertiesModel::duplicateNames() const
+{
+    QStringList lines;
+    if (m_duplicateLookup)
+        for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
+            lines << duplicateCopyLine(copy);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void FilePropertiesModel::closeDuplicates()

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/fileops/FileProperties.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/files/list/FileThumbIcon.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,8 @@ class FilePropertiesModel : public QObject {
     QML_UNCREATABLE("made by the sheet or the sidebar that shows it")
     Q_PROPERTY(QString name READ name NOTIFY infoChanged FINAL)
     Q_PROPERTY(bool isFolder READ isFolder CONSTANT FINAL)
+    // The entry's picture at 40 points, with its cover.
+    Q_PROPERTY(quorvel::FileThumb thumb READ thumb CONSTANT FINAL)
     Q_PROPERTY(QString typeText READ typeText NOTIFY textsChanged FINAL)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY infoChanged FINAL)
     Q_PROPERTY(QString sha1 READ sha1 NOTIFY infoChanged FINAL)
@@ -63,6 +66,8 @@ class FilePropertiesModel : public QObject {
     Q_PROPERTY(bool hasEditCover READ hasEditCover CONSTANT FINAL)
     Q_PROPERTY(bool isLookingUpDuplicates READ isLookingUpDuplicates NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(bool showsDuplicates READ showsDuplicates NOTIFY duplicateLookupChanged FINAL)
+    // The copies found, one a line with its folder.
+    Q_PROPERTY(QString duplicateNames READ duplicateNames NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(bool hasDuplicateLookupError READ hasDuplicateLookupError NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(QString duplicateLookupError READ duplicateLookupErrorText NOTIFY duplicateLookupChanged FINAL)
 
@@ -92,6 +97,7 @@ public:
     const std::optional<czk::FileProperties> &info() const { return m_info; }
     QString name() const;
     bool isFolder() const { return m_item.isFolder; }
+    FileThumb thumb() const;
     QString typeText() const;
     QString sizeText() const;
     QString sha1() const;
@@ -118,6 +124,7 @@ public:
     bool isLookingUpDuplicates() const { return m_isLookingUpDuplicates; }
     const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
     bool showsDuplicates() const { return m_duplicateLookup.has_value(); }
+    QString duplicateNames() const;
     bool hasDuplicateLookupError() const { return m_duplicateLookupError.has_value(); }
     QString duplicateLookupErrorText() const { return m_duplicateLookupError.value_or(QString()); }
 

@@ -5,6 +5,7 @@
 
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
@@ -320,9 +321,7 @@ QString FilesHostedSheets::sheetItemNames() const
         // The file looked up, then each copy found with its folder.
         names << m_duplicateLookup->source.name;
         for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
-            names << QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
-                                                                  ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
-                                                                  : copy.parentName);
+            names << duplicateCopyLine(copy);
     }
     else if (m_coverPickerTarget)
         names << m_coverPickerTarget->name;

@@ -1,0 +1,197 @@
+// The properties sheet, the detail sidebar and the star control offscreen over the file list
+// screen and the stand-in: what they show before and after loading, their controls by pointer
+// and by name, with the PNGs of each to look at.
+#include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/files/screen/FilesView.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+class FileDetailsScreenTest : public FilesPaneTest {
+protected:
+    void SetUp() override
+    {
+        FilesPaneTest::SetUp();
+        m_pane = makePane(false, std::nullopt, true, false);
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_pane.reset();
+        FilesPaneTest::TearDown();
+    }
+    ScreenHarness &show(const QString &folder, bool sidebar = false)
+    {
+        m_pane->navigate(folder);
+        EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == folder && !m_pane->items().isEmpty()
+                                           && !m_pane->isLoading(); }));
+        m_harness = std::make_unique<ScreenHarness>();
+        m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/files/screen/FilesView.qml")),
+                        {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())},
+                         {QStringLiteral("hasDetailSidebar"), sidebar},
+                         {QStringLiteral("detailSidebar"), sidebar}},
+                        ScreenOptions{.size = {1100, 700}});
+        m_harness->settle();
+        return *m_harness;
+    }
+    FilesView *screen() const { return m_harness->root()->property("screen").value<FilesView *>(); }
+    // Opens the properties of the shown entry and waits for what the service says.
+    FilePropertiesModel *openProperties(const QString &name, bool loads = true)
+    {
+        screen()->sheets()->setPropertiesItem(shownItem(*m_pane, name));
+        FilePropertiesModel *model = screen()->sheets()->properties();
+        if (loads)
+            EXPECT_TRUE(waitUntil([&] { return model->info().has_value(); }));
+        else
+            EXPECT_TRUE(waitUntil([&] {
+                const auto sent = requestsAt(QStringLiteral("/category/get"));
+                return !sent.empty() && sent.back().completed;
+            }));
+        m_harness->settle();
+        return model;
+    }
+    QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
+
+    std::unique_ptr<FilesViewModel> m_pane;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(FileDetailsScreenTest, ThePropertiesSheetOfAFile)
+{
+    ScreenHarness &h = show(kDocs);
+    FilePropertiesModel *model = openProperties(QStringLiteral("年度报告 2023.pdf"));
+    EXPECT_EQ(text(QStringLiteral("propertiesName")), QStringLiteral("年度报告 2023.pdf"));
+    EXPECT_EQ(text(QStringLiteral("propertiesType")), QStringLiteral("pdf 文件"));
+    EXPECT_FALSE(h.require(QStringLiteral("propertiesSha1"))->isVisible());
+    QQuickItem *toggle = h.require(QStringLiteral("propertiesSha1Toggle"));
+    EXPECT_EQ(h.accessibleName(toggle), QStringLiteral("显示"));
+    h.click(toggle);
+    EXPECT_TRUE(h.require(QStringLiteral("propertiesSha1"))->isVisible());
+    EXPECT_EQ(h.accessibleName(toggle), QStringLiteral("隐藏"));
+    EXPECT_EQ(text(QStringLiteral("propertiesSha1")), model->sha1());
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("propertiesFindDuplicates"))), QStringLiteral("查找重复文件"));
+    h.writeVariants(QStringLiteral("FileProperties-file-sha1"));
+
+    QQuickItem *copy = h.require(QStringLiteral("propertiesSha1Copy"));
+    h.click(copy);
+    EXPECT_EQ(h.accessibleName(copy), QStringLiteral("已复制"));
+
+    // A star rates at once; the pane sends it.
+    h.click(h.require(QStringLiteral("ratingStar5")));
+    EXPECT_EQ(model->score(), 5);
+    EXPECT_TRUE(waitUntil([&] { return !requestsAt(QStringLiteral("/files/score")).empty(); }));
+    EXPECT_EQ(requestsAt(QStringLiteral("/files/score")).back().formItems().value("score"), "5");
+
+    // A location step closes the sheet and opens the folder in the pane.
+    QQuickItem *step = h.require(QStringLiteral("propertiesLocationStep"));
+    EXPECT_EQ(h.accessibleName(step), QStringLiteral("根目录"));
+    h.click(step);
+    EXPECT_FALSE(screen()->sheets()->showsPropertiesSheet());
+    EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == QStringLiteral("0") && !m_pane->isLoading(); }));
+}
+
+TEST_F(FileDetailsScreenTest, AFolderAndAnEntryWhosePropertiesNeverCame)
+{
+    ScreenHarness &h = show(kDocs);
+    openProperties(QStringLiteral("项目 Project"));
+    EXPECT_EQ(text(QStringLiteral("propertiesType")), QStringLiteral("文件夹"));
+    EXPECT_FALSE(h.require(QStringLiteral("propertiesSha1Toggle"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("propertiesCounts")), QStringLiteral("文件 2"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("propertiesDurationToggle"))), QStringLiteral("显示视频时长"));
+    h.writeVariants(QStringLiteral("FileProperties-folder"));
+    h.click(h.require(QStringLiteral("propertiesClose")));
+    EXPECT_FALSE(screen()->sheets()->showsPropertiesSheet());
+    h.settle();
+
+    ScriptedAnswer broken;
+    broken.path = QStringLiteral("/category/get");
+    broken.body = "<html>";
+    service().script(broken);
+    openProperties(QStringLiteral("file2.txt"), false);
+    EXPECT_EQ(text(QStringLiteral("propertiesLocation")), QStringLiteral("—"));
+    EXPECT_FALSE(h.require(QStringLiteral("propertiesCounts"))->isVisible());
+    h.writeVariants(QStringLiteral("FileProperties-unloaded"));
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(screen()->sheets()->showsPropertiesSheet());
+}
+
+TEST_F(FileDetailsScreenTest, TheSidebarFollowsTheSelection)
+{
+    ScreenHarness &h = show(kDocs, true);
+    QSignalSpy requested(h.root(), SIGNAL(detailSidebarRequested(bool)));
+    QQuickItem *placeholder = h.require(QStringLiteral("detailSidebarPlaceholder"));
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(placeholder->property("title").toString(), QStringLiteral("选中文件/文件夹，查看详情"));
+    h.writeVariants(QStringLiteral("FileDetailSidebar-none"));
+
+    selectShown(*m_pane, {QStringLiteral("file2.txt"), QStringLiteral("file10.txt")});
+    h.settle();
+    EXPECT_EQ(placeholder->property("title").toString(), QStringLiteral("已选中 2 个项目"));
+    EXPECT_EQ(placeholder->property("desc").toString(), QStringLiteral("选中单个文件/文件夹，查看详情"));
+    h.writeVariants(QStringLiteral("FileDetailSidebar-two"));
+
+    selectShown(*m_pane, {QStringLiteral("年度报告 2023.pdf")});
+    ASSERT_TRUE(waitUntil([&] {
+        return screen()->details()->content() && screen()->details()->content()->info().has_value();
+    }));
+    h.settle();
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(text(QStringLiteral("propertiesName")), QStringLiteral("年度报告 2023.pdf"));
+    EXPECT_TRUE(h.require(QStringLiteral("propertiesRename"))->isVisible()) << "compact: under the name";
+    h.writeVariants(QStringLiteral("FileDetailSidebar-file"));
+
+    QQuickItem *collapse = h.require(QStringLiteral("detailSidebarCollapse"));
+    EXPECT_EQ(h.accessibleName(collapse), QStringLiteral("收起"));
+    h.hover(collapse);
+    h.writePng(QStringLiteral("FileDetailSidebar-collapse-hovered"));
+    h.click(collapse);
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_FALSE(requested.at(0).at(0).toBool());
+}
+
+TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrentStar)
+{
+    ScreenHarness h;
+    // Off the window's corner and centre, where the pointer rests.
+    h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            color: Colors.windowBackground
+            implicitWidth: control.implicitWidth + 40
+            implicitHeight: 2 * control.implicitHeight + 80
+            StarRatingControl { id: control; objectName: "stars"; x: 20; y: 20; score: 2; starSize: 28 }
+        })");
+    QQuickItem *stars = h.require(QStringLiteral("stars"));
+    QSignalSpy rated(stars, SIGNAL(rated(int)));
+    QQuickItem *label = h.require(QStringLiteral("ratingLabel"));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("2 星评分"));
+    h.hover(h.require(QStringLiteral("ratingStar4")));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("4 星评分"));
+    EXPECT_EQ(label->property("color").value<QColor>().name(), QStringLiteral("#ffa000")); // rating, light
+    h.unhover();
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("2 星评分"));
+    h.hover(h.require(QStringLiteral("ratingStar4")));
+    h.writeVariants(QStringLiteral("StarRating-hover4-over2"));
+
+    h.click(h.require(QStringLiteral("ratingStar2")));
+    h.click(h.require(QStringLiteral("ratingStar3")));
+    h.click(h.require(QStringLiteral("ratingClear")));
+    ASSERT_EQ(rated.size(), 3);
+    EXPECT_EQ(rated.at(0).at(0).toInt(), 0) << "the current star clears";
+    EXPECT_EQ(rated.at(1).at(0).toInt(), 3);
+    EXPECT_EQ(rated.at(2).at(0).toInt(), 0);
+    stars->setProperty("score", 0);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("暂无评分"));
+}
+
+} // namespace
+} // namespace quorvel::test
