@@ -16,6 +16,28 @@ QString duplicateCopyLine(const czk::DuplicateFile &copy)
                                                         : copy.parentName);
 }
 
+std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, FilesViewModel *pane)
+{
+    if (platform::isCancellation(failure))
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const czk::APIError &error) {
+        if (error.isLoginExpired()) {
+            if (AppEnvironment *env = pane ? pane->env() : nullptr)
+                env->logout(false);
+            return std::nullopt;
+        }
+        if (error.isCancelled())
+            return std::nullopt;
+        return error.userMessage();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
 QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId)
 {
     if (!pane || !pane->fileService())
@@ -26,24 +48,7 @@ QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel
     } catch (...) {
         failure = std::current_exception();
     }
-    if (platform::isCancellation(failure))
-        co_return DuplicateLookupOutcome{};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const czk::APIError &error) {
-        if (error.isLoginExpired()) {
-            if (AppEnvironment *env = pane ? pane->env() : nullptr)
-                env->logout(false);
-            co_return DuplicateLookupOutcome{};
-        }
-        if (error.isCancelled())
-            co_return DuplicateLookupOutcome{};
-        co_return DuplicateLookupOutcome{std::nullopt, error.userMessage()};
-    } catch (const std::exception &error) {
-        co_return DuplicateLookupOutcome{std::nullopt, QString::fromUtf8(error.what())};
-    } catch (...) {
-        co_return DuplicateLookupOutcome{std::nullopt, QString()};
-    }
+    co_return DuplicateLookupOutcome{std::nullopt, duplicateFailureText(failure, pane)};
 }
 
 } // namespace quorvel

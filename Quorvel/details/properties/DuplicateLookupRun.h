@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
 
 namespace quorvel {
@@ -25,6 +26,11 @@ struct DuplicateLookupOutcome {
 // One copy as the duplicates list names it: its name and, in full-width brackets, its folder
 // ("根目录" for the root).
 QString duplicateCopyLine(const czk::DuplicateFile &copy);
+
+// What a failed call of the duplicates says: the alert's text, or nothing when the login
+// expired (the user is signed out of the pane's environment, keeping the saved login) or the
+// call was cancelled.
+std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, FilesViewModel *pane);
 
 // Asks the pane's file service for the files with the same content as `fileId`. Main thread.
 QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId);
