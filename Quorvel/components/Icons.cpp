@@ -45,7 +45,10 @@ const QStringList &Icons::systemSymbols()
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.
-                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus")};
+                                   QStringLiteral("icloud.and.arrow.up"), QStringLiteral("folder.badge.plus"),
+                                   // The duplicates sheet's checkboxes and hint.
+                                   QStringLiteral("checkmark.square.fill"), QStringLiteral("minus.square.fill"),
+                                   QStringLiteral("square"), QStringLiteral("selection.pin.in.out")};
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/details/properties/FilePropertiesText.h"
+#include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -103,8 +104,7 @@ QVariantList DuplicateFilesSheetModel::rows() const
             {QStringLiteral("isCurrent"), copy.id == m_sourceFileId},
             {QStringLiteral("selected"), m_selected.contains(copy.id)},
             {QStringLiteral("deleting"), m_deleting.contains(copy.id)},
-            {QStringLiteral("isFolder"), false},
-            {QStringLiteral("ext"), item.ext},
+            {QStringLiteral("assetName"), FileTypeIcon::assetName(item)},
         });
     }
     return rows;

@@ -32,7 +32,7 @@ class DuplicateFilesSheetModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the sheet's presenter")
     // {id, name, sizeText, kindText, timeText, locationText, isCurrent, selected, deleting,
-    //  item (for the type icon)} per row, in the order handed in.
+    //  assetName (its type icon)} per row, in the order handed in.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY changed FINAL)

@@ -630,14 +630,11 @@ Column {
     }
 
     // The copies found, and a failed lookup's alert, over whatever shows the content.
-    FileItemsSheet {
-        objectName: "duplicatesSheet"
+    DuplicateFilesSheet {
         parent: root.Window.window ? root.Window.window.contentItem : root
         z: 2
-        title: qsTr("重复文件")
-        open_: root.model.showsDuplicates
-        detail: root.model.duplicateNames
-        onClosed_: root.model.closeDuplicates()
+        model: root.model.duplicates
+        onDismissed: root.model.closeDuplicates()
     }
     Popup {
         id: lookupFailure

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/details/properties/FilePropertiesText.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
@@ -270,20 +271,19 @@ QCoro::Task<void> FilePropertiesModel::runDuplicateLookup()
     if (!self)
         co_return;
     m_isLookingUpDuplicates = false;
-    if (outcome.files)
+    if (outcome.files) {
         m_duplicateLookup = DuplicateLookup{QUuid::createUuid(), *outcome.files};
+        if (m_duplicates)
+            m_duplicates->deleteLater();
+        QPointer<FilePropertiesModel> owner(this);
+        m_duplicates = new DuplicateFilesSheetModel(m_pane, m_item.id, *outcome.files, [owner](const QString &folderId) {
+            if (owner)
+                owner->openDuplicateLocation(folderId);
+        }, this);
+    }
     else if (outcome.error)
         m_duplicateLookupError = *outcome.error;
     emit duplicateLookupChanged();
-}
-
-QString FilePropertiesModel::duplicateNames() const
-{
-    QStringList lines;
-    if (m_duplicateLookup)
-        for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
-            lines << duplicateCopyLine(copy);
-    return lines.join(QLatin1Char('\n'));
 }
 
 void FilePropertiesModel::closeDuplicates()
@@ -291,6 +291,10 @@ void FilePropertiesModel::closeDuplicates()
     if (!m_duplicateLookup)
         return;
     m_duplicateLookup.reset();
+    // The sheet may be closing itself: its model goes once it has returned.
+    if (m_duplicates)
+        m_duplicates->deleteLater();
+    m_duplicates = nullptr;
     emit duplicateLookupChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/fileops/FileProperties.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/files/list/FileThumbIcon.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@
 namespace quorvel {
 
 class FilesViewModel;
+class DuplicateFilesSheetModel;
 
 // The properties of one cloud entry (`FilePropertiesContent`), in the properties sheet and,
 // compact, in the detail sidebar: what the entry carries until the service's properties arrive
@@ -66,8 +68,8 @@ class FilePropertiesModel : public QObject {
     Q_PROPERTY(bool hasEditCover READ hasEditCover CONSTANT FINAL)
     Q_PROPERTY(bool isLookingUpDuplicates READ isLookingUpDuplicates NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(bool showsDuplicates READ showsDuplicates NOTIFY duplicateLookupChanged FINAL)
-    // The copies found, one a line with its folder.
-    Q_PROPERTY(QString duplicateNames READ duplicateNames NOTIFY duplicateLookupChanged FINAL)
+    // The duplicates sheet of the last lookup; none while it is closed.
+    Q_PROPERTY(quorvel::DuplicateFilesSheetModel *duplicates READ duplicates NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(bool hasDuplicateLookupError READ hasDuplicateLookupError NOTIFY duplicateLookupChanged FINAL)
     Q_PROPERTY(QString duplicateLookupError READ duplicateLookupErrorText NOTIFY duplicateLookupChanged FINAL)
 
@@ -124,7 +126,7 @@ public:
     bool isLookingUpDuplicates() const { return m_isLookingUpDuplicates; }
     const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
     bool showsDuplicates() const { return m_duplicateLookup.has_value(); }
-    QString duplicateNames() const;
+    DuplicateFilesSheetModel *duplicates() const { return m_duplicates; }
     bool hasDuplicateLookupError() const { return m_duplicateLookupError.has_value(); }
     QString duplicateLookupErrorText() const { return m_duplicateLookupError.value_or(QString()); }
 
@@ -179,6 +181,7 @@ private:
     bool m_isLookingUpDuplicates = false;
     std::optional<DuplicateLookup> m_duplicateLookup;
     std::optional<QString> m_duplicateLookupError;
+    QPointer<DuplicateFilesSheetModel> m_duplicates;
     bool m_coverShown = true;
     bool m_showDuration = false;
     qint64 m_durationSeconds = 0;

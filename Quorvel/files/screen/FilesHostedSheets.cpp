@@ -238,6 +238,17 @@ void FilesHostedSheets::setPropertiesItem(std::optional<czk::FileItem> item)
 
 void FilesHostedSheets::setDuplicateLookup(std::optional<DuplicateLookup> lookup)
 {
+    // The sheet may be closing itself: its model goes once it has returned.
+    if (m_duplicates)
+        m_duplicates->deleteLater();
+    m_duplicates = nullptr;
+    if (lookup) {
+        QPointer<FilesHostedSheets> self(this);
+        m_duplicates = new DuplicateFilesSheetModel(m_pane, lookup->source.id, lookup->files, [self](const QString &folderId) {
+            if (self)
+                self->openDuplicateLocation(folderId);
+        }, this);
+    }
     m_duplicateLookup = std::move(lookup);
     emit sheetStateChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
@@ -49,6 +50,7 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     // The open properties sheet's content; none while it is closed.
     Q_PROPERTY(quorvel::FilePropertiesModel *properties READ properties NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(quorvel::DuplicateFilesSheetModel *duplicates READ duplicates NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
     // The names of the items of the open item sheet, one a line.
     Q_PROPERTY(QString sheetItemNames READ sheetItemNames NOTIFY sheetStateChanged FINAL)
@@ -131,6 +133,7 @@ public:
     const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
     void setDuplicateLookup(std::optional<DuplicateLookup> lookup);
     bool showsDuplicatesSheet() const { return m_duplicateLookup.has_value(); }
+    DuplicateFilesSheetModel *duplicates() const { return m_duplicates; }
     // A duplicate's folder: the sheet closes and the pane shows the folder.
     Q_INVOKABLE void openDuplicateLocation(const QString &folderId);
     Q_INVOKABLE void closeDuplicatesSheet() { setDuplicateLookup(std::nullopt); }
@@ -181,6 +184,7 @@ private:
     std::optional<czk::FileItem> m_propertiesItem;
     QPointer<FilePropertiesModel> m_properties;
     std::optional<DuplicateLookup> m_duplicateLookup;
+    QPointer<DuplicateFilesSheetModel> m_duplicates;
     std::optional<QString> m_duplicateLookupError;
     std::optional<czk::FileItem> m_coverPickerTarget;
 

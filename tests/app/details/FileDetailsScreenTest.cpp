@@ -5,6 +5,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
@@ -155,6 +157,67 @@ TEST_F(FileDetailsScreenTest, TheSidebarFollowsTheSelection)
     h.click(collapse);
     ASSERT_EQ(requested.size(), 1);
     EXPECT_FALSE(requested.at(0).at(0).toBool());
+}
+
+TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
+{
+    ScreenHarness &h = show(kPhotos);
+    const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
+    const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
+    ASSERT_EQ(found.size(), 2);
+    // Four more copies elsewhere, so that a band can span rows.
+    QList<czk::DuplicateFile> copies = found;
+    for (int i = 1; i <= 4; ++i) {
+        czk::DuplicateFile extra = found.last();
+        extra.id = QStringLiteral("extra%1").arg(i);
+        extra.name = QStringLiteral("IMG_0001 (%1).jpg").arg(i);
+        extra.parentName = i == 4 ? QString() : QStringLiteral("<b>备份</b>");
+        copies << extra;
+    }
+    screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, copies});
+    h.settle();
+    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(text(QStringLiteral("duplicatesSubtitle")), QStringLiteral("5 个可删除副本，当前文件默认保留"));
+
+    QList<QQuickItem *> names;
+    ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        if (item->objectName() == QStringLiteral("duplicatesName"))
+            names << item;
+        return false;
+    });
+    ASSERT_EQ(names.size(), 6);
+    std::sort(names.begin(), names.end(), [&](QQuickItem *a, QQuickItem *b) { return h.sceneRect(a).top() < h.sceneRect(b).top(); });
+    h.click(names[1]);
+    EXPECT_EQ(sheet->selectedIDs(), QSet<QString>{copies[1].id});
+    h.writeVariants(QStringLiteral("DuplicateFilesSheet-selection"));
+
+    // A band from the first row's middle into the third row.
+    QQuickItem *list = h.require(QStringLiteral("duplicatesList"));
+    const QPointF x0(700, 30);
+    h.press(list, x0);
+    h.moveTo(list, QPointF(700, 60));
+    h.moveTo(list, QPointF(720, 150));
+    EXPECT_TRUE(h.require(QStringLiteral("duplicatesMarquee"))->isVisible());
+    EXPECT_EQ(sheet->selectedIDs(), (QSet<QString>{copies[1].id, copies[2].id})) << "the current file is never taken";
+    h.writeVariants(QStringLiteral("DuplicateFilesSheet-marquee"));
+    h.release(list, QPointF(720, 150));
+    EXPECT_FALSE(sheet->showsMarquee());
+
+    h.click(h.require(QStringLiteral("duplicatesDeleteSelected")));
+    EXPECT_TRUE(h.object(QStringLiteral("duplicatesConfirm"))->property("opened").toBool());
+    EXPECT_EQ(h.object(QStringLiteral("duplicatesConfirm"))->property("title").toString(),
+              QStringLiteral("删除选中的 2 个重复文件？"));
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->showsConfirmation());
+    h.click(h.require(QStringLiteral("duplicatesClose")));
+    EXPECT_FALSE(screen()->sheets()->showsDuplicatesSheet());
+
+    screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, {}});
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("duplicatesEmpty"))->isVisible());
+    h.writeVariants(QStringLiteral("DuplicateFilesSheet-empty"));
+    screen()->sheets()->closeDuplicatesSheet();
 }
 
 TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrentStar)
