@@ -163,6 +163,7 @@ Item {
 
     FileDetailSidebarToggle {
         id: toggle
+        objectName: "headerSidebarToggle"
         visible: root.hasDetailSidebar && !root.detailSidebarExpanded
         anchors.right: parent.right
         anchors.rightMargin: 16

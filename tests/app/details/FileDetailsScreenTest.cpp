@@ -157,6 +157,17 @@ TEST_F(FileDetailsScreenTest, TheSidebarFollowsTheSelection)
     h.click(collapse);
     ASSERT_EQ(requested.size(), 1);
     EXPECT_FALSE(requested.at(0).at(0).toBool());
+
+    // Collapsed, the list's header carries the toggle that opens it again.
+    h.root()->setProperty("detailSidebar", false);
+    h.settle();
+    QQuickItem *expand = h.require(QStringLiteral("headerSidebarToggle"));
+    EXPECT_TRUE(expand->isVisible());
+    EXPECT_EQ(h.accessibleName(expand), QStringLiteral("展开"));
+    h.writeVariants(QStringLiteral("FileDetailSidebar-collapsed"));
+    h.click(expand);
+    ASSERT_EQ(requested.size(), 2);
+    EXPECT_TRUE(requested.at(1).at(0).toBool());
 }
 
 TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
