@@ -59,7 +59,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("square.and.arrow.up"), QStringLiteral("flag"),
                                    QStringLiteral("ellipsis"), QStringLiteral("arrow.2.squarepath"),
                                    QStringLiteral("tray.and.arrow.down"), QStringLiteral("doc.text.fill"),
-                                   QStringLiteral("gearshape.fill")};
+                                   QStringLiteral("gearshape.fill"),
+                                   // The duplicates sheet's checkboxes and hint.
+                                   QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out")};
     return names;
 }
 

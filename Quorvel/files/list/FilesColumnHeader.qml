@@ -161,27 +161,15 @@ Item {
         }
     }
 
-    AbstractButton {
+    FileDetailSidebarToggle {
         id: toggle
-        objectName: "detailSidebarToggle"
+        objectName: "headerSidebarToggle"
         visible: root.hasDetailSidebar && !root.detailSidebarExpanded
         anchors.right: parent.right
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        width: 24
-        height: 24
-        Accessible.role: Accessible.Button
-        Accessible.name: qsTr("显示详情")
+        expanded: false
         onClicked: root.expandDetailSidebar()
-        background: null
-        contentItem: ClientIcon {
-            asset: "client_leftbar"
-            size: 14
-            color: Colors.iconSecondary
-        }
-        AppHelp {
-            text: qsTr("显示详情")
-        }
     }
 
     Rectangle {

@@ -82,9 +82,13 @@ void FilesItemEdits::applyStarredLocally(const QString &id, bool isStarred)
 
 QCoro::Task<void> FilesItemEdits::setScore(qint64 score, czk::FileItem item)
 {
-    if (!co_await m_host.changeFiles(
-            [&](czk::FileService &service) { return service.setScore(item.id, score); },
-            std::nullopt))
+    auto turn = m_turns.take({item.id});
+    if (!co_await m_turns.reach(turn))
+        co_return;
+    const bool changed = co_await m_host.changeFiles(
+        [&](czk::FileService &service) { return service.setScore(item.id, score); }, std::nullopt);
+    turn.reset();
+    if (!changed)
         co_return;
     m_host.updateItemEverywhere(item, [score](czk::FileItem &changed) { changed.score = score; });
 }
@@ -149,11 +153,16 @@ QCoro::Task<void> FilesItemEdits::setCover(QString coverFileId, czk::FileItem fo
 QCoro::Task<void> FilesItemEdits::setCoverDisplay(QList<czk::FileItem> items, bool on)
 {
     czk::CoverDisplayResult result;
-    if (!co_await m_host.changeFiles(
-            [&](czk::FileService &service) -> QCoro::Task<void> {
-                result = co_await service.setCoverDisplay(idsOf(items), on);
-            },
-            QString()))
+    auto turn = m_turns.take(idsOf(items));
+    if (!co_await m_turns.reach(turn))
+        co_return;
+    const bool changed = co_await m_host.changeFiles(
+        [&](czk::FileService &service) -> QCoro::Task<void> {
+            result = co_await service.setCoverDisplay(idsOf(items), on);
+        },
+        QString());
+    turn.reset();
+    if (!changed)
         co_return;
     QPointer<FilesItemEdits> self(this);
     co_await m_host.refresh({});
@@ -196,9 +205,14 @@ void FilesItemEdits::scheduleCoverRefresh()
 
 QCoro::Task<void> FilesItemEdits::setShowsPlayDuration(bool show, czk::FileItem folder)
 {
-    if (!co_await m_host.changeFiles(
-            [&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
-            QStringLiteral("操作失败：")))
+    auto turn = m_turns.take({folder.id});
+    if (!co_await m_turns.reach(turn))
+        co_return;
+    const bool changed = co_await m_host.changeFiles(
+        [&](czk::FileService &service) { return service.setShowPlayLength(folder.id, show); },
+        QStringLiteral("操作失败："));
+    turn.reset();
+    if (!changed)
         co_return;
     m_host.updateItemEverywhere(folder, [show](czk::FileItem &item) { item.showsPlayDuration = show; });
     m_host.playDurationShownDidChange(folder.id, show);

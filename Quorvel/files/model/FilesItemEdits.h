@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/files/model/FileChangeTurns.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 
 #include <QList>
@@ -39,7 +40,8 @@ public:
 
 // The pane's edits of the marks of cloud items: copies, stars, pins, ratings, remarks, hiding,
 // covers and their display, and play durations. Each runs on the service and then updates the
-// rows it changed, or lists again. Main thread.
+// rows it changed, or lists again. A file's rating, cover display and play-duration changes reach
+// the service one after another in the order they were asked for (`turns`). Main thread.
 class FilesItemEdits : public QObject {
     Q_OBJECT
 
@@ -62,6 +64,7 @@ public:
     QCoro::Task<void> setCover(QString coverFileId, czk::FileItem folder);
     QCoro::Task<void> setCoverDisplay(QList<czk::FileItem> items, bool on);
     QCoro::Task<void> setShowsPlayDuration(bool show, czk::FileItem folder);
+    const FileChangeTurns &turns() const { return m_turns; }
 
 private:
     using FileChange = std::function<QCoro::Task<void>(czk::FileService &)>;
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<czk::FileService> m_service;
     platform::CancelToken m_lifetime;
     platform::CancelToken m_coverRefreshTask;
+    FileChangeTurns m_turns;
 };
 
 } // namespace quorvel

@@ -87,15 +87,13 @@ Item {
             }
         }
         // qmllint enable unqualified
-        IconButton {
-            objectName: "detailSidebarToggle"
+        FileDetailSidebarToggle {
             visible: root.hasDetailSidebar && !root.detailSidebar
                      && (root.view.frame.isGrid || root.view.frame.contentState !== FilesFrame.ItemsContent)
             anchors.right: parent.right
             anchors.rightMargin: 16
             y: (34 - height) / 2
-            asset: "client_file_tree"
-            accessibleName: qsTr("显示详情")
+            expanded: false
             onClicked: root.detailSidebarRequested(true)
         }
     }
@@ -105,25 +103,16 @@ Item {
         anchors.right: sidebar.left
         width: 1
         height: parent.height
-        color: Colors.divider
+        color: Colors.borderSubtle
     }
-    // The detail sidebar's place; its own view joins with the file details.
-    Item {
+    FileDetailSidebar {
         id: sidebar
         objectName: "detailSidebar"
         visible: root.hasDetailSidebar && root.detailSidebar
         anchors.right: parent.right
         width: visible ? 280 : 0
         height: parent.height
-
-        IconButton {
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            y: (34 - height) / 2
-            asset: "client_file_tree"
-            accessibleName: qsTr("隐藏详情")
-            active: true
-            onClicked: root.detailSidebarRequested(false)
-        }
+        model: root.view.details
+        onCollapse: root.detailSidebarRequested(false)
     }
 }

@@ -5,6 +5,8 @@
 
 #include "CoreZarnKit/fileops/MoveConflictAction.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 
 
@@ -204,11 +206,49 @@ void FilesHostedSheets::createLabelForTargets(const QString &name)
 
 void FilesHostedSheets::setPropertiesItem(std::optional<czk::FileItem> item)
 {
+    // The content may be closing itself (a leaving action): it goes once it has returned.
+    if (m_properties)
+        m_properties->deleteLater();
+    m_properties = nullptr;
+    if (item) {
+        const czk::FileItem shown = *item;
+        QPointer<FilesHostedSheets> self(this);
+        auto on = [self, shown](auto act) -> std::function<void()> {
+            return [self, shown, act] {
+                if (self)
+                    act(*self, shown);
+            };
+        };
+        FilePropertiesModel::Actions actions;
+        if (renameItem)
+            actions.rename = on([](FilesHostedSheets &sheets, const czk::FileItem &it) { sheets.renameItem(it); });
+        actions.editTags = on([](FilesHostedSheets &sheets, const czk::FileItem &it) {
+            sheets.setLabelTargets(QList<czk::FileItem>{it});
+        });
+        actions.editCover = on([](FilesHostedSheets &sheets, const czk::FileItem &it) { sheets.showCoverPicker(it); });
+        actions.openLocation = [self](const QString &folderId) {
+            if (self && self->m_pane)
+                self->m_pane->navigate(folderId);
+        };
+        actions.dismiss = on([](FilesHostedSheets &sheets, const czk::FileItem &) { sheets.closePropertiesSheet(); });
+        m_properties = new FilePropertiesModel(m_pane, shown, std::move(actions), this);
+    }
     assign(m_propertiesItem, std::move(item), this);
 }
 
 void FilesHostedSheets::setDuplicateLookup(std::optional<DuplicateLookup> lookup)
 {
+    // The sheet may be closing itself: its model goes once it has returned.
+    if (m_duplicates)
+        m_duplicates->deleteLater();
+    m_duplicates = nullptr;
+    if (lookup) {
+        QPointer<FilesHostedSheets> self(this);
+        m_duplicates = new DuplicateFilesSheetModel(m_pane, lookup->source.id, lookup->files, [self](const QString &folderId) {
+            if (self)
+                self->openDuplicateLocation(folderId);
+        }, this);
+    }
     m_duplicateLookup = std::move(lookup);
     emit sheetStateChanged();
 }
@@ -292,9 +332,7 @@ QString FilesHostedSheets::sheetItemNames() const
         // The file looked up, then each copy found with its folder.
         names << m_duplicateLookup->source.name;
         for (const czk::DuplicateFile &copy : m_duplicateLookup->files)
-            names << QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
-                                                                  ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
-                                                                  : copy.parentName);
+            names << duplicateCopyLine(copy);
     }
     else if (m_coverPickerTarget)
         names << m_coverPickerTarget->name;

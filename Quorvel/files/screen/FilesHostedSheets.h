@@ -2,6 +2,8 @@
 
 #include "CoreZarnKit/fileops/DuplicateFile.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
+#include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QList>
@@ -14,6 +16,7 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <optional>
 
 class QQuickWindow;
@@ -21,6 +24,7 @@ class QQuickWindow;
 namespace quorvel {
 
 class FilesViewModel;
+class FilePropertiesModel;
 
 // The sheets of other subsystems that the file list screen hosts (`FilesView.sheets`): the
 // folder picker, move conflicts, rating, remark, labels, properties, duplicates, cover picker,
@@ -43,7 +47,10 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
     Q_PROPERTY(bool hasPickedLabels READ hasPickedLabels NOTIFY labelChoicesChanged FINAL)
     Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
+    // The open properties sheet's content; none while it is closed.
+    Q_PROPERTY(quorvel::FilePropertiesModel *properties READ properties NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsDuplicatesSheet READ showsDuplicatesSheet NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(quorvel::DuplicateFilesSheetModel *duplicates READ duplicates NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsCoverPicker READ showsCoverPicker NOTIFY sheetStateChanged FINAL)
     // The names of the items of the open item sheet, one a line.
     Q_PROPERTY(QString sheetItemNames READ sheetItemNames NOTIFY sheetStateChanged FINAL)
@@ -118,11 +125,15 @@ public:
     const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
     void setPropertiesItem(std::optional<czk::FileItem> item);
     bool showsPropertiesSheet() const { return m_propertiesItem.has_value(); }
+    FilePropertiesModel *properties() const { return m_properties; }
+    // The screen's rename, offered by the properties.
+    std::function<void(const czk::FileItem &)> renameItem;
     Q_INVOKABLE void closePropertiesSheet() { setPropertiesItem(std::nullopt); }
 
     const std::optional<DuplicateLookup> &duplicateLookup() const { return m_duplicateLookup; }
     void setDuplicateLookup(std::optional<DuplicateLookup> lookup);
     bool showsDuplicatesSheet() const { return m_duplicateLookup.has_value(); }
+    DuplicateFilesSheetModel *duplicates() const { return m_duplicates; }
     // A duplicate's folder: the sheet closes and the pane shows the folder.
     Q_INVOKABLE void openDuplicateLocation(const QString &folderId);
     Q_INVOKABLE void closeDuplicatesSheet() { setDuplicateLookup(std::nullopt); }
@@ -171,7 +182,9 @@ private:
     std::optional<czk::FileItem> m_remarkTarget;
     std::optional<QList<czk::FileItem>> m_labelTargets;
     std::optional<czk::FileItem> m_propertiesItem;
+    QPointer<FilePropertiesModel> m_properties;
     std::optional<DuplicateLookup> m_duplicateLookup;
+    QPointer<DuplicateFilesSheetModel> m_duplicates;
     std::optional<QString> m_duplicateLookupError;
     std::optional<czk::FileItem> m_coverPickerTarget;
 

@@ -28,6 +28,12 @@ FilesView::FilesView(QObject *parent)
     m_naming = new FilesNaming(this);
     m_sheets = new FilesHostedSheets(this);
     onRenameItem = [this](const czk::FileItem &item) { m_naming->beginRename(item); };
+    m_sheets->renameItem = [this](const czk::FileItem &item) { onRenameItem(item); };
+    m_details = new FileDetailSidebarModel(
+        {[this](const czk::FileItem &item) { onRenameItem(item); },
+         [this](const czk::FileItem &item) { m_sheets->setLabelTargets(QList<czk::FileItem>{item}); },
+         [this](const czk::FileItem &item) { showCoverPicker(item); }},
+        this);
     connect(m_shortcuts.get(), &ShortcutStore::itemsChanged, this, &FilesView::chromeChanged);
     // The layout (folder rows' drops) and the cut marks build the rows again; what the screen
     // shows may change the drop overlay's folder.

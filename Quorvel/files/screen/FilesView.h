@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
@@ -119,6 +120,7 @@ public:
     Q_PROPERTY(quorvel::FilesStatus *status READ status CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesNaming *naming READ naming CONSTANT FINAL)
     Q_PROPERTY(quorvel::FilesHostedSheets *sheets READ sheets CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FileDetailSidebarModel *details READ details CONSTANT FINAL)
     Q_PROPERTY(quorvel::SortFilterPanelModel *sortFilterModel READ sortFilterModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::SearchHistoryPanelModel *searchHistoryModel READ searchHistoryModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(quorvel::FilesPagerBarModel *pagerModel READ pagerModel NOTIFY modelChanged FINAL)
@@ -260,6 +262,7 @@ private:
     FilesStatus *m_status = nullptr;
     FilesNaming *m_naming = nullptr;
     FilesHostedSheets *m_sheets = nullptr;
+    FileDetailSidebarModel *m_details = nullptr;
 
 public:
     // ---- rows and cells
@@ -291,6 +294,7 @@ public:
     // ---- hosted sheets
     // The sheets of other subsystems on chosen files and the pane's own requests.
     FilesHostedSheets *sheets() const { return m_sheets; }
+    FileDetailSidebarModel *details() const { return m_details; }
     using FolderPickerMode = FilesHostedSheets::FolderPickerMode;
     using FolderPickerRequest = FilesHostedSheets::FolderPickerRequest;
     using DuplicateLookup = FilesHostedSheets::DuplicateLookup;

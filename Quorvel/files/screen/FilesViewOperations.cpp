@@ -6,6 +6,7 @@
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "platform/async/CancelToken.h"
 
@@ -190,37 +191,14 @@ void FilesView::lookUpDuplicates(const czk::FileItem &item)
 QCoro::Task<void> FilesView::runDuplicateLookup(czk::FileItem item)
 {
     QPointer<FilesView> self(this);
-    QPointer<FilesViewModel> pane(m_model);
-    QList<czk::DuplicateFile> copies;
-    std::exception_ptr failure;
-    try {
-        copies = co_await m_model->fileService()->fetchDuplicates(item.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const DuplicateLookupOutcome outcome = co_await lookUpDuplicateFiles(m_model, item.id);
     if (!self)
         co_return;
     setDuplicateLookupTargetID(std::nullopt);
-    if (!failure) {
-        m_sheets->setDuplicateLookup(DuplicateLookup{QUuid::createUuid(), item, copies});
-        co_return;
-    }
-    if (platform::isCancellation(failure))
-        co_return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const czk::APIError &error) {
-        if (error.isLoginExpired()) {
-            if (AppEnvironment *env = pane ? pane->env() : nullptr)
-                env->logout(false);
-        } else if (!error.isCancelled()) {
-            m_sheets->setDuplicateLookupError(error.userMessage());
-        }
-    } catch (const std::exception &error) {
-        m_sheets->setDuplicateLookupError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        m_sheets->setDuplicateLookupError(QString());
-    }
+    if (outcome.files)
+        m_sheets->setDuplicateLookup(DuplicateLookup{QUuid::createUuid(), item, *outcome.files});
+    else if (outcome.error)
+        m_sheets->setDuplicateLookupError(*outcome.error);
 }
 
 // ---- delete

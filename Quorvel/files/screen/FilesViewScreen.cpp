@@ -69,6 +69,7 @@ void FilesView::setModel(FilesViewModel *model)
     m_status->setPane(model);
     m_naming->setPane(model);
     m_sheets->setPane(model);
+    m_details->setPane(model);
     m_scroll->activateScrollMemory();
     emit modelChanged();
     emit chromeChanged();

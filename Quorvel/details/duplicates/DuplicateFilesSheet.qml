@@ -1,0 +1,527 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `DuplicateFilesSheet`: the copies of one file's content, 980 by 560 (narrower in a narrower
+// window): title bar, header band, rows (62 high, a divider every 63) with the rubber band over
+// them, footer; the empty screen once no row is left. Shown while `model` is given; every way
+// of closing it tells `dismissed`. Names and folders show as plain text.
+Popup {
+    id: root
+
+    property DuplicateFilesSheetModel model: null
+
+    signal dismissed()
+
+    objectName: "duplicatesSheet"
+    anchors.centerIn: parent
+    width: Math.min(980, parent ? parent.width - 16 : 980)
+    height: Math.min(560, parent ? parent.height - 16 : 560)
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    visible: root.model !== null
+    // Closed by the model going: nothing to tell.
+    onClosed: if (root.model !== null) root.dismissed()
+
+    // Column widths of the header band and the rows.
+    readonly property var columns: [36, 320, 90, 100, 150, 140, 44]
+
+    component Check: AbstractButton {
+        id: check
+        property string symbol
+        property color tint
+        property string help
+        implicitWidth: 36
+        implicitHeight: 24
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: check.help
+        background: Rectangle {
+            radius: 4
+            color: "transparent"
+            border.width: check.visualFocus ? 1 : 0
+            border.color: Colors.accent
+        }
+        contentItem: Item {
+            SystemSymbol {
+                anchors.centerIn: parent
+                name: check.symbol
+                size: AppFontScale.scaledSize(17, AppFontScale.level)
+                color: check.tint
+            }
+        }
+        AppHelp {
+            text: check.help
+        }
+    }
+    component Cell: Text {
+        elide: Text.ElideMiddle
+        maximumLineCount: 1
+        textFormat: Text.PlainText
+        color: Colors.textSecondary
+        FontScaled.size: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.outline
+    }
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        // Title bar
+        Item {
+            id: titleBar
+            width: parent.width
+            height: titles.implicitHeight + 2 * 13
+
+            Column {
+                id: titles
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 3
+
+                Text {
+                    text: qsTr("重复文件")
+                    color: Colors.textPrimary
+                    font.weight: Font.DemiBold
+                    FontScaled.size: 16
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "duplicatesSubtitle"
+                    text: root.model ? root.model.subtitle : ""
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            AbstractButton {
+                id: closeButton
+                objectName: "duplicatesClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 20
+                implicitHeight: 20
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                onClicked: root.close()
+                background: Rectangle {
+                    radius: 4
+                    color: "transparent"
+                    border.width: closeButton.visualFocus ? 1 : 0
+                    border.color: Colors.accent
+                }
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                        color: Colors.textSecondary
+                    }
+                }
+            }
+        }
+        Rectangle {
+            id: titleDivider
+            anchors.top: titleBar.bottom
+            width: parent.width
+            height: 1
+            color: Colors.divider
+        }
+        // Header band
+        Rectangle {
+            id: band
+            anchors.top: titleDivider.bottom
+            width: parent.width
+            height: 44
+            color: Colors.cardBackground
+
+            Row {
+                x: 18
+                anchors.verticalCenter: parent.verticalCenter
+
+                Check {
+                    objectName: "duplicatesAllOthers"
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: root.model !== null && root.model.hasOthers && !root.model.isDeleting
+                    symbol: !root.model ? "square" : root.model.allOthersState === 2 ? "checkmark.square.fill"
+                                        : root.model.allOthersState === 1 ? "minus.square.fill" : "square"
+                    tint: root.model && root.model.hasOthers ? Colors.accent : Colors.textTertiary
+                    help: root.model && root.model.allOthersState === 2 ? "取消全选" : "全选其他重复文件"
+                    onClicked: root.model.toggleAllOthers()
+                }
+                Cell {
+                    objectName: "duplicatesSummary"
+                    width: root.columns[1]
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model ? root.model.selectionSummary : ""
+                    font.weight: Font.Medium
+                }
+                Cell { width: root.columns[2]; anchors.verticalCenter: parent.verticalCenter; text: qsTr("大小"); font.weight: Font.Medium }
+                Cell { width: root.columns[3]; anchors.verticalCenter: parent.verticalCenter; text: qsTr("种类"); font.weight: Font.Medium }
+                Cell { width: root.columns[4]; anchors.verticalCenter: parent.verticalCenter; text: qsTr("修改时间"); font.weight: Font.Medium }
+                Cell { width: root.columns[5]; anchors.verticalCenter: parent.verticalCenter; text: qsTr("位置"); font.weight: Font.Medium }
+            }
+        }
+        Rectangle {
+            id: bandDivider
+            anchors.top: band.bottom
+            width: parent.width
+            height: 1
+            color: Colors.divider
+        }
+        // The rows, with the rubber band over them.
+        ListView {
+            id: list
+            objectName: "duplicatesList"
+            anchors.top: bandDivider.bottom
+            anchors.bottom: footerDivider.top
+            width: parent.width
+            clip: true
+            visible: root.model !== null && !root.model.isEmpty
+            model: root.model ? root.model.rows : []
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: false
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            // qmllint disable unqualified
+            delegate: Item {
+                id: row
+                required property var modelData
+                width: list.width
+                height: 63
+
+                Rectangle {
+                    width: parent.width
+                    height: 62
+                    color: row.modelData.selected ? Colors.accentTint : "transparent"
+                    Behavior on color { ColorAnimation { duration: 100; easing.type: Easing.OutQuad } }
+                }
+                Row {
+                    x: 18
+                    height: 62
+
+                    Check {
+                        objectName: "duplicatesRowCheck"
+                        anchors.verticalCenter: parent.verticalCenter
+                        enabled: !row.modelData.isCurrent && !root.model.isDeleting
+                        symbol: row.modelData.isCurrent ? "lock.fill" : row.modelData.selected ? "checkmark.square.fill" : "square"
+                        tint: row.modelData.isCurrent ? Colors.textTertiary : row.modelData.selected ? Colors.accent : Colors.borderStrong
+                        help: row.modelData.isCurrent ? "当前文件默认保留" : row.modelData.selected ? "取消选择" : "选择"
+                        onClicked: root.model.toggleSelection(row.modelData.id)
+                    }
+                    Item {
+                        objectName: "duplicatesName"
+                        width: root.columns[1]
+                        height: parent.height
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: row.modelData.name
+
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+
+                            Item {
+                                width: 38
+                                height: 38
+                                FileTypeIcon {
+                                    anchors.centerIn: parent
+                                    assetName: row.modelData.assetName
+                                    size: 34
+                                }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, root.columns[1] - 48 - (currentTag.visible ? currentTag.width + 6 : 0))
+                                text: row.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                maximumLineCount: 1
+                                color: Colors.textPrimary
+                                font.weight: Font.Medium
+                                FontScaled.size: 13
+                            }
+                            Rectangle {
+                                id: currentTag
+                                visible: row.modelData.isCurrent
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: tagText.implicitWidth + 12
+                                height: tagText.implicitHeight + 4
+                                radius: height / 2
+                                color: Colors.accentTint
+
+                                Text {
+                                    id: tagText
+                                    anchors.centerIn: parent
+                                    text: qsTr("当前文件")
+                                    color: Colors.accent
+                                    font.weight: Font.Medium
+                                    FontScaled.size: 10
+                                }
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: (mouse) => root.model.handleNameClick(row.modelData.id, mouse.modifiers)
+                        }
+                    }
+                    Cell { width: root.columns[2]; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.sizeText }
+                    Cell { width: root.columns[3]; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.kindText }
+                    Cell { width: root.columns[4]; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.timeText }
+                    AbstractButton {
+                        id: location
+                        objectName: "duplicatesLocation"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.columns[5]
+                        implicitHeight: implicitContentHeight
+                        Accessible.role: Accessible.Link
+                        Accessible.name: row.modelData.locationText
+                        onClicked: root.model.openLocation(row.modelData.id)
+                        contentItem: Text {
+                            text: row.modelData.locationText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                            color: Colors.accent
+                            FontScaled.size: 12
+                        }
+                        background: Rectangle {
+                            color: "transparent"
+                            border.width: location.visualFocus ? 1 : 0
+                            border.color: Colors.accent
+                        }
+                        AppHelp {
+                            text: "打开所在文件夹"
+                        }
+                    }
+                    AbstractButton {
+                        id: remove
+                        objectName: "duplicatesDelete"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.columns[6]
+                        height: 32
+                        enabled: !row.modelData.isCurrent && !root.model.isDeleting
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.modelData.isCurrent ? "当前文件不能删除" : "删除这个副本"
+                        onClicked: root.model.requestDelete(row.modelData.id)
+                        background: Rectangle {
+                            radius: 4
+                            color: "transparent"
+                            border.width: remove.visualFocus ? 1 : 0
+                            border.color: Colors.accent
+                        }
+                        contentItem: Item {
+                            BusyIndicator {
+                                anchors.centerIn: parent
+                                visible: row.modelData.deleting
+                                running: visible
+                                implicitWidth: 14
+                                implicitHeight: 14
+                                padding: 0
+                            }
+                            ClientIcon {
+                                anchors.centerIn: parent
+                                visible: !row.modelData.deleting
+                                asset: "client_delete"
+                                size: 15
+                                color: row.modelData.isCurrent ? Colors.textTertiary : Colors.iconSecondary
+                            }
+                        }
+                        AppHelp {
+                            text: row.modelData.isCurrent ? "当前文件不能删除" : "删除这个副本"
+                        }
+                    }
+                }
+                Rectangle {
+                    x: 54
+                    y: 62
+                    width: parent.width - 54
+                    height: 1
+                    color: Colors.divider
+                }
+            }
+            // qmllint enable unqualified
+
+            // The rubber band: a drag of 10 points or more over the rows, in content coordinates.
+            MouseArea {
+                id: band_
+                parent: list.contentItem
+                width: list.width
+                height: Math.max(list.contentHeight, list.height)
+                z: -1
+                preventStealing: true
+                property point start
+                property bool dragging: false
+                onPressed: (mouse) => { band_.start = Qt.point(mouse.x, mouse.y); band_.dragging = false }
+                onPositionChanged: (mouse) => {
+                    if (!band_.dragging && Math.hypot(mouse.x - band_.start.x, mouse.y - band_.start.y) < 10)
+                        return
+                    band_.dragging = true
+                    root.model.updateMarquee(band_.start, Qt.point(mouse.x, mouse.y),
+                                             (mouse.modifiers & Qt.ControlModifier) !== 0)
+                }
+                onReleased: if (band_.dragging) root.model.endMarquee()
+                onCanceled: if (band_.dragging) root.model.endMarquee()
+            }
+            Rectangle {
+                objectName: "duplicatesMarquee"
+                parent: list.contentItem
+                z: 10
+                visible: root.model !== null && root.model.showsMarquee
+                x: root.model ? root.model.marqueeRect.x : 0
+                y: root.model ? root.model.marqueeRect.y : 0
+                width: Math.max(1, root.model ? root.model.marqueeRect.width : 0)
+                height: Math.max(1, root.model ? root.model.marqueeRect.height : 0)
+                color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
+                border.width: 1
+                border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.55)
+            }
+        }
+        // Empty screen
+        Column {
+            objectName: "duplicatesEmpty"
+            visible: root.model !== null && root.model.isEmpty
+            anchors.centerIn: list
+            spacing: 12
+
+            ClientIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                asset: "client_search"
+                size: 34
+                color: Colors.textTertiary
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.model ? qsTr(root.model.emptyTitle) : ""
+                color: Colors.textPrimary
+                font.weight: Font.Medium
+                FontScaled.size: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.model ? qsTr(root.model.emptySubtitle) : ""
+                color: Colors.textTertiary
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        Rectangle {
+            id: footerDivider
+            anchors.bottom: footer.top
+            width: parent.width
+            height: 1
+            color: Colors.divider
+        }
+        // Footer
+        Item {
+            id: footer
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 58
+
+            Row {
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+
+                SystemSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "selection.pin.in.out"
+                    size: AppFontScale.scaledSize(13, AppFontScale.level)
+                    color: Colors.accent
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("拖动框选或勾选要删除的副本")
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+
+                PCModalButton {
+                    objectName: "duplicatesDismiss"
+                    title: "关闭"
+                    onClicked: root.close()
+                }
+                AbstractButton {
+                    id: deleteSelected
+                    objectName: "duplicatesDeleteSelected"
+                    enabled: root.model !== null && root.model.canDeleteSelected
+                    leftPadding: 14
+                    rightPadding: 14
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    implicitHeight: 30
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.model ? root.model.deleteButtonTitle : ""
+                    onClicked: root.model.requestDeleteSelected()
+                    background: Rectangle {
+                        radius: 6
+                        color: Colors.red
+                        opacity: deleteSelected.enabled ? 1 : 0.45
+                        border.width: deleteSelected.visualFocus ? 2 : 0
+                        border.color: Colors.accentMuted
+                    }
+                    contentItem: Row {
+                        spacing: 6
+
+                        BusyIndicator {
+                            visible: root.model !== null && root.model.isDeleting
+                            running: visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitWidth: 12
+                            implicitHeight: 12
+                            padding: 0
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.model ? root.model.deleteButtonTitle : ""
+                            color: Colors.white
+                            FontScaled.size: 13
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // qmllint enable deferred-property-id
+
+    FilesConfirmDialog {
+        objectName: "duplicatesConfirm"
+        parent: root.contentItem
+        shown: root.model !== null && root.model.showsConfirmation
+        title: root.model ? root.model.confirmationTitle : ""
+        message: qsTr("所选副本将移入回收站，当前文件会保留。")
+        actions: [{title: qsTr("移入回收站"), destructive: true}]
+        defaultIndex: 0
+        onTriggered: root.model.confirmDelete()
+        onDismissed: root.model.cancelDelete()
+    }
+    FilesConfirmDialog {
+        objectName: "duplicatesDeleteFailure"
+        parent: root.contentItem
+        shown: root.model !== null && root.model.hasDeleteError
+        title: qsTr("删除重复文件失败")
+        message: root.model ? root.model.deleteError : ""
+        actions: []
+        onDismissed: root.model.closeDeleteError()
+    }
+}

@@ -1,0 +1,54 @@
+#include "Quorvel/details/properties/DuplicateLookupRun.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "platform/async/CancelToken.h"
+
+namespace quorvel {
+
+QString duplicateCopyLine(const czk::DuplicateFile &copy)
+{
+    return QStringLiteral("%1（%2）").arg(copy.name, copy.parentName.isEmpty()
+                                                        ? czk::AppLanguageBundle::localized(QStringLiteral("根目录"))
+                                                        : copy.parentName);
+}
+
+std::optional<QString> duplicateFailureText(const std::exception_ptr &failure, FilesViewModel *pane)
+{
+    if (platform::isCancellation(failure))
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const czk::APIError &error) {
+        if (error.isLoginExpired()) {
+            if (AppEnvironment *env = pane ? pane->env() : nullptr)
+                env->logout(false);
+            return std::nullopt;
+        }
+        if (error.isCancelled())
+            return std::nullopt;
+        return error.userMessage();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+QCoro::Task<DuplicateLookupOutcome> lookUpDuplicateFiles(QPointer<FilesViewModel> pane, QString fileId)
+{
+    if (!pane || !pane->fileService())
+        co_return DuplicateLookupOutcome{};
+    std::exception_ptr failure;
+    try {
+        co_return DuplicateLookupOutcome{co_await pane->fileService()->fetchDuplicates(fileId), std::nullopt};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return DuplicateLookupOutcome{std::nullopt, duplicateFailureText(failure, pane)};
+}
+
+} // namespace quorvel
