@@ -111,7 +111,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recycleModel = new RecycleBinViewModel(clock, this);
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(clock, this);
-    m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);
+    m_cloudModel = new CloudDownloadViewModel(m_env, this);
     m_uploadTestModel = new UploadTestViewModel(clock, this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
@@ -715,12 +715,15 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     if (!self)
         co_return;
     const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel,
-                                                         m_shareModel,  m_familyShareModel, m_cloudModel};
+                                                         m_shareModel, m_familyShareModel};
     for (PlaceholderScreenModel *model : after) {
         co_await model->reload();
         if (!self)
             co_return;
     }
+    co_await m_cloudModel->load();
+    if (!self)
+        co_return;
     co_await m_accountModel->refresh();
 }
 
@@ -774,7 +777,7 @@ void MainWindowModel::openTorrent(const QUrl &url)
     QPointer<CloudDownloadViewModel> cloud = m_cloudModel;
     [](QPointer<CloudDownloadViewModel> cloud, QUrl url) -> QCoro::Task<void> {
         if (cloud)
-            co_await cloud->parseLocalTorrent(url);
+            co_await cloud->importTorrent(url);
     }(cloud, url);
 }
 

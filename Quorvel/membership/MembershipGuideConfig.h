@@ -51,6 +51,8 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &ebookReader();
     static const MembershipGuideConfig &cloudExtraction();
     static const MembershipGuideConfig &onlineDocument();
+    // A cloud download torrent beyond the account's size limit.
+    static const MembershipGuideConfig &largeTorrent();
 };
 
 } // namespace quorvel
