@@ -11,11 +11,15 @@
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesToast.h"
+#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/share/ShareReceiveContext.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace quorvel {
@@ -543,6 +547,17 @@ QCoro::Task<void> CloudDownloadViewModel::clear(czk::CloudClearFlag flag)
     auto service = m_service;
     co_await runAction([service, flag] { return service->clearTasks(flag); }, QStringLiteral("已清空"),
                        [this] { setSelection({}); });
+}
+
+void CloudDownloadViewModel::copySourceLink(const czk::CloudTask &task)
+{
+    if (!task.sourceURL)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(*task.sourceURL);
+    ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
+    showToast(localized(QStringLiteral("链接已复制")), false);
 }
 
 QCoro::Task<void> CloudDownloadViewModel::loadQuotaDetail()

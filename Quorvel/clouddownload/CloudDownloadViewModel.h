@@ -122,6 +122,10 @@ public:
     QCoro::Task<void> deleteTasks(QStringList hashes, bool deleteFiles);
     QCoro::Task<void> clear(czk::CloudClearFlag flag);
 
+    // "复制": the task's link onto the clipboard, marked as this program's own copy so that the
+    // clipboard watch does not offer it back; toast "链接已复制". Nothing for a task without link.
+    void copySourceLink(const czk::CloudTask &task);
+
     QCoro::Task<void> loadQuotaDetail();
     QCoro::Task<void> loadSavePaths();
     void selectSavePath(const QString &id, const QString &name);

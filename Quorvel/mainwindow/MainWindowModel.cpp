@@ -790,7 +790,7 @@ void MainWindowModel::deliverPendingDownloadLinks()
     urlSchemeLog().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
     m_deps.bringAppToFront();
     setRoute(SidebarRoute::cloudDownload);
-    m_cloudModel->appendAutoAddPrefill(links.join(QLatin1Char('\n')));
+    m_cloudModel->enqueueAutoAdd(links.join(QLatin1Char('\n')));
 }
 
 QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()

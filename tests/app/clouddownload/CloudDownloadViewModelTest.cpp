@@ -4,11 +4,15 @@
 
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/share/ShareReceiveContext.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -279,6 +283,18 @@ TEST_F(CloudDownloadViewModelTest, ActionsReportAndReloadOrShowTheRefusal)
     EXPECT_EQ(model->toast()->text, "second");
     advance(1.6);
     EXPECT_FALSE(model->toast());
+}
+
+TEST_F(CloudDownloadViewModelTest, CopyingALinkIsMarkedAsTheProgramsOwnClipboardChange)
+{
+    auto model = makeModel();
+    czk::CloudTask task;
+    task.sourceURL = QStringLiteral("magnet:?xt=urn:btih:%1 <b>");
+    model->copySourceLink(task);
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), *task.sourceURL);
+    EXPECT_EQ(ownPasteboardChangeCount(), PasteboardChangeCounter::general().changeCount());
+    EXPECT_EQ(model->toast(), (ToastMessage{QStringLiteral("链接已复制"), false}));
 }
 
 TEST_F(CloudDownloadViewModelTest, SaveFoldersAdoptTheServiceChoiceUntilTheUserChooses)
