@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/clouddownload/CloudDownloadService.h"
+#include "CoreZarnKit/clouddownload/CloudPageStrip.h"
 #include "CoreZarnKit/files/ThreadPoolRun.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/FileSHA1.h"
@@ -209,6 +210,89 @@ qint64 CloudDownloadViewModel::count(CloudTab tab) const
 QList<czk::CloudTask> CloudDownloadViewModel::sortedTasks() const
 {
     return czk::sortCloudTasks(m_tasks, m_sort);
+}
+
+// ---- the table's header and bar
+
+QString CloudDownloadViewModel::sortFieldName() const
+{
+    if (!m_sort.field)
+        return {};
+    switch (*m_sort.field) {
+    case czk::CloudSortField::name:
+        return QStringLiteral("name");
+    case czk::CloudSortField::size:
+        return QStringLiteral("size");
+    case czk::CloudSortField::addTime:
+        return QStringLiteral("addTime");
+    case czk::CloudSortField::percent:
+        return QStringLiteral("percent");
+    }
+    return {};
+}
+
+void CloudDownloadViewModel::toggleSortNamed(const QString &field)
+{
+    static const QHash<QString, czk::CloudSortField> fields = {{QStringLiteral("name"), czk::CloudSortField::name},
+                                                               {QStringLiteral("size"), czk::CloudSortField::size},
+                                                               {QStringLiteral("addTime"), czk::CloudSortField::addTime},
+                                                               {QStringLiteral("percent"), czk::CloudSortField::percent}};
+    if (const auto it = fields.find(field); it != fields.end())
+        toggleSort(*it);
+}
+
+QVariantList CloudDownloadViewModel::pageItems() const
+{
+    QVariantList items;
+    const int pages = pageCountForView();
+    if (pages < 2)
+        return items;
+    const QList<int> strip = czk::CloudPageStrip::items(pages, int(m_page));
+    for (qsizetype i = 0; i < strip.size(); ++i) {
+        // The jump field stands just before the last page.
+        if (pages >= 6 && i == strip.size() - 1)
+            items.append(int(PageJump));
+        items.append(strip[i] == czk::CloudPageStrip::kGap ? int(PageGap) : strip[i]);
+    }
+    return items;
+}
+
+int CloudDownloadViewModel::jumpTarget(const QString &text) const
+{
+    bool ok = false;
+    const qlonglong typed = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return int(std::clamp<qlonglong>(typed, 1, std::max(1, pageCountForView())));
+}
+
+QString CloudDownloadViewModel::pageSizeTitle() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("每页%lld个"), m_pageSize);
+}
+
+QString CloudDownloadViewModel::totalText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), m_totalCount);
+}
+
+QString CloudDownloadViewModel::selectionTitle() const
+{
+    return m_selection.isEmpty() ? localized(QStringLiteral("选择"))
+                                 : AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld"), m_selection.size());
+}
+
+QVariantList CloudDownloadViewModel::pageSizeOptions()
+{
+    QVariantList sizes;
+    for (qint64 size : FileListPreferences::kPageSizeOptions)
+        sizes.append(int(size));
+    return sizes;
+}
+
+QDateTime CloudDownloadViewModel::now() const
+{
+    return m_env.clock()->now();
 }
 
 // ---- paging settings

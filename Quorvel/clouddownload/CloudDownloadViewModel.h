@@ -11,13 +11,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QDateTime>
 #include <QSet>
+#include <QVariantList>
 #include <QUrl>
 #include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -48,7 +51,24 @@ class CloudDownloadViewModel : public QObject {
     QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(QString autoAddPrefill READ autoAddPrefillText NOTIFY autoAddPrefillChanged FINAL)
     Q_PROPERTY(int downloadingCount READ downloadingCountForView NOTIFY countsChanged FINAL)
+    // ---- the task table's header and bar
+    Q_PROPERTY(QString sortFieldName READ sortFieldName NOTIFY sortChanged FINAL)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY sortChanged FINAL)
+    Q_PROPERTY(bool isPaged READ isPaged NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int page READ pageForView NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int pageCount READ pageCountForView NOTIFY pagingChanged FINAL)
+    // Page numbers, PageGap for an ellipsis and PageJump where the jump field stands.
+    Q_PROPERTY(QVariantList pageItems READ pageItems NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(QString pageSizeTitle READ pageSizeTitle NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY loadingChanged FINAL)
 public:
+    // The entries of pageItems other than page numbers.
+    enum PageEntry { PageGap = -1, PageJump = 0 };
+    Q_ENUM(PageEntry)
+
     // The screen's list refresh while it is shown (seconds).
     static constexpr double kRefreshInterval = 30;
     // Running tasks are counted again this often (seconds).
@@ -90,6 +110,31 @@ public:
     const QList<czk::CloudSavePath> &savePaths() const { return m_savePaths; }
     const QString &selectedPathId() const { return m_selectedPathId; }
     const QString &selectedPathName() const { return m_selectedPathName; }
+
+    // ---- the table's header and bar
+    QString sortFieldName() const;
+    bool sortAscending() const { return m_sort.ascending; }
+    bool isPaged() const { return m_appliedPagingMode; }
+    int pageForView() const { return int(m_page); }
+    int pageCountForView() const { return int(std::min<qint64>(m_pageCount, INT_MAX)); }
+    QVariantList pageItems() const;
+    QString pageSizeTitle() const;
+    QString totalText() const;
+    int selectedCount() const { return int(m_selection.size()); }
+    QString selectionTitle() const;
+    Q_INVOKABLE static QVariantList pageSizeOptions();
+    // A typed page clamped into 1…max(1, pageCount); 0 (no page) for a text that is no number.
+    Q_INVOKABLE int jumpTarget(const QString &text) const;
+    // "name", "size", "addTime", "percent".
+    Q_INVOKABLE void toggleSortNamed(const QString &field);
+    Q_INVOKABLE void goTo(int page) { goToPage(page); }
+    Q_INVOKABLE void applyPageSize(int size) { setPageSize(size); }
+    Q_INVOKABLE void selectAllTasks() { selectAll(); }
+    Q_INVOKABLE void invertTaskSelection() { invertSelection(); }
+    Q_INVOKABLE void clearSelection() { setSelection({}); }
+    Q_INVOKABLE QStringList selectedHashes() const { return QStringList(m_selection.begin(), m_selection.end()); }
+    // The injected clock's time, for the rows' relative times.
+    QDateTime now() const;
 
     // Reloads the current tab's list and, alongside, the counts.
     QCoro::Task<void> load();

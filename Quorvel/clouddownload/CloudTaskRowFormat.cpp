@@ -1,6 +1,7 @@
 #include "Quorvel/clouddownload/CloudTaskRowFormat.h"
 
 #include "CoreZarnKit/clouddownload/CloudTaskOrdering.h"
+#include "Quorvel/components/ClientIconAsset.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ namespace quorvel::CloudTaskRowFormat {
 
 namespace {
 
-const QString kWaitIcon = QStringLiteral("statusWaitLine");
+const QString kWaitIcon = toRaw(ClientIconAsset::statusWaitLine);
 
 StatusCell label(QString icon, QString text, Tone tone = Tone::secondary)
 {
@@ -57,15 +58,15 @@ StatusCell statusCell(const czk::CloudTask &task)
     if (status == u"waiting")
         return label(kWaitIcon, orDefault(task.statusText, QStringLiteral("等待中")));
     if (status == u"finished" || status == u"success")
-        return label(QStringLiteral("statusSuccessLine"), QStringLiteral("下载成功"), Tone::success);
+        return label(toRaw(ClientIconAsset::statusSuccessLine), QStringLiteral("下载成功"), Tone::success);
     if (status == u"failed")
-        return label(QStringLiteral("statusErrorLine"), orDefault(task.statusText, QStringLiteral("下载失败")),
+        return label(toRaw(ClientIconAsset::statusErrorLine), orDefault(task.statusText, QStringLiteral("下载失败")),
                      Tone::danger);
     if (status == u"forbidden")
-        return label(QStringLiteral("statusWarningLine"), orDefault(task.statusText, QStringLiteral("文件违规")),
+        return label(toRaw(ClientIconAsset::statusWarningLine), orDefault(task.statusText, QStringLiteral("文件违规")),
                      Tone::danger);
     if (status == u"paused")
-        return label(QStringLiteral("statusOffLine"), QStringLiteral("已暂停"));
+        return label(toRaw(ClientIconAsset::statusOffLine), QStringLiteral("已暂停"));
     return label(QString(), orDefault(task.statusText, QStringLiteral("-")));
 }
 

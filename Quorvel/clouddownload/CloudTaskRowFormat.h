@@ -19,7 +19,7 @@ struct StatusCell {
     double barValue = 0;
     // The whole part of the progress followed by "%" (not clamped to 100).
     QString percentText;
-    // A ClientIconAsset name; empty: no icon.
+    // A ClientIconAsset raw value; empty: no icon.
     QString icon;
     // A string-table key, or the service's own text.
     QString text;

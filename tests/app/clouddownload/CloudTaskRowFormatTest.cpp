@@ -1,5 +1,6 @@
 // What a row of the cloud task table shows: status cell, action buttons, icon and name.
 #include "Quorvel/clouddownload/CloudTaskRowFormat.h"
+#include "Quorvel/components/ClientIconAsset.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@ czk::CloudTask task(const QString &status, double percent = 0, std::optional<dou
     return t;
 }
 
-F::StatusCell label(const QString &icon, const QString &text, F::Tone tone = F::Tone::secondary)
+F::StatusCell label(std::optional<ClientIconAsset> icon, const QString &text, F::Tone tone = F::Tone::secondary)
 {
     F::StatusCell cell;
-    cell.icon = icon;
+    cell.icon = icon ? toRaw(*icon) : QString();
     cell.text = text;
     cell.tone = tone;
     return cell;
@@ -50,19 +51,19 @@ TEST(CloudTaskRowFormat, StatusCellFollowsTheStatusWord)
         czk::CloudTask task;
         F::StatusCell cell;
     } cases[] = {
-        {task("downloading"), label("statusWaitLine", "等待中")},
-        {task("downloading", nan), label("statusWaitLine", "等待中")},
+        {task("downloading"), label(ClientIconAsset::statusWaitLine, "等待中")},
+        {task("downloading", nan), label(ClientIconAsset::statusWaitLine, "等待中")},
         {task("downloading", 10, 45.7), bar(45.7, "45%")},
         {task("downloading", 10, 130), bar(100, "130%")},
-        {task("waiting", 0, std::nullopt, "排队中"), label("statusWaitLine", "排队中")},
-        {task("finished", 100, std::nullopt, "已完成"), label("statusSuccessLine", "下载成功", F::Tone::success)},
-        {task("success"), label("statusSuccessLine", "下载成功", F::Tone::success)},
-        {task("failed"), label("statusErrorLine", "下载失败", F::Tone::danger)},
-        {task("failed", 0, std::nullopt, "资源不存在"), label("statusErrorLine", "资源不存在", F::Tone::danger)},
-        {task("forbidden"), label("statusWarningLine", "文件违规", F::Tone::danger)},
-        {task("paused", 0, std::nullopt, "whatever"), label("statusOffLine", "已暂停")},
-        {task("Downloading", 50), label("", "-")},
-        {task("", 0, std::nullopt, "%1 <b>x</b>"), label("", "%1 <b>x</b>")},
+        {task("waiting", 0, std::nullopt, "排队中"), label(ClientIconAsset::statusWaitLine, "排队中")},
+        {task("finished", 100, std::nullopt, "已完成"), label(ClientIconAsset::statusSuccessLine, "下载成功", F::Tone::success)},
+        {task("success"), label(ClientIconAsset::statusSuccessLine, "下载成功", F::Tone::success)},
+        {task("failed"), label(ClientIconAsset::statusErrorLine, "下载失败", F::Tone::danger)},
+        {task("failed", 0, std::nullopt, "资源不存在"), label(ClientIconAsset::statusErrorLine, "资源不存在", F::Tone::danger)},
+        {task("forbidden"), label(ClientIconAsset::statusWarningLine, "文件违规", F::Tone::danger)},
+        {task("paused", 0, std::nullopt, "whatever"), label(ClientIconAsset::statusOffLine, "已暂停")},
+        {task("Downloading", 50), label(std::nullopt, "-")},
+        {task("", 0, std::nullopt, "%1 <b>x</b>"), label(std::nullopt, "%1 <b>x</b>")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(F::statusCell(c.task), c.cell) << c.task.displayStatus.toStdString();

@@ -118,7 +118,7 @@ def _wire(task: dict) -> dict:
 
 def _actions(state: str) -> list:
     return {"waiting": ["pause", "delete"], "downloading": ["pause", "delete"], "paused": ["resume", "delete"],
-            "finished": ["view", "delete"], "failed": ["restart", "delete"]}[state]
+            "finished": ["view", "delete"], "failed": ["retry", "delete"]}[state]
 
 
 def _link_name(url: str) -> str:

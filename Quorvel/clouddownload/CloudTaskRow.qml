@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `CloudTaskRow`: one task of the table: type icon, name, size and age; the status label or the
+// progress; the action buttons its state offers. A click beside the buttons selects or
+// deselects the task; "删除" asks the screen through `deleteRequested`.
+Item {
+    id: root
+
+    required property CloudTaskRows rows
+    required property int index
+    required property string infoHash
+    required property string name
+    required property string detail
+    required property string icon
+    required property bool showsProgress
+    required property real barValue
+    required property string percentText
+    required property string statusIcon
+    required property string statusText
+    required property int statusTone
+    required property var actionKeys
+    required property bool selected
+
+    signal deleteRequested(string infoHash)
+
+    readonly property color statusColor: root.statusTone === 1 ? Colors.success
+                                       : root.statusTone === 2 ? Colors.red : Colors.textSecondary
+
+    implicitWidth: 800
+    implicitHeight: 52
+    Accessible.role: Accessible.Row
+    Accessible.name: root.name
+    Accessible.selected: root.selected
+
+    Component.onCompleted: root.rows.rowShown(root.index)
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
+                             : hover.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.05) : "transparent"
+    }
+    HoverHandler {
+        id: hover
+    }
+    TapHandler {
+        onTapped: root.rows.toggleSelected(root.index)
+    }
+
+    Row {
+        x: 16
+        width: parent.width - 32
+        height: parent.height
+
+        // Icon, name, size and age: all the width the other two columns leave.
+        Row {
+            id: nameCell
+            width: parent.width - statusCell.width - actions.width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            FileTypeIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                assetName: root.icon
+                size: 36
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: nameCell.width - 46
+                spacing: 2
+
+                Text {
+                    objectName: "taskName"
+                    width: parent.width
+                    text: root.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    AppHelp {
+                        text: root.name
+                    }
+                }
+                Text {
+                    width: parent.width
+                    text: root.detail
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+        // Status label or progress.
+        Item {
+            id: statusCell
+            width: 128
+            height: parent.height
+
+            Row {
+                objectName: "taskProgress"
+                visible: root.showsProgress
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                ProgressBar {
+                    id: bar
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64
+                    from: 0
+                    to: 100
+                    value: root.barValue
+                    Accessible.name: root.percentText
+                    background: Rectangle {
+                        implicitWidth: 64
+                        implicitHeight: 4
+                        radius: 2
+                        color: Colors.subtleFill
+                    }
+                    contentItem: Item {
+                        implicitWidth: 64
+                        implicitHeight: 4
+
+                        Rectangle {
+                            width: bar.visualPosition * parent.width
+                            height: parent.height
+                            radius: 2
+                            color: Colors.accent
+                        }
+                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.percentText
+                    color: Colors.textSecondary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            Row {
+                visible: !root.showsProgress
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 3
+
+                ClientIcon {
+                    visible: root.statusIcon.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: root.statusIcon.length > 0 ? root.statusIcon : "client_info"
+                    size: 12
+                    color: root.statusColor
+                }
+                Text {
+                    objectName: "taskStatus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 15
+                    text: root.statusText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: root.statusColor
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+        // The actions the task's state offers, at the trailing edge.
+        Item {
+            id: actions
+            width: 168
+            height: parent.height
+
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                // qmllint disable unqualified
+                Repeater {
+                    model: root.actionKeys
+
+                    CloudActionButton {
+                        required property string modelData
+                        objectName: "action_" + modelData
+                        title: modelData === "pause" ? qsTr("暂停") : modelData === "resume" ? qsTr("继续")
+                             : modelData === "retry" ? qsTr("重试") : modelData === "view" ? qsTr("查看")
+                             : modelData === "copy" ? qsTr("复制") : qsTr("删除")
+                        iconAsset: modelData === "pause" ? "client_pause" : modelData === "resume" ? "client_play"
+                                 : modelData === "retry" ? "client_refresh" : modelData === "view" ? "client_open_file"
+                                 : modelData === "copy" ? "client_copy" : "client_delete"
+                        isPrimary: modelData === "resume" || modelData === "retry" || modelData === "view"
+                        onClicked: modelData === "delete" ? root.deleteRequested(root.infoHash)
+                                                          : root.rows.runAction(root.index, modelData)
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+}
