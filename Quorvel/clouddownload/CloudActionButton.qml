@@ -43,7 +43,12 @@ AbstractButton {
             FontScaled.size: 11
         }
     }
-    AppHelp {
-        text: root.title
+    // Made while the pointer is on the button: rows of a long list would pay for every tooltip.
+    Loader {
+        anchors.fill: parent
+        active: root.hovered
+        sourceComponent: AppHelp {
+            text: root.title
+        }
     }
 }

@@ -239,6 +239,7 @@ signals:
     void autoAddPrefillChanged();
 
 private:
+    friend struct CloudDownloadViewModelBenchAccess;
     // Whether the load started with `generation` is still the latest.
     bool isCurrentLoad(quint64 generation) const { return generation == m_loadGeneration; }
     void applyPagingSettings();

@@ -60,10 +60,17 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
 
-            FileTypeIcon {
+            // The type icons are few and always there: taken from the image cache, not drawn
+            // anew for every row that scrolls in.
+            Image {
                 anchors.verticalCenter: parent.verticalCenter
-                assetName: root.icon
-                size: 36
+                width: 36
+                height: 36
+                source: Icons.bundleImage(root.icon, "svg", undefined)
+                sourceSize.width: 36
+                sourceSize.height: 36
+                fillMode: Image.PreserveAspectFit
+                Accessible.ignored: true
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
@@ -81,8 +88,12 @@ Item {
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    AppHelp {
-                        text: root.name
+                    Loader {
+                        anchors.fill: parent
+                        active: hover.hovered
+                        sourceComponent: AppHelp {
+                            text: root.name
+                        }
                     }
                 }
                 Text {
