@@ -176,6 +176,7 @@ int main(int argc, char **argv)
                 width: parent.width
                 height: parent.height - header.height - bar.height
                 clip: true
+                reuseItems: true
                 model: host.rows
                 delegate: CloudTaskRow { width: ListView.view.width; rows: host.rows }
             }

@@ -35,6 +35,8 @@ Item {
     Accessible.selected: root.selected
 
     Component.onCompleted: root.rows.rowShown(root.index)
+    // A list that reuses its rows hands this one another task.
+    ListView.onReused: root.rows.rowShown(root.index)
 
     Rectangle {
         anchors.fill: parent
@@ -121,30 +123,21 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
 
-                ProgressBar {
-                    id: bar
+                // A plain bar, not a control: every row that scrolls in makes one.
+                Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 64
-                    from: 0
-                    to: 100
-                    value: root.barValue
+                    height: 4
+                    radius: 2
+                    color: Colors.subtleFill
+                    Accessible.role: Accessible.ProgressBar
                     Accessible.name: root.percentText
-                    background: Rectangle {
-                        implicitWidth: 64
-                        implicitHeight: 4
-                        radius: 2
-                        color: Colors.subtleFill
-                    }
-                    contentItem: Item {
-                        implicitWidth: 64
-                        implicitHeight: 4
 
-                        Rectangle {
-                            width: bar.visualPosition * parent.width
-                            height: parent.height
-                            radius: 2
-                            color: Colors.accent
-                        }
+                    Rectangle {
+                        width: parent.width * root.barValue / 100
+                        height: parent.height
+                        radius: 2
+                        color: Colors.accent
                     }
                 }
                 Text {
@@ -196,21 +189,25 @@ Item {
                 spacing: 2
 
                 // qmllint disable unqualified
+                // One slot per possible key, bound by position: a row reused for another task
+                // rebinds its buttons instead of making new ones.
                 Repeater {
-                    model: root.actionKeys
+                    model: 6
 
                     CloudActionButton {
-                        required property string modelData
-                        objectName: "action_" + modelData
-                        title: modelData === "pause" ? qsTr("暂停") : modelData === "resume" ? qsTr("继续")
-                             : modelData === "retry" ? qsTr("重试") : modelData === "view" ? qsTr("查看")
-                             : modelData === "copy" ? qsTr("复制") : qsTr("删除")
-                        iconAsset: modelData === "pause" ? "client_pause" : modelData === "resume" ? "client_play"
-                                 : modelData === "retry" ? "client_refresh" : modelData === "view" ? "client_open_file"
-                                 : modelData === "copy" ? "client_copy" : "client_delete"
-                        isPrimary: modelData === "resume" || modelData === "retry" || modelData === "view"
-                        onClicked: modelData === "delete" ? root.deleteRequested(root.infoHash)
-                                                          : root.rows.runAction(root.index, modelData)
+                        required property int index
+                        readonly property string key: index < root.actionKeys.length ? root.actionKeys[index] : ""
+                        objectName: key.length > 0 ? "action_" + key : ""
+                        visible: key.length > 0
+                        title: key === "pause" ? qsTr("暂停") : key === "resume" ? qsTr("继续")
+                             : key === "retry" ? qsTr("重试") : key === "view" ? qsTr("查看")
+                             : key === "copy" ? qsTr("复制") : qsTr("删除")
+                        iconAsset: key === "pause" ? "client_pause" : key === "resume" ? "client_play"
+                                 : key === "retry" ? "client_refresh" : key === "view" ? "client_open_file"
+                                 : key === "copy" ? "client_copy" : "client_delete"
+                        isPrimary: key === "resume" || key === "retry" || key === "view"
+                        onClicked: key === "delete" ? root.deleteRequested(root.infoHash)
+                                                    : root.rows.runAction(root.index, key)
                     }
                 }
                 // qmllint enable unqualified

@@ -42,6 +42,7 @@ const QByteArray kTable = R"(
             width: parent.width
             height: parent.height - header.height - bar.height
             clip: true
+            reuseItems: true
             model: root.rows
             delegate: CloudTaskRow {
                 width: ListView.view.width
