@@ -28,8 +28,12 @@ Item {
     readonly property color statusColor: root.statusTone === 1 ? Colors.success
                                        : root.statusTone === 2 ? Colors.red : Colors.textSecondary
 
+    objectName: "taskRow"
     implicitWidth: 800
     implicitHeight: 52
+    // Reached by Tab like its buttons; Space selects or deselects it.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.rows.toggleSelected(root.index)
     Accessible.role: Accessible.Row
     Accessible.name: root.name
     Accessible.selected: root.selected
@@ -40,6 +44,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Colors.accentMuted
         color: root.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
                              : hover.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.05) : "transparent"
     }

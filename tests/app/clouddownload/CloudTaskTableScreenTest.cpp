@@ -165,6 +165,10 @@ TEST_F(CloudTaskTableScreenTest, RowsShowEveryStatusAndTheirActions)
     EXPECT_EQ(h.root()->property("deleted").toStringList().size(), 1);
     EXPECT_EQ(m_model->selection().size(), 1);
     writeVariants(h, QStringLiteral("CloudTaskTable-selected"));
+    // By keyboard: Space on the focused row.
+    h.require(QStringLiteral("taskRow"))->forceActiveFocus();
+    h.key(Qt::Key_Space);
+    EXPECT_TRUE(m_model->selection().isEmpty());
     m_model->clearSelection();
 
     // Three clicks on "大小": ascending, descending, back to the service's order.
