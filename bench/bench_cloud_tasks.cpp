@@ -164,24 +164,7 @@ int main(int argc, char **argv)
     Shown table = show(engine, R"(
         import QtQuick
         import Quorvel
-        Rectangle {
-            id: host
-            required property CloudDownloadViewModel model
-            required property CloudTaskRows rows
-            color: Colors.windowBackground
-            CloudTaskTableHeader { id: header; width: parent.width; model: host.model }
-            ListView {
-                objectName: "taskList"
-                y: header.height
-                width: parent.width
-                height: parent.height - header.height - bar.height
-                clip: true
-                reuseItems: true
-                model: host.rows
-                delegate: CloudTaskRow { width: ListView.view.width; rows: host.rows }
-            }
-            CloudPaginationBar { id: bar; y: parent.height - height; width: parent.width; model: host.model }
-        })",
+        CloudTaskTable {})",
                        {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)},
                         {QStringLiteral("rows"), QVariant::fromValue<QObject *>(&rows)}},
                        "taskList");

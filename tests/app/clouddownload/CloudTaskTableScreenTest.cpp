@@ -19,44 +19,13 @@ namespace {
 
 const QString kHost = QStringLiteral("clouddownload.zarn.example");
 
-// Header, the rows in a list and the bar, as the screen stacks them.
 const QByteArray kTable = R"(
     import QtQuick
     import Quorvel
-    Rectangle {
+    CloudTaskTable {
         id: root
-        required property CloudDownloadViewModel model
-        required property CloudTaskRows rows
         property var deleted: []
-        implicitWidth: 900
-        implicitHeight: 420
-        color: Colors.windowBackground
-        CloudTaskTableHeader {
-            id: header
-            width: parent.width
-            model: root.model
-        }
-        ListView {
-            objectName: "taskList"
-            y: header.height
-            width: parent.width
-            height: parent.height - header.height - bar.height
-            clip: true
-            reuseItems: true
-            model: root.rows
-            delegate: CloudTaskRow {
-                width: ListView.view.width
-                rows: root.rows
-                onDeleteRequested: (hash) => root.deleted = [hash]
-            }
-        }
-        CloudPaginationBar {
-            id: bar
-            y: parent.height - height
-            width: parent.width
-            model: root.model
-            onDeleteRequested: (hashes) => root.deleted = hashes
-        }
+        onDeleteRequested: (hashes) => root.deleted = hashes
     }
 )";
 
