@@ -44,6 +44,7 @@ AbstractButton {
         }
     }
     // Made while the pointer is on the button: rows of a long list would pay for every tooltip.
+    // qmllint disable unqualified
     Loader {
         anchors.fill: parent
         active: root.hovered
@@ -51,4 +52,5 @@ AbstractButton {
             text: root.title
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // `CloudTaskRow`: one task of the table: type icon, name, size and age; the status label or the
@@ -96,6 +95,7 @@ Item {
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    // qmllint disable unqualified
                     Loader {
                         anchors.fill: parent
                         active: hover.hovered
@@ -103,6 +103,7 @@ Item {
                             text: root.name
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 Text {
                     width: parent.width

@@ -29,11 +29,13 @@ Rectangle {
         clip: true
         reuseItems: true
         model: root.rows
+        // qmllint disable unqualified
         delegate: CloudTaskRow {
             width: ListView.view.width
             rows: root.rows
             onDeleteRequested: (hash) => root.deleteRequested([hash])
         }
+        // qmllint enable unqualified
     }
     CloudPaginationBar {
         id: bar

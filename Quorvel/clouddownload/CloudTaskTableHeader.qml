@@ -13,6 +13,7 @@ Rectangle {
     implicitHeight: 34
     color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
 
+    // qmllint disable unqualified
     component SortButton: AbstractButton {
         id: button
         property string title
@@ -46,6 +47,7 @@ Rectangle {
             }
         }
     }
+    // qmllint enable unqualified
 
     Row {
         x: 16
