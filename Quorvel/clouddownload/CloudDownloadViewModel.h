@@ -1,46 +1,217 @@
 #pragma once
 
-#include "Quorvel/mainwindow/PlaceholderScreenModel.h"
 #include "CoreZarnKit/clouddownload/CloudTask.h"
+#include "CoreZarnKit/clouddownload/CloudTaskOrdering.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/clouddownload/CloudPrompts.h"
+#include "Quorvel/clouddownload/CloudTab.h"
+#include "Quorvel/files/model/ToastMessage.h"
 #include "platform/async/CancelToken.h"
+#include "platform/notify/NotificationCenter.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QDateTime>
+#include <QSet>
+#include <QVariantList>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
-namespace czk {
-class APIClient;
-} // namespace czk
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <climits>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace czk {
+class CloudDownloadService;
+} // namespace czk
 
 namespace quorvel {
 
+class AppEnvironment;
+class FilesToast;
+
 using CloudTaskCounts = czk::CloudTaskCounts;
 
-// The offline (cloud) download page's state, as far as the main window uses it: the text the
-// add-task field starts with, the task counts of the sidebar badge and the torrents handed
-// over. The page and its service come with their own subsystem. Main thread.
-class CloudDownloadViewModel : public PlaceholderScreenModel {
+// The cloud (offline) download tasks of the account: the three tabs of the screen, paged or
+// scrolled as the file lists are, the per-tab counts and the link quota, the client-side sort
+// and selection, the screen's 30 s refresh and the 120 s count refresh, the task actions, the
+// save folders, and adding links and torrents with the prompts their refusals raise. One per
+// main window; the screen, its table and its sheets all use it. Main thread.
+//
+// Loads may overlap (a tab switch during a timer refresh): only the latest started load
+// applies its answer, so a late answer for another tab never shows under the current one.
+class CloudDownloadViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
     Q_PROPERTY(QString autoAddPrefill READ autoAddPrefillText NOTIFY autoAddPrefillChanged FINAL)
     Q_PROPERTY(int downloadingCount READ downloadingCountForView NOTIFY countsChanged FINAL)
+    // ---- the task table's header and bar
+    Q_PROPERTY(QString sortFieldName READ sortFieldName NOTIFY sortChanged FINAL)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY sortChanged FINAL)
+    Q_PROPERTY(bool isPaged READ isPaged NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int page READ pageForView NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int pageCount READ pageCountForView NOTIFY pagingChanged FINAL)
+    // Page numbers, PageGap for an ellipsis and PageJump where the jump field stands.
+    Q_PROPERTY(QVariantList pageItems READ pageItems NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(QString pageSizeTitle READ pageSizeTitle NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY loadingChanged FINAL)
 public:
+    // The entries of pageItems other than page numbers.
+    enum PageEntry { PageGap = -1, PageJump = 0 };
+    Q_ENUM(PageEntry)
+
+    // The screen's list refresh while it is shown (seconds).
+    static constexpr double kRefreshInterval = 30;
     // Running tasks are counted again this often (seconds).
     static constexpr double kCountInterval = 120;
+    // Save folders asked for.
+    static constexpr qint64 kSavePathLimit = 5;
+    // Links beyond which an add shows its progress.
+    static constexpr qsizetype kProgressThreshold = 100;
+    // The folder new tasks go to until the service names another.
+    static inline const QString kDefaultPathId = QStringLiteral("0");
+    static inline const QString kDefaultPathName = QStringLiteral("云下载");
 
-    using CountFetcher = std::function<QCoro::Task<CloudTaskCounts>(platform::CancelToken)>;
-
-    // Counts from the offline download service over the client (which must outlive the fetcher).
-    static CountFetcher serviceCountFetcher(czk::APIClient &client);
-
-    // Without a fetcher the counts stay at zero.
-    explicit CloudDownloadViewModel(std::shared_ptr<platform::Clock> clock, CountFetcher fetchCounts = {},
-                                    QObject *parent = nullptr);
+    explicit CloudDownloadViewModel(AppEnvironment &env, QObject *parent = nullptr);
     ~CloudDownloadViewModel() override;
+
+    // ---- the list
+    CloudTab tab() const { return m_tab; }
+    const QList<czk::CloudTask> &tasks() const { return m_tasks; }
+    // The tasks in the order to show.
+    QList<czk::CloudTask> sortedTasks() const;
+    const CloudTaskCounts &counts() const { return m_counts; }
+    qint64 count(CloudTab tab) const;
+    // Publishes counts (the count refresh and loads do).
+    void setCounts(const CloudTaskCounts &counts);
+    qint64 totalCount() const { return m_totalCount; }
+    qint64 pageCount() const { return m_pageCount; }
+    qint64 page() const { return m_page; }
+    qint64 pageSize() const { return m_pageSize; }
+    qint64 quotaRemaining() const { return m_quotaRemaining; }
+    qint64 quotaTotal() const { return m_quotaTotal; }
+    qint64 loadedScrollPages() const { return m_loadedScrollPages; }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingMore() const { return m_isLoadingMore; }
+    const czk::CloudTaskSort &sort() const { return m_sort; }
+    const QSet<QString> &selection() const { return m_selection; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<ToastMessage> &toast() const;
+    const std::optional<czk::CloudQuotaInfo> &quotaDetail() const { return m_quotaDetail; }
+    const QList<czk::CloudSavePath> &savePaths() const { return m_savePaths; }
+    const QString &selectedPathId() const { return m_selectedPathId; }
+    const QString &selectedPathName() const { return m_selectedPathName; }
+
+    // ---- the table's header and bar
+    QString sortFieldName() const;
+    bool sortAscending() const { return m_sort.ascending; }
+    bool isPaged() const { return m_appliedPagingMode; }
+    int pageForView() const { return int(m_page); }
+    int pageCountForView() const { return int(std::min<qint64>(m_pageCount, INT_MAX)); }
+    QVariantList pageItems() const;
+    QString pageSizeTitle() const;
+    QString totalText() const;
+    int selectedCount() const { return int(m_selection.size()); }
+    QString selectionTitle() const;
+    Q_INVOKABLE static QVariantList pageSizeOptions();
+    // A typed page clamped into 1…max(1, pageCount); 0 (no page) for a text that is no number.
+    Q_INVOKABLE int jumpTarget(const QString &text) const;
+    // "name", "size", "addTime", "percent".
+    Q_INVOKABLE void toggleSortNamed(const QString &field);
+    Q_INVOKABLE void goTo(int page) { goToPage(page); }
+    Q_INVOKABLE void applyPageSize(int size) { setPageSize(size); }
+    Q_INVOKABLE void selectAllTasks() { selectAll(); }
+    Q_INVOKABLE void invertTaskSelection() { invertSelection(); }
+    Q_INVOKABLE void clearSelection() { setSelection({}); }
+    Q_INVOKABLE QStringList selectedHashes() const { return QStringList(m_selection.begin(), m_selection.end()); }
+    // The injected clock's time, for the rows' relative times.
+    QDateTime now() const;
+
+    // Reloads the current tab's list and, alongside, the counts.
+    QCoro::Task<void> load();
+    void selectTab(CloudTab tab);
+    // Paged lists: shows page n (nothing for a page out of range or the current one).
+    void goToPage(qint64 page);
+    // Paged lists: a size among the file lists' options is stored for every list and announced.
+    void setPageSize(qint64 size);
+    // Scroll lists: loads the next page when `infoHash` is the last row shown and more exist.
+    void loadMoreIfNeeded(const QString &infoHash);
+    void toggleSort(czk::CloudSortField field);
+    void toggleSelected(const QString &infoHash);
+    void selectAll();
+    void invertSelection();
+    void clearErrorMessage();
+
+    // The screen's refresh of running tasks under "正在下载", while it is shown.
+    void startRefreshTimer();
+    void stopRefreshTimer();
+    bool isRefreshTimerRunning() const { return m_refreshTimer.has_value(); }
+    // Fetches the counts now and again every kCountInterval seconds while tasks run. Returns at once.
+    void startCountTimer();
+    // One count refresh: a finished count above the last one seen posts Quorvel.spaceUsageDidChange.
+    QCoro::Task<void> refreshCounts();
+
+    // ---- task actions; each reloads after success
+    QCoro::Task<void> pause(czk::CloudTask task);
+    QCoro::Task<void> resume(czk::CloudTask task);
+    QCoro::Task<void> retry(czk::CloudTask task);
+    QCoro::Task<void> deleteTasks(QStringList hashes, bool deleteFiles);
+    QCoro::Task<void> clear(czk::CloudClearFlag flag);
+
+    // "复制": the task's link onto the clipboard, marked as this program's own copy so that the
+    // clipboard watch does not offer it back; toast "链接已复制". Nothing for a task without link.
+    void copySourceLink(const czk::CloudTask &task);
+
+    QCoro::Task<void> loadQuotaDetail();
+    QCoro::Task<void> loadSavePaths();
+    void selectSavePath(const QString &id, const QString &name);
+
+    void showToast(const QString &text, bool isError);
+    // Login expired: signs out and shows nothing; otherwise the error's text in errorMessage.
+    void handleError(const std::exception_ptr &error);
+
+    // Set by the main window: show a finished task's files in the drive.
+    std::function<void(const QString &folderId)> onViewFile;
+
+    // ---- adding
+    // The links of a text: its lines trimmed, blank ones dropped, in order, duplicates kept.
+    static QStringList linksIn(const QString &text);
+    // Adds the text's links. Answers the add sheet's inline error, or none when it may close.
+    QCoro::Task<std::optional<QString>> addTasks(QString text);
+    // A torrent file of the computer (or handed to the program): hashed off the main thread,
+    // parsed by the service (uploaded to the drive's root first when the service lacks it).
+    QCoro::Task<void> importTorrent(QUrl url);
+    // A torrent file stored in the drive: parsed by its SHA-1 and pick code in a task of its own.
+    void prepareTorrentTask(const czk::FileItem &torrent);
+    // Adds the BT task of the parsed torrent with the chosen files (ascending positions).
+    QCoro::Task<void> submitBtTask(BtSelectState state, QList<qint64> fileIndices, std::optional<QString> folderName);
+    // Readies quota and save folders for an add sheet opened elsewhere.
+    QCoro::Task<void> prepareForAdding();
+    // Links handed over from outside, one per line: appended to the add sheet's prefill.
+    void enqueueAutoAdd(const QString &text);
+    // Raises the prompt a refused add's code calls for; answers whether it did.
+    bool applyUpsell(qint64 code);
+    void reportAddProgress(qint64 done, qint64 total);
+    // After a successful add: the downloading tab's first page, and the counts.
+    void refreshAfterAdd();
+
+    const std::optional<QList<czk::CloudTaskAddResult>> &addResults() const { return m_addResults; }
+    void clearAddResults();
+    const std::optional<CloudAddProgress> &addProgress() const { return m_addProgress; }
+    const std::optional<BtSelectState> &btSelect() const { return m_btSelect; }
+    void clearBtSelect();
+    bool isParsingTorrent() const { return m_isParsingTorrent; }
+    const std::optional<CloudUpsellPrompt> &upsell() const { return m_upsell; }
+    void clearUpsell();
 
     const std::optional<QString> &autoAddPrefill() const { return m_autoAddPrefill; }
     QString autoAddPrefillText() const { return m_autoAddPrefill.value_or(QString()); }
@@ -48,44 +219,86 @@ public:
     // Ignores an empty text; appends it after a line feed when the prefill holds text.
     void appendAutoAddPrefill(const QString &text);
 
-    const CloudTaskCounts &counts() const { return m_counts; }
     qint64 downloadingCount() const { return m_counts.downloading; }
     int downloadingCountForView() const { return int(std::clamp<qint64>(m_counts.downloading, 0, 99999)); }
-    // Publishes fetched counts.
-    void setCounts(const CloudTaskCounts &counts);
-    // Fetches the counts now and again every kCountInterval seconds while tasks run; a larger
-    // finished count than the last fetch's posts Quorvel.spaceUsageDidChange. Returns at once.
-    void startCountTimer();
-
-    // Parses a local torrent file into the page's file selection.
-    QCoro::Task<void> parseLocalTorrent(QUrl url);
-    const QList<QUrl> &parsedTorrents() const { return m_parsedTorrents; }
-
-    // A BT task from a torrent file stored in the drive: one without its content hash is
-    // refused with "无法解析该种子（缺少文件校验信息）" (published in torrentError); otherwise the
-    // file waits in preparedTorrent for the add-task sheet. Answers whether it was taken.
-    bool prepareTorrentTask(const czk::FileItem &torrent);
-    const std::optional<czk::FileItem> &preparedTorrent() const { return m_preparedTorrent; }
-    const std::optional<QString> &torrentError() const { return m_torrentError; }
-
-    // Set by the main window: show a finished task's files in the drive.
-    std::function<void(const QString &folderId)> onViewFile;
 
 signals:
-    void autoAddPrefillChanged();
+    void tabChanged();
+    void tasksChanged();
     void countsChanged();
+    void pagingChanged();
+    void quotaChanged();
+    void loadingChanged();
+    void sortChanged();
+    void selectionChanged();
+    void errorMessageChanged();
+    void toastChanged();
+    void savePathsChanged();
+    void addStateChanged();
+    void upsellChanged();
+    void autoAddPrefillChanged();
 
 private:
+    friend struct CloudDownloadViewModelBenchAccess;
+    // Whether the load started with `generation` is still the latest.
+    bool isCurrentLoad(quint64 generation) const { return generation == m_loadGeneration; }
+    void applyPagingSettings();
+    void setLoading(bool loading);
+    void setLoadingMore(bool loading);
+    void setSelection(QSet<QString> selection);
+    void setErrorMessage(std::optional<QString> message);
+    void setTasks(QList<czk::CloudTask> tasks);
+    void applyPageAnswer(const czk::CloudTaskPage &page, bool withQuota);
+    void setAddProgress(std::optional<CloudAddProgress> progress);
+    void setParsingTorrent(bool parsing);
+    void setBtSelect(std::optional<BtSelectState> state);
+    void startLoad();
+    QCoro::Task<void> runAction(std::function<QCoro::Task<void>()> call, QString doneText,
+                                std::function<void()> onSuccess = {});
+    QCoro::Task<void> loadNextScrollPage(quint64 generation);
+    QCoro::Task<void> parseDriveTorrent(czk::FileItem torrent);
+    std::optional<QString> addFailure(const std::exception_ptr &error);
     static QCoro::Task<void> runCounts(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
+    static QCoro::Task<void> runRefresh(QPointer<CloudDownloadViewModel> self, platform::CancelToken token);
 
-    CountFetcher m_fetchCounts;
-    std::optional<QString> m_autoAddPrefill;
+    AppEnvironment &m_env;
+    std::shared_ptr<czk::CloudDownloadService> m_service;
+    platform::CancelToken m_lifetime;
+    FilesToast *m_toast = nullptr;
+
+    CloudTab m_tab = CloudTab::downloading;
+    QList<czk::CloudTask> m_tasks;
     CloudTaskCounts m_counts;
-    std::optional<qint64> m_lastFinished;
-    std::optional<platform::CancelToken> m_countTask;
-    QList<QUrl> m_parsedTorrents;
-    std::optional<czk::FileItem> m_preparedTorrent;
-    std::optional<QString> m_torrentError;
+    qint64 m_totalCount = 0;
+    qint64 m_pageCount = 1;
+    qint64 m_page = 1;
+    qint64 m_pageSize = 200;
+    qint64 m_quotaRemaining = 0;
+    qint64 m_quotaTotal = 0;
+    std::optional<czk::CloudQuotaInfo> m_quotaDetail;
+    QList<czk::CloudSavePath> m_savePaths;
+    QString m_selectedPathId = kDefaultPathId;
+    QString m_selectedPathName = kDefaultPathName;
+    czk::CloudTaskSort m_sort;
+    QSet<QString> m_selection;
+    bool m_isLoading = false;
+    bool m_isLoadingMore = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<CloudUpsellPrompt> m_upsell;
+    std::optional<QList<czk::CloudTaskAddResult>> m_addResults;
+    std::optional<CloudAddProgress> m_addProgress;
+    std::optional<BtSelectState> m_btSelect;
+    bool m_isParsingTorrent = false;
+    std::optional<QString> m_autoAddPrefill;
+
+    bool m_appliedPagingMode = true;
+    qint64 m_loadedScrollPages = 1;
+    quint64 m_loadGeneration = 0;
+    platform::CancelToken m_loadToken;
+    platform::NotificationCenter::Observation m_pagingObserver;
+    std::optional<platform::CancelToken> m_refreshTimer;
+    std::optional<platform::CancelToken> m_countTimer;
+    std::optional<qint64> m_lastFinishedCount;
 };
 
 } // namespace quorvel

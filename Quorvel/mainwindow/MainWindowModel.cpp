@@ -113,7 +113,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recycleModel = new RecycleBinViewModel(clock, this);
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
-    m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);
+    m_cloudModel = new CloudDownloadViewModel(m_env, this);
     m_uploadTestModel = new UploadTestViewModel(clock, this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
@@ -782,7 +782,7 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await m_familyShareModel->load();
     if (!self)
         co_return;
-    co_await m_cloudModel->reload();
+    co_await m_cloudModel->load();
     if (!self)
         co_return;
     co_await m_accountModel->refresh();
@@ -838,7 +838,7 @@ void MainWindowModel::openTorrent(const QUrl &url)
     QPointer<CloudDownloadViewModel> cloud = m_cloudModel;
     [](QPointer<CloudDownloadViewModel> cloud, QUrl url) -> QCoro::Task<void> {
         if (cloud)
-            co_await cloud->parseLocalTorrent(url);
+            co_await cloud->importTorrent(url);
     }(cloud, url);
 }
 
@@ -851,7 +851,7 @@ void MainWindowModel::deliverPendingDownloadLinks()
     urlSchemeLog().info(QStringLiteral("云下载链接交付界面：%1 条").arg(links.size()));
     m_deps.bringAppToFront();
     setRoute(SidebarRoute::cloudDownload);
-    m_cloudModel->appendAutoAddPrefill(links.join(QLatin1Char('\n')));
+    m_cloudModel->enqueueAutoAdd(links.join(QLatin1Char('\n')));
 }
 
 QCoro::Task<void> MainWindowModel::runAutomaticUpdateCheck()

@@ -104,4 +104,11 @@ const MembershipGuideConfig &MembershipGuideConfig::transferLimit()
     return prompt;
 }
 
+const MembershipGuideConfig &MembershipGuideConfig::largeTorrent()
+{
+    static const MembershipGuideConfig prompt =
+        featurePrompt(QStringLiteral("年费VIP及以上专属权益"), QStringLiteral("升级年费VIP及以上最高支持500GB的种子文件"));
+    return prompt;
+}
+
 } // namespace quorvel

@@ -53,6 +53,8 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &onlineDocument();
     // Saving a received share that holds more entries than the account may receive at once.
     static const MembershipGuideConfig &transferLimit();
+    // A cloud download torrent beyond the account's size limit.
+    static const MembershipGuideConfig &largeTorrent();
 };
 
 } // namespace quorvel

@@ -143,8 +143,12 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
     for (PlaceholderScreenModel *model :
          std::initializer_list<PlaceholderScreenModel *>{w.recentOperationModel(), w.tagsModel(), w.listenModel(),
-                                                          w.watchModel(), w.cloudModel()})
+                                                          w.watchModel()})
         EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
+    size_t cloudLists = 0;
+    for (const auto &request : requestsTo(QStringLiteral("/web/")))
+        cloudLists += request.query.contains(QStringLiteral("ac=task_lists"));
+    EXPECT_EQ(cloudLists, 1u) << "the cloud download list reloads with the others";
     // The recent operations and the labels reload before the tag's files; the libraries after.
     EXPECT_LE(w.tagsModel()->lastLoadedAt(), w.listenModel()->lastLoadedAt());
 }

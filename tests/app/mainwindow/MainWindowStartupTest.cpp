@@ -128,7 +128,8 @@ TEST_F(MainWindowTest, StartupTaskTakesTheHandOffsAndChecksForUpdates)
     EXPECT_EQ(env().spaceInfo(), w.accountModel()->space());
     EXPECT_TRUE(paneCalls.contains("reload pane0 refresh"));
     settle();
-    EXPECT_EQ(w.cloudModel()->parsedTorrents(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.torrent"))});
+    // The handed torrent was read (it does not exist, so the screen shows why).
+    EXPECT_TRUE(w.cloudModel()->errorMessage().value_or(QString()).contains(QStringLiteral("/tmp/a.torrent")));
     EXPECT_FALSE(delegate.pendingTorrentURL.has_value());
     EXPECT_TRUE(delegate.pendingDownloadLinks.isEmpty());
     EXPECT_EQ(w.route(), SidebarRoute::cloudDownload);

@@ -28,6 +28,8 @@ Test controls (offline download host, JSON body):
                    "pickcode": "…"}]  a torrent the service can parse: by its SHA-1 alone,
                                 or, with "pickcode", only once that pick code is sent (10001
                                 before)
+     A torrent file uploaded into the drive is read (with libtorrent) once its SHA-1 comes with
+     the pick code of that drive file; an unknown SHA-1 answers 10001.
      "quota": {"count": 100, "surplus": 70, "used": 30}}
   POST /__test/clouddownload/step
     {"info_hash": "…", "to": "downloading" | "finished" | "failed", "percent": 45.5,
@@ -41,6 +43,7 @@ import math
 from aiohttp import web
 
 from standin import accounts, hosts
+from standin.handlers import files, upload
 from standin.registry import on_reset, route
 
 NOT_LOGGED_IN = 990009
@@ -62,7 +65,7 @@ def _reset(settings):
 def _state(user_id: int) -> dict:
     state = _accounts.get(user_id)
     if state is None:
-        state = {"tasks": [], "fail_adds": [], "refuse_next": 0, "torrents": {}, "serial": 0,
+        state = {"user_id": user_id, "tasks": [], "fail_adds": [], "refuse_next": 0, "torrents": {}, "serial": 0,
                  "quota": {"count": 100, "surplus": 70, "used": 30},
                  "paths": [{"file_id": "8100000001", "file_name": "云下载"},
                            {"file_id": "8100000002", "file_name": "电影"}],
@@ -115,7 +118,7 @@ def _wire(task: dict) -> dict:
 
 def _actions(state: str) -> list:
     return {"waiting": ["pause", "delete"], "downloading": ["pause", "delete"], "paused": ["resume", "delete"],
-            "finished": ["view", "delete"], "failed": ["restart", "delete"]}[state]
+            "finished": ["view", "delete"], "failed": ["retry", "delete"]}[state]
 
 
 def _link_name(url: str) -> str:
@@ -166,7 +169,7 @@ async def _task_count(state, form):
 
 async def _add_task_url(state, form):
     refused = _refusal(state)
-    if refused:
+    if refused is not None:
         return refused
     outcome = _add_one(state, form.get("url", ""), form.get("wp_path_id", ""))
     if not outcome["state"]:
@@ -176,7 +179,7 @@ async def _add_task_url(state, form):
 
 async def _add_task_urls(state, form):
     refused = _refusal(state)
-    if refused:
+    if refused is not None:
         return refused
     wp_path_id = form.get("wp_path_id", "")
     results = []
@@ -185,10 +188,35 @@ async def _add_task_urls(state, form):
     return _ok(result=results)
 
 
+def _read_torrent(path: str, sha1: str) -> dict:
+    """A torrent file's description, read with libtorrent."""
+    import libtorrent
+    info = libtorrent.torrent_info(path)
+    files = info.files()
+    return {"sha1": sha1, "info_hash": str(info.info_hash()), "name": info.name(),
+            "files": [[files.file_path(i), files.file_size(i)] for i in range(files.num_files())]}
+
+
+def _uploaded_torrent(user_id: int, sha1: str, pick_code: str):
+    """A torrent file in the user's drive with this pick code and content, once uploaded."""
+    if not pick_code:
+        return None
+    node = next((n for n in files._drive(user_id).nodes.values()
+                 if not n.is_folder and n.pick_code == pick_code and n.sha.lower() == sha1), None)
+    path = next((p for s, p in upload.state.contents.items() if s.lower() == sha1), None)
+    if node is None or path is None:
+        return None
+    return _read_torrent(path, sha1)
+
+
 async def _torrent(state, form):
-    torrent = state["torrents"].get(form.get("sha1", "").lower())
+    sha1 = form.get("sha1", "").lower()
+    torrent = state["torrents"].get(sha1)
     if torrent is None or (torrent.get("pickcode") and form.get("pickcode") != torrent["pickcode"]):
-        return _fail(10001, "种子文件不存在，请先上传")
+        torrent = _uploaded_torrent(state["user_id"], sha1, form.get("pickcode", ""))
+        if torrent is None:
+            return _fail(10001, "种子文件不存在，请先上传")
+        state["torrents"][sha1] = torrent
     files = [{"path": path, "size": size, "wanted": 1} for path, size in torrent["files"]]
     return _ok(info_hash=torrent["info_hash"], torrent_name=torrent["name"], file_count=len(files),
                file_size=sum(f["size"] for f in files), torrent_filelist_web=files)
@@ -196,7 +224,7 @@ async def _torrent(state, form):
 
 async def _add_task_bt(state, form):
     refused = _refusal(state)
-    if refused:
+    if refused is not None:
         return refused
     info_hash = form.get("info_hash", "")
     torrent = next((t for t in state["torrents"].values() if t["info_hash"] == info_hash), None)

@@ -1,0 +1,215 @@
+// The cloud task table over 10,000 tasks in scroll mode with the real header, row and bar
+// components, scrolled 600 steps of 97 points, beside a bare ListView of one Text per row over a
+// QStringListModel of the same names, offscreen with the software renderer: both frame times
+// (p50, p95) and their ratio (aim: the table's p95 at most 2.5 times the bare list's).
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks.
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/clouddownload/CloudTaskRows.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/keychain/InMemoryKeychain.h"
+#include "platform/notify/DesktopNotifications.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+struct CloudDownloadViewModelBenchAccess {
+    // The model shows these tasks as one loaded scroll page of all there are.
+    static void show(CloudDownloadViewModel &model, QList<czk::CloudTask> tasks)
+    {
+        czk::CloudTaskPage page;
+        page.totalCount = tasks.size();
+        page.pageCount = 1;
+        model.applyPageAnswer(page, false);
+        model.setTasks(std::move(tasks));
+    }
+};
+
+} // namespace quorvel
+
+namespace {
+
+constexpr int kTasks = 10000;
+constexpr int kSteps = 600;
+constexpr double kStep = 97;
+constexpr int kWidth = 900;
+constexpr int kHeight = 676; // 600 points of list between the 34-point header and the 42-point bar
+
+class NoNotifications : public platform::DesktopNotifications {
+public:
+    void requestAuthorization() override {}
+    void post(const platform::DesktopNotice &) override {}
+};
+
+// Tasks of every status, names of every kind.
+QList<czk::CloudTask> tasks()
+{
+    static const char *const statuses[] = {"downloading", "waiting", "paused", "finished", "failed", "downloading"};
+    static const char *const extensions[] = {"mkv", "mp4", "iso", "zip", "flac", "pdf", ""};
+    QList<czk::CloudTask> list;
+    list.reserve(kTasks);
+    for (int i = 0; i < kTasks; ++i) {
+        czk::CloudTask task;
+        task.infoHash = QStringLiteral("%1").arg(i, 40, 16, QLatin1Char('0'));
+        const QString ext = QString::fromLatin1(extensions[i % 7]);
+        task.name = QStringLiteral("下载任务 %1 Some.Release.Name.2160p").arg(i) + (ext.isEmpty() ? QString() : "." + ext);
+        task.size = qint64(i) * 7919 * 1024;
+        task.percentDone = (i * 37) % 100 + 0.5;
+        task.displayStatus = QString::fromLatin1(statuses[i % 6]);
+        task.addTime = QDateTime::fromSecsSinceEpoch(1700000000 + i * 60, Qt::UTC);
+        task.sourceURL = QStringLiteral("magnet:?xt=urn:btih:") + task.infoHash;
+        if (task.displayStatus == u"finished")
+            task.fileId = QString::number(8200000000 + i);
+        list.append(task);
+    }
+    return list;
+}
+
+struct Shown {
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *root = nullptr;
+    QQuickItem *flickable = nullptr;
+};
+
+Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, const char *flickableName)
+{
+    Shown shown;
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
+    if (component.isError()) {
+        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    QObject *object = component.createWithInitialProperties(properties);
+    shown.root = qobject_cast<QQuickItem *>(object);
+    shown.window = std::make_unique<QQuickWindow>();
+    shown.window->resize(kWidth, kHeight);
+    shown.root->setParentItem(shown.window->contentItem());
+    shown.root->setSize(QSizeF(kWidth, kHeight));
+    shown.window->show();
+    QCoreApplication::processEvents();
+    shown.flickable = shown.root->findChild<QQuickItem *>(QString::fromLatin1(flickableName));
+    if (!shown.flickable) {
+        fprintf(stderr, "no %s\n", flickableName);
+        std::exit(1);
+    }
+    return shown;
+}
+
+// One frame: the events of the change, then the scene synchronised and drawn.
+double frame(Shown &shown, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage image = shown.window->grabWindow();
+    (void)image;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    defaults.set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
+    quorvel::AppEnvironment::Dependencies dependencies;
+    dependencies.keychain = std::make_shared<platform::InMemoryKeychain>();
+    dependencies.defaults = &defaults;
+    dependencies.applicationSupportDirectory = folder.filePath(QStringLiteral("support"));
+    dependencies.downloadsDirectory = folder.filePath(QStringLiteral("downloads"));
+    dependencies.temporaryDirectory = folder.filePath(QStringLiteral("tmp"));
+    dependencies.notifications = std::make_shared<NoNotifications>();
+    quorvel::AppEnvironment env(std::move(dependencies));
+
+    const QList<czk::CloudTask> list = tasks();
+    quorvel::CloudDownloadViewModel model(env);
+    quorvel::CloudDownloadViewModelBenchAccess::show(model, list);
+    quorvel::CloudTaskRows rows(&model);
+
+    Shown table = show(engine, R"(
+        import QtQuick
+        import Quorvel
+        CloudTaskTable {})",
+                       {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)},
+                        {QStringLiteral("rows"), QVariant::fromValue<QObject *>(&rows)}},
+                       "taskList");
+
+    QStringList names;
+    names.reserve(kTasks);
+    for (const czk::CloudTask &task : list)
+        names << task.name;
+    QStringListModel namesModel(names);
+    Shown bare = show(engine, R"(
+        import QtQuick
+        Rectangle {
+            required property var names
+            color: "white"
+            ListView {
+                objectName: "bareList"
+                anchors.fill: parent
+                anchors.topMargin: 34
+                anchors.bottomMargin: 42
+                model: names
+                delegate: Text { required property string display; width: ListView.view.width; height: 52; text: display }
+            }
+        })",
+                      {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&namesModel)}}, "bareList");
+
+    // Warm both up, then scroll them side by side.
+    for (int i = 0; i < 20; ++i) {
+        frame(table, [&] { table.flickable->setProperty("contentY", i * kStep); });
+        frame(bare, [&] { bare.flickable->setProperty("contentY", i * kStep); });
+    }
+    frame(table, [&] { table.flickable->setProperty("contentY", 0); });
+    frame(bare, [&] { bare.flickable->setProperty("contentY", 0); });
+    std::vector<double> tableTimes, bareTimes;
+    for (int step = 1; step <= kSteps; ++step) {
+        const double y = step * kStep;
+        tableTimes.push_back(frame(table, [&] { table.flickable->setProperty("contentY", y); }));
+        bareTimes.push_back(frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
+    }
+    const double tableP95 = percentile(tableTimes, 0.95);
+    const double bareP95 = percentile(bareTimes, 0.95);
+    printf("scroll %d steps of %.0f points over %d tasks (ms per frame)\n", kSteps, kStep, kTasks);
+    printf("  cloud task table p50 %7.2f  p95 %7.2f\n", percentile(tableTimes, 0.5), tableP95);
+    printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareTimes, 0.5), bareP95);
+    printf("  p95 ratio %.2f (aim: at most 2.50)\n", tableP95 / bareP95);
+    delete table.root;
+    delete bare.root;
+    return 0;
+}
