@@ -108,7 +108,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_tagsModel = new TagsViewModel(clock, this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
-    m_recycleModel = new RecycleBinViewModel(clock, this);
+    m_recycleModel = new RecycleBinViewModel(m_env, this);
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(clock, this);
     m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);
@@ -615,6 +615,9 @@ void MainWindowModel::routeDidChange()
     case SidebarRoute::recentOperation:
         startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
         break;
+    case SidebarRoute::recycleBin:
+        startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
+        break;
     case SidebarRoute::cloudDownload: {
         QPointer<MainWindowModel> self = this;
         m_cloudModel->onViewFile = [self](const QString &folderId) {
@@ -714,8 +717,16 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await reloadPane(m_tagFilesModel);
     if (!self)
         co_return;
-    const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel,
-                                                         m_shareModel,  m_familyShareModel, m_cloudModel};
+    const std::vector<PlaceholderScreenModel *> libraries = {m_listenModel, m_watchModel};
+    for (PlaceholderScreenModel *model : libraries) {
+        co_await model->reload();
+        if (!self)
+            co_return;
+    }
+    co_await m_recycleModel->reload();
+    if (!self)
+        co_return;
+    const std::vector<PlaceholderScreenModel *> after = {m_shareModel, m_familyShareModel, m_cloudModel};
     for (PlaceholderScreenModel *model : after) {
         co_await model->reload();
         if (!self)

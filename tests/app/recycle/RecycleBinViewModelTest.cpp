@@ -1,0 +1,335 @@
+// The recycle bin's model against the stand-in's bin over real HTTP: loading by page and while
+// scrolling, the shown list, restore with its batches, deleting for good, and the toasts.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/recycle/RecycleBinViewModel.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::test {
+namespace {
+
+using czk::FileTypeFilter;
+using Field = RecycleBinViewModel::SortField;
+
+class RecycleBinModelTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        logIn();
+        settle();
+    }
+    void TearDown() override
+    {
+        m_model.reset();
+        AppEnvironmentTest::TearDown();
+    }
+
+    static void fill(const nlohmann::json &settings)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/rb/fill"),
+                              QByteArray::fromStdString(settings.dump()));
+    }
+    void setPaging(bool paged, std::optional<qint64> size = std::nullopt)
+    {
+        m_defaults->set(FileListPreferences::kPagingModeKey, paged ? QStringLiteral("paged") : QStringLiteral("scroll"));
+        if (size)
+            m_defaults->set(FileListPreferences::kPageSizeKey, *size);
+    }
+    RecycleBinViewModel &model()
+    {
+        if (!m_model)
+            m_model = std::make_unique<RecycleBinViewModel>(env());
+        return *m_model;
+    }
+    void load() { run(model().reload()); }
+    // The (offset, limit) of every list request so far.
+    std::vector<std::pair<int, int>> listRequests() const
+    {
+        std::vector<std::pair<int, int>> asked;
+        for (const auto &request : requestsTo(QStringLiteral("/rb"))) {
+            const auto query = request.queryItems();
+            asked.emplace_back(query.value("offset").toInt(), query.value("limit").toInt());
+        }
+        return asked;
+    }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (const auto &item : m_model->displayItems())
+            names << item.fileName;
+        return names;
+    }
+    bool idle() { return !model().isLoading() && !model().isLoadingMore(); }
+
+    std::unique_ptr<RecycleBinViewModel> m_model;
+};
+
+nlohmann::json entry(const char *name, bool folder = false, qint64 size = 1, std::optional<qint64> time = 1700000000)
+{
+    nlohmann::json e{{"name", name}, {"folder", folder}, {"size", size}};
+    e["time"] = time ? nlohmann::json(*time) : nlohmann::json(nullptr);
+    return e;
+}
+
+TEST_F(RecycleBinModelTest, TheShownListFollowsSearchFiltersAndSort)
+{
+    fill({{"entries",
+           {entry("a10.mp4", false, 30, 1700000300), entry("A2.MP4", false, 10, std::nullopt),
+            entry("clips.mp4", true, 0, 1700000200), entry("Notes.txt", false, 20, 1700000100),
+            entry("raw.bin", false, 40, 1700000400)}}});
+    load();
+    ASSERT_EQ(model().listState().items.size(), 5);
+    // Newest deletion first; no deletion time counts as the most distant past.
+    EXPECT_EQ(shownNames(), QStringList({"raw.bin", "a10.mp4", "clips.mp4", "Notes.txt", "A2.MP4"}));
+
+    struct Case {
+        QString search;
+        QString ext;
+        FileTypeFilter type;
+        RecycleBinViewModel::Sort sort;
+        QStringList shown;
+    } cases[] = {
+        {"  \n", "", FileTypeFilter::all, {Field::name, true}, {"A2.MP4", "a10.mp4", "clips.mp4", "Notes.txt", "raw.bin"}},
+        {" NOTES ", "", FileTypeFilter::all, {Field::name, true}, {"Notes.txt"}},
+        // The extension filter wins over the type and keeps folders.
+        {"", "mp4", FileTypeFilter::document, {Field::name, false}, {"clips.mp4", "a10.mp4", "A2.MP4"}},
+        // A type never shows folders; an unknown extension only shows under all.
+        {"", "", FileTypeFilter::video, {Field::size, true}, {"A2.MP4", "a10.mp4"}},
+        {"", "", FileTypeFilter::application, {Field::size, true}, {}},
+        {"", "", FileTypeFilter::all, {Field::size, false}, {"raw.bin", "a10.mp4", "Notes.txt", "A2.MP4", "clips.mp4"}},
+        {"", "", FileTypeFilter::all, {Field::time, true}, {"A2.MP4", "Notes.txt", "clips.mp4", "a10.mp4", "raw.bin"}},
+    };
+    for (const Case &c : cases) {
+        model().setSearchText(c.search);
+        model().setExtFilter(c.ext);
+        model().setTypeFilter(c.type);
+        model().setSort(c.sort);
+        EXPECT_EQ(shownNames(), c.shown) << c.search.toStdString() << " " << c.ext.toStdString();
+    }
+    EXPECT_EQ(RecycleBinViewModel::typeCategory("Movie.M4V"), FileTypeFilter::video);
+    EXPECT_EQ(RecycleBinViewModel::typeCategory("noext"), FileTypeFilter::all);
+}
+
+TEST_F(RecycleBinModelTest, PagedModeMovesBetweenPagesWithinTheBin)
+{
+    setPaging(true, 50);
+    fill({{"count", 120}});
+    load();
+    model().setSelection({"rb1"});
+    model().goToPage(3);
+    EXPECT_TRUE(model().selection().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 2 && idle(); }));
+    EXPECT_EQ(model().page(), 3);
+    EXPECT_EQ(model().listState().items.size(), 20);
+    EXPECT_EQ(model().totalPages(), 3);
+
+    model().goToPage(0);
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 3 && idle(); }));
+    EXPECT_EQ(model().page(), 1);
+    model().goToPage(99);
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 4 && idle(); }));
+    EXPECT_EQ(model().page(), 3);
+    model().goToPage(3);
+    settle();
+    EXPECT_EQ(listRequests(), (std::vector<std::pair<int, int>>{{0, 50}, {100, 50}, {0, 50}, {100, 50}}));
+
+    // Scrolling lists have no pages.
+    setPaging(false);
+    model().goToPage(1);
+    settle();
+    EXPECT_EQ(listRequests().size(), 4u);
+}
+
+TEST_F(RecycleBinModelTest, APagePastTheEndMovesBackOnce)
+{
+    setPaging(true, 50);
+    fill({{"count", 200}});
+    load();
+    model().goToPage(4);
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 2 && idle(); }));
+    fill({{"count", 120}});
+    load();
+    EXPECT_EQ(model().page(), 3);
+    EXPECT_EQ(model().listState().items.size(), 20);
+    EXPECT_EQ(listRequests(), (std::vector<std::pair<int, int>>{{0, 50}, {150, 50}, {150, 50}, {100, 50}}));
+}
+
+TEST_F(RecycleBinModelTest, APageSizeThatIsNoOptionCountsAs200)
+{
+    setPaging(true, 77);
+    load();
+    EXPECT_EQ(listRequests(), (std::vector<std::pair<int, int>>{{0, 200}}));
+}
+
+TEST_F(RecycleBinModelTest, OfTwoQuickReloadsTheSecondApplies)
+{
+    service().holdAnswers(QStringLiteral("/rb"), std::chrono::milliseconds(600));
+    auto first = model().reload();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/rb")).size() == 1; }));
+    fill({{"count", 5}});
+    load();
+    EXPECT_EQ(model().listState().items.size(), 5);
+    EXPECT_FALSE(model().isLoading());
+    run(std::move(first));
+    // The first answer (three entries) arrived last and was dropped.
+    EXPECT_EQ(model().listState().items.size(), 5);
+    EXPECT_FALSE(model().isLoading());
+}
+
+TEST_F(RecycleBinModelTest, ScrollModeFillsTheScreenAndStopsOnRepeats)
+{
+    setPaging(false);
+    fill({{"count", 450}});
+    load();
+    // The first load fetches nothing further by itself, and 200 shown rows wait for the last one.
+    settle();
+    EXPECT_EQ(listRequests().size(), 1u);
+    model().loadMoreIfNeeded(198);
+    settle();
+    EXPECT_EQ(listRequests().size(), 1u);
+    model().loadMoreIfNeeded(199);
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 2 && idle(); }));
+    EXPECT_EQ(model().listState().items.size(), 400);
+
+    // A search that hides everything chains requests to the end of the bin.
+    load();
+    model().setSearchText(QStringLiteral("nothing like this"));
+    EXPECT_TRUE(waitUntil([&] { return idle() && !model().listState().canLoadMore(); }));
+    const auto asked = listRequests();
+    EXPECT_EQ(std::vector(asked.end() - 3, asked.end()), (std::vector<std::pair<int, int>>{{0, 200}, {200, 200}, {400, 200}}));
+
+    // A service that repeats itself: three answers without a new id end the list.
+    fill({{"count", 1000}, {"stuck_after", 200}});
+    load();
+    model().setSearchText(QStringLiteral("still nothing"));
+    EXPECT_TRUE(waitUntil([&] { return idle() && !model().listState().canLoadMore(); }));
+    EXPECT_EQ(listRequests().size(), asked.size() + 4);
+    EXPECT_EQ(model().listState().items.size(), 200);
+    EXPECT_TRUE(model().listState().reachedEnd);
+}
+
+TEST_F(RecycleBinModelTest, RestoringSendsBatchesAndTakesThemOutAsTheyLand)
+{
+    setPaging(true, 200);
+    fill({{"count", 130}});
+    load();
+    QList<czk::RecycleBinItem> chosen = model().listState().items.mid(0, 120);
+    model().setSelection({"rb1", "rb125"});
+    std::vector<int> progress;
+    QObject::connect(&model(), &RecycleBinViewModel::stateChanged, [&] {
+        if (progress.empty() || progress.back() != model().revertedCount())
+            progress.push_back(model().revertedCount());
+    });
+    model().restore(chosen);
+    EXPECT_EQ(model().revertTotalCount(), 120);
+    model().restore(model().listState().items.mid(120, 1)); // ignored while one runs
+    ASSERT_TRUE(waitUntil([&] { return !model().isRestoring(); }));
+
+    std::vector<int> batches;
+    for (const auto &request : requestsTo(QStringLiteral("/rb/revert")))
+        batches.push_back(int(request.formItems().size()));
+    EXPECT_EQ(batches, (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(progress, (std::vector<int>{0, 50, 100, 120, 0}));
+    EXPECT_EQ(model().toastText(), QStringLiteral("已还原 120 项"));
+    EXPECT_EQ(model().revertTotalCount(), 0);
+    EXPECT_EQ(model().listState().items.size(), 10);
+    EXPECT_EQ(model().listState().totalCount, 10);
+    EXPECT_EQ(model().selection(), QSet<QString>({"rb125"}));
+}
+
+TEST_F(RecycleBinModelTest, DeletingForGoodTakesTheBinPassword)
+{
+    fill({{"count", 6}, {"password", "2468"}});
+    load();
+    EXPECT_TRUE(model().hasPassword());
+    const auto three = model().listState().items.mid(0, 3);
+    model().setSelection({"rb1", "rb6"});
+
+    const auto empty = run(model().deleteItems(three, QString()));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->contains(QStringLiteral("密钥")));
+    EXPECT_EQ(run(model().deleteItems(three, QStringLiteral("1111"))), QStringLiteral("回收站密码错误"));
+    // A failure keeps the list and the selection.
+    EXPECT_EQ(model().listState().items.size(), 6);
+    EXPECT_EQ(model().selection().size(), 2);
+    EXPECT_FALSE(model().toast().has_value());
+
+    EXPECT_EQ(run(model().deleteItems(three, QStringLiteral("2468"))), std::nullopt);
+    EXPECT_EQ(model().listState().items.size(), 3);
+    EXPECT_TRUE(model().selection().isEmpty()) << "the whole selection goes, also entries not deleted";
+    EXPECT_EQ(model().toastText(), QStringLiteral("已彻底删除 3 项"));
+    const auto form = requestsTo(QStringLiteral("/rb/clean")).back().formItems();
+    EXPECT_EQ(form.value("password"), QStringLiteral("2468"));
+    EXPECT_EQ(form.value("rid[2]"), QStringLiteral("rb3"));
+
+    EXPECT_EQ(run(model().cleanAll(QStringLiteral("2468"))), std::nullopt);
+    EXPECT_TRUE(model().displayItems().isEmpty());
+    EXPECT_EQ(model().listState().totalCount, 0);
+    EXPECT_EQ(model().toastText(), QStringLiteral("回收站已清空"));
+}
+
+TEST_F(RecycleBinModelTest, FailuresShowTheServiceTextOrSignOut)
+{
+    script(QStringLiteral("/rb"), R"({"state": false, "errNo": 990123, "error": "回收站暂不可用 %@"})");
+    load();
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("回收站暂不可用 %@"));
+    EXPECT_FALSE(model().isLoading());
+
+    script(QStringLiteral("/rb/clean"), R"({"state": false, "code": 40101032, "message": "登录过期"})");
+    EXPECT_EQ(run(model().deleteItems(model().listState().items, QString())), QStringLiteral("登录已失效"));
+    settle();
+    EXPECT_FALSE(env().hasSession());
+}
+
+TEST_F(RecycleBinModelTest, AnExpiredLoginWhileLoadingSignsOutSilently)
+{
+    script(QStringLiteral("/rb"), R"({"state": false, "errNo": 990009, "error": "登录超时"})");
+    load();
+    settle();
+    EXPECT_FALSE(env().hasSession());
+    EXPECT_FALSE(model().errorMessage().has_value());
+}
+
+TEST_F(RecycleBinModelTest, ToastsStayTwoSecondsErrorsThreeAndANewOneGetsItsFullTime)
+{
+    model().showToast(QStringLiteral("好"), false);
+    advance(1.9);
+    EXPECT_EQ(model().toastText(), QStringLiteral("好"));
+    advance(0.2);
+    EXPECT_FALSE(model().toast().has_value());
+
+    model().showToast(QStringLiteral("坏"), true);
+    advance(2.5);
+    model().showToast(QStringLiteral("又坏"), true);
+    advance(2.9);
+    EXPECT_EQ(model().toastText(), QStringLiteral("又坏"));
+    EXPECT_TRUE(model().toastIsError());
+    advance(0.2);
+    EXPECT_FALSE(model().toast().has_value());
+}
+
+TEST_F(RecycleBinModelTest, APagingChangeGoesBackToPageOneOnceSomethingLoaded)
+{
+    setPaging(true, 50);
+    model();
+    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    settle();
+    EXPECT_TRUE(listRequests().empty());
+
+    fill({{"count", 120}});
+    load();
+    model().goToPage(2);
+    ASSERT_TRUE(waitUntil([&] { return listRequests().size() == 2 && idle(); }));
+    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 3 && idle(); }));
+    EXPECT_EQ(model().page(), 1);
+    EXPECT_EQ(listRequests().back(), std::make_pair(0, 50));
+}
+
+} // namespace
+} // namespace quorvel::test
