@@ -104,7 +104,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentUploadModel->setIsHistoryList(true);
     m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
-    m_recentOperationModel = new RecentOperationsViewModel(clock, this);
+    m_recentOperationModel = new RecentOperationsViewModel(m_env, this);
     m_tagsModel = new TagsViewModel(clock, this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
@@ -686,7 +686,7 @@ QCoro::Task<void> MainWindowModel::refreshStaleContent()
         co_await revalidatePane(currentPaneModel());
         break;
     case SidebarRoute::recentOperation:
-        co_await m_recentOperationModel->refreshWhenStale();
+        co_await m_recentOperationModel->refreshStaleThumbnails();
         break;
     case SidebarRoute::tags:
         co_await revalidatePane(m_tagFilesModel);
@@ -708,12 +708,12 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
         if (!self)
             co_return;
     }
-    const std::vector<PlaceholderScreenModel *> before = {m_recentOperationModel, m_tagsModel};
-    for (PlaceholderScreenModel *model : before) {
-        co_await model->reload();
-        if (!self)
-            co_return;
-    }
+    co_await m_recentOperationModel->reload();
+    if (!self)
+        co_return;
+    co_await m_tagsModel->reload();
+    if (!self)
+        co_return;
     co_await reloadPane(m_tagFilesModel);
     if (!self)
         co_return;

@@ -142,9 +142,10 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
     for (PlaceholderScreenModel *model :
-         std::initializer_list<PlaceholderScreenModel *>{w.recentOperationModel(), w.tagsModel(), w.listenModel(),
-                                                          w.watchModel(), w.cloudModel()})
+         std::initializer_list<PlaceholderScreenModel *>{w.tagsModel(), w.listenModel(), w.watchModel(), w.cloudModel()})
         EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
+    EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations")).size(), 1u);
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb")).size(), 1u);
     // The recent operations and the labels reload before the tag's files; the libraries after.
     EXPECT_LE(w.tagsModel()->lastLoadedAt(), w.listenModel()->lastLoadedAt());
 }
@@ -287,8 +288,8 @@ TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
     EXPECT_EQ(paneCalls.filter("reload"),
               QStringList({"reload starred refresh", "reload recentUpload refresh", "reload starred refresh"}));
     w.setRoute(SidebarRoute::recentOperation);
-    settle();
-    EXPECT_EQ(w.recentOperationModel()->loadCount(), 1);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("life/recent_operations")).size() == 1; }));
+    EXPECT_EQ(requestsTo(QStringLiteral("calendar/recent_operations_getoption")).size(), 1u);
     // The cloud-download page's view-file action shows the folder in all files.
     w.setRoute(SidebarRoute::cloudDownload);
     ASSERT_TRUE(bool(w.cloudModel()->onViewFile));

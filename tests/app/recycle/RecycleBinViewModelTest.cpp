@@ -2,6 +2,7 @@
 // scrolling, the shown list, restore with its batches, deleting for good, and the toasts.
 #include "tests/app/AppEnvironmentFixture.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FileListPreferences.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
@@ -19,6 +20,8 @@ protected:
     void SetUp() override
     {
         AppEnvironmentTest::SetUp();
+        // Texts are checked in the source language, whatever an earlier test chose.
+        czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
         makeEnvironment();
         logIn();
         settle();
