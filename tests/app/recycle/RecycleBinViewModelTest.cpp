@@ -5,7 +5,9 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/security/SecurityVerifyViewModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -332,6 +334,122 @@ TEST_F(RecycleBinModelTest, APagingChangeGoesBackToPageOneOnceSomethingLoaded)
     EXPECT_TRUE(waitUntil([&] { return listRequests().size() == 3 && idle(); }));
     EXPECT_EQ(model().page(), 1);
     EXPECT_EQ(listRequests().back(), std::make_pair(0, 50));
+}
+
+// The page's own flow: what shows, select-all, and the guarded deletes with the key sheet.
+class RecycleBinPageTest : public RecycleBinModelTest {
+protected:
+    RecycleBinPageModel &page()
+    {
+        if (!m_page)
+            m_page = std::make_unique<RecycleBinPageModel>(model(), m_clock);
+        return *m_page;
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        RecycleBinModelTest::TearDown();
+    }
+    static void type(SecurityVerifyViewModel &verifier, const QString &code)
+    {
+        for (QChar digit : code)
+            verifier.keyPressed(Qt::Key_0 + digit.digitValue(), QString(digit));
+    }
+    std::unique_ptr<RecycleBinPageModel> m_page;
+};
+
+TEST_F(RecycleBinPageTest, TheBodyAndHeaderFollowTheBin)
+{
+    fill({{"count", 0}});
+    load();
+    EXPECT_EQ(page().body(), "empty");
+    EXPECT_EQ(page().emptyTitle(), QStringLiteral("回收站是空的"));
+    EXPECT_FALSE(page().canClear());
+
+    fill({{"count", 5}});
+    load();
+    EXPECT_EQ(page().body(), "list");
+    EXPECT_EQ(page().countText(), QStringLiteral("5 项"));
+    model().setGridMode(true);
+    EXPECT_EQ(page().body(), "grid");
+    model().setSearchText(QStringLiteral("不存在"));
+    EXPECT_EQ(page().body(), "empty");
+    EXPECT_EQ(page().emptyTitle(), QStringLiteral("没有匹配的文件"));
+    EXPECT_TRUE(page().canClear()) << "the loaded entries count, not the shown ones";
+
+    // Select-all compares counts only: as many ids as shown rows, but other ones, empties.
+    model().setSearchText(QString());
+    model().setSelection({"x1", "x2", "x3", "x4", "x5"});
+    page().toggleSelectAll();
+    EXPECT_TRUE(model().selection().isEmpty());
+    page().toggleSelectAll();
+    EXPECT_EQ(model().selection().size(), 5);
+    EXPECT_TRUE(page().allSelected());
+    model().setSelection({"rb1", "rb2", "rb3", "gone"});
+    EXPECT_EQ(page().selectedText(), QStringLiteral("已选 3 项"));
+    page().askToDeleteSelection();
+    EXPECT_EQ(page().confirmationTitle(), QStringLiteral("彻底删除 3 个项目？"));
+    EXPECT_EQ(RecycleBinPageModel::actionId(*page().pending()), QStringLiteral("delete-rb1rb2rb3"));
+    page().cancelPending();
+    EXPECT_FALSE(page().hasPending());
+}
+
+TEST_F(RecycleBinPageTest, AProtectedBinAsksForItsKeyForEachDelete)
+{
+    fill({{"count", 6}, {"password", "135790"}});
+    load();
+    model().setHasPassword(false); // not known to be protected yet
+    model().setSelection({"rb1", "rb2", "rb3"});
+    page().askToDeleteSelection();
+    page().confirmPendingAction();
+    ASSERT_TRUE(waitUntil([&] { return page().verifier() != nullptr; }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb/clean")).back().formItems().value("password"), QString());
+    EXPECT_TRUE(model().hasPassword());
+    EXPECT_FALSE(model().errorMessage().has_value());
+
+    // A wrong code keeps the sheet; the right one closes it shortly after, with the toast.
+    SecurityVerifyViewModel *verifier = page().verifier();
+    verifier->successDelay = std::chrono::milliseconds(30);
+    verifier->shakeDuration = std::chrono::milliseconds(30);
+    type(*verifier, "111111");
+    ASSERT_TRUE(waitUntil([&] { return verifier->phase() == SecurityVerifyViewModel::Input && !verifier->shake()
+                                       && requestsTo(QStringLiteral("/rb/clean")).size() == 2; }));
+    EXPECT_EQ(page().verifier(), verifier);
+    type(*verifier, "135790");
+    ASSERT_TRUE(waitUntil([&] { return page().verifier() == nullptr; }));
+    EXPECT_EQ(model().toastText(), QStringLiteral("已彻底删除 3 项"));
+    EXPECT_EQ(model().listState().items.size(), 3);
+    const auto cleans = requestsTo(QStringLiteral("/rb/clean"));
+    ASSERT_EQ(cleans.size(), 3u);
+    EXPECT_EQ(cleans[1].formItems().value("password"), QStringLiteral("111111"));
+    EXPECT_EQ(cleans[2].formItems().value("password"), QStringLiteral("135790"));
+    EXPECT_FALSE(m_log.contains(QStringLiteral("135790"))) << "the code reaches no log line";
+
+    // Known to be protected: the sheet opens 0.15 s after the confirmation, sending nothing first.
+    page().askToClean();
+    EXPECT_EQ(page().confirmationTitle(), QStringLiteral("清空整个回收站？"));
+    page().confirmPendingAction();
+    settle();
+    EXPECT_EQ(page().verifier(), nullptr);
+    advance(0.15);
+    ASSERT_NE(page().verifier(), nullptr);
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb/clean")).size(), 3u);
+    page().verifier()->close();
+    settle();
+    EXPECT_EQ(page().verifier(), nullptr);
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb/clean")).size(), 3u) << "closing sends nothing";
+}
+
+TEST_F(RecycleBinPageTest, AnUnprotectedFailureShowsInTheAlert)
+{
+    load();
+    script(QStringLiteral("/rb/clean"), R"({"state": false, "code": 990777, "message": "清空失败"})");
+    page().askToClean();
+    page().confirmPendingAction();
+    ASSERT_TRUE(waitUntil([&] { return model().errorMessage().has_value(); }));
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("清空失败"));
+    EXPECT_EQ(page().verifier(), nullptr);
+    EXPECT_EQ(model().listState().items.size(), 3);
 }
 
 } // namespace

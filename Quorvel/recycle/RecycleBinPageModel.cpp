@@ -1,0 +1,260 @@
+#include "Quorvel/recycle/RecycleBinPageModel.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "platform/async/Clock.h"
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+RecycleBinPageModel::RecycleBinPageModel(RecycleBinViewModel &model, std::shared_ptr<platform::Clock> clock,
+                                         QObject *parent)
+    : QObject(parent), m_model(&model), m_clock(std::move(clock))
+{
+    connect(&model, &RecycleBinViewModel::stateChanged, this, &RecycleBinPageModel::changed);
+    connect(&model, &RecycleBinViewModel::displayChanged, this, &RecycleBinPageModel::changed);
+    connect(&model, &RecycleBinViewModel::selectionChanged, this, &RecycleBinPageModel::changed);
+}
+
+RecycleBinPageModel::~RecycleBinPageModel()
+{
+    m_lifetime.cancel();
+}
+
+// ---- what the page shows
+
+QString RecycleBinPageModel::body() const
+{
+    if (!m_model)
+        return QStringLiteral("empty");
+    if (m_model->isLoading() && m_model->listState().items.isEmpty())
+        return QStringLiteral("loading");
+    if (!m_model->displayItems().isEmpty())
+        return m_model->gridMode() ? QStringLiteral("grid") : QStringLiteral("list");
+    if (m_model->isLoadingMore())
+        return QStringLiteral("loading");
+    return QStringLiteral("empty");
+}
+
+QString RecycleBinPageModel::emptyTitle() const
+{
+    const bool binEmpty = !m_model || m_model->listState().totalCount == 0;
+    return binEmpty ? QStringLiteral("回收站是空的") : QStringLiteral("没有匹配的文件");
+}
+
+QString RecycleBinPageModel::countText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 项"),
+                                              qint64(m_model ? m_model->listState().totalCount : 0));
+}
+
+QString RecycleBinPageModel::selectedText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"),
+                                              qint64(m_model ? m_model->selectedItems().size() : 0));
+}
+
+QString RecycleBinPageModel::progressText() const
+{
+    return m_model ? QStringLiteral("%1/%2").arg(m_model->revertedCount()).arg(m_model->revertTotalCount()) : QString();
+}
+
+bool RecycleBinPageModel::canClear() const
+{
+    return m_model && !m_model->listState().items.isEmpty() && !m_model->isRestoring();
+}
+
+bool RecycleBinPageModel::allSelected() const
+{
+    return m_model && !m_model->displayItems().isEmpty()
+           && m_model->selection().size() == m_model->displayItems().size();
+}
+
+void RecycleBinPageModel::toggleSelectAll()
+{
+    if (!m_model)
+        return;
+    // Only the counts are compared: a selection made before a filter changed empties too.
+    if (m_model->selection().size() != m_model->displayItems().size()) {
+        QSet<QString> all;
+        for (const auto &item : m_model->displayItems())
+            all.insert(item.id);
+        m_model->setSelection(std::move(all));
+    } else {
+        m_model->setSelection({});
+    }
+}
+
+void RecycleBinPageModel::clearSelection()
+{
+    if (m_model)
+        m_model->setSelection({});
+}
+
+void RecycleBinPageModel::restoreSelection()
+{
+    if (m_model)
+        m_model->restore(m_model->selectedItems());
+}
+
+void RecycleBinPageModel::reload()
+{
+    QPointer<RecycleBinViewModel> model = m_model;
+    startQueuedTask(this, [model]() -> QCoro::Task<void> {
+        if (model)
+            co_await model->reload();
+    });
+}
+
+// ---- the guarded actions
+
+QString RecycleBinPageModel::actionId(const PendingAction &action)
+{
+    if (std::holds_alternative<CleanAll>(action))
+        return QStringLiteral("cleanAll");
+    QString id = QStringLiteral("delete-");
+    for (const auto &item : std::get<DeleteItems>(action).items)
+        id += item.id;
+    return id;
+}
+
+QString RecycleBinPageModel::confirmationTitle() const
+{
+    if (!m_pending)
+        return {};
+    if (const auto *deleting = std::get_if<DeleteItems>(&*m_pending))
+        return AppLanguageBundle::localizedFormat(QStringLiteral("彻底删除 %lld 个项目？"), qint64(deleting->items.size()));
+    return AppLanguageBundle::localized(QStringLiteral("清空整个回收站？"));
+}
+
+void RecycleBinPageModel::askToDeleteSelection()
+{
+    if (!m_model || m_model->isRestoring())
+        return;
+    m_pending = DeleteItems{m_model->selectedItems()};
+    emit pendingChanged();
+}
+
+void RecycleBinPageModel::askToClean()
+{
+    if (!canClear())
+        return;
+    m_pending = CleanAll{};
+    emit pendingChanged();
+}
+
+void RecycleBinPageModel::cancelPending()
+{
+    if (!m_pending)
+        return;
+    m_pending.reset();
+    emit pendingChanged();
+}
+
+void RecycleBinPageModel::confirmPendingAction()
+{
+    if (!m_pending || !m_model)
+        return;
+    PendingAction action = std::move(*m_pending);
+    m_pending.reset();
+    emit pendingChanged();
+    QPointer<RecycleBinPageModel> self = this;
+    if (!m_model->hasPassword()) {
+        startQueuedTask(this, [self, action]() -> QCoro::Task<void> {
+            if (self)
+                co_await self->performWithoutPassword(action);
+        });
+        return;
+    }
+    // The sheet opens once the alert has gone.
+    auto open = [](QPointer<RecycleBinPageModel> self, std::shared_ptr<platform::Clock> clock, PendingAction action,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        try {
+            co_await clock->sleep(kSheetDelay, token);
+        } catch (...) {
+            co_return;
+        }
+        if (self)
+            self->openVerifier(std::move(action));
+    }(self, m_clock, std::move(action), m_lifetime);
+    Q_UNUSED(open);
+}
+
+QCoro::Task<void> RecycleBinPageModel::performWithoutPassword(PendingAction action)
+{
+    QPointer<RecycleBinPageModel> self = this;
+    const std::optional<QString> failure = co_await perform(action, QString());
+    if (!self || !failure || !m_model)
+        co_return;
+    // A protected bin: from now on every delete asks for the key first.
+    if (failure->contains(QStringLiteral("密钥"))) {
+        m_model->setHasPassword(true);
+        openVerifier(std::move(action));
+        co_return;
+    }
+    m_model->setErrorMessage(*failure);
+}
+
+QCoro::Task<std::optional<QString>> RecycleBinPageModel::perform(PendingAction action, QString password)
+{
+    QPointer<RecycleBinViewModel> model = m_model;
+    if (!model)
+        co_return std::nullopt;
+    if (auto *deleting = std::get_if<DeleteItems>(&action))
+        co_return co_await model->deleteItems(std::move(deleting->items), std::move(password));
+    co_return co_await model->cleanAll(std::move(password));
+}
+
+void RecycleBinPageModel::openVerifier(PendingAction action)
+{
+    if (m_verifying && actionId(*m_verifying) == actionId(action))
+        return;
+    closeVerifier();
+    m_verifying = action;
+    QPointer<RecycleBinPageModel> self = this;
+    m_verifier = new SecurityVerifyViewModel(
+        {AppLanguageBundle::localized(QStringLiteral("删除或清空操作不可撤销，文件将被永久移除")),
+         AppLanguageBundle::localized(QStringLiteral("验证密码后可执行本次删除/清空操作")),
+         AppLanguageBundle::localized(QStringLiteral("此验证仅针对当前操作，下次操作需重新验证")),
+         AppLanguageBundle::localized(QStringLiteral("如非本人操作，请立即修改账号密码"))},
+        // The code serves this one request and is kept nowhere.
+        [self, action](QString code) -> QCoro::Task<std::optional<QString>> {
+            if (!self)
+                return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+            return self->perform(action, std::move(code));
+        },
+        [self] {
+            if (self)
+                self->setShowForgotPasswordHelp(true);
+        },
+        [self] {
+            if (self)
+                self->closeVerifier();
+        },
+        6, this);
+    emit verifierChanged();
+}
+
+void RecycleBinPageModel::closeVerifier()
+{
+    if (!m_verifier && !m_verifying)
+        return;
+    if (m_verifier)
+        m_verifier->deleteLater();
+    m_verifier = nullptr;
+    m_verifying.reset();
+    emit verifierChanged();
+}
+
+void RecycleBinPageModel::setShowForgotPasswordHelp(bool on)
+{
+    if (m_showForgotPasswordHelp == on)
+        return;
+    m_showForgotPasswordHelp = on;
+    emit verifierChanged();
+}
+
+} // namespace quorvel

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "CoreZarnKit/fileops/RecycleBinItem.h"
+#include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/security/SecurityVerifyViewModel.h"
+#include "platform/async/CancelToken.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace platform {
+class Clock;
+}
+
+namespace quorvel {
+
+// The recycle-bin page's own short-lived state over the bin's model: which body shows, its
+// header texts, select-all, and the guarded destructive actions — the confirmation, the first
+// attempt without a password, and the key sheet that serves one request only. The page makes
+// one while it is shown. Main thread.
+class RecycleBinPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the recycle-bin page")
+    Q_PROPERTY(quorvel::RecycleBinViewModel *model READ model CONSTANT FINAL)
+    // "loading", "list", "grid" or "empty".
+    Q_PROPERTY(QString body READ body NOTIFY changed FINAL)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed FINAL)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY changed FINAL)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY changed FINAL)
+    Q_PROPERTY(bool canClear READ canClear NOTIFY changed FINAL)
+    Q_PROPERTY(bool allSelected READ allSelected NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged FINAL)
+    Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY pendingChanged FINAL)
+    // The key sheet's model while it is open, else null.
+    Q_PROPERTY(quorvel::SecurityVerifyViewModel *verifier READ verifier NOTIFY verifierChanged FINAL)
+    Q_PROPERTY(bool showForgotPasswordHelp READ showForgotPasswordHelp WRITE setShowForgotPasswordHelp NOTIFY
+                   verifierChanged FINAL)
+public:
+    struct DeleteItems {
+        QList<czk::RecycleBinItem> items;
+    };
+    struct CleanAll {};
+    using PendingAction = std::variant<DeleteItems, CleanAll>;
+
+    // The confirmation goes before the key sheet opens.
+    static constexpr double kSheetDelay = 0.15;
+
+    RecycleBinPageModel(RecycleBinViewModel &model, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    ~RecycleBinPageModel() override;
+
+    RecycleBinViewModel *model() const { return m_model; }
+    QString body() const;
+    QString emptyTitle() const;
+    QString countText() const;
+    QString selectedText() const;
+    QString progressText() const;
+    bool canClear() const;
+    bool allSelected() const;
+
+    // "cleanAll", or "delete-" and the items' ids run together.
+    static QString actionId(const PendingAction &action);
+    const std::optional<PendingAction> &pending() const { return m_pending; }
+    bool hasPending() const { return m_pending.has_value(); }
+    QString confirmationTitle() const;
+    SecurityVerifyViewModel *verifier() const { return m_verifier; }
+    const std::optional<PendingAction> &verifying() const { return m_verifying; }
+    bool showForgotPasswordHelp() const { return m_showForgotPasswordHelp; }
+    void setShowForgotPasswordHelp(bool on);
+
+    Q_INVOKABLE void toggleSelectAll();
+    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE void restoreSelection();
+    // The selection bar's delete and the header's clear ask for confirmation.
+    Q_INVOKABLE void askToDeleteSelection();
+    Q_INVOKABLE void askToClean();
+    Q_INVOKABLE void cancelPending();
+    // "确认删除": without a known password one attempt with none; else the key sheet.
+    Q_INVOKABLE void confirmPendingAction();
+    Q_INVOKABLE void reload();
+
+    // The action with that password (empty: none); none on success, else the text to show.
+    QCoro::Task<std::optional<QString>> perform(PendingAction action, QString password);
+
+signals:
+    void changed();
+    void pendingChanged();
+    void verifierChanged();
+
+private:
+    QCoro::Task<void> performWithoutPassword(PendingAction action);
+    void openVerifier(PendingAction action);
+    void closeVerifier();
+
+    QPointer<RecycleBinViewModel> m_model;
+    std::shared_ptr<platform::Clock> m_clock;
+    platform::CancelToken m_lifetime;
+    std::optional<PendingAction> m_pending;
+    std::optional<PendingAction> m_verifying;
+    SecurityVerifyViewModel *m_verifier = nullptr;
+    bool m_showForgotPasswordHelp = false;
+};
+
+} // namespace quorvel
