@@ -1,18 +1,82 @@
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 #include "platform/async/Clock.h"
+
+#include <cmath>
 
 namespace quorvel {
 
 using czk::AppLanguageBundle;
 
+// ---- rows
+
+RecycleBinRows::RecycleBinRows(RecycleBinViewModel &model, QObject *parent) : QAbstractListModel(parent), m_model(&model)
+{
+    connect(&model, &RecycleBinViewModel::displayChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&model, &RecycleBinViewModel::selectionChanged, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+    });
+}
+
+int RecycleBinRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_model ? 0 : int(m_model->displayItems().size());
+}
+
+QString RecycleBinRows::sizeText(const czk::RecycleBinItem &item)
+{
+    return item.isFolder && item.size == 0 ? QStringLiteral("0B") : formatFileSize(item.size);
+}
+
+QVariant RecycleBinRows::data(const QModelIndex &index, int role) const
+{
+    if (!m_model || !index.isValid() || index.row() >= m_model->displayItems().size())
+        return {};
+    const czk::RecycleBinItem &item = m_model->displayItems().at(index.row());
+    switch (role) {
+    case IdRole:
+        return item.id;
+    case NameRole:
+        return item.fileName;
+    case IsFolderRole:
+        return item.isFolder;
+    case ExtRole:
+        return czk::medialibrary::pathExtension(item.fileName);
+    case SizeTextRole:
+        return sizeText(item);
+    case TimeTextRole:
+        return formatDateTime(item.deletedTime);
+    case LocationRole:
+        return item.parentName;
+    case ParentIdRole:
+        return item.parentId;
+    case SelectedRole:
+        return m_model->selection().contains(item.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RecycleBinRows::roleNames() const
+{
+    return {{IdRole, "itemId"},          {NameRole, "name"},         {IsFolderRole, "isFolder"},
+            {ExtRole, "ext"},            {SizeTextRole, "sizeText"}, {TimeTextRole, "timeText"},
+            {LocationRole, "location"},  {ParentIdRole, "parentId"}, {SelectedRole, "selected"}};
+}
+
 RecycleBinPageModel::RecycleBinPageModel(RecycleBinViewModel &model, std::shared_ptr<platform::Clock> clock,
                                          QObject *parent)
-    : QObject(parent), m_model(&model), m_clock(std::move(clock))
+    : QObject(parent), m_model(&model), m_rows(new RecycleBinRows(model, this)), m_clock(std::move(clock))
 {
     connect(&model, &RecycleBinViewModel::stateChanged, this, &RecycleBinPageModel::changed);
     connect(&model, &RecycleBinViewModel::displayChanged, this, &RecycleBinPageModel::changed);
@@ -107,6 +171,111 @@ void RecycleBinPageModel::reload()
         if (model)
             co_await model->reload();
     });
+}
+
+void RecycleBinPageModel::locate(const QString &folderId)
+{
+    if (onLocate)
+        onLocate(folderId);
+}
+
+// ---- selection, row actions, sort
+
+int RecycleBinPageModel::sortField() const
+{
+    return m_model ? int(m_model->sort().field) : 0;
+}
+
+bool RecycleBinPageModel::sortAscending() const
+{
+    return m_model && m_model->sort().ascending;
+}
+
+void RecycleBinPageModel::handleClick(const QString &id, bool command)
+{
+    if (!m_model)
+        return;
+    if (command) {
+        toggleSelection(id);
+        return;
+    }
+    const QSet<QString> alone{id};
+    m_model->setSelection(m_model->selection() == alone ? QSet<QString>() : alone);
+}
+
+void RecycleBinPageModel::toggleSelection(const QString &id)
+{
+    if (!m_model)
+        return;
+    QSet<QString> selection = m_model->selection();
+    if (!selection.remove(id))
+        selection.insert(id);
+    m_model->setSelection(std::move(selection));
+}
+
+QList<czk::RecycleBinItem> RecycleBinPageModel::actionTargets(const QString &id) const
+{
+    if (!m_model)
+        return {};
+    const QList<czk::RecycleBinItem> selected = m_model->selectedItems();
+    for (const auto &item : selected) {
+        if (item.id == id)
+            return selected;
+    }
+    for (const auto &item : m_model->displayItems()) {
+        if (item.id == id)
+            return {item};
+    }
+    return {};
+}
+
+void RecycleBinPageModel::restoreEntry(const QString &id)
+{
+    if (m_model)
+        m_model->restore(actionTargets(id));
+}
+
+void RecycleBinPageModel::askToDeleteEntry(const QString &id)
+{
+    if (!m_model || m_model->isRestoring())
+        return;
+    m_pending = DeleteItems{actionTargets(id)};
+    emit pendingChanged();
+}
+
+void RecycleBinPageModel::sortHeaderTapped(int field)
+{
+    if (!m_model || field < 0 || field > 2)
+        return;
+    RecycleBinViewModel::Sort sort = m_model->sort();
+    const auto chosen = RecycleBinViewModel::SortField(field);
+    if (sort.field == chosen)
+        sort.ascending = !sort.ascending;
+    else
+        sort.field = chosen;
+    m_model->setSort(sort);
+}
+
+void RecycleBinPageModel::applyListMarquee(double minY, double maxY, bool command)
+{
+    if (!m_model)
+        return;
+    if (!m_marqueeBase)
+        m_marqueeBase = command ? m_model->selection() : QSet<QString>();
+    QSet<QString> selection = *m_marqueeBase;
+    const auto &shown = m_model->displayItems();
+    if (!shown.isEmpty() && maxY > 0) {
+        const qsizetype first = std::max<qsizetype>(0, qsizetype(std::trunc(minY / kRowHeight)));
+        const qsizetype last = std::min<qsizetype>(shown.size() - 1, qsizetype(std::trunc((maxY - 0.01) / kRowHeight)));
+        for (qsizetype row = first; row <= last; ++row)
+            selection.insert(shown.at(row).id);
+    }
+    m_model->setSelection(std::move(selection));
+}
+
+void RecycleBinPageModel::endMarquee()
+{
+    m_marqueeBase.reset();
 }
 
 // ---- the guarded actions

@@ -5,6 +5,7 @@
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 #include "platform/async/CancelToken.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,6 +24,28 @@ class Clock;
 
 namespace quorvel {
 
+// The shown entries as rows and cells for the list and grid: texts ready to draw and whether
+// each is selected. Follows the model's shown list and selection. Main thread.
+class RecycleBinRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the recycle-bin page")
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, IsFolderRole, ExtRole, SizeTextRole, TimeTextRole,
+                LocationRole, ParentIdRole, SelectedRole };
+
+    explicit RecycleBinRows(RecycleBinViewModel &model, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // "0B" for an empty folder; otherwise the byte count's text ("-" below one byte).
+    static QString sizeText(const czk::RecycleBinItem &item);
+
+private:
+    QPointer<RecycleBinViewModel> m_model;
+};
+
 // The recycle-bin page's own short-lived state over the bin's model: which body shows, its
 // header texts, select-all, and the guarded destructive actions — the confirmation, the first
 // attempt without a password, and the key sheet that serves one request only. The page makes
@@ -32,6 +55,10 @@ class RecycleBinPageModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the recycle-bin page")
     Q_PROPERTY(quorvel::RecycleBinViewModel *model READ model CONSTANT FINAL)
+    Q_PROPERTY(quorvel::RecycleBinRows *rows READ rows CONSTANT FINAL)
+    // 0 name, 1 size, 2 time.
+    Q_PROPERTY(int sortField READ sortField NOTIFY changed FINAL)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY changed FINAL)
     // "loading", "list", "grid" or "empty".
     Q_PROPERTY(QString body READ body NOTIFY changed FINAL)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed FINAL)
@@ -60,6 +87,14 @@ public:
     ~RecycleBinPageModel() override;
 
     RecycleBinViewModel *model() const { return m_model; }
+    RecycleBinRows *rows() const { return m_rows; }
+    int sortField() const;
+    bool sortAscending() const;
+    // The row height the list's band hit test divides by.
+    static constexpr double kRowHeight = 48;
+
+    // The main window's: shows the folder in all files.
+    std::function<void(const QString &folderId)> onLocate;
     QString body() const;
     QString emptyTitle() const;
     QString countText() const;
@@ -88,6 +123,22 @@ public:
     // "确认删除": without a known password one attempt with none; else the key sheet.
     Q_INVOKABLE void confirmPendingAction();
     Q_INVOKABLE void reload();
+    Q_INVOKABLE void locate(const QString &folderId);
+
+    // A click on an entry: with Ctrl it toggles the entry; else the entry alone, or nothing
+    // when it alone was selected.
+    Q_INVOKABLE void handleClick(const QString &id, bool command);
+    Q_INVOKABLE void toggleSelection(const QString &id);
+    // The row actions act on the whole selection when the entry is in it, else on the entry.
+    QList<czk::RecycleBinItem> actionTargets(const QString &id) const;
+    Q_INVOKABLE void restoreEntry(const QString &id);
+    Q_INVOKABLE void askToDeleteEntry(const QString &id);
+    // The active column flips its direction; another keeps the direction.
+    Q_INVOKABLE void sortHeaderTapped(int field);
+    // The band over the list: its first change takes the base (the selection with Ctrl, else
+    // none); rows it touches (48 high from y 0) join the base.
+    Q_INVOKABLE void applyListMarquee(double minY, double maxY, bool command);
+    Q_INVOKABLE void endMarquee();
 
     // The action with that password (empty: none); none on success, else the text to show.
     QCoro::Task<std::optional<QString>> perform(PendingAction action, QString password);
@@ -103,6 +154,8 @@ private:
     void closeVerifier();
 
     QPointer<RecycleBinViewModel> m_model;
+    RecycleBinRows *m_rows = nullptr;
+    std::optional<QSet<QString>> m_marqueeBase;
     std::shared_ptr<platform::Clock> m_clock;
     platform::CancelToken m_lifetime;
     std::optional<PendingAction> m_pending;

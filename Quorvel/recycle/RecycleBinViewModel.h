@@ -49,6 +49,7 @@ class RecycleBinViewModel : public QObject {
     Q_PROPERTY(int page READ page NOTIFY stateChanged FINAL)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY stateChanged FINAL)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool hasItems READ hasItems NOTIFY stateChanged FINAL)
 public:
     enum class SortField { name, size, time };
     struct Sort {
@@ -69,6 +70,7 @@ public:
 
     const czk::RecycleBinListState &listState() const { return m_listState; }
     const QList<czk::RecycleBinItem> &displayItems() const { return m_displayItems; }
+    bool hasItems() const { return !m_listState.items.isEmpty(); }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingMore() const { return m_isLoadingMore; }
     bool isRestoring() const { return m_isRestoring; }

@@ -1,85 +1,15 @@
 // The recycle bin's model against the stand-in's bin over real HTTP: loading by page and while
 // scrolling, the shown list, restore with its batches, deleting for good, and the toasts.
-#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FileListPreferences.h"
-#include "Quorvel/recycle/RecycleBinPageModel.h"
-#include "Quorvel/recycle/RecycleBinViewModel.h"
-#include "Quorvel/security/SecurityVerifyViewModel.h"
-
-#include <nlohmann/json.hpp>
 
 namespace quorvel::test {
 namespace {
 
 using czk::FileTypeFilter;
 using Field = RecycleBinViewModel::SortField;
-
-class RecycleBinModelTest : public AppEnvironmentTest {
-protected:
-    void SetUp() override
-    {
-        AppEnvironmentTest::SetUp();
-        // Texts are checked in the source language, whatever an earlier test chose.
-        czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
-        makeEnvironment();
-        logIn();
-        settle();
-    }
-    void TearDown() override
-    {
-        m_model.reset();
-        AppEnvironmentTest::TearDown();
-    }
-
-    static void fill(const nlohmann::json &settings)
-    {
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/rb/fill"),
-                              QByteArray::fromStdString(settings.dump()));
-    }
-    void setPaging(bool paged, std::optional<qint64> size = std::nullopt)
-    {
-        m_defaults->set(FileListPreferences::kPagingModeKey, paged ? QStringLiteral("paged") : QStringLiteral("scroll"));
-        if (size)
-            m_defaults->set(FileListPreferences::kPageSizeKey, *size);
-    }
-    RecycleBinViewModel &model()
-    {
-        if (!m_model)
-            m_model = std::make_unique<RecycleBinViewModel>(env());
-        return *m_model;
-    }
-    void load() { run(model().reload()); }
-    // The (offset, limit) of every list request so far.
-    std::vector<std::pair<int, int>> listRequests() const
-    {
-        std::vector<std::pair<int, int>> asked;
-        for (const auto &request : requestsTo(QStringLiteral("/rb"))) {
-            const auto query = request.queryItems();
-            asked.emplace_back(query.value("offset").toInt(), query.value("limit").toInt());
-        }
-        return asked;
-    }
-    QStringList shownNames() const
-    {
-        QStringList names;
-        for (const auto &item : m_model->displayItems())
-            names << item.fileName;
-        return names;
-    }
-    bool idle() { return !model().isLoading() && !model().isLoadingMore(); }
-
-    std::unique_ptr<RecycleBinViewModel> m_model;
-};
-
-nlohmann::json entry(const char *name, bool folder = false, qint64 size = 1, std::optional<qint64> time = 1700000000)
-{
-    nlohmann::json e{{"name", name}, {"folder", folder}, {"size", size}};
-    e["time"] = time ? nlohmann::json(*time) : nlohmann::json(nullptr);
-    return e;
-}
 
 TEST_F(RecycleBinModelTest, TheShownListFollowsSearchFiltersAndSort)
 {
@@ -336,28 +266,6 @@ TEST_F(RecycleBinModelTest, APagingChangeGoesBackToPageOneOnceSomethingLoaded)
     EXPECT_EQ(listRequests().back(), std::make_pair(0, 50));
 }
 
-// The page's own flow: what shows, select-all, and the guarded deletes with the key sheet.
-class RecycleBinPageTest : public RecycleBinModelTest {
-protected:
-    RecycleBinPageModel &page()
-    {
-        if (!m_page)
-            m_page = std::make_unique<RecycleBinPageModel>(model(), m_clock);
-        return *m_page;
-    }
-    void TearDown() override
-    {
-        m_page.reset();
-        RecycleBinModelTest::TearDown();
-    }
-    static void type(SecurityVerifyViewModel &verifier, const QString &code)
-    {
-        for (QChar digit : code)
-            verifier.keyPressed(Qt::Key_0 + digit.digitValue(), QString(digit));
-    }
-    std::unique_ptr<RecycleBinPageModel> m_page;
-};
-
 TEST_F(RecycleBinPageTest, TheBodyAndHeaderFollowTheBin)
 {
     fill({{"count", 0}});
@@ -450,6 +358,52 @@ TEST_F(RecycleBinPageTest, AnUnprotectedFailureShowsInTheAlert)
     EXPECT_EQ(model().errorMessage(), QStringLiteral("清空失败"));
     EXPECT_EQ(page().verifier(), nullptr);
     EXPECT_EQ(model().listState().items.size(), 3);
+}
+
+TEST_F(RecycleBinPageTest, ClicksBandsRowActionsAndSortHeaders)
+{
+    fill({{"count", 6}});
+    load();
+    const auto id = [&](int row) { return model().displayItems().at(row).id; };
+    page().handleClick(id(1), false);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(1)}));
+    page().handleClick(id(1), false);
+    EXPECT_TRUE(model().selection().isEmpty()) << "a click on the only selected entry clears it";
+    page().handleClick(id(1), true);
+    page().handleClick(id(2), true);
+    page().handleClick(id(2), false);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(2)}));
+
+    // A band ending exactly at 48k stops at row k-1; with Ctrl it adds to the selection it started with.
+    page().applyListMarquee(50, 3 * 48, false);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(1), id(2)}));
+    page().applyListMarquee(-20, 10, false); // shrinking recomputes from the base
+    EXPECT_EQ(model().selection(), QSet<QString>({id(0)}));
+    page().endMarquee();
+    page().applyListMarquee(5 * 48 + 1, 9 * 48, true);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(0), id(5)}));
+    page().endMarquee();
+
+    // Hover actions on a selected entry act on the whole selection; on another, on it alone.
+    EXPECT_EQ(page().actionTargets(id(5)).size(), 2);
+    EXPECT_EQ(page().actionTargets(id(3)).size(), 1);
+    page().askToDeleteEntry(id(0));
+    EXPECT_EQ(page().confirmationTitle(), QStringLiteral("彻底删除 2 个项目？"));
+    page().cancelPending();
+
+    // The active header flips the direction, another keeps it.
+    page().sortHeaderTapped(2);
+    EXPECT_TRUE(model().sort().ascending);
+    page().sortHeaderTapped(0);
+    EXPECT_EQ(model().sort(), (RecycleBinViewModel::Sort{Field::name, true}));
+
+    const struct {
+        bool folder;
+        qint64 size;
+        const char *text;
+    } sizes[] = {{true, 0, "0B"}, {false, 0, "-"}, {false, 2048, "2.00KB"}};
+    for (const auto &c : sizes)
+        EXPECT_EQ(RecycleBinRows::sizeText({.isFolder = c.folder, .size = c.size}), QString::fromUtf8(c.text));
 }
 
 } // namespace

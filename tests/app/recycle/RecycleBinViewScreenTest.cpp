@@ -1,0 +1,110 @@
+// The recycle-bin page offscreen over the stand-in's bin: what it shows in each state, its
+// controls by accessible name, and the PNGs of the list, the grid, the selection and the toast.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/recycle/RecycleBinFixture.h"
+
+namespace quorvel::test {
+namespace {
+
+class RecycleBinViewScreenTest : public RecycleBinPageTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        RecycleBinPageTest::TearDown();
+    }
+    QQuickItem *show(ScreenOptions options = {.size = {900, 560}})
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/recycle/RecycleBinView.qml")),
+                                           {{QStringLiteral("page"), QVariant::fromValue(&page())}}, options);
+        EXPECT_TRUE(waitUntil([&] { return !model().isLoading(); }));
+        m_harness->settle();
+        return root;
+    }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = m_harness->item(name);
+        return item && item->isVisible();
+    }
+    // The first visible item whose accessible name is the text.
+    QQuickItem *named(const QString &text) const
+    {
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(RecycleBinViewScreenTest, AnEmptyBinAndAFilterThatHidesEverything)
+{
+    fill({{"count", 0}});
+    show();
+    EXPECT_TRUE(shown("recycleEmpty"));
+    EXPECT_EQ(m_harness->require("emptyTitle")->property("text").toString(), QStringLiteral("回收站是空的"));
+    EXPECT_FALSE(m_harness->require("clearBin")->isEnabled());
+    m_harness->writeVariants(QStringLiteral("recycle-empty"), {}, {QStringLiteral("zh-Hans")});
+
+    fill({{"count", 4}});
+    run(model().reload());
+    model().setSearchText(QStringLiteral("没有这个"));
+    m_harness->settle();
+    EXPECT_EQ(m_harness->require("emptyTitle")->property("text").toString(), QStringLiteral("没有匹配的文件"));
+    EXPECT_TRUE(m_harness->require("clearBin")->isEnabled());
+    EXPECT_EQ(m_harness->require("clearBinLabel")->property("color").value<QColor>(), QColor(255, 61, 0));
+    m_harness->writeVariants(QStringLiteral("recycle-nomatch"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
+{
+    fill({{"count", 12}});
+    show();
+    ASSERT_TRUE(shown("recycleList"));
+    QQuickItem *row = m_harness->require(QStringLiteral("recycleRow-回收 2.txt"));
+    m_harness->click(row, QPointF(200, 24));
+    EXPECT_EQ(model().selection(), QSet<QString>({"rb2"}));
+    EXPECT_TRUE(shown("recycleSelectionBar"));
+    EXPECT_EQ(m_harness->require("selectedCount")->property("text").toString(), QStringLiteral("已选 1 项"));
+    m_harness->hover(m_harness->require(QStringLiteral("recycleRow-回收 3.txt")));
+    EXPECT_TRUE(waitUntil([&] { return shown("rowActions"); }));
+    m_harness->writeVariants(QStringLiteral("recycle-list"), {}, {QStringLiteral("zh-Hans")});
+
+    // Every control of the selection bar is reachable by its name.
+    for (const char *name : {"还原", "彻底删除", "取消选择"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    m_harness->click(named(QStringLiteral("彻底删除")));
+    EXPECT_TRUE(page().hasPending());
+    EXPECT_TRUE(waitUntil([&] { return shown("recycleConfirm"); }));
+    m_harness->writePng(QStringLiteral("recycle-confirm"));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(page().hasPending());
+
+    m_harness->click(named(QStringLiteral("还原")));
+    EXPECT_TRUE(waitUntil([&] { return model().listState().items.size() == 11 && !model().isRestoring(); }));
+    EXPECT_TRUE(waitUntil([&] { return shown("recycleToast"); }));
+    m_harness->writePng(QStringLiteral("recycle-toast"));
+}
+
+TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
+{
+    fill({{"count", 9}});
+    show();
+    for (const char *name : {"全选", "清空回收站", "搜索文件", "列表模式", "缩略图模式", "刷新", "名称", "大小", "删除时间"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    m_harness->click(named(QStringLiteral("缩略图模式")));
+    EXPECT_TRUE(model().gridMode());
+    EXPECT_TRUE(shown("recycleGrid"));
+    model().setSelection({"rb1", "rb4"});
+    m_harness->settle();
+    m_harness->writeVariants(QStringLiteral("recycle-grid"), {}, {QStringLiteral("zh-Hans")});
+
+    m_harness->click(named(QStringLiteral("取消选择")));
+    EXPECT_TRUE(model().selection().isEmpty());
+    m_harness->click(m_harness->require("selectAll"));
+    EXPECT_EQ(model().selection().size(), 9);
+}
+
+} // namespace
+} // namespace quorvel::test
