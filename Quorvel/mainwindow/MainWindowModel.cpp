@@ -109,6 +109,14 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
     m_recycleModel = new RecycleBinViewModel(m_env, this);
+    m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);
+    {
+        QPointer<MainWindowModel> self = this;
+        m_recyclePage->onLocate = [self](const QString &folderId) {
+            if (self)
+                self->openFolderInAllFiles(folderId);
+        };
+    }
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(clock, this);
     m_cloudModel = new CloudDownloadViewModel(clock, CloudDownloadViewModel::serviceCountFetcher(m_env.apiClient()), this);

@@ -38,11 +38,12 @@ Item {
                 color: header.current ? Colors.accent : Colors.textTertiary
                 FontScaled.size: 12
             }
-            SystemSymbol {
+            SortTriangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: header.current
-                name: root.page.sortAscending ? "chevron.up" : "chevron.down"
-                size: 9
+                width: 7
+                height: 5
+                pointingUp: root.page.sortAscending
                 color: Colors.accent
             }
         }

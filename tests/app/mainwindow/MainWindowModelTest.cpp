@@ -296,6 +296,12 @@ TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
     w.cloudModel()->onViewFile(QStringLiteral("77"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_TRUE(paneCalls.contains("navigate pane0 77"));
+    // So does the recycle bin's location link, and the route reloads the bin.
+    w.setRoute(SidebarRoute::recycleBin);
+    EXPECT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/rb")).empty(); }));
+    w.recyclePage()->locate(QStringLiteral("78"));
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    EXPECT_TRUE(paneCalls.contains("navigate pane0 78"));
 }
 
 TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab)

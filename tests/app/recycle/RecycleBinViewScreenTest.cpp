@@ -67,8 +67,11 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     EXPECT_EQ(model().selection(), QSet<QString>({"rb2"}));
     EXPECT_TRUE(shown("recycleSelectionBar"));
     EXPECT_EQ(m_harness->require("selectedCount")->property("text").toString(), QStringLiteral("已选 1 项"));
-    m_harness->hover(m_harness->require(QStringLiteral("recycleRow-回收 3.txt")));
-    EXPECT_TRUE(waitUntil([&] { return shown("rowActions"); }));
+    QQuickItem *hovered = m_harness->require(QStringLiteral("recycleRow-回收 3.txt"));
+    m_harness->hover(hovered);
+    QQuickItem *actions = hovered->findChild<QQuickItem *>(QStringLiteral("rowActions"));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return actions->isVisible(); }));
     m_harness->writeVariants(QStringLiteral("recycle-list"), {}, {QStringLiteral("zh-Hans")});
 
     // Every control of the selection bar is reachable by its name.
@@ -76,7 +79,7 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
     m_harness->click(named(QStringLiteral("彻底删除")));
     EXPECT_TRUE(page().hasPending());
-    EXPECT_TRUE(waitUntil([&] { return shown("recycleConfirm"); }));
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("确认删除")) != nullptr; }));
     m_harness->writePng(QStringLiteral("recycle-confirm"));
     m_harness->key(Qt::Key_Escape);
     EXPECT_FALSE(page().hasPending());
