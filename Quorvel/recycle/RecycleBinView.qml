@@ -291,6 +291,39 @@ Item {
                 page: root.page
             }
         }
+        SharePagerBar {
+            objectName: "recyclePager"
+            visible: root.bin.pagedMode
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? implicitHeight : 0
+            currentPage: root.bin.page
+            totalPages: root.bin.totalPages
+            pageSize: root.bin.pageSize
+            totalCount: root.bin.totalCount
+            unit: qsTr("项")
+            showCount: true
+            pageSizeOptions: root.bin.pageSizeOptions
+            trailingContent: Row {
+                spacing: 10
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.bin.selectionCount > 0
+                    text: root.page.selectedText
+                    color: Colors.textSecondary
+                    FontScaled.size: 11
+                }
+                BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.bin.isLoading
+                    running: visible
+                    implicitWidth: 14
+                    implicitHeight: 14
+                    padding: 0
+                }
+            }
+            onPageChosen: (page) => root.bin.goToPage(page)
+            onPageSizeChosen: (size) => root.bin.storePageSize(size)
+        }
     }
 
     // ---- toast

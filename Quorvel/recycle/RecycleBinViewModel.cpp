@@ -106,6 +106,7 @@ RecycleBinViewModel::RecycleBinViewModel(AppEnvironment &env, QObject *parent)
         AppNotification::filesPagingSettingsDidChange, [self](const platform::Notification &) {
             if (!self)
                 return;
+            emit self->stateChanged();
             startQueuedTask(self, [self]() -> QCoro::Task<void> {
                 if (!self)
                     co_return;
@@ -316,6 +317,19 @@ qint64 RecycleBinViewModel::pageSize() const
     const auto &options = FileListPreferences::kPageSizeOptions;
     return std::find(options.begin(), options.end(), stored) != options.end() ? stored
                                                                               : FileListPreferences::kDefaultPageSize;
+}
+
+QVariantList RecycleBinViewModel::pageSizeOptions()
+{
+    QVariantList sizes;
+    for (qint64 size : FileListPreferences::kPageSizeOptions)
+        sizes.append(int(size));
+    return sizes;
+}
+
+void RecycleBinViewModel::storePageSize(int size)
+{
+    setFilesPageSize(size, m_env.defaults());
 }
 
 int RecycleBinViewModel::totalPages() const

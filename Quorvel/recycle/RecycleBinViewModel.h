@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
@@ -50,6 +51,11 @@ class RecycleBinViewModel : public QObject {
     Q_PROPERTY(int totalPages READ totalPages NOTIFY stateChanged FINAL)
     Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool hasItems READ hasItems NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int totalCount READ totalCountForView NOTIFY stateChanged FINAL)
+    // The pager bar shows in paged mode; its sizes are the file lists'.
+    Q_PROPERTY(bool pagedMode READ pagedLists NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int pageSize READ pageSizeForView NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QVariantList pageSizeOptions READ pageSizeOptions CONSTANT FINAL)
 public:
     enum class SortField { name, size, time };
     struct Sort {
@@ -113,6 +119,12 @@ public:
     int totalPages() const;
     // The paged mode's page size: the stored one when it is an option, else 200.
     qint64 pageSize() const;
+    int pageSizeForView() const { return int(pageSize()); }
+    int totalCountForView() const { return int(std::min<qint64>(m_listState.totalCount, INT_MAX)); }
+    static QVariantList pageSizeOptions();
+    bool pagedLists() const;
+    // The pager bar's size menu: stores the size and announces the paging change.
+    Q_INVOKABLE void storePageSize(int size);
 
     // Loads the current page (paged) or the first 200 entries (scrolling), replacing the list.
     QCoro::Task<void> reload();
@@ -145,7 +157,6 @@ private:
     void finishRestore();
     void handleError(const std::exception_ptr &error);
     std::optional<QString> deleteErrorText(const std::exception_ptr &error);
-    bool pagedLists() const;
     QCoro::Task<void> runLoadMore(int generation);
     QCoro::Task<void> runRestore(QStringList ids);
 

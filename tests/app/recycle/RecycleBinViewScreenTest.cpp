@@ -3,6 +3,8 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
+#include "Quorvel/app/AppNotifications.h"
+
 namespace quorvel::test {
 namespace {
 
@@ -107,6 +109,26 @@ TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
     EXPECT_TRUE(model().selection().isEmpty());
     m_harness->click(m_harness->require("selectAll"));
     EXPECT_EQ(model().selection().size(), 9);
+}
+
+TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
+{
+    setPaging(true, 30);
+    fill({{"count", 70}});
+    show();
+    EXPECT_TRUE(shown("recyclePager"));
+    model().setSelection({"rb1"});
+    m_harness->settle();
+    m_harness->writeVariants(QStringLiteral("recycle-pager"), {}, {QStringLiteral("zh-Hans")});
+
+    model().storePageSize(50);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/rb")).size() == 2 && !model().isLoading(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb")).back().queryItems().value("limit"), "50");
+    EXPECT_EQ(m_defaults->integer(FileListPreferences::kPageSizeKey), 50);
+
+    setPaging(false);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    EXPECT_TRUE(waitUntil([&] { return !shown("recyclePager"); }));
 }
 
 } // namespace
