@@ -2,11 +2,16 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/SortFilterPanelModel.h"
+#include "Quorvel/components/SuffixFilterDialogModel.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 #include "platform/async/Clock.h"
+
+#include <QQuickItem>
 
 #include <cmath>
 
@@ -276,6 +281,113 @@ void RecycleBinPageModel::applyListMarquee(double minY, double maxY, bool comman
 void RecycleBinPageModel::endMarquee()
 {
     m_marqueeBase.reset();
+}
+
+// ---- the sort and filter panel (the file lists' pills)
+
+namespace {
+
+template<typename Table>
+QVariantList pills(const Table &table)
+{
+    QVariantList list;
+    for (const auto &option : table)
+        list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(option.label)},
+                                {QStringLiteral("icon"), QString::fromLatin1(option.icon)}});
+    return list;
+}
+
+// The recycle bin sorts by name, size or deletion time (the pills' time).
+RecycleBinViewModel::SortField sortFieldOf(const SortFilterPanelModel::SortOption &option)
+{
+    if (!option.field)
+        return RecycleBinViewModel::SortField::time;
+    return *option.field == czk::FileSort::Field::size ? RecycleBinViewModel::SortField::size
+                                                       : RecycleBinViewModel::SortField::name;
+}
+
+} // namespace
+
+QVariantList RecycleBinPageModel::sortOptions()
+{
+    return pills(SortFilterPanelModel::sortOptionTable());
+}
+
+QVariantList RecycleBinPageModel::typeOptions()
+{
+    return pills(SortFilterPanelModel::typeOptionTable());
+}
+
+int RecycleBinPageModel::activeSortIndex() const
+{
+    if (!m_model)
+        return -1;
+    const auto &table = SortFilterPanelModel::sortOptionTable();
+    for (int i = 0; i < int(table.size()); ++i) {
+        if (sortFieldOf(table[i]) == m_model->sort().field && table[i].ascending == m_model->sort().ascending)
+            return i;
+    }
+    return -1;
+}
+
+int RecycleBinPageModel::activeTypeIndex() const
+{
+    if (!m_model || !m_model->extFilter().isEmpty())
+        return -1;
+    const auto &table = SortFilterPanelModel::typeOptionTable();
+    for (int i = 0; i < int(table.size()); ++i) {
+        if (table[i].type == m_model->typeFilter())
+            return i;
+    }
+    return -1;
+}
+
+QString RecycleBinPageModel::suffixLabel() const
+{
+    if (!m_model || m_model->extFilter().isEmpty())
+        return QStringLiteral("其他");
+    return u'.' + m_model->extFilter();
+}
+
+bool RecycleBinPageModel::filterActive() const
+{
+    return m_model && (m_model->typeFilter() != czk::FileTypeFilter::all || !m_model->extFilter().isEmpty());
+}
+
+void RecycleBinPageModel::chooseSort(int index)
+{
+    const auto &table = SortFilterPanelModel::sortOptionTable();
+    if (!m_model || index < 0 || index >= int(table.size()))
+        return;
+    m_model->setSort({sortFieldOf(table[index]), table[index].ascending});
+}
+
+void RecycleBinPageModel::chooseType(int index)
+{
+    const auto &table = SortFilterPanelModel::typeOptionTable();
+    if (!m_model || index < 0 || index >= int(table.size()))
+        return;
+    m_model->setExtFilter(QString());
+    m_model->setTypeFilter(table[index].type);
+}
+
+void RecycleBinPageModel::askForSuffix(QQuickItem *from)
+{
+    SheetHost *host = from && from->window() ? SheetHost::of(from->window()) : nullptr;
+    if (!m_model || !host)
+        return;
+    m_model->setRequestExtFilterDialog(true);
+    auto ask = [](QPointer<RecycleBinViewModel> model, SheetHost *host, platform::CancelToken token) -> QCoro::Task<void> {
+        const std::optional<QString> suffix = co_await SuffixFilterDialogModel::ask(*host, model->extFilter(), token);
+        if (!model)
+            co_return;
+        if (suffix) {
+            model->setTypeFilter(czk::FileTypeFilter::all);
+            model->setExtFilter(*suffix);
+        }
+        model->setRequestExtFilterDialog(false);
+    }(m_model, host, m_lifetime);
+    Q_UNUSED(ask);
 }
 
 // ---- the guarded actions

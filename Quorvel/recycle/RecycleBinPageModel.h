@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <variant>
+
+class QQuickItem;
 
 namespace platform {
 class Clock;
@@ -71,6 +74,14 @@ class RecycleBinPageModel : public QObject {
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY pendingChanged FINAL)
     // The key sheet's model while it is open, else null.
     Q_PROPERTY(quorvel::SecurityVerifyViewModel *verifier READ verifier NOTIFY verifierChanged FINAL)
+    // The sort and filter panel: the file lists' pills ([{label, icon}]), the active ones (-1:
+    // none), the suffix pill, and the more button's badge.
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList typeOptions READ typeOptions CONSTANT FINAL)
+    Q_PROPERTY(int activeSortIndex READ activeSortIndex NOTIFY changed FINAL)
+    Q_PROPERTY(int activeTypeIndex READ activeTypeIndex NOTIFY changed FINAL)
+    Q_PROPERTY(QString suffixLabel READ suffixLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool filterActive READ filterActive NOTIFY changed FINAL)
     Q_PROPERTY(bool showForgotPasswordHelp READ showForgotPasswordHelp WRITE setShowForgotPasswordHelp NOTIFY
                    verifierChanged FINAL)
 public:
@@ -112,6 +123,19 @@ public:
     const std::optional<PendingAction> &verifying() const { return m_verifying; }
     bool showForgotPasswordHelp() const { return m_showForgotPasswordHelp; }
     void setShowForgotPasswordHelp(bool on);
+
+    static QVariantList sortOptions();
+    static QVariantList typeOptions();
+    int activeSortIndex() const;
+    int activeTypeIndex() const;
+    QString suffixLabel() const;
+    bool filterActive() const;
+    Q_INVOKABLE void chooseSort(int index);
+    // Clears the suffix filter first.
+    Q_INVOKABLE void chooseType(int index);
+    // The suffix pill: asks for a suffix in a sheet of the item's window; a confirmed one
+    // replaces the type filter.
+    Q_INVOKABLE void askForSuffix(QQuickItem *from);
 
     Q_INVOKABLE void toggleSelectAll();
     Q_INVOKABLE void clearSelection();

@@ -160,6 +160,43 @@ Item {
                     accessibleName: qsTr("刷新")
                     onClicked: root.page.reload()
                 }
+                IconButton {
+                    id: moreButton
+
+                    objectName: "moreBin"
+                    asset: "client_more"
+                    accessibleName: qsTr("更多（排序筛选）")
+                    active: morePanel.opened
+                    onClicked: morePanel.opened ? morePanel.close() : morePanel.open()
+
+                    Rectangle {
+                        objectName: "filterBadge"
+                        visible: root.page.filterActive
+                        x: parent.width - 5 - width / 2
+                        y: 5 - height / 2
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: Colors.accent
+                    }
+                    Popup {
+                        id: morePanel
+
+                        objectName: "recycleMorePanel"
+                        x: moreButton.width - width
+                        y: moreButton.height + 6
+                        padding: 0
+                        background: Rectangle {
+                            radius: 10
+                            color: Colors.surface
+                            border.width: 1
+                            border.color: Colors.outline
+                        }
+                        contentItem: RecycleSortFilterPanel {
+                            page: root.page
+                        }
+                    }
+                }
             }
 
             // The selection bar.

@@ -406,5 +406,26 @@ TEST_F(RecycleBinPageTest, ClicksBandsRowActionsAndSortHeaders)
         EXPECT_EQ(RecycleBinRows::sizeText({.isFolder = c.folder, .size = c.size}), QString::fromUtf8(c.text));
 }
 
+TEST_F(RecycleBinPageTest, ThePanelsPillsFollowTheSortAndFilters)
+{
+    EXPECT_EQ(page().activeSortIndex(), 1) << "newest first";
+    page().chooseSort(4);
+    EXPECT_EQ(model().sort(), (RecycleBinViewModel::Sort{Field::time, true}));
+    EXPECT_EQ(page().activeSortIndex(), 4);
+    page().chooseSort(2);
+    EXPECT_EQ(model().sort(), (RecycleBinViewModel::Sort{Field::size, false}));
+
+    EXPECT_EQ(page().activeTypeIndex(), 0);
+    EXPECT_FALSE(page().filterActive());
+    model().setExtFilter(QStringLiteral("mp4"));
+    EXPECT_EQ(page().suffixLabel(), QStringLiteral(".mp4"));
+    EXPECT_EQ(page().activeTypeIndex(), -1) << "no type pill beside a suffix";
+    EXPECT_TRUE(page().filterActive());
+    page().chooseType(1);
+    EXPECT_EQ(model().typeFilter(), FileTypeFilter::video);
+    EXPECT_EQ(page().suffixLabel(), QStringLiteral("其他"));
+    EXPECT_EQ(page().activeTypeIndex(), 1);
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -107,6 +107,16 @@ TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
 
     m_harness->click(named(QStringLiteral("取消选择")));
     EXPECT_TRUE(model().selection().isEmpty());
+    m_harness->click(named(QStringLiteral("更多（排序筛选）")));
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("最旧")) != nullptr; }));
+    m_harness->click(named(QStringLiteral("视频")));
+    EXPECT_EQ(model().typeFilter(), czk::FileTypeFilter::video);
+    EXPECT_TRUE(shown("filterBadge"));
+    m_harness->writeVariants(QStringLiteral("recycle-panel"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->click(named(QStringLiteral("全部")));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(shown("filterBadge"));
+
     m_harness->click(m_harness->require("selectAll"));
     EXPECT_EQ(model().selection().size(), 9);
 }
