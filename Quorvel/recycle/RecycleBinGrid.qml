@@ -25,6 +25,7 @@ Item {
         cellWidth: root.cellW + root.spacing
         cellHeight: 168
         model: root.page.rows
+        reuseItems: true
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
@@ -50,6 +51,7 @@ Item {
             Accessible.selectable: true
             Accessible.selected: cell.selected
             Component.onCompleted: root.page.model.loadMoreIfNeeded(cell.index)
+            GridView.onReused: root.page.model.loadMoreIfNeeded(cell.index)
 
             HoverHandler {
                 onHoveredChanged: {

@@ -105,6 +105,8 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.page.rows
+        // Rows scrolled out are kept and given the entries that scroll in.
+        reuseItems: true
         // Dragging draws the band; the wheel and the scroll bar scroll.
         interactive: false
         ScrollBar.vertical: ScrollBar {
@@ -134,6 +136,7 @@ Item {
             Accessible.selectable: true
             Accessible.selected: row.selected
             Component.onCompleted: root.page.model.loadMoreIfNeeded(row.index)
+            ListView.onReused: root.page.model.loadMoreIfNeeded(row.index)
 
             HoverHandler {
                 onHoveredChanged: {
@@ -144,89 +147,105 @@ Item {
                 }
             }
             TapHandler {
-                onTapped: (point) => root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0)
+                // A tap on the location link is the link's alone.
+                onTapped: (point) => {
+                    if (point.position.x >= link.x && point.position.x <= link.x + link.contentWidth)
+                        return;
+                    root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
+                }
             }
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                spacing: 0
+            // Plain positions rather than layouts: rows are made and reused while scrolling.
+            Item {
+                id: nameCell
 
-                Item {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+                x: 16
+                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
+                height: row.height
 
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        FileTypeIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            assetName: FileTypeIcons.assetName(row.isFolder, row.ext)
-                            size: 28
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(0, row.width - 16 * 2 - root.sizeColW - root.timeColW - root.locColW - 48)
-                            text: row.name
-                            elide: Text.ElideRight
-                            color: Colors.textPrimary
-                            FontScaled.size: 13
-                        }
-                    }
-                    // The hover actions, over the end of the name.
-                    Row {
-                        objectName: "rowActions"
+                FileTypeIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    assetName: FileTypeIcons.assetName(row.isFolder, row.ext)
+                    size: 28
+                }
+                Text {
+                    x: 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, nameCell.width - 38 - 8)
+                    text: row.name
+                    elide: Text.ElideRight
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                }
+                    // The hover actions, over the end of the name (made for the hovered row only).
+                    Loader {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.hoveredId === row.itemId
-                        spacing: 2
-                        RowActionButton {
-                            objectName: "restoreRow"
-                            iconName: "client_recovery"
-                            help: "还原"
-                            enabled: !root.page.model.isRestoring
-                            onClicked: root.page.restoreEntry(row.itemId)
-                        }
-                        RowActionButton {
-                            objectName: "deleteRow"
-                            iconName: "client_delete"
-                            help: "彻底删除"
-                            danger: true
-                            enabled: !root.page.model.isRestoring
-                            onClicked: root.page.askToDeleteEntry(row.itemId)
+                        active: root.hoveredId === row.itemId
+                        sourceComponent: Row {
+                            objectName: "rowActions"
+                            spacing: 2
+                            RowActionButton {
+                                objectName: "restoreRow"
+                                iconName: "client_recovery"
+                                help: "还原"
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.restoreEntry(row.itemId)
+                            }
+                            RowActionButton {
+                                objectName: "deleteRow"
+                                iconName: "client_delete"
+                                help: "彻底删除"
+                                danger: true
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.askToDeleteEntry(row.itemId)
+                            }
                         }
                     }
-                }
-                Text {
-                    Layout.preferredWidth: root.sizeColW
-                    text: row.sizeText
-                    color: Colors.textSecondary
-                    FontScaled.size: 12
-                }
-                Text {
-                    Layout.preferredWidth: root.timeColW
-                    text: row.timeText
-                    color: Colors.textSecondary
-                    FontScaled.size: 12
-                }
-                AbstractButton {
-                    id: link
+            }
+            Text {
+                x: nameCell.x + nameCell.width
+                width: root.sizeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.sizeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            Text {
+                x: nameCell.x + nameCell.width + root.sizeColW
+                width: root.timeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.timeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            // The folder the entry was deleted from, a link to it.
+            Text {
+                id: link
 
-                    objectName: "locateRow"
-                    Layout.preferredWidth: root.locColW
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Link
-                    Accessible.name: row.location
-                    onClicked: root.page.locate(row.parentId)
-                    background: null
-                    contentItem: Text {
-                        text: row.location
-                        elide: Text.ElideRight
-                        color: Colors.accent
-                        font.underline: link.hovered
-                        FontScaled.size: 12
-                    }
+                objectName: "locateRow"
+                x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
+                width: root.locColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.location
+                elide: Text.ElideRight
+                color: Colors.accent
+                font.underline: linkHover.hovered || link.activeFocus
+                activeFocusOnTab: true
+                FontScaled.size: 12
+                Accessible.role: Accessible.Link
+                Accessible.name: row.location
+                Accessible.onPressAction: root.page.locate(row.parentId)
+                Keys.onSpacePressed: root.page.locate(row.parentId)
+                Keys.onReturnPressed: root.page.locate(row.parentId)
+
+                HoverHandler {
+                    id: linkHover
+
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: root.page.locate(row.parentId)
                 }
             }
         }

@@ -272,11 +272,13 @@ void RecycleBinViewModel::setIsLoadingMore(bool on)
 
 void RecycleBinViewModel::applyDisplay()
 {
-    QList<czk::RecycleBinItem> shown;
-    shown.reserve(m_listState.items.size());
+    const QList<czk::RecycleBinItem> &all = m_listState.items;
+    std::vector<qsizetype> shown;
+    shown.reserve(size_t(all.size()));
     const QString needle = m_searchText.trimmed();
     const QString ext = m_extFilter.toLower();
-    for (const auto &item : m_listState.items) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const czk::RecycleBinItem &item = all[i];
         if (!needle.isEmpty() && !item.fileName.contains(needle, Qt::CaseInsensitive))
             continue;
         if (!ext.isEmpty()) {
@@ -286,14 +288,33 @@ void RecycleBinViewModel::applyDisplay()
             if (item.isFolder || typeCategory(item.fileName) != m_typeFilter)
                 continue;
         }
-        shown.append(item);
+        shown.push_back(i);
     }
     const Sort sort = m_sort;
-    std::stable_sort(shown.begin(), shown.end(), [sort](const auto &a, const auto &b) {
-        const int order = compareBy(sort.field, a, b);
-        return sort.ascending ? order < 0 : order > 0;
-    });
-    m_displayItems = std::move(shown);
+    if (sort.field == SortField::name) {
+        // Keys once per entry; comparing them is a byte comparison.
+        for (qsizetype i : shown) {
+            if (!m_nameKeys.contains(all[i].id))
+                m_nameKeys.insert(all[i].id, czk::naturalSortKey(all[i].fileName));
+        }
+        // Pointers only once the table no longer grows.
+        std::vector<const QByteArray *> keys(size_t(all.size()), nullptr);
+        for (qsizetype i : shown)
+            keys[size_t(i)] = &*m_nameKeys.constFind(all[i].id);
+        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            return sort.ascending ? *keys[size_t(a)] < *keys[size_t(b)] : *keys[size_t(b)] < *keys[size_t(a)];
+        });
+    } else {
+        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            const int order = compareBy(sort.field, all[a], all[b]);
+            return sort.ascending ? order < 0 : order > 0;
+        });
+    }
+    QList<czk::RecycleBinItem> display;
+    display.reserve(qsizetype(shown.size()));
+    for (qsizetype i : shown)
+        display.append(all[i]);
+    m_displayItems = std::move(display);
     emit displayChanged();
     fillIfShort();
 }

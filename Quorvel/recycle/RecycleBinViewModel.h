@@ -7,6 +7,7 @@
 #include "platform/async/CancelToken.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -184,6 +185,8 @@ private:
     bool m_requestExtFilterDialog = false;
     int m_page = 1;
     int m_loadGeneration = 0;
+    // The names' sort keys by entry id, made once per entry.
+    QHash<QString, QByteArray> m_nameKeys;
 };
 
 } // namespace quorvel

@@ -76,6 +76,12 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     EXPECT_TRUE(waitUntil([&] { return actions->isVisible(); }));
     m_harness->writeVariants(QStringLiteral("recycle-list"), {}, {QStringLiteral("zh-Hans")});
 
+    // The location link hands the folder's id, not its name, to the main window.
+    QString located;
+    page().onLocate = [&](const QString &folder) { located = folder; };
+    m_harness->click(row->findChild<QQuickItem *>(QStringLiteral("locateRow")));
+    EXPECT_EQ(located, QStringLiteral("9007199254740993"));
+
     // Every control of the selection bar is reachable by its name.
     for (const char *name : {"还原", "彻底删除", "取消选择"})
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
