@@ -240,24 +240,27 @@ void RecentOperationsViewModel::toggleSelection(const czk::RecentOperationGroup 
 
 // ---- deleting, clearing, recording
 
+QCoro::Task<bool> RecentOperationsViewModel::attempt(QCoro::Task<void> call)
+{
+    QPointer<RecentOperationsViewModel> self = this;
+    const std::exception_ptr failure = co_await attemptCall(std::move(call));
+    if (!self)
+        co_return false;
+    if (failure) {
+        showError(failure);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> RecentOperationsViewModel::deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records,
                                                            QString successText)
 {
     if (records.isEmpty())
         co_return;
     QPointer<RecentOperationsViewModel> self = this;
-    std::exception_ptr failure;
-    try {
-        co_await m_service.deleteEntries(records, m_lastData, m_lifetime);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    if (!co_await attempt(m_service.deleteEntries(records, m_lastData, m_lifetime)))
         co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
     setToast(successText, false);
     co_await reload();
 }
@@ -291,19 +294,9 @@ QCoro::Task<void> RecentOperationsViewModel::deleteGroup(czk::RecentOperationGro
 QCoro::Task<void> RecentOperationsViewModel::clearAll()
 {
     QPointer<RecentOperationsViewModel> self = this;
-    std::exception_ptr failure;
-    try {
-        // The whole log, whatever tab is chosen.
-        co_await m_service.clear(0, m_lifetime);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    // The whole log, whatever tab is chosen.
+    if (!co_await attempt(m_service.clear(0, m_lifetime)))
         co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
     setToast(czk::AppLanguageBundle::localized(QStringLiteral("已清空全部记录")), false);
     co_await reload();
 }
@@ -312,18 +305,8 @@ QCoro::Task<void> RecentOperationsViewModel::toggleRecording()
 {
     QPointer<RecentOperationsViewModel> self = this;
     const bool on = !m_recordingEnabled.value_or(false);
-    std::exception_ptr failure;
-    try {
-        co_await m_service.setRecordingOption(on, m_lifetime);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    if (!co_await attempt(m_service.setRecordingOption(on, m_lifetime)))
         co_return;
-    if (failure) {
-        showError(failure);
-        co_return;
-    }
     m_recordingEnabled = on;
     emit stateChanged();
     setToast(czk::AppLanguageBundle::localized(on ? QStringLiteral("已开启操作记录") : QStringLiteral("已关闭操作记录")),

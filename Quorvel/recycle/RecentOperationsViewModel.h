@@ -110,6 +110,8 @@ signals:
 private:
     void apply(const czk::RecentOperationsPage &page, bool replace);
     void showError(const std::exception_ptr &error);
+    // Runs the call; false, with the error toasted, when it failed (or the model went).
+    QCoro::Task<bool> attempt(QCoro::Task<void> call);
     QCoro::Task<void> deleteRecords(QList<czk::RecentOperationsService::DeleteEntry> records, QString successText);
 
     AppEnvironment &m_env;

@@ -385,24 +385,12 @@ QCoro::Task<void> RecycleBinViewModel::reload()
     const qint64 limit = paged ? pageSize() : kScrollChunk;
     qint64 offset = paged ? (m_page - 1) * limit : 0;
     bool movedBack = false;
-    const platform::CancelToken token = m_lifetime;
     for (;;) {
-        czk::RecycleBinPage answer;
-        try {
-            answer = co_await m_service.fetchPage(offset, limit, token);
-        } catch (...) {
-            if (!self)
-                co_return;
-            handleError(std::current_exception());
-            setIsLoading(false);
+        const std::optional<czk::RecycleBinPage> fetched =
+            co_await fetchCurrent(generation, offset, limit, &RecycleBinViewModel::setIsLoading);
+        if (!self || !fetched)
             co_return;
-        }
-        if (!self)
-            co_return;
-        if (generation != m_loadGeneration) {
-            setIsLoading(false);
-            co_return;
-        }
+        const czk::RecycleBinPage &answer = *fetched;
         // Entries vanished and the page now lies past the end: once back to the last page.
         if (paged && !movedBack && answer.items.isEmpty() && answer.totalCount > 0 && m_page > 1) {
             movedBack = true;
@@ -421,6 +409,30 @@ QCoro::Task<void> RecycleBinViewModel::reload()
     }
 }
 
+QCoro::Task<std::optional<czk::RecycleBinPage>> RecycleBinViewModel::fetchCurrent(int generation, qint64 offset,
+                                                                                  qint64 limit,
+                                                                                  void (RecycleBinViewModel::*endLoad)(bool))
+{
+    QPointer<RecycleBinViewModel> self = this;
+    std::optional<czk::RecycleBinPage> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_service.fetchPage(offset, limit, m_lifetime);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    // Failures are reported whatever their generation; an overtaken answer is dropped.
+    if (failure)
+        handleError(failure);
+    if (failure || generation != m_loadGeneration) {
+        (this->*endLoad)(false);
+        co_return std::nullopt;
+    }
+    co_return answer;
+}
+
 void RecycleBinViewModel::loadMore()
 {
     if (pagedLists() || !m_listState.canLoadMore() || m_isLoadingMore || m_isLoading)
@@ -433,24 +445,12 @@ void RecycleBinViewModel::loadMore()
 QCoro::Task<void> RecycleBinViewModel::runLoadMore(int generation)
 {
     QPointer<RecycleBinViewModel> self = this;
-    const platform::CancelToken token = m_lifetime;
     for (;;) {
-        czk::RecycleBinPage answer;
-        try {
-            answer = co_await m_service.fetchPage(m_listState.nextOffset, kScrollChunk, token);
-        } catch (...) {
-            if (!self)
-                co_return;
-            handleError(std::current_exception());
-            setIsLoadingMore(false);
+        const std::optional<czk::RecycleBinPage> fetched = co_await fetchCurrent(
+            generation, m_listState.nextOffset, kScrollChunk, &RecycleBinViewModel::setIsLoadingMore);
+        if (!self || !fetched)
             co_return;
-        }
-        if (!self)
-            co_return;
-        if (generation != m_loadGeneration) {
-            setIsLoadingMore(false);
-            co_return;
-        }
+        const czk::RecycleBinPage &answer = *fetched;
         czk::RecycleBinListState state = m_listState;
         state.append(answer.items, answer.totalCount);
         // isLoadingMore is still set, so this re-derivation starts no second loop.
@@ -529,12 +529,7 @@ QCoro::Task<std::optional<QString>> RecycleBinViewModel::deleteItems(QList<czk::
 {
     QPointer<RecycleBinViewModel> self = this;
     const QStringList ids = idsOf(items);
-    std::exception_ptr failure;
-    try {
-        co_await m_service.clean(ids, password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attemptCall(m_service.clean(ids, password));
     if (!self)
         co_return std::nullopt;
     if (failure)
@@ -551,12 +546,7 @@ QCoro::Task<std::optional<QString>> RecycleBinViewModel::deleteItems(QList<czk::
 QCoro::Task<std::optional<QString>> RecycleBinViewModel::cleanAll(QString password)
 {
     QPointer<RecycleBinViewModel> self = this;
-    std::exception_ptr failure;
-    try {
-        co_await m_service.cleanAll(password);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = co_await attemptCall(m_service.cleanAll(password));
     if (!self)
         co_return std::nullopt;
     if (failure)

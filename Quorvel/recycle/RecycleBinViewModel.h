@@ -158,6 +158,10 @@ private:
     void finishRestore();
     void handleError(const std::exception_ptr &error);
     std::optional<QString> deleteErrorText(const std::exception_ptr &error);
+    // A page for the load of that generation; none, with `endLoad(false)`, when it failed (the
+    // failure reported) or a later load overtook it.
+    QCoro::Task<std::optional<czk::RecycleBinPage>> fetchCurrent(int generation, qint64 offset, qint64 limit,
+                                                                 void (RecycleBinViewModel::*endLoad)(bool));
     QCoro::Task<void> runLoadMore(int generation);
     QCoro::Task<void> runRestore(QStringList ids);
 

@@ -1,8 +1,7 @@
 // The recent-operations model against the stand-in's log over real HTTP: paging along the
 // cursor, selection by day and group, deleting records, the recording switch and stale lists.
-#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/recycle/RecycleBinFixture.h"
 
-#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 
 #include <QJsonArray>
@@ -16,33 +15,12 @@ namespace {
 
 using State = RecentOperationsViewModel::SelectionState;
 
-class RecentOperationsModelTest : public AppEnvironmentTest {
+class RecentOperationsModelTest : public SignedInModelTest<RecentOperationsViewModel> {
 protected:
-    void SetUp() override
-    {
-        AppEnvironmentTest::SetUp();
-        // Texts are checked in the source language, whatever an earlier test chose.
-        czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
-        makeEnvironment();
-        logIn();
-        settle();
-    }
-    void TearDown() override
-    {
-        m_model.reset();
-        AppEnvironmentTest::TearDown();
-    }
-
     static void fill(const nlohmann::json &settings)
     {
         service().testControl("POST", QStringLiteral("life.zarn.example"), QStringLiteral("/__test/recentops/fill"),
                               QByteArray::fromStdString(settings.dump()));
-    }
-    RecentOperationsViewModel &model()
-    {
-        if (!m_model)
-            m_model = std::make_unique<RecentOperationsViewModel>(env());
-        return *m_model;
     }
     std::vector<LoggedRequest> listRequests() const { return requestsTo(QStringLiteral("life/recent_operations")); }
     // The list call's full path (client prefix included), for scripted answers.
@@ -78,8 +56,6 @@ protected:
             out << group.date;
         return out;
     }
-
-    std::unique_ptr<RecentOperationsViewModel> m_model;
 };
 
 TEST_F(RecentOperationsModelTest, PagesFollowTheCursorUntilTheTotalIsLoaded)

@@ -14,7 +14,10 @@
 
 namespace quorvel::test {
 
-class RecycleBinModelTest : public AppEnvironmentTest {
+// Signed in to the stand-in's demo account, texts in the source language; a model of type
+// Model made on first use, gone before the environment.
+template<typename Model>
+class SignedInModelTest : public AppEnvironmentTest {
 protected:
     void SetUp() override
     {
@@ -30,6 +33,18 @@ protected:
         m_model.reset();
         AppEnvironmentTest::TearDown();
     }
+    Model &model()
+    {
+        if (!m_model)
+            m_model = std::make_unique<Model>(env());
+        return *m_model;
+    }
+
+    std::unique_ptr<Model> m_model;
+};
+
+class RecycleBinModelTest : public SignedInModelTest<RecycleBinViewModel> {
+protected:
 
     static void fill(const nlohmann::json &settings)
     {
@@ -41,12 +56,6 @@ protected:
         m_defaults->set(FileListPreferences::kPagingModeKey, paged ? QStringLiteral("paged") : QStringLiteral("scroll"));
         if (size)
             m_defaults->set(FileListPreferences::kPageSizeKey, *size);
-    }
-    RecycleBinViewModel &model()
-    {
-        if (!m_model)
-            m_model = std::make_unique<RecycleBinViewModel>(env());
-        return *m_model;
     }
     void load() { run(model().reload()); }
     // The (offset, limit) of every list request so far.
@@ -67,8 +76,6 @@ protected:
         return names;
     }
     bool idle() { return !model().isLoading() && !model().isLoadingMore(); }
-
-    std::unique_ptr<RecycleBinViewModel> m_model;
 };
 
 inline nlohmann::json entry(const char *name, bool folder = false, qint64 size = 1, std::optional<qint64> time = 1700000000)
