@@ -5,7 +5,7 @@
 // (b) the list scrolled offscreen (software renderer) 400 steps of 97 points: p95 frame time
 //     beside a bare ListView of one Text per row over the same names; the aim is at most 2.5 x.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_recycle_bin.
-#include "tests/support/StandInService.h"
+#include "bench/BenchEnvironment.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/model/FileListPreferences.h"
@@ -44,31 +44,6 @@ constexpr int kEntries = 20000;
 constexpr int kKeystrokes = 20;
 constexpr int kSteps = 400;
 constexpr double kStep = 97;
-
-class SilentNotifications : public platform::DesktopNotifications {
-public:
-    void requestAuthorization() override {}
-    void post(const platform::DesktopNotice &) override {}
-};
-
-class AlwaysOnline : public czk::NetworkPathSource {
-public:
-    void start(Handler handler) override { handler(true); }
-    void cancel() override {}
-};
-
-bool spinUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -160,23 +135,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     defaults.set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
-    auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    const czk::Session session{service.signIn(), StandInService::kDemoUserId};
-    keychain->write(AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount, session.toJson());
-    AppEnvironment::Dependencies deps;
-    deps.keychain = keychain;
-    deps.defaults = &defaults;
-    deps.applicationSupportDirectory = dir.filePath(QStringLiteral("data"));
-    deps.downloadsDirectory = dir.filePath(QStringLiteral("Downloads"));
-    deps.temporaryDirectory = dir.filePath(QStringLiteral("tmp"));
-    QDir().mkpath(deps.applicationSupportDirectory);
-    QDir().mkpath(deps.downloadsDirectory);
-    deps.hosts = czk::ServiceHosts();
-    deps.notifications = std::make_shared<SilentNotifications>();
-    deps.networkPathSource = std::make_unique<AlwaysOnline>();
-    deps.webLoginPorts = {0};
-    AppEnvironment env(std::move(deps));
-    if (!spinUntil([&] { return env.session().has_value(); })) {
+    AppEnvironment env(bench::signedInDependencies(dir, defaults));
+    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
         std::fprintf(stderr, "the environment found no session\n");
         return 1;
     }
@@ -187,7 +147,7 @@ int main(int argc, char **argv)
     platform::runSync(model.reload(), std::chrono::seconds(30));
     while (model.listState().canLoadMore()) {
         model.loadMoreIfNeeded(int(model.displayItems().size()) - 1);
-        if (!spinUntil([&] { return !model.isLoadingMore(); })) {
+        if (!bench::spinUntil([&] { return !model.isLoadingMore(); })) {
             std::fprintf(stderr, "loading more did not end\n");
             return 1;
         }

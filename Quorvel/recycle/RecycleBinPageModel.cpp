@@ -287,16 +287,6 @@ void RecycleBinPageModel::endMarquee()
 
 namespace {
 
-template<typename Table>
-QVariantList pills(const Table &table)
-{
-    QVariantList list;
-    for (const auto &option : table)
-        list.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf8(option.label)},
-                                {QStringLiteral("icon"), QString::fromLatin1(option.icon)}});
-    return list;
-}
-
 // The recycle bin sorts by name, size or deletion time (the pills' time).
 RecycleBinViewModel::SortField sortFieldOf(const SortFilterPanelModel::SortOption &option)
 {
@@ -310,12 +300,12 @@ RecycleBinViewModel::SortField sortFieldOf(const SortFilterPanelModel::SortOptio
 
 QVariantList RecycleBinPageModel::sortOptions()
 {
-    return pills(SortFilterPanelModel::sortOptionTable());
+    return SortFilterPanelModel::sortOptionList();
 }
 
 QVariantList RecycleBinPageModel::typeOptions()
 {
-    return pills(SortFilterPanelModel::typeOptionTable());
+    return SortFilterPanelModel::typeOptionList();
 }
 
 int RecycleBinPageModel::activeSortIndex() const
