@@ -5,7 +5,7 @@
 // run in the same program. Median of 5 each; the aim is at most 1.5 x the reference.
 //
 //   bench_audio_open [runs, default 5]
-#include "tests/support/StandInService.h"
+#include "bench/BenchEnvironment.h"
 
 #include "CoreZarnKit/net/NetworkPathSource.h"
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
@@ -39,31 +39,6 @@ namespace {
 const QString kPick = QStringLiteral("pcbench30");
 const QString kMedia = QStringLiteral("tone_880_30s.opus");
 
-class SilentNotifications : public platform::DesktopNotifications {
-public:
-    void requestAuthorization() override {}
-    void post(const platform::DesktopNotice &) override {}
-};
-
-class AlwaysOnline : public czk::NetworkPathSource {
-public:
-    void start(Handler handler) override { handler(true); }
-    void cancel() override {}
-};
-
-bool spinUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -95,7 +70,7 @@ double openToFirstSecond(AppEnvironment &env, const QTemporaryDir &dir, int run)
         czk::FFmpegPlayerEngine *e = model.currentEngine();
         return e && e->session() ? e->session()->audioRing() : nullptr;
     };
-    const bool ready = spinUntil([&] {
+    const bool ready = bench::spinUntil([&] {
         auto *s = sink();
         auto r = ring();
         return s && s->isRunning() && r && r->availableFrames() >= s->sampleRate();
@@ -138,24 +113,8 @@ int main(int argc, char **argv)
     service.routeAllHosts();
     QTemporaryDir dir;
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    const czk::Session session{service.signIn(), StandInService::kDemoUserId};
-    keychain->write(AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount, session.toJson());
-
-    AppEnvironment::Dependencies deps;
-    deps.keychain = keychain;
-    deps.defaults = &defaults;
-    deps.applicationSupportDirectory = dir.filePath(QStringLiteral("data"));
-    deps.downloadsDirectory = dir.filePath(QStringLiteral("Downloads"));
-    deps.temporaryDirectory = dir.filePath(QStringLiteral("tmp"));
-    QDir().mkpath(deps.applicationSupportDirectory);
-    QDir().mkpath(deps.downloadsDirectory);
-    deps.hosts = czk::ServiceHosts();
-    deps.notifications = std::make_shared<SilentNotifications>();
-    deps.networkPathSource = std::make_unique<AlwaysOnline>();
-    deps.webLoginPorts = {0};
-    AppEnvironment env(std::move(deps));
-    if (!spinUntil([&] { return env.session().has_value(); })) {
+    AppEnvironment env(bench::signedInDependencies(dir, defaults));
+    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
         std::fprintf(stderr, "the environment found no session\n");
         return 1;
     }

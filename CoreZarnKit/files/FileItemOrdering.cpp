@@ -95,6 +95,16 @@ int naturalCompare(const QString &a, const QString &b)
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
+QByteArray naturalSortKey(const QString &name)
+{
+    icu::Collator *collator = nameCollator();
+    if (!collator)
+        return name.toCaseFolded().toUtf8();
+    std::vector<uint8_t> arena;
+    const size_t length = appendSortKey(*collator, name, arena);
+    return QByteArray(reinterpret_cast<const char *>(arena.data()), qsizetype(length));
+}
+
 QList<FileItem> filterUnseenItems(const QList<FileItem> &items, QSet<QString> &seen)
 {
     QList<FileItem> unseen;

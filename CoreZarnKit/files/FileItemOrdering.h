@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,5 +22,8 @@ QList<FileItem> sortFileItems(QList<FileItem> items, bool foldersFirst, const Fi
 // The natural comparison of names the file lists use: locale-aware, case-insensitive, runs
 // of digits compared by value ("file2" before "file10"). Negative, zero or positive.
 int naturalCompare(const QString &a, const QString &b);
+// The name's key under that comparison: keys compared bytewise order names as naturalCompare
+// does, for lists that sort the same names again and again.
+QByteArray naturalSortKey(const QString &name);
 
 } // namespace czk

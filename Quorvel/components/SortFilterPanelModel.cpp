@@ -80,12 +80,12 @@ SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, QObject *parent
     m_state = read();
 }
 
-QVariantList SortFilterPanelModel::sortOptions() const
+QVariantList SortFilterPanelModel::sortOptionList()
 {
     return optionList(sortOptionTable());
 }
 
-QVariantList SortFilterPanelModel::typeOptions() const
+QVariantList SortFilterPanelModel::typeOptionList()
 {
     return optionList(typeOptionTable());
 }

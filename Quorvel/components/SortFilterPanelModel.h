@@ -58,8 +58,11 @@ public:
 
     explicit SortFilterPanelModel(FilesViewModel *pane, QObject *parent = nullptr);
 
-    QVariantList sortOptions() const;
-    QVariantList typeOptions() const;
+    QVariantList sortOptions() const { return sortOptionList(); }
+    QVariantList typeOptions() const { return typeOptionList(); }
+    // The tables as the pills read them: [{label, icon}].
+    static QVariantList sortOptionList();
+    static QVariantList typeOptionList();
     bool gridMode() const { return m_state.gridMode; }
     bool hiddenModeOn() const { return m_state.hiddenModeOn; }
     bool folderPin() const { return m_state.folderPin; }

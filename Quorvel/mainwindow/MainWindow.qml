@@ -108,7 +108,8 @@ Item {
         }
         PlaceholderPage {
             objectName: "detailScreen"
-            visible: root.model.route !== "allFiles" && root.model.currentFileList === null
+            visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin"
+                     && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -134,6 +135,18 @@ Item {
                 handlesGlobalCommands: true
                 fullAudioPlayerShown: root.model.isAudioPlayerExpanded
                 onOpenCloudDownload: root.model.openCloudDownload()
+            }
+        }
+        Loader {
+            objectName: "recycleBinPage"
+            active: root.model.route === "recycleBin"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: RecycleBinView {
+                page: root.model.recyclePage
             }
         }
         // The all-files page: its panes, each a file list screen.

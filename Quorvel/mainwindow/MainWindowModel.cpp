@@ -106,11 +106,19 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentUploadModel->setIsHistoryList(true);
     m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
-    m_recentOperationModel = new RecentOperationsViewModel(clock, this);
+    m_recentOperationModel = new RecentOperationsViewModel(m_env, this);
     m_tagsModel = new TagsViewModel(clock, this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
-    m_recycleModel = new RecycleBinViewModel(clock, this);
+    m_recycleModel = new RecycleBinViewModel(m_env, this);
+    m_recyclePage = new RecycleBinPageModel(*m_recycleModel, clock, this);
+    {
+        QPointer<MainWindowModel> self = this;
+        m_recyclePage->onLocate = [self](const QString &folderId) {
+            if (self)
+                self->openFolderInAllFiles(folderId);
+        };
+    }
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
@@ -673,6 +681,8 @@ void MainWindowModel::routeDidChange()
         break;
     case SidebarRoute::familyShare:
         startTask([](MainWindowModel &self) { return self.m_familyShareModel->load(); });
+    case SidebarRoute::recycleBin:
+        startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
         break;
     case SidebarRoute::cloudDownload: {
         QPointer<MainWindowModel> self = this;
@@ -742,7 +752,7 @@ QCoro::Task<void> MainWindowModel::refreshStaleContent()
         co_await revalidatePane(currentPaneModel());
         break;
     case SidebarRoute::recentOperation:
-        co_await m_recentOperationModel->refreshWhenStale();
+        co_await m_recentOperationModel->refreshStaleThumbnails();
         break;
     case SidebarRoute::tags:
         co_await revalidatePane(m_tagFilesModel);
@@ -764,16 +774,25 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
         if (!self)
             co_return;
     }
-    const std::vector<PlaceholderScreenModel *> before = {m_recentOperationModel, m_tagsModel};
-    for (PlaceholderScreenModel *model : before) {
+    co_await m_recentOperationModel->reload();
+    if (!self)
+        co_return;
+    co_await m_tagsModel->reload();
+    if (!self)
+        co_return;
+    co_await reloadPane(m_tagFilesModel);
+    if (!self)
+        co_return;
+    const std::vector<PlaceholderScreenModel *> libraries = {m_listenModel, m_watchModel};
+    for (PlaceholderScreenModel *model : libraries) {
         co_await model->reload();
         if (!self)
             co_return;
     }
-    co_await reloadPane(m_tagFilesModel);
+    co_await m_recycleModel->reload();
     if (!self)
         co_return;
-    const std::vector<PlaceholderScreenModel *> after = {m_listenModel, m_watchModel, m_recycleModel, m_shareModel};
+    const std::vector<PlaceholderScreenModel *> after = {m_shareModel};
     for (PlaceholderScreenModel *model : after) {
         co_await model->reload();
         if (!self)

@@ -11,6 +11,7 @@
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
+#include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
@@ -115,6 +116,8 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TransferViewModel *transferModel READ transferModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
+    // The recycle-bin page's state over recycleModel.
+    Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoPlayerCoordinator *videoPlayer READ videoPlayer CONSTANT FINAL)
 public:
@@ -216,6 +219,7 @@ public:
     TagsViewModel *tagsModel() const { return m_tagsModel; }
     FilesViewModel *tagFilesModel() const { return m_tagFilesModel; }
     RecycleBinViewModel *recycleModel() const { return m_recycleModel; }
+    RecycleBinPageModel *recyclePage() const { return m_recyclePage; }
     ShareViewModel *shareModel() const { return m_shareModel; }
     FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
     UploadTestViewModel *uploadTestModel() const { return m_uploadTestModel; }
@@ -355,6 +359,7 @@ private:
     FilesViewModel *m_tagFilesModel = nullptr;
     AccountViewModel *m_accountModel = nullptr;
     RecycleBinViewModel *m_recycleModel = nullptr;
+    RecycleBinPageModel *m_recyclePage = nullptr;
     ShareViewModel *m_shareModel = nullptr;
     FamilyShareViewModel *m_familyShareModel = nullptr;
     CloudDownloadViewModel *m_cloudModel = nullptr;

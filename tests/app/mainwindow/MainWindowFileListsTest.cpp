@@ -52,7 +52,8 @@ TEST_F(MainWindowTest, FileRoutesShowTheFileListScreen)
     w.setRoute(SidebarRoute::recycleBin);
     h.settle();
     EXPECT_EQ(detail->property("item").value<QQuickItem *>(), nullptr);
-    EXPECT_TRUE(h.require(QStringLiteral("detailScreen"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("detailScreen"))->isVisible());
+    EXPECT_NE(h.require(QStringLiteral("recycleBinPage"))->property("item").value<QQuickItem *>(), nullptr);
 }
 
 } // namespace

@@ -142,9 +142,10 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
     for (PlaceholderScreenModel *model :
-         std::initializer_list<PlaceholderScreenModel *>{w.recentOperationModel(), w.tagsModel(), w.listenModel(),
-                                                          w.watchModel()})
+         std::initializer_list<PlaceholderScreenModel *>{w.tagsModel(), w.listenModel(), w.watchModel()})
         EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
+    EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations")).size(), 1u);
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb")).size(), 1u);
     size_t cloudLists = 0;
     for (const auto &request : requestsTo(QStringLiteral("/web/")))
         cloudLists += request.query.contains(QStringLiteral("ac=task_lists"));
@@ -291,14 +292,20 @@ TEST_F(MainWindowTest, RouteChangesReloadTheStarredAndRecentPanesAndOpenTheLog)
     EXPECT_EQ(paneCalls.filter("reload"),
               QStringList({"reload starred refresh", "reload recentUpload refresh", "reload starred refresh"}));
     w.setRoute(SidebarRoute::recentOperation);
-    settle();
-    EXPECT_EQ(w.recentOperationModel()->loadCount(), 1);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("life/recent_operations")).size() == 1; }));
+    EXPECT_EQ(requestsTo(QStringLiteral("calendar/recent_operations_getoption")).size(), 1u);
     // The cloud-download page's view-file action shows the folder in all files.
     w.setRoute(SidebarRoute::cloudDownload);
     ASSERT_TRUE(bool(w.cloudModel()->onViewFile));
     w.cloudModel()->onViewFile(QStringLiteral("77"));
     EXPECT_EQ(w.route(), SidebarRoute::allFiles);
     EXPECT_TRUE(paneCalls.contains("navigate pane0 77"));
+    // So does the recycle bin's location link, and the route reloads the bin.
+    w.setRoute(SidebarRoute::recycleBin);
+    EXPECT_TRUE(waitUntil([&] { return !requestsTo(QStringLiteral("/rb")).empty(); }));
+    w.recyclePage()->locate(QStringLiteral("78"));
+    EXPECT_EQ(w.route(), SidebarRoute::allFiles);
+    EXPECT_TRUE(paneCalls.contains("navigate pane0 78"));
 }
 
 TEST_F(MainWindowTest, TheMembersOnlyPromptOpensThePurchaseCentreOnItsActionsTab)

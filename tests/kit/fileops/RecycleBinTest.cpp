@@ -294,7 +294,7 @@ TEST_F(RecycleBinServiceTest, CleansWithThePasswordAndEmptiesTheBin)
     EXPECT_EQ(form, (QMap<QString, QString>{{"password", "1234"}, {"rid[0]", "rb2"}, {"rid[1]", " rb3"}, {"rid[2]", "rb2"}}))
         << "ids as given";
     EXPECT_EQ(run(m_bin->fetchPage(0, 20)).totalCount, 4) << "\" rb3\" names no entry";
-    EXPECT_EQ(failure<APIError>(m_bin->cleanAll("")), APIError::server(990002, "回收站密码错误"));
+    EXPECT_EQ(failure<APIError>(m_bin->cleanAll("")), APIError::server(990003, "请输入回收站密钥"));
     EXPECT_EQ(service().requestsTo("/rb/clean").back().formItems(), (QMap<QString, QString>{{"password", ""}}))
         << "an empty password is still sent";
     run(m_bin->cleanAll("1234"));

@@ -46,6 +46,17 @@ TEST(FileItemOrdering, NamesSortNaturallyWithoutCaseAndTiesByIdCodePoints)
     EXPECT_NE(czk::naturalCompare(QStringLiteral("resume"), QStringLiteral("résumé")), 0);
 }
 
+TEST(FileItemOrdering, SortKeysOrderNamesAsTheComparisonDoes)
+{
+    const QStringList names = {"file10", "File2", "file2", "a10.mp4", "A2.MP4", "résumé", "resume", "报告 3", "报告 12", ""};
+    for (const QString &a : names) {
+        for (const QString &b : names) {
+            const int byKey = czk::naturalSortKey(a) < czk::naturalSortKey(b) ? -1 : (czk::naturalSortKey(b) < czk::naturalSortKey(a) ? 1 : 0);
+            EXPECT_EQ(byKey, czk::naturalCompare(a, b)) << a.toStdString() << " / " << b.toStdString();
+        }
+    }
+}
+
 TEST(FileItemOrdering, DatesPutUndatedItemsLastInBothDirections)
 {
     const QList<FileItem> items = {item("1", "b.txt", false, 100), item("2", "a.txt"), item("3", "dir", true, 50),

@@ -6,15 +6,30 @@ groups with the tabs and a cursor), "life/recent_operation_items" (the files of 
 
 Each account's log starts with four groups in three tabs; the wire writes numbers and ids the
 way the service mixes them (sizes as text, ids as numbers). Pages follow the cursor
-"last_data" ("" at the end). Without a session every call answers 990009.
+"last_data" ("" at the end). Without a session every call answers 990009. A group delivers at
+most three of its files; the delete call takes (behaviour type, relation id) pairs, where the
+relation id names a whole group (its relation id, or its date when it has none) or one file
+record of it (the file's record id); a group whose last file goes goes with it.
+
+Tests lay out a log with
+
+  POST /__test/recentops/fill (life host, JSON body)
+    {"user_id": 305419896,     optional: the account (the demo account when left out)
+     "groups": 75,             that many generated groups, newest first, two per day from
+     "today": "2026-12-18",    this day back (tabs 1, 2, 3 in turn; relation ids "rg1", ...)
+     "items": 2,               files per group (file k of group n has the record id 900000 + 100n + k;
+                               image thumbnails)
+     "total": 9,               optional: the total each group reports (above its files)
+     "open_life": 0}           optional: recording off
 """
+import datetime
 import json
 
 from aiohttp import web
 
 from standin import accounts, hosts
 from standin.handlers import passport
-from standin.registry import on_reset
+from standin.registry import on_reset, route
 
 PREFIX = "/api/1.0/{client_type}/{client_version}/"
 TABS = [{"type": 1, "name": "上传"}, {"type": 2, "name": "浏览"}, {"type": 3, "name": "移动"}]
@@ -128,10 +143,23 @@ async def delete(request: web.Request, log: dict) -> web.StreamResponse:
     form = await request.post()
     try:
         entries = json.loads(form.get("delete_data", ""))
-        pairs = {(e["behavior_type"], e["relation_id"]) for e in entries}
+        pairs = {(e["behavior_type"], str(e["relation_id"])) for e in entries}
     except (ValueError, TypeError, KeyError):
         return _fail(990001, "参数错误")
-    log["groups"] = [g for g in log["groups"] if (g["behavior_type"], g["relation_id"]) not in pairs]
+    kept = []
+    for g in log["groups"]:
+        behavior = g["behavior_type"]
+        if (behavior, g["relation_id"] or g["date"]) in pairs:
+            continue
+        items = [i for i in g["all_items"] if (behavior, str(i["id"])) not in pairs]
+        if len(items) != len(g["all_items"]):
+            if not items:
+                continue
+            g = dict(g, all_items=items)
+            if "total" in g:
+                g["total"] = max(len(items), g["total"] - (len(g["all_items"]) - len(items)))
+        kept.append(g)
+    log["groups"] = kept
     return _ok([])
 
 
@@ -143,6 +171,33 @@ async def clear(request: web.Request, log: dict) -> web.StreamResponse:
     tab = _int(form["tab_type"], -1)
     log["groups"] = [g for g in log["groups"] if tab != 0 and g["tab"] != tab]
     return _ok([])
+
+
+@route(hosts.LIFE, "POST", "/__test/recentops/fill")
+async def fill(request: web.Request) -> web.StreamResponse:
+    payload = await request.json()
+    user_id = int(payload.get("user_id", accounts.DEMO_USER_ID))
+    if accounts.account(user_id) is None:
+        return web.json_response({"error": "unknown user"}, status=400)
+    log = _log(user_id)
+    today = datetime.date.fromisoformat(payload.get("today", "2023-11-20"))
+    per_group = int(payload.get("items", 2))
+    behaviors = {1: "upload_file", 2: "browse_image", 3: "move_file"}
+    groups = []
+    for n in range(1, int(payload.get("groups", 0)) + 1):
+        tab = (n - 1) % 3 + 1
+        day = today - datetime.timedelta(days=(n - 1) // 2)
+        items = [_item(100000 + n * 100 + k, f"第{n}组 {k}.jpg", ico="jpg",
+                       thumb_l=f"https://img.zarn.example/t/g{n}-{k}.jpg") for k in range(1, per_group + 1)]
+        group = {"tab": tab, "update_time": BASE_TIME + 86400 * 30 - n * 3600, "source": "web",
+                 "date": day.isoformat(), "behavior_type": behaviors[tab], "tab_title": TABS[tab - 1]["name"],
+                 "relation_id": f"rg{n}", "all_items": items}
+        if "total" in payload:
+            group["total"] = int(payload["total"])
+        groups.append(group)
+    log["groups"] = groups
+    log["open_life"] = int(payload.get("open_life", log["open_life"]))
+    return web.json_response({"count": len(groups)})
 
 
 @_life_route("GET", "calendar/recent_operations_getoption")

@@ -8,7 +8,15 @@ Each account's bin starts with three entries (a folder and two files). Tests lay
      "count": 120,            that many generated entries "rb1", "rb2", ... (newest first)
      "password": "1234",      optional: the bin's password ("rb_pass" 1; clean needs it)
      "max_batch": 7,          optional: a restore of more ids is refused without a reason
-     "busy": 3}               optional: the next restores answer "busy" (990005)
+     "busy": 3,               optional: the next restores answer "busy" (990005)
+     "entries": [{"name": "a10.mp4", "folder": false, "size": 5, "time": 1700000000}, ...],
+                              optional: the bin holds exactly these ("rbe1", "rbe2", ... in order;
+                              "time" null or left out: no deletion time)
+     "stuck_after": 200}      optional: list offsets from there on answer the first entries again
+                              (a service that keeps repeating itself); null lifts it
+
+A protected bin refuses a permanent delete with an empty password ("请输入回收站密钥") and with a
+wrong one ("回收站密码错误").
 
 The list pages with "offset" and "limit"; "count" is the whole bin. Without a session every
 call answers 990009 ("errNo" in the list answer, as the service writes it there).
@@ -37,11 +45,20 @@ def _entry(n: int, is_folder: bool = False) -> dict:
             "dtime": str(BASE_TIME - n * 60), "parent_name": "文档 Documents", "cid": 9007199254740993}
 
 
+def _described(n: int, spec: dict) -> dict:
+    folder = bool(spec.get("folder", False))
+    entry = {"id": f"rbe{n}", "file_name": spec["name"], "type": "2" if folder else 1,
+             "file_size": str(spec.get("size", 0)), "parent_name": "文档 Documents", "cid": 9007199254740993}
+    if spec.get("time") is not None:
+        entry["dtime"] = str(spec["time"])
+    return entry
+
+
 def _bin(user_id: int) -> dict:
     rb = _bins.get(user_id)
     if rb is None:
         rb = {"entries": [_entry(1, True), _entry(2), _entry(3)], "password": "", "max_batch": DEFAULT_MAX_BATCH,
-              "busy": 0}
+              "busy": 0, "stuck_after": None}
         _bins[user_id] = rb
     return rb
 
@@ -83,8 +100,9 @@ async def list_bin(request: web.Request) -> web.StreamResponse:
     offset = max(0, _int(request.query.get("offset"), 0))
     limit = max(1, _int(request.query.get("limit"), 40))
     entries = rb["entries"]
+    start = 0 if rb["stuck_after"] is not None and offset >= rb["stuck_after"] else offset
     return web.json_response({"state": True, "error": "", "errNo": 0, "count": len(entries), "offset": offset,
-                              "rb_pass": 1 if rb["password"] else 0, "data": entries[offset:offset + limit]})
+                              "rb_pass": 1 if rb["password"] else 0, "data": entries[start:start + limit]})
 
 
 @route(hosts.WEBAPI, "POST", "/rb/revert")
@@ -113,6 +131,8 @@ async def clean(request: web.Request) -> web.StreamResponse:
     form = await request.post()
     if "password" not in form:
         return _fail(990001, "参数错误")
+    if rb["password"] and not form["password"]:
+        return _fail(990003, "请输入回收站密钥")
     if rb["password"] and form["password"] != rb["password"]:
         return _fail(990002, "回收站密码错误")
     ids = set(_rids(form))
@@ -129,6 +149,10 @@ async def fill(request: web.Request) -> web.StreamResponse:
     rb = _bin(user_id)
     if "count" in payload:
         rb["entries"] = [_entry(n, n % 10 == 0) for n in range(1, int(payload["count"]) + 1)]
+    if "entries" in payload:
+        rb["entries"] = [_described(n, e) for n, e in enumerate(payload["entries"], start=1)]
+    if "stuck_after" in payload:
+        rb["stuck_after"] = payload["stuck_after"]
     rb["password"] = payload.get("password", rb["password"])
     rb["max_batch"] = int(payload.get("max_batch", rb["max_batch"]))
     rb["busy"] = int(payload.get("busy", rb["busy"]))

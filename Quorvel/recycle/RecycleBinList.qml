@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// The recycle bin's list: the column header (name, size and deletion time sort; the original
+// location does not), then one 48-point row per shown entry with its hover actions, and the
+// band selection over the rows (it starts after 10 points of drag; Ctrl adds to the selection).
+Item {
+    id: root
+
+    required property RecycleBinPageModel page
+    readonly property int sizeColW: 90
+    readonly property int timeColW: 150
+    readonly property int locColW: 160
+    property string hoveredId: ""
+
+    component SortHeader: AbstractButton {
+        id: header
+
+        required property string title
+        required property int field
+        readonly property bool current: root.page.sortField === header.field
+
+        Accessible.role: Accessible.ColumnHeader
+        Accessible.name: qsTr(header.title)
+        onClicked: root.page.sortHeaderTapped(header.field)
+        background: Rectangle {
+            color: "transparent"
+            border.width: header.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
+        }
+        contentItem: Row {
+            spacing: 3
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr(header.title)
+                color: header.current ? Colors.accent : Colors.textTertiary
+                FontScaled.size: 12
+            }
+            SortTriangle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: header.current
+                width: 7
+                height: 5
+                pointingUp: root.page.sortAscending
+                color: Colors.accent
+            }
+        }
+    }
+
+    RowLayout {
+        id: columns
+
+        objectName: "recycleColumns"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 34
+        spacing: 0
+
+        SortHeader {
+            objectName: "sortByName"
+            title: "名称"
+            field: 0
+            Layout.fillWidth: true
+        }
+        SortHeader {
+            objectName: "sortBySize"
+            title: "大小"
+            field: 1
+            Layout.preferredWidth: root.sizeColW
+        }
+        SortHeader {
+            objectName: "sortByTime"
+            title: "删除时间"
+            field: 2
+            Layout.preferredWidth: root.timeColW
+        }
+        Text {
+            text: qsTr("原位置")
+            color: Colors.textTertiary
+            FontScaled.size: 12
+            Layout.preferredWidth: root.locColW
+        }
+    }
+    Rectangle {
+        anchors.top: columns.bottom
+        width: parent.width
+        height: 1
+        color: Colors.divider
+    }
+
+    ListView {
+        id: list
+
+        objectName: "recycleRows"
+        anchors.top: columns.bottom
+        anchors.topMargin: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.page.rows
+        // Rows scrolled out are kept and given the entries that scroll in.
+        reuseItems: true
+        // Dragging draws the band; the wheel and the scroll bar scroll.
+        interactive: false
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        delegate: Rectangle {
+            id: row
+
+            required property int index
+            required property string itemId
+            required property string name
+            required property bool isFolder
+            required property string ext
+            required property string sizeText
+            required property string timeText
+            required property string location
+            required property string parentId
+            required property bool selected
+
+            objectName: "recycleRow-" + row.name
+            width: ListView.view.width
+            height: 48
+            color: row.selected ? Colors.accentTint : "transparent"
+            Accessible.role: Accessible.ListItem
+            Accessible.name: row.name
+            Accessible.selectable: true
+            Accessible.selected: row.selected
+            Component.onCompleted: root.page.model.loadMoreIfNeeded(row.index)
+            ListView.onReused: root.page.model.loadMoreIfNeeded(row.index)
+
+            HoverHandler {
+                onHoveredChanged: {
+                    if (hovered)
+                        root.hoveredId = row.itemId;
+                    else if (root.hoveredId === row.itemId)
+                        root.hoveredId = "";
+                }
+            }
+            TapHandler {
+                // A tap on the location link is the link's alone.
+                onTapped: (point) => {
+                    if (point.position.x >= link.x && point.position.x <= link.x + link.contentWidth)
+                        return;
+                    root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
+                }
+            }
+
+            // Plain positions rather than layouts: rows are made and reused while scrolling.
+            Item {
+                id: nameCell
+
+                x: 16
+                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
+                height: row.height
+
+                FileTypeIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    assetName: FileTypeIcons.assetName(row.isFolder, row.ext)
+                    size: 28
+                }
+                Text {
+                    x: 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, nameCell.width - 38 - 8)
+                    text: row.name
+                    elide: Text.ElideRight
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                }
+                    // The hover actions, over the end of the name (made for the hovered row only).
+                    Loader {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: root.hoveredId === row.itemId
+                        sourceComponent: Row {
+                            objectName: "rowActions"
+                            spacing: 2
+                            RowActionButton {
+                                objectName: "restoreRow"
+                                iconName: "client_recovery"
+                                help: "还原"
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.restoreEntry(row.itemId)
+                            }
+                            RowActionButton {
+                                objectName: "deleteRow"
+                                iconName: "client_delete"
+                                help: "彻底删除"
+                                danger: true
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.askToDeleteEntry(row.itemId)
+                            }
+                        }
+                    }
+            }
+            Text {
+                x: nameCell.x + nameCell.width
+                width: root.sizeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.sizeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            Text {
+                x: nameCell.x + nameCell.width + root.sizeColW
+                width: root.timeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.timeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            // The folder the entry was deleted from, a link to it.
+            Text {
+                id: link
+
+                objectName: "locateRow"
+                x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
+                width: root.locColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.location
+                elide: Text.ElideRight
+                color: Colors.accent
+                font.underline: linkHover.hovered || link.activeFocus
+                activeFocusOnTab: true
+                FontScaled.size: 12
+                Accessible.role: Accessible.Link
+                Accessible.name: row.location
+                Accessible.onPressAction: root.page.locate(row.parentId)
+                Keys.onSpacePressed: root.page.locate(row.parentId)
+                Keys.onReturnPressed: root.page.locate(row.parentId)
+
+                HoverHandler {
+                    id: linkHover
+
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: root.page.locate(row.parentId)
+                }
+            }
+        }
+        DragHandler {
+            id: band
+
+            readonly property real startX: band.centroid.pressPosition.x
+            readonly property real startY: band.centroid.pressPosition.y + band.pressContentY
+            readonly property real currentX: band.centroid.position.x
+            readonly property real currentY: band.centroid.position.y + list.contentY
+            property real pressContentY: 0
+            property bool command: false
+
+            target: null
+            dragThreshold: 10
+            onActiveChanged: {
+                if (band.active) {
+                    band.pressContentY = list.contentY;
+                    band.command = (band.centroid.modifiers & Qt.ControlModifier) !== 0;
+                } else {
+                    root.page.endMarquee();
+                }
+            }
+            onCentroidChanged: {
+                if (band.active)
+                    root.page.applyListMarquee(Math.min(band.startY, band.currentY),
+                                               Math.max(band.startY, band.currentY), band.command);
+            }
+        }
+        footer: Item {
+            width: ListView.view.width
+            height: root.page.model.isLoadingMore ? 40 : 0
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: root.page.model.isLoadingMore
+                running: visible
+                implicitWidth: 18
+                implicitHeight: 18
+            }
+        }
+    }
+
+    // The band: drags over the rows select the rows it touches (in content coordinates, so
+    // that rows scrolled out of view count too).
+    Rectangle {
+        objectName: "recycleBand"
+        visible: band.active
+        x: list.x + Math.min(band.startX, band.currentX)
+        y: list.y + Math.min(band.startY, band.currentY) - list.contentY
+        width: Math.abs(band.currentX - band.startX)
+        height: Math.abs(band.currentY - band.startY)
+        color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
+        border.width: 1
+        border.color: Colors.accent
+    }
+}

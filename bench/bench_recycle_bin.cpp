@@ -1,0 +1,222 @@
+// The recycle bin with 20,000 entries loaded while scrolling from the stand-in service:
+// (a) a search keystroke to the re-derived, name-sorted list (median of 20 keystrokes), beside a
+//     QSortFilterProxyModel over the same names with a case-insensitive filter and a numeric
+//     QCollator sort, in the same run; the aim is at most 1.5 x;
+// (b) the list scrolled offscreen (software renderer) 400 steps of 97 points: p95 frame time
+//     beside a bare ListView of one Text per row over the same names; the aim is at most 2.5 x.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_recycle_bin.
+#include "bench/BenchEnvironment.h"
+#include "CoreZarnKit/net/NetworkPathSource.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/model/FileListPreferences.h"
+#include "Quorvel/recycle/RecycleBinPageModel.h"
+#include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/ui/QuickUi.h"
+#include "platform/async/RunSync.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/keychain/InMemoryKeychain.h"
+#include "platform/notify/DesktopNotifications.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using quorvel::AppEnvironment;
+using quorvel::test::StandInService;
+
+namespace {
+
+constexpr int kEntries = 20000;
+constexpr int kKeystrokes = 20;
+constexpr int kSteps = 400;
+constexpr double kStep = 97;
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+double ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Names sort by the collator, case-insensitively, digit runs by value.
+class NameProxy : public QSortFilterProxyModel {
+public:
+    NameProxy()
+    {
+        m_collator.setNumericMode(true);
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        return m_collator.compare(left.data().toString(), right.data().toString()) < 0;
+    }
+
+private:
+    QCollator m_collator;
+};
+
+struct Shown {
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem *flickable = nullptr;
+};
+
+Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, const char *flickableName)
+{
+    Shown shown;
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
+    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    shown.window = std::make_unique<QQuickWindow>();
+    shown.window->resize(900, 634);
+    root->setParentItem(shown.window->contentItem());
+    root->setParent(shown.window.get());
+    root->setSize(QSizeF(900, 634));
+    shown.window->show();
+    QCoreApplication::processEvents();
+    shown.flickable = root->findChild<QQuickItem *>(QString::fromLatin1(flickableName));
+    if (!shown.flickable) {
+        std::fprintf(stderr, "no %s\n", flickableName);
+        std::exit(1);
+    }
+    return shown;
+}
+
+std::vector<double> scroll(Shown &shown)
+{
+    std::vector<double> frames;
+    for (int i = 0; i < kSteps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        shown.flickable->setProperty("contentY", (i + 1) * kStep);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        (void)shown.window->grabWindow();
+        frames.push_back(ms(timer));
+    }
+    return frames;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+
+    StandInService &service = StandInService::shared();
+    service.routeAllHosts();
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    defaults.set(quorvel::FileListPreferences::kPagingModeKey, QStringLiteral("scroll"));
+    AppEnvironment env(bench::signedInDependencies(dir, defaults));
+    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
+        std::fprintf(stderr, "the environment found no session\n");
+        return 1;
+    }
+    service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/rb/fill"),
+                        QByteArray("{\"count\": ") + QByteArray::number(kEntries) + "}");
+
+    quorvel::RecycleBinViewModel model(env);
+    platform::runSync(model.reload(), std::chrono::seconds(30));
+    while (model.listState().canLoadMore()) {
+        model.loadMoreIfNeeded(int(model.displayItems().size()) - 1);
+        if (!bench::spinUntil([&] { return !model.isLoadingMore(); })) {
+            std::fprintf(stderr, "loading more did not end\n");
+            return 1;
+        }
+    }
+    std::printf("recycle bin: %lld entries loaded in scroll mode\n", qint64(model.listState().items.size()));
+
+    QStringList names;
+    for (const auto &item : model.listState().items)
+        names << item.fileName;
+    QStringListModel namesModel(names);
+    NameProxy proxy;
+    proxy.setSourceModel(&namesModel);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy.sort(0);
+    model.setSort({quorvel::RecycleBinViewModel::SortField::name, true});
+
+    // (a) keystrokes: "回", "回收", "回收 1", ... then back, so that every one changes the text.
+    const QStringList typed = {"回", "回收", "回收 1", "回收 12", "回收 1", "回收", "回", "", "1", "12",
+                               "123", "12", "1", "", "TXT", "tx", "t", "", "9", ""};
+    std::vector<double> ours, reference;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        model.setSearchText(typed[i % typed.size()]);
+        ours.push_back(ms(timer));
+        timer.restart();
+        proxy.setFilterFixedString(typed[i % typed.size()].trimmed());
+        (void)proxy.rowCount();
+        reference.push_back(ms(timer));
+    }
+    const double a = percentile(ours, 0.5), ar = percentile(reference, 0.5);
+    std::printf("(a) search keystroke, median of %d (ms): model %.2f, proxy %.2f, ratio %.2f (aim <= 1.5)\n",
+                kKeystrokes, a, ar, ar > 0 ? a / ar : 0);
+
+    // (b) scrolling the page's list beside a bare list of the same names.
+    model.setSearchText(QString());
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+    quorvel::RecycleBinPageModel page(model, env.clock());
+    Shown list = show(engine, R"(
+        import QtQuick
+        import Quorvel
+        Rectangle {
+            id: host
+            required property RecycleBinPageModel page
+            color: Colors.windowBackground
+            RecycleBinList { anchors.fill: parent; page: host.page }
+        })", {{QStringLiteral("page"), QVariant::fromValue(&page)}}, "recycleRows");
+    Shown bare = show(engine, R"(
+        import QtQuick
+        Rectangle {
+            id: host
+            required property var names
+            color: "white"
+            ListView {
+                objectName: "bareList"
+                anchors.fill: parent
+                model: host.names
+                delegate: Text { required property string display; height: 48; text: display }
+            }
+        })", {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&namesModel)}}, "bareList");
+    const std::vector<double> listFrames = scroll(list);
+    const std::vector<double> bareFrames = scroll(bare);
+    const double b = percentile(listFrames, 0.95), br = percentile(bareFrames, 0.95);
+    std::printf("(b) scrolling, p95 frame (ms): page list %.2f, bare ListView %.2f, ratio %.2f (aim <= 2.5)\n", b, br,
+                br > 0 ? b / br : 0);
+
+    env.shutdown();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    return 0;
+}

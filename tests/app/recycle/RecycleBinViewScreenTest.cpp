@@ -1,0 +1,151 @@
+// The recycle-bin page offscreen over the stand-in's bin: what it shows in each state, its
+// controls by accessible name, and the PNGs of the list, the grid, the selection and the toast.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/recycle/RecycleBinFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+
+namespace quorvel::test {
+namespace {
+
+class RecycleBinViewScreenTest : public RecycleBinPageTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        RecycleBinPageTest::TearDown();
+    }
+    QQuickItem *show(ScreenOptions options = {.size = {900, 560}})
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/recycle/RecycleBinView.qml")),
+                                           {{QStringLiteral("page"), QVariant::fromValue(&page())}}, options);
+        EXPECT_TRUE(waitUntil([&] { return !model().isLoading(); }));
+        m_harness->settle();
+        return root;
+    }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = m_harness->item(name);
+        return item && item->isVisible();
+    }
+    // The first visible item whose accessible name is the text.
+    QQuickItem *named(const QString &text) const
+    {
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(RecycleBinViewScreenTest, AnEmptyBinAndAFilterThatHidesEverything)
+{
+    fill({{"count", 0}});
+    show();
+    EXPECT_TRUE(shown("recycleEmpty"));
+    EXPECT_EQ(m_harness->require("emptyTitle")->property("text").toString(), QStringLiteral("回收站是空的"));
+    EXPECT_FALSE(m_harness->require("clearBin")->isEnabled());
+    m_harness->writeVariants(QStringLiteral("recycle-empty"), {}, {QStringLiteral("zh-Hans")});
+
+    fill({{"count", 4}});
+    run(model().reload());
+    model().setSearchText(QStringLiteral("没有这个"));
+    m_harness->settle();
+    EXPECT_EQ(m_harness->require("emptyTitle")->property("text").toString(), QStringLiteral("没有匹配的文件"));
+    EXPECT_TRUE(m_harness->require("clearBin")->isEnabled());
+    EXPECT_EQ(m_harness->require("clearBinLabel")->property("color").value<QColor>(), QColor(255, 61, 0));
+    m_harness->writeVariants(QStringLiteral("recycle-nomatch"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
+{
+    fill({{"count", 12}});
+    show();
+    ASSERT_TRUE(shown("recycleList"));
+    QQuickItem *row = m_harness->require(QStringLiteral("recycleRow-回收 2.txt"));
+    m_harness->click(row, QPointF(200, 24));
+    EXPECT_EQ(model().selection(), QSet<QString>({"rb2"}));
+    EXPECT_TRUE(shown("recycleSelectionBar"));
+    EXPECT_EQ(m_harness->require("selectedCount")->property("text").toString(), QStringLiteral("已选 1 项"));
+    QQuickItem *hovered = m_harness->require(QStringLiteral("recycleRow-回收 3.txt"));
+    m_harness->hover(hovered);
+    QQuickItem *actions = hovered->findChild<QQuickItem *>(QStringLiteral("rowActions"));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return actions->isVisible(); }));
+    m_harness->writeVariants(QStringLiteral("recycle-list"), {}, {QStringLiteral("zh-Hans")});
+
+    // The location link hands the folder's id, not its name, to the main window.
+    QString located;
+    page().onLocate = [&](const QString &folder) { located = folder; };
+    m_harness->click(row->findChild<QQuickItem *>(QStringLiteral("locateRow")));
+    EXPECT_EQ(located, QStringLiteral("9007199254740993"));
+
+    // Every control of the selection bar is reachable by its name.
+    for (const char *name : {"还原", "彻底删除", "取消选择"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    m_harness->click(named(QStringLiteral("彻底删除")));
+    EXPECT_TRUE(page().hasPending());
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("确认删除")) != nullptr; }));
+    m_harness->writePng(QStringLiteral("recycle-confirm"));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(page().hasPending());
+
+    m_harness->click(named(QStringLiteral("还原")));
+    EXPECT_TRUE(waitUntil([&] { return model().listState().items.size() == 11 && !model().isRestoring(); }));
+    EXPECT_TRUE(waitUntil([&] { return shown("recycleToast"); }));
+    m_harness->writePng(QStringLiteral("recycle-toast"));
+}
+
+TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
+{
+    fill({{"count", 9}});
+    show();
+    for (const char *name : {"全选", "清空回收站", "搜索文件", "列表模式", "缩略图模式", "刷新", "名称", "大小", "删除时间"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    m_harness->click(named(QStringLiteral("缩略图模式")));
+    EXPECT_TRUE(model().gridMode());
+    EXPECT_TRUE(shown("recycleGrid"));
+    model().setSelection({"rb1", "rb4"});
+    m_harness->settle();
+    m_harness->writeVariants(QStringLiteral("recycle-grid"), {}, {QStringLiteral("zh-Hans")});
+
+    m_harness->click(named(QStringLiteral("取消选择")));
+    EXPECT_TRUE(model().selection().isEmpty());
+    m_harness->click(named(QStringLiteral("更多（排序筛选）")));
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("最旧")) != nullptr; }));
+    m_harness->click(named(QStringLiteral("视频")));
+    EXPECT_EQ(model().typeFilter(), czk::FileTypeFilter::video);
+    EXPECT_TRUE(shown("filterBadge"));
+    m_harness->writeVariants(QStringLiteral("recycle-panel"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->click(named(QStringLiteral("全部")));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(shown("filterBadge"));
+
+    m_harness->click(m_harness->require("selectAll"));
+    EXPECT_EQ(model().selection().size(), 9);
+}
+
+TEST_F(RecycleBinViewScreenTest, ThePagerBarShowsInPagedModeAndStoresTheSize)
+{
+    setPaging(true, 30);
+    fill({{"count", 70}});
+    show();
+    EXPECT_TRUE(shown("recyclePager"));
+    model().setSelection({"rb1"});
+    m_harness->settle();
+    m_harness->writeVariants(QStringLiteral("recycle-pager"), {}, {QStringLiteral("zh-Hans")});
+
+    model().storePageSize(50);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/rb")).size() == 2 && !model().isLoading(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/rb")).back().queryItems().value("limit"), "50");
+    EXPECT_EQ(m_defaults->integer(FileListPreferences::kPageSizeKey), 50);
+
+    setPaging(false);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::filesPagingSettingsDidChange);
+    EXPECT_TRUE(waitUntil([&] { return !shown("recyclePager"); }));
+}
+
+} // namespace
+} // namespace quorvel::test
