@@ -289,14 +289,16 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.model.showAutoUpdate && root.model.updateCheck !== null
+        // qmllint disable unqualified
         sourceComponent: Item {
             UpdateCheckView {
                 anchors.centerIn: parent
                 model: root.model.updateCheck
                 onCloseRequested: root.model.showAutoUpdate = false
-                Component.onCompleted: open()
+                Component.onCompleted: Qt.callLater(open)
             }
         }
+        // qmllint enable unqualified
     }
     // A new sheet for every share context; it asks the window to close it.
     Loader {

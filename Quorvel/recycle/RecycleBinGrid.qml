@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates reach the page through `root`.
+// qmllint disable unqualified
+
 // The recycle bin's grid: cells 168 points high and 108 to 140 wide, 8 apart, each with its type
 // icon, name and size, the hover actions over the cell, selected on a tinted rounded square.
 Item {

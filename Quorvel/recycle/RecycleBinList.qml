@@ -3,6 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
+// Delegates reach the page through `root`.
+// qmllint disable unqualified
+
 // The recycle bin's list: the column header (name, size and deletion time sort; the original
 // location does not), then one 48-point row per shown entry with its hover actions, and the
 // band selection over the rows (it starts after 10 points of drag; Ctrl adds to the selection).

@@ -3,6 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
+// Delegates reach the page through `root`.
+// qmllint disable unqualified
+
 // `RecycleBinView`: the recycle-bin page over the page model (RecycleBinPageModel) and the bin's
 // model: the header bar (select-all, title, count, clear, search, list or grid, refresh), the
 // selection bar over it, the list's column header and rows (or the grid, the loading view or
@@ -77,11 +80,9 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             asset: "client_delete"
                             size: 14
-                            color: clearLabel.color
+                            color: root.bin.hasItems ? Qt.rgba(1, 61 / 255, 0, 1) : Colors.textTertiary
                         }
                         Text {
-                            id: clearLabel
-
                             objectName: "clearBinLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("清空回收站")

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates reach the page through `root`.
+// qmllint disable unqualified
+
 // `RecycleSortFilterPanel`: the content of the recycle-bin page's more popover, 392 points
 // wide: "文件排序" with the six sort pills, a divider, "文件筛选" with the eight type pills and the
 // suffix pill, three to a row, 8 apart. It never closes itself.

@@ -67,9 +67,9 @@ UpdateCheckModel::~UpdateCheckModel()
     m_lifetime.cancel();
 }
 
-int UpdateCheckModel::downloadPercent() const
+int UpdateCheckModel::percentOf(double fraction)
 {
-    return int(std::lround(std::clamp(m_fraction, 0.0, 1.0) * 100));
+    return std::isfinite(fraction) ? int(std::lround(std::clamp(fraction, 0.0, 1.0) * 100)) : 0;
 }
 
 void UpdateCheckModel::setPhase(Phase phase, std::optional<czk::UpdateInfo> info, QString failure)

@@ -42,6 +42,15 @@ class UpdateCheckModel : public QObject {
     Q_PROPERTY(int downloadPercent READ downloadPercent NOTIFY downloadChanged FINAL)
     Q_PROPERTY(QString downloadFailureText READ downloadFailureText NOTIFY downloadChanged FINAL)
     Q_PROPERTY(bool packageRejected READ packageRejected NOTIFY downloadChanged FINAL)
+    // The states one by one, for the window.
+    Q_PROPERTY(bool checking READ isChecking NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool upToDate READ isUpToDate NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool checkFailed READ isCheckFailed NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool downloadIdle READ isDownloadIdle NOTIFY downloadChanged FINAL)
+    Q_PROPERTY(bool downloading READ isDownloading NOTIFY downloadChanged FINAL)
+    Q_PROPERTY(bool downloadDone READ isDownloadDone NOTIFY downloadChanged FINAL)
+    Q_PROPERTY(bool downloadFailed READ isDownloadFailed NOTIFY downloadChanged FINAL)
 
 public:
     enum class Phase { checking, upToDate, available, failed };
@@ -78,11 +87,20 @@ public:
     QString currentVersion() const { return m_currentVersion; }
     DownloadState downloadState() const { return m_downloadState; }
     double downloadFraction() const { return m_fraction; }
-    // The fraction in whole per cent, halves away from zero (0.125 → 13).
-    int downloadPercent() const;
+    int downloadPercent() const { return percentOf(m_fraction); }
+    // A fraction in whole per cent, halves away from zero (0.125 → 13).
+    static int percentOf(double fraction);
     QString downloadFailureText() const { return m_downloadFailure; }
     const QString &downloadedPath() const { return m_downloadedPath; }
     bool packageRejected() const { return m_packageRejected; }
+    bool isChecking() const { return m_phase == Phase::checking; }
+    bool isUpToDate() const { return m_phase == Phase::upToDate; }
+    bool isAvailable() const { return m_phase == Phase::available; }
+    bool isCheckFailed() const { return m_phase == Phase::failed; }
+    bool isDownloadIdle() const { return m_downloadState == DownloadState::idle; }
+    bool isDownloading() const { return m_downloadState == DownloadState::downloading; }
+    bool isDownloadDone() const { return m_downloadState == DownloadState::done; }
+    bool isDownloadFailed() const { return m_downloadState == DownloadState::failed; }
 
     // A new check: checking, then upToDate, available or failed. Never throws.
     Q_INVOKABLE void check();

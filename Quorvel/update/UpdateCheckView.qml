@@ -12,11 +12,10 @@ Popup {
     property UpdateCheckModel model: null
     signal closeRequested()
 
-    readonly property bool available: root.model && root.model.phase === UpdateCheckModel.Available
-    readonly property int downloadState: root.model ? root.model.downloadState : UpdateCheckModel.Idle
-    // Escape closes the window only where a closing button shows.
-    readonly property bool closable: root.model !== null && root.model.phase !== UpdateCheckModel.Checking
-                                     && !(root.available && root.downloadState === UpdateCheckModel.Downloading)
+    readonly property bool available: root.model !== null && root.model.available
+        // Escape closes the window only where a closing button shows.
+    readonly property bool closable: root.model !== null && !root.model.checking
+                                     && !(root.available && root.model.downloading)
 
     objectName: "updateWindow"
     anchors.centerIn: parent
@@ -45,7 +44,9 @@ Popup {
         id: button
         required property string title
         property bool primary: false
+        // Buttons of a row share its width equally.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         implicitHeight: 40
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
@@ -79,12 +80,11 @@ Popup {
         property color tint: Colors.textTertiary
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight + 4
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight + 4
         Accessible.role: Accessible.Button
         Accessible.name: qsTr(textButton.title)
         contentItem: Text {
-            id: label
             text: qsTr(textButton.title)
             color: textButton.tint
             font.underline: textButton.visualFocus
@@ -128,7 +128,8 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         // The content area: 28 from the sides and the top.
@@ -143,7 +144,7 @@ Popup {
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 16
-                visible: root.model !== null && root.model.phase === UpdateCheckModel.Checking
+                visible: root.model !== null && root.model.checking
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
                     running: parent.visible
@@ -162,17 +163,17 @@ Popup {
             StatusView {
                 anchors.centerIn: parent
                 width: parent.width
-                visible: root.model !== null && root.model.phase === UpdateCheckModel.UpToDate
+                visible: root.model !== null && root.model.upToDate
                 symbol: "checkmark.circle.fill"
                 tint: Colors.success
                 title: qsTr("已是最新版本")
-                message: qsTr("当前版本 %1").arg(root.model ? root.model.currentVersion : "-")
+                message: qsTr("当前版本 %@").replace("%@", root.model ? root.model.currentVersion : "-")
             }
 
             StatusView {
                 anchors.centerIn: parent
                 width: parent.width
-                visible: root.model !== null && root.model.phase === UpdateCheckModel.Failed
+                visible: root.model !== null && root.model.checkFailed
                 symbol: "exclamationmark.triangle.fill"
                 tint: Colors.warning
                 title: qsTr("检查失败")
@@ -183,13 +184,12 @@ Popup {
             ColumnLayout {
                 id: availableContent
                 readonly property bool hasNotes: root.available && root.model.notes.length > 0
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: availableContent.hasNotes ? parent.top : undefined
-                anchors.bottom: availableContent.hasNotes ? parent.bottom : undefined
-                anchors.verticalCenter: availableContent.hasNotes ? undefined : parent.verticalCenter
+                anchors.fill: parent
                 spacing: 12
                 visible: root.available
+
+                // Without notes the header sits in the middle.
+                Item { Layout.fillHeight: true; visible: !availableContent.hasNotes }
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -200,9 +200,12 @@ Popup {
                         size: AppFontScale.scaledSize(22, AppFontScale.level)
                     }
                     ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 1
                         Text {
-                            text: qsTr("发现新版本 %1").arg(root.model ? root.model.latestVersion : "")
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: qsTr("发现新版本 %@").replace("%@", root.model ? root.model.latestVersion : "")
                             color: Colors.textPrimary
                             font.weight: Font.DemiBold
                             FontScaled.size: 15
@@ -210,14 +213,13 @@ Popup {
                             Accessible.name: text
                         }
                         Text {
-                            text: qsTr("当前 %1").arg(root.model ? root.model.currentVersion : "-")
+                            text: qsTr("当前 %@").replace("%@", root.model ? root.model.currentVersion : "-")
                             color: Colors.textTertiary
                             FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
                     }
-                    Item { Layout.fillWidth: true }
                     Rectangle {
                         visible: root.available && root.model.urgent
                         implicitWidth: badge.implicitWidth + 12
@@ -257,7 +259,7 @@ Popup {
                 }
 
                 RowLayout {
-                    visible: root.available && root.downloadState === UpdateCheckModel.Done
+                    visible: root.available && root.model.downloadDone
                     spacing: 4
                     readonly property bool rejected: root.model !== null && root.model.packageRejected
                     SystemSymbol {
@@ -273,6 +275,7 @@ Popup {
                         Accessible.name: text
                     }
                 }
+                Item { Layout.fillHeight: true; visible: !availableContent.hasNotes }
             }
         }
 
@@ -288,7 +291,7 @@ Popup {
             spacing: 8
 
             ActionButton {
-                visible: root.model !== null && root.model.phase === UpdateCheckModel.UpToDate
+                visible: root.model !== null && root.model.upToDate
                 title: "好"
                 primary: true
                 onClicked: root.closeRequested()
@@ -297,7 +300,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                visible: root.model !== null && root.model.phase === UpdateCheckModel.Failed
+                visible: root.model !== null && root.model.checkFailed
                 ActionButton { title: "关闭"; onClicked: root.closeRequested() }
                 ActionButton { title: "重试"; primary: true; onClicked: root.model.check() }
             }
@@ -306,7 +309,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                visible: root.available && root.downloadState === UpdateCheckModel.Idle
+                visible: root.available && root.model.downloadIdle
                 ActionButton { title: "稍后"; onClicked: root.closeRequested() }
                 ActionButton {
                     title: "下载更新"
@@ -317,7 +320,7 @@ Popup {
             }
             TextButton {
                 Layout.alignment: Qt.AlignHCenter
-                visible: root.available && root.downloadState === UpdateCheckModel.Idle
+                visible: root.available && root.model.downloadIdle
                 title: "跳过此版本"
                 onClicked: {
                     root.model.skipShownVersion()
@@ -328,7 +331,7 @@ Popup {
             // Downloading.
             ProgressBar {
                 Layout.fillWidth: true
-                visible: root.available && root.downloadState === UpdateCheckModel.Downloading
+                visible: root.available && root.model.downloading
                 from: 0
                 to: 1
                 value: root.model ? root.model.downloadFraction : 0
@@ -346,9 +349,9 @@ Popup {
             }
             RowLayout {
                 Layout.fillWidth: true
-                visible: root.available && root.downloadState === UpdateCheckModel.Downloading
+                visible: root.available && root.model.downloading
                 Text {
-                    text: qsTr("正在下载… %1%").arg(root.model ? root.model.downloadPercent : 0)
+                    text: qsTr("正在下载… %lld%%").replace("%lld", root.model ? root.model.downloadPercent : 0).replace("%%", "%")
                     color: Colors.textSecondary
                     FontScaled.size: 12
                     Accessible.role: Accessible.StaticText
@@ -364,7 +367,7 @@ Popup {
             }
 
             ActionButton {
-                visible: root.available && root.downloadState === UpdateCheckModel.Done
+                visible: root.available && root.model.downloadDone
                 title: "关闭"
                 primary: true
                 onClicked: root.closeRequested()
@@ -373,7 +376,7 @@ Popup {
             // The download failed.
             Text {
                 Layout.fillWidth: true
-                visible: root.available && root.downloadState === UpdateCheckModel.Failed
+                visible: root.available && root.model.downloadFailed
                 text: root.model ? root.model.downloadFailureText : ""
                 color: Colors.warning
                 FontScaled.size: 12
@@ -385,7 +388,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                visible: root.available && root.downloadState === UpdateCheckModel.Failed
+                visible: root.available && root.model.downloadFailed
                 ActionButton { title: "关闭"; onClicked: root.closeRequested() }
                 ActionButton { title: "重试"; primary: true; onClicked: root.model.startDownload() }
             }
