@@ -108,13 +108,26 @@ Item {
         }
         PlaceholderPage {
             objectName: "detailScreen"
-            visible: root.model.route !== "allFiles" && root.model.currentFileList === null
+            visible: root.model.route !== "allFiles" && root.model.route !== "transfer"
+                     && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             title: root.model.routeTitle
+        }
+        Loader {
+            objectName: "transferScreen"
+            active: root.model.route === "transfer"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: TransferView {
+                model: root.model.transferModel
+            }
         }
         // The routes that show one file list (starred, the two histories): one screen, whose
         // pane follows the route.
