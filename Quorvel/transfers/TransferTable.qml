@@ -21,17 +21,16 @@ FocusScope {
     property int anchorIndex: -1
 
     function selectAt(index, modifiers) {
-        const row = root.model.rows
         const ids = []
         if (modifiers & Qt.ShiftModifier && root.anchorIndex >= 0) {
             const from = Math.min(root.anchorIndex, index)
             const to = Math.max(root.anchorIndex, index)
             for (let i = from; i <= to; ++i)
-                ids.push(list.itemAtIndex(i) ? list.itemAtIndex(i).rowId : "")
+                ids.push(root.model.rowIdAt(i))
             root.model.selectedIds = ids.filter(id => id.length > 0)
             return
         }
-        const id = list.itemAtIndex(index).rowId
+        const id = root.model.rowIdAt(index)
         if (modifiers & Qt.ControlModifier) {
             const current = root.model.selectedIds.slice()
             const at = current.indexOf(id)
@@ -48,9 +47,10 @@ FocusScope {
 
     component SortHeader: Item {
         id: header
+        required property TransferViewModel viewModel
         property string title
         property int field: -1
-        readonly property bool active: field >= 0 && root.model.sortField === field
+        readonly property bool active: field >= 0 && header.viewModel.sortField === field
         height: parent ? parent.height : 0
         activeFocusOnTab: field >= 0
         Accessible.role: field >= 0 ? Accessible.Button : Accessible.ColumnHeader
@@ -60,7 +60,7 @@ FocusScope {
         function toggle() {
             if (field < 0)
                 return
-            root.model.sortBy(field, active ? !root.model.sortAscending : true)
+            header.viewModel.sortBy(field, active ? !header.viewModel.sortAscending : true)
         }
         Row {
             anchors.verticalCenter: parent.verticalCenter
@@ -74,7 +74,7 @@ FocusScope {
             }
             Text {
                 visible: header.active
-                text: root.model.sortAscending ? "\u25B2" : "\u25BC"
+                text: header.viewModel.sortAscending ? "\u25B2" : "\u25BC"
                 color: Colors.textTertiary
                 FontScaled.size: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -92,11 +92,11 @@ FocusScope {
         x: 12
         width: root.width - 24
         height: 28
-        SortHeader { objectName: "sortName"; width: root.nameWidth; title: "文件名"; field: 0 }
-        SortHeader { objectName: "sortAdded"; width: root.addedWidth; title: "添加时间"; field: 1 }
-        SortHeader { objectName: "sortStatus"; width: root.statusWidth; title: "状态/进度"; field: 2 }
-        SortHeader { objectName: "sortSize"; width: root.sizeWidth; title: "大小"; field: 3 }
-        SortHeader { width: root.actionsWidth; title: "操作" }
+        SortHeader { viewModel: root.model; objectName: "sortName"; width: root.nameWidth; title: "文件名"; field: 0 }
+        SortHeader { viewModel: root.model; objectName: "sortAdded"; width: root.addedWidth; title: "添加时间"; field: 1 }
+        SortHeader { viewModel: root.model; objectName: "sortStatus"; width: root.statusWidth; title: "状态/进度"; field: 2 }
+        SortHeader { viewModel: root.model; objectName: "sortSize"; width: root.sizeWidth; title: "大小"; field: 3 }
+        SortHeader { viewModel: root.model; width: root.actionsWidth; title: "操作" }
     }
 
     ListView {
@@ -276,6 +276,7 @@ FocusScope {
                                ? (rowItem.hasCloudDirectory ? [["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
                                   : rowItem.hasRevealPath ? [["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
                                   : [["client_delete", "删除记录", "delete"]])
+                               : rowItem.isFailed ? [["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
                                : [[rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
                                    rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
                         delegate: Rectangle {

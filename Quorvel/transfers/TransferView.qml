@@ -58,7 +58,7 @@ FocusScope {
         property string asset
         property string title
         property real verticalMargin: 7
-        property color tint: root.iconForeground
+        property color tint: Colors.textSecondary
         signal activated()
         implicitWidth: toolRow.implicitWidth + 20
         implicitHeight: toolRow.implicitHeight + 2 * verticalMargin
@@ -202,6 +202,7 @@ FocusScope {
                             objectName: "startAll"
                             asset: "client_play"
                             title: "全部开始"
+                            tint: root.iconForeground
                             onActivated: root.model.startAll()
                         }
                         Divider14 {}
@@ -209,6 +210,7 @@ FocusScope {
                             objectName: "pauseAll"
                             asset: "client_pause"
                             title: "全部暂停"
+                            tint: root.iconForeground
                             onActivated: root.model.stopAll()
                         }
                     }

@@ -220,6 +220,12 @@ int TransferViewModel::countOf(int groupIndex)
     return int(count(TransferGroup(groupIndex)));
 }
 
+QString TransferViewModel::rowIdAt(int index) const
+{
+    const TransferItem *row = m_rows->row(index);
+    return row ? row->id : QString();
+}
+
 void TransferViewModel::hoverRow(int index)
 {
     const TransferItem *row = m_rows->row(index);

@@ -126,6 +126,8 @@ public:
     Q_INVOKABLE int countOf(int groupIndex);
     Q_INVOKABLE int activeCountOf(bool isDownload) const { return int(activeCount(isDownload)); }
     Q_INVOKABLE qint64 totalSpeed() const { return currentTotalSpeed(); }
+    // The id of the row at an index of the rows; empty outside them.
+    Q_INVOKABLE QString rowIdAt(int index) const;
     // The row under the pointer by its index in the rows; outside them, none.
     Q_INVOKABLE void hoverRow(int index);
     Q_INVOKABLE void pauseRows(const QStringList &ids) { pause(ids); }

@@ -131,12 +131,13 @@ TEST(TransferRows, FolderRowsFallBackForNameDateAndShowTheirFolder)
     down.firstRealDest = QStringLiteral("/dl/照片/2024/x.jpg");
     down.firstRealRelDepth = 3;
     down.minAddedAll = czk::ReferenceDate(kNow.addingSeconds(-60));
+    down.minAddedReal = czk::ReferenceDate(kNow.addingSeconds(-30));
     down.placeholderError = QStringLiteral("列表中断");
     down.memberError = QStringLiteral("成员失败");
     std::optional<double> floor;
     row = downloadGroupItem(QStringLiteral("g"), down, 0, kNow, floor);
     EXPECT_EQ(row.fileName, QStringLiteral("文件夹"));
-    EXPECT_EQ(row.addedAt, down.minAddedAll) << "real members but no real date: the date of all";
+    EXPECT_EQ(row.addedAt, down.minAddedReal) << "with real members, the first of theirs";
     EXPECT_EQ(row.directory, QStringLiteral("/dl"));
     EXPECT_EQ(row.revealPath, QStringLiteral("/dl"));
     EXPECT_EQ(row.errorMessage, QStringLiteral("列表中断")) << "the listing's error comes first";

@@ -59,6 +59,10 @@ TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
     EXPECT_EQ(m_model->group(), TransferGroup::failed);
     EXPECT_TRUE(shown(QStringLiteral("row-broken")));
     m_harness->writeVariants(QStringLiteral("TransferView-failed"));
+    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require(QStringLiteral("action-resume"))), QStringLiteral("重试"));
+    m_harness->click(m_harness->require(QStringLiteral("action-resume")));
+    EXPECT_NE(downloads().task(QStringLiteral("broken"))->status, TransferDownStatus::failed) << "retry resumes";
+    m_model->pauseAll();
 
     m_harness->click(m_harness->require(QStringLiteral("groupTab2")));
     EXPECT_TRUE(shown(QStringLiteral("row-setup")));
