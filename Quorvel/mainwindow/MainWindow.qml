@@ -125,9 +125,11 @@ Item {
             anchors.left: sidebar.right
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
+            // qmllint disable unqualified
             sourceComponent: TransferView {
                 model: root.model.transferModel
             }
+            // qmllint enable unqualified
         }
         // The routes that show one file list (starred, the two histories): one screen, whose
         // pane follows the route.

@@ -129,6 +129,9 @@ FocusScope {
             onHoveredChanged: report()
         }
 
+        // Qt 6.4's qmllint reads the ids of this file inside a delegate with required properties as
+        // unqualified; they resolve, and the screen tests fail on any that does not.
+        // qmllint disable unqualified
         delegate: Rectangle {
             id: rowItem
             required property int index
@@ -320,5 +323,6 @@ FocusScope {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

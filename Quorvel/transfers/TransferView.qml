@@ -18,18 +18,11 @@ FocusScope {
     readonly property color iconForeground: dark ? "#98989D" : "#64707A"
     readonly property color selectedFill: dark ? "#1E3A5F" : "#EAF2FF"
     readonly property bool hasSelection: root.model.selectedIds.length > 0
-    // Kept in step with the model whenever it announces a change.
-    property int revision: 0
+    // Bumped by the model whenever it announces a change.
+    readonly property int revision: root.model.revision
 
     Component.onCompleted: root.model.shown = true
     Component.onDestruction: root.model.shown = false
-
-    Connections {
-        target: root.model
-        function onItemsChanged() { root.revision++ }
-        function onRefreshed() { root.revision++ }
-        function onStateChanged() { root.revision++ }
-    }
 
     Keys.onEscapePressed: event => {
         if (root.deleteConfirm !== null || root.clearCompletedConfirm) {
@@ -120,6 +113,9 @@ FocusScope {
                         x: 2
                         y: 2
                         spacing: 2
+                        // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+                        // properties as unqualified; they resolve, and the screen tests fail on any that does not.
+                        // qmllint disable unqualified
                         Repeater {
                             model: [{ key: "上传", asset: "client_recent_upload", index: 0 },
                                     { key: "下载", asset: "client_download_package", index: 1 }]
@@ -179,6 +175,7 @@ FocusScope {
                                 }
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -289,6 +286,7 @@ FocusScope {
                     x: 2
                     y: 2
                     spacing: 2
+                    // qmllint disable unqualified
                     Repeater {
                         model: 3
                         delegate: Rectangle {
@@ -341,6 +339,7 @@ FocusScope {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
             Row {

@@ -46,6 +46,11 @@ TransferViewModel::TransferViewModel(std::shared_ptr<platform::Clock> clock, QOb
       m_rows(new TransferListModel(this))
 {
     connect(this, &TransferViewModel::itemsChanged, this, &TransferViewModel::scheduleRowSync);
+    for (auto signal : {&TransferViewModel::itemsChanged, &TransferViewModel::refreshed, &TransferViewModel::stateChanged})
+        connect(this, signal, this, [this] {
+            ++m_revision;
+            emit revisionChanged();
+        });
 }
 
 TransferViewModel::TransferViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent)

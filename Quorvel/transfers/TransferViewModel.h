@@ -46,6 +46,8 @@ class TransferViewModel : public PlaceholderScreenModel {
     // The first sort key: its field (0 name, 1 added, 2 status, 3 size) and direction.
     Q_PROPERTY(int sortField READ sortField NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY stateChanged FINAL)
+    // Bumped at every announced change, for bindings that read the derived values.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
 public:
     enum class Kind { upload, download };
 
@@ -112,6 +114,7 @@ public:
 
     // ---- the page's calls
     TransferListModel *rows() const { return m_rows; }
+    int revision() const { return m_revision; }
     bool isShown() const { return m_shown; }
     void setShown(bool shown);
     int kindIndex() const { return int(m_kind); }
@@ -171,6 +174,7 @@ signals:
     // A refresh was applied: rows and counts must be read again.
     void refreshed();
     void stateChanged();
+    void revisionChanged();
 
 private:
     static QCoro::Task<void> runRefresh(QPointer<TransferViewModel> self, std::shared_ptr<platform::Clock> clock,
@@ -214,6 +218,7 @@ private:
     TransferListModel *m_rows = nullptr;
     bool m_shown = false;
     bool m_rowSyncScheduled = false;
+    int m_revision = 0;
 };
 
 } // namespace quorvel
