@@ -102,6 +102,18 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
     EXPECT_TRUE(shown(QStringLiteral("selectionBar")));
     m_harness->writeVariants(QStringLiteral("TransferView-selection"));
 
+    // The row under the pointer is reported once per change and cleared on leaving.
+    m_harness->hover(m_harness->require(QStringLiteral("row-report-2024")));
+    EXPECT_EQ(m_model->hoveredTaskId(), QStringLiteral("report-2024"));
+    m_harness->unhover();
+    EXPECT_FALSE(m_model->hoveredTaskId());
+
+    // Esc with nothing else open clears the selection.
+    m_harness->root()->forceActiveFocus();
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_TRUE(m_model->selectedIds().isEmpty());
+    m_harness->click(m_harness->require(QStringLiteral("row-movie")), QPointF(40, 20));
+
     m_harness->click(m_harness->require(QStringLiteral("resumeSelected")));
     EXPECT_NE(downloads().task(QStringLiteral("movie"))->status, TransferDownStatus::paused);
     m_harness->click(m_harness->require(QStringLiteral("pauseSelected")));
