@@ -1,5 +1,7 @@
 #include "tests/app/transfers/TransferFixture.h"
 
+#include <QSignalSpy>
+
 namespace quorvel::test {
 namespace {
 
@@ -194,6 +196,33 @@ TEST_F(TransferViewModelTest, ActionsOnNothingOrVanishedIdsDoNothing)
     EXPECT_NE(downloads().task(QStringLiteral("a"))->status, DownStatus::paused);
     m_model->pauseAll();
     EXPECT_EQ(downloads().task(QStringLiteral("a"))->status, DownStatus::paused);
+}
+
+TEST_F(TransferViewModelTest, FinishedRowsLeadToTheirFileOrFolder)
+{
+    czk::DownloadTaskState done = download(QStringLiteral("done"), DownStatus::completed);
+    czk::DownloadTaskState member = download(QStringLiteral("m"), DownStatus::completed, 1, QStringLiteral("G"));
+    member.destinationPath.clear();
+    member.relativePath.reset();
+    loadDownloads({done, member, download(QStringLiteral("open"), DownStatus::paused)});
+    refresh();
+    m_model->setKind(TransferKind::download);
+    m_model->openRow(QStringLiteral("done"));
+    EXPECT_EQ(m_workspace->revealed, QStringList{done.destinationPath});
+    m_model->openRow(QStringLiteral("open"));
+    m_model->openRow(QStringLiteral("G"));
+    m_model->openRow(QStringLiteral("gone"));
+    EXPECT_EQ(m_workspace->revealed.size(), 1) << "unfinished rows, an empty folder text and vanished ids open nothing";
+    EXPECT_FALSE(m_model->openFinishedRow(QStringLiteral("done"))) << "the file is not on disk";
+
+    QSignalSpy opened(m_model.get(), &TransferViewModel::openUploadedDirectory);
+    czk::UploadTaskState up = upload(QStringLiteral("u"), UpStatus::completed);
+    up.targetDirectoryId = QStringLiteral("77");
+    loadUploads({up});
+    m_model->setKind(TransferKind::upload);
+    m_model->openRow(QStringLiteral("u"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toString(), QStringLiteral("77"));
 }
 
 } // namespace
