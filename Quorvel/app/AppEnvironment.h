@@ -344,6 +344,8 @@ public:
     void enqueueDownload(const czk::FileItem &item, const QString &destination);
     void resumeFolderEnumeration(const QString &groupId);
     void cancelFolderEnumerations();
+    // Cancels the running enumeration of one folder; keeping the entry lets a resume restart it.
+    void cancelFolderEnumeration(const QString &groupId, bool keepEntry);
 
     // The local name of a web file or folder: "/" and ":" become "_", blanks at the ends go;
     // an empty name or one of dots only gives the fallback (itself made a safe component).

@@ -211,6 +211,18 @@ void AppEnvironment::cancelFolderEnumerations()
     }
 }
 
+void AppEnvironment::cancelFolderEnumeration(const QString &groupId, bool keepEntry)
+{
+    auto it = m_folderEnumerations.find(groupId);
+    if (it == m_folderEnumerations.end())
+        return;
+    if (it->second.task)
+        it->second.taskToken.cancel();
+    it->second.task.reset();
+    if (!keepEntry)
+        m_folderEnumerations.erase(it);
+}
+
 void AppEnvironment::endFolderEnumeration(const QString &groupId, quint64 task, bool sealed)
 {
     auto it = m_folderEnumerations.find(groupId);

@@ -108,7 +108,7 @@ Item {
         }
         PlaceholderPage {
             objectName: "detailScreen"
-            visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin"
+            visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -116,6 +116,20 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             title: root.model.routeTitle
+        }
+        Loader {
+            objectName: "transferScreen"
+            active: root.model.route === "transfer"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: TransferView {
+                model: root.model.transferModel
+            }
+            // qmllint enable unqualified
         }
         // The routes that show one file list (starred, the two histories): one screen, whose
         // pane follows the route.

@@ -86,7 +86,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
 
     const std::shared_ptr<platform::Clock> &clock = m_deps.clock;
     // The transfer model and the audio coordinator first, the video coordinator over the audio one.
-    m_transferModel = new TransferViewModel(clock, this);
+    m_transferModel = new TransferViewModel(m_env, clock, this);
+    connect(m_transferModel, &TransferViewModel::openUploadedDirectory, this, &MainWindowModel::openFolderInAllFiles);
     m_audioPlayer = new AudioPlayerCoordinator(this);
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
     m_env.audioPlayer = m_audioPlayer;

@@ -1,36 +1,224 @@
 #pragma once
 
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "Quorvel/transfers/TransferListModel.h"
+#include "Quorvel/transfers/TransferRows.h"
 
-#include <algorithm>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+namespace czk {
+class UploadEngine;
+class DownloadEngine;
+} // namespace czk
 
 namespace quorvel {
 
-// The transfer manager's state, as far as the main window and its sidebar use it: the numbers
-// of unfinished uploads and downloads behind the sidebar's badge (each unfinished folder group
-// counts once). The transfer screens, which come with their own subsystem, count them from the
-// engines and publish them here. Main thread.
+class AppEnvironment;
+
+// The transfer manager's model: which tab, sub-list, search, selection, hovered row and sort
+// order the page shows; the rows of both engines, built lazily and cached until the next
+// coalesced refresh; the counts, speeds and badge numbers; and the user's actions on the engine
+// of the current tab. Engine notices only arm one delayed refresh, whose delay grows with the
+// work queued. Main thread.
 class TransferViewModel : public PlaceholderScreenModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
-    // Unfinished uploads plus unfinished downloads.
+    // Unfinished uploads plus unfinished downloads (each unfinished folder counts once), as of
+    // the last refresh.
     Q_PROPERTY(int badgeCount READ badgeCount NOTIFY countsChanged FINAL)
+    // ---- what the page binds
+    // The visible rows, kept in step while the page is shown.
+    Q_PROPERTY(quorvel::TransferListModel *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY stateChanged FINAL)
+    // 0 uploads, 1 downloads.
+    Q_PROPERTY(int kindIndex READ kindIndex WRITE setKindIndex NOTIFY stateChanged FINAL)
+    // 0 active, 1 failed, 2 completed.
+    Q_PROPERTY(int groupIndex READ groupIndex WRITE setGroupIndex NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString searchText READ search WRITE setSearch NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QStringList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY stateChanged FINAL)
+    // The first sort key: its field (0 name, 1 added, 2 status, 3 size) and direction.
+    Q_PROPERTY(int sortField READ sortField NOTIFY stateChanged FINAL)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY stateChanged FINAL)
+    // Bumped at every announced change, for bindings that read the derived values.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
 public:
     enum class Kind { upload, download };
 
-    explicit TransferViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    // One comparator of the sort order: a row field and its direction.
+    struct SortKey {
+        enum class Field { fileName, addedAt, statusLabel, totalBytes };
+        Field field = Field::addedAt;
+        bool ascending = true;
+        bool operator==(const SortKey &) const = default;
+    };
+    using SortOrder = QList<SortKey>;
 
+    // Without an environment (screens tested alone) the model has no rows and its badge numbers
+    // are whatever setUnfinishedCounts publishes.
+    explicit TransferViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    TransferViewModel(AppEnvironment &env, std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    ~TransferViewModel() override;
+
+    // ---- badge numbers
     int unfinishedCount(Kind kind) const { return kind == Kind::upload ? m_uploads : m_downloads; }
     int badgeCount() const { return m_uploads + m_downloads; }
     void setUnfinishedCounts(int uploads, int downloads);
 
+    // ---- page state
+    TransferKind kind() const { return m_kind; }
+    // Clears the selection and the visible list, also when the tab is unchanged.
+    void setKind(TransferKind kind);
+    TransferGroup group() const { return m_group; }
+    // A different sub-list clears the selection and restores that sub-list's sort order.
+    void setGroup(TransferGroup group);
+    const QString &search() const { return m_search; }
+    void setSearch(const QString &search);
+    const QSet<QString> &selection() const { return m_selection; }
+    void setSelection(const QSet<QString> &selection);
+    const SortOrder &sortOrder() const { return m_sortOrder; }
+    void setSortOrder(const SortOrder &order);
+    const std::optional<QString> &hoveredTaskId() const { return m_hoveredTaskId; }
+    void setHoveredTaskId(const std::optional<QString> &id);
+    static SortOrder defaultSortOrder(TransferGroup group);
+
+    // ---- derived values
+    // The visible rows: current tab and sub-list, searched, sorted, the hovered one marked.
+    const QList<TransferItem> &items();
+    qint64 count(TransferGroup group);
+    qint64 activeCount(bool isDownload) const;
+    qint64 currentTotalSpeed() const;
+    QStringList selectedVisibleIds();
+    bool allCompleted(const QStringList &ids) const;
+    std::optional<TransferGroup> group(const QString &id, bool isDownload) const;
+    bool refreshScheduled() const { return m_refreshScheduled; }
+    std::optional<double> progressFloor(const QString &groupId) const;
+
+    // ---- actions on the current tab's engine (an empty list does nothing)
+    void pause(const QStringList &ids);
+    void resume(const QStringList &ids);
+    void remove(const QStringList &ids);
+    void pauseAll();
+    void resumeAll();
+    void clearCompleted();
+
+    // ---- rows with blocks, for the detail sheet
+    std::optional<TransferItem> item(const QString &id, TransferKind kind);
+    QString directory(const QString &path);
+
+    // ---- the page's calls
+    TransferListModel *rows() const { return m_rows; }
+    int revision() const { return m_revision; }
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
+    int kindIndex() const { return int(m_kind); }
+    void setKindIndex(int index);
+    int groupIndex() const { return int(m_group); }
+    void setGroupIndex(int index);
+    QStringList selectedIds() const;
+    void setSelectedIds(const QStringList &ids);
+    int sortField() const;
+    bool sortAscending() const;
+    Q_INVOKABLE void sortBy(int field, bool ascending);
+    Q_INVOKABLE int countOf(int groupIndex);
+    Q_INVOKABLE int activeCountOf(bool isDownload) const { return int(activeCount(isDownload)); }
+    Q_INVOKABLE qint64 totalSpeed() const { return currentTotalSpeed(); }
+    // The id of the row at an index of the rows; empty outside them.
+    Q_INVOKABLE QString rowIdAt(int index) const;
+    // The row under the pointer by its index in the rows; outside them, none.
+    Q_INVOKABLE void hoverRow(int index);
+    Q_INVOKABLE void pauseRows(const QStringList &ids) { pause(ids); }
+    Q_INVOKABLE void resumeRows(const QStringList &ids) { resume(ids); }
+    Q_INVOKABLE void deleteRows(const QStringList &ids) { remove(ids); }
+    Q_INVOKABLE void startAll() { resumeAll(); }
+    Q_INVOKABLE void stopAll() { pauseAll(); }
+    Q_INVOKABLE void clearCompletedRecords() { clearCompleted(); }
+    Q_INVOKABLE bool allRowsCompleted(const QStringList &ids) const { return allCompleted(ids); }
+    Q_INVOKABLE QStringList selectedVisible() { return selectedVisibleIds(); }
+    // The delete confirmation's title and text for these ids on the current tab.
+    Q_INVOKABLE QString deleteTitle(const QStringList &ids) const;
+    Q_INVOKABLE QString deleteMessage(const QStringList &ids) const;
+    Q_INVOKABLE QString clearCompletedMessage() const;
+    // The finished row's way out: an upload's cloud folder is asked for by openUploadedDirectory,
+    // a download is shown in the file manager. Anything else does nothing.
+    Q_INVOKABLE void openRow(const QString &id);
+    // A double-clicked finished download opens through the safe opener (executables and
+    // scripts are only shown, never run); true when it did.
+    Q_INVOKABLE bool openFinishedRow(const QString &id);
+    // The key of a sub-list's title for the current tab.
+    Q_INVOKABLE QString groupTitle(int groupIndex) const;
+    // The text of the empty page, translated.
+    Q_INVOKABLE QString emptyTitle() const;
+    // The current tab's speed, as "1.25MB/s".
+    Q_INVOKABLE QString speedText() const;
+    Q_INVOKABLE static QString sizeText(qint64 bytes);
+    // Whole percent, rounded down: 0.999 shows 99.
+    Q_INVOKABLE static int percent(double fraction);
+
+    // Arms one delayed refresh unless one is pending.
+    void scheduleRefresh();
+    // The delay (seconds) of a refresh with this many pending tasks.
+    static double refreshDelay(qint64 pending);
+
 signals:
     void countsChanged();
+    void openUploadedDirectory(const QString &directoryId);
+    // The visible list must be read again.
+    void itemsChanged();
+    // A refresh was applied: rows and counts must be read again.
+    void refreshed();
+    void stateChanged();
+    void revisionChanged();
 
 private:
+    static QCoro::Task<void> runRefresh(QPointer<TransferViewModel> self, std::shared_ptr<platform::Clock> clock,
+                                        double delay);
+    void applyRefresh();
+    void dropVisible();
+    czk::UploadEngine &uploads() const;
+    czk::DownloadEngine &downloads() const;
+    QList<TransferItem> uploadItems(TransferGroup group);
+    QList<TransferItem> downloadItems(TransferGroup group);
+    QList<TransferItem> computeItems();
+    const std::map<TransferGroup, qint64> &uploadCounts();
+    const std::map<TransferGroup, qint64> &downloadCounts();
+    QStringList uploadTaskIds(const QStringList &ids) const;
+    QStringList downloadTaskIds(const QStringList &ids) const;
+    bool isDownloadTab() const { return m_kind == TransferKind::download; }
+    // Brings the rows in step at the next turn, once however many changes come.
+    void scheduleRowSync();
+
+    AppEnvironment *m_env = nullptr;
     int m_uploads = 0;
     int m_downloads = 0;
+
+    TransferKind m_kind = TransferKind::upload;
+    TransferGroup m_group = TransferGroup::active;
+    QString m_search;
+    QSet<QString> m_selection;
+    std::optional<QString> m_hoveredTaskId;
+    SortOrder m_sortOrder = defaultSortOrder(TransferGroup::active);
+    std::map<TransferGroup, SortOrder> m_sortOrders;
+
+    std::map<QString, double> m_downloadFolderProgressFloors;
+    std::map<TransferGroup, QList<TransferItem>> m_cachedUploadItems;
+    std::map<TransferGroup, QList<TransferItem>> m_cachedDownloadItems;
+    std::optional<std::map<TransferGroup, qint64>> m_cachedUploadCounts;
+    std::optional<std::map<TransferGroup, qint64>> m_cachedDownloadCounts;
+    std::optional<QList<TransferItem>> m_cachedItems;
+    QHash<QString, QString> m_fileDirectoryCache;
+    bool m_refreshScheduled = false;
+
+    TransferListModel *m_rows = nullptr;
+    bool m_shown = false;
+    bool m_rowSyncScheduled = false;
+    int m_revision = 0;
 };
 
 } // namespace quorvel

@@ -1,0 +1,328 @@
+import QtQuick
+import Quorvel
+
+// The transfer table: sort buttons over the five columns and one delegate per row, fed by the
+// model's list model (changed in place, so delegates and the scroll position stay). Click,
+// Shift- and Ctrl-click select; the row under the pointer is reported to the model once per
+// change and cleared on leaving.
+FocusScope {
+    id: root
+
+    required property TransferViewModel model
+    property color selectedFill
+    signal deleteRequested(var ids)
+    signal revealRequested(string rowId)
+
+    readonly property real addedWidth: 130
+    readonly property real statusWidth: 180
+    readonly property real sizeWidth: 80
+    readonly property real actionsWidth: 100
+    readonly property real nameWidth: Math.max(120, width - 24 - addedWidth - statusWidth - sizeWidth - actionsWidth)
+    property int anchorIndex: -1
+
+    function selectAt(index, modifiers) {
+        const ids = []
+        if (modifiers & Qt.ShiftModifier && root.anchorIndex >= 0) {
+            const from = Math.min(root.anchorIndex, index)
+            const to = Math.max(root.anchorIndex, index)
+            for (let i = from; i <= to; ++i)
+                ids.push(root.model.rowIdAt(i))
+            root.model.selectedIds = ids.filter(id => id.length > 0)
+            return
+        }
+        const id = root.model.rowIdAt(index)
+        if (modifiers & Qt.ControlModifier) {
+            const current = root.model.selectedIds.slice()
+            const at = current.indexOf(id)
+            if (at >= 0)
+                current.splice(at, 1)
+            else
+                current.push(id)
+            root.model.selectedIds = current
+        } else {
+            root.model.selectedIds = [id]
+        }
+        root.anchorIndex = index
+    }
+
+    component SortHeader: Item {
+        id: header
+        required property TransferViewModel viewModel
+        property string title
+        property int field: -1
+        readonly property bool active: field >= 0 && header.viewModel.sortField === field
+        height: parent ? parent.height : 0
+        activeFocusOnTab: field >= 0
+        Accessible.role: field >= 0 ? Accessible.Button : Accessible.ColumnHeader
+        Accessible.name: qsTr(header.title)
+        Accessible.onPressAction: header.toggle()
+        Keys.onSpacePressed: header.toggle()
+        function toggle() {
+            if (field < 0)
+                return
+            header.viewModel.sortBy(field, active ? !header.viewModel.sortAscending : true)
+        }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 8
+            spacing: 4
+            Text {
+                text: qsTr(header.title)
+                color: header.active ? Colors.textPrimary : Colors.textSecondary
+                font.weight: Font.Medium
+                FontScaled.size: 11
+            }
+            Text {
+                visible: header.active
+                text: header.viewModel.sortAscending ? "\u25B2" : "\u25BC"
+                color: Colors.textTertiary
+                FontScaled.size: 8
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: header.field >= 0
+            onClicked: header.toggle()
+        }
+    }
+
+    Row {
+        id: headerRow
+        x: 12
+        width: root.width - 24
+        height: 28
+        SortHeader { viewModel: root.model; objectName: "sortName"; width: root.nameWidth; title: "文件名"; field: 0 }
+        SortHeader { viewModel: root.model; objectName: "sortAdded"; width: root.addedWidth; title: "添加时间"; field: 1 }
+        SortHeader { viewModel: root.model; objectName: "sortStatus"; width: root.statusWidth; title: "状态/进度"; field: 2 }
+        SortHeader { viewModel: root.model; objectName: "sortSize"; width: root.sizeWidth; title: "大小"; field: 3 }
+        SortHeader { viewModel: root.model; width: root.actionsWidth; title: "操作" }
+    }
+
+    ListView {
+        id: list
+        objectName: "transferList"
+        anchors.top: headerRow.bottom
+        anchors.bottom: parent.bottom
+        x: 12
+        width: root.width - 24
+        clip: true
+        model: root.model.rows
+        boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Accessible.role: Accessible.Table
+        Accessible.name: qsTr("传输管理")
+        // A scroll under a still pointer puts another row under it.
+        onContentYChanged: hoverTracker.report()
+
+        HoverHandler {
+            id: hoverTracker
+            function report() {
+                if (!hovered) {
+                    root.model.hoverRow(-1)
+                    return
+                }
+                root.model.hoverRow(list.indexAt(point.position.x, point.position.y + list.contentY))
+            }
+            onPointChanged: report()
+            onHoveredChanged: report()
+        }
+
+        // Qt 6.4's qmllint reads the ids of this file inside a delegate with required properties as
+        // unqualified; they resolve, and the screen tests fail on any that does not.
+        // qmllint disable unqualified
+        delegate: Rectangle {
+            id: rowItem
+            required property int index
+            required property string rowId
+            required property string fileName
+            required property string subtitle
+            required property string statusLabel
+            required property bool isPaused
+            required property bool isRunning
+            required property bool isPreparing
+            required property bool isCompleted
+            required property bool isFailed
+            required property bool hasRevealPath
+            required property bool hasCloudDirectory
+            required property bool isFolder
+            required property real progress
+            required property int percent
+            required property string speedText
+            required property string errorText
+            required property double totalBytes
+            readonly property bool selected: root.model.selectedIds.indexOf(rowId) >= 0
+            readonly property color rowColor: isPaused ? "#8E8E93" : Colors.accent
+
+            objectName: "row-" + rowId
+            width: list.width
+            height: 52
+            color: selected ? root.selectedFill : "transparent"
+            Accessible.role: Accessible.Row
+            Accessible.name: fileName
+            Accessible.selected: selected
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Colors.borderSubtle
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: mouse => root.selectAt(rowItem.index, mouse.modifiers)
+                onDoubleClicked: root.model.openFinishedRow(rowItem.rowId)
+            }
+            Row {
+                anchors.fill: parent
+                // name
+                Item {
+                    width: root.nameWidth
+                    height: parent.height
+                    Column {
+                        x: 8
+                        width: parent.width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 1
+                        Text {
+                            width: parent.width
+                            text: rowItem.fileName
+                            elide: Text.ElideMiddle
+                            color: Colors.textPrimary
+                            FontScaled.size: 13
+                        }
+                        Text {
+                            width: parent.width
+                            text: rowItem.subtitle
+                            elide: Text.ElideRight
+                            color: Colors.textTertiary
+                            FontScaled.size: 10
+                        }
+                    }
+                }
+                Item { width: root.addedWidth; height: parent.height }
+                // status
+                Item {
+                    width: root.statusWidth
+                    height: parent.height
+                    Column {
+                        visible: !rowItem.isCompleted && !rowItem.isFailed
+                        x: 8
+                        width: parent.width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Rectangle {
+                            objectName: "progressTrack"
+                            width: parent.width
+                            height: 4
+                            radius: 2
+                            color: Colors.scheme === Colors.Dark ? "#2C2C2E" : "#F2F5F8"
+                            Rectangle {
+                                width: rowItem.isPreparing ? parent.width * 0.3 : parent.width * Math.max(0, Math.min(1, rowItem.progress))
+                                height: parent.height
+                                radius: 2
+                                color: rowItem.rowColor
+                                opacity: rowItem.isPreparing ? 0.5 : 1
+                            }
+                        }
+                        Text {
+                            objectName: "statusLine"
+                            text: qsTr(rowItem.statusLabel)
+                                  + (rowItem.isRunning ? "  " + rowItem.speedText : "")
+                                  + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
+                            color: Colors.textTertiary
+                            FontScaled.size: 10
+                        }
+                    }
+                    Text {
+                        visible: rowItem.isFailed
+                        x: 8
+                        width: parent.width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: rowItem.errorText
+                        color: Colors.red
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        FontScaled.size: 11
+                    }
+                    Text {
+                        visible: rowItem.isCompleted
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u2713 " + qsTr("已完成")
+                        color: Colors.textSecondary
+                        FontScaled.size: 12
+                    }
+                }
+                // size
+                Item {
+                    width: root.sizeWidth
+                    height: parent.height
+                    Text {
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.model.sizeText(rowItem.totalBytes)
+                        color: Colors.textSecondary
+                        FontScaled.size: 12
+                    }
+                }
+                // actions
+                Row {
+                    width: root.actionsWidth
+                    height: parent.height
+                    spacing: 6
+                    leftPadding: 8
+                    Repeater {
+                        model: rowItem.isCompleted
+                               ? (rowItem.hasCloudDirectory ? [["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
+                                  : rowItem.hasRevealPath ? [["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
+                                  : [["client_delete", "删除记录", "delete"]])
+                               : rowItem.isFailed ? [["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
+                               : [[rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
+                                   rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
+                        delegate: Rectangle {
+                            id: action
+                            required property var modelData
+                            objectName: "action-" + modelData[2]
+                            width: 22
+                            height: 22
+                            radius: 5
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                            color: Colors.subtleFill
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: qsTr(modelData[1])
+                            Accessible.onPressAction: action.run()
+                            Keys.onSpacePressed: action.run()
+                            function run() {
+                                const verb = modelData[2]
+                                if (verb === "pause")
+                                    root.model.pauseRows([rowItem.rowId])
+                                else if (verb === "resume")
+                                    root.model.resumeRows([rowItem.rowId])
+                                else if (verb === "delete")
+                                    root.deleteRequested([rowItem.rowId])
+                                else
+                                    root.revealRequested(rowItem.rowId)
+                            }
+                            ClientIcon {
+                                anchors.centerIn: parent
+                                asset: action.modelData[0]
+                                size: 13
+                                color: action.modelData[2] === "delete" ? Colors.red
+                                       : (Colors.scheme === Colors.Dark ? "#98989D" : "#64707A")
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: action.run()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // qmllint enable unqualified
+    }
+}

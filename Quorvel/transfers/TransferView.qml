@@ -1,0 +1,491 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `TransferView`: the transfer manager page: kind tabs with their badges, start and pause all,
+// the search field, the sub-list tabs with counts, the selection bar, the speed chip, the
+// clear-completed button, and the table of rows (or the empty state). Every action goes through
+// the model; the page clears nothing itself when a tab is pressed.
+FocusScope {
+    id: root
+
+    required property TransferViewModel model
+    // Set while the delete confirmation is shown: the ids it asks about.
+    property var deleteConfirm: null
+    property bool clearCompletedConfirm: false
+    readonly property bool dark: Colors.scheme === Colors.Dark
+    readonly property color controlTrack: dark ? "#2C2C2E" : "#F2F5F8"
+    readonly property color iconForeground: dark ? "#98989D" : "#64707A"
+    readonly property color selectedFill: dark ? "#1E3A5F" : "#EAF2FF"
+    readonly property bool hasSelection: root.model.selectedIds.length > 0
+    // Bumped by the model whenever it announces a change.
+    readonly property int revision: root.model.revision
+
+    Component.onCompleted: root.model.shown = true
+    Component.onDestruction: root.model.shown = false
+
+    Keys.onEscapePressed: event => {
+        if (root.deleteConfirm !== null || root.clearCompletedConfirm) {
+            root.deleteConfirm = null
+            root.clearCompletedConfirm = false
+        } else if (searchField.activeFocus) {
+            root.forceActiveFocus()
+        } else if (root.hasSelection) {
+            root.model.selectedIds = []
+        } else {
+            event.accepted = false
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.windowBackground
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.model.selectedIds = []
+        }
+    }
+
+    component ToolButtonLabel: Rectangle {
+        id: tool
+        property string asset
+        property string title
+        property real verticalMargin: 7
+        property color tint: Colors.textSecondary
+        signal activated()
+        implicitWidth: toolRow.implicitWidth + 20
+        implicitHeight: toolRow.implicitHeight + 2 * verticalMargin
+        color: toolArea.containsMouse ? Colors.hoverFill : "transparent"
+        radius: 6
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr(tool.title)
+        Accessible.onPressAction: tool.activated()
+        Keys.onSpacePressed: tool.activated()
+        Keys.onReturnPressed: tool.activated()
+        Row {
+            id: toolRow
+            anchors.centerIn: parent
+            spacing: 4
+            ClientIcon { asset: tool.asset; size: 13; color: tool.tint; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: qsTr(tool.title)
+                color: tool.tint
+                FontScaled.size: 11
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        MouseArea {
+            id: toolArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: tool.activated()
+        }
+    }
+
+    component Divider14: Rectangle {
+        width: 1
+        height: 14
+        color: Colors.border
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    }
+
+    Column {
+        id: page
+        anchors.fill: parent
+
+        // ---- header row
+        Item {
+            width: page.width
+            height: headerRow.implicitHeight + 20
+            Row {
+                id: kindTabs
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                Rectangle {
+                    width: kindRow.implicitWidth + 4
+                    height: kindRow.implicitHeight + 4
+                    radius: 9
+                    color: root.controlTrack
+                    Row {
+                        id: kindRow
+                        x: 2
+                        y: 2
+                        spacing: 2
+                        // Qt 6.4's qmllint reads the ids of this file inside a delegate with required
+                        // properties as unqualified; they resolve, and the screen tests fail on any that does not.
+                        // qmllint disable unqualified
+                        Repeater {
+                            model: [{ key: "上传", asset: "client_recent_upload", index: 0 },
+                                    { key: "下载", asset: "client_download_package", index: 1 }]
+                            delegate: Rectangle {
+                                id: kindTab
+                                required property var modelData
+                                readonly property bool selected: root.model.kindIndex === modelData.index
+                                readonly property int badge: (root.revision, root.model.activeCountOf(modelData.index === 1))
+                                objectName: "kindTab" + modelData.index
+                                width: kindLabel.implicitWidth + 24
+                                height: kindLabel.implicitHeight + 12
+                                radius: 7
+                                color: selected ? root.selectedFill : "transparent"
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.PageTab
+                                Accessible.name: qsTr(modelData.key)
+                                Accessible.selected: selected
+                                Accessible.onPressAction: root.model.kindIndex = modelData.index
+                                Keys.onSpacePressed: root.model.kindIndex = modelData.index
+                                Row {
+                                    id: kindLabel
+                                    anchors.centerIn: parent
+                                    spacing: 5
+                                    ClientIcon {
+                                        asset: kindTab.modelData.asset
+                                        size: 15
+                                        color: kindTab.selected ? Colors.accent : Colors.textSecondary
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    Text {
+                                        text: qsTr(kindTab.modelData.key)
+                                        color: kindTab.selected ? Colors.accent : Colors.textSecondary
+                                        font.weight: kindTab.selected ? Font.DemiBold : Font.Normal
+                                        FontScaled.size: 13
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    Rectangle {
+                                        visible: kindTab.badge >= 1
+                                        width: badgeText.implicitWidth + 10
+                                        height: badgeText.implicitHeight + 2
+                                        radius: height / 2
+                                        color: Colors.red
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Text {
+                                            id: badgeText
+                                            anchors.centerIn: parent
+                                            text: kindTab.badge
+                                            color: "white"
+                                            font.weight: Font.Medium
+                                            FontScaled.size: 10
+                                        }
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: root.model.kindIndex = kindTab.modelData.index
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+            }
+            Row {
+                id: headerRow
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Rectangle {
+                    width: bulkRow.implicitWidth
+                    height: bulkRow.implicitHeight
+                    radius: 6
+                    color: "transparent"
+                    border.color: Colors.border
+                    border.width: 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    Row {
+                        id: bulkRow
+                        ToolButtonLabel {
+                            objectName: "startAll"
+                            asset: "client_play"
+                            title: "全部开始"
+                            tint: root.iconForeground
+                            onActivated: root.model.startAll()
+                        }
+                        Divider14 {}
+                        ToolButtonLabel {
+                            objectName: "pauseAll"
+                            asset: "client_pause"
+                            title: "全部暂停"
+                            tint: root.iconForeground
+                            onActivated: root.model.stopAll()
+                        }
+                    }
+                }
+                Rectangle {
+                    width: 190
+                    height: searchRow.implicitHeight + 12
+                    radius: 6
+                    color: root.controlTrack
+                    anchors.verticalCenter: parent.verticalCenter
+                    Row {
+                        id: searchRow
+                        x: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        ClientIcon {
+                            asset: "client_search"
+                            size: 14
+                            color: Colors.textTertiary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        TextInput {
+                            id: searchField
+                            objectName: "searchField"
+                            width: 190 - 16 - 14 - 6 - (clearSearch.visible ? clearSearch.width + 6 : 0)
+                            clip: true
+                            color: Colors.textPrimary
+                            FontScaled.size: 12
+                            text: root.model.searchText
+                            onTextEdited: root.model.searchText = text
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: qsTr("搜索传输任务")
+                            Text {
+                                visible: searchField.text.length === 0
+                                text: qsTr("搜索传输任务")
+                                color: Colors.textTertiary
+                                font: searchField.font
+                            }
+                        }
+                        Text {
+                            id: clearSearch
+                            objectName: "clearSearch"
+                            visible: root.model.searchText.length > 0
+                            text: "\u2715"
+                            color: Colors.textTertiary
+                            FontScaled.size: 11
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.role: Accessible.Button
+                            Accessible.name: qsTr("清除")
+                            Accessible.onPressAction: root.model.searchText = ""
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: root.model.searchText = ""
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // ---- group row
+        Item {
+            width: page.width
+            height: groupTabsBox.height + 8
+            Rectangle {
+                id: groupTabsBox
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                width: groupRow.implicitWidth + 4
+                height: groupRow.implicitHeight + 4
+                radius: 8
+                color: root.controlTrack
+                Row {
+                    id: groupRow
+                    x: 2
+                    y: 2
+                    spacing: 2
+                    // qmllint disable unqualified
+                    Repeater {
+                        model: 3
+                        delegate: Rectangle {
+                            id: groupTab
+                            required property int index
+                            readonly property bool selected: root.model.groupIndex === index
+                            readonly property string title: (root.revision, root.model.groupTitle(index))
+                            readonly property int count: (root.revision, root.model.countOf(index))
+                            objectName: "groupTab" + index
+                            width: groupLabel.implicitWidth + 24
+                            height: groupLabel.implicitHeight + 10
+                            radius: 6
+                            color: selected ? (root.dark ? "#3A3A3C" : "white") : "transparent"
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: qsTr(title)
+                            Accessible.selected: selected
+                            Accessible.onPressAction: root.model.groupIndex = index
+                            Keys.onSpacePressed: root.model.groupIndex = index
+                            Row {
+                                id: groupLabel
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Text {
+                                    text: qsTr(groupTab.title)
+                                    color: groupTab.selected ? Colors.textPrimary : Colors.textSecondary
+                                    font.weight: groupTab.selected ? Font.DemiBold : Font.Normal
+                                    FontScaled.size: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                                Rectangle {
+                                    width: countText.implicitWidth + 10
+                                    height: countText.implicitHeight + 2
+                                    radius: height / 2
+                                    color: groupTab.selected ? root.selectedFill : (root.dark ? "#3A3A3C" : "#E6EAEE")
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Text {
+                                        id: countText
+                                        anchors.centerIn: parent
+                                        text: groupTab.count
+                                        color: groupTab.selected ? Colors.accent : Colors.textTertiary
+                                        font.family: "monospace"
+                                        FontScaled.size: 10
+                                    }
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: root.model.groupIndex = groupTab.index
+                            }
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: groupTabsBox.verticalCenter
+                spacing: 8
+                Rectangle {
+                    objectName: "selectionBar"
+                    visible: root.hasSelection
+                    width: selectionRow.implicitWidth
+                    height: selectionRow.implicitHeight
+                    radius: 6
+                    color: "transparent"
+                    border.color: Colors.border
+                    border.width: 1
+                    anchors.verticalCenter: parent.verticalCenter
+                    Row {
+                        id: selectionRow
+                        ToolButtonLabel {
+                            objectName: "resumeSelected"
+                            asset: "client_play"
+                            title: "开始"
+                            verticalMargin: 6
+                            tint: Colors.textSecondary
+                            onActivated: root.model.resumeRows(root.model.selectedVisible())
+                        }
+                        Divider14 {}
+                        ToolButtonLabel {
+                            objectName: "pauseSelected"
+                            asset: "client_pause"
+                            title: "暂停"
+                            verticalMargin: 6
+                            tint: Colors.textSecondary
+                            onActivated: root.model.pauseRows(root.model.selectedVisible())
+                        }
+                        Divider14 {}
+                        ToolButtonLabel {
+                            objectName: "deleteSelected"
+                            asset: "client_delete"
+                            title: "删除"
+                            verticalMargin: 6
+                            tint: Colors.textSecondary
+                            onActivated: {
+                                const ids = root.model.selectedVisible()
+                                if (ids.length > 0)
+                                    root.deleteConfirm = ids
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "speedChip"
+                    readonly property real speed: (root.revision, root.model.totalSpeed())
+                    visible: speed >= 1
+                    width: speedRow.implicitWidth + 20
+                    height: speedRow.implicitHeight + 10
+                    radius: 8
+                    color: root.selectedFill
+                    anchors.verticalCenter: parent.verticalCenter
+                    Row {
+                        id: speedRow
+                        anchors.centerIn: parent
+                        spacing: 5
+                        ClientIcon {
+                            asset: root.model.kindIndex === 1 ? "client_download_package" : "client_recent_upload"
+                            size: 13
+                            color: Colors.accent
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: (root.revision, root.model.speedText())
+                            color: Colors.textPrimary
+                            font.weight: Font.Medium
+                            FontScaled.size: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+                ToolButtonLabel {
+                    objectName: "clearCompleted"
+                    visible: !root.hasSelection && root.model.groupIndex === 2 && (root.revision, root.model.countOf(2)) > 0
+                    asset: "client_delete"
+                    title: "清空已完成"
+                    verticalMargin: 5
+                    tint: Colors.textSecondary
+                    onActivated: root.clearCompletedConfirm = true
+                }
+            }
+        }
+
+        Rectangle {
+            width: page.width
+            height: 1
+            color: Colors.divider
+        }
+
+        // ---- content
+        Item {
+            width: page.width
+            height: page.height - y
+
+            EmptyStateView {
+                objectName: "emptyState"
+                anchors.fill: parent
+                visible: root.model.rows.count === 0
+                title: (root.revision, root.model.emptyTitle())
+            }
+
+            TransferTable {
+                objectName: "transferTable"
+                anchors.fill: parent
+                visible: root.model.rows.count > 0
+                model: root.model
+                selectedFill: root.selectedFill
+                onDeleteRequested: ids => root.deleteConfirm = ids
+                onRevealRequested: rowId => root.model.openRow(rowId)
+            }
+        }
+    }
+
+    // ---- confirmations
+    TransferConfirm {
+        objectName: "deleteConfirm"
+        anchors.fill: parent
+        visible: root.deleteConfirm !== null
+        title: root.deleteConfirm === null ? "" : root.model.deleteTitle(root.deleteConfirm)
+        message: root.deleteConfirm === null ? "" : root.model.deleteMessage(root.deleteConfirm)
+        confirmTitle: qsTr("删除")
+        onConfirmed: {
+            root.model.deleteRows(root.deleteConfirm)
+            root.deleteConfirm = null
+        }
+        onCancelled: root.deleteConfirm = null
+    }
+    TransferConfirm {
+        objectName: "clearCompletedConfirm"
+        anchors.fill: parent
+        visible: root.clearCompletedConfirm
+        title: qsTr("清空已完成")
+        message: (root.revision, root.model.clearCompletedMessage())
+        confirmTitle: qsTr("清空")
+        onConfirmed: {
+            root.model.clearCompletedRecords()
+            root.clearCompletedConfirm = false
+        }
+        onCancelled: root.clearCompletedConfirm = false
+    }
+}

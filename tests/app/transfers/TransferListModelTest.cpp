@@ -1,0 +1,95 @@
+#include "Quorvel/transfers/TransferListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+TransferItem row(const QString &id, qint64 done = 0)
+{
+    TransferItem r;
+    r.id = id;
+    r.fileName = id;
+    r.totalBytes = 100;
+    r.doneBytes = done;
+    return r;
+}
+
+QList<TransferItem> rows(const QStringList &ids)
+{
+    QList<TransferItem> list;
+    for (const QString &id : ids)
+        list << row(id);
+    return list;
+}
+
+QStringList ids(const TransferListModel &model)
+{
+    QStringList list;
+    for (const TransferItem &r : model.rows())
+        list << r.id;
+    return list;
+}
+
+struct Spies {
+    explicit Spies(TransferListModel &m)
+        : reset(&m, &QAbstractItemModel::modelReset), moved(&m, &QAbstractItemModel::rowsMoved),
+          inserted(&m, &QAbstractItemModel::rowsInserted), removed(&m, &QAbstractItemModel::rowsRemoved),
+          changed(&m, &QAbstractItemModel::dataChanged)
+    {
+    }
+    QSignalSpy reset, moved, inserted, removed, changed;
+};
+
+TEST(TransferListModel, ANewListLandsInPlaceKeyedById)
+{
+    TransferListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.sync(rows({"a", "b", "c", "d", "e"}));
+    ASSERT_EQ(ids(model), (QStringList{"a", "b", "c", "d", "e"}));
+
+    {
+        Spies spies(model);
+        QList<TransferItem> next = rows({"e", "d", "c", "b", "a"});
+        model.sync(next);
+        EXPECT_EQ(ids(model), (QStringList{"e", "d", "c", "b", "a"}));
+        EXPECT_EQ(spies.reset.size(), 0);
+        EXPECT_EQ(spies.inserted.size() + spies.removed.size(), 0) << "a re-sort only moves rows";
+        EXPECT_EQ(spies.changed.size(), 0);
+    }
+    {
+        Spies spies(model);
+        QList<TransferItem> next = rows({"e", "x", "c", "a", "y"});
+        next[2].doneBytes = 50;
+        model.sync(next);
+        EXPECT_EQ(ids(model), (QStringList{"e", "x", "c", "a", "y"}));
+        EXPECT_EQ(model.rows()[2].doneBytes, 50);
+        EXPECT_EQ(spies.removed.size(), 2) << "d and b, apart";
+        EXPECT_EQ(spies.inserted.size(), 2);
+        ASSERT_EQ(spies.changed.size(), 1);
+        EXPECT_EQ(spies.changed.first().first().value<QModelIndex>().row(), 2);
+        EXPECT_EQ(spies.reset.size(), 0);
+    }
+    {
+        // A hover moving from one row to the next changes just those two.
+        QList<TransferItem> next = model.rows();
+        next[1].isHovered = true;
+        model.sync(next);
+        Spies spies(model);
+        next[1].isHovered = false;
+        next[3].isHovered = true;
+        model.sync(next);
+        EXPECT_EQ(spies.changed.size(), 2);
+        EXPECT_EQ(spies.moved.size() + spies.inserted.size() + spies.removed.size(), 0);
+    }
+    model.sync({});
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(model.row(0), nullptr);
+    EXPECT_EQ(model.row(-1), nullptr);
+}
+
+} // namespace
+} // namespace quorvel::test

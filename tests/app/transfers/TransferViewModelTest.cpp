@@ -1,0 +1,229 @@
+#include "tests/app/transfers/TransferFixture.h"
+
+#include <QSignalSpy>
+
+namespace quorvel::test {
+namespace {
+
+using DownStatus = czk::DownloadTaskState::Status;
+using UpStatus = czk::UploadTaskState::Status;
+using SortKey = TransferViewModel::SortKey;
+
+class TransferViewModelTest : public TransferModelTest {};
+
+TEST(TransferRefreshDelay, GrowsWithTheWorkQueued)
+{
+    const std::pair<qint64, double> cases[] = {{0, 0.25},   {300, 0.25}, {301, 0.5}, {999, 0.5},
+                                               {1000, 1.0}, {4999, 1.0}, {5000, 2.0}};
+    for (auto [pending, delay] : cases)
+        EXPECT_EQ(TransferViewModel::refreshDelay(pending), delay) << pending;
+}
+
+TEST_F(TransferViewModelTest, EngineNoticesCoalesceIntoOneRefreshPerWindow)
+{
+    QList<czk::DownloadTaskState> tasks;
+    for (int i = 0; i < 301; ++i)
+        tasks << download(QStringLiteral("d%1").arg(i), DownStatus::paused, i);
+    int refreshes = 0;
+    QObject::connect(m_model.get(), &TransferViewModel::refreshed, [&] { ++refreshes; });
+    m_modelClock->clearSleepLog();
+    loadDownloads(tasks);
+    downloads().pause(QStringList{QStringLiteral("d1")});
+    downloads().remove(QStringList{QStringLiteral("d0")});
+    settle();
+    EXPECT_EQ(m_modelClock->sleepLog(), std::vector<double>{0.5}) << "301 pending wait half a second, once";
+    m_modelClock->advance(0.49);
+    settle();
+    EXPECT_EQ(refreshes, 0);
+    m_modelClock->advance(0.01);
+    settle();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(m_model->badgeCount(), 300) << "the badge follows the refresh";
+    m_model->setKind(TransferKind::download);
+    EXPECT_EQ(m_model->items().size(), 300);
+
+    // A model gone before its refresh fires leaves nothing behind.
+    downloads().remove(QStringList{QStringLiteral("d1")});
+    ASSERT_TRUE(m_model->refreshScheduled());
+    m_model.reset();
+    refresh();
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(TransferViewModelTest, SortOrdersAreRememberedPerSubList)
+{
+    loadDownloads({download(QStringLiteral("b10"), DownStatus::failed, 2),
+                   download(QStringLiteral("b9"), DownStatus::failed, 1),
+                   download(QStringLiteral("c"), DownStatus::completed, 1),
+                   download(QStringLiteral("d"), DownStatus::completed, 2)});
+    refresh();
+    m_model->setKind(TransferKind::download);
+    m_model->setGroup(TransferGroup::failed);
+    EXPECT_EQ(visibleIds(), (QStringList{QStringLiteral("b10"), QStringLiteral("b9")})) << "newest first";
+    m_model->setSortOrder({SortKey{SortKey::Field::fileName, true}});
+    EXPECT_EQ(visibleIds(), (QStringList{QStringLiteral("b9"), QStringLiteral("b10")})) << "numbers by value";
+    m_model->setSelection({QStringLiteral("b9")});
+
+    m_model->setGroup(TransferGroup::completed);
+    EXPECT_TRUE(m_model->selection().isEmpty());
+    EXPECT_EQ(m_model->sortOrder(), TransferViewModel::defaultSortOrder(TransferGroup::completed));
+    EXPECT_EQ(visibleIds(), (QStringList{QStringLiteral("d"), QStringLiteral("c")}));
+    m_model->setGroup(TransferGroup::failed);
+    EXPECT_EQ(m_model->sortOrder(), (TransferViewModel::SortOrder{SortKey{SortKey::Field::fileName, true}}));
+    EXPECT_EQ(visibleIds(), (QStringList{QStringLiteral("b9"), QStringLiteral("b10")}));
+
+    m_model->setSelection({QStringLiteral("b9")});
+    m_model->setKind(TransferKind::download);
+    EXPECT_TRUE(m_model->selection().isEmpty()) << "setting the shown tab again still clears the selection";
+}
+
+TEST_F(TransferViewModelTest, SearchMatchesNamesAndFolderNamesWithoutChangingCounts)
+{
+    const QString group = QStringLiteral("G1");
+    loadDownloads({download(QStringLiteral("xABy"), DownStatus::paused, 1),
+                   download(QStringLiteral("other"), DownStatus::paused, 2),
+                   download(QStringLiteral("m1"), DownStatus::paused, 3, group),
+                   download(QStringLiteral("m2"), DownStatus::completed, 4, group)});
+    refresh();
+    m_model->setKind(TransferKind::download);
+    EXPECT_EQ(m_model->count(TransferGroup::active), 3);
+    m_model->setSearch(QStringLiteral("ab"));
+    QStringList ids = visibleIds();
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{group, QStringLiteral("xABy")}));
+    EXPECT_EQ(m_model->count(TransferGroup::active), 3);
+    EXPECT_EQ(m_model->count(TransferGroup::completed), 0) << "a folder with work left is one active row";
+
+    m_model->setHoveredTaskId(QStringLiteral("other"));
+    EXPECT_TRUE(std::none_of(m_model->items().begin(), m_model->items().end(),
+                             [](const TransferItem &row) { return row.isHovered; }))
+        << "a hovered row hidden by the search marks nothing";
+    m_model->setHoveredTaskId(group);
+    EXPECT_EQ(std::count_if(m_model->items().begin(), m_model->items().end(),
+                            [](const TransferItem &row) { return row.isHovered; }),
+              1);
+
+    m_model->setSelection({group, QStringLiteral("other")});
+    EXPECT_EQ(m_model->selectedVisibleIds(), QStringList{group});
+}
+
+TEST_F(TransferViewModelTest, ActiveCountsCountEachUnfinishedFolderOnce)
+{
+    QList<czk::UploadTaskState> tasks{upload(QStringLiteral("s1"), UpStatus::paused),
+                                      upload(QStringLiteral("s2"), UpStatus::waiting),
+                                      upload(QStringLiteral("done"), UpStatus::completed)};
+    for (int i = 0; i < 1000; ++i) {
+        const UpStatus status = i < 10 ? UpStatus::completed : (i < 15 ? UpStatus::failed : UpStatus::paused);
+        tasks << upload(QStringLiteral("f%1").arg(i), status, QStringLiteral("G"));
+    }
+    loadUploads(tasks);
+    EXPECT_EQ(m_model->activeCount(false), 3);
+    EXPECT_EQ(m_model->activeCount(true), 0);
+    refresh();
+    EXPECT_EQ(m_model->badgeCount(), 3);
+
+    EXPECT_TRUE(m_model->allCompleted({}));
+    EXPECT_TRUE(m_model->allCompleted({QStringLiteral("done")}));
+    EXPECT_FALSE(m_model->allCompleted({QStringLiteral("done"), QStringLiteral("gone")}));
+    EXPECT_FALSE(m_model->allCompleted({QStringLiteral("G")}));
+    EXPECT_EQ(m_model->group(QStringLiteral("G"), false), TransferGroup::active);
+    EXPECT_FALSE(m_model->group(QStringLiteral("G"), true)) << "no such download";
+
+    // A folder row stands for all its members.
+    m_model->pause({QStringLiteral("G")});
+    EXPECT_TRUE(env().suspendedUploadFolders.contains(QStringLiteral("G")));
+    m_model->remove({QStringLiteral("G")});
+    EXPECT_EQ(uploads().tasks().size(), 3);
+    EXPECT_EQ(m_model->activeCount(false), 2);
+}
+
+TEST_F(TransferViewModelTest, PausingAFolderMidListingStopsItAndDeletingItClearsEverything)
+{
+    ScriptedAnswer slow;
+    slow.path = QStringLiteral("/files/downfolders");
+    slow.json = R"({"state":true,"data":{"root":{"fid":"9007199254740993"},"list":[],"has_next_page":false}})";
+    slow.delay = std::chrono::milliseconds(400);
+    service().script(slow);
+    czk::FileItem folder;
+    folder.id = kTransferFolder;
+    folder.name = QStringLiteral("文档");
+    folder.isFolder = true;
+    folder.pickCode = kTransferFolderPickCode;
+    m_chooser->answer = m_folder.filePath(QStringLiteral("chosen"));
+    env().download(folder);
+    ASSERT_TRUE(env().folderEnumerations().at(kTransferFolder).task);
+    refresh();
+    m_model->setKind(TransferKind::download);
+    ASSERT_EQ(visibleIds(), QStringList{kTransferFolder});
+    EXPECT_EQ(m_model->items().first().statusLabel, QStringLiteral("正在计算文件列表…"));
+
+    m_model->pause({kTransferFolder});
+    EXPECT_FALSE(env().folderEnumerations().at(kTransferFolder).task) << "the listing stops";
+    m_model->resume({kTransferFolder});
+    ASSERT_TRUE(env().folderEnumerations().at(kTransferFolder).task) << "and starts again";
+    ASSERT_TRUE(waitUntil([&] { return env().folderEnumerations().at(kTransferFolder).finished; }));
+    refresh();
+    const std::optional<TransferItem> row = m_model->item(kTransferFolder, TransferKind::download);
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->isPreparing);
+    EXPECT_EQ(m_model->progressFloor(kTransferFolder), row->displayProgress);
+    ASSERT_TRUE(m_model->progressFloor(kTransferFolder));
+
+    m_model->setSelection({kTransferFolder});
+    m_model->remove({kTransferFolder});
+    EXPECT_FALSE(env().folderEnumerations().contains(kTransferFolder));
+    EXPECT_FALSE(m_model->progressFloor(kTransferFolder));
+    EXPECT_TRUE(m_model->selection().isEmpty());
+    EXPECT_TRUE(std::none_of(downloads().taskList().begin(), downloads().taskList().end(),
+                             [&](const czk::DownloadTaskState &t) { return t.groupId == kTransferFolder; }));
+    refresh();
+    EXPECT_TRUE(m_model->items().isEmpty());
+}
+
+TEST_F(TransferViewModelTest, ActionsOnNothingOrVanishedIdsDoNothing)
+{
+    loadDownloads({download(QStringLiteral("a"), DownStatus::paused), download(QStringLiteral("b"), DownStatus::completed)});
+    refresh();
+    m_model->setKind(TransferKind::download);
+    m_model->pause({});
+    m_model->resume({QStringLiteral("gone")});
+    m_model->remove({QStringLiteral("gone")});
+    EXPECT_EQ(downloads().taskList().size(), 2);
+    EXPECT_FALSE(m_model->item(QStringLiteral("gone"), TransferKind::download));
+    m_model->clearCompleted();
+    EXPECT_EQ(downloads().taskList().size(), 1);
+    m_model->resumeAll();
+    EXPECT_NE(downloads().task(QStringLiteral("a"))->status, DownStatus::paused);
+    m_model->pauseAll();
+    EXPECT_EQ(downloads().task(QStringLiteral("a"))->status, DownStatus::paused);
+}
+
+TEST_F(TransferViewModelTest, FinishedRowsLeadToTheirFileOrFolder)
+{
+    czk::DownloadTaskState done = download(QStringLiteral("done"), DownStatus::completed);
+    czk::DownloadTaskState member = download(QStringLiteral("m"), DownStatus::completed, 1, QStringLiteral("G"));
+    member.destinationPath.clear();
+    member.relativePath.reset();
+    loadDownloads({done, member, download(QStringLiteral("open"), DownStatus::paused)});
+    refresh();
+    m_model->setKind(TransferKind::download);
+    m_model->openRow(QStringLiteral("done"));
+    EXPECT_EQ(m_workspace->revealed, QStringList{done.destinationPath});
+    m_model->openRow(QStringLiteral("open"));
+    m_model->openRow(QStringLiteral("G"));
+    m_model->openRow(QStringLiteral("gone"));
+    EXPECT_EQ(m_workspace->revealed.size(), 1) << "unfinished rows, an empty folder text and vanished ids open nothing";
+    EXPECT_FALSE(m_model->openFinishedRow(QStringLiteral("done"))) << "the file is not on disk";
+
+    QSignalSpy opened(m_model.get(), &TransferViewModel::openUploadedDirectory);
+    czk::UploadTaskState up = upload(QStringLiteral("u"), UpStatus::completed);
+    up.targetDirectoryId = QStringLiteral("77");
+    loadUploads({up});
+    m_model->setKind(TransferKind::upload);
+    m_model->openRow(QStringLiteral("u"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().first().toString(), QStringLiteral("77"));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,153 @@
+// The transfer page offscreen over the environment's engines loaded from stores: tabs, search,
+// selection bar, row actions and the delete confirmation, with the PNGs of each to look at.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/transfers/TransferFixture.h"
+
+#include <QQmlProperty>
+
+namespace quorvel::test {
+namespace {
+
+class TransferViewScreenTest : public TransferModelTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        TransferModelTest::TearDown();
+    }
+    void show()
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        ASSERT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/transfers/TransferView.qml")),
+                                    {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
+                                    ScreenOptions{.size = QSize(1000, 520)}));
+        m_harness->settle();
+    }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = m_harness->item(name);
+        return item && item->isVisible();
+    }
+    QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
+    void loadSample()
+    {
+        QList<czk::DownloadTaskState> tasks{download(QStringLiteral("report-2024"), TransferDownStatus::paused, 1),
+                                            download(QStringLiteral("movie"), TransferDownStatus::paused, 2),
+                                            download(QStringLiteral("broken"), TransferDownStatus::failed, 3),
+                                            download(QStringLiteral("setup"), TransferDownStatus::completed, 4)};
+        tasks[0].receivedBytes = 42;
+        tasks[1].totalBytes = 3 * 1024 * 1024;
+        tasks[2].errorMessage = QStringLiteral("链接已过期（403）");
+        loadDownloads(tasks);
+        refresh();
+        m_model->setKind(TransferKind::download);
+    }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
+{
+    loadSample();
+    show();
+    EXPECT_TRUE(shown(QStringLiteral("transferTable")));
+    EXPECT_TRUE(shown(QStringLiteral("row-movie")));
+    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require(QStringLiteral("groupTab0"))), QStringLiteral("正在下载"));
+    m_harness->writeVariants(QStringLiteral("TransferView-downloads"));
+
+    m_harness->click(m_harness->require(QStringLiteral("groupTab1")));
+    EXPECT_EQ(m_model->group(), TransferGroup::failed);
+    EXPECT_TRUE(shown(QStringLiteral("row-broken")));
+    m_harness->writeVariants(QStringLiteral("TransferView-failed"));
+    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require(QStringLiteral("action-resume"))), QStringLiteral("重试"));
+    m_harness->click(m_harness->require(QStringLiteral("action-resume")));
+    EXPECT_NE(downloads().task(QStringLiteral("broken"))->status, TransferDownStatus::failed) << "retry resumes";
+    m_model->pauseAll();
+
+    m_harness->click(m_harness->require(QStringLiteral("groupTab2")));
+    EXPECT_TRUE(shown(QStringLiteral("row-setup")));
+    EXPECT_TRUE(shown(QStringLiteral("clearCompleted")));
+    m_harness->writeVariants(QStringLiteral("TransferView-completed"));
+
+    m_harness->click(m_harness->require(QStringLiteral("searchField")));
+    m_harness->type(QStringLiteral("zz"));
+    m_harness->settle();
+    EXPECT_EQ(m_model->search(), QStringLiteral("zz"));
+    ASSERT_TRUE(shown(QStringLiteral("emptyState")));
+    m_harness->writeVariants(QStringLiteral("TransferView-empty-search"));
+
+    const std::pair<int, const char *> empties[] = {
+        {0, "暂无上传任务，在文件页点击「上传」或拖入文件"}, {1, "没有失败的任务"}, {2, "暂无完成记录"}};
+    m_model->setSearch(QString());
+    m_model->setKind(TransferKind::upload);
+    for (auto [group, title] : empties) {
+        m_model->setGroup(TransferGroup(group));
+        m_harness->settle();
+        EXPECT_EQ(m_model->emptyTitle(), QString::fromUtf8(title));
+    }
+    m_model->setKind(TransferKind::download);
+    m_model->setGroup(TransferGroup::active);
+    m_model->setSearch(QStringLiteral("x"));
+    m_model->setSearch(QString());
+    EXPECT_EQ(m_model->emptyTitle(), QStringLiteral("暂无下载任务，在文件上右键选择「下载」"));
+}
+
+TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
+{
+    loadSample();
+    show();
+    EXPECT_FALSE(shown(QStringLiteral("selectionBar")));
+    m_harness->click(m_harness->require(QStringLiteral("row-movie")), QPointF(40, 20));
+    EXPECT_EQ(m_model->selectedIds(), QStringList{QStringLiteral("movie")});
+    EXPECT_TRUE(shown(QStringLiteral("selectionBar")));
+    m_harness->writeVariants(QStringLiteral("TransferView-selection"));
+
+    // The row under the pointer is reported once per change and cleared on leaving.
+    m_harness->hover(m_harness->require(QStringLiteral("row-report-2024")));
+    EXPECT_EQ(m_model->hoveredTaskId(), QStringLiteral("report-2024"));
+    m_harness->unhover();
+    EXPECT_FALSE(m_model->hoveredTaskId());
+
+    // Esc with nothing else open clears the selection.
+    m_harness->root()->forceActiveFocus();
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_TRUE(m_model->selectedIds().isEmpty());
+    m_harness->click(m_harness->require(QStringLiteral("row-movie")), QPointF(40, 20));
+
+    m_harness->click(m_harness->require(QStringLiteral("resumeSelected")));
+    EXPECT_NE(downloads().task(QStringLiteral("movie"))->status, TransferDownStatus::paused);
+    m_harness->click(m_harness->require(QStringLiteral("pauseSelected")));
+    EXPECT_EQ(downloads().task(QStringLiteral("movie"))->status, TransferDownStatus::paused);
+
+    m_harness->click(m_harness->require(QStringLiteral("deleteSelected")));
+    ASSERT_TRUE(shown(QStringLiteral("deleteConfirm")));
+    EXPECT_EQ(text(QStringLiteral("confirmMessage")),
+              QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"));
+    m_harness->writeVariants(QStringLiteral("TransferView-confirm"));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(shown(QStringLiteral("deleteConfirm")));
+    EXPECT_TRUE(downloads().task(QStringLiteral("movie")));
+
+    m_harness->click(m_harness->require(QStringLiteral("deleteSelected")));
+    m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
+    EXPECT_FALSE(downloads().task(QStringLiteral("movie")));
+    EXPECT_TRUE(m_model->selectedIds().isEmpty());
+}
+
+TEST_F(TransferViewScreenTest, ConfirmationTextsFollowTheRows)
+{
+    loadSample();
+    const QStringList three{QStringLiteral("report-2024"), QStringLiteral("broken"), QStringLiteral("setup")};
+    EXPECT_EQ(m_model->deleteTitle(three), QStringLiteral("删除任务"));
+    EXPECT_EQ(m_model->deleteMessage(three),
+              QStringLiteral("确定删除选中的 3 个传输任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"));
+    EXPECT_EQ(m_model->deleteTitle({QStringLiteral("setup")}), QStringLiteral("删除记录"));
+    EXPECT_EQ(m_model->deleteMessage({QStringLiteral("setup")}),
+              QStringLiteral("确定删除该记录吗？仅从列表移除，不会删除已下载到本地的文件。"));
+    EXPECT_EQ(TransferViewModel::percent(0.999), 99);
+    EXPECT_EQ(TransferViewModel::percent(0.29), 29);
+    EXPECT_EQ(TransferViewModel::sizeText(qint64(1.25 * 1024 * 1024)) + QStringLiteral("/s"), QStringLiteral("1.25MB/s"));
+}
+
+} // namespace
+} // namespace quorvel::test
