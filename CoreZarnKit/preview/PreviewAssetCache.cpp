@@ -317,7 +317,7 @@ QCoro::Task<std::shared_ptr<PreviewAssetLease>> PreviewAssetCache::acquire(Previ
             return download(destination, source, progress, std::move(downloadToken));
         },
         started);
-    platform::CancelToken::Registration leaving = token.onCancel([this, entry] { leave(entry); });
+    platform::CancelToken::Registration leaving = token.onCancel([entry] { leave(entry); });
 
     std::exception_ptr failure;
     try {

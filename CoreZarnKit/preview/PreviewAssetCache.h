@@ -96,7 +96,7 @@ private:
 
     std::shared_ptr<InFlight> joinOrStart(const QString &name, const std::function<QCoro::Task<void>(platform::CancelToken)> &start,
                                           bool &started);
-    void leave(const std::shared_ptr<InFlight> &entry);
+    static void leave(const std::shared_ptr<InFlight> &entry);
     QCoro::Task<void> download(QString destination, SourceStep source, Progress progress, platform::CancelToken token);
     QCoro::Task<void> stream(PreviewAssetSource source, QString partial, Progress progress, platform::CancelToken token);
 
