@@ -45,8 +45,9 @@ std::optional<DecodedImage> decodeWithQt(const QByteArray &bytes)
     if (const QSize size = reader.size(); size.isValid() && !fits(size.width(), size.height()))
         return std::nullopt;
     DecodedImage decoded;
-    const int frames = reader.imageCount();
-    const bool animated = reader.supportsAnimation() && frames > 1;
+    // Counting frames can mean a pass over the whole file: only for formats that animate.
+    const int frames = reader.supportsAnimation() ? reader.imageCount() : 1;
+    const bool animated = frames > 1;
     if (!reader.read(&decoded.image) || decoded.image.isNull() || decoded.image.width() <= 0 || decoded.image.height() <= 0)
         return std::nullopt;
     decoded.frameCount = std::max(1, frames);
