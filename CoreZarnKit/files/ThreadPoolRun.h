@@ -16,15 +16,16 @@
 
 namespace czk {
 
-// Runs CPU work (decoding a large answer) on the global thread pool and resumes the awaiting
-// coroutine on its own thread with the result or the exception. The work must not touch
-// objects of the calling thread.
+// Runs CPU work (decoding a large answer) on the global thread pool, or on the pool given,
+// and resumes the awaiting coroutine on its own thread with the result or the exception. The
+// work must not touch objects of the calling thread.
 template<typename F>
-QCoro::Task<std::invoke_result_t<F>> runOnThreadPool(F work)
+QCoro::Task<std::invoke_result_t<F>> runOnThreadPool(F work, QThreadPool *pool = nullptr)
 {
     using R = std::invoke_result_t<F>;
     struct State {
         std::function<R()> work;
+        QThreadPool *pool = nullptr;
         std::coroutine_handle<> handle;
         QPointer<QObject> context;
         std::exception_ptr error;
@@ -38,7 +39,7 @@ QCoro::Task<std::invoke_result_t<F>> runOnThreadPool(F work)
             state->handle = handle;
             state->context = platform::currentThreadContext();
             auto s = state;
-            QThreadPool::globalInstance()->start([s] {
+            (s->pool ? s->pool : QThreadPool::globalInstance())->start([s] {
                 try {
                     if constexpr (std::is_void_v<R>)
                         s->work();
@@ -60,6 +61,7 @@ QCoro::Task<std::invoke_result_t<F>> runOnThreadPool(F work)
     };
     auto state = std::make_shared<State>();
     state->work = std::function<R()>(std::move(work));
+    state->pool = pool;
     Awaiter awaiter{state};
     co_return co_await awaiter;
 }

@@ -1,250 +1,528 @@
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
 
+#include "CoreZarnKit/download/DownloadSession.h"
+#include "CoreZarnKit/files/ThreadPoolRun.h"
+#include "CoreZarnKit/net/CurlAuthorities.h"
+#include "CoreZarnKit/playback/PlaylistFetch.h"
 #include "CoreZarnKit/preview/PreviewAssetError.h"
 #include "CoreZarnKit/support/KitDefaults.h"
-#include "platform/net/HttpExchange.h"
+#include "platform/async/SharedTask.h"
 #include "platform/net/NetworkAccess.h"
+#include "platform/net/UrlError.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThreadPool>
+
+#include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
-#include <unordered_map>
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace czk {
 
 namespace {
 
-const QString kPartialSuffix = QStringLiteral(".part");
+const QString kPartialSuffix = QStringLiteral(".partial");
+constexpr int kMaxRedirects = 10;
+constexpr long kReceiveBuffer = 256 * 1024;
+
+// Transfers block a thread each for as long as they run, so they get threads of their own
+// rather than the pool that decodes. Never destroyed: a stalled transfer must not hold up
+// the end of the process.
+QThreadPool *transferPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(16);
+        return made;
+    }();
+    return pool;
+}
+
+QByteArray trustedAuthorities()
+{
+    QByteArray pem;
+    for (const QSslCertificate &certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+        pem += certificate.toPem();
+    return pem;
+}
+
+std::runtime_error fileError(const QFile &file, const char *what)
+{
+    return std::runtime_error(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), file.fileName(), file.errorString()).toStdString());
+}
 
 } // namespace
 
-// The bookkeeping that leases reach from any thread.
-struct PreviewAssetCache::Book {
-    struct Entry {
-        qint64 size = 0;
-        quint64 lastUse = 0;
-        qint64 leases = 0;
-    };
-    std::mutex mutex;
-    std::unordered_map<QString, Entry> entries;
-    quint64 clock = 0;
+// Live leases per file name; reached by leases from any thread, also after the cache is gone.
+struct PreviewAssetCache::Leases {
+    mutable std::mutex lock;
+    std::map<QString, int> counts;
+};
 
-    // Bytes of every entry; the caller holds the mutex.
-    qint64 totalBytes() const
+// One running download and the callers waiting for it.
+struct PreviewAssetCache::InFlight {
+    platform::CancelToken token;
+    platform::SharedTask<void> task;
+    std::atomic<int> waiters{1};
+};
+
+// One attempt of a transfer into the partial file, run on a transfer thread.
+struct PreviewAssetCache::Transfer {
+    enum class Mode { headers, redirect, accepted, failed };
+
+    CURL *easy = nullptr;
+    QFile *file = nullptr;
+    qint64 offset = 0;
+    qint64 totalHint = 0;
+    Progress progress;
+    platform::CancelToken token;
+
+    Mode mode = Mode::headers;
+    long status = 0;
+    qint64 contentLength = -1;
+    QByteArray location;
+    qint64 received = 0;
+    qint64 total = 0;
+    qint64 lastReported = 0;
+    bool writeFailed = false;
+    QByteArray errorBody;
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *user)
     {
-        qint64 total = 0;
-        for (const auto &entry : entries)
-            total += entry.second.size;
-        return total;
+        auto *self = static_cast<Transfer *>(user);
+        const size_t n = size * count;
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            self->mode = Mode::headers;
+            self->contentLength = -1;
+            self->location.clear();
+        } else if (line.isEmpty()) {
+            curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &self->status);
+            self->headersEnded();
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length")
+                self->contentLength = value.toLongLong();
+            else if (name == "location")
+                self->location = value;
+        }
+        return n;
+    }
+
+    void headersEnded()
+    {
+        if (status >= 100 && status < 200)
+            return; // an interim answer; the real one follows
+        if (status >= 300 && status < 400 && !location.isEmpty()) {
+            mode = Mode::redirect;
+            return;
+        }
+        if (status < 200 || status > 299) {
+            mode = Mode::failed;
+            return;
+        }
+        mode = Mode::accepted;
+        if (offset > 0 && status == 200) {
+            // The whole file to a ranged request: it replaces what the partial file held.
+            file->resize(0);
+            file->seek(0);
+            offset = 0;
+            received = 0;
+            lastReported = 0;
+        }
+        // A ranged answer's length counts only the bytes after the offset.
+        if (totalHint <= 0 && contentLength > 0)
+            total = offset + contentLength;
+    }
+
+    static size_t onData(char *data, size_t size, size_t count, void *user)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        const size_t n = size * count;
+        switch (self->mode) {
+        case Mode::headers:
+        case Mode::redirect:
+            return n;
+        case Mode::failed:
+            if (self->errorBody.size() < kLoggedErrorBodyBytes)
+                self->errorBody.append(data, std::min(qsizetype(n), kLoggedErrorBodyBytes - self->errorBody.size()));
+            return n;
+        case Mode::accepted:
+            break;
+        }
+        if (self->file->write(data, qint64(n)) != qint64(n)) {
+            self->writeFailed = true;
+            return 0; // ends the transfer
+        }
+        self->received += qint64(n);
+        if ((self->total > 0 && self->received >= self->total) || self->received - self->lastReported >= kProgressStepBytes) {
+            self->lastReported = self->received;
+            if (self->progress)
+                self->progress(self->received, self->total);
+        }
+        return n;
+    }
+
+    static int onTick(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Transfer *>(user)->token.isCancelled() ? 1 : 0;
     }
 };
 
 std::shared_ptr<PreviewAssetCache> PreviewAssetCache::shared()
 {
-    static const std::shared_ptr<PreviewAssetCache> cache = std::make_shared<PreviewAssetCache>(
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/preview-assets"));
+    static const std::shared_ptr<PreviewAssetCache> cache = [] {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (base.isEmpty())
+            base = QDir::tempPath();
+        return std::make_shared<PreviewAssetCache>(base + QStringLiteral("/preview-assets"));
+    }();
     return cache;
 }
 
 PreviewAssetCache::PreviewAssetCache(QString folder, qint64 capacityBytes)
-    : m_folder(std::move(folder)), m_capacity(capacityBytes), m_book(std::make_shared<Book>())
+    : m_folder(std::move(folder)), m_capacity(capacityBytes), m_log(KitLog::make(KitLog::kPreviewAssetCacheCategory)),
+      m_spaceProbe(&czk::availableDiskCapacity), m_leases(std::make_shared<Leases>())
 {
     QDir().mkpath(m_folder);
-    // Files left by an earlier run join in the order they were last written.
-    QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
-    for (const QFileInfo &file : files) {
-        if (file.fileName().endsWith(kPartialSuffix)) {
-            QFile::remove(file.filePath());
-            continue;
-        }
-        m_book->entries[file.fileName()] = {file.size(), ++m_book->clock, 0};
-    }
 }
 
 PreviewAssetCache::~PreviewAssetCache() = default;
 
+QString PreviewAssetCache::fileName(const PreviewAssetRequest &request)
+{
+    QString name = QString::fromLatin1(QCryptographicHash::hash(request.cacheKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    if (!request.ext.isEmpty() && !request.ext.contains(QLatin1Char('/')) && !request.ext.contains(QChar(0)))
+        name += QLatin1Char('.') + request.ext;
+    return name;
+}
+
+bool PreviewAssetCache::isValid(const QString &path, qint64 expectedSize)
+{
+    if (expectedSize <= 0)
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && info.size() == expectedSize;
+}
+
+void PreviewAssetCache::touch(const QString &path)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+}
+
+std::shared_ptr<PreviewAssetLease> PreviewAssetCache::lease(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    {
+        std::lock_guard lock(m_leases->lock);
+        ++m_leases->counts[name];
+    }
+    std::weak_ptr<Leases> leases = m_leases;
+    return std::make_shared<PreviewAssetLease>(QUrl::fromLocalFile(path), [leases, name] {
+        const auto held = leases.lock();
+        if (!held)
+            return;
+        std::lock_guard lock(held->lock);
+        if (auto found = held->counts.find(name); found != held->counts.end() && --found->second <= 0)
+            held->counts.erase(found);
+    });
+}
+
+int PreviewAssetCache::leaseCount(const QString &name) const
+{
+    std::lock_guard lock(m_leases->lock);
+    const auto found = m_leases->counts.find(name);
+    return found == m_leases->counts.end() ? 0 : found->second;
+}
+
+void PreviewAssetCache::ensureDiskSpace(qint64 needed) const
+{
+    if (needed <= 0 || !m_spaceProbe)
+        return;
+    const std::optional<qint64> available = m_spaceProbe(m_folder);
+    if (available && *available < needed + kSpareDiskBytes)
+        throw PreviewAssetError::insufficientDiskSpace(needed);
+}
+
 qint64 PreviewAssetCache::totalBytes() const
 {
-    std::lock_guard lock(m_book->mutex);
-    return m_book->totalBytes();
+    qint64 total = 0;
+    for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!file.fileName().endsWith(kPartialSuffix))
+            total += file.size();
+    }
+    return total;
 }
 
-QString PreviewAssetCache::fileNameFor(const PreviewAssetRequest &request) const
+void PreviewAssetCache::evictIfNeeded()
 {
-    // The key is hashed and the extension kept to letters and digits, so that no text of the
-    // cloud can name a path outside the folder.
-    QString ext;
-    for (const QChar c : request.ext) {
-        if (c.isLetterOrNumber() && c.unicode() < 0x80)
-            ext += c.toLower();
+    struct Record {
+        QString path;
+        QString name;
+        qint64 size;
+        QDateTime modified;
+    };
+    std::vector<Record> records;
+    qint64 total = 0;
+    for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (file.fileName().endsWith(kPartialSuffix))
+            continue;
+        records.push_back({file.filePath(), file.fileName(), file.size(), file.lastModified()});
+        total += file.size();
     }
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(request.cacheKey.toUtf8(), QCryptographicHash::Sha1).toHex());
-    return ext.isEmpty() ? hash : hash + QLatin1Char('.') + ext.left(16);
-}
-
-std::shared_ptr<PreviewAssetLease> PreviewAssetCache::lease(const QString &name, qint64 expectedSize)
-{
-    std::lock_guard lock(m_book->mutex);
-    const auto found = m_book->entries.find(name);
-    if (found == m_book->entries.end())
-        return nullptr;
-    const QString path = m_folder + QLatin1Char('/') + name;
-    const QFileInfo file(path);
-    if (!file.exists() || (expectedSize > 0 && file.size() != expectedSize)) {
-        if (found->second.leases == 0) {
-            QFile::remove(path);
-            m_book->entries.erase(found);
-        }
-        return nullptr;
+    if (total <= m_capacity)
+        return;
+    std::stable_sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.modified < b.modified; });
+    for (const Record &record : records) {
+        if (total <= m_capacity)
+            break;
+        if (leaseCount(record.name) > 0)
+            continue;
+        QFile::remove(record.path);
+        total -= record.size;
+        m_log.info(QStringLiteral("缓存超量，淘汰 %{public}s"), record.name);
     }
-    found->second.lastUse = ++m_book->clock;
-    ++found->second.leases;
-    std::weak_ptr<Book> book = m_book;
-    return std::make_shared<PreviewAssetLease>(QUrl::fromLocalFile(path), [book, name] {
-        if (auto held = book.lock()) {
-            std::lock_guard lock(held->mutex);
-            if (auto entry = held->entries.find(name); entry != held->entries.end())
-                entry->second.leases = std::max<qint64>(0, entry->second.leases - 1);
-        }
-    });
 }
 
 QCoro::Task<std::shared_ptr<PreviewAssetLease>> PreviewAssetCache::acquire(PreviewAssetRequest request, SourceStep source,
                                                                             Progress progress, platform::CancelToken token)
 {
-    token.throwIfCancelled();
-    const QString name = fileNameFor(request);
-    if (auto held = lease(name, request.expectedSize))
-        co_return held;
+    const QString name = fileName(request);
+    const QString destination = m_folder + QLatin1Char('/') + name;
+    if (isValid(destination, request.expectedSize)) {
+        touch(destination);
+        co_return lease(destination);
+    }
+    ensureDiskSpace(request.expectedSize);
 
-    auto running = m_downloads.find(name);
-    if (running == m_downloads.end()) {
-        const quint64 id = ++m_nextDownloadId;
-        platform::SharedTask<void> task(download(name, std::move(source), std::move(progress), token));
-        running = m_downloads.insert_or_assign(name, Download{id, task}).first;
-    }
-    const Download shared = running->second;
-    auto forget = [this, &name, &shared] {
-        if (auto found = m_downloads.find(name); found != m_downloads.end() && found->second.id == shared.id)
-            m_downloads.erase(found);
-    };
+    bool started = false;
+    const std::shared_ptr<InFlight> entry = joinOrStart(
+        name,
+        [this, destination, source = std::move(source), progress = std::move(progress)](platform::CancelToken downloadToken) {
+            return download(destination, source, progress, std::move(downloadToken));
+        },
+        started);
+    platform::CancelToken::Registration leaving = token.onCancel([entry] { leave(entry); });
+
+    std::exception_ptr failure;
     try {
-        co_await shared.task;
+        co_await entry->task;
     } catch (...) {
-        forget();
-        throw;
+        failure = std::current_exception();
     }
-    forget();
-    token.throwIfCancelled();
-    // The fresh copy is leased whatever size was expected: the source named what to fetch.
-    auto held = lease(name, 0);
-    if (!held)
-        throw PreviewAssetError::http(0);
-    evictToCapacity();
+    leaving.reset();
+    if (started) {
+        std::lock_guard lock(m_inFlightLock);
+        if (auto found = m_inFlight.find(name); found != m_inFlight.end() && found->second == entry)
+            m_inFlight.erase(found);
+    }
+    if (failure) {
+        if (token.isCancelled())
+            throw platform::CancellationError();
+        std::rethrow_exception(failure);
+    }
+    std::shared_ptr<PreviewAssetLease> held = lease(destination);
+    evictIfNeeded();
+    if (token.isCancelled()) {
+        held.reset();
+        throw platform::CancellationError();
+    }
     co_return held;
 }
 
-QCoro::Task<void> PreviewAssetCache::download(QString name, SourceStep source, Progress progress, platform::CancelToken token)
+std::shared_ptr<PreviewAssetCache::InFlight>
+PreviewAssetCache::joinOrStart(const QString &name, const std::function<QCoro::Task<void>(platform::CancelToken)> &start, bool &started)
 {
-    const QString finalPath = m_folder + QLatin1Char('/') + name;
-    const QString partialPath = finalPath + kPartialSuffix;
-    PreviewAssetSource from = co_await source();
-    bool refreshed = false;
+    std::shared_ptr<InFlight> entry;
+    {
+        std::lock_guard lock(m_inFlightLock);
+        if (auto found = m_inFlight.find(name); found != m_inFlight.end()) {
+            ++found->second->waiters;
+            started = false;
+            return found->second;
+        }
+        entry = std::make_shared<InFlight>();
+        m_inFlight.emplace(name, entry);
+    }
+    // Started outside the lock: the task runs eagerly up to its first wait. Joiners are on
+    // this same thread, so none sees the entry before its task is set.
+    started = true;
+    entry->task = platform::SharedTask<void>(start(entry->token));
+    return entry;
+}
+
+void PreviewAssetCache::leave(const std::shared_ptr<InFlight> &entry)
+{
+    if (--entry->waiters <= 0)
+        entry->token.cancel();
+}
+
+QCoro::Task<void> PreviewAssetCache::download(QString destination, SourceStep source, Progress progress, platform::CancelToken token)
+{
+    const QString partial = destination + kPartialSuffix;
+    int attempts = 0;
     for (;;) {
-        token.throwIfCancelled();
-        if (from.fileSize > 0) {
-            if (const auto free = availableDiskCapacity(m_folder); free && *free < from.fileSize)
-                throw PreviewAssetError::insufficientDiskSpace();
-        }
-        auto file = std::make_shared<QFile>(partialPath);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw PreviewAssetError::insufficientDiskSpace();
-
-        platform::HttpRequest http;
-        http.url = from.request.url.value_or(QUrl());
-        http.method = from.request.httpMethod;
-        http.headers = from.request.headers;
-        http.redirects = platform::RedirectMode::follow;
-        http.idleTimeout = std::chrono::milliseconds(qint64(std::max(1.0, from.request.timeoutInterval) * 1000));
-        qint64 received = 0;
-        bool writeFailed = false;
-        const qint64 total = from.fileSize;
-        http.onData = [&](const QByteArray &piece) {
-            if (writeFailed)
-                return;
-            if (file->write(piece) != piece.size()) {
-                writeFailed = true;
-                return;
-            }
-            received += piece.size();
-            if (progress)
-                progress(received, total);
-        };
-        platform::HttpResponse response;
+        bool readdress = false;
         try {
-            response = co_await platform::exchange(network(), std::move(http), token);
-        } catch (...) {
-            file->close();
-            QFile::remove(partialPath);
-            throw;
+            const PreviewAssetSource from = co_await source();
+            token.throwIfCancelled();
+            co_await stream(from, partial, progress, token);
+        } catch (const PreviewAssetError &error) {
+            if (error.kind() != PreviewAssetError::Case::http || error.status() != 403 || attempts >= kMaxReaddressing)
+                throw;
+            readdress = true;
         }
-        file->close();
-        if (response.status == 403 && !refreshed) {
-            refreshed = true;
-            QFile::remove(partialPath);
-            from = co_await source();
-            continue;
-        }
-        if (response.status < 200 || response.status > 299) {
-            QFile::remove(partialPath);
-            throw PreviewAssetError::http(response.status);
-        }
-        if (writeFailed) {
-            QFile::remove(partialPath);
-            throw PreviewAssetError::insufficientDiskSpace();
-        }
-        QFile::remove(finalPath);
-        if (!QFile::rename(partialPath, finalPath)) {
-            QFile::remove(partialPath);
-            throw PreviewAssetError::insufficientDiskSpace();
-        }
-        std::lock_guard lock(m_book->mutex);
-        auto &entry = m_book->entries[name];
-        entry.size = QFileInfo(finalPath).size();
-        entry.lastUse = ++m_book->clock;
-        co_return;
+        if (!readdress)
+            break;
+        ++attempts;
+        m_log.error(QStringLiteral("直链被拒 403，重新取址第 %{public}ld 次"), qint64(attempts));
     }
+    QFile::remove(destination);
+    QFile moved(partial);
+    if (!moved.rename(destination))
+        throw fileError(moved, "rename");
 }
 
-void PreviewAssetCache::evictToCapacity()
+QCoro::Task<void> PreviewAssetCache::stream(PreviewAssetSource source, QString partial, Progress progress, platform::CancelToken token)
 {
-    std::lock_guard lock(m_book->mutex);
-    qint64 total = m_book->totalBytes();
-    while (total > m_capacity) {
-        auto oldest = m_book->entries.end();
-        for (auto it = m_book->entries.begin(); it != m_book->entries.end(); ++it) {
-            if (it->second.leases == 0 && (oldest == m_book->entries.end() || it->second.lastUse < oldest->second.lastUse))
-                oldest = it;
-        }
-        if (oldest == m_book->entries.end())
-            return;
-        QFile::remove(m_folder + QLatin1Char('/') + oldest->first);
-        total -= oldest->second.size;
-        m_book->entries.erase(oldest);
-    }
-}
+    const QFileInfo existing(partial);
+    qint64 offset = existing.exists() && existing.size() > 0 ? existing.size() : 0;
+    if (source.fileSize > 0 && offset >= source.fileSize)
+        offset = 0; // as long as the file or longer: not a prefix of it
+    const platform::Logger log = m_log;
 
-QNetworkAccessManager &PreviewAssetCache::network()
-{
-    if (!m_network)
-        m_network = platform::makeNetworkAccessManager();
-    return *m_network;
+    co_await runOnThreadPool(
+        [source = std::move(source), partial, progress = std::move(progress), token, offset, log]() {
+            static std::once_flag curlInit;
+            std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+            QFile file(partial);
+            if (!file.open(offset > 0 ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+                throw fileError(file, "open");
+
+            Transfer transfer;
+            transfer.file = &file;
+            transfer.offset = offset;
+            transfer.totalHint = source.fileSize;
+            transfer.total = source.fileSize;
+            transfer.received = offset;
+            transfer.progress = progress;
+            transfer.token = token;
+
+            std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+            if (!curl)
+                throw platform::NetworkError(platform::UrlErrorCode::unknown, QStringLiteral("no curl handle"));
+            const QByteArray authorities = trustedAuthorities();
+            const QUrl original = source.request.url.value_or(QUrl());
+            QUrl url = original;
+            CURLcode result = CURLE_OK;
+            for (int hop = 0;; ++hop) {
+                const QString scheme = url.scheme().toLower();
+                if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+                    throw platform::NetworkError(platform::UrlErrorCode::unsupportedURL, url.toString());
+                curl_easy_reset(curl.get());
+                CURL *easy = curl.get();
+                const QByteArray address = url.toEncoded();
+                curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+                curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+                curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+                curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+                const long idleSeconds = std::max(1L, long(source.request.timeoutInterval));
+                curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, idleSeconds);
+                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+                if (source.request.httpMethod != "GET")
+                    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, source.request.httpMethod.constData());
+
+                // Every header of the source on every hop, except that the session's cookies
+                // go only to the service's own hosts.
+                const bool ownHost = PlaylistFetch::isServiceHost(url.host());
+                curl_slist *list = nullptr;
+                for (const auto &[name, value] : source.request.headers) {
+                    if (name.compare("Cookie", Qt::CaseInsensitive) == 0 && !ownHost)
+                        continue;
+                    if (name.compare("Range", Qt::CaseInsensitive) == 0 || name.contains('\n') || value.contains('\n')
+                        || name.contains('\r') || value.contains('\r'))
+                        continue;
+                    list = curl_slist_append(list, (name + ": " + value).constData());
+                }
+                if (transfer.offset > 0)
+                    list = curl_slist_append(list, "Range: bytes=" + QByteArray::number(transfer.offset) + "-");
+                std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+                curl_slist *connectTo = nullptr;
+                if (const auto route = platform::serviceRoute(); route && !platform::isLoopbackHost(url.host())) {
+                    const bool secure = scheme == QStringLiteral("https");
+                    const int port = url.port(secure ? 443 : 80);
+                    const int target = secure ? route->httpsPort : route->httpPort;
+                    if (target > 0)
+                        connectTo = curl_slist_append(
+                            nullptr,
+                            QStringLiteral("%1:%2:%3:%4").arg(url.host()).arg(port).arg(route->address).arg(target).toUtf8().constData());
+                }
+                std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> connectList(connectTo, curl_slist_free_all);
+                if (connectTo)
+                    curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+                trustAuthorities(easy, authorities);
+
+                curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+                curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+                curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+                curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+                curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onTick);
+                curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+
+                transfer.mode = Transfer::Mode::headers;
+                transfer.status = 0;
+                transfer.easy = easy;
+                result = curl_easy_perform(easy);
+                if (result == CURLE_OK && transfer.mode == Transfer::Mode::redirect) {
+                    if (hop + 1 >= kMaxRedirects)
+                        throw platform::NetworkError(platform::UrlErrorCode::httpTooManyRedirects, url.toString());
+                    url = url.resolved(QUrl::fromEncoded(transfer.location));
+                    continue;
+                }
+                break;
+            }
+            if (transfer.writeFailed)
+                throw fileError(file, "write");
+            if (transfer.mode == Transfer::Mode::failed) {
+                // A transport error after an error status changes nothing: the status is the answer.
+                QString body = QString::fromUtf8(transfer.errorBody);
+                body.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                const QString host = original.host().isEmpty() ? QStringLiteral("?") : original.host();
+                log.error(QStringLiteral("取预览内容失败 HTTP %{public}ld host=%{public}s body=%{public}s"), qint64(transfer.status), host,
+                          body);
+                throw PreviewAssetError::http(int(transfer.status));
+            }
+            if (result != CURLE_OK) {
+                if (token.isCancelled())
+                    throw platform::CancellationError();
+                long osErrno = 0;
+                curl_easy_getinfo(curl.get(), CURLINFO_OS_ERRNO, &osErrno);
+                std::rethrow_exception(DownloadSession::transportError(result, osErrno, QString::fromUtf8(curl_easy_strerror(result))));
+            }
+            if (!file.flush())
+                throw fileError(file, "write");
+        },
+        transferPool());
 }
 
 } // namespace czk

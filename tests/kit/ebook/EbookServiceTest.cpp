@@ -92,10 +92,11 @@ protected:
         return count;
     }
 
+    // expectedSize: the size the caller knows; a cached copy is found only at that size.
     EbookService::Loaded load(const QString &pickCode, const QString &ext, qint64 maxBytes = EbookService::kReaderMaxBytes,
-                              PreviewAssetCache::Progress progress = {})
+                              PreviewAssetCache::Progress progress = {}, qint64 expectedSize = 0)
     {
-        return platform::runSync(m_service->loadContent({pickCode, ext, 0}, maxBytes, QStringLiteral("书.") + ext.toLower(), progress), 10s);
+        return platform::runSync(m_service->loadContent({pickCode, ext, expectedSize}, maxBytes, QStringLiteral("书.") + ext.toLower(), progress), 10s);
     }
 
     template<typename Error>
@@ -123,7 +124,8 @@ TEST_F(EbookServiceTest, DownloadsOnceParsesAndHandsBackTheLease)
                                             [&](qint64 received, qint64 total) {
                                                 lastReceived = received;
                                                 lastTotal = total;
-                                            });
+                                            },
+                                            epub.size());
     ASSERT_NE(first.content.document(), nullptr);
     const EbookDocument &document = *first.content.document();
     EXPECT_EQ(document.metadata.title, QStringLiteral("测试之书"));
@@ -142,7 +144,7 @@ TEST_F(EbookServiceTest, DownloadsOnceParsesAndHandsBackTheLease)
     EXPECT_EQ(m_downloads->asked, QStringList{QStringLiteral("pc-epub")});
 
     // Opened again: from the cache, without asking for an address.
-    const EbookService::Loaded again = load(QStringLiteral("pc-epub"), QStringLiteral("epub"));
+    const EbookService::Loaded again = load(QStringLiteral("pc-epub"), QStringLiteral("EPUB"), EbookService::kReaderMaxBytes, {}, epub.size());
     EXPECT_EQ(again.content.document()->chapters.size(), document.chapters.size());
     EXPECT_EQ(m_downloads->asked.size(), 1);
     EXPECT_EQ(downloads(), 1);
@@ -170,9 +172,9 @@ TEST_F(EbookServiceTest, TheSizeLimitAppliesOnlyToDownloads)
     EXPECT_EQ(load(QStringLiteral("pc-txt"), QStringLiteral("txt"), 10).content.document()->chapters.size(), 3)
         << "a size of 0 is not refused";
 
-    // Now reported as too large: the cached copy opens all the same.
+    // Now reported as too large: the cached copy of the known size opens all the same.
     m_downloads->answers = {address(QStringLiteral("/books/unknown-size.txt"), 629'145'600)};
-    EXPECT_EQ(load(QStringLiteral("pc-txt"), QStringLiteral("txt"), 10).content.document()->chapters.size(), 3);
+    EXPECT_EQ(load(QStringLiteral("pc-txt"), QStringLiteral("txt"), 10, {}, text.size()).content.document()->chapters.size(), 3);
     EXPECT_EQ(downloads(), 1);
 }
 

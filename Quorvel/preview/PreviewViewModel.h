@@ -1,0 +1,140 @@
+#pragma once
+
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/preview/PreviewAssetCache.h"
+#include "CoreZarnKit/preview/PreviewKind.h"
+#include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "platform/async/CancelToken.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+
+namespace czk {
+class DownloadAddressSource;
+}
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// The state behind one preview window: the files, the position of the one shown and its
+// loaded content. Pictures, PDF documents and texts are fetched once into the preview asset
+// cache and opened from the cached file (the lease kept while shown); audio files get their
+// stream address and headers for the player; video files, books and other kinds are refused
+// with a hint, as are files over their kind's size limit. A load superseded by a newer one
+// writes nothing. Main thread.
+class PreviewViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int index READ index NOTIFY indexChanged)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY indexChanged)
+    Q_PROPERTY(bool canOpenInReader READ canOpenInReader NOTIFY indexChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY contentChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY contentChanged)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY contentChanged)
+    Q_PROPERTY(qint64 receivedBytes READ receivedBytes NOTIFY contentChanged)
+    Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY contentChanged)
+public:
+    // What the model asks of the rest of the program.
+    struct Services {
+        std::shared_ptr<czk::DownloadAddressSource> addresses;
+        // The address and CDN cookies of a shared folder's file (pick code, share id).
+        std::function<QCoro::Task<czk::ShareDownloadAddress>(QString, QString)> shareAddress;
+        // Tells the service a document was opened; its outcome is not awaited.
+        std::function<void(QString)> reportOpen;
+        std::shared_ptr<czk::PreviewAssetCache> cache;
+    };
+
+    // An audio file's stream for the player.
+    struct AudioStream {
+        QUrl url;
+        std::map<QByteArray, QByteArray> headers;
+        bool operator==(const AudioStream &) const = default;
+    };
+
+    static constexpr qint64 kImageLimitBytes = 83'886'080;
+    static constexpr qint64 kDocumentLimitBytes = 524'288'000;
+    static constexpr qint64 kProgressFloorBytes = qint64(1) << 20;
+    static constexpr qint64 kMarkdownLimitBytes = 20'971'520;
+
+    PreviewViewModel(Services services, QList<czk::FileItem> items, qsizetype index, std::optional<QString> shareId = std::nullopt,
+                     QObject *parent = nullptr);
+    ~PreviewViewModel() override;
+
+    // The services of the program's environment and the shared cache.
+    static Services servicesOf(AppEnvironment &env);
+
+    const QList<czk::FileItem> &items() const { return m_items; }
+    int index() const { return int(m_index); }
+    std::optional<czk::FileItem> currentItem() const;
+    QString positionText() const;
+    bool canOpenInReader() const;
+    const std::optional<QString> &shareId() const { return m_shareId; }
+
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    const std::optional<std::pair<qint64, qint64>> &loadProgress() const { return m_loadProgress; }
+    bool hasProgress() const { return m_loadProgress.has_value(); }
+    qint64 receivedBytes() const { return m_loadProgress ? m_loadProgress->first : 0; }
+    qint64 totalBytes() const { return m_loadProgress ? m_loadProgress->second : 0; }
+    const QImage &image() const { return m_image; }
+    QPdfDocument *pdfDocument() const { return m_pdfDocument.get(); }
+    // The source text of a Markdown file.
+    const std::optional<QString> &text() const { return m_text; }
+    // The cached file of a text document.
+    const std::optional<QUrl> &textFileURL() const { return m_textFileURL; }
+    const std::optional<AudioStream> &audioStream() const { return m_audioStream; }
+    const std::shared_ptr<czk::PreviewAssetLease> &assetLease() const { return m_assetLease; }
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    // The window went away: ends the load and releases the shown file.
+    Q_INVOKABLE void stop();
+    // The cancel button of the loading view.
+    Q_INVOKABLE void cancelLoading();
+
+signals:
+    void indexChanged();
+    void contentChanged();
+
+private:
+    QCoro::Task<void> run(quint64 generation, czk::PreviewKind kind, qint64 size, QString pickCode, czk::FileItem item,
+                          platform::CancelToken token);
+    QCoro::Task<void> loadCached(quint64 generation, czk::PreviewKind kind, qint64 size, QString pickCode, czk::FileItem item,
+                                 platform::CancelToken token);
+    QCoro::Task<czk::PreviewAssetSource> resolveSource(QString pickCode);
+    QCoro::Task<AudioStream> streamAddress(QString pickCode);
+    bool isCurrent(quint64 generation) const { return generation == m_generation; }
+    void fail(quint64 generation, std::exception_ptr error);
+    void clearContent();
+
+    Services m_services;
+    QList<czk::FileItem> m_items;
+    qsizetype m_index = 0;
+    std::optional<QString> m_shareId;
+
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<std::pair<qint64, qint64>> m_loadProgress;
+    QImage m_image;
+    std::unique_ptr<QPdfDocument> m_pdfDocument;
+    std::optional<QString> m_text;
+    std::optional<QUrl> m_textFileURL;
+    std::optional<AudioStream> m_audioStream;
+    std::shared_ptr<czk::PreviewAssetLease> m_assetLease;
+
+    quint64 m_generation = 0;
+    platform::CancelToken m_loadToken;
+};
+
+} // namespace quorvel
