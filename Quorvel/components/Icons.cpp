@@ -53,7 +53,10 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("plus"), QStringLiteral("bookmark"), QStringLiteral("star"),
                                    QStringLiteral("square.and.arrow.down"), QStringLiteral("pencil"),
                                    // The update window.
-                                   QStringLiteral("arrow.down.circle.fill")};
+                                   QStringLiteral("arrow.down.circle.fill"),
+                                   // The pickers and the move-conflict sheet.
+                                   QStringLiteral("ellipsis"), QStringLiteral("circle"),
+                                   QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo")};
     return names;
 }
 

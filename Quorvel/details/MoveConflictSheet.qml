@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
 // `MoveConflictSheet`: the names that already exist in the target folder, with one choice for
 // the same-name files and one for the same-name folders (both start at keeping both); items
 // that clash with an entry of the other type are renamed by the service. "继续移动" hands the

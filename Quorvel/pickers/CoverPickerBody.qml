@@ -3,6 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // The cover picker's content: header, toolbar with the sort panel, path bar, images and folders
 // as a grid (four columns of 123) or a list, and the footer, over a model of its own.
 Item {

@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
 // The cover picker's images and folders as a grid or a list, the paging row under the hits, and
 // the searching, empty and loading states. Cells and rows exist only near the viewport; one being
 // made is "in view" (the search pages on from there).
@@ -50,8 +54,8 @@ Item {
             required property var modelData
             objectName: "coverPickerCell"
             readonly property bool selected: root.selectedId === cell.modelData.id
-            width: GridView.view.cellWidth
-            height: GridView.view.cellHeight
+            width: grid.cellWidth
+            height: grid.cellHeight
             Accessible.role: Accessible.Button
             Accessible.name: cell.modelData.name
             Accessible.checkable: !cell.modelData.isFolder
@@ -153,7 +157,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 16
                     height: 16
-                    ClientIcon { visible: row.modelData.isFolder; anchors.centerIn: parent; asset: "arrowRight"; size: 11; color: Colors.borderStrong }
+                    ClientIcon { visible: row.modelData.isFolder; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
                     Check { visible: row.selected; anchors.centerIn: parent; size: 16 }
                 }
             }
@@ -162,21 +166,22 @@ Item {
     }
 
     Column {
+        id: emptyState
         objectName: "coverPickerEmptyState"
         anchors.centerIn: parent
         spacing: 10
         readonly property bool searchText: root.picker.search.length > 0
-        visible: root.picker.displayedRows.length === 0 && (searchText || !root.picker.loading)
+        visible: root.picker.displayedRows.length === 0 && (emptyState.searchText || !root.picker.loading)
         SystemSymbol {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: !(parent.searchText && root.picker.searching)
+            visible: !(emptyState.searchText && root.picker.searching)
             name: "photo"
             size: 34
             color: Colors.textQuaternary
         }
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: parent.searchText && root.picker.searching
+            visible: emptyState.searchText && root.picker.searching
             running: visible
             width: 20
             height: 20
@@ -187,7 +192,7 @@ Item {
             color: Colors.textSecondary
             FontScaled.size: 12
             textFormat: Text.PlainText
-            text: parent.searchText ? (root.picker.searching ? qsTr("正在搜索中…")
+            text: emptyState.searchText ? (root.picker.searching ? qsTr("正在搜索中…")
                                                              : qsTr("没有找到「%@」相关图片").replace("%@", root.picker.search))
                                     : qsTr("此目录下没有图片")
             Accessible.role: Accessible.StaticText

@@ -136,6 +136,7 @@ Item {
             Layout.topMargin: 14
             Layout.bottomMargin: 14
             AbstractButton {
+                id: newFolderButton
                 objectName: "folderPickerNewFolder"
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("新建文件夹")
@@ -144,7 +145,7 @@ Item {
                     SystemSymbol { anchors.verticalCenter: parent.verticalCenter; name: "folder.badge.plus"; size: 13; color: Colors.accent }
                     Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("新建文件夹"); color: Colors.accent; FontScaled.size: 13 }
                 }
-                background: Rectangle { color: "transparent"; radius: 4; border.width: parent.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+                background: Rectangle { color: "transparent"; radius: 4; border.width: newFolderButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
                 onClicked: root.beginNewFolder()
             }
             Item { Layout.fillWidth: true }

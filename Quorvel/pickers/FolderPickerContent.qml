@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
 // The folder picker's folders: a list or a grid of the folder shown (or of the search results),
 // the new-folder entry first while it is open, the paging row under the results, and the empty,
 // searching and loading states. Rows and cells exist only near the viewport; one being made is
@@ -20,8 +24,14 @@ Item {
     signal commitNewFolder()
     signal cancelNewFolder()
 
-    readonly property var shownRows: root.creating ? [{newFolder: true, id: "mc-new"}].concat(root.picker.displayedRows)
-                                                   : root.picker.displayedRows
+    // The entry first while it is open.
+    readonly property var shownRows: root.creating ? root.withEntry(root.picker.displayedRows) : root.picker.displayedRows
+    function withEntry(rows: var): var {
+        const all = [{newFolder: true, id: "mc-new"}]
+        for (let i = 0; i < rows.length; ++i)
+            all.push(rows[i])
+        return all
+    }
     readonly property string badge: root.mode === 1 ? qsTr("复制中") : qsTr("移动中")
     readonly property Flickable view: root.picker.gridMode ? grid : list
 
@@ -146,7 +156,7 @@ Item {
                                 color: Colors.cardBackground
                                 Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
                             }
-                            ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "arrowRight"; size: 11; color: Colors.borderStrong }
+                            ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
                         }
                     }
                     onClicked: root.picker.enter(row.entry.id, row.entry.name)
@@ -223,8 +233,8 @@ Item {
         delegate: Loader {
             id: cellLoader
             required property var modelData
-            width: GridView.view.cellWidth
-            height: GridView.view.cellHeight
+            width: grid.cellWidth
+            height: grid.cellHeight
             sourceComponent: cellLoader.modelData.newFolder ? newFolderCell : folderCell
             Component.onCompleted: if (!cellLoader.modelData.newFolder) root.picker.searchRowDidAppear(cellLoader.modelData.id)
 
@@ -303,22 +313,23 @@ Item {
 
     // The empty and searching states.
     Column {
+        id: emptyState
         objectName: "folderPickerEmptyState"
         anchors.centerIn: parent
         spacing: 10
         readonly property bool searchText: root.picker.search.length > 0
         visible: root.picker.displayedRows.length === 0 && !root.creating
-                 && (searchText || !root.picker.loading)
+                 && (emptyState.searchText || !root.picker.loading)
         SystemSymbol {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: !(parent.searchText && root.picker.searching)
+            visible: !(emptyState.searchText && root.picker.searching)
             name: "folder"
             size: 34
             color: Colors.textQuaternary
         }
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: parent.searchText && root.picker.searching
+            visible: emptyState.searchText && root.picker.searching
             running: visible
             width: 20
             height: 20
@@ -333,7 +344,7 @@ Item {
             FontScaled.size: 12
             textFormat: Text.PlainText
             text: {
-                if (parent.searchText)
+                if (emptyState.searchText)
                     return root.picker.searching ? qsTr("正在搜索中…")
                                                  : qsTr("没有找到「%@」相关文件夹").replace("%@", root.picker.search)
                 if (root.picker.filterIndex !== 0)

@@ -3,6 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // The folder picker's path row: the crumbs from "全部文件" to the folder shown (the current one
 // disabled), the time column with its menu, and the sort direction.
 Item {
@@ -41,7 +44,7 @@ Item {
                 }
                 ClientIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    asset: "arrowDown"
+                    asset: "client_arrow_down"
                     size: 8
                     color: root.picker.sortedByTimeColumn ? Colors.accent : Colors.textTertiary
                 }

@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // The row of recently chosen folders: a chip enters its folder (a folder being moved is greyed
 // and disabled); right click or the menu key offers to take it off the list.
 Item {

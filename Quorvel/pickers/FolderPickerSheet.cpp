@@ -115,10 +115,10 @@ void FolderPickerViewModel::present(int mode, int itemCount, int scope)
     loadRecentTargets();
 }
 
-QVariantMap FolderPickerViewModel::confirm()
+QVariant FolderPickerViewModel::confirm()
 {
     const Pick pick = confirmSelection();
-    return {{QStringLiteral("id"), pick.id}, {QStringLiteral("name"), pick.name}};
+    return QVariantMap{{QStringLiteral("id"), pick.id}, {QStringLiteral("name"), pick.name}};
 }
 
 namespace {

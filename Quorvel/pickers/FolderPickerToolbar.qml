@@ -3,6 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // The folder picker's toolbar: the search field and "更多", whose panel sets the view mode,
 // the sort and the filter.
 Item {

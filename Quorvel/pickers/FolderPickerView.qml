@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // `FolderPickerView`: the sheet in which the user chooses a folder of the drive for a move or a
 // copy. It owns a FolderPickerViewModel from presentation to dismissal; confirming hands the
 // folder shown to the screen (`pickFolder`), the close and cancel buttons hand over nothing.

@@ -197,7 +197,7 @@ public:
     // mode: Mode; scope: -1 none, else RecentScope.
     Q_INVOKABLE void present(int mode, int itemCount, int scope);
     // {id, name} of confirmSelection().
-    Q_INVOKABLE QVariantMap confirm();
+    Q_INVOKABLE QVariant confirm();
     // The sort options of the panel, in order: A-Z, 最新, 最大, Z-A, 最旧, 最小.
     bool sortOptionActive(int option) const;
     int activeSortOption() const;

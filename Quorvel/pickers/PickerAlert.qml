@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Controls whose parts have ids.
+// qmllint disable deferred-property-id
+
 // The pickers' failure alert: "提示", the message and the one button "好". It shows while
 // `message` is not empty; the button, Esc and every other way of closing it report `dismissed`
 // (the owner clears the message).

@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // The pickers' path: "全部文件", then each step below the root behind a chevron; the current
 // step is disabled in the primary text colour, the others navigate in the accent colour.
 Flickable {
@@ -52,7 +56,7 @@ Flickable {
                 required property int index
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 spacing: 4
-                ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "arrowRight"; size: 9; color: Colors.borderStrong }
+                ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_right"; size: 9; color: Colors.borderStrong }
                 Crumb {
                     anchors.verticalCenter: parent.verticalCenter
                     label: step.modelData.name

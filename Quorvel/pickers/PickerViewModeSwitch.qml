@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified
+
 // The pickers' list/grid switch: two 44 × 26 segments in one outlined capsule.
 Rectangle {
     id: root

@@ -119,6 +119,9 @@ TEST_F(MoveConflictSheetTest, ARefusedMergeHasItsOwnToast)
     h.click(h.require(QStringLiteral("moveConflictConfirm")));
     ASSERT_TRUE(waitUntil([&] { return m_pane->toasts()->current().has_value(); }));
     EXPECT_EQ(m_pane->toasts()->current()->text, QStringLiteral("移动失败：空文件夹暂不支持合并，请改选「保留两者」"));
+    const QStringList logged = h.takeWarnings();
+    ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("code=90008"))) << "the refusal is logged, nothing else";
     const auto moves = requestsAt(QStringLiteral("/files/move"));
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_TRUE(QString::fromUtf8(moves[0].body).contains(QStringLiteral("merge")));

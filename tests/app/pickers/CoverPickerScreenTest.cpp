@@ -61,6 +61,12 @@ TEST_F(CoverPickerScreenTest, WalksTheDriveAndChoosesOneImage)
     h.click(entry(QStringLiteral("IMG_0001.jpg")));
     EXPECT_TRUE(body()->property("selectedId").toString().isEmpty()) << "a second click takes the choice back";
     h.click(entry(QStringLiteral("IMG_0002.HEIC")));
+    // The thumbnails first (a view switch while they load would abort their requests).
+    ASSERT_TRUE(waitUntil([&] {
+        return !ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+            return item->inherits("QQuickImage") && item->property("status").toInt() == 2;
+        });
+    }));
     body()->setProperty("gridMode", false);
     h.settle();
     h.writeVariants(QStringLiteral("CoverPicker-list"));

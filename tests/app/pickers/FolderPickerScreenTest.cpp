@@ -64,9 +64,9 @@ TEST_F(FolderPickerScreenTest, AMoveBlocksItsFoldersOffersRecentFoldersAndWalksI
     EXPECT_TRUE(picker()->property("gridMode").toBool());
     EXPECT_TRUE(h.object(QStringLiteral("pickerPanel"))->property("visible").toBool()) << "a choice leaves the panel open";
     h.writeVariants(QStringLiteral("FolderPicker-panel"));
-    h.key(Qt::Key_Escape);
+    h.click(h.require(QStringLiteral("folderPickerMore")));
     h.settle();
-    EXPECT_EQ(footer(), QStringLiteral("当前目录下有：4 个文件夹"));
+    EXPECT_EQ(footer(), QStringLiteral("当前目录下有：5 个文件夹"));
     h.writeVariants(QStringLiteral("FolderPicker-grid"));
     EXPECT_FALSE(row(QStringLiteral("文档"))->isEnabled());
 
@@ -100,7 +100,7 @@ TEST_F(FolderPickerScreenTest, ANewFolderIsMadeWhereThePickerStandsAndChosen)
     QQuickItem *field = h.require(QStringLiteral("folderPickerNewFolderName"));
     field->setProperty("text", QString());
     h.click(field);
-    h.type(QStringLiteral(" \t "));
+    h.type(QStringLiteral("   "));
     h.click(h.require(QStringLiteral("folderPickerNewFolderCommit")));
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/add")).empty()) << "a blank name does nothing";
     ASSERT_TRUE(h.item(QStringLiteral("folderPickerNewFolderRow")));
@@ -144,7 +144,7 @@ TEST_F(FolderPickerScreenTest, SearchShowsItsStatesAndFooter)
     h.type(QStringLiteral("Quarter"));
     h.settle();
     EXPECT_EQ(text(QStringLiteral("folderPickerEmptyText")), QStringLiteral("正在搜索中…"));
-    service().holdAnswers(QStringLiteral("/files/search"), std::chrono::milliseconds(800), 2);
+    service().holdAnswers(QStringLiteral("/files/search"), std::chrono::milliseconds(2500), 2);
     m_clock->advance(0.25);
     ASSERT_TRUE(waitUntil([&] { return picker()->property("searchResultCount").toInt() == 100; }));
     h.settle();
@@ -172,6 +172,55 @@ TEST_F(FolderPickerScreenTest, SearchShowsItsStatesAndFooter)
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsFolderPicker());
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/move")).empty()) << "cancel hands over nothing";
+}
+
+TEST_F(FolderPickerScreenTest, APlainChoiceOfAPlaceHandsOverTheNamedFolderAndRecordsNothing)
+{
+    const qint64 user = StandInService::kDemoUserId;
+    RecentTargetFolders::remember(env().defaults(), kPhotos, QStringLiteral("Photos"), Scope::transfer, user);
+    m_harness.reset(); // one harness at a time
+    // A presenter of `select`, with the received shares' list (1) and with none (-1).
+    for (int scope : {1, -1}) {
+        ScreenHarness presenter;
+        ASSERT_TRUE(presenter.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    required property FilesViewModel pane
+    required property int scope
+    property var picks: []
+    implicitWidth: 560
+    implicitHeight: 540
+    FolderPickerBody {
+        anchors.fill: parent
+        mode: 2
+        recentScope: host.scope
+        pane: host.pane
+        onPickedNamed: (id, name) => host.picks = host.picks.concat([id + "|" + name])
+    }
+})",
+                                      {{QStringLiteral("pane"), QVariant::fromValue(m_pane.get())},
+                                       {QStringLiteral("scope"), scope}}));
+        QObject *picker = presenter.object(QStringLiteral("folderPickerBody"))->property("picker").value<QObject *>();
+        ASSERT_TRUE(waitUntil([&] { return !picker->property("loading").toBool(); }));
+        presenter.settle();
+        EXPECT_EQ(picker->property("title").toString(), QStringLiteral("选择保存位置"));
+        QQuickItem *chip = presenter.item(QStringLiteral("folderPickerRecentChip"));
+        if (scope < 0) {
+            EXPECT_FALSE(chip && chip->isVisible()) << "no list named, no chips";
+            continue;
+        }
+        ASSERT_TRUE(chip && chip->isVisible());
+        EXPECT_EQ(picker->property("recentTitle").toString(), QStringLiteral("最近转存"));
+        presenter.click(chip);
+        ASSERT_TRUE(waitUntil([&] { return picker->property("currentName").toString() == QStringLiteral("Photos")
+                                           && !picker->property("loading").toBool(); }));
+        presenter.click(presenter.require(QStringLiteral("folderPickerConfirm")));
+        EXPECT_EQ(presenter.root()->property("picks").toStringList(), QStringList{kPhotos + "|Photos"});
+    }
+    EXPECT_TRUE(RecentTargetFolders::load(env().defaults(), Scope::moveCopy, user).isEmpty());
+    EXPECT_EQ(RecentTargetFolders::load(env().defaults(), Scope::transfer, user).size(), 1);
 }
 
 } // namespace

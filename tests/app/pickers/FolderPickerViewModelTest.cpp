@@ -80,7 +80,7 @@ TEST_F(FolderPickerViewModelTest, ListsTheRootsFoldersInTheChosenOrderAndEntersT
 {
     auto model = startedModel({kArchive});
     EXPECT_EQ(model->currentId(), "0");
-    EXPECT_EQ(namesOf(model->folders()), (QStringList{"Archive", "Photos", "文档", "视频 Videos"}))
+    EXPECT_EQ(namesOf(model->folders()), (QStringList{"Archive", "Photos", "批量 Bulk", "文档", "视频 Videos"}))
         << "folders only, blocked ones too (the sheet disables them)";
     const auto listing = requests("/files").back();
     const auto query = queryOf(listing);
@@ -102,7 +102,7 @@ TEST_F(FolderPickerViewModelTest, ListsTheRootsFoldersInTheChosenOrderAndEntersT
     model->openPathStep("0");
     waitForListing(*model);
     EXPECT_EQ(model->currentId(), "0");
-    EXPECT_EQ(model->folders().size(), 4);
+    EXPECT_EQ(model->folders().size(), 5);
 }
 
 TEST_F(FolderPickerViewModelTest, OnlyTheNewestListingIsShown)
@@ -149,7 +149,7 @@ TEST_F(FolderPickerViewModelTest, TypingWaitsForAPauseAndBlanksSendNothing)
     model->setSearch("");
     EXPECT_TRUE(model->searchResults().isEmpty());
     EXPECT_FALSE(model->searchHasMore());
-    EXPECT_EQ(model->folders().size(), 4) << "the browse list is untouched";
+    EXPECT_EQ(model->folders().size(), 5) << "the browse list is untouched";
 }
 
 TEST_F(FolderPickerViewModelTest, APageForAnEarlierTextIsDroppedEvenForAPrefix)
@@ -318,7 +318,7 @@ TEST_F(FolderPickerViewModelTest, FailuresShowTheirMessageAndKeepWhatWasShown)
     model->enter(kDocuments, "文档");
     waitForListing(*model);
     EXPECT_EQ(model->errorMessage(), "目录不存在");
-    EXPECT_EQ(model->folders().size(), 4);
+    EXPECT_EQ(model->folders().size(), 5);
     EXPECT_EQ(model->path().size(), 1) << "the path is still the root's";
     EXPECT_EQ(model->currentId(), kDocuments);
     EXPECT_EQ(model->currentName(), "文档") << "the name handed over is the entered folder's, not the root's";
