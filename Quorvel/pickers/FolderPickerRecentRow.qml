@@ -36,6 +36,8 @@ Item {
                 text: root.picker.recentTitle
                 color: Colors.textSecondary
                 FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Repeater {
                 model: root.picker.recentRows

@@ -34,14 +34,14 @@ def test_a_move_and_a_copy_through_the_folder_picker(session):
     if not wait_for(lambda: any(f["path"] == "file2.txt" for f in drive_tree(session, ARCHIVE_ID)["files"])):
         session.fail("the service's Archive holds %r" % drive_tree(session, ARCHIVE_ID))
 
-    # The copy starts from Archive, where the file now is.
-    session.find("push button", "全部文件").press()
+    # The copy starts from Archive, where the file now is (the path shows an "Archive" button too).
+    session.find("push button", "根目录").press()
     _open_row(session, "Archive")
     _row_menu(session, "file2.txt", "复制到…")
     session.find("heading", "复制到（已选 1 项）")
     session.find("label", "最近操作")
-    if not wait_for(lambda: len(session.find_all("push button", "Archive")) == 2):
-        session.fail("no recent-folder chip \"Archive\" beside the row")
+    if not wait_for(lambda: len(session.find_all("push button", "Archive")) >= 3):
+        session.fail("no recent-folder chip \"Archive\" beside the row and the path")
     session.find("push button", "新建文件夹").press()
     session.find("text", "新建文件夹")
     session.key("ctrl+a")
