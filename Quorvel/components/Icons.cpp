@@ -61,7 +61,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("tray.and.arrow.down"), QStringLiteral("doc.text.fill"),
                                    QStringLiteral("gearshape.fill"),
                                    // The duplicates sheet's checkboxes and hint.
-                                   QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out")};
+                                   QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out"),
+                                   // The pickers and the move-conflict sheet.
+                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo")};
     return names;
 }
 

@@ -2,63 +2,228 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// `MoveConflictSheet`: a choice per name that already exists in the target folder, starting at
-// keeping both; folders may also be merged.
-FileSheet {
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
+// `MoveConflictSheet`: the names that already exist in the target folder, with one choice for
+// the same-name files and one for the same-name folders (both start at keeping both); items
+// that clash with an entry of the other type are renamed by the service. "继续移动" hands the
+// choices to the screen; the close and cancel buttons and Esc move nothing.
+Popup {
     id: root
 
     required property FilesHostedSheets view
-    // Conflict key to "keepBoth", "replace" or "merge".
-    property var choices: ({})
+    required property FilesViewModel pane
 
     objectName: "moveConflictSheet"
-    title: qsTr("目标文件夹中有同名项目")
-    open_: root.view.showsMoveConflictSheet
-    onOpen_Changed: if (root.open_) root.choices = ({})
-    onAccepted: {
-        const actions = {}
-        for (const row of root.view.moveConflictRows)
-            actions[row.key] = root.choices[row.key] || "keepBoth"
-        root.view.confirmMoveConflict(actions)
+    anchors.centerIn: parent
+    width: 440
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    onClosed: if (root.view.showsMoveConflictSheet) root.view.cancelMoveConflict()
+
+    Connections {
+        target: root.view
+        function onSheetStateChanged() { root.follow() }
     }
-    onClosed_: root.view.cancelMoveConflict()
+    Component.onCompleted: root.follow()
+    function follow() {
+        if (root.view.showsMoveConflictSheet && !root.opened)
+            root.open()
+        else if (!root.view.showsMoveConflictSheet && root.opened)
+            root.close()
+    }
 
-    // qmllint disable unqualified
-    Repeater {
-        model: root.view.moveConflictRows
+    background: Rectangle { radius: 12; color: Colors.surface; border.width: 1; border.color: Colors.outline }
 
-        Row {
-            id: conflict
-            required property var modelData
-            spacing: 10
+    // New choices for every prompt.
+    contentItem: Loader {
+        active: root.visible
+        sourceComponent: Column {
+            id: body
+            objectName: "moveConflictBody"
+            readonly property MoveConflictChoices choices: MoveConflictChoices { pane: root.pane }
+            width: 440
+            bottomPadding: 18
 
-            Text {
-                width: 200
-                anchors.verticalCenter: parent.verticalCenter
-                text: conflict.modelData.name
-                elide: Text.ElideMiddle
-                color: Colors.textPrimary
-                FontScaled.size: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+            component RadioOption: AbstractButton {
+                id: option
+                required property string label
+                property bool selected: false
+                objectName: "conflictOption"
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: qsTr(option.label)
+                Accessible.checkable: true
+                Accessible.checked: option.selected
+                contentItem: Row {
+                    spacing: 5
+                    SystemSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: option.selected ? "largecircle.fill.circle" : "circle"
+                        size: 13
+                        color: option.selected ? Colors.accent : Colors.textTertiary
+                    }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr(option.label); color: Colors.textPrimary; FontScaled.size: 12 }
+                }
+                background: Rectangle { color: "transparent"; radius: 3; border.width: option.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
             }
-            ComboBox {
-                objectName: "conflictChoice"
-                width: 150
-                textRole: "title"
-                valueRole: "value"
-                model: conflict.modelData.isFolder
-                       ? [{ title: qsTr("保留两者"), value: "keepBoth" }, { title: qsTr("替换"), value: "replace" },
-                          { title: qsTr("合并"), value: "merge" }]
-                       : [{ title: qsTr("保留两者"), value: "keepBoth" }, { title: qsTr("替换"), value: "replace" }]
-                Accessible.name: conflict.modelData.name
-                onActivated: {
-                    const next = Object.assign({}, root.choices)
-                    next[conflict.modelData.key] = currentValue
-                    root.choices = next
+
+            // Header
+            Item {
+                width: parent.width
+                height: 16 + 26
+                Text {
+                    x: 20
+                    y: 16
+                    height: 26
+                    verticalAlignment: Text.AlignVCenter
+                    text: qsTr("同名文件冲突")
+                    color: Colors.textPrimary
+                    font.weight: Font.DemiBold
+                    FontScaled.size: 15
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                AbstractButton {
+                    id: closeButton
+                    objectName: "moveConflictClose"
+                    x: parent.width - 20 - width
+                    y: 16
+                    implicitWidth: 26
+                    implicitHeight: 26
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("关闭")
+                    contentItem: Item { SystemSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: Colors.textSecondary } }
+                    background: Rectangle { color: "transparent"; radius: 4; border.width: closeButton.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+                    onClicked: root.view.cancelMoveConflict()
+                }
+            }
+            Text {
+                objectName: "moveConflictMessage"
+                x: 20
+                topPadding: 6
+                width: parent.width - 40
+                wrapMode: Text.Wrap
+                text: body.choices.message
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            Item { width: 1; height: 12 }
+            // The clashes: six rows show, more scroll.
+            Rectangle {
+                x: 20
+                width: parent.width - 40
+                height: Math.min(216, conflictList.contentHeight) + 2
+                radius: 6
+                color: Colors.surface
+                border.width: 1
+                border.color: Colors.border
+                ListView {
+                    id: conflictList
+                    objectName: "moveConflictList"
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    clip: true
+                    model: body.choices.rows
+                    ScrollBar.vertical: ScrollBar { policy: conflictList.contentHeight > conflictList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                    delegate: Item {
+                        id: conflictRow
+                        required property var modelData
+                        objectName: "moveConflictRow"
+                        width: ListView.view.width
+                        height: 36
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: conflictRow.modelData.name + " " + conflictRow.modelData.label
+                        FileTypeIcon {
+                            id: icon
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            assetName: conflictRow.modelData.assetName
+                            size: 26
+                        }
+                        Text {
+                            anchors.left: icon.right
+                            anchors.leftMargin: 10
+                            anchors.right: kind.left
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: conflictRow.modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                            color: Colors.textPrimary
+                            FontScaled.size: 13
+                        }
+                        Text {
+                            id: kind
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: conflictRow.modelData.label
+                            color: Colors.textTertiary
+                            FontScaled.size: 11
+                        }
+                    }
+                }
+            }
+            // The choices
+            Column {
+                x: 20
+                topPadding: 14
+                width: parent.width - 40
+                spacing: 12
+                Column {
+                    objectName: "moveConflictFileGroup"
+                    visible: body.choices.fileCount > 0
+                    spacing: 6
+                    Text { text: qsTr("同名文件（%lld）").replace("%lld", body.choices.fileCount); color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Row {
+                        spacing: 16
+                        RadioOption { label: "保留两者（自动重命名）"; selected: body.choices.fileAction === "keepBoth"; onClicked: body.choices.fileAction = "keepBoth" }
+                        RadioOption { label: "替换目标文件"; selected: body.choices.fileAction === "replace"; onClicked: body.choices.fileAction = "replace" }
+                    }
+                }
+                Column {
+                    objectName: "moveConflictFolderGroup"
+                    visible: body.choices.folderCount > 0
+                    spacing: 6
+                    Text { text: qsTr("同名文件夹（%lld）").replace("%lld", body.choices.folderCount); color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 12 }
+                    Row {
+                        spacing: 16
+                        RadioOption { label: "保留两者（自动重命名）"; selected: body.choices.folderAction === "keepBoth"; onClicked: body.choices.folderAction = "keepBoth" }
+                        RadioOption { label: "合并到目标文件夹"; selected: body.choices.folderAction === "merge"; onClicked: body.choices.folderAction = "merge" }
+                    }
+                }
+                Text {
+                    objectName: "moveConflictNote"
+                    visible: body.choices.mismatchCount > 0
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: qsTr("另有 %lld 个项目与目标同名但类型不同（文件↔文件夹），将自动重命名").replace("%lld", body.choices.mismatchCount)
+                    color: Colors.textSecondary
+                    FontScaled.size: 12
+                }
+            }
+            Item { width: 1; height: 16 }
+            Row {
+                x: parent.width - 20 - width
+                spacing: 10
+                PCModalButton {
+                    objectName: "moveConflictCancel"
+                    title: "取消"
+                    onClicked: root.view.cancelMoveConflict()
+                }
+                PCModalButton {
+                    objectName: "moveConflictConfirm"
+                    title: "继续移动"
+                    primary: true
+                    onClicked: root.view.confirmMoveConflict(body.choices.resolutionMap())
                 }
             }
         }
     }
-    // qmllint enable unqualified
 }

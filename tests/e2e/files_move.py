@@ -45,10 +45,12 @@ def test_a_file_moved_into_the_folder_of_the_second_pane_shows_there(session):
     x, y = readme[0].centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
     session.find(None, "移动到…").press()
-    session.find("heading", "移动到")
-    session.find("list item", "Archive").press()
-    session.find("label", "根目录 / Archive")
-    session.find("push button", "移动到此处").press()
+    session.find("heading", "移动到（已选 1 项）")
+    # The picker's row (the right pane's path shows an "Archive" button too; the sheet comes last).
+    session.find("heading", "移动到（已选 1 项）")
+    session.find_all("push button", "Archive")[-1].press()
+    session.find("label", "此目录下没有文件夹，可直接移动到此")
+    session.find("push button", "移动到此").press()
     if not wait_for(lambda: any(f["path"] == "readme.txt" for f in drive_tree(session, ARCHIVE_ID)["files"])):
         session.fail("the service's Archive holds %r" % drive_tree(session, ARCHIVE_ID))
 

@@ -40,6 +40,7 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_PROPERTY(bool showsFolderPicker READ showsFolderPicker NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(int folderPickerMode READ folderPickerMode NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(int folderPickerItemCount READ folderPickerItemCount NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
@@ -85,6 +86,7 @@ public:
     int folderPickerMode() const { return m_folderPicker ? int(m_folderPicker->mode) : 0; }
     // The folders among the items: not offered as targets.
     QStringList folderPickerBlockedIds() const;
+    int folderPickerItemCount() const { return m_folderPicker ? int(m_folderPicker->items.size()) : 0; }
     // The picker's choice: a move in move mode, otherwise a copy of the items (none: nothing);
     // the picker closes.
     Q_INVOKABLE void pickFolder(const QString &folderId);

@@ -373,10 +373,10 @@ Item {
 
     // Sheets of other parts of the program on the chosen files, and the pane's own requests.
     FolderPickerView { view: screen.sheets; pane: root.model }
-    MoveConflictSheet { view: screen.sheets }
+    MoveConflictSheet { view: screen.sheets; pane: root.model }
     FilePropertiesView { view: screen.sheets }
     DuplicateFilesSheet { model: screen.sheets.duplicates; onDismissed: screen.sheets.closeDuplicatesSheet() }
-    FileItemsSheet { objectName: "coverPickerSheet"; title: qsTr("设置封面"); open_: screen.sheets.showsCoverPicker; detail: screen.sheets.sheetItemNames; onClosed_: screen.sheets.closeCoverPicker() }
+    CoverPickerView { view: screen.sheets; pane: root.model }
     FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.sheets.showsShareManagement; detail: screen.sheets.shareManagementName; onClosed_: screen.sheets.closeShareManagement() }
     RatingSheet { view: screen.sheets }
     LabelDialogView { view: screen.sheets }

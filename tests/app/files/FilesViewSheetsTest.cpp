@@ -1,5 +1,5 @@
 // The sheets the file list screen hosts, offscreen over a pane of the stand-in: the folder
-// picker (blocked folders not offered, a copy without items starts nothing), the move-conflict
+// picker (blocked folders greyed, a copy without items starts nothing), the move-conflict
 // choices starting at keeping both, rating, remark and the tree export's two sheets, each
 // closed by every way and leaving no state behind; with the PNGs of each to look at.
 #include "tests/app/files/FilesPaneFixture.h"
@@ -72,12 +72,16 @@ protected:
         ADD_FAILURE() << name.toStdString();
         return {};
     }
+    // The names of the folder picker's rows; blocked ones in brackets.
     QStringList pickerNames() const
     {
         QStringList names;
         QObject *list = m_harness->object(QStringLiteral("folderPickerList"));
-        for (const QVariant &row : list->property("model").toList())
-            names << row.toMap().value(QStringLiteral("name")).toString();
+        for (const QVariant &row : list->property("model").toList()) {
+            const QVariantMap entry = row.toMap();
+            const QString name = entry.value(QStringLiteral("name")).toString();
+            names << (entry.value(QStringLiteral("blocked")).toBool() ? "[" + name + "]" : name);
+        }
         return names;
     }
 
@@ -85,7 +89,7 @@ protected:
     std::unique_ptr<ScreenHarness> m_harness;
 };
 
-TEST_F(FilesViewSheetsTest, TheFolderPickerOffersNoFolderBeingMovedAndCopiesOnlyItems)
+TEST_F(FilesViewSheetsTest, TheFolderPickerBlocksTheFolderBeingMovedAndCopiesOnlyItems)
 {
     ScreenHarness &h = *m_harness;
     const czk::FileItem project = item(QStringLiteral("项目 Project"));
@@ -97,7 +101,7 @@ TEST_F(FilesViewSheetsTest, TheFolderPickerOffersNoFolderBeingMovedAndCopiesOnly
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("folderPickerSheet")));
     ASSERT_TRUE(waitUntil([&] { return !pickerNames().isEmpty(); }));
-    EXPECT_FALSE(pickerNames().contains(QStringLiteral("文档"))) << "a folder cannot go into itself";
+    EXPECT_TRUE(pickerNames().contains(QStringLiteral("[文档]"))) << "a folder cannot go into itself";
     EXPECT_TRUE(pickerNames().contains(QStringLiteral("Photos")));
     EXPECT_EQ(screen().sheets()->folderPickerBlockedIds(), (QStringList{kDocs, project.id}));
     h.writeVariants(QStringLiteral("FolderPickerView"));
@@ -112,7 +116,7 @@ TEST_F(FilesViewSheetsTest, TheFolderPickerOffersNoFolderBeingMovedAndCopiesOnly
     markRequests();
     screen().sheets()->setFolderPicker(FilesView::FolderPickerRequest{FilesView::FolderPickerMode::copy, {}});
     h.settle();
-    h.click(inSheet(QStringLiteral("folderPickerSheet"), QStringLiteral("sheetPrimaryButton")));
+    h.click(inSheet(QStringLiteral("folderPickerSheet"), QStringLiteral("folderPickerConfirm")));
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsFolderPicker());
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/copy")).empty());
@@ -137,14 +141,19 @@ TEST_F(FilesViewSheetsTest, MoveConflictChoicesStartAtKeepingBothAndEitherAnswer
     m_pane->operations()->setMoveConflictPrompt(prompt);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("moveConflictSheet")));
-    const auto choices = itemsInSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("conflictChoice"));
-    ASSERT_EQ(choices.size(), 2);
-    for (QQuickItem *choice : choices)
-        EXPECT_EQ(choice->property("currentValue").toString(), QStringLiteral("keepBoth"));
-    EXPECT_EQ(choices[1]->property("count").toInt(), 3) << "folders may also merge";
+    // One choice for the files and one for the folders, each starting at keeping both.
+    const auto options = itemsInSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("conflictOption"));
+    ASSERT_EQ(options.size(), 4);
+    QStringList checked;
+    for (QQuickItem *option : options) {
+        if (option->property("selected").toBool())
+            checked << ScreenHarness::accessibleName(option);
+    }
+    EXPECT_EQ(checked, (QStringList{"保留两者（自动重命名）", "保留两者（自动重命名）"}));
+    EXPECT_EQ(ScreenHarness::accessibleName(options[3]), QStringLiteral("合并到目标文件夹")) << "folders may also merge";
     h.writeVariants(QStringLiteral("MoveConflictSheet"));
 
-    h.click(inSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("sheetCancelButton")));
+    h.click(inSheet(QStringLiteral("moveConflictSheet"), QStringLiteral("moveConflictCancel")));
     h.settle();
     EXPECT_FALSE(m_pane->operations()->moveConflictPrompt());
     EXPECT_FALSE(opened(QStringLiteral("moveConflictSheet")));

@@ -12,6 +12,8 @@
 
 #include <QUrlQuery>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,6 +105,25 @@ protected:
         answer.path = path;
         answer.body = body;
         service().script(answer);
+    }
+
+    // Children made in one call of the stand-in's test helper ("{n}" in the pattern counts from
+    // 1): folders, or empty files with `files`; their ids in order.
+    QStringList addChildren(const QString &parentId, int count, const QString &pattern, bool files = false)
+    {
+        QMap<QString, QString> form{{"pid", parentId}, {"count", QString::number(count)}, {"pattern", pattern}};
+        if (files)
+            form.insert("kind", "file");
+        const auto response = run(m_client->send(czk::Endpoint::post(m_files->webAPIURL("__test/add_folders"), {}, form)));
+        const auto answer = nlohmann::json::parse(response.body.toStdString());
+        QStringList ids;
+        for (const auto &id : answer.at("ids"))
+            ids << QString::fromStdString(id.get<std::string>());
+        return ids;
+    }
+    QStringList addFolders(const QString &parentId, int count, const QString &pattern)
+    {
+        return addChildren(parentId, count, pattern);
     }
 
     // The requests the service saw for a path, in order.

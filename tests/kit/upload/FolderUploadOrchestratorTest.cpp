@@ -56,18 +56,6 @@ protected:
 
     QString newFolder(const QString &parentId, const QString &name) { return run(m_files->createFolder(parentId, name)); }
 
-    // Child folders made in one call of the stand-in's test helper; their ids in name order.
-    QStringList addFolders(const QString &parentId, int count, const QString &pattern)
-    {
-        const QMap<QString, QString> form{{"pid", parentId}, {"count", QString::number(count)}, {"pattern", pattern}};
-        const auto response = run(m_client->send(czk::Endpoint::post(m_files->webAPIURL("__test/add_folders"), {}, form)));
-        const auto answer = nlohmann::json::parse(response.body.toStdString());
-        QStringList ids;
-        for (const auto &id : answer.at("ids"))
-            ids << QString::fromStdString(id.get<std::string>());
-        return ids;
-    }
-
     // The child folders of a folder as the service lists them (name → id).
     QHash<QString, QString> children(const QString &parentId)
     {

@@ -4,7 +4,8 @@ child folders) without a thousand creations.
 
 POST /__test/add_folders on the web-API host, form fields "pid" (the parent folder's id),
 "count" (how many, at most MAX_COUNT) and "pattern" (the names; "{n}" counts from 1, and a
-pattern without it makes folders of one name, which the service itself never allows). Answers
+pattern without it makes folders of one name, which the service itself never allows); with
+"kind" "file" it makes empty files of those names instead (a folder of many images). Answers
 {"state": true, "ids": [...]} with the new ids as text, in order.
 """
 from aiohttp import web
@@ -26,12 +27,13 @@ async def add_folders(request: web.Request, drive: files.Drive) -> web.StreamRes
     except ValueError:
         return files._fail(990001, "参数错误")
     pattern = form.get("pattern", "folder{n}")
+    as_folders = form.get("kind", "folder") != "file"
     if not 0 < count <= MAX_COUNT or not pattern or (pid != 0 and pid not in drive.nodes):
         return files._fail(990001, "参数错误")
     ids = []
     now = files._now()
     for n in range(1, count + 1):
-        node = files.Node(id=drive.new_id(), parent=pid, name=pattern.replace("{n}", str(n)), is_folder=True,
+        node = files.Node(id=drive.new_id(), parent=pid, name=pattern.replace("{n}", str(n)), is_folder=as_folders,
                           ptime=now, utime=now)
         drive.nodes[node.id] = node
         ids.append(str(node.id))

@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
+// The cover picker's images and folders as a grid or a list, the paging row under the hits, and
+// the searching, empty and loading states. Cells and rows exist only near the viewport; one being
+// made is "in view" (the search pages on from there).
+Item {
+    id: root
+
+    required property CoverPickerViewModel picker
+    property bool gridMode: true
+    property string selectedId: ""
+
+    signal activated(var entry)
+
+    component PagingRow: Item {
+        width: parent ? parent.width : 0
+        height: root.picker.loadingMoreSearch ? 48 : 0
+        visible: root.picker.loadingMoreSearch
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
+            Text { objectName: "coverPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+        }
+    }
+    component Check: SystemSymbol {
+        name: "checkmark.circle.fill"
+        color: Colors.accent
+    }
+
+    GridView {
+        id: grid
+        objectName: "coverPickerGrid"
+        anchors.fill: parent
+        anchors.margins: 16
+        visible: root.gridMode
+        clip: true
+        // As many columns of at least 104 as fit, 12 apart: four of 123 at the sheet's width.
+        readonly property int columns: Math.max(1, Math.floor((width + 12) / (104 + 12)))
+        cellWidth: width / columns
+        cellHeight: 84 + 6 + 32 + 12
+        model: root.gridMode ? root.picker.displayedRows : []
+        keyNavigationEnabled: true
+        ScrollBar.vertical: ScrollBar {}
+        footer: PagingRow {}
+        delegate: AbstractButton {
+            id: cell
+            required property var modelData
+            objectName: "coverPickerCell"
+            readonly property bool selected: root.selectedId === cell.modelData.id
+            width: grid.cellWidth
+            height: grid.cellHeight
+            Accessible.role: Accessible.Button
+            Accessible.name: cell.modelData.name
+            Accessible.checkable: !cell.modelData.isFolder
+            Accessible.checked: cell.selected
+            Component.onCompleted: root.picker.rowDidAppear(cell.modelData.id)
+            background: Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                radius: 8
+                border.width: cell.visualFocus ? 2 : 0
+                border.color: Colors.accentMuted
+            }
+            contentItem: Column {
+                spacing: 6
+                Item {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 84
+                    height: 84
+                    FileThumbIcon { thumb: cell.modelData.gridThumb }
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: cell.selected
+                        radius: 8
+                        color: "transparent"
+                        border.width: 2.5
+                        border.color: Colors.accent
+                    }
+                    Check {
+                        visible: cell.selected
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 4
+                        size: 18
+                    }
+                }
+                Text {
+                    width: parent.width
+                    text: root.picker.nameHtml(cell.modelData.name, root.picker.search, Colors.accent)
+                    textFormat: Text.StyledText
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    color: Colors.textPrimary
+                    FontScaled.size: 11
+                }
+            }
+            onClicked: root.activated(cell.modelData)
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "coverPickerList"
+        anchors.fill: parent
+        topMargin: 4
+        bottomMargin: 4
+        visible: !root.gridMode
+        clip: true
+        model: root.gridMode ? [] : root.picker.displayedRows
+        keyNavigationEnabled: true
+        ScrollBar.vertical: ScrollBar {}
+        footer: PagingRow {}
+        delegate: AbstractButton {
+            id: row
+            required property var modelData
+            objectName: "coverPickerRow"
+            readonly property bool selected: root.selectedId === row.modelData.id
+            width: ListView.view.width
+            height: 52
+            Accessible.role: Accessible.Button
+            Accessible.name: row.modelData.name
+            Accessible.checkable: !row.modelData.isFolder
+            Accessible.checked: row.selected
+            Component.onCompleted: root.picker.rowDidAppear(row.modelData.id)
+            background: Rectangle {
+                color: row.selected ? Colors.accentTint : "transparent"
+                border.width: row.visualFocus ? 2 : 0
+                border.color: Colors.accentMuted
+            }
+            contentItem: Item {
+                FileThumbIcon { id: rowThumb; x: 20; anchors.verticalCenter: parent.verticalCenter; thumb: row.modelData.listThumb }
+                Text {
+                    anchors.left: rowThumb.right
+                    anchors.leftMargin: 10
+                    anchors.right: mark.left
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.picker.nameHtml(row.modelData.name, root.picker.search, Colors.accent)
+                    textFormat: Text.StyledText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                }
+                Item {
+                    id: mark
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16
+                    height: 16
+                    ClientIcon { visible: row.modelData.isFolder; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
+                    Check { visible: row.selected; anchors.centerIn: parent; size: 16 }
+                }
+            }
+            onClicked: root.activated(row.modelData)
+        }
+    }
+
+    Column {
+        id: emptyState
+        objectName: "coverPickerEmptyState"
+        anchors.centerIn: parent
+        spacing: 10
+        readonly property bool searchText: root.picker.search.length > 0
+        visible: root.picker.displayedRows.length === 0 && (emptyState.searchText || !root.picker.loading)
+        SystemSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: !(emptyState.searchText && root.picker.searching)
+            name: "photo"
+            size: 34
+            color: Colors.textQuaternary
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: emptyState.searchText && root.picker.searching
+            running: visible
+            width: 20
+            height: 20
+        }
+        Text {
+            objectName: "coverPickerEmptyText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            color: Colors.textSecondary
+            FontScaled.size: 12
+            textFormat: Text.PlainText
+            text: emptyState.searchText ? (root.picker.searching ? qsTr("正在搜索中…")
+                                                             : qsTr("没有找到「%@」相关图片").replace("%@", root.picker.search))
+                                    : qsTr("此目录下没有图片")
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+    BusyIndicator {
+        objectName: "coverPickerLoading"
+        anchors.centerIn: parent
+        running: visible
+        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.displayedRows.length === 0
+    }
+}

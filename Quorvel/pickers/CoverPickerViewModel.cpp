@@ -1,0 +1,178 @@
+#include "Quorvel/pickers/CoverPickerViewModel.h"
+
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/preview/PreviewKind.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/files/list/HighlightedNameText.h"
+#include "platform/async/Clock.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+CoverPickerViewModel::CoverPickerViewModel(QObject *parent) : QObject(parent)
+{
+    connect(&m_searchBox, &PickerSearch::changed, this, &CoverPickerViewModel::searchChanged);
+    connect(this, &CoverPickerViewModel::searchChanged, this, &CoverPickerViewModel::rowsChanged);
+    connect(this, &CoverPickerViewModel::entriesChanged, this, &CoverPickerViewModel::rowsChanged);
+}
+
+CoverPickerViewModel::CoverPickerViewModel(Dependencies dependencies, QObject *parent) : CoverPickerViewModel(parent)
+{
+    configure(std::move(dependencies));
+}
+
+void CoverPickerViewModel::configure(Dependencies dependencies)
+{
+    m_fileService = std::make_unique<czk::FileService>(*dependencies.client);
+    QPointer<CoverPickerViewModel> self(this);
+    m_searchBox.setUp(PickerSearch::Setup{m_fileService.get(), std::move(dependencies.clock), czk::FileTypeFilter::image,
+                                          &CoverPickerViewModel::isImage, [self](const std::exception_ptr &error) {
+                                              if (!self)
+                                                  return;
+                                              self->m_errorMessage = pickerErrorText(error);
+                                              emit self->errorMessageChanged();
+                                          }});
+}
+
+CoverPickerViewModel::CoverPickerViewModel(AppEnvironment &env, QObject *parent)
+    : CoverPickerViewModel(Dependencies{&env.apiClient(), env.clock()}, parent)
+{
+}
+
+CoverPickerViewModel::~CoverPickerViewModel() = default;
+
+bool CoverPickerViewModel::isImage(const czk::FileItem &item)
+{
+    return czk::PreviewKinds::forItem(item) == czk::PreviewKind::image;
+}
+
+czk::FileSort CoverPickerViewModel::fileSort(SortKey key)
+{
+    using Field = czk::FileSort::Field;
+    switch (key) {
+    case SortKey::nameAsc:
+        return {Field::name, true};
+    case SortKey::sizeBig:
+        return {Field::size, false};
+    case SortKey::nameDesc:
+        return {Field::name, false};
+    case SortKey::dateOld:
+        return {Field::createTime, true};
+    case SortKey::sizeSmall:
+        return {Field::size, true};
+    case SortKey::dateNew:
+        break;
+    }
+    return {Field::createTime, false};
+}
+
+void CoverPickerViewModel::clearError()
+{
+    if (!m_errorMessage)
+        return;
+    m_errorMessage.reset();
+    emit errorMessageChanged();
+}
+
+void CoverPickerViewModel::setSort(SortKey sort)
+{
+    m_sort = sort;
+    emit sortChanged();
+    reload();
+}
+
+void CoverPickerViewModel::reload()
+{
+    if (!m_fileService)
+        return;
+    if (m_searchBox.hasText()) {
+        m_searchBox.run();
+        return;
+    }
+    auto task = load(m_currentId);
+    Q_UNUSED(task);
+}
+
+void CoverPickerViewModel::open(const QString &folderId)
+{
+    if (!m_fileService)
+        return;
+    m_currentId = folderId;
+    auto task = load(folderId);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> CoverPickerViewModel::load(QString folderId)
+{
+    QPointer<CoverPickerViewModel> self(this);
+    const quint64 generation = ++m_listingGeneration;
+    m_isLoading = true;
+    emit entriesChanged();
+    czk::FilePage page;
+    std::exception_ptr error;
+    try {
+        page = co_await listForPicker(*m_fileService, folderId, fileSort(m_sort));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A later listing has taken over: its answer is the one to show.
+    if (!self || generation != m_listingGeneration)
+        co_return;
+    if (error) {
+        m_errorMessage = pickerErrorText(error);
+        emit errorMessageChanged();
+    } else {
+        QList<czk::FileItem> kept;
+        for (const auto &item : page.items) {
+            if (item.isFolder || isImage(item))
+                kept.append(item);
+        }
+        m_entries = kept;
+        m_path = page.path;
+    }
+    m_isLoading = false;
+    emit entriesChanged();
+}
+
+// ---- QML
+
+void CoverPickerViewModel::setPane(FilesViewModel *pane)
+{
+    if (m_pane == pane)
+        return;
+    m_pane = pane;
+    emit paneChanged();
+    AppEnvironment *env = pane ? pane->env() : nullptr;
+    if (!env || m_fileService)
+        return;
+    configure(Dependencies{&env->apiClient(), env->clock()});
+    // The sheet always opens at the root.
+    open(QStringLiteral("0"));
+}
+
+QVariantList CoverPickerViewModel::displayedRows() const
+{
+    QVariantList rows;
+    for (const czk::FileItem &item : search().isEmpty() ? m_entries : m_searchBox.results()) {
+        rows << QVariantMap{{QStringLiteral("id"), item.id},
+                            {QStringLiteral("name"), item.name},
+                            {QStringLiteral("isFolder"), item.isFolder},
+                            {QStringLiteral("gridThumb"), QVariant::fromValue(FileThumbIcon::describe(item, 84, true))},
+                            {QStringLiteral("listThumb"), QVariant::fromValue(FileThumbIcon::describe(item, 34, true))}};
+    }
+    return rows;
+}
+
+QVariantList CoverPickerViewModel::crumbs() const
+{
+    return pathStepRows(m_path);
+}
+
+QString CoverPickerViewModel::nameHtml(const QString &name, const QString &keyword, const QColor &highlight) const
+{
+    return highlightedNameText(name, keyword, highlight);
+}
+
+} // namespace quorvel

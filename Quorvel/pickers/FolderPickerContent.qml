@@ -1,0 +1,365 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Delegates, inline components and the body made on opening read this file's ids, which the
+// linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
+// The folder picker's folders: a list or a grid of the folder shown (or of the search results),
+// the new-folder entry first while it is open, the paging row under the results, and the empty,
+// searching and loading states. Rows and cells exist only near the viewport; one being made is
+// "in view" (the search pages on from there).
+Item {
+    id: root
+
+    required property FolderPickerViewModel picker
+    property int mode: 0
+    property bool creating: false
+    property string newFolderName: ""
+    // The entry's text field, when one is made.
+    property Item newFolderField: null
+
+    signal newFolderNameEdited(string text)
+    signal commitNewFolder()
+    signal cancelNewFolder()
+
+    // The entry first while it is open.
+    readonly property var shownRows: root.creating ? root.withEntry(root.picker.displayedRows) : root.picker.displayedRows
+    function withEntry(rows: var): var {
+        const all = [{newFolder: true, id: "mc-new"}]
+        for (let i = 0; i < rows.length; ++i)
+            all.push(rows[i])
+        return all
+    }
+    readonly property string badge: root.mode === 1 ? qsTr("复制中") : qsTr("移动中")
+    readonly property Flickable view: root.picker.gridMode ? grid : list
+
+    // The beginning of the list ("mc-top"), reached animated when the entry opens.
+    function scrollToTop() {
+        topAnimation.target = root.view
+        topAnimation.from = root.view.contentY
+        topAnimation.to = root.view.originY
+        topAnimation.restart()
+    }
+    function focusEntryLater() { focusTimer.restart() }
+
+    NumberAnimation { id: topAnimation; property: "contentY"; duration: 200; easing.type: Easing.InOutQuad }
+    Timer {
+        id: focusTimer
+        interval: 50
+        onTriggered: {
+            const field = root.newFolderField
+            if (field) {
+                field.forceActiveFocus()
+                field.selectAll()
+            }
+        }
+    }
+
+    component NameText: Text {
+        required property string name
+        required property bool blocked
+        text: root.picker.nameHtml(name, root.picker.search, Colors.accent)
+        textFormat: Text.StyledText
+        color: blocked ? Colors.textTertiary : Colors.textPrimary
+        elide: Text.ElideRight
+    }
+
+    component NameField: TextField {
+        objectName: "folderPickerNewFolderName"
+        text: root.newFolderName
+        color: Colors.textPrimary
+        placeholderTextColor: Colors.textTertiary
+        background: null
+        Accessible.name: qsTr("新建文件夹")
+        onTextEdited: root.newFolderNameEdited(text)
+        onAccepted: root.commitNewFolder()
+        Component.onCompleted: root.newFolderField = this
+    }
+
+    component PagingRow: Item {
+        width: parent ? parent.width : 0
+        height: root.picker.loadingMoreSearch ? 48 : 0
+        visible: root.picker.loadingMoreSearch
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; running: parent.visible }
+            Text { objectName: "folderPickerPaging"; anchors.verticalCenter: parent.verticalCenter; text: qsTr("加载中…"); color: Colors.textSecondary; FontScaled.size: 12 }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "folderPickerList"
+        anchors.fill: parent
+        topMargin: 4
+        bottomMargin: 4
+        visible: !root.picker.gridMode
+        clip: true
+        model: root.picker.gridMode ? [] : root.shownRows
+        keyNavigationEnabled: true
+        ScrollBar.vertical: ScrollBar {}
+        footer: PagingRow {}
+        delegate: Loader {
+            id: rowLoader
+            required property var modelData
+            width: ListView.view.width
+            sourceComponent: rowLoader.modelData.newFolder ? newFolderRow : folderRow
+            Component.onCompleted: if (!rowLoader.modelData.newFolder) root.picker.searchRowDidAppear(rowLoader.modelData.id)
+
+            Component {
+                id: folderRow
+                AbstractButton {
+                    id: row
+                    objectName: "folderPickerRow"
+                    readonly property var entry: rowLoader.modelData
+                    height: 48
+                    enabled: !row.entry.blocked
+                    hoverEnabled: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.entry.name
+                    background: Rectangle {
+                        color: row.hovered || row.visualFocus ? Colors.hoverFill : "transparent"
+                    }
+                    contentItem: Item {
+                        FileThumbIcon {
+                            id: rowThumb
+                            x: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            thumb: row.entry.listThumb
+                            opacity: row.entry.blocked ? 0.45 : 1
+                        }
+                        NameText {
+                            anchors.left: rowThumb.right
+                            anchors.leftMargin: 10
+                            anchors.right: trailing.left
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: row.entry.name
+                            blocked: row.entry.blocked
+                            maximumLineCount: 1
+                            FontScaled.size: 13
+                        }
+                        Item {
+                            id: trailing
+                            anchors.right: parent.right
+                            anchors.rightMargin: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: row.entry.blocked ? badgeText.implicitWidth + 16 : 11
+                            height: row.entry.blocked ? badgeText.implicitHeight + 6 : 11
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: row.entry.blocked
+                                radius: height / 2
+                                color: Colors.cardBackground
+                                Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
+                            }
+                            ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
+                        }
+                    }
+                    onClicked: root.picker.enter(row.entry.id, row.entry.name)
+                }
+            }
+            Component {
+                id: newFolderRow
+                Rectangle {
+                    objectName: "folderPickerNewFolderRow"
+                    height: 52
+                    color: Colors.accentTint
+                    FileThumbIcon {
+                        id: blankIcon
+                        x: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        thumb: root.picker.blankFolderThumb(30)
+                    }
+                    NameField {
+                        anchors.left: blankIcon.right
+                        anchors.leftMargin: 10
+                        anchors.right: commit.left
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        placeholderText: qsTr("输入文件夹名称")
+                        FontScaled.size: 13
+                    }
+                    AbstractButton {
+                        id: commit
+                        objectName: "folderPickerNewFolderCommit"
+                        anchors.right: cancel.left
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: 26
+                        implicitHeight: 26
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("确定")
+                        background: Rectangle { radius: 6; color: Colors.accent; border.width: commit.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+                        contentItem: Item { SystemSymbol { anchors.centerIn: parent; name: "checkmark"; size: 12; color: Colors.white } }
+                        onClicked: root.commitNewFolder()
+                    }
+                    AbstractButton {
+                        id: cancel
+                        objectName: "folderPickerNewFolderCancel"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: 26
+                        implicitHeight: 26
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("取消")
+                        background: Rectangle { radius: 6; color: Colors.cardBackground; border.width: cancel.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
+                        contentItem: Item { SystemSymbol { anchors.centerIn: parent; name: "xmark"; size: 12; color: Colors.textSecondary } }
+                        onClicked: root.cancelNewFolder()
+                    }
+                }
+            }
+        }
+    }
+
+    GridView {
+        id: grid
+        objectName: "folderPickerGrid"
+        anchors.fill: parent
+        anchors.margins: 16
+        visible: root.picker.gridMode
+        clip: true
+        // Five columns at the sheet's width, none narrower than 96.
+        cellWidth: Math.floor(width / Math.max(1, Math.floor((width + 12) / (96 + 12))))
+        cellHeight: 56 + 20 + 6 + 2 * 17
+        model: root.picker.gridMode ? root.shownRows : []
+        keyNavigationEnabled: true
+        ScrollBar.vertical: ScrollBar {}
+        footer: PagingRow {}
+        delegate: Loader {
+            id: cellLoader
+            required property var modelData
+            width: grid.cellWidth
+            height: grid.cellHeight
+            sourceComponent: cellLoader.modelData.newFolder ? newFolderCell : folderCell
+            Component.onCompleted: if (!cellLoader.modelData.newFolder) root.picker.searchRowDidAppear(cellLoader.modelData.id)
+
+            Component {
+                id: folderCell
+                AbstractButton {
+                    id: cell
+                    objectName: "folderPickerCell"
+                    readonly property var entry: cellLoader.modelData
+                    enabled: !cell.entry.blocked
+                    hoverEnabled: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.entry.name
+                    background: Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        radius: 8
+                        color: cell.hovered || cell.visualFocus ? Colors.hoverFill : "transparent"
+                    }
+                    contentItem: Column {
+                        topPadding: 10
+                        spacing: 6
+                        Item {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 56
+                            height: 56
+                            FileThumbIcon { thumb: cell.entry.gridThumb; opacity: cell.entry.blocked ? 0.45 : 1 }
+                            Rectangle {
+                                visible: cell.entry.blocked
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                anchors.bottom: parent.bottom
+                                width: gridBadge.implicitWidth + 12
+                                height: gridBadge.implicitHeight + 4
+                                radius: height / 2
+                                color: Qt.rgba(0, 0, 0, 0.45)
+                                Text { id: gridBadge; anchors.centerIn: parent; text: root.badge; color: Colors.white; FontScaled.size: 10 }
+                            }
+                        }
+                        NameText {
+                            x: 4
+                            width: parent.width - 8
+                            name: cell.entry.name
+                            blocked: cell.entry.blocked
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            FontScaled.size: 12
+                        }
+                    }
+                    onClicked: root.picker.enter(cell.entry.id, cell.entry.name)
+                }
+            }
+            Component {
+                id: newFolderCell
+                Rectangle {
+                    objectName: "folderPickerNewFolderCell"
+                    radius: 8
+                    color: Colors.accentTint
+                    Column {
+                        anchors.fill: parent
+                        topPadding: 10
+                        spacing: 6
+                        FileThumbIcon { anchors.horizontalCenter: parent.horizontalCenter; thumb: root.picker.blankFolderThumb(56) }
+                        NameField {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 84
+                            horizontalAlignment: Text.AlignHCenter
+                            placeholderText: qsTr("名称")
+                            FontScaled.size: 12
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The empty and searching states.
+    Column {
+        id: emptyState
+        objectName: "folderPickerEmptyState"
+        anchors.centerIn: parent
+        spacing: 10
+        readonly property bool searchText: root.picker.search.length > 0
+        visible: root.picker.displayedRows.length === 0 && !root.creating
+                 && (emptyState.searchText || !root.picker.loading)
+        SystemSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: !(emptyState.searchText && root.picker.searching)
+            name: "folder"
+            size: 34
+            color: Colors.textQuaternary
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: emptyState.searchText && root.picker.searching
+            running: visible
+            width: 20
+            height: 20
+        }
+        Text {
+            objectName: "folderPickerEmptyText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, root.width - 40)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Colors.textSecondary
+            FontScaled.size: 12
+            textFormat: Text.PlainText
+            text: {
+                if (emptyState.searchText)
+                    return root.picker.searching ? qsTr("正在搜索中…")
+                                                 : qsTr("没有找到「%@」相关文件夹").replace("%@", root.picker.search)
+                if (root.picker.filterIndex !== 0)
+                    return qsTr("没有符合筛选条件的文件夹")
+                const verb = root.mode === 1 ? qsTr("复制") : root.mode === 2 ? qsTr("保存") : qsTr("移动")
+                return qsTr("此目录下没有文件夹，可直接%@到此").replace("%@", verb)
+            }
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+    BusyIndicator {
+        objectName: "folderPickerLoading"
+        anchors.centerIn: parent
+        running: visible
+        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.displayedRows.length === 0
+    }
+}

@@ -1,0 +1,112 @@
+// The cover picker as the file list screen shows it, offscreen over the stand-in: the path bar,
+// choosing and un-choosing an image, the sort panel's dot, searching images, and the hand-over;
+// with the PNGs of each to look at.
+#include "tests/app/pickers/PickerScreenFixture.h"
+
+namespace quorvel::test {
+namespace {
+
+class CoverPickerScreenTest : public PickerScreenTest {
+protected:
+    void SetUp() override
+    {
+        PickerScreenTest::SetUp();
+        screen().sheets()->showCoverPicker(shownItem(*m_pane, QStringLiteral("项目 Project")));
+        m_harness->settle();
+        waitForListing();
+    }
+    QObject *body() const { return m_harness->object(QStringLiteral("coverPickerBody")); }
+    QObject *picker() const { return pickerOf(QStringLiteral("coverPickerBody")); }
+    QQuickItem *entry(const QString &name) const
+    {
+        return entryNamed({QStringLiteral("coverPickerCell"), QStringLiteral("coverPickerRow")}, name);
+    }
+    // The path's crumbs, the current one marked with "*".
+    QStringList crumbs() const
+    {
+        QStringList names;
+        QQuickItem *row = m_harness->require(QStringLiteral("pickerCrumbs"));
+        ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            if (item->inherits("QQuickAbstractButton") && item->isVisible() && row && row->isAncestorOf(item))
+                names << (item->isEnabled() ? "" : "*") + ScreenHarness::accessibleName(item);
+            return false;
+        });
+        return names;
+    }
+    void waitForListing() { waitUntilListed(QStringLiteral("coverPickerBody")); }
+};
+
+TEST_F(CoverPickerScreenTest, WalksTheDriveAndChoosesOneImage)
+{
+    ScreenHarness &h = *m_harness;
+    EXPECT_EQ(crumbs(), QStringList{"*全部文件"}) << "the root alone, current";
+    EXPECT_EQ(h.require(QStringLiteral("coverPickerTarget"))->property("text").toString(), QStringLiteral("「项目 Project」"));
+    EXPECT_FALSE(h.require(QStringLiteral("coverPickerConfirm"))->isEnabled());
+
+    const QString inner = makeFolder(kPhotos, QStringLiteral("Inner"), 0);
+    h.click(entry(QStringLiteral("Photos")));
+    waitForListing();
+    h.click(entry(QStringLiteral("Inner")));
+    waitForListing();
+    EXPECT_EQ(crumbs(), (QStringList{"全部文件", "Photos", "*Inner"}));
+    EXPECT_EQ(h.require(QStringLiteral("coverPickerEmptyText"))->property("text").toString(), QStringLiteral("此目录下没有图片"));
+    h.click(ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->isVisible() && item->isEnabled() && ScreenHarness::accessibleName(item) == QStringLiteral("Photos");
+    }));
+    waitForListing();
+
+    h.click(entry(QStringLiteral("IMG_0001.jpg")));
+    EXPECT_EQ(body()->property("selectedId").toString(), QStringLiteral("9007199254741007"));
+    h.writeVariants(QStringLiteral("CoverPicker-grid"));
+    h.click(entry(QStringLiteral("IMG_0001.jpg")));
+    EXPECT_TRUE(body()->property("selectedId").toString().isEmpty()) << "a second click takes the choice back";
+    h.click(entry(QStringLiteral("IMG_0002.HEIC")));
+    // The thumbnails first (a view switch while they load would abort their requests).
+    ASSERT_TRUE(waitUntil([&] {
+        return !ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+            return item->inherits("QQuickImage") && item->property("status").toInt() == 2;
+        });
+    }));
+    body()->setProperty("gridMode", false);
+    h.settle();
+    h.writeVariants(QStringLiteral("CoverPicker-list"));
+
+    markRequests();
+    h.click(h.require(QStringLiteral("coverPickerConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return !requestsAt(QStringLiteral("/files/edit")).empty(); }));
+    EXPECT_FALSE(screen().sheets()->showsCoverPicker());
+    Q_UNUSED(inner);
+}
+
+TEST_F(CoverPickerScreenTest, TheDotMarksEveryOrderButNewestAndSearchesFindImages)
+{
+    ScreenHarness &h = *m_harness;
+    const QStringList keys{"A-Z", "最新", "最大", "Z-A", "最旧", "最小"};
+    for (int index = 0; index < keys.size(); ++index) {
+        picker()->setProperty("sortIndex", index);
+        h.settle();
+        EXPECT_EQ(h.require(QStringLiteral("pickerMoreDot"))->isVisible(), keys[index] != QStringLiteral("最新"))
+            << keys[index].toStdString();
+    }
+    waitForListing();
+
+    h.click(h.require(QStringLiteral("coverPickerSearch")));
+    h.type(QStringLiteral("  "));
+    h.settle();
+    EXPECT_FALSE(h.item(QStringLiteral("pickerCrumbs"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("coverPickerEmptyText"))->property("text").toString(),
+              QStringLiteral("没有找到「  」相关图片"));
+    h.type(QStringLiteral("IMG"));
+    m_clock->advance(0.25);
+    ASSERT_TRUE(waitUntil([&] { return picker()->property("displayedRows").toList().size() == 3; }));
+    h.settle();
+    h.writeVariants(QStringLiteral("CoverPicker-results"));
+
+    h.click(h.require(QStringLiteral("coverPickerCancel")));
+    h.settle();
+    EXPECT_FALSE(screen().sheets()->showsCoverPicker());
+    EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
+}
+
+} // namespace
+} // namespace quorvel::test
