@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QWindow>
 
 #include <cmath>
@@ -49,12 +50,29 @@ void AudioPlayerViewState::setModel(AudioPlayerModel *model)
 {
     if (model == m_model)
         return;
-    disconnect(m_vipConnection);
+    for (const auto &c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
     m_model = model;
-    if (model)
-        m_vipConnection = connect(model, &AudioPlayerModel::needsVIPChanged, this, &AudioPlayerViewState::watchOverlay);
+    if (model) {
+        m_modelConnections.append(connect(model, &AudioPlayerModel::needsVIPChanged, this, &AudioPlayerViewState::watchOverlay));
+        // Every published change of the model (not the clock's ticks) refreshes the texts.
+        const QMetaMethod bump = metaObject()->method(metaObject()->indexOfSlot("bumpRevision()"));
+        const QMetaObject *meta = model->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                m_modelConnections.append(connect(model, meta->method(i), this, bump));
+        }
+    }
     emit modelChanged();
+    bumpRevision();
     watchOverlay();
+}
+
+void AudioPlayerViewState::bumpRevision()
+{
+    ++m_revision;
+    emit revisionChanged();
 }
 
 void AudioPlayerViewState::setHostWindow(QWindow *window)

@@ -37,6 +37,8 @@ class AudioPlayerViewState : public QObject {
     Q_PROPERTY(QString sleepCustomText READ sleepCustomText WRITE setSleepCustomText NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY hostWindowChanged FINAL)
     Q_PROPERTY(bool isOverlayOpen READ isOverlayOpen NOTIFY overlayChanged FINAL)
+    // Counts the model's published changes: the view's texts read it to follow the model.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
     Q_PROPERTY(QStringList equalizerBandLabels READ equalizerBandLabels CONSTANT FINAL)
     Q_PROPERTY(QStringList equalizerPresetNames READ equalizerPresetNames CONSTANT FINAL)
 public:
@@ -76,6 +78,7 @@ public:
     void setSleepCustomText(const QString &text);
 
     bool isFullScreen() const;
+    int revision() const { return m_revision; }
     static QStringList equalizerBandLabels();
     static QStringList equalizerPresetNames();
     // A drawer, card, the equaliser, the sleep picker or the members-only prompt covers the
@@ -145,6 +148,7 @@ public:
 
 signals:
     void modelChanged();
+    void revisionChanged();
     void hostWindowChanged();
     void stateChanged();
     void overlayChanged();
@@ -155,13 +159,15 @@ signals:
     void buyVIPRequested();
 
 private:
+    Q_SLOT void bumpRevision();
     void setFlag(bool &flag, bool on);
     void watchOverlay();
 
     QPointer<AudioPlayerModel> m_model;
     QPointer<QWindow> m_hostWindow;
     QMetaObject::Connection m_windowConnection;
-    QMetaObject::Connection m_vipConnection;
+    QList<QMetaObject::Connection> m_modelConnections;
+    int m_revision = 0;
     bool m_showPlaylist = false;
     bool m_showMore = false;
     bool m_showFileProps = false;

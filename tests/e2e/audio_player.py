@@ -91,7 +91,7 @@ def test_a_track_plays_minimises_pauses_and_closes(session):
     _double_click(session, session.find("table row", "Song.flac"))
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays")
 
-    session.find("push button", "最小化").press()
+    session.find("push button", "小窗播放").press()
     mini = session.find(None, "Song")
     if mini.role not in ("frame", "window"):
         session.fail("the mini player's window is a %s" % mini.role)
