@@ -257,30 +257,19 @@ Item {
         }
     }
 
-    // The full audio player, until its own view lands: its frame with minimise and close.
-    Rectangle {
+    // The full audio player, made anew each time it is shown.
+    Loader {
         objectName: "audioPlayerLayer"
         anchors.fill: parent
-        visible: root.model.isAudioPlayerExpanded
-        color: Colors.playerChrome
-
-        Row {
-            anchors.centerIn: parent
-            spacing: 12
-
-            Button {
-                objectName: "audioPlayerMinimize"
-                text: qsTr("最小化")
-                Accessible.name: text
-                onClicked: root.model.minimizeAudioPlayer()
-            }
-            Button {
-                objectName: "audioPlayerClose"
-                text: qsTr("关闭")
-                Accessible.name: text
-                onClicked: root.model.closeAudioPlayer()
-            }
+        active: root.model.isAudioPlayerExpanded && root.model.audioPlayer.model !== null
+        // qmllint disable unqualified
+        sourceComponent: AudioPlayerWindow {
+            model: root.model.audioPlayer.model
+            onMinimizeRequested: root.model.minimizeAudioPlayer()
+            onCloseRequested: root.model.closeAudioPlayer()
+            onBuyVIPRequested: root.model.accountMenuBuyVIP("")
         }
+        // qmllint enable unqualified
     }
 
     // The file list's keyboard shortcuts, over the window while the flag is on.

@@ -85,6 +85,7 @@ class AudioPlayerModel : public QObject {
     Q_PROPERTY(QString eqPresetName READ eqPresetName NOTIFY eqPresetNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastChanged FINAL)
     Q_PROPERTY(bool needsVIP READ needsVIP NOTIFY needsVIPChanged FINAL)
 public:
     // What the model's engine runs on: its clock (the timebase and watch timer) and its sound
@@ -128,6 +129,8 @@ public:
     Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void skip(double delta);
     Q_INVOKABLE void toggleStar();
+    // Takes the members-only prompt away (its buy and close actions).
+    Q_INVOKABLE void dismissVIPPrompt() { setNeedsVIP(false); }
     void showToast(const QString &text);
 
     // Play modes and succession.
@@ -210,6 +213,7 @@ public:
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     const std::optional<QString> &toast() const { return m_toast; }
     QString toastText() const { return m_toast.value_or(QString()); }
+    bool hasToast() const { return m_toast.has_value(); }
     bool needsVIP() const { return m_needsVIP; }
     const QList<czk::SilenceSegment> &silenceSegments() const { return m_silenceSegments; }
     double resumedAt() const { return m_resumedAt; }

@@ -91,7 +91,19 @@ def test_a_track_plays_minimises_pauses_and_closes(session):
     _double_click(session, session.find("table row", "Song.flac"))
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays")
 
-    session.find("push button", "最小化").press()
+    # The full view's more drawer: a switch and the sleep timer. The file list's own "更多"
+    # stays in the tree under the player; the player's is the lowest on screen.
+    session.find("push button", "小窗播放")
+    max(session.find_all("push button", "更多"), key=lambda c: c.centre()[1]).press()
+    session.find("push button", "跳过所有静音").press()
+    session.find(None, "已开启跳过所有静音")
+    session.find("push button", "定时关闭").press()
+    session.find("push button", "15 分钟").press()
+    sleep_row = session.find("push button", "定时关闭")
+    _until(session, lambda: sleep_row.accessible.description == "15 分钟后停止播放", "the sleep row does not read 15 minutes")
+    session.key("Escape")
+
+    session.find("push button", "小窗播放").press()
     mini = session.find(None, "Song")
     if mini.role not in ("frame", "window"):
         session.fail("the mini player's window is a %s" % mini.role)

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The ten-band equaliser: on and off, a preset menu, a gain slider per band and a reset. Off,
+// the bands are dimmed and take no input.
+AudioModalCard {
+    id: root
+
+    required property AudioPlayerModel model
+    required property AudioPlayerViewState viewState
+    signal closed()
+
+    readonly property var bandLabels: root.viewState.equalizerBandLabels
+    readonly property var presetNames: root.viewState.equalizerPresetNames
+
+    objectName: "audioEqualizerPanel"
+    dim: 0.6
+    cardWidth: 720
+    cardHeight: 520
+    onCloseRequested: root.closed()
+
+    Column {
+        width: parent.width
+
+        Item {
+            width: parent.width
+            height: 68
+
+            Text {
+                id: title
+                x: 28
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("均衡器"); color: "white"; font.weight: Font.DemiBold; FontScaled.size: 18
+                Rectangle { anchors { left: parent.left; bottom: parent.bottom; bottomMargin: -8 } width: 22; height: 2; color: Qt.rgba(244 / 255, 63 / 255, 94 / 255, 1) }
+            }
+            Row {
+                anchors { right: close.left; rightMargin: 28; verticalCenter: parent.verticalCenter }
+                spacing: 10
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("音效：均衡器"); color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 14 }
+                SwitchToggle {
+                    objectName: "audioEqualizerSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    on: root.model.eqEnabled
+                    tint: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
+                    name: qsTr("音效：均衡器")
+                    onFlipped: root.model.toggleEqualizer()
+                }
+            }
+            AudioRoundCloseButton {
+                id: close
+                objectName: "audioEqualizerClose"
+                anchors { right: parent.right; rightMargin: 28; verticalCenter: parent.verticalCenter }
+                diameter: 32
+                asset: "client_close"
+                iconSize: 15
+                onClicked: root.closed()
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.08) }
+        Row {
+            x: 28
+            topPadding: 20
+            bottomPadding: 8
+            spacing: 14
+
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("均衡器"); color: Qt.rgba(1, 1, 1, 0.7); FontScaled.size: 14 }
+            Button {
+                id: presetButton
+
+                objectName: "audioEqualizerPreset"
+                enabled: root.model.eqEnabled
+                opacity: enabled ? 1 : 0.5
+                text: qsTr(root.model.eqPresetName)
+                Accessible.name: text
+                leftPadding: 16; rightPadding: 16; topPadding: 8; bottomPadding: 8
+                onClicked: presetMenu.open()
+                contentItem: Row {
+                    spacing: 8
+                    Text { width: Math.max(implicitWidth, 130 - 32 - 19); text: presetButton.text; color: "white"; FontScaled.size: 14 }
+                    ClientIcon { anchors.verticalCenter: parent.verticalCenter; asset: "client_arrow_down"; size: 11; color: Qt.rgba(1, 1, 1, 0.5) }
+                }
+                background: Rectangle { radius: 8; color: Qt.rgba(1, 1, 1, 0.08); border.width: presetButton.activeFocus ? 1 : 0; border.color: "white" }
+
+                Menu {
+                    id: presetMenu
+                    y: presetButton.height
+                    Repeater {
+                        model: root.presetNames
+                        MenuItem {
+                            required property string modelData
+                            text: qsTr(modelData)
+                            onTriggered: root.model.selectEqualizerPreset(modelData)
+                        }
+                    }
+                }
+            }
+        }
+        Row {
+            x: 28
+            width: parent.width - 56
+            opacity: root.model.eqEnabled ? 1 : 0.45
+            enabled: root.model.eqEnabled
+
+            Item {
+                width: 48
+                height: 300
+                Text { anchors.right: parent.right; anchors.rightMargin: 6; text: "+12dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
+                Text { anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter } text: "0dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
+                Text { anchors { right: parent.right; rightMargin: 6; bottom: parent.bottom } text: "\u221212dB"; color: Qt.rgba(1, 1, 1, 0.45); FontScaled.size: 11 }
+            }
+            Repeater {
+                model: 10
+                Column {
+                    id: band
+
+                    required property int index
+                    readonly property real gain: (root.viewState.revision >= 0 ? root.viewState.equalizerGain(index) : 0)
+                    width: (parent.width - 48) / 10
+                    spacing: 10
+
+                    Item {
+                        id: slider
+
+                        objectName: "audioEqualizerBand" + band.index
+                        width: parent.width
+                        height: 300
+                        property bool dragging: false
+                        readonly property real knobY: root.viewState.gainKnobY(band.gain, height)
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Slider
+                        Accessible.name: root.bandLabels[band.index]
+                        Keys.onUpPressed: root.model.setEqualizerGain(band.index, band.gain + 1)
+                        Keys.onDownPressed: root.model.setEqualizerGain(band.index, band.gain - 1)
+
+                        Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 4; height: parent.height; radius: 2; color: Qt.rgba(1, 1, 1, 0.12) }
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: slider.knobY
+                            width: 4; height: Math.max(slider.height - slider.knobY, 0); radius: 2
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: Qt.rgba(192 / 255, 108 / 255, 240 / 255, 1) }
+                                GradientStop { position: 1; color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1) }
+                            }
+                        }
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: slider.knobY - 8
+                            width: 16; height: 16; radius: 8; color: "white"
+                            border.width: slider.activeFocus ? 2 : 0
+                            border.color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
+                        }
+                        Rectangle {
+                            visible: slider.dragging
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: Math.max(slider.knobY - 30, 0)
+                            width: bubble.implicitWidth + 16; height: bubble.implicitHeight + 6; radius: height / 2
+                            color: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
+                            Text { id: bubble; anchors.centerIn: parent; text: root.viewState.gainText(band.gain); color: "white"; font.family: "monospace"; font.weight: Font.DemiBold; FontScaled.size: 12 }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onPressed: (mouse) => { slider.dragging = true; root.model.setEqualizerGain(band.index, root.viewState.gainAtPointer(mouse.y, slider.height)) }
+                            onPositionChanged: (mouse) => root.model.setEqualizerGain(band.index, root.viewState.gainAtPointer(mouse.y, slider.height))
+                            onReleased: slider.dragging = false
+                            onCanceled: slider.dragging = false
+                        }
+                    }
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: root.bandLabels[band.index]; color: Qt.rgba(1, 1, 1, 0.6); FontScaled.size: 12 }
+                }
+            }
+        }
+    }
+    Row {
+        anchors { left: parent.left; leftMargin: 28; bottom: parent.bottom; bottomMargin: 24 }
+        spacing: 14
+        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("增强音效"); color: Qt.rgba(1, 1, 1, 0.55); FontScaled.size: 13 }
+        Button {
+            objectName: "audioEqualizerReset"
+            text: qsTr("重置")
+            Accessible.name: text
+            leftPadding: 24; rightPadding: 24; topPadding: 8; bottomPadding: 8
+            onClicked: root.viewState.resetEqualizer()
+            contentItem: Text { text: qsTr("重置"); color: "white"; FontScaled.size: 14 }
+            background: Rectangle { radius: height / 2; color: "transparent"; border.width: parent.activeFocus ? 2 : 1; border.color: Qt.rgba(1, 1, 1, parent.activeFocus ? 0.8 : 0.2) }
+        }
+    }
+}

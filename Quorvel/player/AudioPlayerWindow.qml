@@ -1,0 +1,356 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `AudioPlayerWindow`: the full audio player inside the main window. The turning cover, the
+// bars, the track, the seek and transport rows in the centre, the lyrics on the right, and the
+// drawers, cards and prompts that open over it. Its state (what is open, the keys) lives in a
+// view state made fresh with each view. Dark whatever the window's scheme.
+FocusScope {
+    id: root
+
+    required property AudioPlayerModel model
+    signal minimizeRequested()
+    signal closeRequested()
+    signal buyVIPRequested()
+
+    readonly property AudioPlayerViewState state: viewState
+    readonly property PlaybackClock clock: root.model.clock
+    readonly property color purple: Qt.rgba(124 / 255, 92 / 255, 252 / 255, 1)
+    readonly property color lightPurple: Qt.rgba(192 / 255, 108 / 255, 240 / 255, 1)
+    readonly property color pink: Qt.rgba(244 / 255, 114 / 255, 182 / 255, 1)
+    readonly property color cardColor: Qt.rgba(28 / 255, 28 / 255, 48 / 255, 1)
+    readonly property color drawerColor: Qt.rgba(26 / 255, 26 / 255, 46 / 255, 1)
+    readonly property bool spinning: root.model.playing && !viewState.isOverlayOpen
+
+    focus: true
+
+    AudioPlayerViewState {
+        id: viewState
+
+        model: root.model
+        hostWindow: root.Window.window
+        onMinimizeRequested: root.minimizeRequested()
+        onCloseRequested: root.closeRequested()
+        onBuyVIPRequested: root.buyVIPRequested()
+    }
+    AudioPlayerKeyFilter {
+        state: viewState
+        active: root.visible
+    }
+    Component.onCompleted: Qt.callLater(() => root.forceActiveFocus())
+
+    // 1. Background.
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(15 / 255, 22 / 255, 40 / 255, 1) }
+            GradientStop { position: 0.33; color: Qt.rgba(26 / 255, 26 / 255, 62 / 255, 1) }
+            GradientStop { position: 0.67; color: Qt.rgba(37 / 255, 26 / 255, 64 / 255, 1) }
+            GradientStop { position: 1; color: Qt.rgba(26 / 255, 16 / 255, 48 / 255, 1) }
+        }
+    }
+
+    // 2. Centre column and lyrics.
+    Item {
+        id: centre
+
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: lyricsPanel.left }
+
+        Column {
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -60
+            spacing: 0
+
+            // The cover with its glow, disc and ring.
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 264
+                height: 264
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 380; height: 380; radius: 190
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
+                        GradientStop { position: 0.5; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0.12) }
+                        GradientStop { position: 1; color: Qt.rgba(120 / 255, 80 / 255, 220 / 255, 0) }
+                    }
+                }
+                Rectangle { anchors.centerIn: parent; width: 264; height: 264; radius: 132; color: Qt.rgba(1, 1, 1, 0.03) }
+                Rectangle {
+                    anchors.centerIn: parent; width: 263; height: 263; radius: 131.5
+                    color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.04)
+                }
+                SpinningCover {
+                    id: cover
+
+                    objectName: "audioCover"
+                    anchors.centerIn: parent
+                    width: 251
+                    height: 251
+                    isPlaying: root.spinning
+                    secondsPerTurn: 60
+
+                    Item {
+                        anchors.fill: parent
+                        rotation: cover.angle
+
+                        ClientIcon {
+                            objectName: "audioAlbumIcon"
+                            anchors.centerIn: parent
+                            asset: "client_audio_album_cover"
+                            size: 251
+                            visible: coverImage.status !== RoundCoverImage.Ready
+                        }
+                        RoundCoverImage {
+                            id: coverImage
+
+                            anchors.fill: parent
+                            source: root.model.coverURL
+                            visible: status === RoundCoverImage.Ready
+                        }
+                    }
+                }
+            }
+            SpectrumBars {
+                objectName: "spectrumBars"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 165
+                height: 60
+                playing: root.model.playing
+                running: root.spinning
+                // 20 points above the 40-point bars.
+                Accessible.ignored: true
+            }
+            Text {
+                objectName: "audioTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 18
+                width: Math.min(implicitWidth, centre.width - 80)
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: (viewState.revision >= 0 ? viewState.displayTitle() : "")
+                color: "white"
+                font.weight: Font.DemiBold
+                FontScaled.size: 22
+                Accessible.name: text
+            }
+            Text {
+                objectName: "audioArtist"
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 4
+                text: root.model.artist.length > 0 ? root.model.artist : " "
+                color: Qt.rgba(1, 1, 1, 0.55)
+                FontScaled.size: 14
+            }
+            Item { width: 1; height: 10 }
+            // The size, format and status tags.
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: tags.implicitWidth + 32
+                height: tags.implicitHeight + 12
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, 0.06)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.06)
+
+                Row {
+                    id: tags
+
+                    anchors.centerIn: parent
+                    spacing: 16
+
+                    Repeater {
+                        model: [
+                            { dot: Qt.rgba(96 / 255, 165 / 255, 250 / 255, 1), text: root.model.fileSizeText, name: "audioSizeTag" },
+                            { dot: Qt.rgba(244 / 255, 114 / 255, 182 / 255, 1), text: root.model.fileFormat.length > 0 ? root.model.fileFormat : "\u2014", name: "audioFormatTag" },
+                            { dot: Qt.rgba(52 / 255, 211 / 255, 153 / 255, 1), text: root.model.playing ? qsTr("正在播放") : root.model.loading ? qsTr("加载中") : root.model.errorMessage.length > 0 ? qsTr("播放失败") : qsTr("已暂停"), name: "audioStatusTag" }
+                        ]
+                        Row {
+                            required property var modelData
+                            spacing: 6
+                            Rectangle { width: 6; height: 6; radius: 3; color: parent.modelData.dot; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                objectName: parent.modelData.name
+                                text: parent.modelData.text
+                                color: Qt.rgba(1, 1, 1, 0.55)
+                                FontScaled.size: 13
+                                Accessible.name: text
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The seek row and the transport row.
+        Column {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: 36 }
+            spacing: 18
+
+            AudioSeekBar {
+                anchors { left: parent.left; right: parent.right; leftMargin: 60; rightMargin: 60 }
+                clock: root.clock
+                duration: root.model.duration
+                viewState: viewState
+                onSeek: (fraction) => viewState.seekToFraction(fraction)
+
+                AudioVolumeButton {
+                    model: root.model
+                    viewState: viewState
+                }
+            }
+            AudioTransportRow {
+                anchors.horizontalCenter: parent.horizontalCenter
+                model: root.model
+                viewState: viewState
+            }
+        }
+    }
+
+    AudioLyricsPanel {
+        id: lyricsPanel
+
+        anchors { top: parent.top; bottom: parent.bottom }
+        property real shown: viewState.showLyrics ? 1 : 0
+        Behavior on shown { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        x: root.width - width * shown
+        width: 300
+        visible: shown > 0
+        model: root.model
+        viewState: viewState
+    }
+
+    // 3. The mini-player pill.
+    Button {
+        objectName: "audioMiniPill"
+        anchors { top: parent.top; topMargin: 10; right: parent.right; rightMargin: 24 + (viewState.showLyrics ? 300 : 0) }
+        Behavior on anchors.rightMargin { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+        height: 40
+        text: qsTr("小窗播放")
+        Accessible.name: text
+        leftPadding: 14
+        rightPadding: 14
+        contentItem: Row {
+            spacing: 6
+            ClientIcon { asset: "client_small_window"; size: 16; color: Qt.rgba(1, 1, 1, 0.8); anchors.verticalCenter: parent.verticalCenter }
+            Text { text: qsTr("小窗播放"); color: Qt.rgba(1, 1, 1, 0.8); font.weight: Font.Medium; FontScaled.size: 13; anchors.verticalCenter: parent.verticalCenter }
+        }
+        background: Rectangle { radius: height / 2; color: Qt.rgba(1, 1, 1, 0.08); border.width: parent.activeFocus ? 1 : 0; border.color: "white" }
+        onClicked: root.minimizeRequested()
+    }
+
+    // 4-9. Drawers, cards and prompts.
+    AudioPlaylistDrawer {
+        anchors.fill: parent
+        model: root.model
+        viewState: viewState
+    }
+    AudioMoreDrawer {
+        anchors.fill: parent
+        model: root.model
+        viewState: viewState
+    }
+    Loader {
+        anchors.fill: parent
+        active: viewState.showFileProps
+        sourceComponent: AudioFilePropertiesCard { model: root.model; viewState: root.state }
+    }
+    Loader {
+        anchors.fill: parent
+        active: viewState.showEqualizer
+        sourceComponent: AudioEqualizerPanel {
+            model: root.model
+            viewState: root.state
+            onClosed: root.state.showEqualizer = false
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.model.needsVIP
+        sourceComponent: AudioModalCard {
+            objectName: "audioVIPPrompt"
+            dim: 0.42
+            cardWidth: 420
+            cardHeight: vipColumn.implicitHeight + 48
+            onCloseRequested: root.state.closeVIPPrompt()
+
+            Column {
+                id: vipColumn
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 12
+
+                ClientIcon { asset: "client_vip"; size: 40; color: root.lightPurple }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: qsTr("播放超过50M音频为VIP专属权益")
+                    color: "white"
+                    font.weight: Font.DemiBold
+                    FontScaled.size: 17
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: qsTr("升级VIP后即可在线播放500MB以内的音频")
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    FontScaled.size: 13
+                    Accessible.name: text
+                }
+                Row {
+                    spacing: 8
+                    Button {
+                        objectName: "audioVIPBuy"
+                        text: qsTr("升级VIP")
+                        Accessible.name: text
+                        onClicked: root.state.buyVIP()
+                    }
+                    Button {
+                        objectName: "audioVIPClose"
+                        text: qsTr("关闭")
+                        Accessible.name: text
+                        onClicked: root.state.closeVIPPrompt()
+                    }
+                }
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: viewState.showSleepSelect
+        sourceComponent: AudioSleepPicker { model: root.model; viewState: root.state }
+    }
+
+    // 10. Toast above the error banner.
+    Column {
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 170 }
+        spacing: 8
+
+        Rectangle {
+            objectName: "audioToast"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.model.hasToast
+            width: toastText.implicitWidth + 40
+            height: toastText.implicitHeight + 20
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.75)
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            Text { id: toastText; anchors.centerIn: parent; text: root.model.toast; color: "white"; FontScaled.size: 14; Accessible.name: text }
+        }
+        Rectangle {
+            objectName: "audioErrorBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.model.errorMessage.length > 0
+            width: errorText.implicitWidth + 32
+            height: errorText.implicitHeight + 20
+            radius: 10
+            color: Qt.rgba(239 / 255, 68 / 255, 68 / 255, 0.85)
+            Text { id: errorText; anchors.centerIn: parent; text: root.model.errorMessage; color: "white"; FontScaled.size: 13; Accessible.name: text }
+        }
+    }
+}

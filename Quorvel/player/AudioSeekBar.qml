@@ -1,0 +1,103 @@
+import QtQuick
+import Quorvel
+
+// The full player's seek bar: elapsed and total time over a gradient bar with its knob, and the
+// host's content on the right. A press or drag moves the bar and the elapsed time with the
+// pointer; the seek goes out once, when the pointer is released.
+Column {
+    id: root
+
+    required property PlaybackClock clock
+    required property real duration
+    required property AudioPlayerViewState viewState
+    default property alias trailing: trailingSlot.data
+    signal seek(real fraction)
+
+    property var dragFraction: undefined
+    readonly property real fraction: root.dragFraction !== undefined ? root.dragFraction
+                                     : root.duration > 0 ? root.clock.currentTime / root.duration : 0
+    readonly property real shownTime: root.dragFraction !== undefined ? root.dragFraction * root.duration : root.clock.currentTime
+
+    spacing: 6
+
+    Item {
+        width: parent.width
+        height: elapsed.implicitHeight
+
+        Text {
+            id: elapsed
+
+            objectName: "audioElapsed"
+            text: root.viewState.formatTime(root.shownTime)
+            color: Qt.rgba(1, 1, 1, 0.6)
+            font.family: "monospace"
+            FontScaled.size: 12
+        }
+        Text {
+            objectName: "audioDuration"
+            anchors.right: parent.right
+            text: root.viewState.formatTime(root.duration)
+            color: Qt.rgba(1, 1, 1, 0.6)
+            font.family: "monospace"
+            FontScaled.size: 12
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: 14
+
+        Item {
+            id: bar
+
+            objectName: "audioSeekBar"
+            width: parent.width - trailingSlot.width - parent.spacing
+            height: 16
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Slider
+            Accessible.name: qsTr("播放进度")
+            activeFocusOnTab: true
+            Keys.onLeftPressed: (event) => { event.accepted = true; root.seek(Math.max(0, root.fraction - 0.05)) }
+            Keys.onRightPressed: (event) => { event.accepted = true; root.seek(Math.min(1, root.fraction + 0.05)) }
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width; height: 6; radius: 3
+                color: Qt.rgba(1, 1, 1, 0.12)
+                border.width: bar.activeFocus ? 1 : 0
+                border.color: "white"
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, bar.width * root.fraction); height: 6; radius: 3
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Colors.audioProgressStart }
+                    GradientStop { position: 1; color: Colors.audioProgressEnd }
+                }
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                x: Math.max(0, bar.width * root.fraction - 6)
+                width: 12; height: 12; radius: 6
+                color: "white"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onPressed: (mouse) => root.dragFraction = root.viewState.seekFractionAt(mouse.x, bar.width)
+                onPositionChanged: (mouse) => root.dragFraction = root.viewState.seekFractionAt(mouse.x, bar.width)
+                onReleased: (mouse) => {
+                    const f = root.viewState.seekFractionAt(mouse.x, bar.width)
+                    root.seek(f)
+                    root.dragFraction = undefined
+                }
+            }
+        }
+        Item {
+            id: trailingSlot
+
+            width: childrenRect.width
+            height: childrenRect.height
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

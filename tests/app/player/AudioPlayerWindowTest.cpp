@@ -1,0 +1,209 @@
+// The full audio player's screen over a real model playing fixture tracks: what each layer
+// shows, clicks that change what plays, and the pictures of every layer.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/player/AudioPlayerFixture.h"
+
+#include "Quorvel/player/AudioPlayerViewState.h"
+#include "Quorvel/player/SpectrumBars.h"
+#include "Quorvel/player/SpinningCover.h"
+
+#include <QSignalSpy>
+
+namespace quorvel::test {
+namespace {
+
+class AudioPlayerWindowTest : public AudioPlayerTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        AudioPlayerTest::TearDown();
+    }
+
+    // Two tracks, the first with lyrics, playing at 1.2 s.
+    AudioPlayerModel &playing()
+    {
+        const auto a = track(QStringLiteral("pcw1"), QStringLiteral("tone_440.mp3"),
+                             R"({"title":"Night Train","artist":"Quorvel Ensemble","album":"Tones",
+                                 "lyric":{"lyric":"[00:00.50]Intro\n[00:01.00]The night train hums\n[00:01.50]Along the river"}})");
+        const auto b = track(QStringLiteral("pcw2"), QStringLiteral("tone_550.flac"), R"({"title":"Second Song"})");
+        AudioPlayerModel &m = model({a, b});
+        m.loadCurrent();
+        EXPECT_TRUE(engineOpened(m));
+        EXPECT_TRUE(waitUntil([&] { return m.lyricLines().size() == 3; }));
+        m.engineStateChanged(czk::EngineState::playing(), m.loadGeneration());
+        m.engineTimeChanged(1.2, m.loadGeneration());
+        return m;
+    }
+    ScreenHarness &show(AudioPlayerModel &m)
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        ScreenOptions options;
+        options.size = QSize(1280, 800);
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/AudioPlayerWindow.qml")),
+                                    {{"model", QVariant::fromValue(&m)}}, options));
+        return *m_harness;
+    }
+    // Lets the drawers' and the lyrics panel's 0.22 s slides finish.
+    static void slides() { waitUntil([] { return false; }, std::chrono::milliseconds(300)); }
+    AudioPlayerViewState &state() { return *m_harness->root()->property("state").value<AudioPlayerViewState *>(); }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    EXPECT_EQ(state().model(), &m);
+    EXPECT_EQ(state().displayTitle(), QStringLiteral("Night Train"));
+    EXPECT_EQ(h.require(QStringLiteral("audioTitle"))->property("text").toString(), QStringLiteral("Night Train"));
+    EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
+    EXPECT_TRUE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "no cover: the album icon";
+    auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
+    auto *bars = qobject_cast<SpectrumBars *>(h.require(QStringLiteral("spectrumBars")));
+    ASSERT_TRUE(cover && bars);
+    EXPECT_TRUE(cover->ticking());
+    EXPECT_TRUE(bars->running());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-lyrics"), {}, {QStringLiteral("zh-Hans")});
+
+    // The playlist drawer stops the cover and freezes the bars.
+    h.click(h.require(QStringLiteral("audioListButtonButton")));
+    slides();
+    EXPECT_TRUE(state().showPlaylist());
+    EXPECT_FALSE(bars->running());
+    EXPECT_TRUE(bars->playing());
+    EXPECT_EQ(h.require(QStringLiteral("audioPlaylistCount"))->property("text").toString(), QStringLiteral("(2)"));
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-playlist"), {}, {QStringLiteral("zh-Hans")});
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(state().showPlaylist());
+    slides();
+    EXPECT_TRUE(bars->running());
+
+    // Next changes the title; the lyrics panel closes and the pill moves right.
+    h.click(h.require(QStringLiteral("audioNextButtonButton")));
+    EXPECT_EQ(m.currentIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return h.require(QStringLiteral("audioTitle"))->property("text") == QStringLiteral("Second Song"); }));
+    EXPECT_TRUE(h.require(QStringLiteral("audioNoLyrics"))->isVisible());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-nolyrics"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("audioLyricsButtonButton")));
+    slides();
+    EXPECT_FALSE(state().showLyrics());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-lyricsclosed"), {}, {QStringLiteral("zh-Hans")});
+
+    QSignalSpy minimized(h.root(), SIGNAL(minimizeRequested()));
+    h.click(h.require(QStringLiteral("audioMiniPill")));
+    EXPECT_EQ(minimized.size(), 1);
+}
+
+TEST_F(AudioPlayerWindowTest, TheMoreDrawerPickerCardAndEqualiser)
+{
+    AudioPlayerModel &m = playing();
+    ScreenHarness &h = show(m);
+    h.click(h.require(QStringLiteral("audioMoreButtonButton")));
+    slides();
+    h.click(h.require(QStringLiteral("audioSkipSilenceRow")));
+    EXPECT_TRUE(m.skipSilence());
+    EXPECT_EQ(m.toast(), QStringLiteral("已开启跳过所有静音"));
+
+    h.click(h.require(QStringLiteral("audioSleepRow")));
+    ASSERT_TRUE(state().showSleepSelect());
+    h.click(h.require(QStringLiteral("audioSleepChoice30")));
+    EXPECT_EQ(m.sleepMinutes(), 30);
+    EXPECT_TRUE(state().showMore());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-more"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("audioSleepRow")));
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-sleeppicker"), {}, {QStringLiteral("zh-Hans")});
+
+    // Typing into the custom field reaches the field, not the player.
+    h.click(h.require(QStringLiteral("audioSleepCustomField")));
+    h.type(QStringLiteral("m 20"));
+    EXPECT_FALSE(m.muted());
+    EXPECT_TRUE(m.isPlaying());
+    EXPECT_EQ(state().sleepCustomText(), QStringLiteral("m 20"));
+    h.key(Qt::Key_Return);
+    EXPECT_FALSE(state().showSleepSelect());
+    EXPECT_EQ(m.sleepMinutes(), 30) << "not a number: nothing changes";
+
+    h.click(h.require(QStringLiteral("audioFilePropsRow")));
+    slides();
+    EXPECT_FALSE(state().showMore());
+    ASSERT_TRUE(state().showFileProps());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-fileprops"), {}, {QStringLiteral("zh-Hans")});
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(state().showFileProps());
+
+    state().setShowMore(true);
+    slides();
+    h.click(h.require(QStringLiteral("audioEqualizerRow")));
+    ASSERT_TRUE(state().showEqualizer());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-off"), {}, {QStringLiteral("zh-Hans")});
+    m.toggleEqualizer();
+    m.selectEqualizerPreset(QStringLiteral("流行"));
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-equalizer-pop"), {}, {QStringLiteral("zh-Hans")});
+    // A press at the top of the 1 kHz band gives +12 dB.
+    QQuickItem *band = h.require(QStringLiteral("audioEqualizerBand5"));
+    h.click(band, QPointF(band->width() / 2, 0));
+    EXPECT_EQ(m.eqGains()[5], 12);
+    EXPECT_EQ(m.eqPresetName(), QStringLiteral("自定义"));
+
+    QSignalSpy closes(h.root(), SIGNAL(closeRequested()));
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(closes.size(), 1) << "Escape over the equaliser closes the player";
+}
+
+TEST_F(AudioPlayerWindowTest, PopoversBannersAndThePrompt)
+{
+    AudioPlayerModel &m = playing();
+    m.setSpeedIndex(3);
+    ScreenHarness &h = show(m);
+    h.click(h.require(QStringLiteral("audioSpeedButtonButton")));
+    ASSERT_TRUE(state().showSpeedMenu());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-speed"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("audioSpeedRow8")));
+    EXPECT_EQ(m.speedIndex(), 8);
+    EXPECT_FALSE(state().showSpeedMenu());
+
+    h.click(h.require(QStringLiteral("audioVolumeButton")));
+    ASSERT_TRUE(state().showVolume());
+    QQuickItem *slider = h.require(QStringLiteral("audioVolumeSlider"));
+    h.click(slider, QPointF(14, 25));
+    EXPECT_FLOAT_EQ(m.volume(), 0.75f);
+    EXPECT_EQ(h.require(QStringLiteral("audioVolumePercent"))->property("text"), QStringLiteral("75%"));
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-volume"), {}, {QStringLiteral("zh-Hans")});
+    state().setShowVolume(false);
+
+    // The seek bar: a press at 30 % seeks once there.
+    QQuickItem *bar = h.require(QStringLiteral("audioSeekBar"));
+    h.click(bar, QPointF(bar->width() * 0.3, 8));
+    EXPECT_NEAR(m.clock()->currentTime(), 0.3 * m.duration(), 0.01 * m.duration());
+
+    m.showToast(QStringLiteral("已开启均衡器"));
+    m.engineStateChanged(czk::EngineState::failed(QStringLiteral("无法打开音频")), m.loadGeneration());
+    h.takeWarnings(); // the model logs the failure
+    ASSERT_TRUE(m.errorMessage().has_value());
+    EXPECT_TRUE(h.require(QStringLiteral("audioToast"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("audioErrorBanner"))->isVisible());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-banners"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(AudioPlayerWindowTest, TheMembersOnlyPrompt)
+{
+    describe(R"({"pick_code":"pcwvip","download":{"state":false,"msg":"需要VIP","msg_code":300106}})");
+    czk::FileItem vip;
+    vip.name = QStringLiteral("big.flac");
+    vip.pickCode = QStringLiteral("pcwvip");
+    AudioPlayerModel &m = model({vip});
+    m.loadCurrent();
+    ASSERT_TRUE(waitUntil([&] { return m.needsVIP(); }));
+    ScreenHarness &h = show(m);
+    EXPECT_TRUE(h.require(QStringLiteral("audioVIPPrompt"))->isVisible());
+    h.writeVariants(QStringLiteral("AudioPlayerWindow-vip"), {}, {QStringLiteral("zh-Hans")});
+    QSignalSpy buys(h.root(), SIGNAL(buyVIPRequested()));
+    h.click(h.require(QStringLiteral("audioVIPBuy")));
+    EXPECT_EQ(buys.size(), 1);
+    EXPECT_FALSE(m.needsVIP());
+}
+
+} // namespace
+} // namespace quorvel::test
