@@ -14,7 +14,7 @@
 #include "Quorvel/files/list/HighlightedNameText.h"
 #include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
-#include "Quorvel/pickers/RecentTargetFolders.h"
+#include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "platform/notify/NotificationCenter.h"
 

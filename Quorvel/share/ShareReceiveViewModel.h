@@ -5,7 +5,7 @@
 #include "CoreZarnKit/share/ShareReceiveService.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
 #include "Quorvel/files/model/ToastMessage.h"
-#include "Quorvel/pickers/RecentTargetFolders.h"
+#include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareChannel.h"
 #include "platform/async/CancelToken.h"
 

@@ -6,7 +6,7 @@
 #include "CoreZarnKit/share/ShareLinkParser.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/app/PasteboardChangeCounter.h"
-#include "Quorvel/pickers/RecentTargetFolders.h"
+#include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
 #include "platform/notify/NotificationCenter.h"
@@ -19,7 +19,7 @@
 #include <QUrlQuery>
 
 using czk::ShareDetailFile;
-using quorvel::RecentTargetFolders;
+namespace RecentTargetFolders = quorvel::RecentTargetFolders;
 using quorvel::ShareReceiveViewModel;
 using Phase = ShareReceiveViewModel::Phase;
 
