@@ -295,10 +295,16 @@ Item {
         // qmllint disable unqualified
         sourceComponent: Item {
             UpdateCheckView {
+                id: updateView
                 anchors.centerIn: parent
                 model: root.model.updateCheck
                 onCloseRequested: root.model.showAutoUpdate = false
-                Component.onCompleted: Qt.callLater(open)
+            }
+            // Opened once the view stands in the window.
+            Timer {
+                interval: 0
+                running: true
+                onTriggered: updateView.open()
             }
         }
         // qmllint enable unqualified

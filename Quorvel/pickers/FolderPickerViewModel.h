@@ -47,8 +47,6 @@ class FolderPickerViewModel : public QObject {
     Q_PROPERTY(QString currentId READ currentId NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString currentName READ currentName NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString pathText READ pathText NOTIFY foldersChanged FINAL)
-    // The shown folder's name; empty for the root.
-    Q_PROPERTY(QString currentName READ currentName NOTIFY foldersChanged FINAL)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY foldersChanged FINAL)
     Q_PROPERTY(bool loading READ isLoading NOTIFY foldersChanged FINAL)
     // {id, name, blocked} of each folder listed.

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The ten-band equaliser: on and off, a preset menu, a gain slider per band and a reset. Off,
 // the bands are dimmed and take no input.
 AudioModalCard {

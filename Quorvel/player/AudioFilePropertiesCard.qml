@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The file card: title, artist and album, format, size and duration of the playing file.
 AudioModalCard {
     id: root

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The lyrics on the right of the full player: the sung line highlighted and kept in the middle;
 // a click on a line plays from it. Without lyrics, a note that there are none.
 Rectangle {

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The more drawer: the three switches (remember position, skip all silence, skip leading
 // silence) and the rows that open the equaliser, the sleep picker and the file card.
 AudioDrawer {

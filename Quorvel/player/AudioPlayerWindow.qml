@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // `AudioPlayerWindow`: the full audio player inside the main window. The turning cover, the
 // bars, the track, the seek and transport rows in the centre, the lyrics on the right, and the
 // drawers, cards and prompts that open over it. Its state (what is open, the keys) lives in a
@@ -38,7 +41,12 @@ FocusScope {
         state: viewState
         active: root.visible
     }
-    Component.onCompleted: Qt.callLater(() => root.forceActiveFocus())
+    // Focus once the window stands.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.forceActiveFocus()
+    }
 
     // 1. Background.
     Rectangle {

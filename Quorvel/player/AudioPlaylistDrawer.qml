@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The play list drawer: every item with its type and size, the playing one marked and kept in
 // the middle; a click plays the item and closes the drawer.
 AudioDrawer {

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The sleep-timer picker: off, 15, 30, 45, 60 or 90 minutes, or a number typed in.
 AudioModalCard {
     id: root

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // One labelled round button of the transport row.
 Column {
     id: root

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and parts reach the window through its ids.
+// qmllint disable unqualified deferred-property-id
+
 // The transport row: list, play mode, lyrics, previous, back 15 s, play/pause, forward 15 s,
 // next, star, speed with its popover, more.
 Row {
