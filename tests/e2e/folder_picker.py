@@ -6,6 +6,7 @@ that picker ("新建文件夹", "复制到此") puts a copy there.
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_picker, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/folder_picker.py"""
+import time
 
 from harness import drive_tree, wait_for
 
@@ -44,6 +45,8 @@ def test_a_move_and_a_copy_through_the_folder_picker(session):
         session.fail("no recent-folder chip \"Archive\" beside the row and the path")
     session.find("push button", "新建文件夹").press()
     session.find("text", "新建文件夹")
+    # The new row's field takes focus on the next turn; typing earlier loses the first keys.
+    time.sleep(0.5)
     session.key("ctrl+a")
     session.type("报告")
     session.key("Return")
