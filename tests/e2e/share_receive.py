@@ -19,7 +19,9 @@ def test_a_copied_link_is_received_into_the_drive(session):
     session.sign_in_as_demo()
     session.find("table row", "文档")
     # xclip keeps serving the clipboard in the background until another owner takes it.
-    subprocess.run(["xclip", "-selection", "clipboard"], input=LINK.encode(), check=True, timeout=10)
+    # Its output goes nowhere: the background copy must not hold the test runner's pipes open.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=LINK.encode(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=10)
     session.find("heading", "Zarn文件分享", timeout=20)
     session.find("label", "请输入链接访问码")
     session.type("ab12")
