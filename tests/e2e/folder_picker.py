@@ -1,6 +1,6 @@
 """The folder picker end to end: after sign-in, "file2.txt" of "文档" moves into "Archive"
 through the picker ("移动到此"), the stand-in's tree has it there, and the next picker offers
-"Archive" among its recent folders ("最近操作"); copying the file into a folder "报告" made in
+"Archive" among its recent folders ("最近操作"); copying the file into a folder "Reports" made in
 that picker ("新建文件夹", "复制到此") puts a copy there.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_picker, or
@@ -48,9 +48,9 @@ def test_a_move_and_a_copy_through_the_folder_picker(session):
     # The new row's field takes focus on the next turn; typing earlier loses the first keys.
     time.sleep(0.5)
     session.key("ctrl+a")
-    session.type("报告")
+    session.type("Reports")
     session.key("Return")
     session.find("label", "此目录下没有文件夹，可直接复制到此")
     session.find("push button", "复制到此").press()
-    if not wait_for(lambda: any(f["path"] == "报告/file2.txt" for f in drive_tree(session, "0")["files"])):
-        session.fail("no copy in 报告: %r" % [f["path"] for f in drive_tree(session, "0")["files"]])
+    if not wait_for(lambda: any(f["path"] == "Reports/file2.txt" for f in drive_tree(session, "0")["files"])):
+        session.fail("no copy in Reports: %r" % [f["path"] for f in drive_tree(session, "0")["files"]])
