@@ -251,8 +251,9 @@ TEST_F(FolderPickerViewModelTest, TimeColumnAndSortGoTogether)
     EXPECT_FALSE(model->isSortedByTimeColumn());
     model->toggleTimeColumnSort();
     EXPECT_EQ(model->sort(), (czk::FileSort{Field::openTime, false})) << "another column starts descending";
+    // Each change lists again; the last request sent carries the last order.
+    EXPECT_TRUE(waitUntil([&] { return item(queryOf(requests("/files").back()), "o") == "user_otime"; }));
     waitForListing(*model);
-    EXPECT_EQ(item(queryOf(requests("/files").back()), "o"), "user_otime");
     EXPECT_TRUE(model->hasCustomSortOrFilter());
     model->setSort({});
     EXPECT_FALSE(model->hasCustomSortOrFilter());
