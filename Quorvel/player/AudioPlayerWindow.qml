@@ -122,8 +122,8 @@ FocusScope {
                     }
                 }
             }
-            SpectrumBars {
-                objectName: "spectrumBars"
+            AudioLevelBars {
+                objectName: "levelBars"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 165
                 height: 60

@@ -4,7 +4,7 @@
 #include "tests/app/player/AudioPlayerFixture.h"
 
 #include "Quorvel/player/AudioPlayerViewState.h"
-#include "Quorvel/player/SpectrumBars.h"
+#include "Quorvel/player/AudioLevelBars.h"
 #include "Quorvel/player/SpinningCover.h"
 
 #include <QSignalSpy>
@@ -61,7 +61,7 @@ TEST_F(AudioPlayerWindowTest, TheCentreColumnFollowsTheTrack)
     EXPECT_EQ(h.require(QStringLiteral("audioStatusTag"))->property("text"), QStringLiteral("正在播放"));
     EXPECT_TRUE(h.require(QStringLiteral("audioAlbumIcon"))->isVisible()) << "no cover: the album icon";
     auto *cover = qobject_cast<SpinningCover *>(h.require(QStringLiteral("audioCover")));
-    auto *bars = qobject_cast<SpectrumBars *>(h.require(QStringLiteral("spectrumBars")));
+    auto *bars = qobject_cast<AudioLevelBars *>(h.require(QStringLiteral("levelBars")));
     ASSERT_TRUE(cover && bars);
     EXPECT_TRUE(cover->ticking());
     EXPECT_TRUE(bars->running());

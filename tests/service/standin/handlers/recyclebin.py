@@ -45,12 +45,12 @@ def _entry(n: int, is_folder: bool = False) -> dict:
             "dtime": str(BASE_TIME - n * 60), "parent_name": "文档 Documents", "cid": 9007199254740993}
 
 
-def _described(n: int, spec: dict) -> dict:
-    folder = bool(spec.get("folder", False))
-    entry = {"id": f"rbe{n}", "file_name": spec["name"], "type": "2" if folder else 1,
-             "file_size": str(spec.get("size", 0)), "parent_name": "文档 Documents", "cid": 9007199254740993}
-    if spec.get("time") is not None:
-        entry["dtime"] = str(spec["time"])
+def _described(n: int, wanted: dict) -> dict:
+    folder = bool(wanted.get("folder", False))
+    entry = {"id": f"rbe{n}", "file_name": wanted["name"], "type": "2" if folder else 1,
+             "file_size": str(wanted.get("size", 0)), "parent_name": "文档 Documents", "cid": 9007199254740993}
+    if wanted.get("time") is not None:
+        entry["dtime"] = str(wanted["time"])
     return entry
 
 

@@ -9,7 +9,7 @@ namespace quorvel {
 // The full audio player's 24 spectrum bars, drawn as one path filled with the three-colour
 // gradient. While `running` a 160 ms timer moves them (t in seconds since 2001-01-01); stopped,
 // they are drawn once at t = 0, as a wave when `playing` and flat otherwise.
-class SpectrumBars : public QQuickPaintedItem {
+class AudioLevelBars : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged FINAL)
@@ -18,7 +18,7 @@ public:
     static constexpr int kBarCount = 24;
     static constexpr int kTickMs = 160;
 
-    explicit SpectrumBars(QQuickItem *parent = nullptr);
+    explicit AudioLevelBars(QQuickItem *parent = nullptr);
 
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);

@@ -1,4 +1,4 @@
-#include "Quorvel/player/SpectrumBars.h"
+#include "Quorvel/player/AudioLevelBars.h"
 
 #include <QDateTime>
 #include <QLinearGradient>
@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-SpectrumBars::SpectrumBars(QQuickItem *parent)
+AudioLevelBars::AudioLevelBars(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
@@ -17,7 +17,7 @@ SpectrumBars::SpectrumBars(QQuickItem *parent)
     connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
 }
 
-void SpectrumBars::setPlaying(bool playing)
+void AudioLevelBars::setPlaying(bool playing)
 {
     if (playing == m_playing)
         return;
@@ -26,7 +26,7 @@ void SpectrumBars::setPlaying(bool playing)
     emit playingChanged();
 }
 
-void SpectrumBars::setRunning(bool running)
+void AudioLevelBars::setRunning(bool running)
 {
     if (running == m_running)
         return;
@@ -39,20 +39,20 @@ void SpectrumBars::setRunning(bool running)
     emit runningChanged();
 }
 
-double SpectrumBars::barHeight(int i, double t, bool playing)
+double AudioLevelBars::barHeight(int i, double t, bool playing)
 {
     if (!playing)
         return 8;
     return 8 + 28 * (std::sin(t * (3 + (i % 4)) + 0.5 * i) + 1) / 2;
 }
 
-double SpectrumBars::referenceSeconds()
+double AudioLevelBars::referenceSeconds()
 {
     static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     return double(QDateTime::currentMSecsSinceEpoch() - reference) / 1000;
 }
 
-void SpectrumBars::paint(QPainter *painter)
+void AudioLevelBars::paint(QPainter *painter)
 {
     const double t = m_running ? referenceSeconds() : 0;
     const double h = height();
