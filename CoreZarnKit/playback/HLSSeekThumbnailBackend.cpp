@@ -71,11 +71,8 @@ const std::vector<HLSSeekThumbnailPlaylist::Segment> *HLSSeekThumbnailBackend::l
 
 bool HLSSeekThumbnailBackend::openCore()
 {
-    {
-        std::lock_guard lock(m_coreLock);
-        if (m_core)
-            return true;
-    }
+    if (m_core.current())
+        return true;
     if (!m_playURL)
         return false;
     FFSession *core = ffcore_create();
@@ -109,8 +106,7 @@ bool HLSSeekThumbnailBackend::openCore()
         ffcore_destroy(core);
         return false;
     }
-    std::lock_guard lock(m_coreLock);
-    m_core = core;
+    m_core.store(core);
     return true;
 }
 
@@ -129,42 +125,22 @@ bool HLSSeekThumbnailBackend::refreshSource()
 
 void HLSSeekThumbnailBackend::close()
 {
-    FFSession *core = nullptr;
-    {
-        std::lock_guard lock(m_coreLock);
-        core = std::exchange(m_core, nullptr);
-    }
-    ffcore_destroy(core);
+    m_core.close();
 }
 
 void HLSSeekThumbnailBackend::abort()
 {
-    std::lock_guard lock(m_coreLock);
-    m_abortRequested = true;
-    if (m_core)
-        ffcore_abort(m_core);
+    m_core.abort();
 }
 
 SeekFrameResult HLSSeekThumbnailBackend::decodeFrame(qint64 bucket, double duration,
                                                      const std::function<void(PixelBufferRef, double)> &onCoarse)
 {
-    {
-        std::lock_guard lock(m_coreLock);
-        m_abortRequested = false;
-        if (m_core)
-            ffcore_clear_abort(m_core);
-    }
+    m_core.begin();
     SeekFrameResult result = frameDecode(bucket, duration, onCoarse);
     if (result.kind == SeekFrameResult::Kind::ok)
         return result;
-    bool aborted = false;
-    {
-        std::lock_guard lock(m_coreLock);
-        aborted = std::exchange(m_abortRequested, false);
-        if (m_core)
-            ffcore_clear_abort(m_core);
-    }
-    return aborted ? SeekFrameResult::of(SeekFrameResult::Kind::aborted) : result;
+    return m_core.takeAbort() ? SeekFrameResult::of(SeekFrameResult::Kind::aborted) : result;
 }
 
 SeekFrameResult HLSSeekThumbnailBackend::frameDecode(qint64 bucket, double duration,
@@ -180,11 +156,7 @@ SeekFrameResult HLSSeekThumbnailBackend::frameDecode(qint64 bucket, double durat
         return SeekFrameResult::of(Kind::eof);
     if (!openCore())
         return SeekFrameResult::of(Kind::fail);
-    FFSession *core = nullptr;
-    {
-        std::lock_guard lock(m_coreLock);
-        core = m_core;
-    }
+    FFSession *core = m_core.current();
     if (!core || ffcore_seek_preroll(core, std::max(target - kPreroll, 0.0), target) != 0)
         return SeekFrameResult::of(Kind::fail);
     ffcore_set_position(core, std::nan(""));

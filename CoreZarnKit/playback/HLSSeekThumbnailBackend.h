@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/player/SeekCoreSlot.h"
 #include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
 #include "CoreZarnKit/video/HLSSeekThumbnailPlaylist.h"
 #include "ffcore/FFCore.h"
@@ -7,7 +8,6 @@
 #include <QUrl>
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -51,9 +51,7 @@ private:
     const std::map<QString, QString> m_headers;
     std::optional<QUrl> m_playURL;
     std::optional<std::vector<HLSSeekThumbnailPlaylist::Segment>> m_segments;
-    FFSession *m_core = nullptr;
-    std::mutex m_coreLock; // m_core and m_abortRequested
-    bool m_abortRequested = false;
+    SeekCoreSlot m_core;
 };
 
 } // namespace czk

@@ -73,17 +73,9 @@ FFSession *OriginSeekThumbnailBackend::openSession()
     options.use_multiple_requests = 1;
     options.rw_timeout = kReadWriteTimeoutUs;
     const QByteArray address = m_currentURL.toUtf8();
-    {
-        std::lock_guard lock(m_coreLock);
-        m_opening = core;
-        if (m_abortRequested)
-            ffcore_abort(core);
-    }
+    m_core.setOpening(core);
     const int rc = ffcore_open(core, address.constData(), &options);
-    {
-        std::lock_guard lock(m_coreLock);
-        m_opening = nullptr;
-    }
+    m_core.setOpening(nullptr);
     int hasVideo = 0, overlay = 0, index = -1;
     int64_t cached = 0, total = 0;
     if (rc == 0) {
@@ -109,38 +101,21 @@ FFSession *OriginSeekThumbnailBackend::openSession()
     return core;
 }
 
-bool OriginSeekThumbnailBackend::takeAbort()
-{
-    std::lock_guard lock(m_coreLock);
-    if (m_core)
-        ffcore_clear_abort(m_core);
-    return std::exchange(m_abortRequested, false);
-}
-
 SeekFrameResult OriginSeekThumbnailBackend::decodeFrame(qint64 bucket, double duration,
                                                         const std::function<void(PixelBufferRef, double)> &onCoarse)
 {
     using Kind = SeekFrameResult::Kind;
-    FFSession *core = nullptr;
-    {
-        // An abort raised before this decode began is not this decode's.
-        std::lock_guard lock(m_coreLock);
-        m_abortRequested = false;
-        if (m_core)
-            ffcore_clear_abort(m_core);
-        core = m_core;
-    }
+    FFSession *core = m_core.begin();
     if (!core) {
         core = openSession();
         if (!core)
-            return SeekFrameResult::of(takeAbort() ? Kind::aborted : Kind::fail);
-        std::lock_guard lock(m_coreLock);
-        m_core = core;
+            return SeekFrameResult::of(m_core.takeAbort() ? Kind::aborted : Kind::fail);
+        m_core.store(core);
     }
     SeekFrameResult result = decodeBucket(core, bucket, duration, onCoarse);
     if (result.kind == Kind::ok)
         return result;
-    return takeAbort() ? SeekFrameResult::of(Kind::aborted) : result;
+    return m_core.takeAbort() ? SeekFrameResult::of(Kind::aborted) : result;
 }
 
 SeekFrameResult OriginSeekThumbnailBackend::decodeBucket(FFSession *core, qint64 bucket, double duration,
@@ -220,41 +195,25 @@ bool OriginSeekThumbnailBackend::refreshSource()
 
 void OriginSeekThumbnailBackend::close()
 {
-    FFSession *core = nullptr;
-    {
-        std::lock_guard lock(m_coreLock);
-        core = std::exchange(m_core, nullptr);
-    }
-    ffcore_destroy(core);
+    m_core.close();
 }
 
 void OriginSeekThumbnailBackend::warmUp()
 {
-    {
-        std::lock_guard lock(m_coreLock);
-        if (m_core)
-            return;
-    }
-    if (FFSession *core = openSession()) {
-        std::lock_guard lock(m_coreLock);
-        m_core = core;
-    }
+    if (m_core.current())
+        return;
+    if (FFSession *core = openSession())
+        m_core.store(core);
 }
 
 bool OriginSeekThumbnailBackend::isRangeCached(double at, double window)
 {
-    std::lock_guard lock(m_coreLock);
-    return m_core && ffcore_mcio_range_cached(m_core, at, window) == 1;
+    return m_core.withCore([&](FFSession *core) { return core && ffcore_mcio_range_cached(core, at, window) == 1; });
 }
 
 void OriginSeekThumbnailBackend::abort()
 {
-    std::lock_guard lock(m_coreLock);
-    m_abortRequested = true;
-    if (m_core)
-        ffcore_abort(m_core);
-    if (m_opening)
-        ffcore_abort(m_opening);
+    m_core.abort();
 }
 
 } // namespace czk

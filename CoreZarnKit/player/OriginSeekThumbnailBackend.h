@@ -1,12 +1,12 @@
 #pragma once
 
+#include "CoreZarnKit/player/SeekCoreSlot.h"
 #include "CoreZarnKit/player/SeekThumbnailFrameBackend.h"
 #include "ffcore/FFCore.h"
 
 #include <QString>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -57,17 +57,11 @@ private:
     FFSession *openSession();
     SeekFrameResult decodeBucket(FFSession *core, qint64 bucket, double duration,
                                  const std::function<void(PixelBufferRef, double)> &onCoarse);
-    // Reads and clears the abort request (and the session's flag).
-    bool takeAbort();
 
     const SeekThumbnailSourceConfig m_config;
     QString m_currentURL;
     std::optional<QString> m_refreshedCookie;
-    std::mutex m_coreLock; // m_core, m_opening and m_abortRequested
-    FFSession *m_core = nullptr;
-    // The session being opened, so that an abort also ends a stalled open.
-    FFSession *m_opening = nullptr;
-    bool m_abortRequested = false;
+    SeekCoreSlot m_core;
 };
 
 } // namespace czk
