@@ -9,6 +9,7 @@
 #include "CoreZarnKit/api/SessionStore.h"
 #include "Quorvel/rename/BatchRenameViewModel.h"
 #include "Quorvel/ui/QuickUi.h"
+#include "bench/BenchQuickFrames.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -45,54 +46,13 @@ constexpr double kStep = 97;
 constexpr int kWidth = 555;
 constexpr int kHeight = 520;
 
-struct Shown {
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem *root = nullptr;
-    QQuickItem *list = nullptr;
-};
+using Shown = bench::ShownView;
+using bench::frame;
+using bench::percentile;
 
 Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
 {
-    Shown shown;
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
-    if (component.isError()) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-    }
-    shown.root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
-    shown.window = std::make_unique<QQuickWindow>();
-    shown.window->resize(kWidth, kHeight);
-    shown.root->setParentItem(shown.window->contentItem());
-    shown.root->setSize(QSizeF(kWidth, kHeight));
-    shown.window->show();
-    QCoreApplication::processEvents();
-    shown.list = shown.root->findChild<QQuickItem *>(QStringLiteral("list"));
-    if (!shown.list) {
-        fprintf(stderr, "no list\n");
-        std::exit(1);
-    }
-    return shown;
-}
-
-// One frame: the events of the change, then the scene synchronised and drawn.
-double frame(Shown &shown, const std::function<void()> &change)
-{
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    const QImage image = shown.window->grabWindow();
-    (void)image;
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
+    return bench::showView(engine, qml, properties, "list", QSize(kWidth, kHeight));
 }
 
 QString name(int i)
@@ -201,19 +161,19 @@ int main(int argc, char **argv)
     printf("  ratio %.2f (aim: at most 2.50)\n", realAnswer / bareAnswer);
 
     for (int i = 0; i < 20; ++i) {
-        frame(real, [&] { real.list->setProperty("contentY", i * kStep); });
-        frame(bare, [&] { bare.list->setProperty("contentY", i * kStep); });
+        frame(real, [&] { real.flickable->setProperty("contentY", i * kStep); });
+        frame(bare, [&] { bare.flickable->setProperty("contentY", i * kStep); });
     }
     // Three passes, the median of their p95s: a shared machine's stray slow frames land in one.
     std::vector<double> realP95s, bareP95s, realP50s, bareP50s;
     for (int pass = 0; pass < kPasses; ++pass) {
-        frame(real, [&] { real.list->setProperty("contentY", -12); });
-        frame(bare, [&] { bare.list->setProperty("contentY", 0); });
+        frame(real, [&] { real.flickable->setProperty("contentY", -12); });
+        frame(bare, [&] { bare.flickable->setProperty("contentY", 0); });
         std::vector<double> realTimes, bareTimes;
         for (int step = 1; step <= kSteps; ++step) {
             const double y = step * kStep;
-            realTimes.push_back(frame(real, [&] { real.list->setProperty("contentY", y - 12); }));
-            bareTimes.push_back(frame(bare, [&] { bare.list->setProperty("contentY", y); }));
+            realTimes.push_back(frame(real, [&] { real.flickable->setProperty("contentY", y - 12); }));
+            bareTimes.push_back(frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
         }
         realP95s.push_back(percentile(realTimes, 0.95));
         bareP95s.push_back(percentile(bareTimes, 0.95));

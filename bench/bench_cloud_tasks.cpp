@@ -11,6 +11,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/notify/DesktopNotifications.h"
+#include "bench/BenchQuickFrames.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -81,55 +82,13 @@ QList<czk::CloudTask> tasks()
     return list;
 }
 
-struct Shown {
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem *root = nullptr;
-    QQuickItem *flickable = nullptr;
-};
+using Shown = bench::ShownView;
+using bench::frame;
+using bench::percentile;
 
 Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, const char *flickableName)
 {
-    Shown shown;
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
-    if (component.isError()) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-    }
-    QObject *object = component.createWithInitialProperties(properties);
-    shown.root = qobject_cast<QQuickItem *>(object);
-    shown.window = std::make_unique<QQuickWindow>();
-    shown.window->resize(kWidth, kHeight);
-    shown.root->setParentItem(shown.window->contentItem());
-    shown.root->setSize(QSizeF(kWidth, kHeight));
-    shown.window->show();
-    QCoreApplication::processEvents();
-    shown.flickable = shown.root->findChild<QQuickItem *>(QString::fromLatin1(flickableName));
-    if (!shown.flickable) {
-        fprintf(stderr, "no %s\n", flickableName);
-        std::exit(1);
-    }
-    return shown;
-}
-
-// One frame: the events of the change, then the scene synchronised and drawn.
-double frame(Shown &shown, const std::function<void()> &change)
-{
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    const QImage image = shown.window->grabWindow();
-    (void)image;
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
+    return bench::showView(engine, qml, properties, flickableName, QSize(kWidth, kHeight));
 }
 
 } // namespace

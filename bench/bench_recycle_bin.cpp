@@ -16,6 +16,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/notify/DesktopNotifications.h"
+#include "bench/BenchQuickFrames.h"
 
 #include <QCollator>
 #include <QDir>
@@ -45,11 +46,7 @@ constexpr int kKeystrokes = 20;
 constexpr int kSteps = 400;
 constexpr double kStep = 97;
 
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
+using bench::percentile;
 
 double ms(const QElapsedTimer &timer)
 {
@@ -75,34 +72,11 @@ private:
     QCollator m_collator;
 };
 
-struct Shown {
-    std::unique_ptr<QQuickWindow> window;
-    QQuickItem *flickable = nullptr;
-};
+using Shown = bench::ShownView;
 
 Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, const char *flickableName)
 {
-    Shown shown;
-    QQmlComponent component(&engine);
-    component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Host.qml")));
-    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-    }
-    shown.window = std::make_unique<QQuickWindow>();
-    shown.window->resize(900, 634);
-    root->setParentItem(shown.window->contentItem());
-    root->setParent(shown.window.get());
-    root->setSize(QSizeF(900, 634));
-    shown.window->show();
-    QCoreApplication::processEvents();
-    shown.flickable = root->findChild<QQuickItem *>(QString::fromLatin1(flickableName));
-    if (!shown.flickable) {
-        std::fprintf(stderr, "no %s\n", flickableName);
-        std::exit(1);
-    }
-    return shown;
+    return bench::showView(engine, qml, properties, flickableName, QSize(900, 634));
 }
 
 std::vector<double> scroll(Shown &shown)
