@@ -75,11 +75,6 @@ def _serve_song_from_loopback(session):
     urllib.request.urlopen(request, timeout=10).read()
 
 
-def _double_click(session, control):
-    x, y = control.centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
-
-
 def test_a_track_plays_minimises_pauses_and_closes(session):
     for _ in range(50):
         if os.path.exists(_PULSE_SOCKET):
@@ -87,8 +82,8 @@ def test_a_track_plays_minimises_pauses_and_closes(session):
         time.sleep(0.1)
     _serve_song_from_loopback(session)
     session.sign_in_as_demo()
-    _double_click(session, session.find("table row", "视频 Videos"))
-    _double_click(session, session.find("table row", "Song.flac"))
+    session.open_folder("视频 Videos")
+    session.double_click(session.find("table row", "Song.flac"))
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays")
 
     # The full view's more drawer: a switch and the sleep timer. The file list's own "更多"

@@ -15,11 +15,6 @@ OLD = ["file2.txt", "file10.txt", "File1.txt"]
 NEW = ["doc-2.txt", "doc-10.txt", "doc-1.txt"]
 
 
-def _double_click(session, control):
-    x, y = control.centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
-
-
 def _choose(session, names):
     """Clicks the first row and ctrl-clicks the others, then asks for the batch rename."""
     for index, name in enumerate(names):
@@ -39,7 +34,7 @@ def _names(session):
 
 def test_three_files_are_renamed_by_a_rule_and_restored_from_the_history(session):
     session.sign_in_as_demo()
-    _double_click(session, session.find("table row", "文档"))
+    session.open_folder("文档")
     before = _names(session)
     _choose(session, OLD)
     session.find("label", "共 3 项，将实时展示重命名效果")

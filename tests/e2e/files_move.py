@@ -34,8 +34,7 @@ def test_a_file_moved_into_the_folder_of_the_second_pane_shows_there(session):
     middle = _left(archives[1])
 
     # The right pane opens the empty folder.
-    x, y = archives[1].centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
+    session.double_click(archives[1])
     session.find("label", "此文件夹为空")
 
     # The left pane's file goes there through its row's menu ("移动到…") and the folder picker.

@@ -12,14 +12,9 @@ from harness import drive_tree, wait_for
 DOCS_ID = "9007199254740993"
 
 
-def _double_click(session, control):
-    x, y = control.centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
-
-
 def test_a_file_is_renamed_and_a_folder_made_through_the_naming_dialogs(session):
     session.sign_in_as_demo()
-    _double_click(session, session.find("table row", "文档"))
+    session.open_folder("文档")
     row = session.find("table row", "file2.txt")
     session.find("table row", "年度报告 2023.pdf")
     session.find("table row", "项目 Project")

@@ -13,11 +13,6 @@ from harness import drive_tree, wait_for
 ARCHIVE_ID = "9007199254740997"
 
 
-def _open_row(session, name):
-    x, y = session.find("table row", name).centre()
-    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
-
-
 def _row_menu(session, name, entry):
     x, y = session.find("table row", name).centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
@@ -26,7 +21,7 @@ def _row_menu(session, name, entry):
 
 def test_a_move_and_a_copy_through_the_folder_picker(session):
     session.sign_in_as_demo()
-    _open_row(session, "文档")
+    session.open_folder("文档")
     _row_menu(session, "file2.txt", "移动到…")
     session.find("heading", "移动到（已选 1 项）")
     session.find("push button", "Archive").press()
@@ -37,7 +32,7 @@ def test_a_move_and_a_copy_through_the_folder_picker(session):
 
     # The copy starts from Archive, where the file now is (the path shows an "Archive" button too).
     session.find("push button", "根目录").press()
-    _open_row(session, "Archive")
+    session.open_folder("Archive")
     _row_menu(session, "file2.txt", "复制到…")
     session.find("heading", "复制到（已选 1 项）")
     session.find("label", "最近操作")

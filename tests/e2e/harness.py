@@ -251,6 +251,19 @@ class Session:
             self.fail("no showing %s named %r" % (role or "control", name))
         return found[0]
 
+    def double_click(self, control):
+        x, y = control.centre()
+        self.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
+
+    def open_folder(self, name, attempts=3):
+        """Double-clicks the folder's row until the pane has left it: a double click that lands
+        while the listing's rows are being replaced (a revalidation under load) opens nothing."""
+        for _ in range(attempts):
+            self.double_click(self.find("table row", name))
+            if _wait(lambda: not self.find_all("table row", name), 5):
+                return
+        self.fail("the folder %r did not open" % name)
+
     def tree(self):
         lines = []
         for accessible, depth in self._walk(self.application):
