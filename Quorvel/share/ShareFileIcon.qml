@@ -1,7 +1,8 @@
 import QtQuick
 import Quorvel
 
-// The type icon of a received entry, or its thumbnail once that has loaded (never for folders).
+// The type icon of a received entry, or its thumbnail once that has loaded (never for folders),
+// cut to rounded corners.
 Item {
     id: root
 
@@ -16,15 +17,14 @@ Item {
         anchors.centerIn: parent
         assetName: root.file.icon
         size: root.edge
-        visible: thumb.status !== Image.Ready
+        visible: !thumb.hasImage
     }
-    Image {
+    CachedThumbImage {
         id: thumb
+        objectName: "receivedThumb"
         anchors.fill: parent
-        source: root.file.thumb
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        visible: status === Image.Ready
+        url: root.file.thumb
+        cornerRadius: root.corner
         Accessible.ignored: true
     }
 }

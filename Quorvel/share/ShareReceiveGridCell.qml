@@ -15,7 +15,7 @@ Rectangle {
     signal open()
     signal report()
 
-    readonly property bool selected: root.file.selected
+    readonly property bool selected: root.model_.selectedFids.indexOf(root.file.fid) >= 0
 
     implicitHeight: 160
     radius: 10
@@ -29,8 +29,15 @@ Rectangle {
         id: hover
     }
     TapHandler {
+        // The first press of a double click has toggled already: the second takes that back on a
+        // folder, which opens, and leaves it on a file, so a double click toggles a file once.
         onSingleTapped: root.select()
-        onDoubleTapped: root.file.isFolder ? root.open() : root.select()
+        onDoubleTapped: {
+            if (root.file.isFolder) {
+                root.select();
+                root.open();
+            }
+        }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton

@@ -1,5 +1,7 @@
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
+#include "CoreZarnKit/api/ServiceHosts.h"
+
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/files/FileItemOrdering.h"
@@ -177,7 +179,7 @@ void ShareReceiveViewModel::setSearchText(const QString &text)
     if (m_searchText == text)
         return;
     m_searchText = text;
-    emit listChanged();
+    publishList();
 }
 
 void ShareReceiveViewModel::setViewMode(czk::ShareViewMode mode)
@@ -185,7 +187,7 @@ void ShareReceiveViewModel::setViewMode(czk::ShareViewMode mode)
     if (m_viewMode == mode)
         return;
     m_viewMode = mode;
-    emit listChanged();
+    publishList();
 }
 
 void ShareReceiveViewModel::setSort(int field, bool ascending)
@@ -194,7 +196,7 @@ void ShareReceiveViewModel::setSort(int field, bool ascending)
         return;
     m_sortField = czk::FileSort::Field(field);
     m_sortAsc = ascending;
-    emit listChanged();
+    publishList();
 }
 
 void ShareReceiveViewModel::setTypeFilter(czk::FileTypeFilter filter)
@@ -202,7 +204,7 @@ void ShareReceiveViewModel::setTypeFilter(czk::FileTypeFilter filter)
     if (m_typeFilter == filter)
         return;
     m_typeFilter = filter;
-    emit listChanged();
+    publishList();
 }
 
 void ShareReceiveViewModel::setTypeFilterValue(int value)
@@ -275,7 +277,7 @@ QCoro::Task<void> ShareReceiveViewModel::load(bool initial)
         m_selected.insert(file.fid);
     m_searchText.clear();
     m_typeFilter = FileTypeFilter::all;
-    emit listChanged();
+    publishList();
     setPhase(Browsing{});
 }
 
@@ -356,7 +358,7 @@ void ShareReceiveViewModel::goToCrumb(int index)
     if (index < 0 || index >= m_pathStack.size() - 1)
         return;
     m_pathStack = m_pathStack.mid(0, index + 1);
-    emit listChanged();
+    publishList();
     auto task = load(false);
     Q_UNUSED(task);
 }
@@ -381,7 +383,7 @@ void ShareReceiveViewModel::openEntry(const QString &fid)
     if (found == m_files.cend() || !found->isFolder)
         return;
     m_pathStack.append(czk::ShareCrumb{found->fid, found->name});
-    emit listChanged();
+    publishList();
     auto task = load(false);
     Q_UNUSED(task);
 }
@@ -429,7 +431,7 @@ void ShareReceiveViewModel::toggle(const QString &fid)
 {
     if (!m_selected.remove(fid))
         m_selected.insert(fid);
-    emit listChanged();
+    emit selectionChanged();
 }
 
 void ShareReceiveViewModel::toggleSelectAll()
@@ -443,7 +445,7 @@ void ShareReceiveViewModel::toggleSelectAll()
         m_selected.subtract(visible);
     else
         m_selected.unite(visible);
-    emit listChanged();
+    emit selectionChanged();
 }
 
 void ShareReceiveViewModel::invertSelection()
@@ -454,7 +456,7 @@ void ShareReceiveViewModel::invertSelection()
     const QSet<QString> unselected = QSet<QString>(visible).subtract(m_selected);
     m_selected.subtract(visible);
     m_selected.unite(unselected);
-    emit listChanged();
+    emit selectionChanged();
 }
 
 QString ShareReceiveViewModel::summaryText() const
@@ -558,7 +560,7 @@ QCoro::Task<void> ShareReceiveViewModel::runTransfer(QStringList ids, bool whole
                                       userId);
     if (!whole) {
         m_selected.clear();
-        emit listChanged();
+        emit selectionChanged();
     }
     QVariantMap info;
     if (m_targetCid)
@@ -613,7 +615,7 @@ QCoro::Task<void> ShareReceiveViewModel::report(QString snapId, QString userId, 
         co_return;
     showToast(AppLanguageBundle::localized(QStringLiteral("举报已提交，我们会尽快处理")), false);
     m_selected.clear();
-    emit listChanged();
+    emit selectionChanged();
 }
 
 czk::FamilyShareService &ShareReceiveViewModel::reportImageUploader()
@@ -783,8 +785,9 @@ void ShareReceiveViewModel::shareToWeb(ShareChannel channel)
     url.setScheme(QStringLiteral("https"));
     QUrlQuery query;
     const QString summary = shareSummaryText();
+    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
     if (channel == ShareChannel::qzone) {
-        url.setHost(kQZoneShareHost);
+        url.setHost(hosts.qzoneShareHost);
         url.setPath(QStringLiteral("/cgi-bin/qzshare/cgi_qzshare_onekey"));
         query.addQueryItem(QStringLiteral("url"), shareLink());
         query.addQueryItem(QStringLiteral("title"), QStringLiteral("Quorvel文件分享"));
@@ -792,7 +795,7 @@ void ShareReceiveViewModel::shareToWeb(ShareChannel channel)
         query.addQueryItem(QStringLiteral("summary"), summary);
         query.addQueryItem(QStringLiteral("site"), QStringLiteral("Quorvel"));
     } else {
-        url.setHost(kWeiboShareHost);
+        url.setHost(hosts.weiboShareHost);
         url.setPath(QStringLiteral("/share/share.php"));
         query.addQueryItem(QStringLiteral("url"), shareLink());
         query.addQueryItem(QStringLiteral("title"), summary);
@@ -867,6 +870,12 @@ QString ShareReceiveViewModel::shareSizeText() const
     return m_info ? formatFileSize(m_info->fileSize) : QString();
 }
 
+void ShareReceiveViewModel::publishList()
+{
+    emit listChanged();
+    emit selectionChanged();
+}
+
 QVariantList ShareReceiveViewModel::rows() const
 {
     QVariantList rows;
@@ -881,7 +890,6 @@ QVariantList ShareReceiveViewModel::rows() const
              file.isFolder ? AppLanguageBundle::localized(QStringLiteral("文件夹")) : formatFileSize(file.size)},
             {QStringLiteral("icon"), FileTypeIcon::assetName(file.isFolder, file.ext.toLower())},
             {QStringLiteral("thumb"), thumb ? file.thumbURL->toString() : QString()},
-            {QStringLiteral("selected"), m_selected.contains(file.fid)},
         };
     }
     return rows;

@@ -50,14 +50,17 @@ class ShareReceiveViewModel : public QObject {
     Q_PROPERTY(QString sharerLine READ sharerLine NOTIFY summaryChanged FINAL)
     Q_PROPERTY(QString expiryText READ expiryTextOrEmpty NOTIFY summaryChanged FINAL)
     Q_PROPERTY(QString shareSizeText READ shareSizeText NOTIFY summaryChanged FINAL)
-    // {fid, name, isFolder, detail, sizeText, icon, thumb, selected} of each visible entry.
+    // {fid, name, isFolder, detail, sizeText, icon, thumb} of each visible entry. A change of the
+    // selection alone leaves it as it is (the rows, their scroll place and a running double click
+    // stay); rows follow `selectedFids`.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged FINAL)
+    Q_PROPERTY(QStringList selectedFids READ selectedFids NOTIFY selectionChanged FINAL)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY listChanged FINAL)
     // {name, last} of each crumb.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY listChanged FINAL)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY listChanged FINAL)
-    Q_PROPERTY(bool allVisibleSelected READ allVisibleSelected NOTIFY listChanged FINAL)
-    Q_PROPERTY(QString bottomText READ bottomText NOTIFY listChanged FINAL)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool allVisibleSelected READ allVisibleSelected NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString bottomText READ bottomText NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY listChanged FINAL)
     Q_PROPERTY(bool gridMode READ gridMode WRITE setGridMode NOTIFY listChanged FINAL)
@@ -96,9 +99,6 @@ public:
     };
     using Phase = std::variant<NeedCode, Invalid, Loading, Browsing, Processing>;
 
-    // The hosts of the two web share pages.
-    static inline const QString kQZoneShareHost = QStringLiteral("sns.qzone.example");
-    static inline const QString kWeiboShareHost = QStringLiteral("service.weibo.example");
     // What a folder shows: its first entries, newest first.
     static constexpr qint64 kFolderLimit = 1000;
 
@@ -185,6 +185,7 @@ public:
     QString expiryTextOrEmpty() const { return expiryText().value_or(QString()); }
     QString shareSizeText() const;
     QVariantList rows() const;
+    QStringList selectedFids() const { return {m_selected.cbegin(), m_selected.cend()}; }
     int visibleCount() const { return int(visibleFiles().size()); }
     QVariantList crumbs() const;
     int selectedCount() const { return int(m_selected.size()); }
@@ -234,6 +235,7 @@ signals:
     void receiveCodeChanged();
     void summaryChanged();
     void listChanged();
+    void selectionChanged();
     void transferChanged();
     void targetChanged();
     void toastChanged();
@@ -241,6 +243,8 @@ signals:
     void reportImageUploaded(const QString &name, const QString &id);
 
 private:
+    // The list changed, and with it what the selection's texts count.
+    void publishList();
     void handleLoadError(std::exception_ptr error);
     void startTransfer(QStringList ids, bool whole);
     QCoro::Task<void> runImageUpload(QByteArray data, QString name, qint64 width, qint64 height);

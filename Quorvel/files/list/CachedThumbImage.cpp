@@ -3,6 +3,7 @@
 #include "Quorvel/files/list/ThumbnailCache.h"
 
 #include <QPainter>
+#include <QTransform>
 
 namespace quorvel {
 
@@ -100,8 +101,28 @@ void CachedThumbImage::paint(QPainter *painter)
     const double scale = std::max(width() / picture.width(), height() / picture.height());
     const QSizeF drawn = picture * scale;
     const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    if (m_cornerRadius > 0) {
+        // A texture brush filling the rounded rectangle gives smooth corners (a clip path would not).
+        QBrush picturePaint(m_image);
+        picturePaint.setTransform(QTransform::fromTranslate(target.x(), target.y()).scale(scale, scale));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(picturePaint);
+        painter->drawRoundedRect(boundingRect(), m_cornerRadius, m_cornerRadius);
+        return;
+    }
     painter->setClipRect(boundingRect());
     painter->drawImage(target, m_image);
+}
+
+void CachedThumbImage::setCornerRadius(qreal radius)
+{
+    radius = std::max<qreal>(radius, 0);
+    if (qFuzzyCompare(radius + 1, m_cornerRadius + 1))
+        return;
+    m_cornerRadius = radius;
+    update();
+    emit cornerRadiusChanged();
 }
 
 } // namespace quorvel

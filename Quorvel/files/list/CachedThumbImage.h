@@ -26,6 +26,8 @@ class CachedThumbImage : public QQuickPaintedItem {
     // Animated pictures are shown as their first frame either way (the file lists never animate).
     Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
+    // The picture is cut to a rounded rectangle of this radius (0: square corners).
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged FINAL)
 public:
     explicit CachedThumbImage(QQuickItem *parent = nullptr);
     ~CachedThumbImage() override;
@@ -37,6 +39,8 @@ public:
     bool animates() const { return m_animates; }
     void setAnimates(bool animates);
     bool hasImage() const { return !m_image.isNull(); }
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
 
     void paint(QPainter *painter) override;
     // Public so that an item made without QML (tests) can be started.
@@ -47,6 +51,7 @@ signals:
     void reloadTokenChanged();
     void animatesChanged();
     void imageChanged();
+    void cornerRadiusChanged();
 
 private:
     // Runs whenever "address#token" changes.
@@ -57,6 +62,7 @@ private:
     QUrl m_url;
     int m_reloadToken = 0;
     bool m_animates = false;
+    qreal m_cornerRadius = 0;
     QImage m_image;
     QString m_imageKey;
     QString m_taskKey;

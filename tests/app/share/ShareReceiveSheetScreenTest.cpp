@@ -8,6 +8,7 @@
 #include "Quorvel/share/ShareReceiveViewModel.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 
@@ -211,6 +212,91 @@ TEST_F(ShareReceiveSheetScreenTest, BrowsesListAndGrid)
     EXPECT_FALSE(h.require("crumb1")->isEnabled());
     h.click(h.require("crumb0"));
     ASSERT_TRUE(waitUntil([&] { return m_model->crumbs().size() == 1 && m_model->visibleCount() == 3; }));
+}
+
+// Rows: a click toggles, a double click opens a folder without selecting it and toggles a file
+// once; hovering a file shows its report button, which reports it without selecting it; a
+// thumbnail shows for a file only, cut to rounded corners.
+TEST_F(ShareReceiveSheetScreenTest, RowsTakeClicksHoverAndThumbnails)
+{
+    ScreenHarness &h = show(kLocked, QStringLiteral("ab12"), QStringLiteral("browsing"));
+    const auto deselectAll = [&] {
+        if (m_model->selectedCount() > 0)
+            m_model->toggleSelectAll();
+        if (m_model->selectedCount() > 0)
+            m_model->toggleSelectAll();
+        h.settle();
+    };
+    deselectAll();
+    const auto row = [&](const QString &name) {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return ScreenHarness::accessibleRole(item) == QAccessible::ListItem && ScreenHarness::accessibleName(item) == name;
+        });
+    };
+    const auto selected = [&](const QString &name) { return row(name)->property("selected").toBool(); };
+    const auto doubleClick = [&](const QString &name) {
+        QTest::mouseDClick(h.window(), Qt::LeftButton, {}, h.sceneRect(row(name)).center().toPoint());
+        h.settle();
+    };
+    const QString video = QStringLiteral("旅行 Travel.mkv");
+    const QString folder = QStringLiteral("旅行照片");
+    ASSERT_TRUE(row(video) && row(folder));
+
+    h.click(row(video));
+    h.settle();
+    EXPECT_TRUE(selected(video));
+    h.click(row(video));
+    h.settle();
+    EXPECT_FALSE(selected(video));
+
+    doubleClick(video);
+    EXPECT_TRUE(selected(video)) << "a double click on a file toggles it once";
+    deselectAll();
+
+    // The video's thumbnail shows with rounded corners: its corner is nearer the row's background
+    // than the picture.
+    QQuickItem *videoRow = row(video);
+    QQuickItem *thumb = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("receivedThumb") && videoRow->isAncestorOf(item);
+    });
+    ASSERT_TRUE(thumb);
+    ASSERT_TRUE(waitUntil([&] { return thumb->property("hasImage").toBool(); }));
+    h.settle();
+    const QColor picture = h.pixel(thumb, QPointF(16, 16));
+    const QColor background = h.pixel(videoRow, QPointF(2, 2));
+    EXPECT_NE(picture, background);
+    EXPECT_GT(h.pixel(thumb, QPointF(0.5, 0.5)).lightness(), (picture.lightness() + background.lightness()) / 2);
+    // A folder's thumbnail address is never loaded.
+    QQuickItem *folderRow = row(folder);
+    QQuickItem *folderThumb = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("receivedThumb") && folderRow->isAncestorOf(item);
+    });
+    ASSERT_TRUE(folderThumb);
+    EXPECT_TRUE(folderThumb->property("url").toUrl().isEmpty());
+
+    // The report button shows on a hovered file, not on a hovered folder.
+    const auto reportButton = [&](QQuickItem *inRow) {
+        return ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            return item->objectName() == QStringLiteral("rowReport") && inRow->isAncestorOf(item);
+        });
+    };
+    h.hover(folderRow);
+    h.settle();
+    EXPECT_FALSE(reportButton(folderRow)->isVisible());
+    h.hover(videoRow);
+    h.settle();
+    QQuickItem *report = reportButton(videoRow);
+    ASSERT_TRUE(report->isVisible());
+    h.click(report);
+    h.settle();
+    EXPECT_TRUE(opened("reportDialog"));
+    EXPECT_FALSE(selected(video));
+    h.key(Qt::Key_Escape);
+    h.settle();
+    h.unhover();
+
+    doubleClick(folder);
+    ASSERT_TRUE(waitUntil([&] { return m_model->crumbs().size() == 2 && m_model->visibleCount() == 3; }));
 }
 
 TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)

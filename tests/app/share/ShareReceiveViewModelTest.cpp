@@ -9,6 +9,8 @@
 #include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
+
+#include "CoreZarnKit/api/ServiceHosts.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QClipboard>
@@ -465,7 +467,7 @@ TEST_F(ShareReceiveViewModelTest, PassesTheLinkOn)
     model.shareToWeb(quorvel::ShareChannel::weibo);
     ASSERT_EQ(m_opened.size(), 2);
     const QUrlQuery qzone(m_opened[0]);
-    EXPECT_EQ(m_opened[0].host(), ShareReceiveViewModel::kQZoneShareHost);
+    EXPECT_EQ(m_opened[0].host(), czk::ServiceHosts::current().qzoneShareHost);
     EXPECT_EQ(qzone.queryItemValue("url", QUrl::FullyDecoded), model.shareLink());
     EXPECT_EQ(qzone.queryItemValue("summary", QUrl::FullyDecoded), QStringLiteral("我用Quorvel分享了「旅行照片 等」，访问码：ab12"));
     EXPECT_EQ(QUrlQuery(m_opened[1]).queryItemValue("searchPic"), QStringLiteral("false"));

@@ -25,7 +25,7 @@ Shares of the account SHARER_ID (web-API host, signed in):
          one, 4100009 for an unknown code), POST share/receive (copies into the drive: the folder "cid", else the
          root folder "最近接收"), POST files/report_push (op_type 6 for received shares, 7 for shared folders).
     Codes: swqv3k8 (access code ab12: a folder "旅行照片" with two pictures and a folder, a video
-    and a text file), swfree01 (no access code; a folder "大文件夹" of 1,001 files), swwait00
+    and a text file; the video and the folder have thumbnails), swfree01 (no access code; a folder "大文件夹" of 1,001 files), swwait00
     (state 0), swgone04 (state 4).
 
 Friends and messages (message host, under /api/1.0/<client type>/<version>/, signed in):
@@ -67,6 +67,8 @@ _skip_surplus = {}  # user id -> bytes left
 _described = {}
 _messages = []
 _reports = []
+# Received entries' thumbnails, served by the thumbnail host (a folder's is never shown).
+COVER = "https://thumb.zarnimg.example/cover/{name}.jpg"
 
 
 def _file(fid, name, size, **extra):
@@ -74,8 +76,8 @@ def _file(fid, name, size, **extra):
             "t": "1700000000", **extra}
 
 
-def _folder(cid, name, children):
-    return {"cid": str(cid), "n": name, "fc": 0, "t": "1700000100", "children": children}
+def _folder(cid, name, children, **extra):
+    return {"cid": str(cid), "n": name, "fc": 0, "t": "1700000100", "children": children, **extra}
 
 
 def _shares():
@@ -83,8 +85,9 @@ def _shares():
     return {
         "swqv3k8": {"receive_code": "ab12", "state": 1, "title": "旅行照片 等", "snap_id": "88001", "items": [
             _folder(7000001, "旅行照片", [_file(7000011, "海边.jpg", 1024), _file(7000012, "山顶.jpg", 512),
-                                       _folder(7000013, "更多", [_file(7000014, "夜景.jpg", 2048)])]),
-            _file(7000002, "旅行 Travel.mkv", 73400320, play_long=3725, ico="mkv"),
+                                       _folder(7000013, "更多", [_file(7000014, "夜景.jpg", 2048)])],
+                    u=COVER.format(name="travel-folder")),
+            _file(7000002, "旅行 Travel.mkv", 73400320, play_long=3725, ico="mkv", u=COVER.format(name="travel")),
             _file(7000003, "说明.txt", 42)]},
         "swfree01": {"receive_code": "", "state": 1, "title": "大文件夹", "snap_id": "88002", "items": [
             _folder(7100000, "大文件夹", big)]},
