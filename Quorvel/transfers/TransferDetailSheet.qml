@@ -130,7 +130,7 @@ Rectangle {
                         id: track
                         objectName: "detailProgress"
                         // Where the indeterminate bar of a preparing task is, 0 to 1.
-                        property real sweep: 0
+                        property real sweep
                         width: parent.width
                         height: 6
                         radius: 3
@@ -177,6 +177,7 @@ Rectangle {
                 id: figures
                 width: parent.width
                 spacing: 12
+                // qmllint disable unqualified
                 Repeater {
                     model: [{ value: root.model.progressValue, tint: Colors.accent,
                               label: root.model.isDownload ? "下载进度" : "上传进度", name: "detailProgressValue" },
@@ -210,6 +211,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
 
             // ---- failure box
@@ -269,10 +271,12 @@ Rectangle {
                     visible: !root.model.isFolder
                     width: parent.width
                     spacing: 8
+                    // qmllint disable unqualified
                     Repeater {
                         objectName: "detailBuckets"
                         model: root.model.buckets
                         delegate: Rectangle {
+                            id: segment
                             required property var modelData
                             width: (strip.width - strip.spacing * (root.model.buckets.length - 1)) / Math.max(1, root.model.buckets.length)
                             height: 16
@@ -280,12 +284,13 @@ Rectangle {
                             color: root.cardFill
                             clip: true
                             Rectangle {
-                                width: parent.width * modelData.fraction
+                                width: parent.width * segment.modelData.fraction
                                 height: parent.height
-                                color: root.stateColor(modelData.state)
+                                color: root.stateColor(segment.modelData.state)
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 Column {
                     width: parent.width
@@ -333,13 +338,14 @@ Rectangle {
                         Accessible.role: Accessible.Table
                         Accessible.name: root.model.blockTitle
                         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                        // qmllint disable unqualified
                         delegate: Item {
                             id: blockRow
                             required property var modelData
                             width: blockList.width
                             height: labelText.implicitHeight + 18
                             Accessible.role: Accessible.Row
-                            Accessible.name: modelData.label
+                            Accessible.name: blockRow.modelData.label
                             Text {
                                 id: labelText
                                 width: parent.width - 230
@@ -397,6 +403,7 @@ Rectangle {
                                 onClicked: root.model.loadMore()
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The transfer table: sort buttons over the five columns and one delegate per row, fed by the
@@ -26,8 +25,8 @@ FocusScope {
 
     // Opens the row menu at a point of `at` (the row clicked, or the list for the menu key).
     function openMenu(rowId, at, x, y) {
-        const selected = root.model.selectedIds
-        root.menuIds = selected.indexOf(rowId) >= 0 ? selected : [rowId]
+        const selected = Array.from(root.model.selectedIds)
+        root.menuIds = selected.includes(rowId) ? selected : [rowId]
         rowMenu.popup(at, x, y)
     }
 
@@ -358,13 +357,16 @@ FocusScope {
                     spacing: 6
                     leftPadding: 8
                     Repeater {
-                        model: [["client_info", "任务详情", "info"]].concat(rowItem.isCompleted
-                               ? (rowItem.hasCloudDirectory ? [["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
-                                  : rowItem.hasRevealPath ? [["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
-                                  : [["client_delete", "删除记录", "delete"]])
-                               : rowItem.isFailed ? [["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
-                               : [[rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
-                                   rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]])
+                        model: rowItem.isCompleted
+                               ? (rowItem.hasCloudDirectory
+                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
+                                  : rowItem.hasRevealPath
+                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
+                                  : [["client_info", "任务详情", "info"], ["client_delete", "删除记录", "delete"]])
+                               : rowItem.isFailed
+                               ? [["client_info", "任务详情", "info"], ["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
+                               : [["client_info", "任务详情", "info"], [rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
+                                   rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
                         delegate: Rectangle {
                             id: action
                             required property var modelData

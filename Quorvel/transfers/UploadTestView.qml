@@ -200,6 +200,7 @@ FocusScope {
             Accessible.role: Accessible.List
             Accessible.name: qsTr("日志")
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // qmllint disable unqualified
             delegate: Row {
                 id: entry
                 required property var modelData
@@ -207,7 +208,7 @@ FocusScope {
                 width: log.width - 24
                 spacing: 8
                 Accessible.role: Accessible.ListItem
-                Accessible.name: modelData.time + " " + modelData.text
+                Accessible.name: entry.modelData.time + " " + entry.modelData.text
                 Text {
                     text: entry.modelData.time
                     color: Colors.textTertiary
@@ -225,6 +226,7 @@ FocusScope {
                     FontScaled.size: 12
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }
