@@ -315,6 +315,8 @@ FocusScope {
                                   + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
                             color: Colors.textTertiary
                             FontScaled.size: 10
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                     Text {
@@ -328,6 +330,8 @@ FocusScope {
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
                         FontScaled.size: 11
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         visible: rowItem.isCompleted
@@ -336,6 +340,8 @@ FocusScope {
                         text: "\u2713 " + qsTr("已完成")
                         color: Colors.textSecondary
                         FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("已完成")
                     }
                 }
                 // size
