@@ -63,7 +63,9 @@ const QStringList &Icons::systemSymbols()
                                    // The duplicates sheet's checkboxes and hint.
                                    QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out"),
                                    // The pickers and the move-conflict sheet.
-                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo")};
+                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo"),
+                                   // The transfer pages' membership hint and drop zone.
+                                   QStringLiteral("bolt.fill"), QStringLiteral("arrow.up.doc.fill")};
     return names;
 }
 

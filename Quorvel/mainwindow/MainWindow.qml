@@ -109,6 +109,7 @@ Item {
         PlaceholderPage {
             objectName: "detailScreen"
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
+                     && root.model.route !== "uploadTest"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -128,6 +129,20 @@ Item {
             // qmllint disable unqualified
             sourceComponent: TransferView {
                 model: root.model.transferModel
+            }
+            // qmllint enable unqualified
+        }
+        Loader {
+            objectName: "uploadTestScreen"
+            active: root.model.route === "uploadTest"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: UploadTestView {
+                model: root.model.uploadTestModel
             }
             // qmllint enable unqualified
         }

@@ -123,7 +123,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
-    m_uploadTestModel = new UploadTestViewModel(clock, this);
+    m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();

@@ -9,6 +9,7 @@
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
 #include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
@@ -115,6 +116,7 @@ class MainWindowModel : public QObject {
                    showFilesShortcutHelpChanged FINAL)
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TransferViewModel *transferModel READ transferModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::UploadTestViewModel *uploadTestModel READ uploadTestModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)

@@ -2,6 +2,9 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/files/list/FileTypeIcon.h"
+
+#include <QFileInfo>
 
 #include <QSet>
 #include <QTimeZone>
@@ -79,6 +82,8 @@ QVariant TransferListModel::data(const QModelIndex &index, int role) const
         return int(std::floor(std::clamp(r->progress(), 0.0, 1.0) * 100.0 + 1e-9));
     case ErrorTextRole:
         return r->errorMessage.value_or(czk::AppLanguageBundle::localized(QStringLiteral("失败")));
+    case IconAssetRole:
+        return FileTypeIcon::assetName(r->isFolder, QFileInfo(r->fileName).suffix());
     default:
         return {};
     }
@@ -108,7 +113,8 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
             {SubtitleRole, "subtitle"},
             {SpeedTextRole, "speedText"},
             {PercentRole, "percent"},
-            {ErrorTextRole, "errorText"}};
+            {ErrorTextRole, "errorText"},
+            {IconAssetRole, "iconAsset"}};
 }
 
 void TransferListModel::sync(const QList<TransferItem> &rows)

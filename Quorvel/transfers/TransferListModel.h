@@ -45,6 +45,8 @@ public:
         PercentRole,
         // The failure text, "失败" without one.
         ErrorTextRole,
+        // The file-type icon's asset name.
+        IconAssetRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

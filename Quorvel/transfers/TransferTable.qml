@@ -12,6 +12,7 @@ FocusScope {
     property color selectedFill
     signal deleteRequested(var ids)
     signal revealRequested(string rowId)
+    signal detailRequested(string rowId)
 
     readonly property real addedWidth: 130
     readonly property real statusWidth: 180
@@ -19,6 +20,47 @@ FocusScope {
     readonly property real actionsWidth: 100
     readonly property real nameWidth: Math.max(120, width - 24 - addedWidth - statusWidth - sizeWidth - actionsWidth)
     property int anchorIndex: -1
+    // The ids the row menu acts on: the selection when the row is in it, else the row alone.
+    property var menuIds: []
+
+    // Opens the row menu at a point of `at` (the row clicked, or the list for the menu key).
+    function openMenu(rowId, at, x, y) {
+        const selected = Array.from(root.model.selectedIds)
+        root.menuIds = selected.includes(rowId) ? selected : [rowId]
+        rowMenu.popup(at, x, y)
+    }
+
+    AppMenu {
+        id: rowMenu
+        objectName: "rowMenu"
+        AppMenuItem {
+            objectName: "menuDetail"
+            visible: root.menuIds.length === 1
+            height: visible ? implicitHeight : 0
+            text: qsTr("任务详情")
+            onTriggered: root.detailRequested(root.menuIds[0])
+        }
+        AppMenuSeparator {
+            visible: root.menuIds.length === 1
+            height: visible ? implicitHeight : 0
+        }
+        AppMenuItem {
+            objectName: "menuResume"
+            text: qsTr("开始/重试")
+            onTriggered: root.menuIds.forEach(id => root.model.resumeRows([id]))
+        }
+        AppMenuItem {
+            objectName: "menuPause"
+            text: qsTr("暂停")
+            onTriggered: root.menuIds.forEach(id => root.model.pauseRows([id]))
+        }
+        AppMenuSeparator {}
+        AppMenuItem {
+            objectName: "menuDelete"
+            text: qsTr("删除")
+            onTriggered: if (root.menuIds.length > 0) root.deleteRequested(root.menuIds)
+        }
+    }
 
     function selectAt(index, modifiers) {
         const ids = []
@@ -113,6 +155,17 @@ FocusScope {
         keyNavigationEnabled: true
         Accessible.role: Accessible.Table
         Accessible.name: qsTr("传输管理")
+        // The menu key opens the row menu of the current row.
+        Keys.onMenuPressed: {
+            const id = root.model.rowIdAt(list.currentIndex)
+            if (id.length > 0 && list.currentItem)
+                root.openMenu(id, list.currentItem, 40, list.currentItem.height / 2)
+        }
+        Keys.onReturnPressed: {
+            const id = root.model.rowIdAt(list.currentIndex)
+            if (id.length > 0 && !root.model.openFinishedRow(id))
+                root.detailRequested(id)
+        }
         // A scroll under a still pointer puts another row under it.
         onContentYChanged: hoverTracker.report()
 
@@ -152,6 +205,8 @@ FocusScope {
             required property string speedText
             required property string errorText
             required property double totalBytes
+            required property bool isHovered
+            required property string iconAsset
             readonly property bool selected: root.model.selectedIds.indexOf(rowId) >= 0
             readonly property color rowColor: isPaused ? "#8E8E93" : Colors.accent
 
@@ -171,8 +226,17 @@ FocusScope {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: mouse => root.selectAt(rowItem.index, mouse.modifiers)
-                onDoubleClicked: root.model.openFinishedRow(rowItem.rowId)
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: mouse => {
+                    if (mouse.button === Qt.RightButton)
+                        root.openMenu(rowItem.rowId, rowItem, mouse.x, mouse.y)
+                    else
+                        root.selectAt(rowItem.index, mouse.modifiers)
+                }
+                onDoubleClicked: mouse => {
+                    if (mouse.button === Qt.LeftButton && !root.model.openFinishedRow(rowItem.rowId))
+                        root.detailRequested(rowItem.rowId)
+                }
             }
             Row {
                 anchors.fill: parent
@@ -180,9 +244,15 @@ FocusScope {
                 Item {
                     width: root.nameWidth
                     height: parent.height
-                    Column {
+                    FileTypeIcon {
                         x: 8
-                        width: parent.width - 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        assetName: rowItem.iconAsset
+                        size: 26
+                    }
+                    Column {
+                        x: 8 + 26 + 8
+                        width: parent.width - 16 - 26 - 8
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 1
                         Text {
@@ -201,7 +271,19 @@ FocusScope {
                         }
                     }
                 }
-                Item { width: root.addedWidth; height: parent.height }
+                Item {
+                    width: root.addedWidth
+                    height: parent.height
+                    VipButtonLabel {
+                        objectName: "speedUp"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
+                        title: "立即提速"
+                        onActivated: root.model.openVIPPurchase()
+                    }
+                }
                 // status
                 Item {
                     width: root.statusWidth
@@ -233,6 +315,8 @@ FocusScope {
                                   + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
                             color: Colors.textTertiary
                             FontScaled.size: 10
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                     Text {
@@ -246,6 +330,8 @@ FocusScope {
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
                         FontScaled.size: 11
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         visible: rowItem.isCompleted
@@ -254,6 +340,8 @@ FocusScope {
                         text: "\u2713 " + qsTr("已完成")
                         color: Colors.textSecondary
                         FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("已完成")
                     }
                 }
                 // size
@@ -276,11 +364,14 @@ FocusScope {
                     leftPadding: 8
                     Repeater {
                         model: rowItem.isCompleted
-                               ? (rowItem.hasCloudDirectory ? [["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
-                                  : rowItem.hasRevealPath ? [["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
-                                  : [["client_delete", "删除记录", "delete"]])
-                               : rowItem.isFailed ? [["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
-                               : [[rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
+                               ? (rowItem.hasCloudDirectory
+                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
+                                  : rowItem.hasRevealPath
+                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
+                                  : [["client_info", "任务详情", "info"], ["client_delete", "删除记录", "delete"]])
+                               : rowItem.isFailed
+                               ? [["client_info", "任务详情", "info"], ["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
+                               : [["client_info", "任务详情", "info"], [rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
                                    rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
                         delegate: Rectangle {
                             id: action
@@ -304,6 +395,8 @@ FocusScope {
                                     root.model.resumeRows([rowItem.rowId])
                                 else if (verb === "delete")
                                     root.deleteRequested([rowItem.rowId])
+                                else if (verb === "info")
+                                    root.detailRequested(rowItem.rowId)
                                 else
                                     root.revealRequested(rowItem.rowId)
                             }

@@ -17,6 +17,7 @@ FocusScope {
     readonly property color controlTrack: dark ? "#2C2C2E" : "#F2F5F8"
     readonly property color iconForeground: dark ? "#98989D" : "#64707A"
     readonly property color selectedFill: dark ? "#1E3A5F" : "#EAF2FF"
+    readonly property color amber: dark ? "#FFB340" : "#FFA000"
     readonly property bool hasSelection: root.model.selectedIds.length > 0
     // Bumped by the model whenever it announces a change.
     readonly property int revision: root.model.revision
@@ -347,46 +348,93 @@ FocusScope {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: groupTabsBox.verticalCenter
                 spacing: 8
-                Rectangle {
-                    objectName: "selectionBar"
-                    visible: root.hasSelection
-                    width: selectionRow.implicitWidth
-                    height: selectionRow.implicitHeight
-                    radius: 6
-                    color: "transparent"
-                    border.color: Colors.border
-                    border.width: 1
+                // Non-members on the download tab see the membership hint; a selection covers it
+                // with the selection bar, the two sharing their right edge.
+                Item {
+                    readonly property bool hinted: root.model.kindIndex === 1 && !root.model.vip
+                    visible: hinted || root.hasSelection
+                    width: Math.max(hinted ? vipHint.width : 0, root.hasSelection ? selectionBar.width : 0)
+                    height: Math.max(vipHint.height, selectionBar.height)
                     anchors.verticalCenter: parent.verticalCenter
-                    Row {
-                        id: selectionRow
-                        ToolButtonLabel {
-                            objectName: "resumeSelected"
-                            asset: "client_play"
-                            title: "开始"
-                            verticalMargin: 6
-                            tint: Colors.textSecondary
-                            onActivated: root.model.resumeRows(root.model.selectedVisible())
+                    Rectangle {
+                        id: vipHint
+                        objectName: "vipHint"
+                        visible: parent.hinted
+                        opacity: root.hasSelection ? 0 : 1
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: hintRow.implicitWidth + 20
+                        height: hintRow.implicitHeight + 10
+                        radius: 8
+                        color: Qt.rgba(root.amber.r, root.amber.g, root.amber.b, 0.1)
+                        Row {
+                            id: hintRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            SystemSymbol {
+                                name: "bolt.fill"
+                                size: 11
+                                color: root.amber
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Text {
+                                text: qsTr("升级VIP即可享受高速下载通道")
+                                color: root.dark ? "#FFB25C" : "#E07800"
+                                FontScaled.size: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            VipButtonLabel {
+                                objectName: "upgradeVip"
+                                enabled: !root.hasSelection
+                                title: "升级VIP"
+                                onActivated: root.model.openVIPPurchase()
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
                         }
-                        Divider14 {}
-                        ToolButtonLabel {
-                            objectName: "pauseSelected"
-                            asset: "client_pause"
-                            title: "暂停"
-                            verticalMargin: 6
-                            tint: Colors.textSecondary
-                            onActivated: root.model.pauseRows(root.model.selectedVisible())
-                        }
-                        Divider14 {}
-                        ToolButtonLabel {
-                            objectName: "deleteSelected"
-                            asset: "client_delete"
-                            title: "删除"
-                            verticalMargin: 6
-                            tint: Colors.textSecondary
-                            onActivated: {
-                                const ids = root.model.selectedVisible()
-                                if (ids.length > 0)
-                                    root.deleteConfirm = ids
+                    }
+                    Rectangle {
+                        id: selectionBar
+                    objectName: "selectionBar"
+                        visible: root.hasSelection
+                        width: selectionRow.implicitWidth
+                        height: selectionRow.implicitHeight
+                        radius: 6
+                        color: "transparent"
+                        border.color: Colors.border
+                        border.width: 1
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        Row {
+                            id: selectionRow
+                            ToolButtonLabel {
+                                objectName: "resumeSelected"
+                                asset: "client_play"
+                                title: "开始"
+                                verticalMargin: 6
+                                tint: Colors.textSecondary
+                                onActivated: root.model.resumeRows(root.model.selectedVisible())
+                            }
+                            Divider14 {}
+                            ToolButtonLabel {
+                                objectName: "pauseSelected"
+                                asset: "client_pause"
+                                title: "暂停"
+                                verticalMargin: 6
+                                tint: Colors.textSecondary
+                                onActivated: root.model.pauseRows(root.model.selectedVisible())
+                            }
+                            Divider14 {}
+                            ToolButtonLabel {
+                                objectName: "deleteSelected"
+                                asset: "client_delete"
+                                title: "删除"
+                                verticalMargin: 6
+                                tint: Colors.textSecondary
+                                onActivated: {
+                                    const ids = root.model.selectedVisible()
+                                    if (ids.length > 0)
+                                        root.deleteConfirm = ids
+                                }
                             }
                         }
                     }
@@ -457,6 +505,7 @@ FocusScope {
                 selectedFill: root.selectedFill
                 onDeleteRequested: ids => root.deleteConfirm = ids
                 onRevealRequested: rowId => root.model.openRow(rowId)
+                onDetailRequested: rowId => root.model.showDetail(root, rowId)
             }
         }
     }

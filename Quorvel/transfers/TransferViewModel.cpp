@@ -7,7 +7,12 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/DownloadAutoOpen.h"
 #include "Quorvel/app/Workspace.h"
+#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/transfers/TransferDetail.h"
+#include "Quorvel/transfers/TransferDetailModel.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QFileInfo>
 
@@ -64,6 +69,7 @@ TransferViewModel::TransferViewModel(AppEnvironment &env, std::shared_ptr<platfo
     for (auto signal : {&czk::DownloadEngine::changed, &czk::DownloadEngine::speedsChanged,
                         &czk::DownloadEngine::totalSpeedChanged})
         connect(&downloads(), signal, this, &TransferViewModel::scheduleRefresh);
+    connect(&env, &AppEnvironment::userInfoChanged, this, &TransferViewModel::stateChanged);
     setUnfinishedCounts(int(activeCount(false)), int(activeCount(true)));
 }
 
@@ -528,6 +534,80 @@ std::optional<TransferItem> TransferViewModel::item(const QString &id, TransferK
     TransferItem row = downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath));
     row.blocks = downloadSegmentBlocks(*task, engine.activeSegments(id), speeds);
     return row;
+}
+
+QList<TransferBlock> TransferViewModel::detailBlocks(const QString &id, TransferKind kind, qint64 limit)
+{
+    if (!m_env)
+        return {};
+    if (kind == TransferKind::upload) {
+        const czk::UploadEngine &engine = uploads();
+        QList<czk::UploadTaskState> members;
+        for (const czk::UploadTaskState &t : engine.tasks()) {
+            if (t.groupId == id)
+                members.append(t);
+        }
+        if (!members.isEmpty()) {
+            members = runningFirst(members, [](const auto &t) { return t.status == UpStatus::running; }, limit);
+            return uploadMemberBlocks(members, engine.speeds());
+        }
+        const std::optional<czk::UploadTaskState> task = engine.task(id);
+        return task ? uploadPartBlocks(*task, engine.speeds().value(id, 0)) : QList<TransferBlock>();
+    }
+    czk::DownloadEngine &engine = downloads();
+    auto isMember = [&id](const czk::DownloadTaskState &t) {
+        return t.groupId == id &&
+               !(t.id.startsWith(czk::DownloadTaskState::kFolderPlaceholderPrefix) && !t.relativePath);
+    };
+    QList<czk::DownloadTaskState> members;
+    for (const czk::DownloadTaskState &t : engine.taskList()) {
+        if (isMember(t))
+            members.append(t);
+    }
+    if (!members.isEmpty()) {
+        members = runningFirst(members, [](const auto &t) { return t.status == DownStatus::running; }, limit);
+        return downloadMemberBlocks(members, engine.speeds());
+    }
+    const std::optional<czk::DownloadTaskState> task = engine.task(id);
+    return task ? downloadSegmentBlocks(*task, engine.activeSegments(id), engine.speeds()) : QList<TransferBlock>();
+}
+
+qint64 TransferViewModel::activeRequestCount(const QString &taskId) const
+{
+    return m_env ? downloads().activeRequestCount(taskId) : 0;
+}
+
+bool TransferViewModel::isVIP() const
+{
+    return m_env && m_env->isVIP();
+}
+
+void TransferViewModel::openVIPPurchase()
+{
+    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase);
+}
+
+void TransferViewModel::openDirectory(const QString &path)
+{
+    if (path.isEmpty() || !m_env || !m_env->workspace())
+        return;
+    m_env->workspace()->open(path);
+}
+
+void TransferViewModel::showDetail(QQuickItem *from, const QString &id)
+{
+    SheetHost *host = from && from->window() ? SheetHost::of(from->window()) : nullptr;
+    if (!host || id.isEmpty())
+        return;
+    // Deleted later than the sheet's view, which may still read it while it goes.
+    auto *detail = new TransferDetailModel(*this, TransferDetailTarget{id, m_kind}, this);
+    auto show = [](QPointer<TransferDetailModel> detail, SheetHost *host) -> QCoro::Task<void> {
+        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/transfers/TransferDetailSheet.qml")),
+                               {{QStringLiteral("model"), QVariant::fromValue(detail.data())}});
+        if (detail)
+            detail->deleteLater();
+    }(detail, host);
+    Q_UNUSED(show);
 }
 
 // ---- counts

@@ -5,6 +5,7 @@
 #include "Quorvel/transfers/TransferRows.h"
 
 #include <QHash>
+#include <QQuickItem>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -48,6 +49,8 @@ class TransferViewModel : public PlaceholderScreenModel {
     Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY stateChanged FINAL)
     // Bumped at every announced change, for bindings that read the derived values.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
+    // Members see no membership hint and no speed-up buttons.
+    Q_PROPERTY(bool vip READ isVIP NOTIFY stateChanged FINAL)
 public:
     enum class Kind { upload, download };
 
@@ -110,6 +113,12 @@ public:
 
     // ---- rows with blocks, for the detail sheet
     std::optional<TransferItem> item(const QString &id, TransferKind kind);
+    // A folder's member rows, running ones first, at most `limit`; else the blocks of the single
+    // task of that id (all of them); else none.
+    QList<TransferBlock> detailBlocks(const QString &id, TransferKind kind, qint64 limit);
+    // Segment requests in flight for a download.
+    qint64 activeRequestCount(const QString &taskId) const;
+    bool isVIP() const;
     QString directory(const QString &path);
 
     // ---- the page's calls
@@ -151,6 +160,10 @@ public:
     // A double-clicked finished download opens through the safe opener (executables and
     // scripts are only shown, never run); true when it did.
     Q_INVOKABLE bool openFinishedRow(const QString &id);
+    // Shows the detail sheet of a row of the current tab over the window of `from`.
+    Q_INVOKABLE void showDetail(QQuickItem *from, const QString &id);
+    // Opens a local folder in the file manager; an empty path opens nothing.
+    void openDirectory(const QString &path);
     // The key of a sub-list's title for the current tab.
     Q_INVOKABLE QString groupTitle(int groupIndex) const;
     // The text of the empty page, translated.
@@ -160,6 +173,8 @@ public:
     Q_INVOKABLE static QString sizeText(qint64 bytes);
     // Whole percent, rounded down: 0.999 shows 99.
     Q_INVOKABLE static int percent(double fraction);
+    // Posts the notification that opens the membership purchase.
+    Q_INVOKABLE void openVIPPurchase();
 
     // Arms one delayed refresh unless one is pending.
     void scheduleRefresh();

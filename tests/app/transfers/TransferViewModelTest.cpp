@@ -1,6 +1,11 @@
 #include "tests/app/transfers/TransferFixture.h"
 
+#include "CoreZarnKit/download/DownloadPaths.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace quorvel::test {
 namespace {
@@ -223,6 +228,102 @@ TEST_F(TransferViewModelTest, FinishedRowsLeadToTheirFileOrFolder)
     m_model->openRow(QStringLiteral("u"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("77"));
+}
+
+} // namespace
+} // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// A drive file downloaded through the composition root's engine while the stand-in paces its
+// bytes: the row shows a speed and a growing percentage, pausing ends its connections, resuming
+// asks for the ranges after the bytes held, and deleting it removes the partial file.
+class PacedDownloadTest : public TransferModelTest {
+protected:
+    void TearDown() override
+    {
+        service().testControl("POST", QStringLiteral("cdn.zarncdn.example"), QStringLiteral("/__test/cdn/filepace"),
+                              R"({"pace": 0})");
+        TransferModelTest::TearDown();
+    }
+    // Runs the engine's second ticks until the condition holds (at most 20 s of real time).
+    bool runUntil(const std::function<bool()> &condition)
+    {
+        QDeadlineTimer deadline(20'000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+            m_transferClock->advance(1);
+            settle();
+        }
+        return true;
+    }
+    std::optional<czk::DownloadTaskState> task()
+    {
+        const auto tasks = downloads().tasks();
+        return tasks.isEmpty() ? std::nullopt : std::optional(tasks.first());
+    }
+    // The first byte each request for the drive file's bytes asked for, from the `from`th on.
+    std::vector<qint64> rangeStarts(size_t from) const
+    {
+        std::vector<qint64> starts;
+        std::vector<LoggedRequest> bytes;
+        for (const auto &r : service().requests()) {
+            if (r.path.startsWith(QStringLiteral("/file/")))
+                bytes.push_back(r);
+        }
+        for (size_t i = from; i < bytes.size(); ++i) {
+            const QByteArray range = bytes[i].header("Range");
+            starts.push_back(range.startsWith("bytes=") ? range.mid(6, range.indexOf('-') - 6).toLongLong() : 0);
+        }
+        return starts;
+    }
+    size_t byteRequests() const { return rangeStarts(0).size(); }
+};
+
+TEST_F(PacedDownloadTest, ShowsItsSpeedPausesResumesFromTheBytesHeldAndIsDeleted)
+{
+    service().testControl("POST", QStringLiteral("cdn.zarncdn.example"), QStringLiteral("/__test/cdn/filepace"),
+                          R"({"pace": 262144})");
+    czk::FileItem file;
+    file.id = QStringLiteral("9007199254741014");
+    file.name = QStringLiteral("照片备份.zip");
+    file.pickCode = QStringLiteral("pc54741014");
+    file.size = 52'428'800;
+    env().download(file);
+    m_model->setKind(TransferKind::download);
+
+    ASSERT_TRUE(runUntil([&] { return task() && task()->receivedBytes > 0 && downloads().totalSpeed() > 0; }));
+    refresh();
+    ASSERT_EQ(m_model->items().size(), 1);
+    const TransferItem first = m_model->items().first();
+    EXPECT_TRUE(first.isRunning);
+    EXPECT_GT(first.speed, 0);
+    const QString id = first.id;
+    ASSERT_TRUE(runUntil([&] { return task()->receivedBytes > first.doneBytes + 65536; }));
+    refresh();
+    EXPECT_GT(m_model->items().first().progress(), first.progress()) << "the percentage grows";
+
+    m_model->pause({id});
+    ASSERT_TRUE(runUntil([&] { return downloads().activeRequestCount(id) == 0; })) << "its connections end";
+    refresh();
+    EXPECT_TRUE(m_model->items().first().isPaused);
+    const qint64 held = task()->receivedBytes;
+    ASSERT_GT(held, 0);
+    const QString part = czk::DownloadPaths::partialPath(task()->destinationPath);
+    EXPECT_TRUE(QFileInfo::exists(part));
+
+    const size_t before = byteRequests();
+    m_model->resume({id});
+    ASSERT_TRUE(runUntil([&] { return byteRequests() > before; }));
+    const std::vector<qint64> starts = rangeStarts(before);
+    EXPECT_GT(*std::min_element(starts.begin(), starts.end()), 0) << "every range starts after bytes held";
+
+    m_model->remove({id});
+    ASSERT_TRUE(runUntil([&] { return !task(); }));
+    EXPECT_FALSE(QFileInfo::exists(part)) << "the partial file goes with the task";
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
+#include "Quorvel/app/AppNotifications.h"
+#include "platform/notify/NotificationCenter.h"
+
 #include <QQmlProperty>
+#include <QTest>
 
 namespace quorvel::test {
 namespace {
@@ -132,6 +136,88 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
     m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
     EXPECT_FALSE(downloads().task(QStringLiteral("movie")));
     EXPECT_TRUE(m_model->selectedIds().isEmpty());
+}
+
+TEST_F(TransferViewScreenTest, NonMembersSeeTheHintAndTheSpeedUpButtonOnDownloads)
+{
+    int purchases = 0;
+    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&purchases](const platform::Notification &) { ++purchases; });
+    loadSample();
+    show();
+    ASSERT_FALSE(m_model->isVIP());
+    for (int group : {2, 1, 0}) {
+        m_harness->click(m_harness->require(QStringLiteral("groupTab%1").arg(group)));
+        EXPECT_TRUE(shown(QStringLiteral("vipHint"))) << "in every group: " << group;
+    }
+    EXPECT_EQ(m_harness->require(QStringLiteral("vipHint"))->opacity(), 1);
+
+    // The speed-up button shows on the row under the pointer only.
+    QQuickItem *row = m_harness->require(QStringLiteral("row-movie"));
+    const auto speedUpOf = [this](const QString &rowName) {
+        return ScreenHarness::findItem(m_harness->window(), [this, rowName](QQuickItem *item) {
+            return item->objectName() == QStringLiteral("speedUp") && item->isVisible() &&
+                   m_harness->require(rowName)->isAncestorOf(item);
+        });
+    };
+    EXPECT_FALSE(speedUpOf(QStringLiteral("row-movie")));
+    m_harness->hover(row);
+    QQuickItem *speedUp = speedUpOf(QStringLiteral("row-movie"));
+    ASSERT_TRUE(speedUp);
+    EXPECT_FALSE(speedUpOf(QStringLiteral("row-report-2024")));
+    EXPECT_EQ(ScreenHarness::accessibleName(speedUp), QStringLiteral("立即提速"));
+    m_harness->writeVariants(QStringLiteral("TransferView-downloads-hint"));
+    m_harness->click(speedUp);
+    EXPECT_EQ(purchases, 1);
+    m_harness->click(m_harness->require(QStringLiteral("upgradeVip")));
+    EXPECT_EQ(purchases, 2);
+
+    // A selection covers the hint with the selection bar, right edges together.
+    m_harness->click(row, QPointF(40, 20));
+    EXPECT_TRUE(shown(QStringLiteral("selectionBar")));
+    EXPECT_EQ(m_harness->require(QStringLiteral("vipHint"))->opacity(), 0);
+    EXPECT_DOUBLE_EQ(m_harness->sceneRect(m_harness->require(QStringLiteral("vipHint"))).right(),
+                     m_harness->sceneRect(m_harness->require(QStringLiteral("selectionBar"))).right());
+
+    // Completed rows and uploads never offer it.
+    m_harness->click(m_harness->require(QStringLiteral("groupTab2")));
+    m_harness->hover(m_harness->require(QStringLiteral("row-setup")));
+    EXPECT_FALSE(speedUpOf(QStringLiteral("row-setup")));
+    m_harness->click(m_harness->require(QStringLiteral("kindTab0")));
+    EXPECT_FALSE(shown(QStringLiteral("vipHint")));
+}
+
+TEST_F(TransferViewScreenTest, TheRowMenuActsOnTheSelectionOrTheRowClicked)
+{
+    loadSample();
+    show();
+    QQuickItem *movie = m_harness->require(QStringLiteral("row-movie"));
+    m_model->setSelectedIds({QStringLiteral("movie"), QStringLiteral("report-2024")});
+    m_harness->settle();
+
+    // Right on a selected row: the whole selection, no details entry.
+    QTest::mouseClick(m_harness->window(), Qt::RightButton, {}, m_harness->sceneRect(movie).center().toPoint());
+    m_harness->settle();
+    ASSERT_TRUE(shown(QStringLiteral("menuResume")));
+    EXPECT_FALSE(shown(QStringLiteral("menuDetail")));
+    m_harness->writeVariants(QStringLiteral("TransferView-row-menu"));
+    m_harness->click(m_harness->require(QStringLiteral("menuResume")));
+    EXPECT_NE(downloads().task(QStringLiteral("movie"))->status, TransferDownStatus::paused);
+    EXPECT_NE(downloads().task(QStringLiteral("report-2024"))->status, TransferDownStatus::paused);
+    m_model->pauseAll();
+
+    // Right on another row: that row alone, with its details entry; delete asks first.
+    m_model->setSelectedIds({QStringLiteral("movie")});
+    m_harness->settle();
+    QTest::mouseClick(m_harness->window(), Qt::RightButton, {},
+                      m_harness->sceneRect(m_harness->require(QStringLiteral("row-report-2024"))).center().toPoint());
+    m_harness->settle();
+    EXPECT_TRUE(shown(QStringLiteral("menuDetail")));
+    m_harness->click(m_harness->require(QStringLiteral("menuDelete")));
+    ASSERT_TRUE(shown(QStringLiteral("deleteConfirm")));
+    m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
+    EXPECT_FALSE(downloads().task(QStringLiteral("report-2024")));
+    EXPECT_TRUE(downloads().task(QStringLiteral("movie")));
 }
 
 TEST_F(TransferViewScreenTest, ConfirmationTextsFollowTheRows)

@@ -34,6 +34,8 @@ CDN host (cdn.zarncdn.example):
     GET /file/<token>?t=<expiry>  the file's bytes (Range: bytes=a-b and bytes=a-), only with
         the address's cookie and before its expiry (403 otherwise)
     GET /subtitle/<pick code>/<sid>.<type>  a subtitle file
+    POST /__test/cdn/filepace {"pace": bytes per second per request, 0 or absent for none}
+        paces the bytes of drive files (GET /file/...) until the next reset
 """
 import asyncio
 import hashlib
@@ -46,7 +48,7 @@ from typing import Dict, List, Optional, Tuple
 
 from aiohttp import web
 
-from standin import accounts, eczarn, hosts, mzarn
+from standin import accounts, eczarn, hosts, mzarn, wire
 from standin.handlers import downcontent, files
 from standin.registry import on_reset, route
 
@@ -63,10 +65,21 @@ _links: Dict[str, Tuple[int, int]] = {}
 _finals: Dict[str, Tuple[int, int, str, str, int]] = {}
 
 
+# Bytes per second per request of drive files; 0 for none.
+_pace = {"pace": 0}
+
+
 @on_reset
 def _reset(settings):
     _links.clear()
     _finals.clear()
+    _pace["pace"] = 0
+
+
+@route(CDN, "POST", "/__test/cdn/filepace")
+async def file_pace(request: web.Request) -> web.StreamResponse:
+    _pace["pace"] = int(json.loads(await request.text()).get("pace") or 0)
+    return web.json_response({"pace": _pace["pace"]})
 
 
 def _outer_failure(code: int, message: str) -> web.Response:
@@ -262,8 +275,13 @@ async def file_bytes(request: web.Request) -> web.StreamResponse:
     if status == 206:
         response.headers["Content-Range"] = f"bytes {start}-{end - 1}/{size}"
     await response.prepare(request)
-    for piece in downcontent.chunks(file_id, start, end):
+    pace = _pace["pace"]
+    for piece in downcontent.chunks(file_id, start, end, 65536 if pace else 1 << 20):
+        if pace and wire.client_gone(request):
+            raise wire.ClientGone()
         await response.write(piece)
+        if pace:
+            await wire.wait(request, len(piece) / float(pace))
     await response.write_eof()
     return response
 

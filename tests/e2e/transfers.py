@@ -1,0 +1,61 @@
+"""A download through the transfer manager, end to end: a file downloaded from the file list's
+row menu shows under "传输管理" → "下载"; "暂停" shows it paused and "开始" sets it going again;
+once finished it shows under "已完成", where "删除记录" and "删除" take it off the list. The
+stand-in paces the file's bytes so that the download runs long enough to be paused.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_transfers, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/transfers.py"""
+
+import http.client
+import json
+
+from harness import wait_for
+
+FILE = "照片备份.zip"
+
+
+def _pace(session, bytes_per_second):
+    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=10)
+    try:
+        connection.request("POST", "/__test/cdn/filepace", json.dumps({"pace": bytes_per_second}),
+                           {"Host": "cdn.zarncdn.example", "Content-Type": "application/json"})
+        connection.getresponse().read()
+    finally:
+        connection.close()
+
+
+def _status(session, prefix):
+    """The row's status line once it starts with the prefix."""
+    return wait_for(lambda: [c for c in session.find_all("label") if (c.name or "").startswith(prefix)])
+
+
+def test_a_download_pauses_resumes_and_its_record_is_deleted(session):
+    session.sign_in_as_demo()
+    _pace(session, 256 * 1024)
+    row = session.find("table row", FILE)
+    x, y = row.centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "下载").press()
+
+    session.find("push button", "传输管理").press()
+    session.find("page tab", "下载").press()
+    session.find("table row", FILE)
+    if not _status(session, "下载中"):
+        session.fail("the download is not running")
+
+    session.find("push button", "暂停").press()
+    if not _status(session, "已暂停"):
+        session.fail("the paused download does not say so")
+
+    # Unpaced from here on, so that it finishes soon after it starts again.
+    _pace(session, 0)
+    session.find("push button", "开始").press()
+    session.find("page tab", "已完成").press()
+    session.find("table row", FILE, timeout=60)
+
+    session.find("push button", "删除记录").press()
+    session.find("push button", "删除").press()
+    if not wait_for(lambda: not session.find_all("table row", FILE)):
+        session.fail("the deleted record is still listed")
+    session.find("label", "暂无完成记录")
