@@ -305,12 +305,16 @@ Popup {
                                 }
                                 contentItem: Row {
                                     spacing: 4
-                                    SystemSymbol {
+                                    // Made only on picked chips: a dialog may offer hundreds.
+                                    Loader {
+                                        active: pick.picked
                                         visible: pick.picked
                                         anchors.verticalCenter: parent.verticalCenter
-                                        name: "checkmark"
-                                        size: AppFontScale.scaledSize(9, AppFontScale.level)
-                                        color: pick.chip.text
+                                        sourceComponent: SystemSymbol {
+                                            name: "checkmark"
+                                            size: AppFontScale.scaledSize(9, AppFontScale.level)
+                                            color: pick.chip.text
+                                        }
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
