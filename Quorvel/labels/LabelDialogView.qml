@@ -279,33 +279,39 @@ Popup {
                             id: candidates
                             model: root.dialog !== null ? root.dialog.candidates : []
 
-                            AbstractButton {
+                            // A light chip (a dialog may offer hundreds): a capsule that
+                            // toggles its pick by pointer, Space or its accessible action.
+                            Rectangle {
                                 id: pick
                                 required property var modelData
                                 readonly property var chip: FilesControls.chipColors(pick.modelData.color, pick.Colors.scheme)
                                 readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.modelData.id) >= 0
+                                function toggle() { root.dialog.togglePick(pick.modelData.id) }
                                 objectName: "labelChoice_" + pick.modelData.name
-                                leftPadding: 10
-                                rightPadding: 10
-                                topPadding: 5
-                                bottomPadding: 5
-                                implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                                implicitWidth: pickRow.implicitWidth + 2 * 10
+                                implicitHeight: pickRow.implicitHeight + 2 * 5
+                                radius: height / 2
+                                color: pick.chip.fill
+                                border.width: pick.picked || pick.activeFocus ? 2 : 1
+                                border.color: pick.picked ? Colors.accent : (pick.activeFocus ? Colors.accentMuted : pick.chip.border)
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.CheckBox
                                 Accessible.name: pick.modelData.name
+                                Accessible.checkable: true
                                 Accessible.checked: pick.picked
-                                onClicked: root.dialog.togglePick(pick.modelData.id)
-                                background: Rectangle {
-                                    radius: height / 2
-                                    color: pick.chip.fill
-                                    border.width: pick.picked || pick.visualFocus ? 2 : 1
-                                    border.color: pick.picked ? Colors.accent
-                                                                        : (pick.visualFocus ? Colors.accentMuted : pick.chip.border)
+                                Accessible.onPressAction: pick.toggle()
+                                Accessible.onToggleAction: pick.toggle()
+                                Keys.onSpacePressed: pick.toggle()
+
+                                // Takes the press, so that nothing under the dialog gets it.
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: pick.toggle()
                                 }
-                                contentItem: Row {
+                                Row {
+                                    id: pickRow
+                                    anchors.centerIn: parent
                                     spacing: 4
-                                    // Made only on picked chips: a dialog may offer hundreds.
                                     Loader {
                                         active: pick.picked
                                         visible: pick.picked

@@ -142,9 +142,14 @@ TEST_F(LabelDialogTest, PicksSurviveTheFilterAndOneConfirmationAddsThemThenMakes
     EXPECT_EQ(text(QStringLiteral("labelDialogTitle")), QStringLiteral("批量添加标签（已选 2 项）"));
     EXPECT_FALSE(one(QStringLiteral("labelDialogCurrent")));
     h.click(one(QStringLiteral("labelChoice_重要")));
-    h.click(one(QStringLiteral("labelChoice_Work")));
+    // A chip also toggles by keyboard, and keeps its focus.
+    QQuickItem *work = one(QStringLiteral("labelChoice_Work"));
+    work->forceActiveFocus();
+    h.key(Qt::Key_Space);
     EXPECT_EQ(offered(), (QStringList{"+Work", "+重要"}));
+    EXPECT_TRUE(one(QStringLiteral("labelChoice_Work"))->hasActiveFocus());
     EXPECT_EQ(text(QStringLiteral("labelDialogPicked")), QStringLiteral("已选 2 个标签"));
+    EXPECT_TRUE(m_pane->selection().isEmpty()) << "the clicks stay in the dialog";
     h.writeVariants(QStringLiteral("LabelDialog-batch"));
 
     // Blanks: the clear button shows, and they name nothing.
