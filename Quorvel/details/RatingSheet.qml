@@ -1,62 +1,152 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Quorvel
 
-// `RatingSheet`: one to five stars for the chosen files, starting at none.
-FileSheet {
+// `RatingSheet`: the stars for the chosen files, 360 wide. It opens at the score the files share;
+// every star click rates them all at once and the sheet stays open until "完成", the close
+// button or Esc, each of which clears the screen's rating targets.
+Popup {
     id: root
 
     required property FilesHostedSheets view
-    property int score: 0
+    // The open sheet's state (none while closed).
+    readonly property RatingSheetModel model_: root.view.rating
+    readonly property int score: root.model_ !== null ? root.model_.score : 0
 
     objectName: "ratingSheet"
-    title: qsTr("评分")
-    open_: root.view.showsRatingSheet
-    primaryEnabled: root.score > 0
-    onOpen_Changed: if (root.open_) root.score = 0
-    onAccepted: root.view.applyRating(root.score)
-    onClosed_: root.view.closeRatingSheet()
+    anchors.centerIn: parent
+    width: 360
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    visible: root.view.showsRatingSheet
+    onClosed: root.view.closeRatingSheet()
 
-    Text {
-        width: parent.width
-        text: root.view.sheetItemNames
-        maximumLineCount: 3
-        elide: Text.ElideRight
-        wrapMode: Text.Wrap
-        color: Colors.textSecondary
-        FontScaled.size: 13
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+    background: Rectangle {
+        radius: 12
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.outline
     }
-    Row {
-        spacing: 6
+    // The content's ids make the assignment immediate, which a sheet made once per screen can take.
+    // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
+        spacing: 0
+        // Return is the sheet's default action, "完成".
+        focus: true
+        Keys.onReturnPressed: root.close()
+        Keys.onEnterPressed: root.close()
 
-        // qmllint disable unqualified
-        Repeater {
-            model: 5
+        // Header
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 16
+            Layout.bottomMargin: 8
 
+            Text {
+                objectName: "ratingTitle"
+                Layout.fillWidth: true
+                text: root.model_ !== null ? root.model_.title : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 15
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
             AbstractButton {
-                id: star
-                required property int index
-                objectName: "ratingStar" + (star.index + 1)
-                implicitWidth: 32
-                implicitHeight: 32
+                id: close
+                objectName: "ratingClose"
+                implicitWidth: 20
+                implicitHeight: 20
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: qsTr("%1 星").arg(star.index + 1)
-                onClicked: root.score = star.index + 1
-                contentItem: Text {
-                    text: star.index < root.score ? "★" : "☆"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: star.index < root.score ? Colors.gold : Colors.textTertiary
-                    FontScaled.size: 22
-                }
+                Accessible.name: qsTr("关闭")
+                onClicked: root.close()
                 background: Rectangle {
-                    radius: 6
-                    color: star.visualFocus ? Colors.accentTint : "transparent"
+                    radius: 4
+                    color: "transparent"
+                    border.width: close.visualFocus ? 1 : 0
+                    border.color: Colors.accent
+                }
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                        color: Colors.textSecondary
+                    }
                 }
             }
         }
-        // qmllint enable unqualified
+        // Target row
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 14
+            spacing: 8
+
+            FileTypeIcon {
+                visible: root.model_ !== null && root.model_.hasTargets
+                assetName: root.model_ !== null ? root.model_.firstAssetName : ""
+                size: 22
+            }
+            Text {
+                objectName: "ratingTargets"
+                Layout.fillWidth: true
+                text: root.model_ !== null ? root.model_.targetText : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: Colors.textSecondary
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Colors.divider
+        }
+        StarRatingControl {
+            objectName: "ratingStars"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 28
+            Layout.bottomMargin: 28
+            score: root.score
+            starSize: 28
+            onRated: (value) => { if (root.model_ !== null) root.model_.rate(value) }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Colors.divider
+        }
+        // Footer
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+
+            Item { Layout.fillWidth: true }
+            PCModalButton {
+                objectName: "ratingDone"
+                title: "完成"
+                primary: true
+                activeFocusOnTab: true
+                onClicked: root.close()
+            }
+        }
     }
+    // qmllint enable deferred-property-id
 }

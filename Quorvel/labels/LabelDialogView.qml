@@ -1,126 +1,380 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Quorvel
 
-// `LabelDialogView`, plain: the account's labels to put on the chosen files, or a new label
-// (in red) made with them. It starts with nothing picked and an empty name.
-FileSheet {
+// `LabelDialogView`: labels for the chosen files, 420 by 480. The single file's own labels can
+// be taken off one by one; the account's other labels are offered to pick (the name field
+// narrows them); a typed name makes a new label in the chosen colour with the picks. It shows
+// while the presenter's `dialog` is set; every way of closing it tells `closed_`.
+Popup {
     id: root
 
-    required property FilesHostedSheets view
+    // The open dialog's state (none while closed).
+    property LabelDialogModel dialog: null
+
+    signal closed_()
 
     objectName: "labelDialog"
-    title: qsTr("标签")
-    primaryEnabled: root.view.hasPickedLabels
-    open_: root.view.showsLabelDialog
-    onOpen_Changed: if (root.open_) newName.text = ""
-    onAccepted: root.view.applyLabelChoices()
-    onClosed_: root.view.closeLabelDialog()
+    anchors.centerIn: parent
+    width: 420
+    height: 480
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    visible: root.dialog !== null
+    onClosed: root.closed_()
+    onOpened: nameField.forceActiveFocus()
 
-    Text {
-        width: parent.width
-        text: root.view.sheetItemNames
-        maximumLineCount: 3
-        elide: Text.ElideRight
-        wrapMode: Text.Wrap
+    background: Rectangle {
+        radius: 12
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.outline
+    }
+
+    component SectionTitle: Text {
         color: Colors.textSecondary
-        FontScaled.size: 13
-        Accessible.role: Accessible.StaticText
+        font.weight: Font.Medium
+        FontScaled.size: 12
+        Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    Flow {
-        width: parent.width
-        spacing: 6
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Colors.divider
+    }
 
-        // qmllint disable unqualified
-        Repeater {
-            model: root.view.labelChoices
+    // The content's ids make the assignment immediate, which a sheet made once per screen can take.
+    // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
+        spacing: 0
+        // Return anywhere is the confirm button, the dialog's default action.
+        Keys.onReturnPressed: if (root.dialog !== null && root.dialog.confirmEnabled) root.dialog.submit()
+        Keys.onEnterPressed: if (root.dialog !== null && root.dialog.confirmEnabled) root.dialog.submit()
 
+        // Header
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 16
+            Layout.bottomMargin: 16
+
+            Text {
+                objectName: "labelDialogTitle"
+                Layout.fillWidth: true
+                text: root.dialog !== null ? root.dialog.title : ""
+                elide: Text.ElideRight
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 15
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
             AbstractButton {
-                id: chip
-                required property var modelData
-                objectName: "labelChoice_" + chip.modelData.name
-                leftPadding: 10
-                rightPadding: 10
-                topPadding: 5
-                bottomPadding: 5
-                implicitWidth: chip.implicitContentWidth + chip.leftPadding + chip.rightPadding
-                implicitHeight: chip.implicitContentHeight + chip.topPadding + chip.bottomPadding
-                checkable: true
-                checked: chip.modelData.picked
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: chip.modelData.name
-                Accessible.checked: chip.checked
-                onClicked: root.view.toggleLabelChoice(chip.modelData.id)
-
+                id: close
+                objectName: "labelDialogClose"
+                implicitWidth: 20
+                implicitHeight: 20
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                onClicked: root.close()
                 background: Rectangle {
-                    radius: height / 2
-                    color: chip.modelData.picked ? Colors.accentTint : "transparent"
-                    border.width: chip.visualFocus ? 2 : 1
-                    border.color: chip.modelData.picked || chip.visualFocus ? Colors.accent : Colors.border
+                    radius: 4
+                    color: "transparent"
+                    border.width: close.visualFocus ? 1 : 0
+                    border.color: Colors.accent
                 }
-                contentItem: Row {
-                    spacing: 6
-                    Rectangle {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 10
-                        height: 10
-                        radius: 5
-                        color: chip.modelData.color.length > 0 ? chip.modelData.color : Colors.textTertiary
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: chip.modelData.name
-                        color: Colors.textPrimary
-                        FontScaled.size: 13
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                        color: Colors.textSecondary
                     }
                 }
             }
         }
-        // qmllint enable unqualified
-    }
-    Row {
-        width: parent.width
-        spacing: 8
+        Divider {}
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
-        TextField {
-            id: newName
-            objectName: "newLabelName"
-            width: parent.width - createButton.width - parent.spacing
-            placeholderText: qsTr("新建标签")
-            color: Colors.textPrimary
-            placeholderTextColor: Colors.textTertiary
-            FontScaled.size: 13
-            Accessible.role: Accessible.EditableText
-            Accessible.name: qsTr("新建标签")
-            onAccepted: root.view.createLabelForTargets(newName.text)
-            background: Rectangle {
-                radius: 6
-                color: Colors.surface
-                border.width: 1
-                border.color: newName.activeFocus ? Colors.accent : Colors.border
+            ColumnLayout {
+                x: 20
+                y: 20
+                width: scroll.availableWidth - 40
+                spacing: 16
+
+                // Current labels of the single file
+                ColumnLayout {
+                    visible: root.dialog !== null && root.dialog.showsCurrentLabels
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    SectionTitle { text: qsTr("当前标签") }
+                    FlowLayout {
+                        objectName: "labelDialogCurrent"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        spacing: 6
+
+                        // qmllint disable unqualified
+                        Repeater {
+                            model: root.dialog !== null ? root.dialog.currentLabels : []
+
+                            LabelChip {
+                                required property var modelData
+                                objectName: "labelCurrent_" + modelData.name
+                                label: modelData
+                                removable: true
+                                onRemoved: root.dialog.removeCurrentLabel(modelData.id)
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+                // New label: its name (which also narrows the labels offered) and colour
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    SectionTitle { text: qsTr("新建标签") }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 36
+                        radius: 8
+                        color: Colors.cardBackground
+                        border.width: 1
+                        border.color: nameField.activeFocus ? Colors.accent : Colors.border
+
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 12
+                            anchors.rightMargin: 12
+                            spacing: 8
+
+                            TextField {
+                                id: nameField
+                                objectName: "labelDialogName"
+                                Layout.fillWidth: true
+                                text: root.dialog !== null ? root.dialog.newName : ""
+                                placeholderText: qsTr("输入标签名称")
+                                placeholderTextColor: Colors.textTertiary
+                                color: Colors.textPrimary
+                                background: null
+                                leftPadding: 0
+                                rightPadding: 0
+                                FontScaled.size: 13
+                                Accessible.role: Accessible.EditableText
+                                Accessible.name: qsTr("输入标签名称")
+                                onTextEdited: root.dialog.newName = nameField.text
+                                onAccepted: root.dialog.submit()
+                            }
+                            AbstractButton {
+                                id: clearName
+                                objectName: "labelDialogClearName"
+                                visible: nameField.text.length > 0
+                                implicitWidth: AppFontScale.scaledSize(14, AppFontScale.level)
+                                implicitHeight: implicitWidth
+                                hoverEnabled: true
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: qsTr("清空")
+                                onClicked: {
+                                    root.dialog.newName = ""
+                                    nameField.forceActiveFocus()
+                                }
+                                background: Rectangle {
+                                    radius: width / 2
+                                    color: "transparent"
+                                    border.width: clearName.visualFocus ? 1 : 0
+                                    border.color: Colors.accent
+                                }
+                                contentItem: SystemSymbol {
+                                    name: "xmark.circle.fill"
+                                    size: AppFontScale.scaledSize(14, AppFontScale.level)
+                                    color: clearName.hovered ? Colors.textSecondary : Colors.textTertiary
+                                }
+                                AppHelp {
+                                    text: qsTr("清空")
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        spacing: 8
+
+                        // qmllint disable unqualified
+                        Repeater {
+                            model: root.dialog !== null ? root.dialog.colorOptions : []
+
+                            AbstractButton {
+                                id: swatch
+                                required property var modelData
+                                readonly property bool chosen: root.dialog !== null && root.dialog.newColor === swatch.modelData.value
+                                objectName: "labelSwatch_" + swatch.modelData.value
+                                implicitWidth: 22 + 2 * 4
+                                implicitHeight: 22 + 2 * 4
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: swatch.modelData.value === "#FFFFFF" ? qsTr("无颜色") : swatch.modelData.value
+                                Accessible.checked: swatch.chosen
+                                onClicked: root.dialog.newColor = swatch.modelData.value
+                                background: Item {
+                                    Rectangle {
+                                        anchors.centerIn: parent
+                                        width: 22
+                                        height: 22
+                                        radius: 11
+                                        color: swatch.modelData.fill
+                                        border.width: swatch.modelData.value === "#FFFFFF" ? 1 : 0
+                                        border.color: Colors.borderStrong
+                                    }
+                                    // The selection ring, 2 outside the swatch
+                                    Rectangle {
+                                        anchors.centerIn: parent
+                                        width: 22 + 2 * 4
+                                        height: 22 + 2 * 4
+                                        radius: width / 2
+                                        color: "transparent"
+                                        border.width: swatch.chosen || swatch.visualFocus ? 2 : 0
+                                        border.color: swatch.chosen ? Colors.accent : Colors.accentMuted
+                                    }
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+                // The labels offered to pick
+                Divider {
+                    visible: candidates.count > 0
+                }
+                ColumnLayout {
+                    visible: candidates.count > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    SectionTitle {
+                        objectName: "labelDialogCandidateTitle"
+                        text: root.dialog !== null ? root.dialog.candidateTitle : ""
+                    }
+                    FlowLayout {
+                        objectName: "labelDialogCandidates"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        spacing: 6
+
+                        // qmllint disable unqualified
+                        Repeater {
+                            id: candidates
+                            model: root.dialog !== null ? root.dialog.candidates : []
+
+                            // A light chip (a dialog may offer hundreds): a capsule that
+                            // toggles its pick by pointer, Space or its accessible action.
+                            Rectangle {
+                                id: pick
+                                required property var modelData
+                                readonly property var chip: FilesControls.chipColors(pick.modelData.color, pick.Colors.scheme)
+                                readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.modelData.id) >= 0
+                                function toggle() { root.dialog.togglePick(pick.modelData.id) }
+                                objectName: "labelChoice_" + pick.modelData.name
+                                implicitWidth: pickRow.implicitWidth + 2 * 10
+                                implicitHeight: pickRow.implicitHeight + 2 * 5
+                                radius: height / 2
+                                color: pick.chip.fill
+                                border.width: pick.picked || pick.activeFocus ? 2 : 1
+                                border.color: pick.picked ? Colors.accent : (pick.activeFocus ? Colors.accentMuted : pick.chip.border)
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: pick.modelData.name
+                                Accessible.checkable: true
+                                Accessible.checked: pick.picked
+                                Accessible.onPressAction: pick.toggle()
+                                Accessible.onToggleAction: pick.toggle()
+                                Keys.onSpacePressed: pick.toggle()
+
+                                // Takes the press, so that nothing under the dialog gets it.
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: pick.toggle()
+                                }
+                                Row {
+                                    id: pickRow
+                                    anchors.centerIn: parent
+                                    spacing: 4
+                                    Loader {
+                                        active: pick.picked
+                                        visible: pick.picked
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        sourceComponent: SystemSymbol {
+                                            name: "checkmark"
+                                            size: AppFontScale.scaledSize(9, AppFontScale.level)
+                                            color: pick.chip.text
+                                        }
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: pick.modelData.name
+                                        textFormat: Text.PlainText
+                                        color: pick.chip.text
+                                        FontScaled.size: 12
+                                    }
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+                Item {
+                    implicitHeight: 4
+                }
             }
         }
-        Button {
-            id: createButton
-            objectName: "createLabelButton"
-            text: qsTr("创建")
-            enabled: newName.text.trim().length > 0
-            Accessible.name: text
-            onClicked: root.view.createLabelForTargets(newName.text)
-            contentItem: Text {
-                text: createButton.text
-                color: createButton.enabled ? Colors.accent : Colors.textTertiary
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                FontScaled.size: 13
+        Divider {}
+        // Footer
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            spacing: 10
+
+            Text {
+                objectName: "labelDialogPicked"
+                visible: text.length > 0
+                text: root.dialog !== null ? root.dialog.pickedText : ""
+                color: Colors.textSecondary
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
-            background: Rectangle {
-                radius: 6
-                color: "transparent"
-                border.width: createButton.visualFocus ? 2 : 1
-                border.color: createButton.visualFocus ? Colors.accent : Colors.border
+            Item { Layout.fillWidth: true }
+            PCModalButton {
+                objectName: "labelDialogCancel"
+                title: "取消"
+                activeFocusOnTab: true
+                onClicked: root.close()
+            }
+            PCModalButton {
+                objectName: "labelDialogConfirm"
+                title: root.dialog !== null && root.dialog.submitting ? "处理中…" : "确定"
+                primary: true
+                activeFocusOnTab: true
+                enabled: root.dialog !== null && root.dialog.confirmEnabled
+                onClicked: root.dialog.submit()
             }
         }
     }
+    // qmllint enable deferred-property-id
 }

@@ -32,6 +32,7 @@ Item {
             spacing: 8
 
             Text {
+                objectName: "folderPickerRecentTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.picker.recentTitle
                 color: Colors.textSecondary

@@ -7,6 +7,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -61,6 +62,13 @@ FolderPickerViewModel::FolderPickerViewModel(QObject *parent) : QObject(parent)
                         &FolderPickerViewModel::filterChanged, &FolderPickerViewModel::timeColumnChanged,
                         &FolderPickerViewModel::viewModeChanged, &FolderPickerViewModel::blockedIdsChanged})
         connect(this, signal, this, &FolderPickerViewModel::viewChanged);
+    // The titles, the time column and the root's name are looked up here: a language switch
+    // reads them again.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit sheetChanged();
+        emit foldersChanged();
+        emit recentTargetsChanged();
+    });
 }
 
 FolderPickerViewModel::FolderPickerViewModel(Dependencies dependencies, QSet<QString> blockedIds, QObject *parent)

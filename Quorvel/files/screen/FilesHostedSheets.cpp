@@ -46,7 +46,6 @@ void FilesHostedSheets::paneDidChange(FilesViewModel *pane)
 {
     if (!pane)
         return;
-    relay(pane, {&FilesViewModel::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
     // The pane's own requests open their sheets.
     relay(pane, {&FilesViewModel::manageShareRequestChanged}, this, &FilesHostedSheets::paneRequestsChanged);
     relay(pane->operations(),
@@ -113,16 +112,20 @@ void FilesHostedSheets::cancelMoveConflict()
 
 void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> targets)
 {
-    assign(m_ratingTargets, std::move(targets), this);
-}
-
-void FilesHostedSheets::applyRating(int score)
-{
-    if (const std::optional<QList<czk::FileItem>> targets = take(m_ratingTargets, this, m_pane))
-        for (const czk::FileItem &item : *targets) {
-            auto task = m_pane->edits()->setScore(score, item);
+    // The sheet may be closing itself: its state goes once it has returned.
+    if (m_rating)
+        m_rating->deleteLater();
+    m_rating = nullptr;
+    if (targets) {
+        QPointer<FilesViewModel> pane(m_pane);
+        m_rating = new RatingSheetModel(*targets, [pane](const czk::FileItem &item, int score) {
+            if (!pane)
+                return;
+            auto task = pane->edits()->setScore(score, item);
             Q_UNUSED(task);
-        }
+        }, this);
+    }
+    assign(m_ratingTargets, std::move(targets), this);
 }
 
 void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
@@ -140,68 +143,18 @@ void FilesHostedSheets::saveRemark(const QString &text)
 
 void FilesHostedSheets::setLabelTargets(std::optional<QList<czk::FileItem>> targets)
 {
-    const bool opening = targets && !m_labelTargets;
+    // The dialog may be closing itself: its state goes once it has returned.
+    if (m_labels)
+        m_labels->deleteLater();
+    m_labels = nullptr;
+    if (targets && m_pane) {
+        QPointer<FilesHostedSheets> self(this);
+        m_labels = new LabelDialogModel(m_pane, m_pane, *targets, [self] {
+            if (self)
+                self->closeLabelDialog();
+        }, this);
+    }
     assign(m_labelTargets, std::move(targets), this);
-    if (opening)
-        labelDialogOpened();
-}
-
-void FilesHostedSheets::labelDialogOpened()
-{
-    m_pickedLabelIds.clear();
-    emit labelChoicesChanged();
-    if (!m_pane)
-        return;
-    auto reading = [](QPointer<FilesViewModel> pane) -> QCoro::Task<void> {
-        try {
-            co_await pane->reloadLabels();
-        } catch (...) {
-            // The labels read last stay.
-        }
-    }(m_pane);
-    Q_UNUSED(reading);
-}
-
-QVariantList FilesHostedSheets::labelChoices() const
-{
-    QVariantList choices;
-    if (!m_pane)
-        return choices;
-    for (const czk::FileLabel &label : m_pane->allLabels())
-        choices.append(QVariantMap{{QStringLiteral("id"), label.id},
-                                   {QStringLiteral("name"), label.name},
-                                   {QStringLiteral("color"), label.color},
-                                   {QStringLiteral("picked"), m_pickedLabelIds.contains(label.id)}});
-    return choices;
-}
-
-void FilesHostedSheets::toggleLabelChoice(const QString &id)
-{
-    if (!m_pickedLabelIds.removeOne(id))
-        m_pickedLabelIds.append(id);
-    emit labelChoicesChanged();
-}
-
-void FilesHostedSheets::applyLabelChoices()
-{
-    if (!m_labelTargets || !m_pane || m_pickedLabelIds.isEmpty())
-        return;
-    const QList<czk::FileItem> targets = *m_labelTargets;
-    const QStringList picked = m_pickedLabelIds;
-    setLabelTargets(std::nullopt);
-    auto task = m_pane->applyLabels(picked, targets);
-    Q_UNUSED(task);
-}
-
-void FilesHostedSheets::createLabelForTargets(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    if (!m_labelTargets || !m_pane || trimmed.isEmpty())
-        return;
-    const QList<czk::FileItem> targets = *m_labelTargets;
-    setLabelTargets(std::nullopt);
-    auto task = m_pane->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
-    Q_UNUSED(task);
 }
 
 void FilesHostedSheets::setPropertiesItem(std::optional<czk::FileItem> item)

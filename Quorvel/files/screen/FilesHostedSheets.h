@@ -4,6 +4,8 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
+#include "Quorvel/details/rating/RatingSheetModel.h"
+#include "Quorvel/labels/LabelDialogModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QList>
@@ -42,11 +44,12 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_PROPERTY(QStringList folderPickerBlockedIds READ folderPickerBlockedIds NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(int folderPickerItemCount READ folderPickerItemCount NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRatingSheet READ showsRatingSheet NOTIFY sheetStateChanged FINAL)
+    // The open rating sheet's state; none while it is closed.
+    Q_PROPERTY(quorvel::RatingSheetModel *rating READ rating NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
-    // The account's labels for the label dialog: {id, name, color, picked} each.
-    Q_PROPERTY(QVariantList labelChoices READ labelChoices NOTIFY labelChoicesChanged FINAL)
-    Q_PROPERTY(bool hasPickedLabels READ hasPickedLabels NOTIFY labelChoicesChanged FINAL)
+    // The open label dialog's state; none while it is closed.
+    Q_PROPERTY(quorvel::LabelDialogModel *labels READ labels NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsPropertiesSheet READ showsPropertiesSheet NOTIFY sheetStateChanged FINAL)
     // The open properties sheet's content; none while it is closed.
     Q_PROPERTY(quorvel::FilePropertiesModel *properties READ properties NOTIFY sheetStateChanged FINAL)
@@ -100,8 +103,7 @@ public:
     const std::optional<QList<czk::FileItem>> &ratingTargets() const { return m_ratingTargets; }
     void setRatingTargets(std::optional<QList<czk::FileItem>> targets);
     bool showsRatingSheet() const { return m_ratingTargets.has_value(); }
-    // Rates every target and closes.
-    Q_INVOKABLE void applyRating(int score);
+    RatingSheetModel *rating() const { return m_rating; }
     Q_INVOKABLE void closeRatingSheet() { setRatingTargets(std::nullopt); }
 
     const std::optional<czk::FileItem> &remarkTarget() const { return m_remarkTarget; }
@@ -115,14 +117,8 @@ public:
     void setLabelTargets(std::optional<QList<czk::FileItem>> targets);
     bool showsLabelDialog() const { return m_labelTargets.has_value(); }
     Q_INVOKABLE void closeLabelDialog() { setLabelTargets(std::nullopt); }
-    // The label dialog starts with nothing picked and reads the account's labels again; the
-    // picked labels go onto every target, or a new label (in the dialog's red) is made with
-    // them; either way the dialog closes and the pane reports the outcome.
-    QVariantList labelChoices() const;
-    bool hasPickedLabels() const { return !m_pickedLabelIds.isEmpty(); }
-    Q_INVOKABLE void toggleLabelChoice(const QString &id);
-    Q_INVOKABLE void applyLabelChoices();
-    Q_INVOKABLE void createLabelForTargets(const QString &name);
+    // The dialog over the pane as its host: it starts afresh at every opening.
+    LabelDialogModel *labels() const { return m_labels; }
 
     const std::optional<czk::FileItem> &propertiesItem() const { return m_propertiesItem; }
     void setPropertiesItem(std::optional<czk::FileItem> item);
@@ -172,17 +168,16 @@ public:
 
 signals:
     void sheetStateChanged();
-    void labelChoicesChanged();
 
 private:
     void paneDidChange(FilesViewModel *pane) override;
-    void labelDialogOpened();
 
     std::optional<FolderPickerRequest> m_folderPicker;
-    QStringList m_pickedLabelIds;
     std::optional<QList<czk::FileItem>> m_ratingTargets;
+    QPointer<RatingSheetModel> m_rating;
     std::optional<czk::FileItem> m_remarkTarget;
     std::optional<QList<czk::FileItem>> m_labelTargets;
+    QPointer<LabelDialogModel> m_labels;
     std::optional<czk::FileItem> m_propertiesItem;
     QPointer<FilePropertiesModel> m_properties;
     std::optional<DuplicateLookup> m_duplicateLookup;

@@ -379,7 +379,10 @@ Item {
     CoverPickerView { view: screen.sheets; pane: root.model }
     FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.sheets.showsShareManagement; detail: screen.sheets.shareManagementName; onClosed_: screen.sheets.closeShareManagement() }
     RatingSheet { view: screen.sheets }
-    LabelDialogView { view: screen.sheets }
+    LabelDialogView {
+        dialog: screen.sheets.labels
+        onClosed_: screen.sheets.closeLabelDialog()
+    }
     ExportTreeOptionsSheet { view: screen.sheets }
     ExportTreeSheet { view: screen.sheets }
     RemarkEditorSheet { view: screen.sheets }

@@ -164,7 +164,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     ScreenHarness &h = *m_harness;
     const czk::FileItem report = item(QStringLiteral("file2.txt"));
 
-    // Rating: no star to start with; three stars rate the file.
+    // Rating: no star to start with; three stars rate the file, "完成" closes.
     screen().sheets()->setRatingTargets(QList<czk::FileItem>{report});
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("ratingSheet")));
@@ -172,7 +172,7 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     EXPECT_EQ(rating->property("score").toInt(), 0);
     h.writeVariants(QStringLiteral("RatingSheet"));
     h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("ratingStar3")));
-    h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("sheetPrimaryButton")));
+    h.click(inSheet(QStringLiteral("ratingSheet"), QStringLiteral("ratingDone")));
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsRatingSheet());
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("file2.txt")).score == 3; }));
@@ -231,27 +231,24 @@ TEST_F(FilesViewSheetsTest, TheLabelDialogPutsPickedLabelsOnTheFilesOrMakesANewO
         important = inSheet(QStringLiteral("labelDialog"), QStringLiteral("labelChoice_重要"));
         return important != nullptr;
     }));
-    EXPECT_FALSE(inSheet(QStringLiteral("labelDialog"), QStringLiteral("sheetPrimaryButton"))->isEnabled());
+    EXPECT_FALSE(inSheet(QStringLiteral("labelDialog"), QStringLiteral("labelDialogConfirm"))->isEnabled());
     h.click(important);
     h.settle();
     h.writeVariants(QStringLiteral("LabelDialogView"));
-    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("sheetPrimaryButton")));
-    h.settle();
-    EXPECT_FALSE(screen().sheets()->showsLabelDialog());
-    EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("重要")); }));
+    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("labelDialogConfirm")));
+    EXPECT_TRUE(waitUntil([&] { return !screen().sheets()->showsLabelDialog(); })) << "closes once the labels are on";
+    EXPECT_TRUE(labelled(QStringLiteral("重要")));
 
     // Opened again: nothing picked; a new label is made with the file.
     screen().showLabels({file});
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("labelDialog")));
-    for (const QVariant &choice : screen().sheets()->labelChoices())
-        EXPECT_FALSE(choice.toMap().value(QStringLiteral("picked")).toBool());
-    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("newLabelName")));
+    EXPECT_TRUE(screen().sheets()->labels()->picked().isEmpty());
+    h.click(inSheet(QStringLiteral("labelDialog"), QStringLiteral("labelDialogName")));
     h.type(QStringLiteral("季度"));
     h.key(Qt::Key_Return);
-    h.settle();
-    EXPECT_FALSE(screen().sheets()->showsLabelDialog());
-    EXPECT_TRUE(waitUntil([&] { return labelled(QStringLiteral("季度")); }));
+    EXPECT_TRUE(waitUntil([&] { return !screen().sheets()->showsLabelDialog(); }));
+    EXPECT_TRUE(labelled(QStringLiteral("季度")));
 }
 
 } // namespace

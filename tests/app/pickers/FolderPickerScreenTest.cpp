@@ -75,6 +75,12 @@ TEST_F(FolderPickerScreenTest, AMoveBlocksItsFoldersOffersRecentFoldersAndWalksI
     EXPECT_EQ(picker()->property("currentId").toString(), kArchive);
     EXPECT_EQ(text(QStringLiteral("folderPickerEmptyText")), QStringLiteral("此目录下没有文件夹，可直接移动到此"));
     h.writeVariants(QStringLiteral("FolderPicker-empty"));
+
+    // The texts made by the model follow a language switch like the view's own.
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(picker()->property("title").toString(), QStringLiteral("Move to (3 selected)"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("folderPickerConfirm"))), QStringLiteral("Move Here"));
+    EXPECT_EQ(text(QStringLiteral("folderPickerRecentTitle")), QStringLiteral("Recent Operations"));
 }
 
 TEST_F(FolderPickerScreenTest, ANewFolderIsMadeWhereThePickerStandsAndChosen)
