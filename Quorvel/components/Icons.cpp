@@ -63,7 +63,9 @@ const QStringList &Icons::systemSymbols()
                                    // The duplicates sheet's checkboxes and hint.
                                    QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out"),
                                    // The pickers and the move-conflict sheet.
-                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo")};
+                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo"),
+                                   // The cloud download sheets.
+                                   QStringLiteral("questionmark.circle"), QStringLiteral("crown.fill")};
     return names;
 }
 
