@@ -198,6 +198,7 @@ int main(int argc, char **argv)
     printf("  cloud task table p50 %7.2f  p95 %7.2f\n", percentile(tableTimes, 0.5), tableP95);
     printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareTimes, 0.5), bareP95);
     printf("  p95 ratio %.2f (aim: at most 2.50)\n", tableP95 / bareP95);
+    fflush(stdout);
     delete table.root;
     delete bare.root;
     table.window.reset();
@@ -206,7 +207,8 @@ int main(int argc, char **argv)
     // ---- the BT sheet
     const quorvel::BtSelectState state{QUuid::createUuid(), torrent(), QStringLiteral("0123456789abcdef")};
     QStringList paths;
-    for (qsizetype index : quorvel::BtFileSelection(state.info).visibleIndices())
+    const quorvel::BtFileSelection offered(state.info);
+    for (qsizetype index : offered.visibleIndices())
         paths << state.info.files.at(index).path;
     QStringListModel pathsModel(paths);
     const QByteArray bareSheet = R"(

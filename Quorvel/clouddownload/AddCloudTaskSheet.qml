@@ -50,7 +50,6 @@ Rectangle {
                 padding: 10
                 Accessible.role: Accessible.Link
                 Accessible.name: qsTr("《Quorvel用户服务协议》")
-                Accessible.description: notice.text
                 onClicked: root.form.openAgreement()
                 background: Rectangle {
                     radius: 6
@@ -59,7 +58,6 @@ Rectangle {
                     border.color: Colors.accentMuted
                 }
                 contentItem: Text {
-                    id: notice
                     objectName: "agreementNotice"
                     wrapMode: Text.Wrap
                     textFormat: Text.StyledText

@@ -20,6 +20,8 @@ Rectangle {
     radius: 10
     color: Colors.surface
 
+    // The rows call the sheet's form.
+    // qmllint disable unqualified
     component ResultRow: Column {
         id: resultRow
         required property var modelData
@@ -80,6 +82,7 @@ Rectangle {
             opacity: 0.4
         }
     }
+    // qmllint enable unqualified
 
     Column {
         id: column

@@ -59,14 +59,14 @@ Item {
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
-                width: badge.implicitWidth + 12
-                height: badge.implicitHeight + 2
+                width: childrenRect.width + 12
+                height: childrenRect.height + 2
                 radius: height / 2
                 color: tabItem.isActive ? Colors.surface : Qt.rgba(0.5, 0.5, 0.5, 0.18)
                 Text {
-                    id: badge
                     objectName: "tabCount"
-                    anchors.centerIn: parent
+                    x: 6
+                    y: 1
                     text: tabItem.count
                     color: tabItem.isActive ? Colors.accent : Colors.textSecondary
                     FontScaled.size: 11

@@ -220,6 +220,7 @@ Rectangle {
                         height: 1
                         color: Colors.divider
                     }
+                    // qmllint disable unqualified
                     Repeater {
                         model: root.card.packages
                         Rectangle {
@@ -260,6 +261,7 @@ Rectangle {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                     Rectangle {
                         visible: root.card.maxSize.length > 0
                         width: parent.width
