@@ -2,8 +2,12 @@
 // components, scrolled 600 steps of 97 points, beside a bare ListView of one Text per row over a
 // QStringListModel of the same names, offscreen with the software renderer: both frame times
 // (p50, p95) and their ratio (aim: the table's p95 at most 2.5 times the bare list's).
+// Then the BT sheet over a torrent of 50,000 files: opening it, "全选", "反选" and "视频", each
+// timed to the next drawn frame, beside a bare ListView over the same paths (opening it, and a
+// frame after every row changed), the medians of several rounds.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks.
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/clouddownload/BtFileSelectForm.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/clouddownload/CloudTaskRows.h"
 #include "Quorvel/files/model/FileListPreferences.h"
@@ -51,6 +55,9 @@ constexpr int kSteps = 600;
 constexpr double kStep = 97;
 constexpr int kWidth = 900;
 constexpr int kHeight = 676; // 600 points of list between the 34-point header and the 42-point bar
+constexpr int kTorrentFiles = 50000;
+constexpr int kRounds = 9;
+constexpr QSize kSheetSize(700, 520);
 
 class NoNotifications : public platform::DesktopNotifications {
 public:
@@ -80,6 +87,29 @@ QList<czk::CloudTask> tasks()
         list.append(task);
     }
     return list;
+}
+
+// A torrent of every kind of file, some not offered.
+czk::TorrentInfo torrent()
+{
+    static const char *const extensions[] = {"mkv", "flac", "jpg", "srt", "mp4", "nfo", "png"};
+    czk::TorrentInfo info;
+    info.name = QStringLiteral("Big.Collection");
+    for (int i = 0; i < kTorrentFiles; ++i) {
+        czk::TorrentFileEntry entry;
+        entry.path = QStringLiteral("Big.Collection/Disc %1/file %2.").arg(i / 500).arg(i) + QString::fromLatin1(extensions[i % 7]);
+        entry.size = qint64(i % 977) * 1048576 + 17;
+        entry.wanted = i % 101 == 0 ? -1 : 1;
+        info.fileSize += entry.size;
+        info.files.append(entry);
+    }
+    info.fileCount = info.files.size();
+    return info;
+}
+
+double median(std::vector<double> values)
+{
+    return bench::percentile(std::move(values), 0.5);
 }
 
 using Shown = bench::ShownView;
@@ -168,7 +198,65 @@ int main(int argc, char **argv)
     printf("  cloud task table p50 %7.2f  p95 %7.2f\n", percentile(tableTimes, 0.5), tableP95);
     printf("  bare ListView    p50 %7.2f  p95 %7.2f\n", percentile(bareTimes, 0.5), bareP95);
     printf("  p95 ratio %.2f (aim: at most 2.50)\n", tableP95 / bareP95);
+    fflush(stdout);
     delete table.root;
     delete bare.root;
+    table.window.reset();
+    bare.window.reset();
+
+    // ---- the BT sheet
+    const quorvel::BtSelectState state{QUuid::createUuid(), torrent(), QStringLiteral("0123456789abcdef")};
+    QStringList paths;
+    const quorvel::BtFileSelection offered(state.info);
+    for (qsizetype index : offered.visibleIndices())
+        paths << state.info.files.at(index).path;
+    QStringListModel pathsModel(paths);
+    const QByteArray bareSheet = R"(
+        import QtQuick
+        Rectangle {
+            required property var names
+            color: "white"
+            ListView {
+                objectName: "bareList"
+                anchors.fill: parent
+                model: names
+                delegate: Text { required property string display; width: ListView.view.width; height: 30; text: display }
+            }
+        })";
+    std::vector<double> sheetOpen, bareOpen, selectAll, invert, video, bareChange;
+    for (int round = 0; round < kRounds; ++round) {
+        quorvel::BtFileSelectForm form(nullptr, state);
+        QElapsedTimer timer;
+        timer.start();
+        Shown sheet = bench::showView(engine, R"(
+            import QtQuick
+            import Quorvel
+            BtFileSelectSheet {})",
+                                      {{QStringLiteral("form"), QVariant::fromValue<QObject *>(&form)}}, "btFileList", kSheetSize);
+        frame(sheet, [] {});
+        sheetOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        selectAll.push_back(frame(sheet, [&] { form.toggleAll(); }));
+        invert.push_back(frame(sheet, [&] { form.invert(); }));
+        video.push_back(frame(sheet, [&] { form.toggleCategory(0); }));
+        delete sheet.root;
+
+        timer.restart();
+        Shown list = bench::showView(engine, bareSheet, {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&pathsModel)}},
+                                     "bareList", kSheetSize);
+        frame(list, [] {});
+        bareOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
+        bareChange.push_back(frame(list, [&] {
+            emit pathsModel.dataChanged(pathsModel.index(0), pathsModel.index(int(paths.size()) - 1));
+        }));
+        delete list.root;
+    }
+    const double bareOpenMedian = median(bareOpen);
+    const double bareChangeMedian = median(bareChange);
+    printf("BT sheet over %d files, %zu offered (ms, median of %d rounds)\n", kTorrentFiles, size_t(paths.size()), kRounds);
+    printf("  open       %7.2f   bare ListView open   %7.2f   ratio %.2f (aim: at most 2.50)\n", median(sheetOpen),
+           bareOpenMedian, median(sheetOpen) / bareOpenMedian);
+    for (const auto &[name, times] : {std::pair{"全选", &selectAll}, std::pair{"反选", &invert}, std::pair{"视频", &video}})
+        printf("  %s       %7.2f   bare ListView change %7.2f   ratio %.2f (aim: at most 2.50)\n", name, median(*times),
+               bareChangeMedian, median(*times) / bareChangeMedian);
     return 0;
 }

@@ -29,6 +29,7 @@ class CloudDownloadScreenState : public QObject {
     Q_PROPERTY(bool showClearConfirm READ showClearConfirm NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(QString clearTitle READ clearTitle NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(bool offersClearWithFiles READ offersClearWithFiles NOTIFY confirmationChanged FINAL)
+    Q_PROPERTY(bool showQuotaDetail READ showQuotaDetail WRITE setShowQuotaDetail NOTIFY quotaDetailChanged FINAL)
 public:
     explicit CloudDownloadScreenState(CloudDownloadViewModel *model, QObject *parent = nullptr);
 
@@ -68,8 +69,19 @@ public:
     Q_INVOKABLE void confirmClear(bool withFiles);
     Q_INVOKABLE void cancelClear();
 
+    // ---- the quota detail sheet
+    bool showQuotaDetail() const { return m_showQuotaDetail; }
+    void setShowQuotaDetail(bool shown)
+    {
+        if (m_showQuotaDetail == shown)
+            return;
+        m_showQuotaDetail = shown;
+        emit quotaDetailChanged();
+    }
+
 signals:
     void addSheetChanged();
+    void quotaDetailChanged();
     void confirmationChanged();
 
 private:
@@ -80,6 +92,7 @@ private:
     bool m_showDeleteConfirm = false;
     std::optional<czk::CloudClearFlag> m_clearTarget;
     bool m_showClearConfirm = false;
+    bool m_showQuotaDetail = false;
 };
 
 } // namespace quorvel

@@ -10,6 +10,10 @@ Rectangle {
     required property CloudDownloadViewModel model
     required property CloudTaskRows rows
 
+    // False: the list area shows `placeholder` (loading, empty) in place of the rows.
+    property bool showsList: true
+    default property alias placeholder: placeholderArea.data
+
     signal deleteRequested(var hashes)
 
     implicitWidth: 900
@@ -21,8 +25,16 @@ Rectangle {
         width: parent.width
         model: root.model
     }
+    Item {
+        id: placeholderArea
+        visible: !root.showsList
+        y: header.height
+        width: parent.width
+        height: parent.height - header.height - bar.height
+    }
     ListView {
         objectName: "taskList"
+        visible: root.showsList
         y: header.height
         width: parent.width
         height: parent.height - header.height - bar.height

@@ -71,6 +71,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor selectionBarHoverFill READ selectionBarHoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor noticeText READ noticeText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor noticeBackground READ noticeBackground NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -129,6 +131,9 @@ public:
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }
     QColor selectionBarHoverFill() const { return resolve(kSelectionBarHoverFill); }
+    // The cloud download add sheet's agreement notice: fixed colours of its own.
+    QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
+    QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

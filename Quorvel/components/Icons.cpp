@@ -65,7 +65,9 @@ const QStringList &Icons::systemSymbols()
                                    // The pickers and the move-conflict sheet.
                                    QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo"),
                                    // The transfer pages' membership hint and drop zone.
-                                   QStringLiteral("bolt.fill"), QStringLiteral("arrow.up.doc.fill")};
+                                   QStringLiteral("bolt.fill"), QStringLiteral("arrow.up.doc.fill"),
+                                   // The cloud download sheets.
+                                   QStringLiteral("questionmark.circle"), QStringLiteral("crown.fill")};
     return names;
 }
 

@@ -110,7 +110,7 @@ Item {
             objectName: "detailScreen"
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.route !== "uploadTest"
-                     && root.model.currentFileList === null
+                     && root.model.route !== "cloudDownload" && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -143,6 +143,21 @@ Item {
             // qmllint disable unqualified
             sourceComponent: UploadTestView {
                 model: root.model.uploadTestModel
+            }
+            // qmllint enable unqualified
+        }
+        // Made anew each time the destination is chosen: its sheets and confirmations start closed.
+        Loader {
+            objectName: "cloudDownloadScreen"
+            active: root.model.route === "cloudDownload"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: CloudDownloadView {
+                model: root.model.cloudModel
             }
             // qmllint enable unqualified
         }

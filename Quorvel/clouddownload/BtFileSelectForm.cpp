@@ -1,0 +1,165 @@
+#include "Quorvel/clouddownload/BtFileSelectForm.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/components/DisplayFormatters.h"
+
+#include <QVariantMap>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+BtFileSelectForm::BtFileSelectForm(CloudDownloadViewModel *model, BtSelectState state, QObject *parent)
+    : QAbstractListModel(parent), m_model(model), m_state(std::move(state)), m_selection(m_state.info),
+      m_folderName(m_state.info.name)
+{
+    if (!model)
+        return;
+    connect(model, &CloudDownloadViewModel::savePathsChanged, this, &BtFileSelectForm::savePathsChanged);
+    if (model->savePaths().isEmpty()) {
+        auto load = model->loadSavePaths();
+        Q_UNUSED(load);
+    }
+}
+
+int BtFileSelectForm::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_selection.visibleCount());
+}
+
+QVariant BtFileSelectForm::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_selection.visibleCount())
+        return {};
+    const qsizetype file = m_selection.visibleIndices().at(index.row());
+    switch (role) {
+    case pathRole:
+        return m_state.info.files.at(file).path;
+    case sizeTextRole:
+        return formatFileSize(m_state.info.files.at(file).size);
+    case selectedRole:
+        return m_selection.isSelected(file);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BtFileSelectForm::roleNames() const
+{
+    return {{pathRole, "path"}, {sizeTextRole, "sizeText"}, {selectedRole, "selected"}};
+}
+
+void BtFileSelectForm::setFolderName(const QString &name)
+{
+    if (m_folderName == name)
+        return;
+    m_folderName = name;
+    emit folderNameChanged();
+}
+
+QStringList BtFileSelectForm::savePathNames() const
+{
+    QStringList names;
+    if (m_model) {
+        for (const czk::CloudSavePath &path : m_model->savePaths())
+            names << path.fileName;
+    }
+    return names;
+}
+
+QString BtFileSelectForm::selectedPathName() const
+{
+    return m_model ? m_model->selectedPathName() : QString();
+}
+
+QVariantList BtFileSelectForm::categories() const
+{
+    QVariantList list;
+    for (czk::BtFileCategory category : m_selection.shownCategories())
+        list << QVariantMap{{QStringLiteral("title"), AppLanguageBundle::localized(czk::BtFileCategories::rawValue(category))},
+                            {QStringLiteral("selected"), m_selection.isCategorySelected(category)}};
+    return list;
+}
+
+QString BtFileSelectForm::summaryText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("已选择%lld/%lld个 %@"), qint64(m_selection.selectedCount()),
+                                              qint64(m_selection.visibleCount()), formatFileSize(m_selection.selectedBytes()));
+}
+
+QString BtFileSelectForm::totalText() const
+{
+    return AppLanguageBundle::localized(QStringLiteral("总计：")) + formatFileSize(m_state.info.fileSize);
+}
+
+void BtFileSelectForm::toggleRow(int row)
+{
+    if (row < 0 || row >= m_selection.visibleCount())
+        return;
+    m_selection.toggle(m_selection.visibleIndices().at(row));
+    emit dataChanged(index(row), index(row), {selectedRole});
+    emit selectionChanged();
+}
+
+void BtFileSelectForm::toggleAll()
+{
+    m_selection.toggleAll();
+    bulkChanged();
+}
+
+void BtFileSelectForm::invert()
+{
+    m_selection.invert();
+    bulkChanged();
+}
+
+void BtFileSelectForm::toggleCategory(int position)
+{
+    const QList<czk::BtFileCategory> shown = m_selection.shownCategories();
+    if (position < 0 || position >= shown.size())
+        return;
+    m_selection.toggleCategory(shown.at(position));
+    bulkChanged();
+}
+
+void BtFileSelectForm::bulkChanged()
+{
+    if (m_selection.visibleCount() > 0)
+        emit dataChanged(index(0), index(int(m_selection.visibleCount()) - 1), {selectedRole});
+    emit selectionChanged();
+}
+
+void BtFileSelectForm::chooseSavePath(int index)
+{
+    if (!m_model || index < 0 || index >= m_model->savePaths().size())
+        return;
+    const czk::CloudSavePath path = m_model->savePaths().at(index);
+    m_model->selectSavePath(path.fileId, path.fileName);
+}
+
+void BtFileSelectForm::startDownload()
+{
+    if (!m_model || !canSubmit())
+        return;
+    m_isSubmitting = true;
+    emit selectionChanged();
+    auto run = [](QPointer<BtFileSelectForm> self, QPointer<CloudDownloadViewModel> model, BtSelectState state,
+                  QList<qint64> indices, QString folderName) -> QCoro::Task<void> {
+        co_await model->submitBtTask(std::move(state), std::move(indices), std::move(folderName));
+        if (!self)
+            co_return;
+        self->m_isSubmitting = false;
+        emit self->selectionChanged();
+    }(this, m_model, m_state, m_selection.selectedIndices(), m_folderName);
+    Q_UNUSED(run);
+}
+
+void BtFileSelectForm::cancel()
+{
+    // Only the torrent this sheet was made for.
+    if (m_model && m_model->btSelect() && m_model->btSelect()->id == m_state.id)
+        m_model->clearBtSelect();
+}
+
+} // namespace quorvel

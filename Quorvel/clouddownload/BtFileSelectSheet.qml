@@ -1,0 +1,394 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `BtFileSelectSheet`, shown as a sheet by the cloud download screen while its model holds a
+// parsed torrent: the save folder and the task's folder name, the bulk choices, the torrent's
+// offered files with check boxes (made only as they scroll in), the summary, "取消" and
+// "开始下载". The screen ends it when the model drops the torrent; the close button, "取消"
+// and Esc cancel it.
+Rectangle {
+    id: root
+
+    required property BtFileSelectForm form
+
+    signal answered(var answer)
+    signal cancelled()
+
+    implicitWidth: 700
+    implicitHeight: column.implicitHeight
+    radius: 10
+    color: Colors.surface
+
+    component CheckMark: SystemSymbol {
+        required property bool checked
+        name: checked ? "checkmark.square.fill" : "square"
+        size: 14
+        color: checked ? Colors.accent : Colors.textSecondary
+    }
+    component CheckButton: AbstractButton {
+        id: check
+        required property string title
+        required property bool isOn
+        hoverEnabled: true
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: check.title
+        Accessible.checked: check.isOn
+        background: Rectangle {
+            radius: 4
+            color: "transparent"
+            border.width: check.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
+        }
+        contentItem: Row {
+            spacing: 4
+            CheckMark {
+                anchors.verticalCenter: parent.verticalCenter
+                checked: check.isOn
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: check.title
+                color: Colors.textPrimary
+                FontScaled.size: 12
+            }
+        }
+    }
+
+    Column {
+        id: column
+        width: parent.width
+
+        CloudSheetHeader {
+            width: parent.width
+            title: qsTr("新建BT种子任务")
+            onCloseRequested: root.cancelled()
+        }
+        Column {
+            x: 16
+            width: parent.width - 32
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 12
+
+            // ---- where the task saves
+            Rectangle {
+                width: parent.width
+                height: saveRow.implicitHeight + 20
+                radius: 6
+                color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
+                Row {
+                    id: saveRow
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("保存到：")
+                        color: Colors.textPrimary
+                        FontScaled.size: 12
+                    }
+                    AbstractButton {
+                        id: pathButton
+                        objectName: "btSavePathMenu"
+                        anchors.verticalCenter: parent.verticalCenter
+                        hoverEnabled: true
+                        leftPadding: 6
+                        rightPadding: 6
+                        topPadding: 3
+                        bottomPadding: 3
+                        Accessible.role: Accessible.ButtonMenu
+                        Accessible.name: qsTr("保存到：") + root.form.selectedPathName
+                        onClicked: pathMenu.popup(pathButton, 0, pathButton.height)
+                        background: Rectangle {
+                            radius: 5
+                            color: pathButton.hovered ? Colors.hoverFill : "transparent"
+                            border.width: pathButton.visualFocus ? 2 : 0
+                            border.color: Colors.accentMuted
+                        }
+                        contentItem: Row {
+                            spacing: 3
+                            SystemSymbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "folder"
+                                size: 11
+                                color: Colors.textPrimary
+                            }
+                            Text {
+                                objectName: "btSavePathName"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: root.form.selectedPathName
+                                textFormat: Text.PlainText
+                                color: Colors.textPrimary
+                                font.weight: Font.Medium
+                                maximumLineCount: 1
+                                FontScaled.size: 12
+                            }
+                        }
+                        Menu {
+                            id: pathMenu
+                            // qmllint disable unqualified
+                            Repeater {
+                                model: root.form.savePathNames
+                                MenuItem {
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "btSavePath" + index
+                                    text: modelData
+                                    onTriggered: root.form.chooseSavePath(index)
+                                }
+                            }
+                            // qmllint enable unqualified
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "/"
+                        color: Colors.textTertiary
+                        FontScaled.size: 12
+                    }
+                    TextField {
+                        objectName: "btFolderName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 280
+                        placeholderText: qsTr("目录名")
+                        text: root.form.folderName
+                        onTextEdited: root.form.folderName = text
+                        color: Colors.textPrimary
+                        FontScaled.size: 12
+                        Accessible.name: qsTr("目录名")
+                    }
+                }
+            }
+
+            // ---- bulk choices
+            Row {
+                spacing: 14
+                CheckButton {
+                    objectName: "btSelectAll"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: qsTr("全选")
+                    isOn: root.form.allSelected
+                    onClicked: root.form.toggleAll()
+                }
+                AbstractButton {
+                    id: invert
+                    objectName: "btInvert"
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("反选")
+                    onClicked: root.form.invert()
+                    background: Rectangle {
+                        radius: 4
+                        color: "transparent"
+                        border.width: invert.visualFocus ? 2 : 0
+                        border.color: Colors.accentMuted
+                    }
+                    contentItem: Text {
+                        text: qsTr("反选")
+                        color: Colors.accent
+                        FontScaled.size: 12
+                    }
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.form.categories.length > 0
+                    width: 1
+                    height: 14
+                    color: Colors.divider
+                }
+                // qmllint disable unqualified
+                Repeater {
+                    model: root.form.categories
+                    CheckButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "btCategory" + index
+                        title: modelData.title
+                        isOn: modelData.selected
+                        onClicked: root.form.toggleCategory(index)
+                    }
+                }
+                // qmllint enable unqualified
+            }
+
+            // ---- the files
+            Rectangle {
+                width: parent.width
+                height: files.implicitHeight + 2
+                radius: 6
+                color: "transparent"
+                border.width: 1
+                border.color: Colors.border
+
+                Column {
+                    id: files
+                    x: 1
+                    y: 1
+                    width: parent.width - 2
+
+                    Rectangle {
+                        width: parent.width
+                        height: 30
+                        radius: 6
+                        color: Qt.rgba(0.5, 0.5, 0.5, 0.06)
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 12
+                            anchors.rightMargin: 12
+                            spacing: 0
+                            Text {
+                                Layout.preferredWidth: 40
+                                horizontalAlignment: Text.AlignHCenter
+                                text: qsTr("选择")
+                                color: Colors.textSecondary
+                                font.weight: Font.Medium
+                                FontScaled.size: 12
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: qsTr("文件名")
+                                color: Colors.textSecondary
+                                font.weight: Font.Medium
+                                FontScaled.size: 12
+                            }
+                            Text {
+                                Layout.preferredWidth: 90
+                                horizontalAlignment: Text.AlignRight
+                                text: qsTr("文件大小")
+                                color: Colors.textSecondary
+                                font.weight: Font.Medium
+                                FontScaled.size: 12
+                            }
+                        }
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Colors.divider
+                    }
+                    ListView {
+                        id: fileList
+                        objectName: "btFileList"
+                        width: parent.width
+                        height: 260
+                        clip: true
+                        reuseItems: true
+                        model: root.form
+                        ScrollBar.vertical: ScrollBar {
+                            policy: ScrollBar.AsNeeded
+                        }
+                        // A plain row, not a control: every row that scrolls in makes one.
+                        // qmllint disable unqualified
+                        delegate: Rectangle {
+                            id: row
+                            required property int index
+                            required property string path
+                            required property string sizeText
+                            required property bool selected
+                            objectName: "btFileRow"
+                            width: ListView.view.width
+                            height: 30
+                            color: row.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.07) : "transparent"
+                            activeFocusOnTab: true
+                            border.width: row.activeFocus ? 2 : 0
+                            border.color: Colors.accentMuted
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.name: row.path
+                            Accessible.checked: row.selected
+                            Keys.onSpacePressed: root.form.toggleRow(row.index)
+                            TapHandler {
+                                onTapped: root.form.toggleRow(row.index)
+                            }
+                            CheckMark {
+                                x: 12 + (40 - width) / 2
+                                anchors.verticalCenter: parent.verticalCenter
+                                checked: row.selected
+                            }
+                            Text {
+                                objectName: "btFilePath"
+                                x: 12 + 40
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 24 - 40 - 90
+                                text: row.path
+                                textFormat: Text.PlainText
+                                elide: Text.ElideMiddle
+                                maximumLineCount: 1
+                                color: Colors.textPrimary
+                                FontScaled.size: 12
+                            }
+                            Text {
+                                x: parent.width - 12 - 90
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 90
+                                horizontalAlignment: Text.AlignRight
+                                text: row.sizeText
+                                color: Colors.textSecondary
+                                FontScaled.size: 12
+                            }
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 1
+                                color: Colors.divider
+                                opacity: 0.5
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Colors.divider
+        }
+
+        // ---- footer
+        Rectangle {
+            width: parent.width
+            height: footer.implicitHeight + 28
+            radius: 10
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.05)
+            RowLayout {
+                id: footer
+                x: 14
+                width: parent.width - 28
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Text {
+                    objectName: "btSummary"
+                    text: root.form.summaryText
+                    color: Colors.textSecondary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "btTotal"
+                    text: root.form.totalText
+                    color: Colors.textSecondary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                PCModalButton {
+                    objectName: "btCancel"
+                    title: "取消"
+                    onClicked: root.cancelled()
+                }
+                CloudSubmitButton {
+                    objectName: "btStartDownload"
+                    enabled: root.form.canSubmit
+                    busy: root.form.isSubmitting
+                    onClicked: root.form.startDownload()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// "开始下载" of the add and BT sheets: the prominent button whose 64-point label turns into a
+// spinner while `busy`.
+AbstractButton {
+    id: root
+
+    property bool busy: false
+
+    implicitWidth: 64 + 2 * 10
+    implicitHeight: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("开始下载")
+    background: Rectangle {
+        radius: 6
+        opacity: root.enabled || root.busy ? 1 : 0.45
+        color: root.hovered ? Colors.accentHover : Colors.accent
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Colors.accentMuted
+    }
+    contentItem: Item {
+        Text {
+            anchors.centerIn: parent
+            visible: !root.busy
+            text: qsTr("开始下载")
+            color: Colors.white
+            FontScaled.size: 12
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: root.busy
+            running: visible
+            implicitWidth: 16
+            implicitHeight: 16
+            padding: 0
+        }
+    }
+}

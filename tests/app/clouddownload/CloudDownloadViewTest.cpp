@@ -1,0 +1,505 @@
+// The cloud download screen offscreen over the stand-in's tasks: tabs with their counts, the
+// quota, the clear popover and both confirmations, the loading and empty states, the error
+// alert, and links handed over while it shows; PNGs of each in both schemes and text sizes.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/clouddownload/CloudDownloadScreen.h"
+#include "Quorvel/clouddownload/CloudDownloadScreenState.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/chrome/MenuWebTarget.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHost = QStringLiteral("clouddownload.zarn.example");
+
+class CloudDownloadViewTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        logIn();
+        m_model = std::make_unique<CloudDownloadViewModel>(env());
+    }
+    void TearDown() override
+    {
+        m_model.reset();
+        AppEnvironmentTest::TearDown();
+    }
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", kHost, QStringLiteral("/__test/clouddownload/describe"), json);
+    }
+    QStringList serverNames()
+    {
+        QStringList names;
+        const QJsonArray tasks = QJsonDocument::fromJson(service().testControl(
+            "GET", kHost, QStringLiteral("/__test/clouddownload/state"))).object().value("tasks").toArray();
+        for (const auto &task : tasks)
+            names << task.toObject().value("name").toString();
+        return names;
+    }
+    QQuickItem *load(ScreenHarness &h)
+    {
+        QQuickItem *root = h.loadQml(R"(
+            import QtQuick
+            import Quorvel
+            CloudDownloadView {})",
+                                     {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject *>(m_model.get()))}},
+                                     {.size = QSize(960, 600)});
+        return root;
+    }
+    bool loaded(ScreenHarness &h)
+    {
+        const bool done = waitUntil([&] { return !m_model->isLoading(); });
+        h.settle();
+        return done;
+    }
+    CloudDownloadScreenState *state(ScreenHarness &h) const
+    {
+        return h.root()->property("state").value<CloudDownloadScreenState *>();
+    }
+    QStringList tabTexts(ScreenHarness &h) const
+    {
+        QStringList list;
+        for (int i = 0; i < 3; ++i)
+            list << ScreenHarness::accessibleName(h.require(QStringLiteral("cloudTab%1").arg(i)));
+        return list;
+    }
+    // The model's texts are made in the interface language: asked for anew after a change.
+    void writeVariants(ScreenHarness &h, const QString &name)
+    {
+        h.writeVariants(name, [&] {
+            emit m_model->tasksChanged();
+            emit m_model->countsChanged();
+            emit m_model->pagingChanged();
+        });
+    }
+    std::unique_ptr<CloudDownloadViewModel> m_model;
+};
+
+} // namespace
+
+TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
+{
+    describe(R"({"generate": 6, "quota": {"count": 100, "surplus": 30, "used": 70}})");
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    EXPECT_TRUE(waitUntil([&] { return m_model->isRefreshTimerRunning(); })) << "the 30 s refresh runs while the screen shows";
+    EXPECT_EQ(tabTexts(h), QStringList({"正在下载 2", "下载失败 2", "完成记录 2"}));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("quotaText"))), QStringLiteral("本月配额：30/100个"));
+    EXPECT_EQ(h.require(QStringLiteral("cloudTab0"))->property("isActive"), QVariant(true));
+    writeVariants(h, QStringLiteral("CloudDownloadView-downloading"));
+
+    // The quota detail and buy buttons; the buy button opens the purchase centre's quota tab.
+    std::optional<QVariant> anchor;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { anchor = n.userInfo.value("anchor"); });
+    h.click(h.require(QStringLiteral("buyQuota")));
+    EXPECT_EQ(anchor, QVariant(QStringLiteral("odq")));
+    h.click(h.require(QStringLiteral("quotaDetail")));
+    EXPECT_TRUE(state(h)->showQuotaDetail());
+    state(h)->setShowQuotaDetail(false);
+
+    h.click(h.require(QStringLiteral("cloudTab2")));
+    ASSERT_TRUE(loaded(h));
+    EXPECT_EQ(m_model->tab(), CloudTab::completed);
+    EXPECT_EQ(h.require(QStringLiteral("cloudTab2"))->property("isActive"), QVariant(true));
+
+    // The popover closes before the confirmation opens; finished records may take their files.
+    h.click(h.require(QStringLiteral("moreTasks")));
+    ASSERT_TRUE(h.object(QStringLiteral("cloudMorePanel"))->property("opened").toBool());
+    writeVariants(h, QStringLiteral("CloudDownloadView-popover"));
+    h.click(h.require(QStringLiteral("clearFinished")));
+    EXPECT_FALSE(h.object(QStringLiteral("cloudMorePanel"))->property("visible").toBool());
+    ASSERT_TRUE(state(h)->showClearConfirm());
+    EXPECT_EQ(h.require(QStringLiteral("confirmTitle"))->property("text").toString(), QStringLiteral("确定要清空所有已完成记录?"));
+    ASSERT_NE(h.item(QStringLiteral("confirmAction1")), nullptr);
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("confirmAction1"))), QStringLiteral("清空并删除网盘文件"));
+    writeVariants(h, QStringLiteral("CloudDownloadView-clearConfirm"));
+    h.click(h.require(QStringLiteral("confirmAction1")));
+    EXPECT_FALSE(state(h)->showClearConfirm());
+    ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 4; }));
+    const auto clears = service().requestsTo(QStringLiteral("/web/"));
+    EXPECT_EQ(clears.back().formItems().value("flag"), QStringLiteral("4")) << "finished records and their files";
+
+    // Running records: no choice of files; "取消" clears nothing.
+    h.click(h.require(QStringLiteral("moreTasks")));
+    h.click(h.require(QStringLiteral("clearRunning")));
+    EXPECT_EQ(h.require(QStringLiteral("confirmTitle"))->property("text").toString(), QStringLiteral("确定要清空所有进行中记录?"));
+    EXPECT_EQ(h.item(QStringLiteral("confirmAction1")), nullptr);
+    h.click(h.require(QStringLiteral("confirmCancel")));
+    EXPECT_FALSE(state(h)->showClearConfirm());
+    h.settle();
+    EXPECT_EQ(serverNames().size(), 4);
+
+    // A row's delete asks about its one task; "仅删除记录" keeps the drive files.
+    h.click(h.require(QStringLiteral("cloudTab0")));
+    ASSERT_TRUE(loaded(h));
+    h.click(h.require(QStringLiteral("action_delete")));
+    ASSERT_TRUE(state(h)->showDeleteConfirm());
+    EXPECT_EQ(h.require(QStringLiteral("confirmTitle"))->property("text").toString(), QStringLiteral("确定要删除该云下载记录吗？"));
+    writeVariants(h, QStringLiteral("CloudDownloadView-deleteConfirm"));
+    h.click(h.require(QStringLiteral("confirmAction0")));
+    ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 3; }));
+    EXPECT_EQ(service().requestsTo(QStringLiteral("/web/")).back().formItems().value("flag"), QStringLiteral("0"));
+}
+
+TEST_F(CloudDownloadViewTest, LoadingEmptyErrorAndHandedOverLinks)
+{
+    // A slow first answer: the placeholder, then the tab's empty state.
+    describe(R"({"quota": {"count": 0, "surplus": 0, "used": 0}})");
+    service().holdAnswers(QStringLiteral("/web/"), 700ms, 2);
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    h.settle();
+    ASSERT_TRUE(m_model->isLoading());
+    EXPECT_TRUE(h.require(QStringLiteral("cloudLoading"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("taskList"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("refreshTasks"))->isEnabled()) << "busy while a load runs";
+    h.writePng(QStringLiteral("CloudDownloadView-loading-light-1"));
+    ASSERT_TRUE(loaded(h));
+    EXPECT_TRUE(h.require(QStringLiteral("cloudEmpty"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("emptyTitle"))->property("text").toString(), QStringLiteral("没有正在下载的任务"));
+    EXPECT_FALSE(h.require(QStringLiteral("quotaText"))->isVisible()) << "a quota of 0 shows no text";
+    EXPECT_TRUE(h.require(QStringLiteral("buyQuota"))->isVisible());
+    EXPECT_EQ(tabTexts(h), QStringList({"正在下载 0", "下载失败 0", "完成记录 0"}));
+    writeVariants(h, QStringLiteral("CloudDownloadView-empty"));
+
+    // Links handed over while the screen shows open the add sheet with exactly them, then grow
+    // the open sheet's text on a new line; the model keeps nothing waiting.
+    state(h)->setAddText(QStringLiteral("left over"));
+    m_model->enqueueAutoAdd(QStringLiteral("magnet:?xt=urn:btih:a"));
+    h.settle();
+    EXPECT_TRUE(state(h)->isAddSheetOpen());
+    EXPECT_NE(h.item(QStringLiteral("linkEditor")), nullptr);
+    EXPECT_EQ(state(h)->addText(), QStringLiteral("magnet:?xt=urn:btih:a"));
+    m_model->enqueueAutoAdd(QStringLiteral("ed2k://|file|b|1|c|/"));
+    EXPECT_EQ(state(h)->addText(), QStringLiteral("magnet:?xt=urn:btih:a\ned2k://|file|b|1|c|/"));
+    EXPECT_FALSE(m_model->autoAddPrefill().has_value());
+    // The add button always starts from an empty field.
+    state(h)->closeAddSheet();
+    h.settle();
+    h.click(h.require(QStringLiteral("addCloudTask")));
+    EXPECT_TRUE(state(h)->isAddSheetOpen());
+    EXPECT_TRUE(state(h)->addText().isEmpty());
+    state(h)->closeAddSheet();
+    h.settle();
+
+    // A refusal's text shows verbatim; "好" clears it, and a later one shows again.
+    const QByteArray refusal = R"({"state": false, "errcode": 10012, "error_msg": "<b>参数</b> %1 错误"})";
+    service().scriptJson(QStringLiteral("/web/"), refusal, 2);
+    h.click(h.require(QStringLiteral("refreshTasks")));
+    ASSERT_TRUE(waitUntil([&] { return m_model->errorMessage().has_value(); }));
+    h.settle();
+    ASSERT_TRUE(h.object(QStringLiteral("cloudError"))->property("visible").toBool());
+    EXPECT_EQ(h.require(QStringLiteral("cloudErrorMessage"))->property("text").toString(), QStringLiteral("<b>参数</b> %1 错误"));
+    writeVariants(h, QStringLiteral("CloudDownloadView-error"));
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(m_model->errorMessage().has_value());
+    EXPECT_FALSE(h.object(QStringLiteral("cloudError"))->property("visible").toBool());
+}
+
+TEST_F(CloudDownloadViewTest, LinksWaitingBeforeTheScreenShowsOpenTheAddSheetAndTheRefreshStopsWithIt)
+{
+    m_model->enqueueAutoAdd(QStringLiteral("magnet:?xt=urn:btih:waiting"));
+    {
+        ScreenHarness h;
+        ASSERT_NE(load(h), nullptr);
+        ASSERT_TRUE(loaded(h));
+        EXPECT_TRUE(state(h)->isAddSheetOpen());
+        EXPECT_EQ(state(h)->addText(), QStringLiteral("magnet:?xt=urn:btih:waiting"));
+        EXPECT_TRUE(waitUntil([&] { return m_model->isRefreshTimerRunning(); }));
+    }
+    EXPECT_FALSE(m_model->isRefreshTimerRunning()) << "no refresh while another destination shows";
+}
+
+TEST_F(CloudDownloadViewTest, TheQuotaSheetShowsTheListsNumbersUntilItsDetailArrives)
+{
+    describe(R"({"quota": {"count": 5, "surplus": 3, "used": 2}})");
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    service().holdAnswers(QStringLiteral("/web/"), 700ms);
+    h.click(h.require(QStringLiteral("quotaDetail")));
+    h.settle();
+    auto text = [&](const char *name) { return h.require(QString::fromLatin1(name))->property("text").toString(); };
+    EXPECT_EQ(text("sheetTitle"), QStringLiteral("配额详情"));
+    EXPECT_EQ(text("quotaRemainingCount"), QStringLiteral("3"));
+    EXPECT_EQ(text("quotaMonthTotal"), QStringLiteral("本月总配额：5"));
+    EXPECT_EQ(text("quotaUsed"), QStringLiteral("已使用配额：0"));
+    EXPECT_TRUE(h.require(QStringLiteral("quotaLoading"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("quotaPackages"))->isVisible());
+    h.writePng(QStringLiteral("QuotaDetailSheet-loading-light-1"));
+
+    ASSERT_TRUE(waitUntil([&] { return m_model->quotaDetail().has_value(); }));
+    h.settle();
+    EXPECT_EQ(text("quotaUsed"), QStringLiteral("已使用配额：2"));
+    EXPECT_EQ(text("quotaSizeLimit"), QStringLiteral("单文件大小限制：115 GB"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("quotaPackage1"))), QStringLiteral("年费VIP 50 30 80"));
+    // Every second package row on grey.
+    EXPECT_EQ(h.require(QStringLiteral("quotaPackage0"))->property("color").value<QColor>().alpha(), 0);
+    EXPECT_GT(h.require(QStringLiteral("quotaPackage1"))->property("color").value<QColor>().alpha(), 0);
+    writeVariants(h, QStringLiteral("QuotaDetailSheet"));
+
+    // The help article opens each time it is asked for; buying leaves the sheet open.
+    int helpPages = 0;
+    std::optional<QVariant> anchor;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto web = center.addObserver(MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
+        helpPages += n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>().url.path() == u"/zarnzarn/T416290.html";
+    });
+    auto purchase = center.addObserver(AppNotification::openVIPPurchase,
+                                       [&](const platform::Notification &n) { anchor = n.userInfo.value("anchor"); });
+    h.click(h.require(QStringLiteral("quotaHelp")));
+    h.click(h.require(QStringLiteral("quotaHelp")));
+    EXPECT_EQ(helpPages, 2);
+    h.click(h.require(QStringLiteral("buyQuotaPackage")));
+    EXPECT_EQ(anchor, QVariant(QStringLiteral("odq")));
+    EXPECT_TRUE(h.require(QStringLiteral("quotaCard"))->isVisible());
+
+    h.click(h.require(QStringLiteral("sheetClose")));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("quotaCard")), nullptr);
+    EXPECT_FALSE(state(h)->showQuotaDetail());
+}
+
+TEST_F(CloudDownloadViewTest, TheUpsellSheetClearsFinishedTasksOrOpensThePurchaseCentre)
+{
+    describe(R"({"generate": 6})");
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    ASSERT_TRUE(m_model->applyUpsell(10003));
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("upsellTitle"))->property("text").toString(), QStringLiteral("升级VIP，可存储更多链接任务"));
+    EXPECT_TRUE(h.require(QStringLiteral("upsellSecondary"))->isVisible());
+    writeVariants(h, QStringLiteral("UpsellSheet"));
+    h.click(h.require(QStringLiteral("upsellSecondary")));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("upsellTitle")), nullptr);
+    EXPECT_FALSE(m_model->upsell().has_value());
+    ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 4; })) << "the finished tasks are cleared";
+
+    // The primary button: the purchase centre's default tab; "取消" only closes.
+    std::optional<QVariantMap> info;
+    auto purchase = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { info = n.userInfo; });
+    ASSERT_TRUE(m_model->applyUpsell(10003));
+    h.settle();
+    h.click(h.require(QStringLiteral("upsellPrimary")));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_FALSE(info->contains("anchor"));
+    EXPECT_FALSE(m_model->upsell().has_value());
+    ASSERT_TRUE(m_model->applyUpsell(10003));
+    h.settle();
+    info.reset();
+    h.click(h.require(QStringLiteral("upsellCancel")));
+    h.settle();
+    EXPECT_FALSE(info.has_value());
+    EXPECT_FALSE(m_model->upsell().has_value());
+    EXPECT_EQ(serverNames().size(), 4);
+}
+
+TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesTheSaveFolder)
+{
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    ASSERT_TRUE(waitUntil([&] { return m_model->savePaths().size() == 2; }));
+    h.click(h.require(QStringLiteral("addCloudTask")));
+    QQuickItem *start = h.require(QStringLiteral("startDownload"));
+    EXPECT_TRUE(h.require(QStringLiteral("linkPlaceholder"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("addQuota"))->property("text").toString(), QStringLiteral("本月配额：剩70/总100个"));
+    writeVariants(h, QStringLiteral("AddCloudTaskSheet"));
+
+    // Only blanks: nothing to send.
+    h.click(h.require(QStringLiteral("linkEditor")));
+    h.type(QStringLiteral("   "));
+    h.key(Qt::Key_Return);
+    EXPECT_FALSE(start->isEnabled());
+
+    // The save folder menu lists the service's folders.
+    h.click(h.require(QStringLiteral("savePathMenu")));
+    h.click(h.require(QStringLiteral("savePath1")));
+    EXPECT_EQ(h.require(QStringLiteral("savePathName"))->property("text").toString(), QStringLiteral("电影"));
+
+    // A refusal of the service stays in the sheet with the text.
+    h.click(h.require(QStringLiteral("linkEditor")));
+    h.key(Qt::Key_End, Qt::ControlModifier);
+    h.type(QStringLiteral("https://a.example/one.iso"));
+    ASSERT_TRUE(start->isEnabled());
+    service().scriptJson(QStringLiteral("/web/"), R"({"state": false, "errcode": 10012, "error_msg": "<i>链接</i>无效"})");
+    h.click(start);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("inlineError")) && h.item(QStringLiteral("inlineError"))->isVisible(); }));
+    EXPECT_EQ(h.require(QStringLiteral("inlineErrorText"))->property("text").toString(), QStringLiteral("<i>链接</i>无效"));
+    EXPECT_TRUE(start->isEnabled());
+    writeVariants(h, QStringLiteral("AddCloudTaskSheet-refused"));
+
+    // Two links: the sheet closes, the model reports, the tasks go to the chosen folder.
+    h.click(h.require(QStringLiteral("linkEditor")));
+    h.key(Qt::Key_End, Qt::ControlModifier);
+    h.key(Qt::Key_Return);
+    h.type(QStringLiteral("magnet:?xt=urn:btih:two"));
+    h.click(start);
+    ASSERT_TRUE(waitUntil([&] { return !state(h)->isAddSheetOpen(); }));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("linkEditor")), nullptr);
+    EXPECT_EQ(h.require(QStringLiteral("cloudToast"))->property("visible"), QVariant(true));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("cloudToast"))), QStringLiteral("成功添加 2 个下载任务"));
+    const auto adds = service().requestsTo(QStringLiteral("/web/"));
+    const auto add = std::find_if(adds.rbegin(), adds.rend(), [](const auto &r) { return r.query.contains("add_task_urls"); });
+    ASSERT_NE(add, adds.rend());
+    EXPECT_EQ(add->formItems().value("wp_path_id"), QStringLiteral("8100000002"));
+    EXPECT_EQ(serverNames().size(), 2);
+}
+
+TEST_F(CloudDownloadViewTest, TheAgreementLinkOpensTheProgramsWebWindowEachTime)
+{
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    QStringList opened;
+    auto web = platform::NotificationCenter::defaultCenter().addObserver(
+        MainWindowModel::kMenuOpenWeb, [&](const platform::Notification &n) {
+            const auto target = n.userInfo.value(MainWindowModel::kObjectKey).value<MenuWebTarget>();
+            opened << target.title + " " + target.url.path();
+        });
+    h.click(h.require(QStringLiteral("addCloudTask")));
+    h.click(h.require(QStringLiteral("agreementLink")));
+    h.click(h.require(QStringLiteral("agreementLink")));
+    EXPECT_EQ(opened, QStringList({"Quorvel用户服务协议 /agreement.html", "Quorvel用户服务协议 /agreement.html"}));
+    // Esc closes the sheet; its text waits for the next opening by a hand-over only.
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(state(h)->isAddSheetOpen());
+}
+
+TEST_F(CloudDownloadViewTest, TheBtSheetChoosesFilesByCategoryAndAddsTheTaskWithThem)
+{
+    describe(R"({"torrents": [{"sha1": "ABCDEF0123", "info_hash": "bt1", "name": "Holiday", "pickcode": "pcbt",
+                               "files": [["Holiday/Movie.MKV", 1000], ["Holiday/song.Flac", 200],
+                                         ["Holiday/cover.jpg", 30], ["Holiday/docs.old/README", 4]]}]})");
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    czk::FileItem torrent;
+    torrent.id = QStringLiteral("91");
+    torrent.name = QStringLiteral("holiday.torrent");
+    torrent.sha1 = QStringLiteral("ABCDEF0123");
+    torrent.pickCode = QStringLiteral("pcbt");
+    m_model->prepareTorrentTask(torrent);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("btFileList")) != nullptr; }));
+    h.settle();
+    auto text = [&](const char *name) { return h.require(QString::fromLatin1(name))->property("text").toString(); };
+    auto categories = [&] {
+        QStringList list;
+        for (int i = 0; QQuickItem *item = h.item(QStringLiteral("btCategory%1").arg(i)); ++i)
+            list << ScreenHarness::accessibleName(item) + (item->property("isOn").toBool() ? "+" : "-");
+        return list.join(' ');
+    };
+    EXPECT_EQ(text("sheetTitle"), QStringLiteral("新建BT种子任务"));
+    EXPECT_EQ(text("btFolderName"), QStringLiteral("Holiday"));
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
+    EXPECT_TRUE(h.require(QStringLiteral("btSelectAll"))->property("isOn").toBool());
+    writeVariants(h, QStringLiteral("BtFileSelectSheet"));
+
+    // "反选" clears every file; a category takes its own files only.
+    h.click(h.require(QStringLiteral("btInvert")));
+    EXPECT_FALSE(h.require(QStringLiteral("btStartDownload"))->isEnabled());
+    h.click(h.require(QStringLiteral("btCategory0")));
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐- 图片- 其他-"));
+    h.click(h.require(QStringLiteral("btSelectAll")));
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片+ 其他+"));
+    // One file unticked by its row; its category shows half chosen as not chosen.
+    QQuickItem *coverRow = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->objectName() == u"btFileRow" && item->property("path").toString().endsWith(u"cover.jpg");
+    });
+    ASSERT_NE(coverRow, nullptr);
+    h.click(coverRow);
+    EXPECT_EQ(categories(), QStringLiteral("视频+ 音乐+ 图片- 其他+"));
+    EXPECT_TRUE(text("btSummary").startsWith(QStringLiteral("已选择3/4个"))) << text("btSummary").toStdString();
+    writeVariants(h, QStringLiteral("BtFileSelectSheet-partial"));
+
+    h.click(h.require(QStringLiteral("btStartDownload")));
+    ASSERT_TRUE(waitUntil([&] { return !m_model->btSelect().has_value(); }));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("btFileList")), nullptr);
+    const QJsonArray tasks = QJsonDocument::fromJson(service().testControl(
+        "GET", kHost, QStringLiteral("/__test/clouddownload/state"))).object().value("tasks").toArray();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0].toObject().value("wanted").toString(), QStringLiteral("0,1,3"));
+
+    // "取消" drops the torrent and sends nothing.
+    m_model->prepareTorrentTask(torrent);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("btCancel")) != nullptr; }));
+    h.click(h.require(QStringLiteral("btCancel")));
+    h.settle();
+    EXPECT_FALSE(m_model->btSelect().has_value());
+    EXPECT_EQ(h.item(QStringLiteral("btFileList")), nullptr);
+    EXPECT_EQ(serverNames().size(), 1);
+}
+
+TEST_F(CloudDownloadViewTest, TheResultSheetPagesRefusedThenCreatedLinksAndRetriesOverItself)
+{
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    QStringList links;
+    for (int i = 0; i < 70; ++i)
+        links << QStringLiteral("bad://refused/%1").arg(i);
+    for (int i = 0; i < 50; ++i)
+        links << QStringLiteral("https://a.example/made%1.iso").arg(i);
+    EXPECT_EQ(run(m_model->addTasks(links.join('\n'))), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("resultPager")) != nullptr; }));
+    h.settle();
+    auto text = [&](const char *name) { return h.require(QString::fromLatin1(name))->property("text").toString(); };
+    EXPECT_EQ(text("failedCount"), QStringLiteral("有70个任务创建失败"));
+    EXPECT_EQ(text("succeededCount"), QStringLiteral("50个任务创建成功"));
+    EXPECT_EQ(text("resultRangeText"), QStringLiteral("第 1-50 条，共 120 条"));
+    EXPECT_FALSE(h.require(QStringLiteral("resultPrevious"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("succeededSection"))->isVisible());
+    writeVariants(h, QStringLiteral("AddTaskResultSheet"));
+
+    h.click(h.require(QStringLiteral("resultNext")));
+    EXPECT_TRUE(h.require(QStringLiteral("failedSection"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("succeededSection"))->isVisible());
+    h.click(h.require(QStringLiteral("resultNext")));
+    EXPECT_EQ(text("resultRangeText"), QStringLiteral("第 101-120 条，共 120 条"));
+    EXPECT_EQ(text("resultPageText"), QStringLiteral("3 / 3"));
+    EXPECT_FALSE(h.require(QStringLiteral("resultNext"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("failedSection"))->isVisible());
+    EXPECT_EQ(h.require(QStringLiteral("succeededSection"))->property("topPadding").toDouble(), 0);
+
+    // "全部重试": the add sheet over this one with every refused link, one a line; Esc closes
+    // only that one.
+    h.click(h.require(QStringLiteral("retryAll")));
+    h.settle();
+    QQuickItem *editor = h.require(QStringLiteral("linkEditor"));
+    EXPECT_EQ(editor->property("text").toString().split('\n').size(), 70);
+    EXPECT_TRUE(editor->property("text").toString().startsWith(QStringLiteral("bad://refused/0\nbad://refused/1\n")));
+    EXPECT_FALSE(state(h)->isAddSheetOpen()) << "the screen's own add text stays untouched";
+    h.writePng(QStringLiteral("AddTaskResultSheet-retry-light-1"));
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("linkEditor")), nullptr);
+    ASSERT_NE(h.item(QStringLiteral("resultPager")), nullptr);
+    h.click(h.require(QStringLiteral("resultCancel")));
+    h.settle();
+    EXPECT_EQ(h.item(QStringLiteral("resultPager")), nullptr);
+    EXPECT_FALSE(m_model->addResults().has_value());
+}
