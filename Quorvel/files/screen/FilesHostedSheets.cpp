@@ -46,7 +46,7 @@ void FilesHostedSheets::paneDidChange(FilesViewModel *pane)
 {
     if (!pane)
         return;
-    relay(pane, {&FilesViewModel::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
+    relay(pane->labels(), {&FilesLabels::allLabelsChanged}, this, &FilesHostedSheets::labelChoicesChanged);
     // The pane's own requests open their sheets.
     relay(pane, {&FilesViewModel::manageShareRequestChanged}, this, &FilesHostedSheets::paneRequestsChanged);
     relay(pane->operations(),
@@ -154,7 +154,7 @@ void FilesHostedSheets::labelDialogOpened()
         return;
     auto reading = [](QPointer<FilesViewModel> pane) -> QCoro::Task<void> {
         try {
-            co_await pane->reloadLabels();
+            co_await pane->labels()->reloadLabels();
         } catch (...) {
             // The labels read last stay.
         }
@@ -167,7 +167,7 @@ QVariantList FilesHostedSheets::labelChoices() const
     QVariantList choices;
     if (!m_pane)
         return choices;
-    for (const czk::FileLabel &label : m_pane->allLabels())
+    for (const czk::FileLabel &label : m_pane->labels()->allLabels())
         choices.append(QVariantMap{{QStringLiteral("id"), label.id},
                                    {QStringLiteral("name"), label.name},
                                    {QStringLiteral("color"), label.color},
@@ -189,7 +189,7 @@ void FilesHostedSheets::applyLabelChoices()
     const QList<czk::FileItem> targets = *m_labelTargets;
     const QStringList picked = m_pickedLabelIds;
     setLabelTargets(std::nullopt);
-    auto task = m_pane->applyLabels(picked, targets);
+    auto task = m_pane->labels()->applyLabels(picked, targets);
     Q_UNUSED(task);
 }
 
@@ -200,7 +200,7 @@ void FilesHostedSheets::createLabelForTargets(const QString &name)
         return;
     const QList<czk::FileItem> targets = *m_labelTargets;
     setLabelTargets(std::nullopt);
-    auto task = m_pane->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
+    auto task = m_pane->labels()->createLabel(trimmed, QStringLiteral("#FF3B30"), targets);
     Q_UNUSED(task);
 }
 
