@@ -293,7 +293,7 @@ QCoro::Task<void> DuplicateFilesSheetModel::deleting(QSet<QString> ids, QList<cz
     std::exception_ptr failure;
     try {
         if (pane)
-            co_await pane->deleteDuplicates(targets);
+            co_await pane->deletion()->deleteDuplicates(targets);
     } catch (...) {
         failure = std::current_exception();
     }

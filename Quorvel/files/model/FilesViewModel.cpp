@@ -10,6 +10,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/files/model/FilesSearchReturnState.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -43,10 +44,7 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
     applyRememberedSort(m_currentDirectoryId);
     if (auto stored = czk::FilesViewModePreference::load(userId(), *defaults()))
         setViewMode(*stored);
-    subscribe(AppNotification::filesViewModeDidChange,
-              [this](const platform::Notification &n) { handleSharedViewModeChange(n); });
-    subscribe(AppNotification::filesPagingSettingsDidChange,
-              [this](const platform::Notification &) { handlePagingSettingsDidChange(); });
+    m_events->listen();
     if (m_starredOnly)
         setSort({czk::FileSort::Field::starTime, false});
     if (m_historyKind) {
@@ -54,7 +52,6 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
         setTimeColumn(TimeColumn::created);
         setSort({czk::FileSort::Field::createTime, false});
     }
-    subscribeToNotifications();
     startUploadCalibration();
 }
 
@@ -69,6 +66,12 @@ void FilesViewModel::makeParts()
     m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
     FilesItemEditsHost &editsHost = *this;
     m_edits = std::make_unique<FilesItemEdits>(host, editsHost, m_fileService, m_lifetime);
+    m_labels = std::make_unique<FilesLabels>(host, editsHost, m_fileService);
+    m_deletion = std::make_unique<FilesDeletion>(host, editsHost, m_fileService,
+                                                 [this](const std::exception_ptr &error) { handleError(error); });
+    m_events = std::make_unique<FilesPaneEvents>(
+        *this, FilesPaneEvents::Actions{[this](const QString &directoryId) { invalidate(directoryId); },
+                                        [this] { startReloadTask(); }});
     m_hiddenMode = std::make_unique<FilesHiddenMode>(
         host, m_fileService,
         [this](std::function<QCoro::Task<void>(czk::FileService &)> call, std::optional<QString> failurePrefix) {
@@ -148,11 +151,6 @@ void FilesViewModel::setErrorMessage(std::optional<QString> message)
 void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> request)
 {
     publish(m_manageShareRequest, std::move(request), &FilesViewModel::manageShareRequestChanged);
-}
-
-void FilesViewModel::setPendingShareDelete(std::optional<ShareDeleteWarning> warning)
-{
-    publish(m_pendingShareDelete, std::move(warning), &FilesViewModel::pendingShareDeleteChanged);
 }
 
 void FilesViewModel::setSearchText(const QString &text)
@@ -240,22 +238,6 @@ void FilesViewModel::setActiveSearchKeyword(const QString &keyword)
 void FilesViewModel::setSearchScopeValue(czk::FileSearchScope scope)
 {
     publish(m_searchScope, scope, &FilesViewModel::searchScopeChanged);
-}
-
-void FilesViewModel::setLabelFilter(std::optional<LabelFilter> filter)
-{
-    publish(m_labelFilter, std::move(filter), &FilesViewModel::labelFilterChanged);
-}
-
-void FilesViewModel::setDeleting(bool deleting, int count)
-{
-    publish(m_isDeleting, deleting, &FilesViewModel::isDeletingChanged);
-    publish(m_deletingCount, count, &FilesViewModel::deletingCountChanged);
-}
-
-void FilesViewModel::setAllLabels(QList<czk::FileLabel> labels)
-{
-    publish(m_allLabels, std::move(labels), &FilesViewModel::allLabelsChanged);
 }
 
 void FilesViewModel::pruneSelection()
@@ -411,7 +393,7 @@ void FilesViewModel::navigate(const QString &requested)
     const QString directoryId = requested;
     const bool wasSearch = m_isSearchResult;
     if (wasSearch) {
-        m_searchReturnState = makeSearchReturnState();
+        m_searchReturnState = std::make_unique<SearchReturnState>(makeSearchReturnState());
         setSearchReturnKeyword(m_activeSearchKeyword);
     }
     if (m_isHistoryList) {
@@ -599,7 +581,7 @@ void FilesViewModel::viewModeDidChange(czk::FileListViewMode oldValue)
     if (m_viewModeSeen == m_viewMode)
         return;
     m_viewModeSeen = m_viewMode;
-    if (m_applyingSharedViewMode || m_viewMode == oldValue || !m_env)
+    if (m_events->applyingSharedViewMode() || m_viewMode == oldValue || !m_env)
         return;
     czk::FilesViewModePreference::save(m_viewMode, userId(), *defaults());
     platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,

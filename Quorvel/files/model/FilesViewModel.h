@@ -14,11 +14,14 @@
 #include "CoreZarnKit/files/FilesViewModePreference.h"
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/files/model/FileItemListModel.h"
+#include "Quorvel/files/model/FilesDeletion.h"
 #include "Quorvel/files/model/FilesFolderNames.h"
 #include "Quorvel/files/model/FilesHiddenMode.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
+#include "Quorvel/files/model/FilesLabels.h"
 #include "Quorvel/files/model/FilesListingRecords.h"
 #include "Quorvel/files/model/FilesOperationRunner.h"
+#include "Quorvel/files/model/FilesPaneEvents.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
 #include "Quorvel/files/model/FilesSearchHistory.h"
@@ -26,7 +29,6 @@
 #include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
 #include "platform/async/CancelToken.h"
-#include "platform/notify/NotificationCenter.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -77,7 +79,6 @@ class AppEnvironment;
 // A pane made without an environment is detached: it publishes and sorts but reaches no
 // service, store or notification.
 class FilesViewModel : public QObject,
-                       public LabelDialogHost,
                        public StaleThumbRefreshable,
                        private FilesPaneHost,
                        private FilesItemEditsHost {
@@ -109,8 +110,6 @@ class FilesViewModel : public QObject,
     Q_PROPERTY(QString activeSearchKeyword READ activeSearchKeyword NOTIFY activeSearchKeywordChanged FINAL)
     Q_PROPERTY(QString searchReturnKeyword READ searchReturnKeyword NOTIFY searchReturnKeywordChanged FINAL)
     Q_PROPERTY(bool historyReturnPending READ historyReturnPending NOTIFY historyReturnPendingChanged FINAL)
-    Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged FINAL)
-    Q_PROPERTY(int deletingCount READ deletingCount NOTIFY deletingCountChanged FINAL)
 
 public:
     // Which time the list shows.
@@ -119,31 +118,9 @@ public:
     enum class HistoryKind { upload, receive };
     Q_ENUM(HistoryKind)
 
-    // The snapshot of a search result taken when a folder is opened out of it.
-    struct SearchReturnState {
-        QString keyword;
-        QString draftKeyword;
-        czk::FileSearchScope scope = czk::FileSearchScope::allFiles;
-        QString directoryId;
-        QList<czk::PathNode> path;
-        std::optional<QList<czk::FileItem>> allItems;
-        QList<czk::FileItem> visibleItems;
-        qint64 reportedCount = 0;
-        qint64 availableCount = 0;
-        qint64 totalCount = 0;
-        czk::FileSort sort;
-        bool folderPin = true;
-        TimeColumn timeColumn = TimeColumn::modified;
-        czk::FileTypeFilter typeFilter = czk::FileTypeFilter::all;
-        QString extFilter;
-        qint64 page = 1;
-        QSet<QString> selection;
-        std::optional<QString> selectionAnchorId;
-        bool isHistoryList = false;
-        bool historyReturnPending = false;
-        std::optional<QString> errorMessage;
-        QUuid scrollID;
-    };
+    // The snapshot of a search result taken when a folder is opened out of it
+    // (FilesSearchReturnState.h).
+    struct SearchReturnState;
 
     using TreeExportRequest = quorvel::TreeExportRequest;
     using TreeExportResult = quorvel::TreeExportResult;
@@ -192,10 +169,6 @@ public:
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
-    const std::optional<ShareDeleteWarning> &pendingShareDelete() const { return m_pendingShareDelete; }
-    void setPendingShareDelete(std::optional<ShareDeleteWarning> warning);
-    bool isDeleting() const { return m_isDeleting; }
-    int deletingCount() const { return m_deletingCount; }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     czk::FileSearchScope searchScope() const { return m_searchScope; }
@@ -206,7 +179,6 @@ public:
     void setIsHistoryList(bool history);
     bool historyReturnPending() const { return m_historyReturnPending; }
     void setHistoryReturnPending(bool pending);
-    const std::optional<LabelFilter> &labelFilter() const { return m_labelFilter; }
     const QString &currentDirectoryId() const override { return m_currentDirectoryId; }
     int page() const { return int(m_page); }
     QString searchReturnKeyword() const { return m_searchReturnKeyword; }
@@ -214,7 +186,6 @@ public:
     void setSearchReturnKeyword(const QString &keyword);
     const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
     QString activeSearchKeyword() const { return m_activeSearchKeyword; }
-    const QList<czk::FileLabel> &allLabels() const override { return m_allLabels; }
 
     // ---- the parts the pane owns: callers reach their state, requests and signals there
     // Moves with their confirmation, conflicts and progress; tree exports.
@@ -227,6 +198,10 @@ public:
     FilesHiddenMode *hiddenMode() const { return m_hiddenMode.get(); }
     // Copies, stars, pins, ratings, remarks, hiding, covers and play durations of items.
     FilesItemEdits *edits() const { return m_edits.get(); }
+    // Every label, adding and removing them, and the label whose files the pane lists.
+    FilesLabels *labels() const { return m_labels.get(); }
+    // Deleting items with the shared-file warning, and duplicate copies.
+    FilesDeletion *deletion() const { return m_deletion.get(); }
 
     // ---- plain state
     bool starredOnly() const { return m_starredOnly; }
@@ -244,7 +219,7 @@ public:
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
     bool pendingServerSortFetch() const { return m_pendingServerSortFetch; }
-    const std::optional<SearchReturnState> &searchReturnState() const { return m_searchReturnState; }
+    const SearchReturnState *searchReturnState() const { return m_searchReturnState.get(); }
     AppEnvironment *env() const;
     czk::FileService *fileService() const { return m_fileService.get(); }
     double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
@@ -368,17 +343,11 @@ public:
     static QString historyEmptyText(bool isReceive);
 
     // ---- delete
-    void deleteItems(const QList<czk::FileItem> &items, bool ignoreWarning);
     void deleteHistoryRecords(const QList<czk::FileItem> &items);
     QCoro::Task<void> clearHistory(bool deletingSourceFiles);
-    QCoro::Task<void> deleteDuplicates(QList<czk::DuplicateFile> copies);
     void showOperationError(const std::exception_ptr &error);
 
-    // ---- labels, family share
-    QCoro::Task<void> reloadLabels() override;
-    QCoro::Task<void> applyLabels(QStringList labelIds, QList<czk::FileItem> items) override;
-    QCoro::Task<bool> removeLabel(QString labelId, czk::FileItem item) override;
-    QCoro::Task<std::optional<QString>> createLabel(QString name, QString color, QList<czk::FileItem> items) override;
+    // ---- the label's listing, family share
     void showLabel(const QString &id, const QString &name);
     void clearLabelFilter();
     QCoro::Task<void> cancelFamilyShare(czk::FileItem folder);
@@ -403,21 +372,16 @@ signals:
     void selectionChanged();
     void errorMessageChanged();
     void manageShareRequestChanged();
-    void pendingShareDeleteChanged();
-    void isDeletingChanged();
-    void deletingCountChanged();
     void searchTextChanged();
     void searchScopeChanged();
     void isSearchResultChanged();
     void isHistoryListChanged();
     void historyReturnPendingChanged();
-    void labelFilterChanged();
     void currentDirectoryIdChanged();
     void pageChanged();
     void searchReturnKeywordChanged();
     void folderDurationsChanged();
     void activeSearchKeywordChanged();
-    void allLabelsChanged();
 
 private:
     // The benchmark's way to hand a pane a page without the service.
@@ -452,9 +416,6 @@ private:
     void setCurrentDirectoryId(const QString &id);
     void setActiveSearchKeyword(const QString &keyword);
     void setSearchScopeValue(czk::FileSearchScope scope);
-    void setLabelFilter(std::optional<LabelFilter> filter);
-    void setDeleting(bool deleting, int count);
-    void setAllLabels(QList<czk::FileLabel> labels);
     void pruneSelection();
     void selectNothing();
 
@@ -488,18 +449,7 @@ private:
     void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change) override;
     void playDurationShownDidChange(const QString &folderId, bool shown) override;
     QString itemDirectory(const czk::FileItem &item) const;
-    void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
-    void subscribeToNotifications();
     void startUploadCalibration();
-    void handleUploadDirectorySettled(const platform::Notification &notification);
-    void handleExtractTaskCompleted(const platform::Notification &notification);
-    void handleFileDidRename(const platform::Notification &notification);
-    // The folder named by a notification changed: its cached listing goes, and the pane reloads
-    // when it shows that folder.
-    void reloadNotifiedDirectory(const platform::Notification &notification);
-    void handleFilesDidMove(const platform::Notification &notification);
-    void handleShareReceiveDidComplete(const platform::Notification &notification);
-    void handleSharedViewModeChange(const platform::Notification &notification);
 
     QPointer<AppEnvironment> m_env;
     std::shared_ptr<czk::FileService> m_fileService;
@@ -520,9 +470,6 @@ private:
     QSet<QString> m_selection;
     std::optional<QString> m_errorMessage;
     std::optional<ManageShareRequest> m_manageShareRequest;
-    std::optional<ShareDeleteWarning> m_pendingShareDelete;
-    bool m_isDeleting = false;
-    int m_deletingCount = 0;
     QStringList m_draggingIds;
     QString m_searchText;
     czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
@@ -533,7 +480,6 @@ private:
     std::optional<HistoryKind> m_historyKind;
     bool m_isHistoryList = false;
     bool m_historyReturnPending = false;
-    std::optional<LabelFilter> m_labelFilter;
     QString m_currentDirectoryId = QStringLiteral("0");
     qint64 m_totalCount = 0;
     qint64 m_page = 1;
@@ -541,18 +487,15 @@ private:
     QDateTime m_lastLoadedAt;
     int m_revalidatingCount = 0;
     qint64 m_reloadEpoch = 0;
-    std::vector<platform::NotificationCenter::Observation> m_cancellables;
     double m_uploadCalibrationInterval = kUploadCalibrationInterval;
     bool m_isCalibrating = false;
     bool m_restoringLastDirectory = false;
-    bool m_applyingSharedViewMode = false;
     bool m_applyingRememberedSort = false;
     bool m_pendingServerSortFetch = false;
     QString m_searchReturnKeyword;
-    std::optional<SearchReturnState> m_searchReturnState;
+    std::unique_ptr<SearchReturnState> m_searchReturnState;
     QMap<QString, qint64> m_folderDurations;
     QString m_activeSearchKeyword;
-    QList<czk::FileLabel> m_allLabels;
     std::optional<QString> m_selectionAnchorId;
 
     // The values the change handlers last saw, so that the handler runs once per assignment
@@ -571,6 +514,9 @@ private:
     std::unique_ptr<FilesOperationRunner> m_operations;
     std::unique_ptr<FilesHiddenMode> m_hiddenMode;
     std::unique_ptr<FilesItemEdits> m_edits;
+    std::unique_ptr<FilesLabels> m_labels;
+    std::unique_ptr<FilesDeletion> m_deletion;
+    std::unique_ptr<FilesPaneEvents> m_events;
 };
 
 } // namespace quorvel

@@ -86,7 +86,7 @@ qint64 FilesViewModel::pageCount() const
 
 std::optional<FilesViewModel::LabelFilter> FilesViewModel::activeLabelFilter() const
 {
-    return m_currentDirectoryId == kRoot ? m_labelFilter : std::nullopt;
+    return m_currentDirectoryId == kRoot ? m_labels->filter() : std::nullopt;
 }
 
 czk::FileSort FilesViewModel::listingSort() const
@@ -112,7 +112,7 @@ QString FilesViewModel::pagingContext() const
     const QStringList parts{
         m_currentDirectoryId,
         m_isSearchResult ? m_activeSearchKeyword : QString(),
-        m_labelFilter ? m_labelFilter->id : QString(),
+        m_labels->filter() ? m_labels->filter()->id : QString(),
         m_isSearchResult ? searchDirectoryId() : m_currentDirectoryId,
         boolText(m_isHistoryList),
         czk::FileSort::toRaw(m_sort.field),
@@ -576,7 +576,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
 // What the listing cache keeps: plain folder listings of the normal mode.
 bool FilesViewModel::cachesListing() const
 {
-    return m_env && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult && !m_isHistoryList && !m_labelFilter
+    return m_env && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult && !m_isHistoryList && !m_labels->filter()
            && !usesPagedLists() && m_hiddenMode->show() != 1;
 }
 

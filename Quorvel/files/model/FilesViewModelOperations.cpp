@@ -1,5 +1,5 @@
 // The pane's operations on cloud files: text of a file, blank documents, shared folders,
-// refresh, delete, labels, family share, and rows changed in place.
+// refresh, the label's listing, family share, and rows changed in place.
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
@@ -228,138 +228,11 @@ QCoro::Task<void> FilesViewModel::refresh(QStringList invalidating)
     co_await reload(false);
 }
 
-// ---- delete
-
-void FilesViewModel::deleteItems(const QList<czk::FileItem> &items, bool ignoreWarning)
-{
-    if (items.isEmpty() || m_isDeleting || !m_fileService)
-        return;
-    const QString parent = m_currentDirectoryId;
-    setDeleting(true, int(items.size()));
-    startTask([this, items, ignoreWarning, parent]() -> QCoro::Task<void> {
-        QPointer<FilesViewModel> self(this);
-        auto service = m_fileService;
-        const std::exception_ptr failure =
-            co_await attemptCall(service->deleteFiles(idsOf(items), parent, ignoreWarning));
-        if (!self)
-            co_return;
-        if (!failure) {
-            setSelection({});
-            co_await refresh({});
-            if (self)
-                setDeleting(false, 0);
-            co_return;
-        }
-        bool asksConfirmation = false;
-        QString message = czk::AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
-        try {
-            std::rethrow_exception(failure);
-        } catch (const czk::APIError &e) {
-            asksConfirmation = !ignoreWarning && czk::FileService::requiresDeleteConfirmation(e);
-            message = e.userMessage();
-        } catch (const std::exception &e) {
-            asksConfirmation = !ignoreWarning && czk::FileService::requiresDeleteConfirmation(e);
-        } catch (...) {
-        }
-        if (asksConfirmation)
-            setPendingShareDelete(ShareDeleteWarning{QUuid::createUuid(), items, message});
-        else
-            handleError(failure);
-        setDeleting(false, 0);
-    });
-}
-
-QCoro::Task<void> FilesViewModel::deleteDuplicates(QList<czk::DuplicateFile> copies)
-{
-    if (copies.isEmpty() || !m_fileService)
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    // Folder id to copies, in ascending text order of the folder ids.
-    QMap<QString, QStringList> groups;
-    for (const auto &copy : copies)
-        groups[copy.parentId.isEmpty() ? kRoot : copy.parentId].append(copy.id);
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        co_await service->deleteFiles(it.value(), it.key(), true);
-    if (self)
-        co_await refresh(groups.keys());
-}
-
-// ---- labels
-
-QCoro::Task<void> FilesViewModel::reloadLabels()
-{
-    if (!m_fileService)
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    QList<czk::FileLabel> labels = co_await service->listLabels(false);
-    if (self)
-        setAllLabels(std::move(labels));
-}
-
-QCoro::Task<void> FilesViewModel::applyLabels(QStringList labelIds, QList<czk::FileItem> items)
-{
-    if (labelIds.isEmpty() || items.isEmpty())
-        co_return;
-    if (!co_await changeFiles(
-            [&](czk::FileService &service) {
-                return service.applyLabels(idsOf(items), labelIds, czk::FileLabelAction::add);
-            },
-            QStringLiteral("标签操作失败：")))
-        co_return;
-    QPointer<FilesViewModel> self(this);
-    co_await refresh({});
-    if (!self)
-        co_return;
-    QString text = czk::AppLanguageBundle::localizedFormat(QStringLiteral("已添加 %lld 个标签"), qint64(labelIds.size()));
-    if (items.size() != 1)
-        text += czk::AppLanguageBundle::localizedFormat(QStringLiteral("（共%lld项）"), qint64(items.size()));
-    showToast(text, false);
-}
-
-QCoro::Task<bool> FilesViewModel::removeLabel(QString labelId, czk::FileItem item)
-{
-    if (!co_await changeFiles(
-            [&](czk::FileService &service) {
-                return service.applyLabels({item.id}, {labelId}, czk::FileLabelAction::remove);
-            },
-            QStringLiteral("移除标签失败：")))
-        co_return false;
-    co_await refresh({});
-    co_return true;
-}
-
-QCoro::Task<std::optional<QString>> FilesViewModel::createLabel(QString name, QString color, QList<czk::FileItem> items)
-{
-    QString labelId;
-    if (!co_await changeFiles(
-            [&](czk::FileService &service) -> QCoro::Task<void> { labelId = co_await service.addLabel(name); },
-            QStringLiteral("新建标签失败：")))
-        co_return std::nullopt;
-    QPointer<FilesViewModel> self(this);
-    auto service = m_fileService;
-    if (!color.isEmpty() && color.toUpper() != u"#FFFFFF") {
-        try {
-            co_await service->editLabel(labelId, std::nullopt, color);
-        } catch (...) {
-        }
-    }
-    try {
-        QList<czk::FileLabel> labels = co_await service->listLabels(false);
-        if (self)
-            setAllLabels(std::move(labels));
-    } catch (...) {
-    }
-    if (!self)
-        co_return labelId;
-    co_await applyLabels({labelId}, items);
-    co_return labelId;
-}
+// ---- the label's listing
 
 void FilesViewModel::showLabel(const QString &id, const QString &name)
 {
-    setLabelFilter(LabelFilter{id, name});
+    m_labels->setFilter(LabelFilter{id, name});
     setCurrentDirectoryId(kRoot);
     setSelection({});
     setIsSearchResult(false);
@@ -370,7 +243,7 @@ void FilesViewModel::showLabel(const QString &id, const QString &name)
 
 void FilesViewModel::clearLabelFilter()
 {
-    setLabelFilter(std::nullopt);
+    m_labels->setFilter(std::nullopt);
     setCurrentDirectoryId(kRoot);
     applyRememberedSort(kRoot);
     selectNothing();

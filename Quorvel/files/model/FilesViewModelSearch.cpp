@@ -1,6 +1,7 @@
 // Search: starting, running, re-running and leaving it, the received results with their order
 // and pages, and the snapshot to return to.
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/files/model/FilesSearchReturnState.h"
 
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileService.h"

@@ -191,7 +191,7 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return false;
 
     // While a delete runs every key is swallowed.
-    if (m_pane->isDeleting())
+    if (m_pane->deletion()->isDeleting())
         return true;
 
     const int key = event.key();

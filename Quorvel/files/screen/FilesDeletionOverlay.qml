@@ -8,10 +8,9 @@ Item {
     id: root
 
     required property FilesScreen view
-    required property FilesViewModel model
 
     objectName: "deletionOverlay"
-    opacity: root.model.isDeleting ? 1 : 0
+    opacity: root.view.status.isDeleting ? 1 : 0
     visible: opacity > 0
 
     Behavior on opacity {

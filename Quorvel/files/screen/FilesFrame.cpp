@@ -30,8 +30,10 @@ void FilesFrame::paneDidChange(FilesViewModel *pane)
                &FilesViewModel::typeFilterChanged, &FilesViewModel::extFilterChanged,
                &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
                &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
-               &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::labelFilterChanged},
+               &FilesViewModel::currentDirectoryIdChanged},
               this, &FilesFrame::changed);
+    if (pane)
+        relay(pane->labels(), {&FilesLabels::filterChanged}, this, &FilesFrame::changed);
     emit changed();
 }
 

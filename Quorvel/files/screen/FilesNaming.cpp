@@ -49,7 +49,7 @@ FilesNaming::FilesNaming(QObject *parent)
 void FilesNaming::paneDidChange(FilesViewModel *pane)
 {
     if (pane) {
-        relay(pane, {&FilesViewModel::pendingShareDeleteChanged, &FilesViewModel::isDeletingChanged}, this,
+        relay(pane->deletion(), {&FilesDeletion::pendingShareDeleteChanged, &FilesDeletion::isDeletingChanged}, this,
               &FilesNaming::changed);
         relay(pane->hiddenMode(), {&FilesHiddenMode::showChanged}, this, &FilesNaming::changed);
         relay(pane->operations(), {&FilesOperationRunner::pendingPathMoveChanged}, this, &FilesNaming::changed);
@@ -103,7 +103,7 @@ void FilesNaming::switchRenameToBatch()
 
 void FilesNaming::requestDeleteSelection()
 {
-    if (!m_pane || m_pane->isDeleting())
+    if (!m_pane || m_pane->deletion()->isDeleting())
         return;
     QList<czk::FileItem> selected = m_pane->selectedItems();
     if (selected.isEmpty())
@@ -289,26 +289,26 @@ QString FilesNaming::deleteConfirmTitle() const
 
 bool FilesNaming::canConfirmDelete() const
 {
-    return m_pane && !m_pane->isDeleting();
+    return m_pane && !m_pane->deletion()->isDeleting();
 }
 
 void FilesNaming::confirmDelete()
 {
     if (!canConfirmDelete())
         return;
-    m_pane->deleteItems(m_deleteTargets, false);
+    m_pane->deletion()->deleteItems(m_deleteTargets, false);
     setDeleteTargets({});
 }
 
 bool FilesNaming::showsShareDeleteWarning() const
 {
-    return m_pane && m_pane->pendingShareDelete().has_value();
+    return m_pane && m_pane->deletion()->pendingShareDelete().has_value();
 }
 
 QString FilesNaming::shareDeleteTitle() const
 {
-    if (showsShareDeleteWarning() && !m_pane->pendingShareDelete()->message.isEmpty())
-        return m_pane->pendingShareDelete()->message;
+    if (showsShareDeleteWarning() && !m_pane->deletion()->pendingShareDelete()->message.isEmpty())
+        return m_pane->deletion()->pendingShareDelete()->message;
     return AppLanguageBundle::localized(QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
 }
 
@@ -316,16 +316,16 @@ void FilesNaming::confirmShareDelete()
 {
     if (!m_pane)
         return;
-    if (const std::optional<ShareDeleteWarning> warning = m_pane->pendingShareDelete()) {
-        m_pane->setPendingShareDelete(std::nullopt);
-        m_pane->deleteItems(warning->targets, true);
+    if (const std::optional<ShareDeleteWarning> warning = m_pane->deletion()->pendingShareDelete()) {
+        m_pane->deletion()->setPendingShareDelete(std::nullopt);
+        m_pane->deletion()->deleteItems(warning->targets, true);
     }
 }
 
 void FilesNaming::cancelShareDelete()
 {
     if (m_pane)
-        m_pane->setPendingShareDelete(std::nullopt);
+        m_pane->deletion()->setPendingShareDelete(std::nullopt);
 }
 
 QString FilesNaming::recordDeleteTitle() const

@@ -26,9 +26,10 @@ void FilesStatus::paneDidChange(FilesViewModel *pane)
         relay(pane,
               {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isSearchResultChanged,
                &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
-               &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
-               &FilesViewModel::deletingCountChanged},
+               &FilesViewModel::errorMessageChanged},
               this, &FilesStatus::changed);
+        relay(pane->deletion(), {&FilesDeletion::isDeletingChanged, &FilesDeletion::deletingCountChanged}, this,
+              &FilesStatus::changed);
         relay(pane->toasts(), {&FilesToast::changed}, this, &FilesStatus::changed);
         relay(pane->operations(), {&FilesOperationRunner::movingProgressChanged}, this, &FilesStatus::changed);
         relay(pane->searchResults(),
@@ -120,10 +121,15 @@ void FilesStatus::presentNotice(QQuickWindow *window)
                          [this] { dismissNotice(); });
 }
 
+bool FilesStatus::isDeleting() const
+{
+    return m_pane && m_pane->deletion()->isDeleting();
+}
+
 QString FilesStatus::deletingText() const
 {
     return AppLanguageBundle::localizedFormat(QStringLiteral("正在删除 %lld 个项目…"),
-                                              qint64(m_pane ? m_pane->deletingCount() : 0));
+                                              qint64(m_pane ? m_pane->deletion()->deletingCount() : 0));
 }
 
 // ---- status line and item summary

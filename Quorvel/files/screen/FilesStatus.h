@@ -28,6 +28,8 @@ class FilesStatus : public quorvel::FilesScreenPart {
     Q_PROPERTY(double moveProgressValue READ moveProgressValue NOTIFY changed FINAL)
     Q_PROPERTY(bool showsNotice READ showsNotice NOTIFY changed FINAL)
     Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY changed FINAL)
+    // While the pane deletes (the overlay over its content shows).
+    Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY changed FINAL)
     Q_PROPERTY(QString deletingText READ deletingText NOTIFY changed FINAL)
     Q_PROPERTY(QString searchPagingNote READ searchPagingNote NOTIFY changed FINAL)
     Q_PROPERTY(QString itemSummaryText READ itemSummaryText NOTIFY changed FINAL)
@@ -56,6 +58,7 @@ public:
     // The alert "提示" with the notice and "好", presented in `window` while there is one; any
     // way of closing it clears the pane's error.
     Q_INVOKABLE void presentNotice(QQuickWindow *window);
+    bool isDeleting() const;
     QString deletingText() const;
 
     // ---- status line and item summary

@@ -213,7 +213,6 @@ Item {
             FilesDeletionOverlay {
                 anchors.fill: parent
                 view: screen
-                model: root.model
             }
         }
         // qmllint disable unqualified

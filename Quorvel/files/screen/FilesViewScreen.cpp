@@ -84,9 +84,11 @@ void FilesView::connectChrome()
           &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
           &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
           &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
-          &FilesViewModel::errorMessageChanged, &FilesViewModel::isDeletingChanged,
-          &FilesViewModel::deletingCountChanged, &FilesViewModel::labelFilterChanged})
+          &FilesViewModel::errorMessageChanged})
         m_chromeConnections << connect(pane, signal, this, &FilesView::chromeChanged);
+    for (auto signal : {&FilesDeletion::isDeletingChanged, &FilesDeletion::deletingCountChanged})
+        m_chromeConnections << connect(pane->deletion(), signal, this, &FilesView::chromeChanged);
+    m_chromeConnections << connect(pane->labels(), &FilesLabels::filterChanged, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane->toasts(), &FilesToast::changed, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane->operations(), &FilesOperationRunner::movingProgressChanged, this,
                                    &FilesView::chromeChanged);

@@ -18,7 +18,7 @@ struct FilesViewModelBenchAccess {
     {
         pane.m_operations->setMovingProgress(std::move(progress));
     }
-    static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.setDeleting(deleting, count); }
+    static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.m_deletion->setDeleting(deleting, count); }
     static void setSearchResult(FilesViewModel &pane, qint64 reported, qint64 available)
     {
         pane.setIsSearchResult(true);

@@ -136,7 +136,7 @@ TEST_F(FilesViewDialogsTest, DeleteConfirmationDeletesOnReturnAndTheWarningFollo
     h.writeVariants(QStringLiteral("FilesView-share-delete-warning"));
     markRequests();
     h.click(h.require(QStringLiteral("confirmAction0")));
-    ASSERT_TRUE(waitUntil([&] { return m_pane->items().size() == 2 && !m_pane->isDeleting(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->items().size() == 2 && !m_pane->deletion()->isDeleting(); }));
     EXPECT_EQ(requestsAt(QStringLiteral("/rb/delete")).back().formItems().value("ignore_warn"), "1");
     EXPECT_FALSE(opened(QStringLiteral("shareDeleteWarning")));
 }

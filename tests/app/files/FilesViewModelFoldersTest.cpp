@@ -172,7 +172,7 @@ TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)
     pane->clearLabelFilter();
     ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && listings().size() == 1; }));
     EXPECT_EQ(listings().back().value("cid"), "0");
-    EXPECT_FALSE(pane->labelFilter());
+    EXPECT_FALSE(pane->labels()->filter());
 }
 
 TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
@@ -196,7 +196,7 @@ TEST_F(FilesFoldersTest, DocumentsDuplicatesCoversAndDurations)
     inPhotos.parentId = kPhotos;
     inRoot.id = QStringLiteral("9007199254741013");
     inRoot.parentId = QString();
-    run(pane->deleteDuplicates({inPhotos, inRoot}));
+    run(pane->deletion()->deleteDuplicates({inPhotos, inRoot}));
     const auto deletes = forms(QStringLiteral("/rb/delete"));
     ASSERT_EQ(deletes.size(), 2u);
     EXPECT_EQ(deletes[0].value("pid"), "0");

@@ -45,32 +45,32 @@ TEST_F(FilesOperationsTest, ASharedFileRefusalAsksForConfirmationAndTheConfirmed
 {
     auto pane = paneIn(kDocs);
     const QList<czk::FileItem> items{named(*pane, QStringLiteral("file2.txt")), named(*pane, QStringLiteral("file10.txt"))};
-    pane->deleteItems({}, false);
-    EXPECT_FALSE(pane->isDeleting());
+    pane->deletion()->deleteItems({}, false);
+    EXPECT_FALSE(pane->deletion()->isDeleting());
     script(QStringLiteral("/rb/delete"), R"({"state": false, "errno": 800007, "error": "文件内含共享文件，是否确认删除？"})");
-    pane->deleteItems(items, false);
-    EXPECT_TRUE(pane->isDeleting());
-    EXPECT_EQ(pane->deletingCount(), 2);
-    pane->deleteItems(items, false);
-    ASSERT_TRUE(waitUntil([&] { return pane->pendingShareDelete().has_value(); }));
-    EXPECT_FALSE(pane->isDeleting());
-    EXPECT_EQ(pane->deletingCount(), 0);
-    EXPECT_EQ(pane->pendingShareDelete()->message, QStringLiteral("文件内含共享文件，是否确认删除？"));
+    pane->deletion()->deleteItems(items, false);
+    EXPECT_TRUE(pane->deletion()->isDeleting());
+    EXPECT_EQ(pane->deletion()->deletingCount(), 2);
+    pane->deletion()->deleteItems(items, false);
+    ASSERT_TRUE(waitUntil([&] { return pane->deletion()->pendingShareDelete().has_value(); }));
+    EXPECT_FALSE(pane->deletion()->isDeleting());
+    EXPECT_EQ(pane->deletion()->deletingCount(), 0);
+    EXPECT_EQ(pane->deletion()->pendingShareDelete()->message, QStringLiteral("文件内含共享文件，是否确认删除？"));
     ASSERT_EQ(forms(QStringLiteral("/rb/delete")).size(), 1u) << "a second delete while one runs is ignored";
     EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("ignore_warn"), "0");
     EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("fid[1]"), items[1].id);
     EXPECT_EQ(forms(QStringLiteral("/rb/delete")).front().value("pid"), kDocs);
 
     // A confirmed repeat refused again is an error, not a second warning.
-    pane->setPendingShareDelete(std::nullopt);
+    pane->deletion()->setPendingShareDelete(std::nullopt);
     script(QStringLiteral("/rb/delete"), R"({"state": false, "errno": 800007, "error": "共享文件"})");
-    pane->deleteItems(items, true);
-    ASSERT_TRUE(waitUntil([&] { return !pane->isDeleting(); }));
-    EXPECT_FALSE(pane->pendingShareDelete());
+    pane->deletion()->deleteItems(items, true);
+    ASSERT_TRUE(waitUntil([&] { return !pane->deletion()->isDeleting(); }));
+    EXPECT_FALSE(pane->deletion()->pendingShareDelete());
     EXPECT_EQ(pane->errorMessage(), QStringLiteral("共享文件"));
 
-    pane->deleteItems(items, true);
-    ASSERT_TRUE(waitUntil([&] { return !pane->isDeleting(); }));
+    pane->deletion()->deleteItems(items, true);
+    ASSERT_TRUE(waitUntil([&] { return !pane->deletion()->isDeleting(); }));
     EXPECT_EQ(forms(QStringLiteral("/rb/delete")).back().value("ignore_warn"), "1");
     EXPECT_FALSE(names(*pane).contains(QStringLiteral("file2.txt")));
 }
@@ -407,22 +407,22 @@ TEST_F(FilesOperationsTest, LabelsCopiesAndHidingReportWithTheirToasts)
     auto pane = paneIn(kDocs);
     QList<czk::FileItem> five = pane->items().mid(0, 5);
     ASSERT_EQ(five.size(), 5);
-    run(pane->applyLabels({QStringLiteral("1001"), QStringLiteral("1002")}, five));
+    run(pane->labels()->applyLabels({QStringLiteral("1001"), QStringLiteral("1002")}, five));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 2 个标签（共5项）"));
-    run(pane->applyLabels({QStringLiteral("1001")}, five.mid(0, 1)));
+    run(pane->labels()->applyLabels({QStringLiteral("1001")}, five.mid(0, 1)));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("已添加 1 个标签"));
 
     markRequests();
-    const auto created = run(pane->createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), five.mid(0, 1)));
+    const auto created = run(pane->labels()->createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), five.mid(0, 1)));
     ASSERT_TRUE(created);
     EXPECT_TRUE(requestsAt(QStringLiteral("/label/edit")).empty()) << "white is no colour to set";
-    EXPECT_TRUE(std::any_of(pane->allLabels().cbegin(), pane->allLabels().cend(),
+    EXPECT_TRUE(std::any_of(pane->labels()->allLabels().cbegin(), pane->labels()->allLabels().cend(),
                             [&](const czk::FileLabel &label) { return label.id == *created; }));
-    run(pane->createLabel(QStringLiteral("红"), QStringLiteral("#FF3B30"), {}));
+    run(pane->labels()->createLabel(QStringLiteral("红"), QStringLiteral("#FF3B30"), {}));
     EXPECT_EQ(forms(QStringLiteral("/label/edit")).back().value("color"), "#FF3B30");
 
     script(QStringLiteral("/files/batch_label"), R"({"state": false, "errno": 20130, "error": "标签不存在"})");
-    EXPECT_FALSE(run(pane->removeLabel(QStringLiteral("1001"), five.first())));
+    EXPECT_FALSE(run(pane->labels()->removeLabel(QStringLiteral("1001"), five.first())));
     EXPECT_EQ(pane->toasts()->current()->text, QStringLiteral("移除标签失败：标签不存在"));
 
     int spaceNews = 0;

@@ -218,19 +218,19 @@ TEST_F(FilesViewNamingTest, DeleteRequestsGoToTheConfirmationOfTheirListAndConte
 
     // While a delete runs (it starts at the next turn) the keyboard's request does nothing and
     // the button is off.
-    m_pane->deleteItems({m_pane->items().at(4)}, false);
-    ASSERT_TRUE(m_pane->isDeleting());
+    m_pane->deletion()->deleteItems({m_pane->items().at(4)}, false);
+    ASSERT_TRUE(m_pane->deletion()->isDeleting());
     view.naming()->requestDeleteSelection();
     EXPECT_FALSE(view.naming()->showsDeleteConfirm());
     view.naming()->setDeleteTargets(m_pane->selectedItems());
     EXPECT_FALSE(view.naming()->canConfirmDelete());
     view.naming()->confirmDelete();
     EXPECT_TRUE(view.naming()->showsDeleteConfirm()) << "a disabled button does nothing";
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->isDeleting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->deletion()->isDeleting(); }));
     EXPECT_TRUE(view.naming()->canConfirmDelete());
     view.naming()->confirmDelete();
     EXPECT_FALSE(view.naming()->showsDeleteConfirm());
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->isDeleting() && m_pane->items().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->deletion()->isDeleting() && m_pane->items().size() == 1; }));
 }
 
 TEST_F(FilesViewNamingTest, TheSharedFileWarningRepeatsTheDeleteWithTheWarningAccepted)
@@ -246,15 +246,15 @@ TEST_F(FilesViewNamingTest, TheSharedFileWarningRepeatsTheDeleteWithTheWarningAc
     EXPECT_EQ(view.naming()->shareDeleteTitle(), QStringLiteral("含有共享文件夹，成员将无法查看"));
     view.naming()->confirmShareDelete();
     EXPECT_FALSE(view.naming()->showsShareDeleteWarning());
-    ASSERT_TRUE(waitUntil([&] { return requestsAt(QStringLiteral("/rb/delete")).size() == 2 && !m_pane->isDeleting(); }));
+    ASSERT_TRUE(waitUntil([&] { return requestsAt(QStringLiteral("/rb/delete")).size() == 2 && !m_pane->deletion()->isDeleting(); }));
     EXPECT_EQ(requestsAt(QStringLiteral("/rb/delete")).back().formItems().value("ignore_warn"), "1");
     EXPECT_EQ(m_pane->items().size(), 3);
 
     // Without the service's text the warning has its own; cancelling sends nothing.
-    m_pane->setPendingShareDelete(ShareDeleteWarning{QUuid::createUuid(), {m_pane->items().front()}, {}});
+    m_pane->deletion()->setPendingShareDelete(ShareDeleteWarning{QUuid::createUuid(), {m_pane->items().front()}, {}});
     EXPECT_EQ(view.naming()->shareDeleteTitle(), QStringLiteral("文件内含共享文件，删除后成员将无法查看"));
     view.naming()->cancelShareDelete();
-    EXPECT_FALSE(m_pane->pendingShareDelete());
+    EXPECT_FALSE(m_pane->deletion()->pendingShareDelete());
 }
 
 TEST_F(FilesViewNamingTest, HistoryListsDeleteRecordsAndClearWithTheirKindsTitle)

@@ -1,8 +1,7 @@
-// Changes made elsewhere that a pane hears of, the last folder it showed, the periodic re-read
-// of a folder with running uploads, and the pane's folder creation, rename and upload intake.
+// The last folder a pane showed, the periodic re-read of a folder with running uploads, and the
+// pane's upload intake, folder creation and rename.
 #include "Quorvel/files/model/FilesViewModel.h"
 
-#include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
@@ -18,134 +17,7 @@ namespace quorvel {
 
 namespace {
 const QString kRoot = QStringLiteral("0");
-const QString kDirIds = QStringLiteral("dirIds");
-const QString kIds = QStringLiteral("ids");
-
-// A list of texts, or nothing when the value is of another kind.
-std::optional<QStringList> textList(const QVariant &value)
-{
-    if (!value.isValid())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList();
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList texts;
-    for (const auto &element : value.toList()) {
-        if (element.typeId() != QMetaType::QString)
-            return std::nullopt;
-        texts.append(element.toString());
-    }
-    return texts;
-}
-
-std::optional<QString> text(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 } // namespace
-
-void FilesViewModel::subscribe(const QString &name, std::function<void(const platform::Notification &)> handler)
-{
-    if (!m_env)
-        return;
-    QPointer<FilesViewModel> self(this);
-    m_cancellables.push_back(platform::NotificationCenter::defaultCenter().addObserver(
-        name, [self, handler = std::move(handler)](const platform::Notification &notification) {
-            if (self)
-                handler(notification);
-        }));
-}
-
-void FilesViewModel::subscribeToNotifications()
-{
-    subscribe(AppNotification::uploadDirectorySettled,
-              [this](const platform::Notification &n) { handleUploadDirectorySettled(n); });
-    subscribe(AppNotification::extractTaskCompleted,
-              [this](const platform::Notification &n) { handleExtractTaskCompleted(n); });
-    subscribe(AppNotification::fileDidRename, [this](const platform::Notification &n) { handleFileDidRename(n); });
-    subscribe(AppNotification::filesDidMove, [this](const platform::Notification &n) { handleFilesDidMove(n); });
-    subscribe(AppNotification::shareReceiveDidComplete,
-              [this](const platform::Notification &n) { handleShareReceiveDidComplete(n); });
-}
-
-void FilesViewModel::handleUploadDirectorySettled(const platform::Notification &notification)
-{
-    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
-    if (m_participatesInUploadCalibration && directory && *directory == m_currentDirectoryId)
-        startReloadTask();
-}
-
-void FilesViewModel::reloadNotifiedDirectory(const platform::Notification &notification)
-{
-    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
-    if (!directory)
-        return;
-    invalidate(*directory);
-    if (*directory == m_currentDirectoryId)
-        startReloadTask();
-}
-
-void FilesViewModel::handleExtractTaskCompleted(const platform::Notification &notification)
-{
-    reloadNotifiedDirectory(notification);
-}
-
-void FilesViewModel::handleFileDidRename(const platform::Notification &notification)
-{
-    if (notification.object != this)
-        reloadNotifiedDirectory(notification);
-}
-
-void FilesViewModel::handleFilesDidMove(const platform::Notification &notification)
-{
-    if (notification.object == this)
-        return;
-    const auto directories = textList(notification.userInfo.value(kDirIds));
-    if (!directories || directories->isEmpty())
-        return;
-    if (const auto ids = textList(notification.userInfo.value(kIds)); ids && !ids->isEmpty()) {
-        QSet<QString> kept = m_selection;
-        for (const auto &id : *ids)
-            kept.remove(id);
-        setSelection(std::move(kept));
-        if (m_selectionAnchorId && ids->contains(*m_selectionAnchorId))
-            m_selectionAnchorId.reset();
-        m_draggingIds.removeIf([&](const QString &id) { return ids->contains(id); });
-    }
-    for (const auto &directory : *directories)
-        invalidate(directory);
-    if (directories->contains(m_currentDirectoryId))
-        startReloadTask();
-}
-
-void FilesViewModel::handleShareReceiveDidComplete(const platform::Notification &notification)
-{
-    // The receiving folder travels as "dirId": a notification's object is only an address here.
-    const auto directory = text(notification.userInfo.value(AppNotification::kDirIdKey));
-    if (directory)
-        invalidate(*directory);
-    if (m_historyKind == HistoryKind::receive)
-        startReloadTask();
-    else if (directory && !m_isHistoryList && *directory == m_currentDirectoryId)
-        startReloadTask();
-}
-
-void FilesViewModel::handleSharedViewModeChange(const platform::Notification &notification)
-{
-    if (notification.object == this)
-        return;
-    const auto raw = text(notification.userInfo.value(QStringLiteral("mode")));
-    const auto mode = raw ? czk::fileListViewModeFromRaw(*raw) : std::nullopt;
-    if (!mode || *mode == m_viewMode)
-        return;
-    m_applyingSharedViewMode = true;
-    setViewMode(*mode);
-    m_applyingSharedViewMode = false;
-}
 
 // ---- upload calibration
 
@@ -173,7 +45,7 @@ void FilesViewModel::startUploadCalibration()
 bool FilesViewModel::canUploadHere() const
 {
     return m_participatesInUploadCalibration && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult
-           && !m_isHistoryList && !m_labelFilter;
+           && !m_isHistoryList && !m_labels->filter();
 }
 
 QCoro::Task<void> FilesViewModel::calibrateUploads()
