@@ -63,7 +63,12 @@ const QStringList &Icons::systemSymbols()
                                    // The duplicates sheet's checkboxes and hint.
                                    QStringLiteral("minus.square.fill"), QStringLiteral("selection.pin.in.out"),
                                    // The pickers and the move-conflict sheet.
-                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo")};
+                                   QStringLiteral("circle"), QStringLiteral("largecircle.fill.circle"), QStringLiteral("photo"),
+                                   // The preview window.
+                                   QStringLiteral("chevron.left"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                                   QStringLiteral("book"), QStringLiteral("minus.magnifyingglass"),
+                                   QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
+                                   QStringLiteral("pause.fill")};
     return names;
 }
 

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The PDF document of the preview, every page one under the other, fitted to the view's width.
+// Only the pages in view are drawn.
+ListView {
+    id: root
+
+    property QtObject document
+    property int pageCount: 0
+
+    clip: true
+    spacing: 10
+    topMargin: 10
+    bottomMargin: 10
+    boundsBehavior: Flickable.StopAtBounds
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Document
+    Accessible.name: qsTr("PDF 预览")
+    model: root.pageCount
+    // Pages are sized once the view has its width: start at the first one.
+    onWidthChanged: if (contentY <= originY + topMargin) positionViewAtBeginning()
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+    delegate: PdfPageItem {
+        required property int index
+
+        objectName: "previewPdfPage"
+        x: 10
+        width: Math.max(root.width - 20, 1)
+        height: width * aspect
+        document: root.document
+        page: index
+    }
+}
