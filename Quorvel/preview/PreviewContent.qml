@@ -39,6 +39,9 @@ Item {
         sourceComponent: views[root.view] ?? null
     }
 
+    // Qt 6.4's qmllint reads the ids of this file inside its components as unqualified; they
+    // resolve, and the screen tests fail on any that does not.
+    // qmllint disable unqualified
     Component {
         id: loadingView
 

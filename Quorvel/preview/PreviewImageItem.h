@@ -11,12 +11,15 @@ namespace quorvel {
 class PreviewImageItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    // A QImage (as QML hands values on).
+    Q_PROPERTY(QVariant image READ imageVariant WRITE setImageVariant NOTIFY imageChanged)
 public:
     explicit PreviewImageItem(QQuickItem *parent = nullptr);
 
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image);
+    QVariant imageVariant() const { return QVariant::fromValue(m_image); }
+    void setImageVariant(const QVariant &image) { setImage(image.value<QImage>()); }
     void paint(QPainter *painter) override;
 
 signals:

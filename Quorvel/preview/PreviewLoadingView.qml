@@ -16,6 +16,8 @@ Column {
     spacing: 10
 
     ProgressBar {
+        id: bar
+
         objectName: "previewProgressBar"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: root.total > 0
@@ -24,6 +26,22 @@ Column {
         to: 1
         value: root.total > 0 ? root.received / root.total : 0
         Accessible.name: qsTr("加载中…")
+
+        background: Rectangle {
+            implicitHeight: 6
+            radius: 3
+            color: Colors.subtleFill
+        }
+        contentItem: Item {
+            implicitHeight: 6
+
+            Rectangle {
+                width: bar.visualPosition * parent.width
+                height: parent.height
+                radius: 3
+                color: Colors.accent
+            }
+        }
     }
     BusyIndicator {
         objectName: "previewSpinner"
@@ -58,10 +76,10 @@ Column {
         objectName: "previewCancelLoading"
         anchors.horizontalCenter: parent.horizontalCenter
         focusPolicy: Qt.StrongFocus
-        implicitWidth: cancelLabel.implicitWidth + 12
-        implicitHeight: cancelLabel.implicitHeight + 6
+        implicitWidth: contentItem.implicitWidth + 12
+        implicitHeight: contentItem.implicitHeight + 6
         Accessible.role: Accessible.Button
-        Accessible.name: cancelLabel.text
+        Accessible.name: qsTr("取消")
         onClicked: root.cancel()
 
         background: Rectangle {
@@ -71,8 +89,6 @@ Column {
             border.color: Colors.accent
         }
         contentItem: Text {
-            id: cancelLabel
-
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: qsTr("取消")

@@ -24,6 +24,9 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
     }
+    // Qt 6.4's qmllint reads the ids of this file inside a delegate with required properties as
+    // unqualified; they resolve, and the screen tests fail on any that does not.
+    // qmllint disable unqualified
     delegate: PdfPageItem {
         required property int index
 

@@ -45,8 +45,8 @@ class PreviewViewModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY contentChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY contentChanged)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY contentChanged)
-    Q_PROPERTY(qint64 receivedBytes READ receivedBytes NOTIFY contentChanged)
-    Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY contentChanged)
+    Q_PROPERTY(double receivedBytes READ receivedBytesReal NOTIFY contentChanged)
+    Q_PROPERTY(double totalBytes READ totalBytesReal NOTIFY contentChanged)
     // What the window shows of the current file (see ContentView) and the hint of a refused kind.
     Q_PROPERTY(QString currentName READ currentName NOTIFY indexChanged)
     Q_PROPERTY(QString currentId READ currentId NOTIFY indexChanged)
@@ -55,7 +55,7 @@ class PreviewViewModel : public QObject {
     Q_PROPERTY(QString progressText READ progressText NOTIFY contentChanged)
     Q_PROPERTY(QString contentView READ contentViewName NOTIFY contentChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY contentChanged)
-    Q_PROPERTY(QImage image READ image NOTIFY contentChanged)
+    Q_PROPERTY(QVariant image READ imageVariant NOTIFY contentChanged)
     Q_PROPERTY(QObject *pdfDocumentObject READ pdfDocumentObject NOTIFY contentChanged)
     Q_PROPERTY(int pdfPageCount READ pdfPageCount NOTIFY contentChanged)
     Q_PROPERTY(QString markdownText READ markdownText NOTIFY contentChanged)
@@ -117,6 +117,9 @@ public:
     qint64 receivedBytes() const { return m_loadProgress ? m_loadProgress->first : 0; }
     qint64 totalBytes() const { return m_loadProgress ? m_loadProgress->second : 0; }
     const QImage &image() const { return m_image; }
+    QVariant imageVariant() const { return QVariant::fromValue(m_image); }
+    double receivedBytesReal() const { return double(receivedBytes()); }
+    double totalBytesReal() const { return double(totalBytes()); }
     QPdfDocument *pdfDocument() const { return m_pdfDocument.get(); }
     // The source text of a Markdown file.
     const std::optional<QString> &text() const { return m_text; }

@@ -65,6 +65,9 @@ Window {
                 onCancelLoading: root.model.cancelLoading()
             }
         }
+        // Qt 6.4's qmllint reads the ids of this file inside the overlay's component as
+        // unqualified; they resolve, and the screen tests fail on any that does not.
+        // qmllint disable unqualified
         Loader {
             objectName: "previewVipOverlay"
             anchors.fill: parent

@@ -76,13 +76,29 @@ Item {
                 onClicked: zoomState.zoomIn()
             }
             Button {
+                id: fitButton
+
                 objectName: "previewZoomFit"
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("适应")
-                font.pixelSize: AppFontScale.scaledSize(12, AppFontScale.level)
+                implicitWidth: contentItem.implicitWidth + 16
+                implicitHeight: 24
                 focusPolicy: Qt.StrongFocus
-                Accessible.name: text
+                Accessible.name: qsTr("适应")
                 onClicked: zoomState.fit()
+
+                background: Rectangle {
+                    radius: 6
+                    color: fitButton.down ? Colors.subtleFill : fitButton.hovered ? Colors.hoverFill : Colors.surface
+                    border.width: fitButton.visualFocus ? 2 : 1
+                    border.color: fitButton.visualFocus ? Colors.accent : Colors.border
+                }
+                contentItem: Text {
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: qsTr("适应")
+                    color: Colors.textPrimary
+                    FontScaled.size: 12
+                }
             }
         }
     }
