@@ -67,7 +67,12 @@ const QStringList &Icons::systemSymbols()
                                    // The transfer pages' membership hint and drop zone.
                                    QStringLiteral("bolt.fill"), QStringLiteral("arrow.up.doc.fill"),
                                    // The cloud download sheets.
-                                   QStringLiteral("questionmark.circle"), QStringLiteral("crown.fill")};
+                                   QStringLiteral("questionmark.circle"), QStringLiteral("crown.fill"),
+                                   // The preview window.
+                                   QStringLiteral("chevron.left"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                                   QStringLiteral("book"), QStringLiteral("minus.magnifyingglass"),
+                                   QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
+                                   QStringLiteral("pause.fill")};
     return names;
 }
 

@@ -6,8 +6,13 @@
 
 #include <libheif/heif.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include <jpeglib.h>
+#include <sys/mman.h>
 
 namespace quorvel {
 
@@ -56,6 +61,125 @@ std::optional<DecodedImage> decodeWithQt(const QByteArray &bytes)
     return decoded;
 }
 
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the decode with the message dropped (a corrupt file is told by the missing picture).
+struct JPEGErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnJPEGError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JPEGErrorJump *>(info->err)->jump, 1);
+}
+
+void dropJPEGMessage(j_common_ptr) {}
+
+bool isJPEG(const QByteArray &bytes)
+{
+    return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+// The orientation the file's EXIF data asks for (read from the header alone).
+QImageIOHandler::Transformations jpegTransformation(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    return reader.transformation();
+}
+
+// A picture's pixels in memory of its own, in huge pages where the system grants them: the
+// first write to each 4 KiB page of a fresh 200 MB buffer would cost a page fault, a large
+// part of decoding a big photo.
+QImage largeImage(int width, int height, QImage::Format format)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const size_t size = size_t(bytesPerLine) * size_t(height);
+    if (size < 4 * kHugePage)
+        return QImage(width, height, format);
+    const size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return QImage(width, height, format);
+    madvise(memory, mapped, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar *>(memory), width, height, bytesPerLine, format,
+        [](void *info) {
+            auto *block = static_cast<std::pair<void *, size_t> *>(info);
+            munmap(block->first, block->second);
+            delete block;
+        },
+        new std::pair<void *, size_t>(memory, mapped));
+}
+
+// Colour JPEG files straight into the picture's own rows as 32-bit pixels: Qt's reader decodes
+// each row to 24-bit pixels and widens it afterwards, a second pass over every pixel. Grey and
+// CMYK files are left to Qt's reader (nothing is returned).
+std::optional<QImage> decodeColourJPEG(const QByteArray &bytes)
+{
+    jpeg_decompress_struct info;
+    JPEGErrorJump error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpOnJPEGError;
+    error.manager.output_message = dropJPEGMessage;
+    // Kept outside the jump's reach: only plain values change between setjmp and longjmp.
+    QImage *volatile image = nullptr;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr
+        || !fits(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    // Opaque 32-bit pixels in the byte order of QImage::Format_RGB32 (B, G, R, 0xFF in memory).
+    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    jpeg_start_decompress(&info);
+    image = new QImage(largeImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32));
+    if (image->isNull())
+        longjmp(error.jump, 1);
+    uchar *const pixels = image->bits();
+    const size_t bytesPerLine = size_t(image->bytesPerLine());
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[16];
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = pixels + size_t(first + i) * bytesPerLine;
+        if (jpeg_read_scanlines(&info, rows, count) == 0)
+            break;
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    QImage decoded = std::move(*image);
+    delete image;
+    return decoded;
+}
+
+std::optional<DecodedImage> decodeJPEG(const QByteArray &bytes)
+{
+    std::optional<QImage> image = decodeColourJPEG(bytes);
+    if (!image)
+        return std::nullopt;
+    // As Qt's reader applies it: mirror and flip first, then a quarter turn clockwise.
+    if (const QImageIOHandler::Transformations transform = jpegTransformation(bytes); transform != QImageIOHandler::TransformationNone) {
+        *image = image->mirrored(transform.testFlag(QImageIOHandler::TransformationMirror),
+                                 transform.testFlag(QImageIOHandler::TransformationFlip));
+        if (transform.testFlag(QImageIOHandler::TransformationRotate90))
+            *image = image->transformed(QTransform().rotate(90));
+    }
+    DecodedImage decoded;
+    decoded.image = std::move(*image);
+    return decoded;
+}
+
 std::optional<DecodedImage> decodeHEIF(const QByteArray &bytes)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -94,8 +218,12 @@ std::optional<DecodedImage> decodeImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    if (auto heif = decodeHEIF(bytes))
+    if (isJPEG(bytes)) {
+        if (auto jpeg = decodeJPEG(bytes))
+            return jpeg;
+    } else if (auto heif = decodeHEIF(bytes)) {
         return heif;
+    }
     if (auto decoded = decodeWithQt(bytes))
         return decoded;
     if (const auto repaired = repairBMPHeader(bytes))

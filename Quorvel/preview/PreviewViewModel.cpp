@@ -9,9 +9,11 @@
 #include "CoreZarnKit/preview/PreviewText.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/preview/ImageDecoding.h"
 #include "platform/async/ThreadContext.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QFile>
 #include <QPdfDocument>
@@ -107,6 +109,138 @@ bool PreviewViewModel::canOpenInReader() const
         return false;
     const QString ext = item->ext.toLower();
     return ext == QStringLiteral("pdf") || ext == QStringLiteral("txt");
+}
+
+QString PreviewViewModel::currentName() const
+{
+    const auto item = currentItem();
+    if (!item)
+        return {};
+    return stripLineBreaks(item->name);
+}
+
+QString PreviewViewModel::currentId() const
+{
+    const auto item = currentItem();
+    return item ? item->id : QString();
+}
+
+QString PreviewViewModel::progressText() const
+{
+    if (!m_loadProgress || m_loadProgress->second <= 0)
+        return {};
+    return formatFileSize(m_loadProgress->first) + QStringLiteral(" / ") + formatFileSize(m_loadProgress->second);
+}
+
+PreviewViewModel::ContentView PreviewViewModel::contentView() const
+{
+    if (m_isLoading)
+        return ContentView::loading;
+    if (m_errorMessage)
+        return ContentView::error;
+    const auto item = currentItem();
+    if (!item)
+        return ContentView::hint;
+    switch (czk::PreviewKinds::forItem(*item)) {
+    case czk::PreviewKind::image:
+        return m_image.isNull() ? ContentView::none : ContentView::image;
+    case czk::PreviewKind::audio:
+        return m_audioStream ? ContentView::audio : ContentView::none;
+    case czk::PreviewKind::pdf:
+        return m_pdfDocument ? ContentView::pdf : ContentView::none;
+    case czk::PreviewKind::text: {
+        const QString ext = item->ext.toLower();
+        if (m_text && (ext == QStringLiteral("md") || ext == QStringLiteral("markdown")))
+            return ContentView::markdown;
+        return m_textFileURL ? ContentView::plainText : ContentView::none;
+    }
+    case czk::PreviewKind::video:
+    case czk::PreviewKind::book:
+    case czk::PreviewKind::unsupported:
+        return ContentView::hint;
+    }
+    return ContentView::none;
+}
+
+QString PreviewViewModel::contentViewName() const
+{
+    switch (contentView()) {
+    case ContentView::loading: return QStringLiteral("loading");
+    case ContentView::error: return QStringLiteral("error");
+    case ContentView::hint: return QStringLiteral("hint");
+    case ContentView::image: return QStringLiteral("image");
+    case ContentView::audio: return QStringLiteral("audio");
+    case ContentView::pdf: return QStringLiteral("pdf");
+    case ContentView::markdown: return QStringLiteral("markdown");
+    case ContentView::plainText: return QStringLiteral("plainText");
+    case ContentView::none: return QStringLiteral("none");
+    }
+    return QStringLiteral("none");
+}
+
+QString PreviewViewModel::hintText() const
+{
+    if (contentView() != ContentView::hint)
+        return {};
+    const auto item = currentItem();
+    switch (item ? czk::PreviewKinds::forItem(*item) : czk::PreviewKind::unsupported) {
+    case czk::PreviewKind::video:
+        return QStringLiteral("请使用视频播放器打开视频文件");
+    case czk::PreviewKind::book:
+        return QStringLiteral("请使用阅读器打开电子书");
+    default:
+        return QStringLiteral("暂不支持预览此类型");
+    }
+}
+
+QObject *PreviewViewModel::pdfDocumentObject() const
+{
+    return m_pdfDocument.get();
+}
+
+int PreviewViewModel::pdfPageCount() const
+{
+    return m_pdfDocument ? m_pdfDocument->pageCount() : 0;
+}
+
+QVariantMap PreviewViewModel::audioHeaders() const
+{
+    QVariantMap headers;
+    if (m_audioStream)
+        for (const auto &[name, value] : m_audioStream->headers)
+            headers.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    return headers;
+}
+
+void PreviewViewModel::setVipGuide(std::optional<MembershipGuideConfig> guide)
+{
+    if (m_vipGuide == guide)
+        return;
+    m_vipGuide = std::move(guide);
+    emit vipGuideChanged();
+}
+
+QString PreviewViewModel::vipGuideSecondary() const
+{
+    return m_vipGuide && m_vipGuide->secondary ? m_vipGuide->secondary->title : QString();
+}
+
+void PreviewViewModel::vipGuideBuy(bool primary)
+{
+    if (!m_vipGuide)
+        return;
+    const std::optional<QString> anchor =
+        primary || !m_vipGuide->secondary ? m_vipGuide->primary.anchor : m_vipGuide->secondary->anchor;
+    setVipGuide(std::nullopt);
+    QVariantMap info;
+    if (anchor)
+        info.insert(QStringLiteral("anchor"), *anchor);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::openVIPPurchase, info);
+}
+
+void PreviewViewModel::vipGuideClose()
+{
+    setVipGuide(std::nullopt);
 }
 
 void PreviewViewModel::next()

@@ -1,28 +1,208 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
+#include "Quorvel/preview/ViewerAnchor.h"
+#include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/reader/EbookReaderWindowController.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
+
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/preview/PreviewWindow.qml"));
+
 QPointer<PreviewWindowController> &open()
 {
     static QPointer<PreviewWindowController> controller;
     return controller;
 }
+
+// The window the preview takes its frame from: the focused one, else the viewers' anchor.
+QWindow *anchorWindow()
+{
+    if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->isVisible())
+        return focused;
+    QWindow *anchor = viewerAnchorWindow();
+    return anchor && anchor->isVisible() ? anchor : nullptr;
+}
+
+bool onSomeScreen(const QRect &frame)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](QScreen *screen) { return screen->availableGeometry().intersects(frame); });
+}
+
+void centre(QWindow &window, QSize size)
+{
+    window.resize(size);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+bool isButton(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickAbstractButton"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+PreviewWindowController::PreviewWindowController(std::unique_ptr<PreviewViewModel> model, Hooks hooks)
+    : m_model(std::move(model)), m_hooks(std::move(hooks))
+{
+}
+
+PreviewWindowController::~PreviewWindowController()
+{
+    m_closing = true;
+    if (m_window)
+        delete m_window.data();
+}
 
 PreviewWindowController *PreviewWindowController::current()
 {
     return open();
 }
 
-void PreviewWindowController::present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index)
+void PreviewWindowController::present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index,
+                                      std::optional<QString> shareId)
 {
-    Q_UNUSED(env);
+    if (!env)
+        return;
+    Hooks hooks;
+    hooks.isVIP = [env] { return env->isVIP(); };
+    hooks.openReader = [env](const czk::FileItem &item) { EbookReaderWindowController::present(env, item); };
+    presentModel(std::make_unique<PreviewViewModel>(PreviewViewModel::servicesOf(*env), std::move(items), index, std::move(shareId)),
+                 std::move(hooks));
+}
+
+void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks)
+{
     if (open())
         open()->close();
-    auto *controller = new PreviewWindowController(std::move(items), index);
+    auto *controller = new PreviewWindowController(std::move(model), std::move(hooks));
     open() = controller;
-    controller->showWindow(QStringLiteral("预览"), kDefaultSize);
+    controller->show();
+}
+
+void PreviewWindowController::show()
+{
+    QWindow *anchor = anchorWindow();
+    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    m_window = qobject_cast<QQuickWindow *>(object);
+    if (!m_window) {
+        qWarning("Quorvel: the preview window cannot be made: %s", qUtf8Printable(component.errorString()));
+        delete object;
+        return;
+    }
+    if (anchor && onSomeScreen(anchor->geometry()))
+        m_window->setGeometry(anchor->geometry());
+    else
+        centre(*m_window, kDefaultSize);
+    m_window->installEventFilter(this);
+    m_window->show();
+    m_window->requestActivate();
+    m_model->load();
+}
+
+void PreviewWindowController::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_model->stop();
+    if (m_window && !m_windowClosing)
+        m_window->close();
+    if (open() == this)
+        open() = nullptr;
+    emit closed();
+    deleteLater();
+}
+
+void PreviewWindowController::zoomAction()
+{
+    if (!m_window)
+        return;
+    if (m_window->visibility() == QWindow::Maximized)
+        m_window->showNormal();
+    else
+        m_window->showMaximized();
+}
+
+void PreviewWindowController::closeAction()
+{
+    close();
+}
+
+void PreviewWindowController::ebookAction()
+{
+    const auto item = m_model->currentItem();
+    if (!item || !m_hooks.isVIP)
+        return;
+    if (m_hooks.isVIP()) {
+        viewerAnchorWindow() = m_window.data();
+        if (m_hooks.openReader)
+            m_hooks.openReader(*item);
+    } else {
+        m_model->setVipGuide(MembershipGuideConfig::ebookReader());
+    }
+}
+
+void PreviewWindowController::windowWillClose()
+{
+    m_windowClosing = true;
+    close();
+}
+
+bool PreviewWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    QQuickItem *focused = m_window->activeFocusItem();
+    // A text being edited keeps its keys.
+    if (focused && focused->inherits("QQuickTextInput"))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (m_window->visibility() == QWindow::FullScreen) {
+            m_window->showNormal();
+            return true;
+        }
+        close();
+        return true;
+    case Qt::Key_Right:
+        m_model->next();
+        return true;
+    case Qt::Key_Left:
+        m_model->previous();
+        return true;
+    case Qt::Key_Space:
+        // Keyboard users press the focused toolbar button with Space; elsewhere it does nothing.
+        return !isButton(focused);
+    default:
+        return false;
+    }
 }
 
 } // namespace quorvel

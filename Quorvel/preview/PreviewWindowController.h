@@ -1,24 +1,80 @@
 #pragma once
 
-#include "Quorvel/preview/ViewerWindowController.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/preview/PreviewViewModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSize>
+#include <QtQml/qqml.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace quorvel {
 
 class AppEnvironment;
 
-// The preview window of PDF, text and ebook files opened from a file list: at most one is open
-// (`current()`); presenting closes the open one first. It steps through the files it was given.
-// The preview screens come with their own subsystem. Main thread.
-class PreviewWindowController : public ViewerWindowController {
+// The preview window of PDF and text files opened from a file list (with the ebook, picture
+// and audio files of the same list): at most one is open (`current()`), and presenting closes
+// the open one first. It takes the anchor window's frame (else 1000 × 700, centred), loads its
+// model once shown, and stops the model when it closes.
+//
+// Its keys, heard before the window's items: Escape closes the window, or only leaves full
+// screen; the left and right arrows step through the files; Space does nothing, except on a
+// focused button, which it presses. Main thread.
+class PreviewWindowController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by PreviewWindowController::present")
 public:
-    static constexpr QSize kDefaultSize{1100, 760};
+    static constexpr QSize kDefaultSize{1000, 700};
+
+    // What the ebook button needs of the program.
+    struct Hooks {
+        std::function<bool()> isVIP;
+        std::function<void(const czk::FileItem &)> openReader;
+    };
+
+    ~PreviewWindowController() override;
 
     static PreviewWindowController *current();
-    static void present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index);
+    static void present(AppEnvironment *env, QList<czk::FileItem> items, qsizetype index,
+                        std::optional<QString> shareId = std::nullopt);
+    // `present` with a model made by the caller (tests).
+    static void presentModel(std::unique_ptr<PreviewViewModel> model, Hooks hooks);
+
+    PreviewViewModel *model() const { return m_model.get(); }
+    const QList<czk::FileItem> &items() const { return m_model->items(); }
+    qsizetype index() const { return m_model->index(); }
+    QQuickWindow *window() const { return m_window; }
+    // Closes the window; the controller goes with it.
+    void close();
+
+    Q_INVOKABLE void zoomAction();
+    Q_INVOKABLE void closeAction();
+    // The reader for the current file for members; the members-only prompt for the others.
+    Q_INVOKABLE void ebookAction();
+    Q_INVOKABLE void windowWillClose();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using ViewerWindowController::ViewerWindowController;
+    PreviewWindowController(std::unique_ptr<PreviewViewModel> model, Hooks hooks);
+    void show();
+
+    std::unique_ptr<PreviewViewModel> m_model;
+    Hooks m_hooks;
+    QPointer<QQuickWindow> m_window;
+    bool m_closing = false;
+    bool m_windowClosing = false;
 };
 
 } // namespace quorvel

@@ -4,9 +4,14 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace quorvel;
 
@@ -38,13 +43,13 @@ QImage sample(int width, int height)
     return image;
 }
 
-// A JPEG with an EXIF block whose orientation is 6 (the picture is to be turned clockwise).
-QByteArray rotatedJpeg()
+// A JPEG with an EXIF block of that orientation (6: the picture is to be turned clockwise).
+QByteArray rotatedJpeg(char orientation = 6, const QImage &picture = sample(64, 48))
 {
-    const QByteArray jpeg = encoded(sample(64, 48), "JPEG");
+    const QByteArray jpeg = encoded(picture, "JPEG");
     QByteArray tiff("II*\0\x08\0\0\0", 8);
     tiff += QByteArray("\x01\0", 2);                                // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12);   // Orientation, SHORT, 1, 6
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) + orientation + QByteArray(3, '\0'); // Orientation, SHORT, 1
     tiff += QByteArray(4, '\0');                                    // no next directory
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1", 2);
@@ -128,6 +133,50 @@ TEST(ImageDecoding, DecodesEveryFormatOfTheViewers)
     EXPECT_GT(qRed(upright.pixel(44, 3)), 200);
     EXPECT_LT(qGreen(upright.pixel(44, 3)), 60);
     EXPECT_GT(qGreen(upright.pixel(3, 3)), 200) << "the top left is white now";
+}
+
+// Colour JPEG photos take a path of their own (straight into 32-bit pixels, large ones in
+// memory of their own): every EXIF orientation, a large photo and a grey one come out as Qt's
+// reader gives them.
+TEST(ImageDecoding, JpegPhotosMatchQtsReader)
+{
+    const auto qtReading = [](const QByteArray &bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        return reader.read().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage large(2400, 1300, QImage::Format_RGB32);
+    large.fill(qRgb(30, 120, 220));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            large.setPixel(x, y, qRgb(250, 20, 20));
+    std::vector<std::pair<std::string, QByteArray>> cases;
+    for (char orientation = 1; orientation <= 8; ++orientation)
+        cases.emplace_back("orientation " + std::to_string(int(orientation)), rotatedJpeg(orientation));
+    cases.emplace_back("large", rotatedJpeg(8, large));
+    cases.emplace_back("grey", encoded(sample(20, 10).convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+    for (const auto &[name, bytes] : cases) {
+        const QImage expected = qtReading(bytes);
+        const auto decoded = decodeImage(bytes);
+        ASSERT_TRUE(decoded) << name;
+        const QImage ours = decoded->image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), expected.size()) << name;
+        int worst = 0;
+        for (int y = 0; y < ours.height(); y += 3)
+            for (int x = 0; x < ours.width(); x += 3) {
+                const QRgb a = ours.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << name;
+    }
+    // A broken photo is refused, not drawn from garbage.
+    QByteArray broken = rotatedJpeg(1);
+    broken.truncate(30);
+    EXPECT_FALSE(decodeImage(broken));
 }
 
 TEST(ImageDecoding, RefusesWhatIsNoPictureOrTooLarge)

@@ -1,10 +1,13 @@
 // The preview model over real HTTP: the files' bytes come from scripted answers of the
 // stand-in's CDN host, their addresses from a fake of the download addressing, through a
 // preview asset cache in a private folder.
+#include "tests/app/preview/PreviewFixtures.h"
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/download/DownloadAddressSource.h"
+#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/preview/PreviewViewModel.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,62 +28,14 @@ using quorvel::test::StandInService;
 
 namespace {
 
-const QString kCDN = QStringLiteral("cdn.zarncdn.example");
-
-class FakeAddresses : public czk::DownloadAddressSource {
-public:
-    QStringList asked;
-    QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &pickCode) override
-    {
-        asked.append(pickCode);
-        czk::DownloadInfo info;
-        info.url = QUrl(QStringLiteral("https://") + kCDN + QStringLiteral("/files/") + pickCode);
-        info.fileSize = sizes.value(pickCode);
-        co_return info;
-    }
-    void applyHeaders(czk::URLRequest &request, const std::map<QString, QString> &cdnCookies) const override
-    {
-        QStringList pairs = {QStringLiteral("UID=session")};
-        for (const auto &cookie : cdnCookies)
-            pairs.append(cookie.first + QLatin1Char('=') + cookie.second);
-        request.setValue(pairs.join(QStringLiteral("; ")).toUtf8(), "Cookie");
-        request.setValue("Quorvel-Test", "User-Agent");
-    }
-    QMap<QString, qint64> sizes;
-};
-
-QByteArray pdfOfPages(int pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(200, 200, QStringLiteral("Page %1").arg(i + 1));
-    }
-    painter.end();
-    return bytes;
-}
-
-QByteArray fixture(const QString &relative)
-{
-    QFile file(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/") + relative);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+const QString &kCDN = quorvel::test::kPreviewCDN;
+using quorvel::test::FakeAddresses;
+using quorvel::test::fixture;
+using quorvel::test::pdfOfPages;
 
 FileItem file(const QString &name, qint64 size, std::optional<QString> pickCode = std::nullopt)
 {
-    FileItem item;
-    item.id = name;
-    item.name = name;
-    item.ext = name.section(QLatin1Char('.'), -1);
-    item.size = size;
-    item.pickCode = pickCode ? pickCode : std::optional<QString>(QStringLiteral("pc-") + name);
-    return item;
+    return quorvel::test::previewFile(name, size, std::move(pickCode));
 }
 
 class PreviewViewModelTest : public ::testing::Test {
@@ -201,6 +156,7 @@ TEST_F(PreviewViewModelTest, OpensPicturesDocumentsAndTexts)
     ASSERT_TRUE(settle(*m));
     ASSERT_NE(m->pdfDocument(), nullptr) << m->errorMessageText().toStdString();
     EXPECT_EQ(m->pdfDocument()->pageCount(), 3);
+    EXPECT_EQ(m->contentView(), PreviewViewModel::ContentView::pdf);
     EXPECT_FALSE(m->loadProgress());
     EXPECT_EQ(m_reports, QStringList{QStringLiteral("pc-doc.pdf")});
     ASSERT_TRUE(m->assetLease());
@@ -210,11 +166,13 @@ TEST_F(PreviewViewModelTest, OpensPicturesDocumentsAndTexts)
     EXPECT_TRUE(pdfLease.expired()) << "moving on releases the shown file";
     ASSERT_TRUE(settle(*m));
     EXPECT_EQ(m->image().size(), QSize(64, 48));
+    EXPECT_EQ(m->contentView(), PreviewViewModel::ContentView::image);
     EXPECT_EQ(m->pdfDocument(), nullptr);
 
     m->next();
     ASSERT_TRUE(settle(*m));
     EXPECT_EQ(m->text(), QString::fromUtf8(markdown));
+    EXPECT_EQ(m->contentView(), PreviewViewModel::ContentView::markdown) << "upper-case MD too";
     EXPECT_TRUE(m->textFileURL());
     EXPECT_TRUE(m->image().isNull());
 
@@ -223,11 +181,38 @@ TEST_F(PreviewViewModelTest, OpensPicturesDocumentsAndTexts)
     EXPECT_FALSE(m->text());
     ASSERT_TRUE(m->textFileURL());
     EXPECT_TRUE(QFile::exists(m->textFileURL()->toLocalFile()));
+    EXPECT_EQ(m->contentView(), PreviewViewModel::ContentView::plainText);
 
     m->next();
     ASSERT_TRUE(settle(*m));
     EXPECT_TRUE(m->textFileURL());
     EXPECT_EQ(m_reports, (QStringList{QStringLiteral("pc-doc.pdf"), QStringLiteral("pc-notes.txt")})) << "txt and pdf only";
+}
+
+// Without a file the window shows its hint; the members-only prompt goes before the purchase
+// centre is asked for, with the chosen action's tab.
+TEST_F(PreviewViewModelTest, TheHintWithoutAFileAndTheMembershipPrompt)
+{
+    auto empty = model({});
+    EXPECT_EQ(empty->contentView(), PreviewViewModel::ContentView::hint);
+    EXPECT_EQ(empty->hintText(), QStringLiteral("暂不支持预览此类型"));
+
+    auto m = model({file(QStringLiteral("a.txt"), 3)});
+    std::vector<std::pair<bool, QVariantMap>> posted;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&](const platform::Notification &n) { posted.emplace_back(m->hasVipGuide(), n.userInfo); });
+    const MembershipGuideConfig &guide = MembershipGuideConfig::ebookReader();
+    m->setVipGuide(guide);
+    EXPECT_EQ(m->vipGuideTitle(), guide.title);
+    m->vipGuideClose();
+    EXPECT_FALSE(m->hasVipGuide());
+    EXPECT_TRUE(posted.empty()) << "closing buys nothing";
+
+    m->setVipGuide(guide);
+    m->vipGuideBuy(true);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(posted[0].first) << "the prompt is gone first";
+    EXPECT_EQ(posted[0].second.value(QStringLiteral("anchor")).toString(), guide.primary.anchor.value_or(QString()));
 }
 
 TEST_F(PreviewViewModelTest, CorruptContentShowsTheDecodingText)
