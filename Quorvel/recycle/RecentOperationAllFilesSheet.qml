@@ -4,6 +4,7 @@ import Quorvel
 
 // Delegates reach the sheet through `root`.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // The all-files sheet of a recent operation, 480 by 560 (RecentOperationsPageModel::runAllFiles):
 // the operation's title, "共 N 个" and the close button, then its files — a spinner while the
@@ -164,6 +165,8 @@ Rectangle {
                 }
             }
             AbstractButton {
+                id: propertiesButton
+
                 objectName: "sheetFileProperties"
                 anchors.right: parent.right
                 anchors.rightMargin: 16
@@ -175,7 +178,7 @@ Rectangle {
                 onClicked: root.answered({action: "properties", position: entry.modelData.position})
                 background: Rectangle {
                     color: "transparent"
-                    border.width: parent.visualFocus ? 2 : 0
+                    border.width: propertiesButton.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }
                 contentItem: Item {

@@ -4,6 +4,7 @@ import Quorvel
 
 // Parts made per layout reach the row through `root`.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `RecentOperationGroupRow`: one operation of the log: the group's checkbox, its label and time,
 // and its files in one of four layouts — none ("文件信息不可用"), one file with its details, a
@@ -26,7 +27,8 @@ Rectangle {
     implicitHeight: content.implicitHeight + 2 * 10
     color: root.selected ? Colors.accentTint : (root.hovering ? Colors.accentTintSubtle : "transparent")
     Accessible.role: Accessible.ListItem
-    Accessible.name: root.label + " " + root.timeText
+    // The operation and its first file name the row for screen readers.
+    Accessible.name: root.files.length > 0 ? root.label + " " + root.files[0].name : root.label
 
     HoverHandler {
         id: hover

@@ -5,6 +5,7 @@ import Quorvel
 
 // Delegates reach the page through `root`.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `RecentOperationsView`: the recent-operations page over its page model: the header with the
 // tabs, show/hide, refresh and the more menu; the toolbar with the count or the selection's
@@ -60,6 +61,8 @@ Rectangle {
             visible: placeholder.button.length > 0
         }
         AbstractButton {
+            id: placeholderButton
+
             anchors.horizontalCenter: parent.horizontalCenter
             visible: placeholder.button.length > 0
             implicitWidth: buttonText.implicitWidth + 32
@@ -70,7 +73,7 @@ Rectangle {
             background: Rectangle {
                 radius: 8
                 color: Colors.accent
-                border.width: parent.visualFocus ? 2 : 0
+                border.width: placeholderButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
             contentItem: Text {
@@ -196,6 +199,8 @@ Rectangle {
                 Layout.minimumWidth: 12
             }
             AbstractButton {
+                id: showHide
+
                 objectName: "showHideRecords"
                 implicitWidth: 30
                 implicitHeight: 30
@@ -205,7 +210,7 @@ Rectangle {
                 background: Rectangle {
                     color: "transparent"
                     radius: 6
-                    border.width: parent.visualFocus ? 2 : 0
+                    border.width: showHide.visualFocus ? 2 : 0
                     border.color: Colors.accentMuted
                 }
                 contentItem: Item {
@@ -434,6 +439,8 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 AbstractButton {
+                                    id: dayBox
+
                                     objectName: "dayCheckbox"
                                     anchors.verticalCenter: parent.verticalCenter
                                     implicitWidth: dayIcon.implicitWidth
@@ -444,7 +451,7 @@ Rectangle {
                                     onClicked: root.page.toggleDay(line.date)
                                     background: Rectangle {
                                         color: "transparent"
-                                        border.width: parent.visualFocus ? 2 : 0
+                                        border.width: dayBox.visualFocus ? 2 : 0
                                         border.color: Colors.accentMuted
                                     }
                                     contentItem: FileOperationIcon {
@@ -507,6 +514,8 @@ Rectangle {
 
         // ---- load more
         AbstractButton {
+            id: loadMoreButton
+
             objectName: "loadMore"
             visible: root.page.showsLoadMore
             enabled: !root.log.isLoadingMore
@@ -517,7 +526,7 @@ Rectangle {
             onClicked: root.page.loadMore()
             background: Rectangle {
                 color: "transparent"
-                border.width: parent.visualFocus ? 2 : 0
+                border.width: loadMoreButton.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
             contentItem: Item {

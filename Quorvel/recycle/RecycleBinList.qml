@@ -20,12 +20,11 @@ Item {
     // The pointer is over the hovered row's location link.
     property bool overLink: false
 
-    // One hover handler for the whole list rather than two per row: the row under the pointer
-    // and whether the pointer is on its link.
+    // One hover handler for the whole list rather than two per row: the entry under the pointer
+    // and whether the pointer is over the location column.
     function hoverAt(x: real, y: real) {
-        const row = list.itemAtIndex(list.indexAt(x + list.contentX, y + list.contentY));
-        root.hoveredId = row ? row.itemId : "";
-        root.overLink = row !== null && x >= row.linkX && x < row.linkX + row.linkWidth;
+        root.hoveredId = root.page.idAt(list.indexAt(x + list.contentX, y + list.contentY));
+        root.overLink = root.hoveredId.length > 0 && x >= list.width - 16 - root.locColW && x < list.width - 16;
     }
 
     component SortHeader: AbstractButton {
@@ -203,8 +202,6 @@ Item {
         required property string parentId
         required property bool selected
         required property url iconSource
-        readonly property real linkX: link.x
-        readonly property real linkWidth: Math.min(link.width, link.contentWidth)
 
         objectName: "recycleRow-" + row.name
         width: list.width

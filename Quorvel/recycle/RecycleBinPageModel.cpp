@@ -239,6 +239,13 @@ void RecycleBinPageModel::toggleSelection(const QString &id)
     m_model->setSelection(std::move(selection));
 }
 
+QString RecycleBinPageModel::idAt(int index) const
+{
+    if (!m_model || index < 0 || index >= m_model->displayItems().size())
+        return {};
+    return m_model->displayItems().at(index).id;
+}
+
 QList<czk::RecycleBinItem> RecycleBinPageModel::actionTargets(const QString &id) const
 {
     if (!m_model)

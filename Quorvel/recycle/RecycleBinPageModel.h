@@ -167,6 +167,8 @@ public:
     // when it alone was selected.
     Q_INVOKABLE void handleClick(const QString &id, bool command);
     Q_INVOKABLE void toggleSelection(const QString &id);
+    // The id of the shown entry at that index; empty past the ends.
+    Q_INVOKABLE QString idAt(int index) const;
     // The row actions act on the whole selection when the entry is in it, else on the entry.
     QList<czk::RecycleBinItem> actionTargets(const QString &id) const;
     Q_INVOKABLE void restoreEntry(const QString &id);
