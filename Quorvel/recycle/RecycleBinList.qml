@@ -243,6 +243,7 @@ Item {
                 Accessible.ignored: true
             }
             Text {
+                textFormat: Text.PlainText
                 x: 38
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, nameCell.width - 38 - 8)
@@ -278,6 +279,7 @@ Item {
                 }
         }
         Text {
+            textFormat: Text.PlainText
             x: nameCell.x + nameCell.width
             width: root.sizeColW
             anchors.verticalCenter: parent.verticalCenter
@@ -286,6 +288,7 @@ Item {
             FontScaled.size: 12
         }
         Text {
+            textFormat: Text.PlainText
             x: nameCell.x + nameCell.width + root.sizeColW
             width: root.timeColW
             anchors.verticalCenter: parent.verticalCenter
@@ -295,6 +298,7 @@ Item {
         }
         // The folder the entry was deleted from, a link to it.
         Text {
+            textFormat: Text.PlainText
             id: link
 
             objectName: "locateRow"
