@@ -118,7 +118,7 @@ std::optional<QString> playProgressText(const czk::FileItem &file)
     if (watched < duration) {
         const auto percent = qint64(double(watched) / double(duration) * 100.0);
         return AppLanguageBundle::localized(QStringLiteral("已播放 ")) + QString::number(percent)
-               + AppLanguageBundle::localized(QStringLiteral("% · ")) + durationText;
+               + QStringLiteral("% · ") + durationText;
     }
     return AppLanguageBundle::localized(QStringLiteral("已看完 · ")) + durationText;
 }
