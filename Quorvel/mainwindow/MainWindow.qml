@@ -109,7 +109,7 @@ Item {
         PlaceholderPage {
             objectName: "detailScreen"
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
-                     && root.model.route !== "uploadTest"
+                     && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -191,6 +191,18 @@ Item {
             anchors.right: parent.right
             sourceComponent: RecycleBinView {
                 page: root.model.recyclePage
+            }
+        }
+        Loader {
+            objectName: "recentOperationPage"
+            active: root.model.route === "recentOperation"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: RecentOperationsView {
+                page: root.model.recentPage
             }
         }
         // The all-files page: its panes, each a file list screen.

@@ -19,6 +19,7 @@
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/share/ShareViewModel.h"
@@ -108,6 +109,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_recentReceiveModel = new FilesViewModel(m_env, false, FilesViewModel::HistoryKind::receive, false, false, this);
     m_recentReceiveModel->setIsHistoryList(true);
     m_recentOperationModel = new RecentOperationsViewModel(m_env, this);
+    m_recentPage = new RecentOperationsPageModel(*m_recentOperationModel, m_env, this);
     m_tagsModel = new TagsViewModel(clock, this);
     m_tagFilesModel = new FilesViewModel(m_env, false, std::nullopt, false, false, this);
     m_accountModel = new AccountViewModel(m_env, clock, m_center, this);
@@ -119,6 +121,8 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
             if (self)
                 self->openFolderInAllFiles(folderId);
         };
+        m_recentPage->onLocate = m_recyclePage->onLocate;
+        m_recentPage->filesModel = [self]() -> FilesViewModel * { return self ? self->allFilesPanes()[0] : nullptr; };
     }
     m_shareModel = new ShareViewModel(clock, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
@@ -682,6 +686,7 @@ void MainWindowModel::routeDidChange()
         break;
     case SidebarRoute::familyShare:
         startTask([](MainWindowModel &self) { return self.m_familyShareModel->load(); });
+        break;
     case SidebarRoute::recycleBin:
         startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
         break;

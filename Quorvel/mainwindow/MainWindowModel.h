@@ -12,6 +12,7 @@
 #include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
+#include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
@@ -120,6 +121,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
+    Q_PROPERTY(quorvel::RecentOperationsPageModel *recentPage READ recentPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoPlayerCoordinator *videoPlayer READ videoPlayer CONSTANT FINAL)
 public:
@@ -222,6 +224,7 @@ public:
     FilesViewModel *tagFilesModel() const { return m_tagFilesModel; }
     RecycleBinViewModel *recycleModel() const { return m_recycleModel; }
     RecycleBinPageModel *recyclePage() const { return m_recyclePage; }
+    RecentOperationsPageModel *recentPage() const { return m_recentPage; }
     ShareViewModel *shareModel() const { return m_shareModel; }
     FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
     UploadTestViewModel *uploadTestModel() const { return m_uploadTestModel; }
@@ -362,6 +365,7 @@ private:
     AccountViewModel *m_accountModel = nullptr;
     RecycleBinViewModel *m_recycleModel = nullptr;
     RecycleBinPageModel *m_recyclePage = nullptr;
+    RecentOperationsPageModel *m_recentPage = nullptr;
     ShareViewModel *m_shareModel = nullptr;
     FamilyShareViewModel *m_familyShareModel = nullptr;
     CloudDownloadViewModel *m_cloudModel = nullptr;

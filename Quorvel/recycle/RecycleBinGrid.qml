@@ -6,7 +6,8 @@ import Quorvel
 // qmllint disable unqualified
 
 // The recycle bin's grid: cells 168 points high and 108 to 140 wide, 8 apart, each with its type
-// icon, name and size, the hover actions over the cell, selected on a tinted rounded square.
+// icon, name and size, the hover actions over the cell, selected on a tinted rounded square; the
+// band selects the cells it overlaps (after 10 points of drag; Ctrl adds to the selection).
 Item {
     id: root
 
@@ -129,6 +130,77 @@ Item {
                     }
                 }
             }
+        }
+        // One handler for every cell's context menu.
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => {
+                const entry = grid.itemAtIndex(grid.indexAt(point.position.x + grid.contentX, point.position.y + grid.contentY));
+                if (!entry)
+                    return;
+                entryMenu.entryId = entry.itemId;
+                entryMenu.popup();
+            }
+        }
+        DragHandler {
+            id: band
+
+            readonly property real startX: band.centroid.pressPosition.x + band.pressContentX
+            readonly property real startY: band.centroid.pressPosition.y + band.pressContentY
+            readonly property real currentX: band.centroid.position.x + grid.contentX
+            readonly property real currentY: band.centroid.position.y + grid.contentY
+            property real pressContentX: 0
+            property real pressContentY: 0
+            property bool command: false
+
+            target: null
+            dragThreshold: 10
+            onActiveChanged: {
+                if (band.active) {
+                    band.pressContentX = grid.contentX;
+                    band.pressContentY = grid.contentY;
+                    band.command = (band.centroid.modifiers & Qt.ControlModifier) !== 0;
+                } else {
+                    root.page.endMarquee();
+                }
+            }
+            onCentroidChanged: {
+                if (band.active)
+                    root.page.applyGridMarquee(band.startX, band.startY, band.currentX, band.currentY, band.command,
+                                               root.columns, grid.cellWidth, root.cellW);
+            }
+        }
+    }
+
+    // The band, in the grid's content coordinates drawn over the view.
+    Rectangle {
+        objectName: "recycleGridBand"
+        visible: band.active
+        x: grid.x + Math.min(band.startX, band.currentX) - grid.contentX
+        y: grid.y + Math.min(band.startY, band.currentY) - grid.contentY
+        width: Math.abs(band.currentX - band.startX)
+        height: Math.abs(band.currentY - band.startY)
+        color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
+        border.width: 1
+        border.color: Colors.accent
+    }
+
+    // The context menu of the entry under the pointer: its action targets restored or deleted.
+    Menu {
+        id: entryMenu
+
+        property string entryId: ""
+
+        objectName: "recycleEntryMenu"
+        MenuItem {
+            text: qsTr("还原")
+            enabled: !root.page.model.isRestoring
+            onTriggered: root.page.restoreEntry(entryMenu.entryId)
+        }
+        MenuItem {
+            text: qsTr("彻底删除")
+            enabled: !root.page.model.isRestoring
+            onTriggered: root.page.askToDeleteEntry(entryMenu.entryId)
         }
     }
 }

@@ -17,6 +17,15 @@ Item {
     readonly property int timeColW: 150
     readonly property int locColW: 160
     property string hoveredId: ""
+    // The pointer is over the hovered row's location link.
+    property bool overLink: false
+
+    // One hover handler for the whole list rather than two per row: the entry under the pointer
+    // and whether the pointer is over the location column.
+    function hoverAt(x: real, y: real) {
+        root.hoveredId = root.page.idAt(list.indexAt(x + list.contentX, y + list.contentY));
+        root.overLink = root.hoveredId.length > 0 && x >= list.width - 16 - root.locColW && x < list.width - 16;
+    }
 
     component SortHeader: AbstractButton {
         id: header
@@ -116,139 +125,27 @@ Item {
             policy: ScrollBar.AsNeeded
         }
 
-        delegate: Rectangle {
-            id: row
-
-            required property int index
-            required property string itemId
-            required property string name
-            required property bool isFolder
-            required property string ext
-            required property string sizeText
-            required property string timeText
-            required property string location
-            required property string parentId
-            required property bool selected
-
-            objectName: "recycleRow-" + row.name
-            width: ListView.view.width
-            height: 48
-            color: row.selected ? Colors.accentTint : "transparent"
-            Accessible.role: Accessible.ListItem
-            Accessible.name: row.name
-            Accessible.selectable: true
-            Accessible.selected: row.selected
-            Component.onCompleted: root.page.model.loadMoreIfNeeded(row.index)
-            ListView.onReused: root.page.model.loadMoreIfNeeded(row.index)
-
-            HoverHandler {
-                onHoveredChanged: {
-                    if (hovered)
-                        root.hoveredId = row.itemId;
-                    else if (root.hoveredId === row.itemId)
-                        root.hoveredId = "";
-                }
+        delegate: RecycleRow {}
+        // One handler for every row's context menu.
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => {
+                const entry = list.itemAtIndex(list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY));
+                if (!entry)
+                    return;
+                entryMenu.entryId = entry.itemId;
+                entryMenu.popup();
             }
-            TapHandler {
-                // A tap on the location link is the link's alone.
-                onTapped: (point) => {
-                    if (point.position.x >= link.x && point.position.x <= link.x + link.contentWidth)
-                        return;
-                    root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
-                }
-            }
+        }
+        HoverHandler {
+            id: listHover
 
-            // Plain positions rather than layouts: rows are made and reused while scrolling.
-            Item {
-                id: nameCell
-
-                x: 16
-                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
-                height: row.height
-
-                FileTypeIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    assetName: FileTypeIcons.assetName(row.isFolder, row.ext)
-                    size: 28
-                }
-                Text {
-                    x: 38
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, nameCell.width - 38 - 8)
-                    text: row.name
-                    elide: Text.ElideRight
-                    color: Colors.textPrimary
-                    FontScaled.size: 13
-                }
-                    // The hover actions, over the end of the name (made for the hovered row only).
-                    Loader {
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        active: root.hoveredId === row.itemId
-                        sourceComponent: Row {
-                            objectName: "rowActions"
-                            spacing: 2
-                            RowActionButton {
-                                objectName: "restoreRow"
-                                iconName: "client_recovery"
-                                help: "还原"
-                                enabled: !root.page.model.isRestoring
-                                onClicked: root.page.restoreEntry(row.itemId)
-                            }
-                            RowActionButton {
-                                objectName: "deleteRow"
-                                iconName: "client_delete"
-                                help: "彻底删除"
-                                danger: true
-                                enabled: !root.page.model.isRestoring
-                                onClicked: root.page.askToDeleteEntry(row.itemId)
-                            }
-                        }
-                    }
-            }
-            Text {
-                x: nameCell.x + nameCell.width
-                width: root.sizeColW
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.sizeText
-                color: Colors.textSecondary
-                FontScaled.size: 12
-            }
-            Text {
-                x: nameCell.x + nameCell.width + root.sizeColW
-                width: root.timeColW
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.timeText
-                color: Colors.textSecondary
-                FontScaled.size: 12
-            }
-            // The folder the entry was deleted from, a link to it.
-            Text {
-                id: link
-
-                objectName: "locateRow"
-                x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
-                width: root.locColW
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.location
-                elide: Text.ElideRight
-                color: Colors.accent
-                font.underline: linkHover.hovered || link.activeFocus
-                activeFocusOnTab: true
-                FontScaled.size: 12
-                Accessible.role: Accessible.Link
-                Accessible.name: row.location
-                Accessible.onPressAction: root.page.locate(row.parentId)
-                Keys.onSpacePressed: root.page.locate(row.parentId)
-                Keys.onReturnPressed: root.page.locate(row.parentId)
-
-                HoverHandler {
-                    id: linkHover
-
-                    cursorShape: Qt.PointingHandCursor
-                }
-                TapHandler {
-                    onTapped: root.page.locate(row.parentId)
+            cursorShape: root.overLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onPointChanged: root.hoverAt(listHover.point.position.x, listHover.point.position.y)
+            onHoveredChanged: {
+                if (!listHover.hovered) {
+                    root.hoveredId = "";
+                    root.overLink = false;
                 }
             }
         }
@@ -291,6 +188,141 @@ Item {
         }
     }
 
+    component RecycleRow: Rectangle {
+        id: row
+
+        required property int index
+        required property string itemId
+        required property string name
+        required property bool isFolder
+        required property string ext
+        required property string sizeText
+        required property string timeText
+        required property string location
+        required property string parentId
+        required property bool selected
+        required property url iconSource
+
+        objectName: "recycleRow-" + row.name
+        width: list.width
+        height: 48
+        color: row.selected ? Colors.accentTint : "transparent"
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.name
+        Accessible.selectable: true
+        Accessible.selected: row.selected
+        // Only the last row asks the model for more.
+        Component.onCompleted: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
+        ListView.onReused: if (row.index === list.count - 1) root.page.model.loadMoreIfNeeded(row.index)
+        TapHandler {
+            // A tap on the location link is the link's alone.
+            onTapped: (point) => {
+                if (point.position.x >= link.x && point.position.x <= link.x + link.contentWidth)
+                    return;
+                root.page.handleClick(row.itemId, (point.modifiers & Qt.ControlModifier) !== 0);
+            }
+        }
+
+        // Plain positions rather than layouts: rows are made and reused while scrolling.
+        Item {
+            id: nameCell
+
+            x: 16
+            width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
+            height: row.height
+
+            // The type icons are few: one cached picture each, shared by every row.
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                height: 28
+                source: row.iconSource
+                sourceSize.width: 28
+                sourceSize.height: 28
+                fillMode: Image.PreserveAspectFit
+                Accessible.ignored: true
+            }
+            Text {
+                textFormat: Text.PlainText
+                x: 38
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, nameCell.width - 38 - 8)
+                text: row.name
+                elide: Text.ElideRight
+                color: Colors.textPrimary
+                FontScaled.size: 13
+            }
+                // The hover actions, over the end of the name (made for the hovered row only).
+                Loader {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    active: root.hoveredId === row.itemId
+                    sourceComponent: Row {
+                        objectName: "rowActions"
+                        spacing: 2
+                        RowActionButton {
+                            objectName: "restoreRow"
+                            iconName: "client_recovery"
+                            help: "还原"
+                            enabled: !root.page.model.isRestoring
+                            onClicked: root.page.restoreEntry(row.itemId)
+                        }
+                        RowActionButton {
+                            objectName: "deleteRow"
+                            iconName: "client_delete"
+                            help: "彻底删除"
+                            danger: true
+                            enabled: !root.page.model.isRestoring
+                            onClicked: root.page.askToDeleteEntry(row.itemId)
+                        }
+                    }
+                }
+        }
+        Text {
+            textFormat: Text.PlainText
+            x: nameCell.x + nameCell.width
+            width: root.sizeColW
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.sizeText
+            color: Colors.textSecondary
+            FontScaled.size: 12
+        }
+        Text {
+            textFormat: Text.PlainText
+            x: nameCell.x + nameCell.width + root.sizeColW
+            width: root.timeColW
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.timeText
+            color: Colors.textSecondary
+            FontScaled.size: 12
+        }
+        // The folder the entry was deleted from, a link to it.
+        Text {
+            textFormat: Text.PlainText
+            id: link
+
+            objectName: "locateRow"
+            x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
+            width: root.locColW
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.location
+            elide: Text.ElideRight
+            color: Colors.accent
+            font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus
+            activeFocusOnTab: true
+            FontScaled.size: 12
+            Accessible.role: Accessible.Link
+            Accessible.name: row.location
+            Accessible.onPressAction: root.page.locate(row.parentId)
+            Keys.onSpacePressed: root.page.locate(row.parentId)
+            Keys.onReturnPressed: root.page.locate(row.parentId)
+
+            TapHandler {
+                onTapped: root.page.locate(row.parentId)
+            }
+        }
+    }
+
     // The band: drags over the rows select the rows it touches (in content coordinates, so
     // that rows scrolled out of view count too).
     Rectangle {
@@ -303,5 +335,24 @@ Item {
         color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
         border.width: 1
         border.color: Colors.accent
+    }
+
+    // The context menu of the entry under the pointer: its action targets restored or deleted.
+    Menu {
+        id: entryMenu
+
+        property string entryId: ""
+
+        objectName: "recycleEntryMenu"
+        MenuItem {
+            text: qsTr("还原")
+            enabled: !root.page.model.isRestoring
+            onTriggered: root.page.restoreEntry(entryMenu.entryId)
+        }
+        MenuItem {
+            text: qsTr("彻底删除")
+            enabled: !root.page.model.isRestoring
+            onTriggered: root.page.askToDeleteEntry(entryMenu.entryId)
+        }
     }
 }

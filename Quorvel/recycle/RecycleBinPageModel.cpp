@@ -1,7 +1,10 @@
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 
+#include "CoreZarnKit/files/MarqueeSelection.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/components/Icons.h"
+#include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -25,6 +28,7 @@ RecycleBinRows::RecycleBinRows(RecycleBinViewModel &model, QObject *parent) : QA
 {
     connect(&model, &RecycleBinViewModel::displayChanged, this, [this] {
         beginResetModel();
+        m_texts.assign(size_t(m_model ? m_model->displayItems().size() : 0), std::nullopt);
         endResetModel();
     });
     connect(&model, &RecycleBinViewModel::selectionChanged, this, [this] {
@@ -43,6 +47,20 @@ QString RecycleBinRows::sizeText(const czk::RecycleBinItem &item)
     return item.isFolder && item.size == 0 ? QStringLiteral("0B") : formatFileSize(item.size);
 }
 
+const RecycleBinRows::Texts &RecycleBinRows::texts(int row) const
+{
+    if (size_t(row) >= m_texts.size())
+        m_texts.resize(size_t(row) + 1);
+    std::optional<Texts> &cached = m_texts[size_t(row)];
+    if (!cached) {
+        const czk::RecycleBinItem &item = m_model->displayItems().at(row);
+        const QString ext = czk::medialibrary::pathExtension(item.fileName);
+        cached = Texts{ext, sizeText(item), formatDateTime(item.deletedTime),
+                       Icons::bundleImage(FileTypeIcon::assetName(item.isFolder, ext), QStringLiteral("svg"), {})};
+    }
+    return *cached;
+}
+
 QVariant RecycleBinRows::data(const QModelIndex &index, int role) const
 {
     if (!m_model || !index.isValid() || index.row() >= m_model->displayItems().size())
@@ -56,11 +74,13 @@ QVariant RecycleBinRows::data(const QModelIndex &index, int role) const
     case IsFolderRole:
         return item.isFolder;
     case ExtRole:
-        return czk::medialibrary::pathExtension(item.fileName);
+        return texts(index.row()).ext;
     case SizeTextRole:
-        return sizeText(item);
+        return texts(index.row()).sizeText;
     case TimeTextRole:
-        return formatDateTime(item.deletedTime);
+        return texts(index.row()).timeText;
+    case IconSourceRole:
+        return texts(index.row()).iconSource;
     case LocationRole:
         return item.parentName;
     case ParentIdRole:
@@ -76,7 +96,8 @@ QHash<int, QByteArray> RecycleBinRows::roleNames() const
 {
     return {{IdRole, "itemId"},          {NameRole, "name"},         {IsFolderRole, "isFolder"},
             {ExtRole, "ext"},            {SizeTextRole, "sizeText"}, {TimeTextRole, "timeText"},
-            {LocationRole, "location"},  {ParentIdRole, "parentId"}, {SelectedRole, "selected"}};
+            {LocationRole, "location"},  {ParentIdRole, "parentId"}, {SelectedRole, "selected"},
+            {IconSourceRole, "iconSource"}};
 }
 
 RecycleBinPageModel::RecycleBinPageModel(RecycleBinViewModel &model, std::shared_ptr<platform::Clock> clock,
@@ -218,6 +239,13 @@ void RecycleBinPageModel::toggleSelection(const QString &id)
     m_model->setSelection(std::move(selection));
 }
 
+QString RecycleBinPageModel::idAt(int index) const
+{
+    if (!m_model || index < 0 || index >= m_model->displayItems().size())
+        return {};
+    return m_model->displayItems().at(index).id;
+}
+
 QList<czk::RecycleBinItem> RecycleBinPageModel::actionTargets(const QString &id) const
 {
     if (!m_model)
@@ -267,15 +295,40 @@ void RecycleBinPageModel::applyListMarquee(double minY, double maxY, bool comman
         return;
     if (!m_marqueeBase)
         m_marqueeBase = command ? m_model->selection() : QSet<QString>();
-    QSet<QString> selection = *m_marqueeBase;
     const auto &shown = m_model->displayItems();
-    if (!shown.isEmpty() && maxY > 0) {
-        const qsizetype first = std::max<qsizetype>(0, qsizetype(std::trunc(minY / kRowHeight)));
-        const qsizetype last = std::min<qsizetype>(shown.size() - 1, qsizetype(std::trunc((maxY - 0.01) / kRowHeight)));
-        for (qsizetype row = first; row <= last; ++row)
-            selection.insert(shown.at(row).id);
+    QStringList ids;
+    ids.reserve(shown.size());
+    for (const auto &item : shown)
+        ids.append(item.id);
+    const QRectF band(0, minY, 1, std::max(0.0, maxY - minY));
+    m_model->setSelection(czk::MarqueeSelection::listResult(ids, *m_marqueeBase, kRowHeight, band).selection);
+}
+
+void RecycleBinPageModel::applyGridMarquee(double x0, double y0, double x1, double y1, bool command, int columns,
+                                           double cellStride, double cellWidth)
+{
+    if (!m_model || columns < 1)
+        return;
+    if (!m_marqueeBase)
+        m_marqueeBase = command ? m_model->selection() : QSet<QString>();
+    const QRectF band = czk::MarqueeSelection::rect({x0, y0}, {x1, y1});
+    const auto &shown = m_model->displayItems();
+    // Only the cell rows the band spans can be hit.
+    const qsizetype firstRow = std::max<qsizetype>(0, qsizetype(std::floor(band.top() / kCellHeight)));
+    const qsizetype lastRow = qsizetype(std::floor(band.bottom() / kCellHeight));
+    QHash<QString, QRectF> frames;
+    QSet<QString> current;
+    for (qsizetype row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const qsizetype index = row * columns + column;
+            if (index >= shown.size())
+                break;
+            const QString &id = shown.at(index).id;
+            frames.insert(id, QRectF(column * cellStride, double(row) * kCellHeight, cellWidth, kCellHeight));
+            current.insert(id);
+        }
     }
-    m_model->setSelection(std::move(selection));
+    m_model->setSelection(czk::MarqueeSelection::gridResult(frames, current, *m_marqueeBase, band).selection);
 }
 
 void RecycleBinPageModel::endMarquee()

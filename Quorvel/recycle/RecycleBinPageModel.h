@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QQuickItem;
 
@@ -35,7 +37,7 @@ class RecycleBinRows : public QAbstractListModel {
     QML_UNCREATABLE("made by the recycle-bin page")
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, IsFolderRole, ExtRole, SizeTextRole, TimeTextRole,
-                LocationRole, ParentIdRole, SelectedRole };
+                LocationRole, ParentIdRole, SelectedRole, IconSourceRole };
 
     explicit RecycleBinRows(RecycleBinViewModel &model, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -46,7 +48,18 @@ public:
     static QString sizeText(const czk::RecycleBinItem &item);
 
 private:
+    // What a row draws of its entry, made once per shown list: rows scrolled back into view
+    // (and rows reused for other entries) read it rather than formatting again.
+    struct Texts {
+        QString ext;
+        QString sizeText;
+        QString timeText;
+        QUrl iconSource;
+    };
+    const Texts &texts(int row) const;
+
     QPointer<RecycleBinViewModel> m_model;
+    mutable std::vector<std::optional<Texts>> m_texts;
 };
 
 // The recycle-bin page's own short-lived state over the bin's model: which body shows, its
@@ -101,8 +114,9 @@ public:
     RecycleBinRows *rows() const { return m_rows; }
     int sortField() const;
     bool sortAscending() const;
-    // The row height the list's band hit test divides by.
+    // The row height the list's band hit test divides by, and the grid's cell height.
     static constexpr double kRowHeight = 48;
+    static constexpr double kCellHeight = 168;
 
     // The main window's: shows the folder in all files.
     std::function<void(const QString &folderId)> onLocate;
@@ -153,6 +167,8 @@ public:
     // when it alone was selected.
     Q_INVOKABLE void handleClick(const QString &id, bool command);
     Q_INVOKABLE void toggleSelection(const QString &id);
+    // The id of the shown entry at that index; empty past the ends.
+    Q_INVOKABLE QString idAt(int index) const;
     // The row actions act on the whole selection when the entry is in it, else on the entry.
     QList<czk::RecycleBinItem> actionTargets(const QString &id) const;
     Q_INVOKABLE void restoreEntry(const QString &id);
@@ -162,6 +178,10 @@ public:
     // The band over the list: its first change takes the base (the selection with Ctrl, else
     // none); rows it touches (48 high from y 0) join the base.
     Q_INVOKABLE void applyListMarquee(double minY, double maxY, bool command);
+    // The band over the grid, in content coordinates: cells whose frames it overlaps join the
+    // base; cell i sits in column i % columns, `cellStride` apart, `cellWidth` wide.
+    Q_INVOKABLE void applyGridMarquee(double x0, double y0, double x1, double y1, bool command, int columns,
+                                      double cellStride, double cellWidth);
     Q_INVOKABLE void endMarquee();
 
     // The action with that password (empty: none); none on success, else the text to show.

@@ -427,7 +427,10 @@ QCoro::Task<std::optional<czk::RecycleBinPage>> RecycleBinViewModel::fetchCurren
     if (failure)
         handleError(failure);
     if (failure || generation != m_loadGeneration) {
-        (this->*endLoad)(false);
+        // An overtaken reload leaves the loading state to the reload that overtook it: the
+        // page keeps its loading view rather than showing the bin empty in between.
+        if (generation == m_loadGeneration || endLoad != &RecycleBinViewModel::setIsLoading)
+            (this->*endLoad)(false);
         co_return std::nullopt;
     }
     co_return answer;

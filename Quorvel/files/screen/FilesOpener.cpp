@@ -52,11 +52,16 @@ bool isOfficeDocument(const QString &ext)
     return isOneOf(ext, {"doc", "docx", "xls", "xlsx", "ppt", "pptx"});
 }
 
-// The files of the list whose kind is one of `kinds`, and the item's position among them (0
-// when it is not there).
-std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::FileItem> &items,
-                                                           const czk::FileItem &item,
-                                                           std::initializer_list<PreviewKind> kinds)
+QString queryValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+std::pair<QList<czk::FileItem>, qsizetype> FilesOpener::siblingsOfKinds(const QList<czk::FileItem> &items,
+                                                                        const czk::FileItem &item,
+                                                                        std::initializer_list<PreviewKind> kinds)
 {
     QList<czk::FileItem> siblings;
     for (const czk::FileItem &entry : items) {
@@ -75,13 +80,6 @@ std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::File
     }
     return {siblings, index};
 }
-
-QString queryValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
 
 FilesOpener::FilesOpener(QObject *parent)
     : FilesScreenPart(parent)

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/files/BlankDocType.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/preview/PreviewKind.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
 #include <QPointer>
@@ -58,6 +59,11 @@ public:
     // lower-cased extension and the digest are percent-encoded as query values. Nothing without
     // a pick code (but for html) or when the text makes no valid address.
     static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite);
+    // The files of the list whose kind is one of `kinds` (folders left out), and the item's
+    // position among them (the first with its id; 0 when it is not there).
+    static std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::FileItem> &items,
+                                                                      const czk::FileItem &item,
+                                                                      std::initializer_list<czk::PreviewKind> kinds);
 
     // The upload picker: asks whether to choose files or folders (the desktop's dialog cannot
     // choose both at once), then lets the user choose them; what is chosen is uploaded into the

@@ -391,6 +391,16 @@ TEST_F(RecycleBinPageTest, ClicksBandsRowActionsAndSortHeaders)
     EXPECT_EQ(page().confirmationTitle(), QStringLiteral("彻底删除 2 个项目？"));
     page().cancelPending();
 
+    // The grid's band takes the cells it overlaps (three columns 148 apart, 140 wide, 168 high);
+    // one drawn in the gap between columns takes none.
+    page().applyGridMarquee(290, 170, 150, 10, false, 3, 148, 140);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(1), id(4)}));
+    page().applyGridMarquee(290, 170, 141, 10, false, 3, 148, 140);
+    EXPECT_EQ(model().selection(), QSet<QString>({id(1), id(4)}));
+    page().applyGridMarquee(141, 10, 147, 300, false, 3, 148, 140);
+    EXPECT_TRUE(model().selection().isEmpty());
+    page().endMarquee();
+
     // The active header flips the direction, another keeps it.
     page().sortHeaderTapped(2);
     EXPECT_TRUE(model().sort().ascending);

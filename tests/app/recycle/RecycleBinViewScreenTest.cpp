@@ -111,6 +111,18 @@ TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
     m_harness->settle();
     m_harness->writeVariants(QStringLiteral("recycle-grid"), {}, {QStringLiteral("zh-Hans")});
 
+    // A band dragged over the first two cells of the first row selects them, drawn while held.
+    QQuickItem *cells = m_harness->require("recycleCells");
+    m_harness->press(cells, QPointF(20, 40));
+    for (const QPointF to : {QPointF(40, 50), QPointF(120, 90), QPointF(200, 120), QPointF(201, 121)})
+        m_harness->moveTo(cells, to);
+    m_harness->settle();
+    EXPECT_TRUE(shown("recycleGridBand"));
+    EXPECT_EQ(model().selection(), QSet<QString>({model().displayItems().at(0).id, model().displayItems().at(1).id}));
+    m_harness->writeVariants(QStringLiteral("recycle-grid-band"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->release(cells, QPointF(201, 121));
+    EXPECT_FALSE(shown("recycleGridBand"));
+
     m_harness->click(named(QStringLiteral("取消选择")));
     EXPECT_TRUE(model().selection().isEmpty());
     m_harness->click(named(QStringLiteral("更多（排序筛选）")));

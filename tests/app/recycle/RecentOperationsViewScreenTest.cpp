@@ -1,0 +1,167 @@
+// The recent-operations page offscreen over the stand-in's log: the four row layouts under day
+// headers, a selected group, the all-files sheet, the placeholders and the toast, with their
+// controls by accessible name.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/recycle/RecycleBinFixture.h"
+
+#include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::test {
+namespace {
+
+class RecentOperationsViewScreenTest : public SignedInModelTest<RecentOperationsViewModel> {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_page.reset();
+        SignedInModelTest::TearDown();
+    }
+    RecentOperationsPageModel &page()
+    {
+        if (!m_page)
+            m_page = std::make_unique<RecentOperationsPageModel>(model(), env());
+        return *m_page;
+    }
+    static void fill(const nlohmann::json &settings)
+    {
+        service().testControl("POST", QStringLiteral("life.zarn.example"), QStringLiteral("/__test/recentops/fill"),
+                              QByteArray::fromStdString(settings.dump()));
+    }
+    QQuickItem *show()
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/recycle/RecentOperationsView.qml")),
+                                           {{QStringLiteral("page"), QVariant::fromValue(&page())}},
+                                           {.size = {820, 720}});
+        m_harness->settle();
+        return root;
+    }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = m_harness->item(name);
+        return item && item->isVisible();
+    }
+    QQuickItem *named(const QString &text) const
+    {
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+    // One answer of the list call with a group of each layout: no files, one video half
+    // watched, three of ten photos, five of six documents (today and yesterday by the clock).
+    void scriptEveryLayout()
+    {
+        run(model().loadInitial());
+        const QString path = requestsTo(QStringLiteral("life/recent_operations")).front().path;
+        const QString today = m_clock->now().toTimeZone(displayTimeZone()).date().toString(Qt::ISODate);
+        const QString yesterday = m_clock->now().toTimeZone(displayTimeZone()).date().addDays(-1).toString(Qt::ISODate);
+        int next = 1;
+        const auto item = [&](const QString &name, QJsonObject extra = {}) {
+            QJsonObject entry{{"id", 700 + next}, {"file_id", QString::number(5000 + next)}, {"parent_id", "12"},
+                              {"file_name", name}, {"file_size", QString::number(1024 * 37 * next)}};
+            ++next;
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                entry.insert(it.key(), it.value());
+            return entry;
+        };
+        const auto groupOf = [](const QString &date, const char *behavior, const char *title, QJsonArray items,
+                                int total, const char *relation) {
+            return QJsonObject{{"update_time", 1699990000}, {"source", "web"}, {"date", date},
+                               {"behavior_type", behavior}, {"tab_title", title}, {"relation_id", relation},
+                               {"total", total}, {"items", items}};
+        };
+        QJsonArray list;
+        list.append(groupOf(today, "upload_file", "上传", {}, 0, "r1"));
+        list.append(groupOf(today, "browse_file", "浏览",
+                            {item("发布会 Keynote.mp4", {{"iv", 1}, {"play_long", 120}, {"current_time", "30"}})}, 1,
+                            "r2"));
+        list.append(groupOf(yesterday, "browse_image", "浏览",
+                            {item("海边 1.jpg", {{"ico", "jpg"}}), item("海边 2.jpg", {{"ico", "jpg"}}),
+                             item("海边 3.jpg", {{"ico", "jpg"}})},
+                            10, "r3"));
+        list.append(groupOf(yesterday, "copy_file", "移动复制",
+                            {item("季度报告.pdf"), item("预算.xlsx"), item("会议纪要.docx"), item("草图.psd"),
+                             item("readme.txt")},
+                            6, "r4"));
+        const QJsonObject data{{"count", 4}, {"last_data", "p4"}, {"list", list}};
+        script(path, QJsonDocument(QJsonObject{{"state", true}, {"code", 0}, {"message", ""}, {"data", data}})
+                         .toJson(QJsonDocument::Compact));
+        run(model().reload());
+    }
+
+    std::unique_ptr<RecentOperationsPageModel> m_page;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(RecentOperationsViewScreenTest, EveryLayoutUnderDayHeadersAndTheAllFilesSheet)
+{
+    scriptEveryLayout();
+    show();
+    ASSERT_TRUE(shown("recentList"));
+    for (const char *name : {"layoutA", "layoutB", "layoutC", "layoutD"})
+        EXPECT_NE(m_harness->item(QString::fromUtf8(name)), nullptr) << name;
+    const QString todayTitle = page().rows()->data(page().rows()->index(0), RecentOperationRows::TitleRole).toString();
+    EXPECT_TRUE(todayTitle.startsWith(QStringLiteral("今天 · "))) << todayTitle.toStdString();
+    for (const char *name : {"全部", "浏览", "移动复制", "重命名", "隐藏记录", "刷新", "更多", "查看更多"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+    EXPECT_EQ(m_harness->require("playProgress")->property("text").toString(), QStringLiteral("已播放 25% · 02:00"));
+
+    // A group picked by its box: the toolbar turns to the selection's actions.
+    page().toggleGroup(3);
+    m_harness->settle();
+    EXPECT_TRUE(shown("recentSelected"));
+    EXPECT_EQ(m_harness->require("recentSelected")->property("text").toString(), QStringLiteral("已选择 5 项"));
+    m_harness->writeVariants(QStringLiteral("recent-list"), {}, {QStringLiteral("zh-Hans")});
+
+    // The box's "查看更多" opens the sheet over the delivered files (the log has no more).
+    page().clearSelection();
+    m_harness->click(m_harness->require("layoutD")->findChild<QQuickItem *>(QStringLiteral("showAllFiles")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item("allFilesList") != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item("allFilesList")->property("count").toInt() == 5; }));
+    m_harness->writeVariants(QStringLiteral("recent-allfiles"), {}, {QStringLiteral("zh-Hans")});
+
+    // Properties from the sheet open once it has gone.
+    QQuickItem *info = m_harness->item("sheetFileProperties");
+    ASSERT_NE(info, nullptr);
+    m_harness->click(info);
+    EXPECT_TRUE(waitUntil([&] { return SheetHost::of(m_harness->window())->shownCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return page().propertiesItem().has_value(); }));
+    EXPECT_EQ(page().propertiesItem()->name, QStringLiteral("季度报告.pdf"));
+}
+
+TEST_F(RecentOperationsViewScreenTest, ThePlaceholdersAndTheToast)
+{
+    show();
+    EXPECT_TRUE(shown("recentEmpty"));
+    m_harness->writeVariants(QStringLiteral("recent-empty"), {}, {QStringLiteral("zh-Hans")});
+
+    fill({{"groups", 2}, {"items", 0}, {"open_life", 0}});
+    run(model().loadInitial());
+    m_harness->settle();
+    EXPECT_TRUE(shown("recentOff"));
+    m_harness->writeVariants(QStringLiteral("recent-off"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->click(named(QStringLiteral("开启记录")));
+    EXPECT_EQ(page().confirmationTitle(), QStringLiteral("开启操作记录"));
+    m_harness->click(named(QStringLiteral("开启")));
+    EXPECT_TRUE(waitUntil([&] { return shown("recentList"); }));
+    EXPECT_TRUE(waitUntil([&] { return shown("recentToast"); }));
+    m_harness->writeVariants(QStringLiteral("recent-toast"), {}, {QStringLiteral("zh-Hans")});
+
+    m_harness->click(named(QStringLiteral("隐藏记录")));
+    EXPECT_TRUE(shown("recentHidden"));
+    m_harness->writeVariants(QStringLiteral("recent-hidden"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->click(named(QStringLiteral("显示记录")));
+    EXPECT_TRUE(shown("recentList"));
+}
+
+} // namespace
+} // namespace quorvel::test
