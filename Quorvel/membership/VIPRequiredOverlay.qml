@@ -55,11 +55,13 @@ Rectangle {
             Loader {
                 active: root.icon.length > 0
                 visible: active
+                // qmllint disable unqualified
                 sourceComponent: ClientIcon {
                     asset: root.icon
                     size: 40
                     color: root.iconColor
                 }
+                // qmllint enable unqualified
             }
             Text {
                 width: parent.width
@@ -86,18 +88,21 @@ Rectangle {
                     id: primaryButton
                     objectName: "membershipGuidePrimary"
                     text: qsTr(root.primary)
+                    FontScaled.size: 13
                     Accessible.name: text
                     onClicked: root.buy(true)
                 }
                 Button {
                     visible: root.secondary.length > 0
                     text: qsTr(root.secondary)
+                    FontScaled.size: 13
                     Accessible.name: text
                     onClicked: root.buy(false)
                 }
                 Button {
                     objectName: "membershipGuideClose"
                     text: qsTr("关闭")
+                    FontScaled.size: 13
                     Accessible.name: text
                     onClicked: root.closed()
                 }

@@ -39,7 +39,6 @@ Item {
     }
 
     Keys.onEscapePressed: root.model.cancelKeyPrompt()
-    Component.onCompleted: Qt.callLater(() => field.forceActiveFocus())
 
     Connections {
         target: root.model
@@ -52,6 +51,12 @@ Item {
         }
     }
 
+    // The caret goes to the key field on the next turn, once the card is shown.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: field.forceActiveFocus()
+    }
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.28)
@@ -93,7 +98,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.kind === PurchaseCenterModel.korrin
+                text: root.kind === PurchaseCenterModel.KeyPromptKind.korrin
                       ? qsTr("Korrin支付金额超过免密额度，请输入安全密钥") : qsTr("使用钱包余额支付需验证安全密钥")
                 color: Colors.textSecondary
                 FontScaled.size: 12
@@ -109,29 +114,32 @@ Item {
                     id: cells
                     spacing: 10
 
+                    // qmllint disable unqualified
                     Repeater {
                         model: 6
 
                         Rectangle {
+                            id: cell
                             required property int index
-                            objectName: "securityKeyCell" + index
+                            objectName: "securityKeyCell" + cell.index
                             width: 40
                             height: 44
                             radius: 8
                             color: Colors.windowBackground
                             border.width: 1.5
-                            border.color: index === root.digits.length && field.activeFocus
+                            border.color: cell.index === root.digits.length && field.activeFocus
                                           ? (root.dark ? "#FF8A3D" : "#FF6A00") : Colors.borderSubtle
 
                             Text {
                                 anchors.centerIn: parent
-                                text: parent.index < root.digits.length ? "●" : ""
+                                text: cell.index < root.digits.length ? "●" : ""
                                 color: Colors.textPrimary
                                 font.bold: true
                                 FontScaled.size: 16
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -208,13 +216,10 @@ Item {
                 id: link
                 objectName: "securityKeySettings"
                 anchors.horizontalCenter: parent.horizontalCenter
-                implicitWidth: linkText.implicitWidth
-                implicitHeight: linkText.implicitHeight
                 Accessible.role: Accessible.Link
-                Accessible.name: linkText.text
+                Accessible.name: qsTr("忘记安全密钥？")
                 onClicked: root.keySettingsRequested()
                 contentItem: Text {
-                    id: linkText
                     text: qsTr("忘记安全密钥？")
                     color: Colors.accent
                     font.underline: link.hovered || link.visualFocus

@@ -206,13 +206,10 @@ Rectangle {
                     objectName: "appLockForgot"
                     anchors.right: parent.right
                     y: 8
-                    implicitWidth: forgotText.implicitWidth
-                    implicitHeight: forgotText.implicitHeight
                     Accessible.role: Accessible.Link
-                    Accessible.name: forgotText.text
+                    Accessible.name: qsTr("忘记密码？")
                     onClicked: root.forgotRequested()
                     contentItem: Text {
-                        id: forgotText
                         text: qsTr("忘记密码？")
                         color: Colors.accent
                         font.underline: forgot.visualFocus
@@ -252,6 +249,7 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: root.forgotModel !== null
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             color: Qt.rgba(0, 0, 0, 0.28)
 
@@ -276,5 +274,6 @@ Rectangle {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

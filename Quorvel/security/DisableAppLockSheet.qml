@@ -55,13 +55,10 @@ LockSheetFrame {
             id: forgot
             objectName: "disableLockForgot"
             anchors.right: parent.right
-            implicitWidth: forgotText.implicitWidth
-            implicitHeight: forgotText.implicitHeight
             Accessible.role: Accessible.Link
-            Accessible.name: forgotText.text
+            Accessible.name: qsTr("忘记密码？")
             onClicked: root.forgotRequested()
             contentItem: Text {
-                id: forgotText
                 text: qsTr("忘记密码？")
                 color: Colors.accent
                 font.underline: forgot.visualFocus
@@ -74,6 +71,7 @@ LockSheetFrame {
         anchors.centerIn: parent
         z: 10
         active: root.forgotModel !== null
+        // qmllint disable unqualified
         sourceComponent: Rectangle {
             width: forgotSheet.width
             height: forgotSheet.height
@@ -94,5 +92,6 @@ LockSheetFrame {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -16,14 +16,14 @@ Window {
 
     function place() {
         const ref = root.reference
-        const screenRect = Qt.rect(root.screen.virtualX, root.screen.virtualY, root.screen.width, root.screen.height)
+        const screenRect = Qt.rect(Screen.virtualX, Screen.virtualY, Screen.width, Screen.height)
         const refRect = ref ? Qt.rect(ref.x, ref.y, ref.width, ref.height) : Qt.rect(0, 0, 0, 0)
-        const at = SecurityVerificationPanel.centredPosition(refRect, Qt.size(root.width, root.height), screenRect)
+        const at = root.panel.centredPosition(refRect, Qt.size(root.width, root.height), screenRect)
         root.x = Math.round(at.x)
         root.y = Math.round(at.y)
     }
     function followHeight(height: real) {
-        const frame = SecurityVerificationPanel.followHeight(Qt.rect(root.x, root.y, root.width, root.height), height)
+        const frame = root.panel.followHeight(Qt.rect(root.x, root.y, root.width, root.height), height)
         root.y = Math.round(frame.y)
         root.height = frame.height
     }

@@ -60,6 +60,17 @@ def drive_tree(session, cid, user_id=DEMO_USER_ID):
         connection.close()
 
 
+def standin_control(session, method, host, path, body=None):
+    """A request to the stand-in's plain-HTTP port for `host` (its test controls); the body read."""
+    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=30)
+    try:
+        connection.request(method, path, None if body is None else json.dumps(body),
+                           {"Host": host, "Content-Type": "application/json"})
+        return connection.getresponse().read()
+    finally:
+        connection.close()
+
+
 def start_secret_service():
     """An unlocked gnome-keyring (secrets only) on the session bus, its files in a temporary
     folder, for the rest of the run: call it before the first Session. Returns its process."""
@@ -78,14 +89,15 @@ def start_secret_service():
 
 
 def store_secret(service, account, secret):
-    """Stores a keyring item the way the program stores its own (its schema, service, account)."""
+    """Stores a keyring item (a text) the way the program stores its own (its schema, service,
+    account)."""
     import gi
     gi.require_version("Secret", "1")
     from gi.repository import Secret
     schema = Secret.Schema.new("com.zarn.quorvel.mac.GenericPassword", Secret.SchemaFlags.NONE,
                                {"service": Secret.SchemaAttributeType.STRING,
                                 "account": Secret.SchemaAttributeType.STRING})
-    value = Secret.Value.new(secret, len(secret), "application/octet-stream")
+    value = Secret.Value.new(secret, len(secret.encode("utf-8")), "text/plain")
     if not Secret.password_store_binary_sync(schema, {"service": service, "account": account},
                                              Secret.COLLECTION_DEFAULT, "%s %s" % (service, account), value, None):
         raise E2EFailure("the keyring did not take %s/%s" % (service, account))
@@ -174,7 +186,9 @@ class Control:
 class Session:
     """The program, its stand-in service and the accessibility bus of one case."""
 
-    def __init__(self, app, standin_script, app_name="Quorvel"):
+    def __init__(self, app, standin_script, app_name="Quorvel", before_launch=None):
+        """`before_launch(session)`, when given, runs once the stand-in and the case's folders
+        exist and before the program starts (a case sets it as its attribute before_launch)."""
         self.app_name = app_name
         self._home = tempfile.mkdtemp(prefix="quorvel-e2e-")
         self._processes = []
@@ -199,6 +213,8 @@ class Session:
         })
         self._app_path = app
         self._env = env
+        if before_launch is not None:
+            before_launch(self)
         self._launch()
 
     def _launch(self):
@@ -210,26 +226,20 @@ class Session:
         """The program's preferences file of this case."""
         return os.path.join(self._env["XDG_CONFIG_HOME"], "Quorvel", "defaults.json")
 
-    def relaunch(self, defaults=None):
-        """Quits the program (SIGTERM, as a desktop session ends it), merges `defaults` into its
-        preferences file and starts it again."""
-        self.app.terminate()
-        try:
-            self.app.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.app.kill()
-            self.app.wait()
-        if defaults:
-            path = self.defaults_path()
-            stored = {}
-            if os.path.exists(path):
-                with open(path, encoding="utf-8") as f:
-                    stored = json.load(f)
-            stored.update(defaults)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                json.dump(stored, f, ensure_ascii=False)
-        self._launch()
+    def seed_defaults(self, values):
+        """Writes preferences before the program starts (from a case's before_launch): the store's
+        file is {"format": 1, "values": {key: {"t": kind, "v": value}}}."""
+        path = self.defaults_path()
+        stored = {"format": 1, "values": {}}
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                stored = json.load(f)
+        for key, value in values.items():
+            kind = "bool" if isinstance(value, bool) else "int" if isinstance(value, int) else "string"
+            stored["values"][key] = {"t": kind, "v": value}
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(stored, f, ensure_ascii=False)
 
     def _start_accessibility_bus(self):
         launcher = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"
