@@ -6,6 +6,7 @@
 #include "platform/keychain/InMemoryKeychain.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QTemporaryDir>
 
@@ -75,6 +76,8 @@ TEST_F(AppLockScreenTest, AWrongPasswordEmptiesAndMarksTheFieldTheRightOneUnlock
     EXPECT_DOUBLE_EQ(message->parentItem()->height(), rowHeight) << "the message row keeps its height";
     h.type(QStringLiteral("ab"));
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("密码错误，请重试")) << "typing keeps the message";
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return row->property("shakePhase").toDouble() == 1.0; }))
+        << "the shake ends where it began";
     h.writeVariants(QStringLiteral("app-lock-screen-failed"));
 
     h.type(QStringLiteral("cd"));
