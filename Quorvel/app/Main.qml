@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Quorvel
 
 // The root window: the introduction until it is completed, then the login screen while nobody
@@ -17,6 +18,9 @@ ApplicationWindow {
     readonly property bool fixedSize: window.fixedToLogin || window.fixedToOnboarding
     readonly property size fixedContent: window.fixedToLogin ? Qt.size(460, 560)
                                                              : Qt.size(onboardingView.implicitWidth, onboardingView.implicitHeight)
+    // Under the lock nothing beneath it takes input or the keyboard focus; once the lock screen
+    // has faded in, nothing beneath it is drawn or read out either.
+    readonly property bool lockCovers: window.app.isLocked && lockLayer.opacity >= 1
     // The menu bar adds to the window's height: the content keeps its own size below it.
     readonly property real barHeight: window.menuBar ? window.menuBar.implicitHeight : 0
 
@@ -81,6 +85,14 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         commands: window.app.menuCommands
+        visible: !window.lockCovers
+        enabled: !window.app.isLocked
+    }
+    // Under the lock only quitting is left of the menus' commands.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        enabled: window.lockCovers
+        onActivated: window.app.menuCommands.quit()
     }
 
     OnboardingViewModel {
@@ -94,8 +106,8 @@ ApplicationWindow {
 
         objectName: "onboardingView"
         anchors.centerIn: parent
-        visible: window.app.screen === "onboarding"
-        enabled: visible
+        visible: window.app.screen === "onboarding" && !window.lockCovers
+        enabled: visible && !window.app.isLocked
         model: onboarding
     }
 
@@ -103,6 +115,8 @@ ApplicationWindow {
         id: loginLoader
         anchors.centerIn: parent
         active: window.loginModel !== null
+        visible: !window.lockCovers
+        enabled: !window.app.isLocked
         // qmllint disable unqualified
         sourceComponent: LoginWindow {
             shell: window.loginModel
@@ -114,10 +128,56 @@ ApplicationWindow {
         id: mainLoader
         anchors.fill: parent
         active: window.mainModel !== null
+        visible: !window.lockCovers
+        enabled: !window.app.isLocked
         // qmllint disable unqualified
         sourceComponent: MainWindow {
             model: window.mainModel
         }
         // qmllint enable unqualified
+    }
+
+    // An account-risk check of a request: the captcha page in a window of its own.
+    Loader {
+        active: window.app.securityPanel.presented
+        // qmllint disable unqualified
+        sourceComponent: SecurityVerificationWindow {
+            panel: window.app.securityPanel
+            reference: window
+        }
+        // qmllint enable unqualified
+    }
+
+    // The lock screen: above the menu bar and every sheet and popover of the window, fading in
+    // and out; made anew each time the lock closes over the window.
+    Item {
+        id: lockLayer
+
+        objectName: "appLockLayer"
+        parent: T.Overlay.overlay
+        anchors.fill: parent
+        z: 1000000
+        visible: opacity > 0
+        opacity: window.app.isLocked ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: lockLayer.visible
+            focus: true
+            // qmllint disable unqualified
+            sourceComponent: AppLockScreen {
+                id: lockScreen
+                lock: window.app.lock
+                onForgotRequested: lockScreen.forgotModel = window.app.makeForgotModel(false)
+            }
+            // qmllint enable unqualified
+        }
     }
 }

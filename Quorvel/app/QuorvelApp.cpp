@@ -18,6 +18,7 @@
 #include "platform/notify/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include "platform/keychain/KeychainQueue.h"
@@ -50,7 +51,8 @@ QuorvelApp::QuorvelApp(Dependencies dependencies, QObject *parent)
       m_environmentDependencies(std::move(dependencies.environmentDependencies)),
       m_localization(dependencies.localization),
       m_mainWindowDependencies(std::move(dependencies.mainWindowDependencies)),
-      m_loginWindowDependencies(std::move(dependencies.loginWindowDependencies))
+      m_loginWindowDependencies(std::move(dependencies.loginWindowDependencies)),
+      m_sleepBus(std::move(dependencies.sleepBus))
 {
     if (!dependencies.delegate.defaults)
         dependencies.delegate.defaults = &m_defaults;
@@ -112,7 +114,8 @@ QCoro::Task<void> QuorvelApp::prepareEnvironment()
         dependencies.keychainQueue = std::make_shared<platform::KeychainQueue>(dependencies.keychain);
     auto queue = dependencies.keychainQueue;
     co_await queue->prefetch({{AppEnvironment::kKeychainService, AppEnvironment::kSessionAccount},
-                              {AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount}});
+                              {AppEnvironment::kKeychainService, AppEnvironment::kSavedLoginAccount},
+                              {AppEnvironment::kKeychainService, AppLockManager::kKeychainAccount}});
     if (self && !self->m_environment)
         self->m_preparedEnvironment = std::move(dependencies);
 }
@@ -120,10 +123,37 @@ QCoro::Task<void> QuorvelApp::prepareEnvironment()
 AppLockManager &QuorvelApp::lockManager()
 {
     if (!m_lock) {
-        m_lock = std::make_unique<AppLockManager>(m_defaults);
+        AppEnvironment &env = environment();
+        m_lock = std::make_unique<AppLockManager>(
+            m_defaults, AppLockManager::Dependencies{env.clock(), &env.keychainQueue(), m_sleepBus});
         connect(m_lock.get(), &AppLockManager::isLockedChanged, this, &QuorvelApp::isLockedChanged);
+        connect(m_lock.get(), &AppLockManager::isLockedChanged, this, &QuorvelApp::hideOtherWindowsWhileLocked);
     }
     return *m_lock;
+}
+
+ForgotLockPasswordModel *QuorvelApp::makeForgotModel(bool disable)
+{
+    return new ForgotLockPasswordModel(environment(), lockManager(),
+                                       disable ? ForgotLockPasswordModel::Purpose::disable
+                                               : ForgotLockPasswordModel::Purpose::reset);
+}
+
+void QuorvelApp::hideOtherWindowsWhileLocked()
+{
+    if (!m_lock->isLocked()) {
+        for (const QPointer<QWindow> &window : std::exchange(m_hiddenByLock, {})) {
+            if (window)
+                window->show();
+        }
+        return;
+    }
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->objectName() != QLatin1String("mainWindow")) {
+            window->hide();
+            m_hiddenByLock << window;
+        }
+    }
 }
 
 LocalizationManager &QuorvelApp::localization()
@@ -202,8 +232,10 @@ void QuorvelApp::updateMainWindow()
 
 AppMenuCommands *QuorvelApp::menuCommands()
 {
-    if (!m_menuCommands)
+    if (!m_menuCommands) {
         m_menuCommands = std::make_unique<AppMenuCommands>(environment());
+        m_menuCommands->setLockedCheck([this] { return isLocked(); });
+    }
     return m_menuCommands.get();
 }
 

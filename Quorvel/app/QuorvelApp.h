@@ -5,8 +5,14 @@
 #include "Quorvel/chrome/AppMenuCommands.h"
 #include "Quorvel/login/LoginWindowModel.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/security/AppLockManager.h"
+#include "Quorvel/security/ForgotLockPasswordModel.h"
+#include "Quorvel/security/SecurityVerificationPanel.h"
 
+#include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 #include <QtQml/qqml.h>
 
@@ -23,7 +29,6 @@ class UserDefaults;
 
 namespace quorvel {
 
-class AppLockManager;
 class LocalizationManager;
 
 // The application object: does the one-time start-up work (migrations, registered defaults)
@@ -46,6 +51,8 @@ class QuorvelApp : public QObject {
     Q_PROPERTY(RootScreen rootScreen READ rootScreen NOTIFY rootScreenChanged)
     Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding NOTIFY rootScreenChanged)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(quorvel::AppLockManager *lock READ lockPointer CONSTANT)
+    Q_PROPERTY(quorvel::SecurityVerificationPanel *securityPanel READ securityPanel CONSTANT)
     Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY languageChanged)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
 public:
@@ -77,6 +84,8 @@ public:
         std::function<MainWindowModel::Dependencies()> mainWindowDependencies;
         // What each new login window takes; the standard ones when empty.
         std::function<LoginWindowModel::Dependencies()> loginWindowDependencies;
+        // The bus the lock hears logind's sleep and wake on; the system bus when none.
+        std::optional<QDBusConnection> sleepBus;
 
         static Dependencies standard();
     };
@@ -96,6 +105,11 @@ public:
     // waiting. Before the first window.
     QCoro::Task<void> prepareEnvironment();
     AppLockManager &lockManager();
+    AppLockManager *lockPointer() { return &lockManager(); }
+    SecurityVerificationPanel *securityPanel() { return &environment().securityVerificationPanel(); }
+    // A new forgotten-lock-password model (the caller's, or the engine's from QML): to reset the
+    // password (the lock screen) or to remove it (the disable sheet).
+    Q_INVOKABLE quorvel::ForgotLockPasswordModel *makeForgotModel(bool disable);
     LocalizationManager &localization();
 
     bool hasCompletedOnboarding() const;
@@ -133,6 +147,9 @@ signals:
     void loginWindowModelChanged();
 
 private:
+    // While the lock holds, the program's other windows (players, reader, web windows, the
+    // floating ball, child sheets) are hidden; the unlock shows them again.
+    void hideOtherWindowsWhileLocked();
     // Makes or drops the main window's state to follow the root screen.
     void updateMainWindow();
     // Makes or drops the login window's state to follow the root screen.
@@ -151,6 +168,8 @@ private:
     std::unique_ptr<AppMenuCommands> m_menuCommands;
     std::function<LoginWindowModel::Dependencies()> m_loginWindowDependencies;
     std::unique_ptr<LoginWindowModel> m_loginWindow;
+    std::optional<QDBusConnection> m_sleepBus;
+    QList<QPointer<QWindow>> m_hiddenByLock;
 };
 
 } // namespace quorvel

@@ -24,18 +24,22 @@ bool AppMenuCommands::hasSession() const
 
 void AppMenuCommands::openSettings()
 {
+    if (locked())
+        return;
     m_center.post(MainWindowModel::kMenuOpenSettings);
 }
 
 void AppMenuCommands::checkForUpdate()
 {
+    if (locked())
+        return;
     m_center.post(MainWindowModel::kMenuCheckForUpdate);
 }
 
 void AppMenuCommands::post(const QString &action)
 {
     // Commands that need a session do nothing without one (their shortcuts included).
-    if (!hasSession())
+    if (!hasSession() || locked())
         return;
     if (const auto command = filesMenuActionFromRaw(action))
         postFilesMenuAction(*command, m_center);
@@ -43,12 +47,16 @@ void AppMenuCommands::post(const QString &action)
 
 void AppMenuCommands::toggleSidebar()
 {
+    if (locked())
+        return;
     if (hasSession())
         toggleMainSidebar(nullptr);
 }
 
 void AppMenuCommands::switchAccount()
 {
+    if (locked())
+        return;
     if (hasSession())
         m_env.logout(false);
 }
@@ -78,11 +86,15 @@ void AppMenuCommands::quit()
 
 void AppMenuCommands::openHelp()
 {
+    if (locked())
+        return;
     openWeb(QStringLiteral("使用帮助"), kHelpPath);
 }
 
 void AppMenuCommands::openContact()
 {
+    if (locked())
+        return;
     openWeb(QStringLiteral("联系客服"), kContactPath);
 }
 

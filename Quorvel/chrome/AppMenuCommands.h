@@ -44,6 +44,10 @@ public:
     // Quits through the application delegate's quit sequence (transfers are saved first).
     Q_INVOKABLE void quit();
 
+    // While it answers true (the application lock covers the window) every command but quitting
+    // does nothing, from the menus and from their shortcuts.
+    void setLockedCheck(std::function<bool()> isLocked) { m_isLocked = std::move(isLocked); }
+
     // The service's main web site with the path.
     static QUrl mainSiteURL(const QString &path);
 
@@ -52,9 +56,11 @@ signals:
 
 private:
     void openWeb(const QString &titleKey, const QString &path);
+    bool locked() const { return m_isLocked && m_isLocked(); }
 
     AppEnvironment &m_env;
     platform::NotificationCenter &m_center;
+    std::function<bool()> m_isLocked;
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/player/AudioPlayerViewState.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/membership/PlayerMembershipGuides.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 
 #include "CoreZarnKit/audio/AudioLyrics.h"
@@ -292,6 +293,21 @@ void AudioPlayerViewState::resetEqualizer()
     // "无" is the flat preset: zero gains, applied and stored, no toast.
     if (m_model)
         m_model->selectEqualizerPreset(QStringLiteral("无"));
+}
+
+QString AudioPlayerViewState::vipTitle()
+{
+    return PlayerMembershipGuides::largeAudio().title;
+}
+
+QString AudioPlayerViewState::vipDesc()
+{
+    return PlayerMembershipGuides::largeAudio().desc;
+}
+
+QString AudioPlayerViewState::vipPrimary()
+{
+    return PlayerMembershipGuides::largeAudio().primary.title;
 }
 
 void AudioPlayerViewState::buyVIP()

@@ -25,6 +25,10 @@ class AudioPlayerViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvel::AudioPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    // The members-only prompt of a file too large to play without membership.
+    Q_PROPERTY(QString vipTitle READ vipTitle CONSTANT FINAL)
+    Q_PROPERTY(QString vipDesc READ vipDesc CONSTANT FINAL)
+    Q_PROPERTY(QString vipPrimary READ vipPrimary CONSTANT FINAL)
     Q_PROPERTY(QWindow *hostWindow READ hostWindow WRITE setHostWindow NOTIFY hostWindowChanged FINAL)
     Q_PROPERTY(bool showPlaylist READ showPlaylist WRITE setShowPlaylist NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showMore READ showMore WRITE setShowMore NOTIFY stateChanged FINAL)
@@ -101,6 +105,9 @@ public:
     // The seek bar's fraction at the end of a drag.
     Q_INVOKABLE void seekToFraction(double fraction);
     Q_INVOKABLE void resetEqualizer();
+    static QString vipTitle();
+    static QString vipDesc();
+    static QString vipPrimary();
     Q_INVOKABLE void buyVIP();
     Q_INVOKABLE void closeVIPPrompt();
 

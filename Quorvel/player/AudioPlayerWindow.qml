@@ -278,54 +278,15 @@ FocusScope {
     Loader {
         anchors.fill: parent
         active: root.model.needsVIP
-        sourceComponent: AudioModalCard {
+        sourceComponent: VIPRequiredOverlay {
             objectName: "audioVIPPrompt"
-            dim: 0.42
-            cardWidth: 420
-            cardHeight: vipColumn.implicitHeight + 48
-            onCloseRequested: root.state.closeVIPPrompt()
-
-            Column {
-                id: vipColumn
-                x: 24; y: 24
-                width: parent.width - 48
-                spacing: 12
-
-                ClientIcon { asset: "client_vip"; size: 40; color: root.lightPurple }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: qsTr("播放超过50M音频为VIP专属权益")
-                    color: "white"
-                    font.weight: Font.DemiBold
-                    FontScaled.size: 17
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: qsTr("升级VIP后即可在线播放500MB以内的音频")
-                    color: Qt.rgba(1, 1, 1, 0.7)
-                    FontScaled.size: 13
-                    Accessible.name: text
-                }
-                Row {
-                    spacing: 8
-                    Button {
-                        objectName: "audioVIPBuy"
-                        text: qsTr("升级VIP")
-                        Accessible.name: text
-                        onClicked: root.state.buyVIP()
-                    }
-                    Button {
-                        objectName: "audioVIPClose"
-                        text: qsTr("关闭")
-                        Accessible.name: text
-                        onClicked: root.state.closeVIPPrompt()
-                    }
-                }
-            }
+            title: root.state.vipTitle
+            desc: root.state.vipDesc
+            primary: root.state.vipPrimary
+            icon: "client_vip"
+            iconColor: root.lightPurple
+            onBuy: root.state.buyVIP()
+            onClosed: root.state.closeVIPPrompt()
         }
     }
     Loader {

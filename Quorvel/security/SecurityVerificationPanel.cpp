@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 #include <qcoro/qcorosignal.h>
 
 namespace quorvel {
@@ -29,6 +31,19 @@ QCoro::Task<std::optional<QString>> SecurityVerificationPanel::present(QUrl url,
     if (!answered)
         co_return std::nullopt;
     co_return result;
+}
+
+QPointF SecurityVerificationPanel::centredPosition(QRectF reference, QSizeF size, QRectF screen)
+{
+    const QRectF around = reference.isValid() && reference.width() > 1 ? reference : screen;
+    return {around.center().x() - size.width() / 2, around.center().y() - size.height() / 2};
+}
+
+QRectF SecurityVerificationPanel::followHeight(QRectF frame, qreal height)
+{
+    if (std::abs(height - frame.height()) <= 1)
+        return frame;
+    return {frame.x(), frame.y() + (frame.height() - height) * 0.5, frame.width(), height};
 }
 
 void SecurityVerificationPanel::answer(const QString &result)

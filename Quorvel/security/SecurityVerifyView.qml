@@ -101,7 +101,14 @@ Rectangle {
             Accessible.role: Accessible.EditableText
             Accessible.name: qsTr("安全密钥")
             Accessible.passwordEdit: true
-            Keys.onPressed: (event) => { event.accepted = root.model.keyPressed(event.key, event.text) }
+            Keys.onPressed: (event) => {
+                if (event.matches(StandardKey.Paste)) {
+                    root.model.pasteClipboard()
+                    event.accepted = true
+                    return
+                }
+                event.accepted = root.model.keyPressed(event.key, event.text)
+            }
 
             Row {
                 id: boxes

@@ -1,5 +1,7 @@
 #include "Quorvel/security/SecurityVerifyViewModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,35 +22,77 @@ SecurityVerifyViewModel::~SecurityVerifyViewModel()
     wipeCode();
 }
 
+namespace {
+// A text of one character that is a number by its Unicode properties.
+bool isOneNumber(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return characters.size() == 1 && QChar::isNumber(char32_t(characters.front()));
+}
+} // namespace
+
 int SecurityVerifyViewModel::codeLength() const
 {
-    return m_phase == Verifying || m_phase == Success ? m_maxDigits : int(m_code.size());
+    return m_phase == Verifying || m_phase == Success ? m_maxDigits : digitCount();
+}
+
+int SecurityVerifyViewModel::digitCount() const
+{
+    return int(m_code.toUcs4().size());
 }
 
 bool SecurityVerifyViewModel::keyPressed(int key, const QString &text)
 {
     if (m_phase == Verifying || m_phase == Success || m_closed)
-        return key == Qt::Key_Backspace || (text.size() == 1 && text.at(0).isDigit());
+        return key == Qt::Key_Backspace || isOneNumber(text);
     if (key == Qt::Key_Backspace) {
         if (!m_code.isEmpty()) {
-            m_code.chop(1);
+            m_code.chop(m_code.size() >= 2 && m_code.back().isLowSurrogate() ? 2 : 1);
             emit stateChanged();
         }
         return true;
     }
-    if (text.size() != 1 || text.at(0) < u'0' || text.at(0) > u'9')
+    if (!isOneNumber(text))
         return false;
     if (m_phase == Error)
         return true;
-    if (m_code.size() >= m_maxDigits)
-        return true;
-    m_code += text;
+    append(text);
+    return true;
+}
+
+void SecurityVerifyViewModel::paste(const QString &text)
+{
+    if (m_phase != Input || m_closed)
+        return;
+    append(text);
+}
+
+void SecurityVerifyViewModel::pasteClipboard()
+{
+    if (const QClipboard *clipboard = QGuiApplication::clipboard())
+        paste(clipboard->text());
+}
+
+void SecurityVerifyViewModel::append(const QString &text)
+{
+    const int before = digitCount();
+    int count = before;
+    for (const uint c : text.toUcs4()) {
+        if (count >= m_maxDigits)
+            break;
+        if (!QChar::isNumber(char32_t(c)))
+            continue;
+        const char32_t character = c;
+        m_code += QString::fromUcs4(&character, 1);
+        ++count;
+    }
+    if (count == before)
+        return;
     emit stateChanged();
-    if (m_code.size() == m_maxDigits) {
+    if (count == m_maxDigits) {
         auto task = check();
         Q_UNUSED(task);
     }
-    return true;
 }
 
 QCoro::Task<void> SecurityVerifyViewModel::check()

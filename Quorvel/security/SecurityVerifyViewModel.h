@@ -47,9 +47,15 @@ public:
     bool shake() const { return m_shake; }
     QString errorText() const { return m_errorText; }
 
-    // A key typed in the entry: digits are added while there is room and the entry takes
-    // input; Backspace takes the last one off. Whether the key was used.
+    // A key typed in the entry: digits (any number character, full-width ones included) are
+    // added while there is room and the entry takes input; Backspace takes the last one off.
+    // Whether the key was used.
     Q_INVOKABLE bool keyPressed(int key, const QString &text);
+    // Pasted text: its number characters fill the room left, in order; the rest is dropped. A
+    // code made whole is checked once.
+    Q_INVOKABLE void paste(const QString &text);
+    // Pastes the clipboard's text.
+    Q_INVOKABLE void pasteClipboard();
     Q_INVOKABLE void forgot();
     Q_INVOKABLE void close();
 
@@ -63,6 +69,9 @@ signals:
 
 private:
     QCoro::Task<void> check();
+    int digitCount() const;
+    // Adds number characters while there is room; checks a code made whole.
+    void append(const QString &text);
     void wipeCode();
     void endShake();
 

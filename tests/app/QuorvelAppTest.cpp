@@ -17,7 +17,11 @@
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/security/AppLockManager.h"
+#include "platform/async/RunSync.h"
 #include "platform/notify/NotificationCenter.h"
+#include "Quorvel/chrome/FilesMenuAction.h"
+
+#include <QAccessible>
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +64,7 @@ protected:
         dependencies.environmentDependencies = [this] { return environmentDependencies(); };
         dependencies.localization = m_localization.get();
         dependencies.homeDirectory = m_folder.filePath(QStringLiteral("home"));
+        dependencies.sleepBus = QDBusConnection(QString());
         // Main windows on virtual time, deaf to the desktop and its clipboard.
         dependencies.mainWindowDependencies = [this] {
             MainWindowModel::Dependencies d;
@@ -177,8 +182,8 @@ TEST_F(QuorvelAppTest, TheRootSwitchesFromOnboardingToLoginToMainAndBack)
 TEST_F(QuorvelAppTest, TheLockCoversTheRootFromTheFirstAppearance)
 {
     m_defaults->set(QStringLiteral("appLock"), true);
-    m_defaults->set(QStringLiteral("appLockPasswordHash"), QStringLiteral("ab"));
     auto &app = makeApp();
+    ASSERT_TRUE(platform::runSync(app.lockManager().setPassword(QStringLiteral("abcd"))));
     QSignalSpy locks(&app, &QuorvelApp::isLockedChanged);
     EXPECT_FALSE(app.isLocked());
     app.rootDidAppear();
@@ -187,9 +192,78 @@ TEST_F(QuorvelAppTest, TheLockCoversTheRootFromTheFirstAppearance)
     app.lockManager().unlock();
     EXPECT_FALSE(app.isLocked());
 
-    m_defaults->remove(QStringLiteral("appLockPasswordHash"));
+    app.lockManager().clearPassword();
     app.rootDidAppear();
     EXPECT_FALSE(app.isLocked()) << "without a password there is no lock";
+}
+
+TEST_F(QuorvelAppTest, TheLockScreenCoversTheWholeWindowAndHidesTheOtherWindowsUntilUnlocked)
+{
+    QuorvelApp &app = makeApp();
+    QQuickWindow *window = showRootWindow(app);
+    ASSERT_NE(window, nullptr);
+    signInAsDemo(app, window);
+    QQuickWindow webWindow;
+    webWindow.setTitle(QStringLiteral("使用帮助"));
+    webWindow.show();
+    QObject receiver;
+    int uploads = 0;
+    platform::NotificationCenter::defaultCenter().observe(kFilesMenuActionNotification, &receiver,
+                                                          [&](const platform::Notification &) { ++uploads; });
+
+    m_defaults->set(QStringLiteral("appLock"), true);
+    ASSERT_TRUE(platform::runSync(app.lockManager().setPassword(QStringLiteral("abcd"))));
+    app.rootDidAppear();
+    ASSERT_TRUE(app.isLocked());
+    EXPECT_FALSE(webWindow.isVisible()) << "the other windows hide under the lock";
+    QQuickItem *layer = findNamed(window, QStringLiteral("appLockLayer"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !findNamed(window, QStringLiteral("mainSidebar"))->isVisible(); }))
+        << "once faded in, nothing beneath is drawn";
+
+    // Everything still read out (shown) belongs to the lock screen.
+    QStringList names;
+    QStringList outside;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || node->state().invisible)
+            return;
+        const QString name = node->text(QAccessible::Name);
+        if (auto *item = qobject_cast<QQuickItem *>(node->object()); item && !name.isEmpty()) {
+            names << name;
+            if (!layer->isAncestorOf(item) && item != layer)
+                outside << name;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    EXPECT_TRUE(names.contains(QStringLiteral("已锁定"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(u',').toStdString();
+
+    // The menus' commands do nothing while locked ("上传…" among them).
+    app.menuCommands()->post(QStringLiteral("upload"));
+    EXPECT_EQ(uploads, 0);
+
+    // The right password through the screen itself, once the user is back at the window.
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QQuickItem *field = findNamed(window, QStringLiteral("appLockPassword"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    const auto typeInto = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+        QTest::keyClick(window, Qt::Key_Return);
+    };
+    typeInto("abce");
+    EXPECT_TRUE(app.isLocked());
+    EXPECT_EQ(findNamed(window, QStringLiteral("appLockMessage"))->property("text").toString(), QStringLiteral("密码错误，请重试"));
+    typeInto("abcd");
+    EXPECT_FALSE(app.isLocked());
+    EXPECT_TRUE(webWindow.isVisible()) << "the web window is back at the unlock";
+    EXPECT_TRUE(waitUntil([&] { return findNamed(window, QStringLiteral("mainSidebar"))->isVisible() && !layer->isVisible(); }));
+    app.menuCommands()->post(QStringLiteral("upload"));
+    EXPECT_EQ(uploads, 1);
 }
 
 TEST_F(QuorvelAppTest, FilesHandedOverReachTheUploadIntakeOnce)

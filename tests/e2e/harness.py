@@ -60,6 +60,62 @@ def drive_tree(session, cid, user_id=DEMO_USER_ID):
         connection.close()
 
 
+def standin_control(session, method, host, path, body=None):
+    """A request to the stand-in's plain-HTTP port for `host` (its test controls); the body read."""
+    connection = http.client.HTTPConnection("127.0.0.1", session.standin.http_port, timeout=30)
+    try:
+        connection.request(method, path, None if body is None else json.dumps(body),
+                           {"Host": host, "Content-Type": "application/json"})
+        return connection.getresponse().read()
+    finally:
+        connection.close()
+
+
+def start_secret_service():
+    """An unlocked gnome-keyring (secrets only) on the session bus, its files in a temporary
+    folder, for the rest of the run: call it before the first Session. Returns its process."""
+    folder = tempfile.mkdtemp(prefix="quorvel-e2e-keyring-")
+    daemon = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                              env=dict(os.environ, XDG_DATA_HOME=folder, HOME=folder), stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    daemon.stdin.write(b"throwaway")
+    daemon.stdin.close()
+    if not _wait(lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.GetNameOwner", "string:org.freedesktop.secrets"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0, 10):
+        raise E2EFailure("the Secret Service did not start")
+    return daemon
+
+
+def store_secret(service, account, secret):
+    """Stores a keyring item (a text) the way the program stores its own (its schema, service,
+    account)."""
+    import gi
+    gi.require_version("Secret", "1")
+    from gi.repository import Secret
+    schema = Secret.Schema.new("com.zarn.quorvel.mac.GenericPassword", Secret.SchemaFlags.NONE,
+                               {"service": Secret.SchemaAttributeType.STRING,
+                                "account": Secret.SchemaAttributeType.STRING})
+    value = Secret.Value.new(secret, len(secret.encode("utf-8")), "text/plain")
+    if not Secret.password_store_binary_sync(schema, {"service": service, "account": account},
+                                             Secret.COLLECTION_DEFAULT, "%s %s" % (service, account), value, None):
+        raise E2EFailure("the keyring did not take %s/%s" % (service, account))
+
+
+def record_xdg_open():
+    """Puts an xdg-open first on the PATH the program inherits that only writes its arguments,
+    one call a line, to the returned file."""
+    folder = tempfile.mkdtemp(prefix="quorvel-e2e-open-")
+    log = os.path.join(folder, "opened.txt")
+    script = os.path.join(folder, "xdg-open")
+    with open(script, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % log)
+    os.chmod(script, 0o755)
+    os.environ["PATH"] = folder + os.pathsep + os.environ.get("PATH", "")
+    return log
+
+
 class StandIn:
     """The local stand-in of the cloud service (tests/service/standin.py)."""
 
@@ -130,7 +186,9 @@ class Control:
 class Session:
     """The program, its stand-in service and the accessibility bus of one case."""
 
-    def __init__(self, app, standin_script, app_name="Quorvel"):
+    def __init__(self, app, standin_script, app_name="Quorvel", before_launch=None):
+        """`before_launch(session)`, when given, runs once the stand-in and the case's folders
+        exist and before the program starts (a case sets it as its attribute before_launch)."""
         self.app_name = app_name
         self._home = tempfile.mkdtemp(prefix="quorvel-e2e-")
         self._processes = []
@@ -153,9 +211,35 @@ class Session:
                 self.standin.http_port, self.standin.https_port),
             "QUORVEL_TEST_CA": self.standin.ca_file,
         })
-        self.app = subprocess.Popen([app], env=env, stdout=self._app_log, stderr=subprocess.STDOUT)
+        self._app_path = app
+        self._env = env
+        if before_launch is not None:
+            before_launch(self)
+        self._launch()
+
+    def _launch(self):
+        self.app = subprocess.Popen([self._app_path], env=self._env, stdout=self._app_log, stderr=subprocess.STDOUT)
         self._processes.append(self.app)
         self.application = self._wait_for_application()
+
+    def defaults_path(self):
+        """The program's preferences file of this case."""
+        return os.path.join(self._env["XDG_CONFIG_HOME"], "Quorvel", "defaults.json")
+
+    def seed_defaults(self, values):
+        """Writes preferences before the program starts (from a case's before_launch): the store's
+        file is {"format": 1, "values": {key: {"t": kind, "v": value}}}."""
+        path = self.defaults_path()
+        stored = {"format": 1, "values": {}}
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                stored = json.load(f)
+        for key, value in values.items():
+            kind = "bool" if isinstance(value, bool) else "int" if isinstance(value, int) else "string"
+            stored["values"][key] = {"t": kind, "v": value}
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(stored, f, ensure_ascii=False)
 
     def _start_accessibility_bus(self):
         launcher = shutil.which("at-spi-bus-launcher") or "/usr/libexec/at-spi-bus-launcher"

@@ -36,7 +36,8 @@ def main():
         started = time.monotonic()
         session = None
         try:
-            session = harness.Session(arguments.app, arguments.standin)
+            session = harness.Session(arguments.app, arguments.standin,
+                                      before_launch=getattr(case, "before_launch", None))
             case(session)
             print("ok   %s (%.1f s)" % (name, time.monotonic() - started), flush=True)
         except Exception:

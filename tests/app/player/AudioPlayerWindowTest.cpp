@@ -200,7 +200,7 @@ TEST_F(AudioPlayerWindowTest, TheMembersOnlyPrompt)
     EXPECT_TRUE(h.require(QStringLiteral("audioVIPPrompt"))->isVisible());
     h.writeVariants(QStringLiteral("AudioPlayerWindow-vip"), {}, {QStringLiteral("zh-Hans")});
     QSignalSpy buys(h.root(), SIGNAL(buyVIPRequested()));
-    h.click(h.require(QStringLiteral("audioVIPBuy")));
+    h.click(h.require(QStringLiteral("membershipGuidePrimary")));
     EXPECT_EQ(buys.size(), 1);
     EXPECT_FALSE(m.needsVIP());
 }

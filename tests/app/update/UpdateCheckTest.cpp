@@ -278,3 +278,65 @@ Item {
     h.key(Qt::Key_Escape);
     EXPECT_EQ(root->property("closes").toInt(), 2);
 }
+
+TEST_F(UpdateCheckTest, TheWindowInEachDownloadState)
+{
+    m_checker.answers = {std::optional<UpdateInfo>(offer(QStringLiteral("99.0.0"), kPackage, czk::UpdateUrgency::manual,
+                                                         QStringLiteral("修复了若干问题。")))};
+    auto model = makeModel();
+    quorvel::test::ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    width: 380
+    height: 300
+    required property UpdateCheckModel model_
+    UpdateCheckView {
+        model: host.model_
+        Component.onCompleted: Qt.callLater(open)
+    }
+}
+)",
+                          {{QStringLiteral("model_"), QVariant::fromValue(model.get())}}, {.size = QSize(380, 300)}));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->phase() == Phase::available; }));
+    const auto shows = [&](const QString &name) {
+        return quorvel::test::waitUntil([&] {
+            h.settle();
+            return h.findItem(h.window(), [&](QQuickItem *i) {
+                       return i->isVisible() && quorvel::test::ScreenHarness::accessibleName(i).contains(name);
+                   }) != nullptr;
+        });
+    };
+
+    // Half the package is in and the rest held back: the progress as it stands (reported by
+    // whole blocks, so the small package shows its start).
+    describe(R"({"package":"slow"})");
+    model->startDownload();
+    spin(500);
+    ASSERT_EQ(model->downloadState(), DownloadState::downloading);
+    h.settle();
+    h.writeVariants(QStringLiteral("update-downloading"));
+    model->cancelDownload();
+
+    describe(R"({"package":"404"})");
+    model->startDownload();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_TRUE(shows(QStringLiteral("服务暂不可用（HTTP 404）")));
+    h.writeVariants(QStringLiteral("update-download-failed"));
+
+    describe(R"({"package":"badsig"})");
+    model->startDownload();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_TRUE(shows(QStringLiteral("安装包未通过签名校验，已删除")));
+    h.writeVariants(QStringLiteral("update-package-rejected"));
+
+    describe(R"({"package":"ok"})");
+    model->startDownload();
+    ASSERT_TRUE(settled(*model));
+    ASSERT_EQ(model->downloadState(), DownloadState::done);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_opened.isEmpty(); }));
+    h.settle();
+    h.writeVariants(QStringLiteral("update-downloaded"));
+}

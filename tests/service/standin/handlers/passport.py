@@ -11,7 +11,9 @@ form's "time". A cipher made any other way is refused.
 Test controls (passport host, JSON bodies):
   POST /__test/passport/key_form {"form": F}   the form of the next key answers (KEY_FORMS)
   GET  /__test/passport/sms                    every SMS code sent since the reset
-  POST /__test/passport/account {...}          adds an account (fields of accounts.Account)
+  POST /__test/passport/account {...}          adds an account (fields of accounts.Account); its
+                                               extra "captcha_codes" [c, ...] answers its next
+                                               right passwords with those codes, one each
 """
 import base64
 import binascii
@@ -259,6 +261,9 @@ async def login(request: web.Request, form) -> web.StreamResponse:
         return fail(CODE_WRONG_PASSWORD, "账号或密码错误")
     if account.extra.get("captcha") and not captcha.take(form.get("ali_captcha")):
         return fail(captcha.CODE_CAPTCHA_REQUIRED, "请完成人机验证")
+    scripted = account.extra.get("captcha_codes")
+    if scripted:
+        return fail(int(scripted.pop(0)), "请完成人机验证")
     if account.extra.get("two_step"):
         return two_step_answer(account)
     if account.extra.get("needs_bind"):

@@ -9,9 +9,11 @@ By default the check finds the client current. Test control (version host, JSON)
       "version_type", "version_desc", "app_os_min_version", "state", "err_code", "error", "raw" (an
       answer body sent as it is), "about" (the getVersionAbout answer as it is) and "package" (how
       the package is served: "ok", "nolength", "drop" (half the body, then the connection closes),
-      "404" or "badsig" (a signature of other bytes)).
+      "404", "badsig" (a signature of other bytes) or "slow" (half the body, then ten seconds'
+      pause before the rest)).
   GET  /__test/update/key        the public key, PEM.
 """
+import asyncio
 import hashlib
 import os
 import subprocess
@@ -124,12 +126,18 @@ async def package(request: web.Request) -> web.StreamResponse:
     if mode == "ok" or mode == "badsig":
         return web.Response(body=data, content_type="application/vnd.debian.binary-package")
     response = web.StreamResponse(status=200, headers={"Content-Type": "application/vnd.debian.binary-package"})
-    if mode == "drop":
+    if mode in ("drop", "slow"):
         response.content_length = len(data)
     else:
         response.enable_chunked_encoding()
     await response.prepare(request)
     end = len(data) // 2 if mode == "drop" else len(data)
+    if mode == "slow":
+        await response.write(data[:end // 2])
+        await asyncio.sleep(10)
+        await response.write(data[end // 2:])
+        await response.write_eof()
+        return response
     for at in range(0, end, 16384):
         await response.write(data[at:min(at + 16384, end)])
     if mode == "drop":

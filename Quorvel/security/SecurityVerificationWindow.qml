@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Window
+import Quorvel
+
+// `SecurityVerificationWindow`: the panel of an account-risk check. A frameless window on top
+// of the others, 360 wide and first 373 high, centred on the main window, around the captcha
+// sheet; it follows the page's height about its middle and is dragged by the sheet's header.
+// The page's ticket answers the panel; the sheet's close button, and a window-manager close,
+// end it without one.
+Window {
+    id: root
+
+    required property SecurityVerificationPanel panel
+    // The main window it is centred on; none: the screen.
+    property var reference: null
+
+    function place() {
+        const ref = root.reference
+        const screenRect = Qt.rect(Screen.virtualX, Screen.virtualY, Screen.width, Screen.height)
+        const refRect = ref ? Qt.rect(ref.x, ref.y, ref.width, ref.height) : Qt.rect(0, 0, 0, 0)
+        const at = root.panel.centredPosition(refRect, Qt.size(root.width, root.height), screenRect)
+        root.x = Math.round(at.x)
+        root.y = Math.round(at.y)
+    }
+    function followHeight(height: real) {
+        const frame = root.panel.followHeight(Qt.rect(root.x, root.y, root.width, root.height), height)
+        root.y = Math.round(frame.y)
+        root.height = frame.height
+    }
+
+    objectName: "securityVerificationWindow"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    width: 360
+    height: 373
+    color: "transparent"
+    title: qsTr("安全验证")
+    Component.onCompleted: {
+        root.place()
+        root.show()
+        root.requestActivate()
+    }
+    onClosing: (close) => root.panel.close()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Colors.white
+        clip: true
+
+        CaptchaSheet {
+            id: sheet
+            anchors.fill: parent
+            url: root.panel.url
+            onAnswered: (ticket) => root.panel.answer(String(ticket))
+            onCancelled: root.panel.close()
+            onTotalHeightChanged: root.followHeight(sheet.totalHeight)
+        }
+        // The header drags the window (the page below keeps its own drags).
+        Item {
+            width: parent.width
+            height: 48
+
+            DragHandler {
+                target: null
+                onActiveChanged: {
+                    if (active)
+                        root.startSystemMove()
+                }
+            }
+        }
+    }
+}

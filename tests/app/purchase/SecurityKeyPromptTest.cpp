@@ -1,0 +1,113 @@
+// The security key prompt offscreen over the purchase centre's model, with a scripted balance
+// check: typing, pasting, the confirm button's rules, refusals and cancelling.
+#include "CoreZarnKit/api/APIError.h"
+#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using quorvel::PurchaseCenterModel;
+using quorvel::test::ScreenHarness;
+
+namespace {
+
+class SecurityKeyPromptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        [](SecurityKeyPromptTest *self) -> QCoro::Task<void> {
+            self->m_result = co_await self->m_model.promptKey(PurchaseCenterModel::KeyPromptKind::balance);
+        }(this);
+        ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    width: 640
+    height: 480
+    required property PurchaseCenterModel model_
+    Loader {
+        anchors.fill: parent
+        active: host.model_.keyPrompt
+        sourceComponent: SecurityKeyPrompt {
+            objectName: "prompt"
+            model: host.model_
+            kind: host.model_.keyPromptKind
+        }
+    }
+}
+)",
+                              {{QStringLiteral("model_"), QVariant::fromValue(&m_model)}}, {.size = QSize(640, 480)}));
+        h.settle();
+    }
+    QString typed() { return h.require(QStringLiteral("prompt"))->property("digits").toString(); }
+
+    std::vector<QString> m_checked;
+    std::deque<QString> m_refusals;
+    PurchaseCenterModel m_model{[this](QString key) -> QCoro::Task<void> {
+        m_checked.push_back(key);
+        if (!m_refusals.empty()) {
+            const QString message = m_refusals.front();
+            m_refusals.pop_front();
+            throw czk::APIError::server(1, message);
+        }
+        co_return;
+    }};
+    std::optional<std::optional<QString>> m_result;
+    ScreenHarness h;
+};
+
+TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
+{
+    QQuickItem *confirm = h.require(QStringLiteral("securityKeyConfirm"));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return h.require(QStringLiteral("securityKeyField"))->hasActiveFocus(); }));
+    h.type(QStringLiteral("12a3"));
+    EXPECT_EQ(typed(), QStringLiteral("123")) << "a letter is dropped at once";
+    h.type(QStringLiteral("4"));
+    EXPECT_FALSE(confirm->isEnabled());
+    h.key(Qt::Key_Return);
+    EXPECT_TRUE(m_checked.empty()) << "Return with four digits does nothing";
+    h.key(Qt::Key_Backspace);
+    EXPECT_EQ(typed(), QStringLiteral("123"));
+    const auto outline = [&](int cell) {
+        return h.require(QStringLiteral("securityKeyCell%1").arg(cell))->property("border").value<QObject *>()->property("color").value<QColor>().name();
+    };
+    EXPECT_EQ(outline(3), QStringLiteral("#ff6a00")) << "the cell that takes the next digit is outlined";
+    EXPECT_NE(outline(2), QStringLiteral("#ff6a00"));
+    h.writeVariants(QStringLiteral("security-key-prompt-typing"), {}, {QStringLiteral("zh-Hans")});
+
+    m_refusals = {QStringLiteral("安全密钥错误")};
+    h.type(QStringLiteral("456"));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model.keyVerifying(); }));
+    EXPECT_EQ(m_checked, std::vector<QString>{QStringLiteral("123456")}) << "the sixth digit submits once";
+    EXPECT_EQ(h.require(QStringLiteral("securityKeyError"))->property("text").toString(), QStringLiteral("安全密钥错误"));
+    EXPECT_EQ(typed(), QString()) << "a refusal empties the cells";
+    h.writeVariants(QStringLiteral("security-key-prompt-error"), {}, {QStringLiteral("zh-Hans")});
+
+    // A pasted key keeps its number characters and is submitted once.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12-34 56"));
+    h.key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_result.has_value(); }));
+    EXPECT_EQ(m_checked.size(), 2u);
+    EXPECT_EQ(m_checked.back(), QStringLiteral("123456"));
+    EXPECT_EQ(*m_result, std::optional<QString>(QStringLiteral("123456")));
+}
+
+TEST_F(SecurityKeyPromptTest, TheBackdropKeepsThePromptOpenAndEscapeCancelsIt)
+{
+    h.click(h.root(), QPointF(10, 10));
+    EXPECT_TRUE(m_model.hasKeyPrompt());
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return h.require(QStringLiteral("securityKeyField"))->hasActiveFocus(); }));
+    h.key(Qt::Key_Escape);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_result.has_value(); }));
+    EXPECT_EQ(*m_result, std::nullopt);
+    EXPECT_FALSE(m_model.hasKeyPrompt());
+}
+
+} // namespace

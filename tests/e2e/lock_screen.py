@@ -1,0 +1,49 @@
+"""The application lock end to end, with a real Secret Service: a signed-in session and a lock
+password seeded in the keyring and the lock switched on in the preferences before the start; the
+lock screen covers the window, a wrong password is refused and the right one shows the main
+window.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_lock, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/lock_screen.py"""
+
+import atexit
+import hashlib
+import json
+import uuid
+
+import harness
+
+# The keyring starts when this file is read, before the program, which finds it on the bus.
+_KEYRING = harness.start_secret_service()
+atexit.register(_KEYRING.terminate)
+
+SERVICE = "com.zarn.quorvel.mac"
+
+
+def _seed(session):
+    answer = json.loads(harness.standin_control(session, "POST", "127.0.0.1", "/__fake/session", {}))
+    harness.store_secret(SERVICE, "session", json.dumps({"cookies": answer["cookies"], "userId": harness.DEMO_USER_ID}))
+    salt = str(uuid.uuid4()).upper()
+    digest = hashlib.sha256((salt + "abcd").encode("utf-8")).hexdigest()
+    harness.store_secret(SERVICE, "appLockPassword",
+                         json.dumps({"appLockPasswordSalt": salt, "appLockPasswordHash": digest}))
+    session.seed_defaults({"hasCompletedOnboarding": True, "appLock": True, "autoLock": "5"})
+
+
+def test_a_seeded_lock_covers_the_window_until_the_right_password(session):
+    session.find("heading", "已锁定")
+    if session.find_all("push button", "全部文件"):
+        session.fail("the main window is read out beneath the lock")
+    session.find("password text").press()
+    session.type("abce")
+    session.key("Return")
+    session.find("label", "密码错误，请重试")
+    session.type("abcd")
+    session.key("Return")
+    session.find("push button", "全部文件")
+    if harness.wait_for(lambda: not session.find_all("heading", "已锁定"), 5) is None:
+        session.fail("the lock screen is still shown")
+
+
+test_a_seeded_lock_covers_the_window_until_the_right_password.before_launch = _seed
