@@ -134,6 +134,7 @@ PlayMode VideoPlayerModel::playMode(const QString &raw)
 VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
+    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     currentModel() = this;
 }
 
@@ -142,14 +143,20 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
     : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
+    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
+        // Through the setters, so a value brought into range is stored back; no engine yet.
         const StoredVideoSettings stored = StoredVideoSettings::read(env->defaults());
-        m_volume = stored.volume.value_or(m_volume);
-        m_audioGain = stored.audioGain.value_or(m_audioGain);
-        m_eqPreset = stored.eqPreset.value_or(m_eqPreset);
+        if (stored.volume)
+            setVolume(*stored.volume);
+        if (stored.audioGain)
+            setAudioGain(*stored.audioGain);
+        if (stored.eqPreset)
+            setEqPreset(*stored.eqPreset);
         m_eqCustomGains = stored.eqCustomGains;
+        m_colorEQ = stored.colorEQ;
     }
     currentModel() = this;
 }
@@ -160,6 +167,9 @@ VideoPlayerModel::~VideoPlayerModel()
     m_loadToken.cancel();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
+    m_thumbnailSources->close();
+    if (m_seekThumbnailProvider)
+        m_seekThumbnailProvider->close();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (m_sleepBlocker)
@@ -176,7 +186,8 @@ void VideoPlayerModel::stop()
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
-    m_isDiscLoading = false;
+    stopDiscTimer();
+    resetSeekThumbnails();
     m_bufferPollToken.cancel();
     m_bufferPollRunning = false;
     if (m_ffmpegEngine)
@@ -303,6 +314,7 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     // The video being left keeps where it was.
     reportHistoryNow();
     const qint64 generation = beginLoad();
+    leaveDiscMode();
     m_isShareMode = false;
     m_currentPickCode = pickCode;
     m_currentExt = QFileInfo(name).suffix();
@@ -314,6 +326,7 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
 void VideoPlayerModel::resetForOpen()
 {
     m_stopped = false;
+    m_serverAudioTracks.clear();
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
@@ -341,6 +354,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
         return;
     reportHistoryNow();
     const qint64 generation = beginLoad();
+    leaveDiscMode();
     m_isShareMode = true;
     m_currentPickCode.clear();
     currentItem.reset();
@@ -430,6 +444,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     }
 
     self->m_currentInfo = *info;
+    self->m_serverAudioTracks = info->multitracks;
     self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
     self->m_currentExt = QFileInfo(self->m_fileName).suffix();
     self->m_definitions = info->definitions;
@@ -501,9 +516,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
     stopCachedRangesPolling();
-    if (!m_ffmpegEngine)
-        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
-    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    czk::FFmpegPlayerEngine *engine = this->engine();
     attachEngine(engine, generation);
     m_speedSampleBytes = 0;
     m_speedSampleAt = 0;
@@ -513,6 +526,22 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
     else
         m_pendingSeekTarget.reset();
+    resetSeekThumbnails();
+    if (!m_isShareMode) {
+        // A disc image has no play information of its own: its thumbnails come from its pick code.
+        if (!m_isDiscMode && m_currentInfo && m_currentInfo->videoURL
+            && m_currentInfo->hdrType != QLatin1String("dolby_vision")) {
+            // The headers of the stream's own address: the session's cookies go only to the
+            // service's hosts, also while the file as uploaded plays.
+            const QUrl &master = *m_currentInfo->videoURL;
+            m_seekThumbnailHLSSource =
+                SeekThumbnailHLSSource{master, playbackHeaders(m_env->apiClient(), master, m_currentInfo->cdnCookies)};
+        }
+        if (!m_currentPickCode.isEmpty())
+            m_seekThumbnailPickCode = m_currentPickCode;
+        if (m_seekThumbnailHLSSource || m_seekThumbnailPickCode)
+            warmUpSeekThumbnails(generation);
+    }
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
@@ -525,8 +554,9 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_freshURLs->close();
     engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
     m_freshURLs->open();
-    // Output volume: the volume times the extra gain, kept within what the mixer takes.
-    engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
+    applyRate();
+    applyVolume();
+    applyEqualizer();
     engine->play();
     startPeriodicHistoryReport();
 }
@@ -550,6 +580,7 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
     };
     engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
     m_currentEngine = engine;
+    applyPictureSettings(engine);
 }
 
 void VideoPlayerModel::setFileName(const QString &name)
@@ -582,12 +613,6 @@ void VideoPlayerModel::setNeedsUpgrade(bool needs)
         return;
     m_needsUpgrade = needs;
     emit needsUpgradeChanged();
-}
-
-void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
-{
-    listSort = sort;
-    m_openedDisc = item;
 }
 
 } // namespace quorvel

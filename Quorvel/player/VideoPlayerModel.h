@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/player/SeekThumbnailProvider.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
@@ -13,6 +14,7 @@
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "platform/async/CancelToken.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,8 +29,10 @@ namespace quorvel {
 
 class AppEnvironment;
 class DisplaySleepBlocker;
-class FreshURLBroker;
 class ScreenSaverInhibitor;
+template <typename T>
+class BlockingFetchBroker;
+using FreshURLBroker = BlockingFetchBroker<QString>;
 
 // How the player goes on after an item: the raw values are the case names, stored as the
 // user default "player.playMode".
@@ -60,9 +64,15 @@ struct DetailShareContext {
 class VideoPlayerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
-    Q_PROPERTY(float volume READ volume NOTIFY volumeChanged FINAL)
-    Q_PROPERTY(float audioGain READ audioGain NOTIFY audioGainChanged FINAL)
+    Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(float audioGain READ audioGain WRITE setAudioGain NOTIFY audioGainChanged FINAL)
+    Q_PROPERTY(float rate READ rate WRITE setRate NOTIFY rateChanged FINAL)
+    Q_PROPERTY(double audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged FINAL)
     Q_PROPERTY(QString eqPreset READ eqPresetText NOTIFY eqPresetChanged FINAL)
+    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqPresetChanged FINAL)
+    Q_PROPERTY(QVariantMap colorEQ READ colorEQMap NOTIFY colorEQChanged FINAL)
+    Q_PROPERTY(QString aspectMode READ aspectModeText NOTIFY aspectModeChanged FINAL)
+    Q_PROPERTY(QStringList audioTrackTitles READ audioTrackTitles NOTIFY audioTrackTitlesChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
@@ -83,6 +93,10 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(bool isDiscLoading READ isDiscLoading NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(int discElapsed READ discElapsed NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
@@ -105,6 +119,13 @@ public:
     // A failing original-file link is refreshed once until playback has run this long after the
     // failure.
     static constexpr double kOriginFailureWindow = 5;
+    // A failing disc image is reopened this long times the attempt after the failure...
+    static constexpr double kDiscRetryStep = 0.8;
+    // ...at most twice, or once when the CDN refused it (403).
+    static constexpr int kDiscRetries = 2;
+    static constexpr int kDiscForbiddenRetries = 1;
+    // A disc image's siblings are listed up to this many.
+    static constexpr qint64 kDiscPlaylistLimit = 500;
 
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
@@ -171,6 +192,42 @@ public:
     AudioEQPreset eqPreset() const { return m_eqPreset; }
     QString eqPresetText() const { return rawValue(m_eqPreset); }
     const std::optional<QList<float>> &eqCustomGains() const { return m_eqCustomGains; }
+
+    // Sound and picture settings. Volume, gain, equaliser and colours are kept in the user
+    // defaults; rate, delay, aspect and rotation belong to this player. Every change goes to
+    // the engine at once, and every load gives the engine all of them again. Unchanged
+    // assignments do nothing.
+    float rate() const { return m_rate; }
+    void setRate(float rate);
+    void setVolume(float volume);
+    void setAudioGain(float gain);
+    double audioDelay() const { return m_audioDelay; }
+    // Kept within -5...5 s.
+    void setAudioDelay(double seconds);
+    // The preset drops custom gains (and their stored copy); the same preset again brings its
+    // own curve back.
+    void selectEQPreset(AudioEQPreset preset);
+    Q_INVOKABLE void selectEQPreset(const QString &raw);
+    // One band (0...9) moved to `gain` dB (kept within -12...12), starting from the gains in
+    // force; custom gains keep the equaliser on even with the preset off.
+    Q_INVOKABLE void setCustomEQGain(float gain, int band);
+    // The custom gains when set, else the preset's.
+    QList<float> effectiveEQGains() const;
+    QVariantList eqGainsList() const;
+    const ColorEQ &colorEQ() const { return m_colorEQ; }
+    void setColorEQ(const ColorEQ &eq);
+    QVariantMap colorEQMap() const;
+    Q_INVOKABLE void setColorEQ(int brightness, int contrast, int saturation, int hue, int gamma);
+    AspectMode aspectMode() const { return m_aspectMode; }
+    QString aspectModeText() const { return rawValue(m_aspectMode); }
+    void setAspectMode(AspectMode mode);
+    Q_INVOKABLE void setAspectMode(const QString &raw);
+    // Any degrees, brought into 0...359; a change shows "旋转：N°".
+    Q_INVOKABLE void setRotation(int degrees);
+    // The audio tracks as shown: the service's names merged with the engine's titles.
+    const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
+    // Switches the engine to track `index` (when it knows that many) and names it in a toast.
+    Q_INVOKABLE void selectAudioTrack(int index);
     const std::optional<QString> &toast() const { return m_toast; }
     QString toastText() const { return m_toast.value_or(QString()); }
     const QString &fileName() const { return m_fileName; }
@@ -188,6 +245,46 @@ public:
     bool pendingIntroSkip() const { return m_pendingIntroSkip; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
+    // Where the seek thumbnails of the current load come from: the transcoded stream with its
+    // request headers (none for Dolby Vision, whose stream pictures are not shown as such),
+    // and the pick code whose file as uploaded can serve them. Neither in share mode; both
+    // dropped by every load and the stop.
+    struct SeekThumbnailHLSSource {
+        QUrl master;
+        QMap<QString, QString> headers;
+        bool operator==(const SeekThumbnailHLSSource &) const = default;
+    };
+    const std::optional<SeekThumbnailHLSSource> &seekThumbnailHLSSource() const { return m_seekThumbnailHLSSource; }
+    const std::optional<QString> &seekThumbnailPickCode() const { return m_seekThumbnailPickCode; }
+    // Nothing is decoded before this long after a load (unless the bar is hovered), and only
+    // once the duration is known: it is looked for every half second, 60 times.
+    static constexpr double kSeekThumbnailWarmUpDelay = 3;
+    static constexpr double kSeekThumbnailWarmUpStep = 0.5;
+    static constexpr int kSeekThumbnailWarmUpChecks = 60;
+    // The picture above the progress bar: the latest one the provider delivered.
+    struct SeekThumbnail {
+        qint64 bucket = 0;
+        QImage image;
+    };
+    const std::optional<SeekThumbnail> &seekThumbnail() const { return m_seekThumbnail; }
+    int seekThumbnailBucket() const { return m_seekThumbnail ? int(m_seekThumbnail->bucket) : -1; }
+    // The provider of the current load, made at most once per load; it stays, disabled or not,
+    // until the next load or the stop.
+    const std::shared_ptr<czk::SeekThumbnailProvider> &seekThumbnailProvider() const { return m_seekThumbnailProvider; }
+    // The progress bar's hover at `seconds`: asks the provider, or keeps the time for the
+    // provider this makes.
+    Q_INVOKABLE void hoverSeekThumbnail(double seconds);
+    // Makes the provider of the current load from its sources, when none exists yet.
+    void prepareSeekThumbnails();
+    // The provider's callbacks on its own queue: a download address of the file as uploaded,
+    // fetched on the main thread while they wait. None on the main thread, in share mode, for
+    // a pick code the load no longer serves, and once the model stops or loads another stream.
+    std::optional<czk::SeekThumbnailProvider::OriginAddress> originThumbnailSourceBlocking(const QString &pickCode);
+    std::optional<std::pair<QString, std::optional<QString>>> refreshThumbnailURL();
+    // A download address of the file as uploaded, of its own (not the playing stream's), with
+    // its request headers; none when the service gives none. Main thread.
+    static QCoro::Task<std::optional<czk::SeekThumbnailProvider::OriginAddress>>
+    fetchOriginThumbnailSource(QPointer<VideoPlayerModel> self, QString pickCode);
     // The engine that plays, none before the first load and after the stop. One engine serves
     // every video the model opens.
     czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
@@ -286,8 +383,17 @@ public:
     // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
     // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
-    // A disc image; the list's sort orders the disc's siblings.
+    // A disc image, played as uploaded from its beginning in the engine's disc mode; an audio
+    // disc (told by its signature, only when onAudioDiscDetected is set) goes to that callback
+    // instead. The folder's other videos and images become the playlist, in the list's sort.
+    // A model without an environment only records the call.
     void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
+    bool isDiscMode() const { return m_isDiscMode; }
+    // While the engine opens a disc: seconds since the open began and a bar that passes one
+    // half after 45 s and never reaches the end by itself.
+    bool isDiscLoading() const { return m_isDiscLoading; }
+    int discElapsed() const { return m_discElapsed; }
+    double discProgress() const { return m_discProgress; }
     // A video of a shared folder, played as uploaded through the folder's direct link; no play
     // information, definitions, resume position or history.
     void openShared(const czk::ShareDetailFile &file, const QString &shareId);
@@ -298,6 +404,11 @@ public:
 signals:
     void engineStateChanged();
     void volumeChanged();
+    void rateChanged();
+    void audioDelayChanged();
+    void colorEQChanged();
+    void aspectModeChanged();
+    void audioTrackTitlesChanged();
     void audioGainChanged();
     void eqPresetChanged();
     void toastChanged();
@@ -321,6 +432,8 @@ signals:
     void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
+    void discLoadingChanged();
+    void seekThumbnailChanged();
 
 private:
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
@@ -372,6 +485,33 @@ private:
     // transcodeWaiting, transcodeFailed and originFallbackNote at once.
     void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
+    static QCoro::Task<void> runDiscOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                         czk::FileItem item);
+    static QCoro::Task<void> loadDiscPlaylist(QPointer<VideoPlayerModel> self, qint64 generation, czk::FileItem item);
+    void retryDiscOpen(int attempt, const QString &message, qint64 generation);
+    // Hands a disc's direct address to the engine in disc mode, from its beginning.
+    void loadDisc(const QUrl &url, qint64 generation);
+    // Leaves disc mode for an open of another kind.
+    void leaveDiscMode();
+    void startDiscTimer();
+    void stopDiscTimer();
+    void resetSeekThumbnails();
+    void warmUpSeekThumbnails(qint64 generation);
+    static QCoro::Task<void> fetchThumbnailSourceTask(QPointer<VideoPlayerModel> self, QString pickCode, qint64 generation);
+    std::optional<czk::SeekThumbnailProvider::LocalOriginSource> localOriginSource();
+    // The block map's path of the playing session's stream cache without ".map"; none without.
+    std::optional<QString> streamCachePath() const;
+    void installSeekThumbnailProvider(std::shared_ptr<czk::SeekThumbnailProvider> provider, bool hls);
+    void setSeekThumbnail(std::optional<SeekThumbnail> thumbnail);
+    // The model's one engine, made when first needed.
+    czk::FFmpegPlayerEngine *engine();
+    void applyVolume();
+    void applyEqualizer();
+    void applyRate();
+    // Aspect, colour filters and audio delay: what the engine keeps across loads.
+    void applyPictureSettings(czk::FFmpegPlayerEngine *engine);
+    void setEqPreset(AudioEQPreset preset);
+    void rebuildAudioTrackTitles();
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
@@ -385,6 +525,20 @@ private:
     float m_audioGain = 1;
     AudioEQPreset m_eqPreset = AudioEQPreset::off;
     std::optional<QList<float>> m_eqCustomGains;
+    float m_rate = 1;
+    double m_audioDelay = 0;
+    ColorEQ m_colorEQ;
+    AspectMode m_aspectMode = AspectMode::fit;
+    QStringList m_audioTrackTitles;
+    QStringList m_serverAudioTracks;
+    std::optional<SeekThumbnailHLSSource> m_seekThumbnailHLSSource;
+    std::optional<QString> m_seekThumbnailPickCode;
+    std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;
+    bool m_seekThumbnailPreparing = false;
+    std::optional<double> m_seekThumbnailPendingSeconds;
+    std::optional<SeekThumbnail> m_seekThumbnail;
+    platform::CancelToken m_seekThumbnailToken;
+    std::shared_ptr<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>> m_thumbnailSources;
     std::optional<QString> m_toast;
     platform::CancelToken m_toastToken;
     qint64 m_loadGeneration = 0;
@@ -449,6 +603,11 @@ private:
     bool m_hlsRefreshTried = false;
     bool m_isDiscMode = false;
     bool m_isDiscLoading = false;
+    int m_discElapsed = 0;
+    double m_discProgress = 0;
+    platform::CancelToken m_discTimerToken;
+    int m_discRetries = 0;
+    QMap<QString, QString> m_discCdnCookies;
     bool m_isShareMode = false;
     QMap<QString, QString> m_shareCdnCookies;
     QString m_sharePickCode;
