@@ -69,6 +69,8 @@ void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<c
     setFileName(item.name);
     m_currentExt = QFileInfo(item.name).suffix();
     resetForOpen();
+    clearSubtitleSources();
+    setCurrentSubtitle(loadLocalSubtitles());
     m_playlist.clear();
     m_playlistIndex = 0;
     emit playlistChanged();

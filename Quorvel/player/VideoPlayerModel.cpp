@@ -320,7 +320,11 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     m_currentExt = QFileInfo(name).suffix();
     setFileName(name);
     resetForOpen();
-    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+    clearSubtitleSources();
+    setCurrentSubtitle(std::nullopt);
+    m_userPickedSubtitle = false;
+    const std::optional<czk::SubtitleTrack> remembered = loadLocalSubtitles();
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds, remembered);
 }
 
 void VideoPlayerModel::resetForOpen()
@@ -366,6 +370,8 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     setFileName(file.name);
     m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
     resetForOpen();
+    clearSubtitleSources();
+    setCurrentSubtitle(loadLocalSubtitles());
     setChapters({});
     m_definitions.clear();
     m_supportsOriginFile = true;
@@ -408,8 +414,20 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
     self->loadInto(*self->m_streamLoad, generation);
 }
 
+// A failed subtitle list counts as none.
+QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitleList(std::shared_ptr<czk::VideoSubtitleService> service,
+                                                                              QString pickCode, platform::CancelToken token)
+{
+    try {
+        co_return co_await service->subtitles(pickCode, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
-                                            QString pickCode, QString name, qint64 requested)
+                                            QString pickCode, QString name, qint64 requested,
+                                            std::optional<czk::SubtitleTrack> rememberedSubtitle)
 {
     czk::APIClient &client = self->m_env->apiClient();
     const auto playService = std::make_shared<czk::VideoPlayService>(client);
@@ -417,6 +435,8 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     // Both requests are under way before either is awaited.
     QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
     QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+    QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitlesTask =
+        subtitleList(std::make_shared<czk::VideoSubtitleService>(client), pickCode, token);
     // The folder's videos, unless the opener gave a list or a way to fetch one.
     const bool listGiven = self->presetPlaylist || self->playlistProvider;
     QCoro::Task<std::optional<czk::MediaListPage>> pageTask =
@@ -433,6 +453,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         token.cancel();
     }
     const std::optional<qint64> saved = co_await std::move(savedTask);
+    const std::optional<czk::VideoSubtitleService::Subtitles> subtitles = co_await std::move(subtitlesTask);
     const std::optional<czk::MediaListPage> page = co_await std::move(pageTask);
     const std::optional<QList<czk::MediaListItem>> provided = co_await std::move(providedTask);
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
@@ -455,6 +476,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         self->m_rotationDegrees = rotation;
         emit self->rotationDegreesChanged();
     }
+    self->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
     std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
     if (!playlist && provided && !provided->isEmpty())
         playlist = provided;

@@ -8,7 +8,9 @@
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
+#include "CoreZarnKit/video/SubtitleTrack.h"
 #include "CoreZarnKit/video/TranscodeStatus.h"
+#include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -97,6 +99,7 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(int discElapsed READ discElapsed NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
+    Q_PROPERTY(QVariantList subtitles READ subtitlesList NOTIFY subtitlesChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
@@ -245,6 +248,36 @@ public:
     bool pendingIntroSkip() const { return m_pendingIntroSkip; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
+    // Subtitle tracks: the local files attached to the video (newest first), drive files added
+    // while it is open, the service's list (without the copies of drive-added files, and
+    // without its built-in entries once the media's own streams are known), files of the
+    // video's folder, and the media's own streams, in that order.
+    const QList<czk::SubtitleTrack> &subtitles() const { return m_subtitles; }
+    QVariantList subtitlesList() const;
+    // The track shown; none: subtitles off.
+    const std::optional<czk::SubtitleTrack> &currentSubtitle() const { return m_currentSubtitle; }
+    // The user chose a track (or none) for this video: automatic choices stay away.
+    bool userPickedSubtitle() const { return m_userPickedSubtitle; }
+    // Shows `track` (none: off) and remembers the choice: on the service (nothing for the
+    // media's own streams; deleted for local files and none), as the video's local file, and
+    // for picture subtitles of the drive or the service, as the video's remembered file.
+    void selectSubtitle(const std::optional<czk::SubtitleTrack> &track, bool userPicked);
+    // The panel: track `index` of subtitles(), or off for -1.
+    Q_INVOKABLE void selectSubtitleAt(int index);
+    // The subtitle key: off ("字幕已关闭"), or back on with the track shown before, else the
+    // best by language, else the first ("字幕：…"); "暂无可用字幕" without tracks.
+    Q_INVOKABLE void selectNextSubtitle();
+    // 2 for a Chinese mark in the title, plus 1 for an English one.
+    static int subtitleLanguageScore(const QString &title);
+    // The track with the highest score of at least 1, the earliest on a tie.
+    static std::optional<czk::SubtitleTrack> bestSubtitle(const QList<czk::SubtitleTrack> &tracks);
+    // A service entry that stands for a stream of the media itself.
+    static bool isServerBuiltinSubtitle(const czk::SubtitleTrack &track);
+    // A PGS picture subtitle by its type or its address's extension.
+    static bool isPictureSubtitle(const QString &type, const std::optional<QUrl> &url);
+    // Takes the media's subtitle streams as the engine knows them (after its reports).
+    void refreshEmbeddedSubtitles();
+
     // Where the seek thumbnails of the current load come from: the transcoded stream with its
     // request headers (none for Dolby Vision, whose stream pictures are not shown as such),
     // and the pick code whose file as uploaded can serve them. Neither in share mode; both
@@ -434,10 +467,12 @@ signals:
     void streamChosen();
     void discLoadingChanged();
     void seekThumbnailChanged();
+    void subtitlesChanged();
 
 private:
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
-                                     QString pickCode, QString name, qint64 requested);
+                                     QString pickCode, QString name, qint64 requested,
+                                     std::optional<czk::SubtitleTrack> rememberedSubtitle);
     void startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt);
     void setFileName(const QString &name);
     void setErrorMessage(std::optional<QString> text);
@@ -496,6 +531,17 @@ private:
     void startDiscTimer();
     void stopDiscTimer();
     void resetSeekThumbnails();
+    void rebuildSubtitleList();
+    void clearSubtitleSources();
+    void setCurrentSubtitle(std::optional<czk::SubtitleTrack> track);
+    // Reads the video's local files; the one selected for it, or none.
+    std::optional<czk::SubtitleTrack> loadLocalSubtitles();
+    // The open's subtitle list (none when it failed) and the local file remembered for it.
+    void applyServerSubtitles(const std::optional<czk::VideoSubtitleService::Subtitles> &answer,
+                              const std::optional<czk::SubtitleTrack> &remembered, qint64 generation);
+    static QCoro::Task<void> scanFolderSubtitles(QPointer<VideoPlayerModel> self, QString parentId, bool hasAutoload,
+                                                 qint64 generation, QString pickCode);
+    std::optional<qint64> signedInUserId() const;
     void warmUpSeekThumbnails(qint64 generation);
     static QCoro::Task<void> fetchThumbnailSourceTask(QPointer<VideoPlayerModel> self, QString pickCode, qint64 generation);
     std::optional<czk::SeekThumbnailProvider::LocalOriginSource> localOriginSource();
@@ -533,6 +579,15 @@ private:
     QStringList m_serverAudioTracks;
     std::optional<SeekThumbnailHLSSource> m_seekThumbnailHLSSource;
     std::optional<QString> m_seekThumbnailPickCode;
+    QList<czk::SubtitleTrack> m_subtitles;
+    std::optional<czk::SubtitleTrack> m_currentSubtitle;
+    QList<czk::SubtitleTrack> m_serverSubtitles;
+    QList<czk::SubtitleTrack> m_derivedExternalSubtitles;
+    QList<czk::SubtitleTrack> m_embeddedSubtitles;
+    QList<czk::SubtitleTrack> m_localSubtitles;
+    QList<czk::SubtitleTrack> m_driveAddedSubtitles;
+    std::optional<czk::SubtitleTrack> m_lastSubtitleBeforeOff;
+    bool m_userPickedSubtitle = false;
     std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;
     bool m_seekThumbnailPreparing = false;
     std::optional<double> m_seekThumbnailPendingSeconds;

@@ -188,6 +188,7 @@ void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
         for (const czk::FFChapter &chapter : m_currentEngine->chapters())
             chapters.append({chapter.start, chapter.end, chapter.title});
     setChapters(std::move(chapters));
+    refreshEmbeddedSubtitles();
 }
 
 void VideoPlayerModel::setChapters(QList<VideoChapter> chapters)
@@ -214,6 +215,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
         return;
     czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
     rebuildAudioTrackTitles();
+    refreshEmbeddedSubtitles();
     // The seek thumbnails give way to the stream while it buffers.
     if (m_seekThumbnailProvider && (state.kind == Kind::buffering || state.kind == Kind::playing))
         m_seekThumbnailProvider->setNetworkPaused(state.kind == Kind::buffering);

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/VideoOpenRules.h"
@@ -1232,6 +1233,118 @@ TEST_F(VideoPlayerModelTest, SharedFilesGetNoThumbnailsEvenOnHover)
     m.hoverSeekThumbnail(1.0);
     advance(3);
     EXPECT_FALSE(m.seekThumbnailProvider());
+    m.stop();
+}
+
+// ---- Subtitle tracks
+
+TEST(VideoPlayerSubtitleTest, LanguageScoresAndTheBestTrack)
+{
+    struct Case {
+        const char *title;
+        int score;
+    };
+    for (const Case &c : {Case{"中英双语", 3}, Case{"简体", 2}, Case{"English", 1}, Case{"chi&en", 3}, Case{"Forced", 0},
+                          Case{"Golden", 0}, Case{"繁體", 2}, Case{"[en] signs", 1}})
+        EXPECT_EQ(VideoPlayerModel::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
+    const auto track = [](const char *title) {
+        czk::SubtitleTrack t;
+        t.sid = QString::fromUtf8(title);
+        t.title = QString::fromUtf8(title);
+        return t;
+    };
+    EXPECT_EQ(VideoPlayerModel::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
+    EXPECT_FALSE(VideoPlayerModel::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
+}
+
+TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAndChoicesAreRemembered)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/subs.mkv")).toString().toUtf8();
+    describe(R"({"pick_code":"pcsubs","play":{"state":true,"file_name":"Subs.mkv","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    const QByteArray builtin2 = R"({"sid":"b2","language":"eng","title":"[内置字幕] English","type":"ass","from":4})";
+    script(QStringLiteral("/movies/subtitle"),
+           R"({"state":true,"errno":0,"data":{"autoload":)" + builtin2 + R"(,"list":[
+             {"sid":"b1","language":"chi","title":"[内置字幕] 简体","type":"ass","from":4},)" + builtin2 + R"(,
+             {"sid":"301","language":"chi","title":"在线 简体","type":"srt","from":1,"sha1":"abc",
+              "url":"https://cdn.zarncdn.example/subtitle/pcsubs/301.srt"}]}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcsubs"), QStringLiteral("Subs.mkv"), 0, false);
+
+    // The service's entries first; once the engine knows the media's four streams they take the
+    // built-in entries' places, and the second built-in entry becomes the second stream.
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() == 5; }, std::chrono::seconds(10)))
+        << m.subtitles().size() << " " << m.engineStateText().toStdString();
+    QStringList sids;
+    for (const czk::SubtitleTrack &track : m.subtitles())
+        sids << track.sid;
+    EXPECT_EQ(sids, (QStringList{"301", "embedded:0", "embedded:1", "embedded:2", "embedded:3"}));
+    ASSERT_TRUE(m.currentSubtitle());
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("embedded:1"));
+    EXPECT_FALSE(m.userPickedSubtitle());
+    const auto choices = [&] { return requestsTo(QStringLiteral("/movies/user_subtitle")); };
+    settle(10);
+    EXPECT_TRUE(choices().empty()) << "the media's own stream reaches no server";
+
+    // A service track is kept on the service by its content; off deletes the choice.
+    m.selectSubtitleAt(0);
+    EXPECT_TRUE(m.userPickedSubtitle());
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }));
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("action")), QStringLiteral("set"));
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()[0].contentKey());
+    m.selectSubtitleAt(-1);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }));
+    EXPECT_EQ(choices()[1].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
+
+    // The key: on again with the best-scored track, then off.
+    m.selectNextSubtitle();
+    ASSERT_TRUE(m.currentSubtitle());
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301"));
+    EXPECT_TRUE(m.toastText().startsWith(QStringLiteral("字幕："))) << m.toastText().toStdString();
+    m.selectNextSubtitle();
+    EXPECT_FALSE(m.currentSubtitle());
+    EXPECT_EQ(m.toastText(), QStringLiteral("字幕已关闭"));
+    m.selectNextSubtitle();
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301")) << "the track shown before";
+    m.stop();
+
+    // Nothing to show.
+    VideoPlayerModel &bare = model();
+    bare.selectNextSubtitle();
+    EXPECT_EQ(bare.toastText(), QStringLiteral("暂无可用字幕"));
+}
+
+TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcfolder","play":{"state":true,"file_name":"F.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    script(QStringLiteral("/movies/subtitle"), R"({"state":false,"errno":50003,"error":"视频不存在"})");
+    script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":4,"offset":0,"limit":1000,"cid":880,
+        "path":[{"cid":0,"name":"根目录"}],"data":[
+        {"n":"F.mp4","fid":"881","cid":"880","pc":"pcfolder","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
+        {"n":"F.sup","fid":"882","cid":"880","pc":"pcsup","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
+        {"n":"F copy.sup","fid":"883","cid":"880","pc":"pcsup2","ico":"sup","s":"10","sha":"AB12","te":"1","tp":1,"tu":"1"},
+        {"n":"F.srt","fid":"884","cid":"880","pc":"pcsrt","ico":"srt","s":"10","sha":"cd34","te":"1","tp":1,"tu":"1"}]})");
+    czk::SubtitleLocalMemory::remember(QStringLiteral("AB12___sup"), QStringLiteral("pcfolder"), kDemoUserId, *m_defaults);
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    czk::FileItem item;
+    item.id = QStringLiteral("881");
+    item.parentId = QStringLiteral("880");
+    item.name = QStringLiteral("F.mp4");
+    m.currentItem = item;
+    m.openVideo(QStringLiteral("pcfolder"), QStringLiteral("F.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentSubtitle().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.currentSubtitle()->pickCode, QStringLiteral("pcsup"));
+    QStringList names;
+    for (const czk::SubtitleTrack &track : m.subtitles())
+        names << track.title;
+    EXPECT_EQ(names, (QStringList{"F.sup", "F.srt"})) << "two files of one content are listed once";
+    const auto listing = requestsTo(QStringLiteral("/files"));
+    ASSERT_FALSE(listing.empty());
+    EXPECT_TRUE(listing.back().query.contains(QStringLiteral("limit=1000"))) << listing.back().query.toStdString();
     m.stop();
 }
 
