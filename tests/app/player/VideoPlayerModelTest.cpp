@@ -6,12 +6,14 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/LocalSubtitleStore.h"
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -1268,18 +1270,32 @@ TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAnd
              {"sid":"b1","language":"chi","title":"[内置字幕] 简体","type":"ass","from":4},)" + builtin2 + R"(,
              {"sid":"301","language":"chi","title":"在线 简体","type":"srt","from":1,"sha1":"abc",
               "url":"https://cdn.zarncdn.example/subtitle/pcsubs/301.srt"}]}})");
+    // A local file attached earlier (and one deleted since, which is dropped).
+    const QString local = m_folder.filePath(QStringLiteral("mine.srt"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:02,000\nmine\n");
+    }
+    czk::LocalSubtitleStore::add(m_folder.filePath(QStringLiteral("gone.srt")), QStringLiteral("srt"), kDemoUserId,
+                                 QStringLiteral("pcsubs"), *m_defaults);
+    czk::LocalSubtitleStore::add(local, QStringLiteral("srt"), kDemoUserId, QStringLiteral("pcsubs"), *m_defaults);
     m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
     VideoPlayerModel &m = *m_models.back();
     m.openVideo(QStringLiteral("pcsubs"), QStringLiteral("Subs.mkv"), 0, false);
+    ASSERT_EQ(m.subtitles().size(), 1) << "the local file at once";
+    ASSERT_TRUE(m.subtitles()[0].isLocal());
 
-    // The service's entries first; once the engine knows the media's four streams they take the
-    // built-in entries' places, and the second built-in entry becomes the second stream.
-    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() == 5; }, std::chrono::seconds(10)))
+    // The service's entries next, its autoload track current; once the engine knows the
+    // media's four streams they take the built-in entries' places, and the second built-in
+    // entry becomes the second stream.
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() == 6; }, std::chrono::seconds(10)))
         << m.subtitles().size() << " " << m.engineStateText().toStdString();
     QStringList sids;
     for (const czk::SubtitleTrack &track : m.subtitles())
         sids << track.sid;
-    EXPECT_EQ(sids, (QStringList{"301", "embedded:0", "embedded:1", "embedded:2", "embedded:3"}));
+    EXPECT_EQ(sids, (QStringList{czk::SubtitleTrack::localPrefix + local, "301", "embedded:0", "embedded:1", "embedded:2",
+                                 "embedded:3"}));
     ASSERT_TRUE(m.currentSubtitle());
     EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("embedded:1"));
     EXPECT_FALSE(m.userPickedSubtitle());
@@ -1287,15 +1303,23 @@ TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAnd
     settle(10);
     EXPECT_TRUE(choices().empty()) << "the media's own stream reaches no server";
 
-    // A service track is kept on the service by its content; off deletes the choice.
-    m.selectSubtitleAt(0);
+    // A service track is kept on the service by its content; a local file and off delete the
+    // choice there, and the local file is the video's selected one here.
+    m.selectSubtitleAt(1);
     EXPECT_TRUE(m.userPickedSubtitle());
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }));
     EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("action")), QStringLiteral("set"));
-    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()[0].contentKey());
-    m.selectSubtitleAt(-1);
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()[1].contentKey());
+    m.selectSubtitleAt(0);
     ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }));
     EXPECT_EQ(choices()[1].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
+    const czk::LocalSubtitleStore::Video stored = czk::LocalSubtitleStore::prunedVideo(
+        kDemoUserId, QStringLiteral("pcsubs"), [](const QString &) { return true; }, *m_defaults);
+    EXPECT_EQ(stored.selectedPath, local);
+    EXPECT_EQ(stored.entries.size(), 1) << "the deleted file was dropped";
+    m.selectSubtitleAt(-1);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 3; }));
+    EXPECT_EQ(choices()[2].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
 
     // The key: on again with the best-scored track, then off.
     m.selectNextSubtitle();
