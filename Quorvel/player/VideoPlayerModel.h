@@ -2,6 +2,8 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/fileops/FileProperties.h"
+#include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/SeekThumbnailProvider.h"
@@ -408,6 +410,33 @@ public:
     std::optional<czk::FileSort> listSort;
     QString listCid;
     std::optional<DetailShareContext> detailShare;
+    // Actions on the playing file from the player's panel; each reports in a toast ("…失败"
+    // without detail on failure) and none changes what plays. The star shows at once and is
+    // taken back on failure; the others change the model's copy after success.
+    void toggleStar();
+    void togglePin();
+    // Hides the file in the hidden space, or brings it back.
+    void encryptCurrentFile(bool hidden);
+    void moveCurrentFile(const QString &targetFolderId);
+    void copyCurrentFile(const QString &targetFolderId);
+    // Then reads the properties again.
+    void saveRemark(const QString &text);
+    // Properties of a file the player has left meanwhile are dropped.
+    void refreshFileProps();
+    const std::optional<czk::FileProperties> &fileProps() const { return m_fileProps; }
+    struct DeleteOutcome {
+        enum class Kind { none, deleted, needsConfirmation };
+        Kind kind = Kind::none;
+        // The service's warning to confirm.
+        QString message;
+    };
+    // To the recycle bin. A warning the user must confirm comes back without a toast; other
+    // failures show "删除失败：" and the service's message.
+    QCoro::Task<DeleteOutcome> deleteCurrentFile(bool confirmed);
+    // Sends the video-library entry as a card to each contact in turn; the first failure
+    // shows "分享失败" and the rest are not tried.
+    QCoro::Task<void> shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel);
+
     // Set by the coordinator: an opened disc image turned out to be an audio disc.
     std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
@@ -468,6 +497,9 @@ signals:
     void discLoadingChanged();
     void seekThumbnailChanged();
     void subtitlesChanged();
+    // currentItem or isStarred changed.
+    void currentItemChanged();
+    void filePropsChanged();
 
 private:
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
@@ -531,6 +563,8 @@ private:
     void startDiscTimer();
     void stopDiscTimer();
     void resetSeekThumbnails();
+    void setCurrentItemFields(const std::function<void(czk::FileItem &)> &change);
+    void setFileProps(std::optional<czk::FileProperties> props);
     void rebuildSubtitleList();
     void clearSubtitleSources();
     void setCurrentSubtitle(std::optional<czk::SubtitleTrack> track);
@@ -588,6 +622,7 @@ private:
     QList<czk::SubtitleTrack> m_driveAddedSubtitles;
     std::optional<czk::SubtitleTrack> m_lastSubtitleBeforeOff;
     bool m_userPickedSubtitle = false;
+    std::optional<czk::FileProperties> m_fileProps;
     std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;
     bool m_seekThumbnailPreparing = false;
     std::optional<double> m_seekThumbnailPendingSeconds;

@@ -1372,5 +1372,81 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     m.stop();
 }
 
+// ---- File actions
+
+TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
+{
+    VideoPlayerModel &m = model();
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    video.name = QStringLiteral("旅行 Travel.mp4");
+    m.currentFileId = video.id;
+    m.currentItem = video;
+
+    // A failed star is taken back.
+    script(QStringLiteral("/files/star"), R"({"state":false,"errno":20004,"error":"操作失败"})", 3);
+    m.toggleStar();
+    EXPECT_TRUE(m.isStarred) << "shown at once";
+    ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("星标操作失败"); })) << m.toastText().toStdString();
+    EXPECT_FALSE(m.isStarred);
+
+    // Properties of a file the player has left are dropped.
+    m.refreshFileProps();
+    czk::FileItem other = video;
+    other.id = QStringLiteral("9007199254741011");
+    m.currentItem = other;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto reads = requestsTo(QStringLiteral("/category/get"));
+        return reads.size() == 1 && reads[0].completed;
+    }));
+    settle(10);
+    EXPECT_FALSE(m.fileProps());
+
+    // An empty remark is saved, then the properties are read again.
+    m.saveRemark(QString());
+    ASSERT_TRUE(waitUntil([&] { return m.fileProps().has_value(); }));
+    EXPECT_EQ(m.toastText(), QStringLiteral("已保存备注"));
+    EXPECT_FALSE(m.currentItem->hasRemark);
+    EXPECT_EQ(requestsTo(QStringLiteral("/category/get")).size(), 2u);
+    m.currentItem = video;
+
+    // Deleting a shared file asks for confirmation with the service's text and no toast; a
+    // confirmed failure shows the service's message.
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    const VideoPlayerModel::DeleteOutcome ask = run(m.deleteCurrentFile(false));
+    EXPECT_EQ(ask.kind, VideoPlayerModel::DeleteOutcome::Kind::needsConfirmation);
+    EXPECT_EQ(ask.message, QStringLiteral("删除的内容包含共享文件，是否确认删除？"));
+    EXPECT_EQ(toasts.count(), 0);
+    czk::FileItem gone = video;
+    gone.id = QStringLiteral("999");
+    m.currentItem = gone;
+    const VideoPlayerModel::DeleteOutcome failed = run(m.deleteCurrentFile(true));
+    EXPECT_EQ(failed.kind, VideoPlayerModel::DeleteOutcome::Kind::none);
+    EXPECT_EQ(m.toastText(), QStringLiteral("删除失败：文件不存在或已删除"));
+}
+
+TEST_F(VideoPlayerModelTest, ALibraryEntryGoesToContactsUntilTheFirstFailure)
+{
+    VideoPlayerModel &m = model();
+    m.detailShare = DetailShareContext{77, 5, QStringLiteral("纪录片"), std::nullopt, 1024};
+    const QString send = QUrl(env().apiClient().clientInfo().messageURL(QStringLiteral("message/send"),
+                                                                          env().apiClient().hosts()))
+                             .path();
+    service().scriptJson(send, R"({"state":true,"errno":0,"data":[]})");
+    service().scriptJson(send, R"({"state":false,"errno":990002,"error":"会话无效"})");
+    QList<czk::Contact> contacts;
+    for (const char *id : {"501", "502", "503"}) {
+        czk::Contact contact;
+        contact.id = QString::fromUtf8(id);
+        contacts.append(contact);
+    }
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    run(m.shareDetailToContacts(contacts, false));
+    EXPECT_EQ(m.toastText(), QStringLiteral("分享失败"));
+    EXPECT_EQ(toasts.count(), 1) << "once";
+    EXPECT_EQ(requestsTo(QStringLiteral("message/send")).size(), 2u) << "the third is not tried";
+}
+
 } // namespace
 } // namespace quorvel::test
