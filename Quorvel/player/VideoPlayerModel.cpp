@@ -134,6 +134,7 @@ PlayMode VideoPlayerModel::playMode(const QString &raw)
 VideoPlayerModel::VideoPlayerModel(QObject *parent) : QObject(parent)
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
+    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     currentModel() = this;
 }
 
@@ -142,14 +143,20 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
     : QObject(parent), m_env(env), m_mode(mode), m_engineEnvironment(std::move(engineEnvironment))
 {
     m_freshURLs = std::make_shared<FreshURLBroker>(this, [self = QPointer<VideoPlayerModel>(this)] { return fetchFreshURL(self); });
+    m_thumbnailSources = std::make_shared<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>>(this, nullptr);
     m_sleepBlocker = std::make_unique<DisplaySleepBlocker>(kSleepBlockReason, std::move(inhibitor),
                                                            env ? env->clock() : nullptr);
     if (env) {
+        // Through the setters, so a value brought into range is stored back; no engine yet.
         const StoredVideoSettings stored = StoredVideoSettings::read(env->defaults());
-        m_volume = stored.volume.value_or(m_volume);
-        m_audioGain = stored.audioGain.value_or(m_audioGain);
-        m_eqPreset = stored.eqPreset.value_or(m_eqPreset);
+        if (stored.volume)
+            setVolume(*stored.volume);
+        if (stored.audioGain)
+            setAudioGain(*stored.audioGain);
+        if (stored.eqPreset)
+            setEqPreset(*stored.eqPreset);
         m_eqCustomGains = stored.eqCustomGains;
+        m_colorEQ = stored.colorEQ;
     }
     currentModel() = this;
 }
@@ -160,6 +167,9 @@ VideoPlayerModel::~VideoPlayerModel()
     m_loadToken.cancel();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();
+    m_thumbnailSources->close();
+    if (m_seekThumbnailProvider)
+        m_seekThumbnailProvider->close();
     if (m_ffmpegEngine)
         m_ffmpegEngine->stop();
     if (m_sleepBlocker)
@@ -176,7 +186,8 @@ void VideoPlayerModel::stop()
     ++m_loadGeneration;
     cancelTasks();
     m_stopped = true;
-    m_isDiscLoading = false;
+    stopDiscTimer();
+    resetSeekThumbnails();
     m_bufferPollToken.cancel();
     m_bufferPollRunning = false;
     if (m_ffmpegEngine)
@@ -303,17 +314,23 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     // The video being left keeps where it was.
     reportHistoryNow();
     const qint64 generation = beginLoad();
+    leaveDiscMode();
     m_isShareMode = false;
     m_currentPickCode = pickCode;
     m_currentExt = QFileInfo(name).suffix();
     setFileName(name);
     resetForOpen();
-    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds);
+    clearSubtitleSources();
+    setCurrentSubtitle(std::nullopt);
+    m_userPickedSubtitle = false;
+    const std::optional<czk::SubtitleTrack> remembered = loadLocalSubtitles();
+    runOpen(this, generation, m_loadToken, pickCode, name, startSeconds, remembered);
 }
 
 void VideoPlayerModel::resetForOpen()
 {
     m_stopped = false;
+    m_serverAudioTracks.clear();
     m_currentInfo.reset();
     m_pendingIntroSkip = false;
     m_streamLoad.reset();
@@ -341,6 +358,7 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
         return;
     reportHistoryNow();
     const qint64 generation = beginLoad();
+    leaveDiscMode();
     m_isShareMode = true;
     m_currentPickCode.clear();
     currentItem.reset();
@@ -352,6 +370,8 @@ void VideoPlayerModel::openShared(const czk::ShareDetailFile &file, const QStrin
     setFileName(file.name);
     m_currentExt = file.ext.isEmpty() ? QFileInfo(file.name).suffix() : file.ext;
     resetForOpen();
+    clearSubtitleSources();
+    setCurrentSubtitle(loadLocalSubtitles());
     setChapters({});
     m_definitions.clear();
     m_supportsOriginFile = true;
@@ -394,8 +414,20 @@ QCoro::Task<void> VideoPlayerModel::runShareOpen(QPointer<VideoPlayerModel> self
     self->loadInto(*self->m_streamLoad, generation);
 }
 
+// A failed subtitle list counts as none.
+QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitleList(std::shared_ptr<czk::VideoSubtitleService> service,
+                                                                              QString pickCode, platform::CancelToken token)
+{
+    try {
+        co_return co_await service->subtitles(pickCode, token);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
-                                            QString pickCode, QString name, qint64 requested)
+                                            QString pickCode, QString name, qint64 requested,
+                                            std::optional<czk::SubtitleTrack> rememberedSubtitle)
 {
     czk::APIClient &client = self->m_env->apiClient();
     const auto playService = std::make_shared<czk::VideoPlayService>(client);
@@ -403,6 +435,8 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     // Both requests are under way before either is awaited.
     QCoro::Task<czk::VideoPlayInfo> infoTask = playService->playInfo(pickCode, false, token);
     QCoro::Task<std::optional<qint64>> savedTask = savedPosition(history, pickCode, token);
+    QCoro::Task<std::optional<czk::VideoSubtitleService::Subtitles>> subtitlesTask =
+        subtitleList(std::make_shared<czk::VideoSubtitleService>(client), pickCode, token);
     // The folder's videos, unless the opener gave a list or a way to fetch one.
     const bool listGiven = self->presetPlaylist || self->playlistProvider;
     QCoro::Task<std::optional<czk::MediaListPage>> pageTask =
@@ -419,6 +453,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         token.cancel();
     }
     const std::optional<qint64> saved = co_await std::move(savedTask);
+    const std::optional<czk::VideoSubtitleService::Subtitles> subtitles = co_await std::move(subtitlesTask);
     const std::optional<czk::MediaListPage> page = co_await std::move(pageTask);
     const std::optional<QList<czk::MediaListItem>> provided = co_await std::move(providedTask);
     if (!self || !self->isCurrentLoad(generation) || token.isCancelled() != bool(error))
@@ -430,6 +465,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
     }
 
     self->m_currentInfo = *info;
+    self->m_serverAudioTracks = info->multitracks;
     self->setFileName(info->fileName.isEmpty() ? name : info->fileName);
     self->m_currentExt = QFileInfo(self->m_fileName).suffix();
     self->m_definitions = info->definitions;
@@ -440,6 +476,7 @@ QCoro::Task<void> VideoPlayerModel::runOpen(QPointer<VideoPlayerModel> self, qin
         self->m_rotationDegrees = rotation;
         emit self->rotationDegreesChanged();
     }
+    self->applyServerSubtitles(subtitles, rememberedSubtitle, generation);
     std::optional<QList<czk::MediaListItem>> playlist = self->presetPlaylist;
     if (!playlist && provided && !provided->isEmpty())
         playlist = provided;
@@ -501,9 +538,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
 {
     m_currentKind = load.kind;
     stopCachedRangesPolling();
-    if (!m_ffmpegEngine)
-        m_ffmpegEngine = std::make_unique<czk::FFmpegPlayerEngine>(m_engineEnvironment);
-    czk::FFmpegPlayerEngine *engine = m_ffmpegEngine.get();
+    czk::FFmpegPlayerEngine *engine = this->engine();
     attachEngine(engine, generation);
     m_speedSampleBytes = 0;
     m_speedSampleAt = 0;
@@ -513,6 +548,22 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
         m_pendingSeekTarget = PendingSeek{double(load.startAt), now()};
     else
         m_pendingSeekTarget.reset();
+    resetSeekThumbnails();
+    if (!m_isShareMode) {
+        // A disc image has no play information of its own: its thumbnails come from its pick code.
+        if (!m_isDiscMode && m_currentInfo && m_currentInfo->videoURL
+            && m_currentInfo->hdrType != QLatin1String("dolby_vision")) {
+            // The headers of the stream's own address: the session's cookies go only to the
+            // service's hosts, also while the file as uploaded plays.
+            const QUrl &master = *m_currentInfo->videoURL;
+            m_seekThumbnailHLSSource =
+                SeekThumbnailHLSSource{master, playbackHeaders(m_env->apiClient(), master, m_currentInfo->cdnCookies)};
+        }
+        if (!m_currentPickCode.isEmpty())
+            m_seekThumbnailPickCode = m_currentPickCode;
+        if (m_seekThumbnailHLSSource || m_seekThumbnailPickCode)
+            warmUpSeekThumbnails(generation);
+    }
     std::map<QString, QString> headers;
     for (auto it = load.headers.cbegin(); it != load.headers.cend(); ++it)
         headers.emplace(it.key(), it.value());
@@ -525,8 +576,9 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     m_freshURLs->close();
     engine->open(load.url.isLocalFile() ? load.url.toLocalFile() : load.url.toString(), headers, double(load.startAt));
     m_freshURLs->open();
-    // Output volume: the volume times the extra gain, kept within what the mixer takes.
-    engine->setVolume(std::clamp(m_volume * m_audioGain, 0.0f, 1.0f));
+    applyRate();
+    applyVolume();
+    applyEqualizer();
     engine->play();
     startPeriodicHistoryReport();
 }
@@ -550,6 +602,7 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
     };
     engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
     m_currentEngine = engine;
+    applyPictureSettings(engine);
 }
 
 void VideoPlayerModel::setFileName(const QString &name)
@@ -582,12 +635,6 @@ void VideoPlayerModel::setNeedsUpgrade(bool needs)
         return;
     m_needsUpgrade = needs;
     emit needsUpgradeChanged();
-}
-
-void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort)
-{
-    listSort = sort;
-    m_openedDisc = item;
 }
 
 } // namespace quorvel

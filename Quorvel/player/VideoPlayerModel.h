@@ -2,17 +2,23 @@
 
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
+#include "CoreZarnKit/fileops/FileProperties.h"
+#include "CoreZarnKit/share/Contact.h"
 #include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
+#include "CoreZarnKit/player/SeekThumbnailProvider.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
+#include "CoreZarnKit/video/SubtitleTrack.h"
 #include "CoreZarnKit/video/TranscodeStatus.h"
+#include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "platform/async/CancelToken.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,8 +33,10 @@ namespace quorvel {
 
 class AppEnvironment;
 class DisplaySleepBlocker;
-class FreshURLBroker;
 class ScreenSaverInhibitor;
+template <typename T>
+class BlockingFetchBroker;
+using FreshURLBroker = BlockingFetchBroker<QString>;
 
 // How the player goes on after an item: the raw values are the case names, stored as the
 // user default "player.playMode".
@@ -60,9 +68,15 @@ struct DetailShareContext {
 class VideoPlayerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
-    Q_PROPERTY(float volume READ volume NOTIFY volumeChanged FINAL)
-    Q_PROPERTY(float audioGain READ audioGain NOTIFY audioGainChanged FINAL)
+    Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
+    Q_PROPERTY(float audioGain READ audioGain WRITE setAudioGain NOTIFY audioGainChanged FINAL)
+    Q_PROPERTY(float rate READ rate WRITE setRate NOTIFY rateChanged FINAL)
+    Q_PROPERTY(double audioDelay READ audioDelay WRITE setAudioDelay NOTIFY audioDelayChanged FINAL)
     Q_PROPERTY(QString eqPreset READ eqPresetText NOTIFY eqPresetChanged FINAL)
+    Q_PROPERTY(QVariantList eqGains READ eqGainsList NOTIFY eqPresetChanged FINAL)
+    Q_PROPERTY(QVariantMap colorEQ READ colorEQMap NOTIFY colorEQChanged FINAL)
+    Q_PROPERTY(QString aspectMode READ aspectModeText NOTIFY aspectModeChanged FINAL)
+    Q_PROPERTY(QStringList audioTrackTitles READ audioTrackTitles NOTIFY audioTrackTitlesChanged FINAL)
     Q_PROPERTY(QString toast READ toastText NOTIFY toastChanged FINAL)
     Q_PROPERTY(QString fileName READ fileName NOTIFY fileNameChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged FINAL)
@@ -83,6 +97,11 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(bool transcodeWaiting READ transcodeWaiting NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(bool transcodeFailed READ transcodeFailed NOTIFY transcodeChanged FINAL)
     Q_PROPERTY(QString originFallbackNote READ originFallbackNoteText NOTIFY transcodeChanged FINAL)
+    Q_PROPERTY(bool isDiscLoading READ isDiscLoading NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(int discElapsed READ discElapsed NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
+    Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
+    Q_PROPERTY(QVariantList subtitles READ subtitlesList NOTIFY subtitlesChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
@@ -105,6 +124,13 @@ public:
     // A failing original-file link is refreshed once until playback has run this long after the
     // failure.
     static constexpr double kOriginFailureWindow = 5;
+    // A failing disc image is reopened this long times the attempt after the failure...
+    static constexpr double kDiscRetryStep = 0.8;
+    // ...at most twice, or once when the CDN refused it (403).
+    static constexpr int kDiscRetries = 2;
+    static constexpr int kDiscForbiddenRetries = 1;
+    // A disc image's siblings are listed up to this many.
+    static constexpr qint64 kDiscPlaylistLimit = 500;
 
     // The stream an open chose for the engine: its kind, address, request headers and start.
     struct StreamLoad {
@@ -171,6 +197,42 @@ public:
     AudioEQPreset eqPreset() const { return m_eqPreset; }
     QString eqPresetText() const { return rawValue(m_eqPreset); }
     const std::optional<QList<float>> &eqCustomGains() const { return m_eqCustomGains; }
+
+    // Sound and picture settings. Volume, gain, equaliser and colours are kept in the user
+    // defaults; rate, delay, aspect and rotation belong to this player. Every change goes to
+    // the engine at once, and every load gives the engine all of them again. Unchanged
+    // assignments do nothing.
+    float rate() const { return m_rate; }
+    void setRate(float rate);
+    void setVolume(float volume);
+    void setAudioGain(float gain);
+    double audioDelay() const { return m_audioDelay; }
+    // Kept within -5...5 s.
+    void setAudioDelay(double seconds);
+    // The preset drops custom gains (and their stored copy); the same preset again brings its
+    // own curve back.
+    void selectEQPreset(AudioEQPreset preset);
+    Q_INVOKABLE void selectEQPreset(const QString &raw);
+    // One band (0...9) moved to `gain` dB (kept within -12...12), starting from the gains in
+    // force; custom gains keep the equaliser on even with the preset off.
+    Q_INVOKABLE void setCustomEQGain(float gain, int band);
+    // The custom gains when set, else the preset's.
+    QList<float> effectiveEQGains() const;
+    QVariantList eqGainsList() const;
+    const ColorEQ &colorEQ() const { return m_colorEQ; }
+    void setColorEQ(const ColorEQ &eq);
+    QVariantMap colorEQMap() const;
+    Q_INVOKABLE void setColorEQ(int brightness, int contrast, int saturation, int hue, int gamma);
+    AspectMode aspectMode() const { return m_aspectMode; }
+    QString aspectModeText() const { return rawValue(m_aspectMode); }
+    void setAspectMode(AspectMode mode);
+    Q_INVOKABLE void setAspectMode(const QString &raw);
+    // Any degrees, brought into 0...359; a change shows "旋转：N°".
+    Q_INVOKABLE void setRotation(int degrees);
+    // The audio tracks as shown: the service's names merged with the engine's titles.
+    const QStringList &audioTrackTitles() const { return m_audioTrackTitles; }
+    // Switches the engine to track `index` (when it knows that many) and names it in a toast.
+    Q_INVOKABLE void selectAudioTrack(int index);
     const std::optional<QString> &toast() const { return m_toast; }
     QString toastText() const { return m_toast.value_or(QString()); }
     const QString &fileName() const { return m_fileName; }
@@ -188,6 +250,76 @@ public:
     bool pendingIntroSkip() const { return m_pendingIntroSkip; }
     // The stream handed to the engine by the latest open, none before and while waiting.
     const std::optional<StreamLoad> &streamLoad() const { return m_streamLoad; }
+    // Subtitle tracks: the local files attached to the video (newest first), drive files added
+    // while it is open, the service's list (without the copies of drive-added files, and
+    // without its built-in entries once the media's own streams are known), files of the
+    // video's folder, and the media's own streams, in that order.
+    const QList<czk::SubtitleTrack> &subtitles() const { return m_subtitles; }
+    QVariantList subtitlesList() const;
+    // The track shown; none: subtitles off.
+    const std::optional<czk::SubtitleTrack> &currentSubtitle() const { return m_currentSubtitle; }
+    // The user chose a track (or none) for this video: automatic choices stay away.
+    bool userPickedSubtitle() const { return m_userPickedSubtitle; }
+    // Shows `track` (none: off) and remembers the choice: on the service (nothing for the
+    // media's own streams; deleted for local files and none), as the video's local file, and
+    // for picture subtitles of the drive or the service, as the video's remembered file.
+    void selectSubtitle(const std::optional<czk::SubtitleTrack> &track, bool userPicked);
+    // The panel: track `index` of subtitles(), or off for -1.
+    Q_INVOKABLE void selectSubtitleAt(int index);
+    // The subtitle key: off ("字幕已关闭"), or back on with the track shown before, else the
+    // best by language, else the first ("字幕：…"); "暂无可用字幕" without tracks.
+    Q_INVOKABLE void selectNextSubtitle();
+    // 2 for a Chinese mark in the title, plus 1 for an English one.
+    static int subtitleLanguageScore(const QString &title);
+    // The track with the highest score of at least 1, the earliest on a tie.
+    static std::optional<czk::SubtitleTrack> bestSubtitle(const QList<czk::SubtitleTrack> &tracks);
+    // A service entry that stands for a stream of the media itself.
+    static bool isServerBuiltinSubtitle(const czk::SubtitleTrack &track);
+    // A PGS picture subtitle by its type or its address's extension.
+    static bool isPictureSubtitle(const QString &type, const std::optional<QUrl> &url);
+    // Takes the media's subtitle streams as the engine knows them (after its reports).
+    void refreshEmbeddedSubtitles();
+
+    // Where the seek thumbnails of the current load come from: the transcoded stream with its
+    // request headers (none for Dolby Vision, whose stream pictures are not shown as such),
+    // and the pick code whose file as uploaded can serve them. Neither in share mode; both
+    // dropped by every load and the stop.
+    struct SeekThumbnailHLSSource {
+        QUrl master;
+        QMap<QString, QString> headers;
+        bool operator==(const SeekThumbnailHLSSource &) const = default;
+    };
+    const std::optional<SeekThumbnailHLSSource> &seekThumbnailHLSSource() const { return m_seekThumbnailHLSSource; }
+    const std::optional<QString> &seekThumbnailPickCode() const { return m_seekThumbnailPickCode; }
+    // Nothing is decoded before this long after a load (unless the bar is hovered), and only
+    // once the duration is known: it is looked for every half second, 60 times.
+    static constexpr double kSeekThumbnailWarmUpDelay = 3;
+    static constexpr double kSeekThumbnailWarmUpStep = 0.5;
+    static constexpr int kSeekThumbnailWarmUpChecks = 60;
+    // The picture above the progress bar: the latest one the provider delivered.
+    struct SeekThumbnail {
+        qint64 bucket = 0;
+        QImage image;
+    };
+    const std::optional<SeekThumbnail> &seekThumbnail() const { return m_seekThumbnail; }
+    int seekThumbnailBucket() const { return m_seekThumbnail ? int(m_seekThumbnail->bucket) : -1; }
+    // The provider of the current load, made at most once per load; it stays, disabled or not,
+    // until the next load or the stop.
+    const std::shared_ptr<czk::SeekThumbnailProvider> &seekThumbnailProvider() const { return m_seekThumbnailProvider; }
+    // The progress bar's hover at `seconds`: asks the provider, or keeps the time for the
+    // provider this makes.
+    Q_INVOKABLE void hoverSeekThumbnail(double seconds);
+    // Makes the provider of the current load from its sources, when none exists yet.
+    void prepareSeekThumbnails();
+    // The provider's callbacks on its own queue: a download address of the file as uploaded,
+    // fetched on the main thread while they wait. None on the main thread, in share mode, for
+    // a pick code the load no longer serves, and once the model stops or loads another stream.
+    std::optional<czk::SeekThumbnailProvider::OriginAddress> originThumbnailSourceBlocking(const QString &pickCode);
+    std::optional<std::pair<QString, std::optional<QString>>> refreshThumbnailURL();
+    // A download address of the file as uploaded, of its own (not the playing stream's), with
+    // its request headers; none when the service gives none. Main thread.
+    static QCoro::Task<std::optional<czk::SeekThumbnailProvider::OriginAddress>>
+    fetchOriginThumbnailSource(QPointer<VideoPlayerModel> self, QString pickCode);
     // The engine that plays, none before the first load and after the stop. One engine serves
     // every video the model opens.
     czk::FFmpegPlayerEngine *currentEngine() const { return m_currentEngine; }
@@ -278,6 +410,33 @@ public:
     std::optional<czk::FileSort> listSort;
     QString listCid;
     std::optional<DetailShareContext> detailShare;
+    // Actions on the playing file from the player's panel; each reports in a toast ("…失败"
+    // without detail on failure) and none changes what plays. The star shows at once and is
+    // taken back on failure; the others change the model's copy after success.
+    void toggleStar();
+    void togglePin();
+    // Hides the file in the hidden space, or brings it back.
+    void encryptCurrentFile(bool hidden);
+    void moveCurrentFile(const QString &targetFolderId);
+    void copyCurrentFile(const QString &targetFolderId);
+    // Then reads the properties again.
+    void saveRemark(const QString &text);
+    // Properties of a file the player has left meanwhile are dropped.
+    void refreshFileProps();
+    const std::optional<czk::FileProperties> &fileProps() const { return m_fileProps; }
+    struct DeleteOutcome {
+        enum class Kind { none, deleted, needsConfirmation };
+        Kind kind = Kind::none;
+        // The service's warning to confirm.
+        QString message;
+    };
+    // To the recycle bin. A warning the user must confirm comes back without a toast; other
+    // failures show "删除失败：" and the service's message.
+    QCoro::Task<DeleteOutcome> deleteCurrentFile(bool confirmed);
+    // Sends the video-library entry as a card to each contact in turn; the first failure
+    // shows "分享失败" and the rest are not tried.
+    QCoro::Task<void> shareDetailToContacts(QList<czk::Contact> contacts, bool subLevel);
+
     // Set by the coordinator: an opened disc image turned out to be an audio disc.
     std::function<void(const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &)> onAudioDiscDetected;
 
@@ -286,8 +445,17 @@ public:
     // follows startPosition(), and the source follows PlaybackSource::decide. `startSeconds` is
     // the opener's resume position. A model without an environment only records the call.
     void openVideo(const QString &pickCode, const QString &name, qint64 startSeconds, bool fromShare);
-    // A disc image; the list's sort orders the disc's siblings.
+    // A disc image, played as uploaded from its beginning in the engine's disc mode; an audio
+    // disc (told by its signature, only when onAudioDiscDetected is set) goes to that callback
+    // instead. The folder's other videos and images become the playlist, in the list's sort.
+    // A model without an environment only records the call.
     void openDisc(const czk::FileItem &item, const std::optional<czk::FileSort> &sort);
+    bool isDiscMode() const { return m_isDiscMode; }
+    // While the engine opens a disc: seconds since the open began and a bar that passes one
+    // half after 45 s and never reaches the end by itself.
+    bool isDiscLoading() const { return m_isDiscLoading; }
+    int discElapsed() const { return m_discElapsed; }
+    double discProgress() const { return m_discProgress; }
     // A video of a shared folder, played as uploaded through the folder's direct link; no play
     // information, definitions, resume position or history.
     void openShared(const czk::ShareDetailFile &file, const QString &shareId);
@@ -298,6 +466,11 @@ public:
 signals:
     void engineStateChanged();
     void volumeChanged();
+    void rateChanged();
+    void audioDelayChanged();
+    void colorEQChanged();
+    void aspectModeChanged();
+    void audioTrackTitlesChanged();
     void audioGainChanged();
     void eqPresetChanged();
     void toastChanged();
@@ -321,10 +494,17 @@ signals:
     void transcodeStatusChanged();
     // A stream was chosen for the engine (streamLoad()).
     void streamChosen();
+    void discLoadingChanged();
+    void seekThumbnailChanged();
+    void subtitlesChanged();
+    // currentItem or isStarred changed.
+    void currentItemChanged();
+    void filePropsChanged();
 
 private:
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
-                                     QString pickCode, QString name, qint64 requested);
+                                     QString pickCode, QString name, qint64 requested,
+                                     std::optional<czk::SubtitleTrack> rememberedSubtitle);
     void startPlayback(const czk::VideoPlayInfo &info, bool wantOrigin, qint64 generation, qint64 startAt);
     void setFileName(const QString &name);
     void setErrorMessage(std::optional<QString> text);
@@ -372,6 +552,46 @@ private:
     // transcodeWaiting, transcodeFailed and originFallbackNote at once.
     void setTranscodeState(bool waiting, bool failed, std::optional<QString> note);
     static QCoro::Task<std::optional<QString>> fetchFreshURL(QPointer<VideoPlayerModel> self);
+    static QCoro::Task<void> runDiscOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
+                                         czk::FileItem item);
+    static QCoro::Task<void> loadDiscPlaylist(QPointer<VideoPlayerModel> self, qint64 generation, czk::FileItem item);
+    void retryDiscOpen(int attempt, const QString &message, qint64 generation);
+    // Hands a disc's direct address to the engine in disc mode, from its beginning.
+    void loadDisc(const QUrl &url, qint64 generation);
+    // Leaves disc mode for an open of another kind.
+    void leaveDiscMode();
+    void startDiscTimer();
+    void stopDiscTimer();
+    void resetSeekThumbnails();
+    void setCurrentItemFields(const std::function<void(czk::FileItem &)> &change);
+    void setFileProps(std::optional<czk::FileProperties> props);
+    void rebuildSubtitleList();
+    void clearSubtitleSources();
+    void setCurrentSubtitle(std::optional<czk::SubtitleTrack> track);
+    // Reads the video's local files; the one selected for it, or none.
+    std::optional<czk::SubtitleTrack> loadLocalSubtitles();
+    // The open's subtitle list (none when it failed) and the local file remembered for it.
+    void applyServerSubtitles(const std::optional<czk::VideoSubtitleService::Subtitles> &answer,
+                              const std::optional<czk::SubtitleTrack> &remembered, qint64 generation);
+    static QCoro::Task<void> scanFolderSubtitles(QPointer<VideoPlayerModel> self, QString parentId, bool hasAutoload,
+                                                 qint64 generation, QString pickCode);
+    std::optional<qint64> signedInUserId() const;
+    void warmUpSeekThumbnails(qint64 generation);
+    static QCoro::Task<void> fetchThumbnailSourceTask(QPointer<VideoPlayerModel> self, QString pickCode, qint64 generation);
+    std::optional<czk::SeekThumbnailProvider::LocalOriginSource> localOriginSource();
+    // The block map's path of the playing session's stream cache without ".map"; none without.
+    std::optional<QString> streamCachePath() const;
+    void installSeekThumbnailProvider(std::shared_ptr<czk::SeekThumbnailProvider> provider, bool hls);
+    void setSeekThumbnail(std::optional<SeekThumbnail> thumbnail);
+    // The model's one engine, made when first needed.
+    czk::FFmpegPlayerEngine *engine();
+    void applyVolume();
+    void applyEqualizer();
+    void applyRate();
+    // Aspect, colour filters and audio delay: what the engine keeps across loads.
+    void applyPictureSettings(czk::FFmpegPlayerEngine *engine);
+    void setEqPreset(AudioEQPreset preset);
+    void rebuildAudioTrackTitles();
     // Later reconnects of the engine's stream carry the cookies of its new address.
     void refreshSessionCookie(const QUrl &url, const QMap<QString, QString> &cdnCookies);
 
@@ -385,6 +605,30 @@ private:
     float m_audioGain = 1;
     AudioEQPreset m_eqPreset = AudioEQPreset::off;
     std::optional<QList<float>> m_eqCustomGains;
+    float m_rate = 1;
+    double m_audioDelay = 0;
+    ColorEQ m_colorEQ;
+    AspectMode m_aspectMode = AspectMode::fit;
+    QStringList m_audioTrackTitles;
+    QStringList m_serverAudioTracks;
+    std::optional<SeekThumbnailHLSSource> m_seekThumbnailHLSSource;
+    std::optional<QString> m_seekThumbnailPickCode;
+    QList<czk::SubtitleTrack> m_subtitles;
+    std::optional<czk::SubtitleTrack> m_currentSubtitle;
+    QList<czk::SubtitleTrack> m_serverSubtitles;
+    QList<czk::SubtitleTrack> m_derivedExternalSubtitles;
+    QList<czk::SubtitleTrack> m_embeddedSubtitles;
+    QList<czk::SubtitleTrack> m_localSubtitles;
+    QList<czk::SubtitleTrack> m_driveAddedSubtitles;
+    std::optional<czk::SubtitleTrack> m_lastSubtitleBeforeOff;
+    bool m_userPickedSubtitle = false;
+    std::optional<czk::FileProperties> m_fileProps;
+    std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;
+    bool m_seekThumbnailPreparing = false;
+    std::optional<double> m_seekThumbnailPendingSeconds;
+    std::optional<SeekThumbnail> m_seekThumbnail;
+    platform::CancelToken m_seekThumbnailToken;
+    std::shared_ptr<BlockingFetchBroker<czk::SeekThumbnailProvider::OriginAddress>> m_thumbnailSources;
     std::optional<QString> m_toast;
     platform::CancelToken m_toastToken;
     qint64 m_loadGeneration = 0;
@@ -449,6 +693,11 @@ private:
     bool m_hlsRefreshTried = false;
     bool m_isDiscMode = false;
     bool m_isDiscLoading = false;
+    int m_discElapsed = 0;
+    double m_discProgress = 0;
+    platform::CancelToken m_discTimerToken;
+    int m_discRetries = 0;
+    QMap<QString, QString> m_discCdnCookies;
     bool m_isShareMode = false;
     QMap<QString, QString> m_shareCdnCookies;
     QString m_sharePickCode;

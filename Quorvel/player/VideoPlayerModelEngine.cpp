@@ -188,6 +188,7 @@ void VideoPlayerModel::handleEngineDuration(double seconds, qint64 generation)
         for (const czk::FFChapter &chapter : m_currentEngine->chapters())
             chapters.append({chapter.start, chapter.end, chapter.title});
     setChapters(std::move(chapters));
+    refreshEmbeddedSubtitles();
 }
 
 void VideoPlayerModel::setChapters(QList<VideoChapter> chapters)
@@ -213,6 +214,11 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
     if (!isCurrentLoad(generation))
         return;
     czk::playerDiagLog(QStringLiteral("engineState → %1 (kind=%2)").arg(state.description(), kindName(m_currentKind)));
+    rebuildAudioTrackTitles();
+    refreshEmbeddedSubtitles();
+    // The seek thumbnails give way to the stream while it buffers.
+    if (m_seekThumbnailProvider && (state.kind == Kind::buffering || state.kind == Kind::playing))
+        m_seekThumbnailProvider->setNetworkPaused(state.kind == Kind::buffering);
     switch (state.kind) {
     case Kind::playing:
         if (!m_originFailedAt || now() - *m_originFailedAt > kOriginFailureWindow)
@@ -227,6 +233,9 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
         break;
     }
     setEngineState(state);
+    // A disc's progress shows until the engine reports anything but loading.
+    if (!(m_isDiscLoading && state.kind == Kind::loading))
+        stopDiscTimer();
     if (state.kind == Kind::buffering && !m_isDiscLoading) {
         setBufferProgress(bufferFill());
         startBufferPoll();
@@ -294,7 +303,27 @@ void VideoPlayerModel::sampleDownloadSpeed()
 bool VideoPlayerModel::recoverFailure(const QString &message, qint64 generation)
 {
     using StreamKind = czk::PlaybackSource::Kind;
-    if (!m_isDiscMode && m_currentKind == StreamKind::originFFmpeg) {
+    if (m_isDiscMode) {
+        // A refusal by the CDN is more likely a throttle than a broken link: one retry only.
+        const bool forbidden = message.contains(QLatin1String("403")) || message.contains(QLatin1String("Forbidden"));
+        const int limit = forbidden ? kDiscForbiddenRetries : kDiscRetries;
+        if (m_discRetries < limit) {
+            ++m_discRetries;
+            czk::playerDiagLog(QStringLiteral("disc open failed(%1)→重取直链重试 %2/%3").arg(message).arg(m_discRetries).arg(limit));
+            setEngineState(czk::EngineState::loading());
+            startDiscTimer();
+            retryDiscOpen(m_discRetries, message, generation);
+            return true;
+        }
+        if (forbidden)
+            setErrorMessage(czk::AppLanguageBundle::localized(
+                                QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。"))
+                            + QLatin1Char('\n')
+                            + czk::AppLanguageBundle::localized(
+                                QStringLiteral("（短时间内大量获取下载链接会触发限流，与文件本身无关）")));
+        return false;
+    }
+    if (m_currentKind == StreamKind::originFFmpeg) {
         m_originFailedAt = now();
         const double resumeAt =
             m_pendingSeekTarget ? m_pendingSeekTarget->target : std::max(m_currentTime, m_lastKnownTime);
@@ -495,7 +524,11 @@ QCoro::Task<std::optional<QString>> VideoPlayerModel::fetchFreshURL(QPointer<Vid
         const std::optional<QUrl> url = info.originFileURL ? info.originFileURL : info.downloadURL;
         if (!self || !url)
             co_return std::nullopt;
-        self->m_currentInfo = info;
+        // A disc image has no play information of its own: only its CDN cookies change.
+        if (self->m_isDiscMode)
+            self->m_discCdnCookies = info.cdnCookies;
+        else
+            self->m_currentInfo = info;
         self->refreshSessionCookie(*url, info.cdnCookies);
         co_return url->toString();
     }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "CoreZarnKit/playback/FFDisplayLayer.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace platform {
@@ -22,6 +27,43 @@ enum class AudioEQPreset {
 QString rawValue(AudioEQPreset preset);
 // None for a text that names no preset.
 std::optional<AudioEQPreset> audioEQPresetFromRaw(const QString &raw);
+// The title the preset picker shows (a key of the string tables).
+QString displayName(AudioEQPreset preset);
+// The preset's gains in dB for the engine's ten bands (31 Hz to 16 kHz), lowest first.
+const std::array<float, 10> &bandGains(AudioEQPreset preset);
+
+// The picture's colour adjustments, each -100...100 from the panel's sliders, 0 when neutral.
+struct ColorEQ {
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    int hue = 0;
+    int gamma = 0;
+    bool operator==(const ColorEQ &) const = default;
+
+    // A JSON object under the five names; reading needs all five as integers.
+    QByteArray toJson() const;
+    static std::optional<ColorEQ> fromJson(const QByteArray &json);
+};
+
+// The video item's filters for the adjustments: brightness b/100 x 0.25, contrast
+// c/100 x 0.5 + 1, saturation s/100 + 1, hue h/100 x pi, gamma 2^(g/-100) (positive values
+// brighten the mid-tones). None when all five are neutral.
+std::optional<czk::FFVideoFilters> makeColorFilters(const ColorEQ &eq);
+
+// How the picture fills the player: the video's own aspect, or stretched to a ratio.
+enum class AspectMode { fit, r16_9, r16_10, r4_3, r21_9, r5_4, r2_1, r1_1 };
+QString rawValue(AspectMode mode);
+std::optional<AspectMode> aspectModeFromRaw(const QString &raw);
+// "默认" for fit, else the ratio ("16:9").
+QString aspectLabel(AspectMode mode);
+// Width over height; none for fit.
+std::optional<double> aspectRatio(AspectMode mode);
+czk::FFVideoGravity videoGravity(AspectMode mode);
+
+// The audio tracks' names: with as many service names as the engine has tracks, the service's
+// name unless empty, else the engine's title; otherwise the engine's titles as they are.
+QStringList mergedTrackTitles(const QStringList &server, const QStringList &engine);
 
 // The sound settings a new video player starts with, read from the user defaults. Values of the
 // wrong type are ignored and numbers out of range are clamped, so nothing stored can fail the
@@ -31,6 +73,7 @@ struct StoredVideoSettings {
     static inline const QString kAudioGainKey = QStringLiteral("player.audioGain");
     static inline const QString kEqPresetKey = QStringLiteral("player.eqPreset");
     static inline const QString kEqCustomGainsKey = QStringLiteral("player.eqCustomGains");
+    static inline const QString kColorEQKey = QStringLiteral("player.colorEQ");
     static constexpr int kEqBandCount = 10;
     static constexpr float kMaxAudioGain = 2;
     static constexpr float kEqGainLimit = 12; // dB, either way
@@ -40,6 +83,7 @@ struct StoredVideoSettings {
     std::optional<float> audioGain;         // 0...2
     std::optional<AudioEQPreset> eqPreset;
     std::optional<QList<float>> eqCustomGains; // exactly ten bands, each -12...12 dB
+    ColorEQ colorEQ;                            // neutral when absent or unreadable
 
     static StoredVideoSettings read(const platform::UserDefaults &defaults);
 };

@@ -2,6 +2,7 @@
 
 #include "Quorvel/chrome/LanguageForwardingBundle.h"
 #include "Quorvel/components/IconImageProvider.h"
+#include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "Quorvel/webwindow/WebProfile.h"
 
@@ -54,6 +55,7 @@ void setUpEngine(QQmlEngine &engine)
     // The module's views are at qrc:/Quorvel/; `import Quorvel` finds its qmldir there.
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QLatin1String(IconImageProvider::kProviderId), new IconImageProvider);
+    engine.addImageProvider(QLatin1String(SeekThumbnailImageProvider::kProviderId), new SeekThumbnailImageProvider);
     UiLanguage::shared().registerEngine(&engine);
 }
 

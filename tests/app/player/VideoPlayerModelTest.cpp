@@ -6,16 +6,21 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
+#include "CoreZarnKit/video/LocalSubtitleStore.h"
+#include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -825,6 +830,622 @@ TEST_F(VideoPlayerModelTest, PlaybackHeadersKeepSessionCookiesOnTheServiceHosts)
     const auto bare = playbackHeaders(client, QUrl(QStringLiteral("https://media.example.net/v.mp4")), {});
     EXPECT_FALSE(bare.contains(QStringLiteral("Cookie")));
     EXPECT_EQ(bare.value(QStringLiteral("User-Agent")), agent);
+}
+
+
+// ---- Disc images
+
+namespace {
+
+czk::FileItem discItem(const QString &id, const QString &name, const QString &pickCode, const QString &parentId)
+{
+    czk::FileItem item;
+    item.id = id;
+    item.name = name;
+    item.pickCode = pickCode;
+    item.parentId = parentId;
+    item.ext = QFileInfo(name).suffix().toLower();
+    return item;
+}
+
+} // namespace
+
+class VideoPlayerDiscTest : public VideoPlayerModelTest {
+protected:
+    // The disc's play information names `image` of the fixtures as its download address.
+    void describeDisc(const QString &pickCode, const QString &image)
+    {
+        const QByteArray url = service().httpUrl(QStringLiteral("/__disc/") + image).toString().toUtf8();
+        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")" + image.toUtf8()
+                 + R"(","file_size":"4096","download_url":")" + url + R"("},"cookies":[["cdn_disc","d1"]]})");
+    }
+    VideoPlayerModel &engineModel()
+    {
+        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+        return *m_models.back();
+    }
+    // Reads of the image's signature (the engine reads the image from its start).
+    std::size_t probes(const QString &image)
+    {
+        std::size_t n = 0;
+        for (const auto &request : requestsTo(QStringLiteral("/__disc/") + image))
+            n += request.header("Range") == "bytes=1044480-1044487";
+        return n;
+    }
+};
+
+TEST_F(VideoPlayerDiscTest, AVideoDiscPlaysAsUploadedWithTheFoldersVideosAndImagesAsThePlaylist)
+{
+    describeDisc(QStringLiteral("pcdvd"), QStringLiteral("dvd.iso"));
+    script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":7,"offset":0,"limit":500,"cid":777,
+        "path":[{"cid":0,"name":"根目录"}],"data":[
+        {"n":"A.mp4","fid":"801","cid":"777","pc":"pca","ico":"mp4","s":"10","play_long":60,"te":"1","tp":1,"tu":"1"},
+        {"n":"Disc One.iso","fid":"802","cid":"777","pc":"pcdvd","ico":"iso","s":"4096","te":"1","tp":1,"tu":"1"},
+        {"n":"notes.txt","fid":"803","cid":"777","pc":"pct","ico":"txt","s":"5","te":"1","tp":1,"tu":"1"},
+        {"n":"B.mkv","fid":"804","cid":"777","pc":"pcb","ico":"mkv","s":"10","play_long":70,"te":"1","tp":1,"tu":"1"},
+        {"n":"Disc Two.ISO","fid":"805","cid":"777","pc":"pcd2","ico":"iso","s":"4096","te":"1","tp":1,"tu":"1"},
+        {"n":"Sub","cid":"778","pid":"777","te":"1","tp":1,"tu":"1"},
+        {"n":"C.avi","fid":"806","cid":"777","pc":"pcc","ico":"avi","s":"10","play_long":80,"te":"1","tp":1,"tu":"1"}]})");
+    VideoPlayerModel &m = engineModel();
+    int audioDiscs = 0;
+    m.onAudioDiscDetected = [&](const czk::FileItem &, const std::optional<czk::VideoPlayInfo> &) { ++audioDiscs; };
+
+    m.openDisc(discItem(QStringLiteral("802"), QStringLiteral("Disc One.iso"), QStringLiteral("pcdvd"), QStringLiteral("777")),
+               std::nullopt);
+    EXPECT_TRUE(m.isDiscMode());
+    EXPECT_TRUE(m.isDiscLoading());
+    EXPECT_EQ(m.currentDefinition(), DefinitionChoice::original());
+    EXPECT_TRUE(m.supportsOriginFile());
+
+    // The image is too small to hold an SACD's signature: the probe fails and the disc opens as
+    // a video disc, from its beginning, with the image's CDN cookie.
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    EXPECT_EQ(probes(QStringLiteral("dvd.iso")), 1u);
+    EXPECT_EQ(audioDiscs, 0);
+    EXPECT_EQ(m.streamLoad()->startAt, 0);
+    EXPECT_EQ(m.streamLoad()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_disc=d1"));
+    ASSERT_TRUE(m.currentEngine());
+    EXPECT_TRUE(m.currentEngine()->discISO());
+    EXPECT_FALSE(m.currentInfo()) << "a disc has no play information of its own";
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::playing; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    EXPECT_FALSE(m.isDiscLoading()) << "the progress ends with the first state after loading";
+
+    // Videos and images of the folder in listing order (by update time, newest first), the
+    // image itself current.
+    ASSERT_TRUE(waitUntil([&] { return m.playlist().size() == 5; }));
+    QStringList names;
+    for (const czk::MediaListItem &entry : m.playlist())
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList{"A.mp4", "Disc One.iso", "B.mkv", "Disc Two.ISO", "C.avi"}));
+    EXPECT_EQ(m.playlistIndex(), 1);
+    const auto listings = requestsTo(QStringLiteral("/files"));
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_TRUE(listings[0].query.contains(QStringLiteral("cid=777"))) << listings[0].query.toStdString();
+    EXPECT_TRUE(listings[0].query.contains(QStringLiteral("o=user_utime"))) << listings[0].query.toStdString();
+
+    // A video opened next leaves disc mode.
+    m.openVideo(QStringLiteral("pca"), QStringLiteral("A.mp4"), 0, false);
+    EXPECT_FALSE(m.isDiscMode());
+    EXPECT_FALSE(m.currentEngine()->discISO());
+    m.stop();
+}
+
+TEST_F(VideoPlayerDiscTest, AnAudioDiscGoesToTheCallbackWithoutAnEngineAndNoCallbackMeansNoProbe)
+{
+    describeDisc(QStringLiteral("pcsacd"), QStringLiteral("sacd_dsd.iso"));
+    const czk::FileItem sacd = discItem(QStringLiteral("90"), QStringLiteral("Album.iso"), QStringLiteral("pcsacd"), QString());
+    VideoPlayerModel &m = engineModel();
+    std::optional<czk::FileItem> handedItem;
+    std::optional<czk::VideoPlayInfo> handedInfo;
+    m.onAudioDiscDetected = [&](const czk::FileItem &item, const std::optional<czk::VideoPlayInfo> &info) {
+        handedItem = item;
+        handedInfo = info;
+    };
+    m.openDisc(sacd, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return handedItem.has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(handedItem->id, QStringLiteral("90"));
+    ASSERT_TRUE(handedInfo);
+    EXPECT_EQ(handedInfo->fileName, QStringLiteral("sacd_dsd.iso"));
+    settle(10);
+    EXPECT_FALSE(m.streamLoad());
+    EXPECT_EQ(m.currentEngine(), nullptr) << "no engine open";
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files")).empty()) << "no parent, no playlist listing";
+
+    // Without the callback the image goes to the engine unprobed.
+    VideoPlayerModel &other = engineModel();
+    other.openDisc(sacd, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return other.streamLoad().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(probes(QStringLiteral("sacd_dsd.iso")), 1u) << "only the first model's";
+    other.stop();
+}
+
+TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresEndIt)
+{
+    // Both play information reads (normal, then local) answer late and refused.
+    for (int i = 0; i < 2; ++i) {
+        test::ScriptedAnswer answer;
+        answer.path = QStringLiteral("/files/video");
+        answer.json = R"({"state":false,"errNo":50003,"error":"文件不存在"})";
+        answer.delay = std::chrono::milliseconds(800);
+        service().script(answer);
+    }
+    VideoPlayerModel &m = model();
+    m.openDisc(discItem(QStringLiteral("91"), QStringLiteral("Movie.iso"), QStringLiteral("pcgone"), QString()), std::nullopt);
+    EXPECT_EQ(m.engineState().kind, Kind::loading);
+    EXPECT_EQ(m.loadingElapsed(), 0) << "a disc shows its own progress";
+    for (int i = 0; i < 5; ++i)
+        advance(1);
+    EXPECT_EQ(m.loadingElapsed(), 0);
+    EXPECT_EQ(m.discElapsed(), 5);
+    EXPECT_DOUBLE_EQ(m.discProgress(), 0.1);
+    ASSERT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::failed; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m.engineState().message.startsWith(QStringLiteral("无法获取光盘直链："))) << m.engineStateText().toStdString();
+    EXPECT_FALSE(m.isDiscLoading());
+
+    // An image without a pick code fails at once.
+    VideoPlayerModel &bare = model();
+    bare.openDisc(discItem(QStringLiteral("93"), QStringLiteral("X.iso"), QString(), QString()), std::nullopt);
+    EXPECT_EQ(bare.engineState(), czk::EngineState::failed(QStringLiteral("缺少提取码")));
+    EXPECT_FALSE(bare.isDiscLoading());
+}
+
+TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedAndTwiceOtherwise)
+{
+    describeDisc(QStringLiteral("pcretry"), QStringLiteral("dvd.iso"));
+    const auto playInfoReads = [&] { return requestsTo(QStringLiteral("/files/video")).size(); };
+    struct Case {
+        const char *message;
+        int retries;
+        bool throttled;
+    };
+    for (const Case &c : {Case{"HTTP error 403 Forbidden", 1, true}, Case{"Connection reset by peer", 2, false}}) {
+        SCOPED_TRACE(c.message);
+        VideoPlayerModel &m = engineModel();
+        m.openDisc(discItem(QStringLiteral("94"), QStringLiteral("Movie.iso"), QStringLiteral("pcretry"), QString()),
+                   std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)));
+        const qint64 g = m.loadGeneration();
+        for (int attempt = 1; attempt <= c.retries; ++attempt) {
+            const std::size_t reads = playInfoReads();
+            QSignalSpy chosen(&m, &VideoPlayerModel::streamChosen);
+            m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
+            EXPECT_EQ(m.engineState().kind, Kind::loading) << "attempt " << attempt;
+            EXPECT_TRUE(m.isDiscLoading());
+            advance(0.8 * attempt - 0.05);
+            EXPECT_EQ(playInfoReads(), reads) << "not before 0.8 s times the attempt";
+            advance(0.05);
+            ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }, std::chrono::seconds(10)));
+            EXPECT_EQ(playInfoReads(), reads + 1);
+            EXPECT_EQ(m.streamLoad()->startAt, 0);
+            EXPECT_TRUE(m.currentEngine()->discISO());
+        }
+        m.handleEngineState(czk::EngineState::failed(QString::fromUtf8(c.message)), g);
+        EXPECT_EQ(m.engineState(), czk::EngineState::failed(QString::fromUtf8(c.message)));
+        EXPECT_FALSE(m.isDiscLoading());
+        if (c.throttled)
+            EXPECT_EQ(m.errorMessageText(), QStringLiteral("下载被 Zarn 临时限流（403 Forbidden），请稍等几分钟再试。\n"
+                                                           "（短时间内大量获取下载链接会触发限流，与文件本身无关）"));
+        else
+            EXPECT_TRUE(m.errorMessageText().isEmpty());
+        m.stop();
+    }
+}
+
+// ---- Sound and picture settings
+
+TEST(VideoPlayerSettingsTest, ColourFiltersStoredColoursAndTrackTitles)
+{
+    EXPECT_FALSE(makeColorFilters(ColorEQ{})) << "neutral: no filter stage at all";
+    czk::FFVideoFilters gammaOnly;
+    gammaOnly.gamma = std::pow(2.0, -0.5);
+    EXPECT_EQ(makeColorFilters(ColorEQ{0, 0, 0, 0, 50}), gammaOnly);
+    const auto full = makeColorFilters(ColorEQ{100, -100, -100, 50, -100});
+    ASSERT_TRUE(full);
+    EXPECT_DOUBLE_EQ(full->brightness, 0.25);
+    EXPECT_DOUBLE_EQ(full->contrast, 0.5);
+    EXPECT_DOUBLE_EQ(full->saturation, 0);
+    EXPECT_DOUBLE_EQ(full->hueRadians, M_PI / 2);
+    EXPECT_DOUBLE_EQ(full->gamma, 2);
+
+    const ColorEQ eq{10, -20, 30, -40, 50};
+    EXPECT_EQ(ColorEQ::fromJson(eq.toJson()), eq);
+    EXPECT_FALSE(ColorEQ::fromJson(R"({"brightness":1,"contrast":2,"saturation":3,"hue":4})")) << "all five are needed";
+    EXPECT_FALSE(ColorEQ::fromJson(R"({"brightness":1,"contrast":2,"saturation":3,"hue":4,"gamma":"5"})"));
+    EXPECT_FALSE(ColorEQ::fromJson("not json"));
+
+    struct Case {
+        QStringList server, engine, shown;
+    };
+    const QStringList four{"Track 1", "Track 2", "Track 3", "Track 4"};
+    for (const Case &c : {Case{{"国语", "", "粤语", "英语"}, four, {"国语", "Track 2", "粤语", "英语"}},
+                          Case{{"国语", "粤语", "英语"}, four, four},
+                          Case{{"国语"}, {}, {}}})
+        EXPECT_EQ(mergedTrackTitles(c.server, c.engine), c.shown) << c.server.join(',').toStdString();
+}
+
+TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
+{
+    m_defaults->set(StoredVideoSettings::kColorEQKey, ColorEQ{0, 0, 0, 0, 50}.toJson());
+    m_defaults->set(StoredVideoSettings::kAudioGainKey, 5.0);
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/two_audio.mkv")).toString().toUtf8();
+    describe(R"({"pick_code":"pcset","play":{"state":true,"file_name":"Two.mkv","play_long":0,"download_url":")" + clip
+             + R"(","multitrack_list":[{"title":"国语"},{"title":""}]}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    EXPECT_FLOAT_EQ(m.audioGain(), 2);
+    EXPECT_EQ(m_defaults->object(StoredVideoSettings::kAudioGainKey).toDouble(), 2.0) << "the clamped gain is stored back";
+    EXPECT_EQ(m.colorEQ(), (ColorEQ{0, 0, 0, 0, 50}));
+
+    // Before any load: kept by the model.
+    QSignalSpy delays(&m, &VideoPlayerModel::audioDelayChanged);
+    m.setAudioDelay(7.3);
+    m.setAudioDelay(7.3);
+    EXPECT_DOUBLE_EQ(m.audioDelay(), 5.0);
+    EXPECT_EQ(delays.count(), 1) << "applied once";
+    m.setRate(1.5f);
+    m.setVolume(0.4f);
+    m.selectEQPreset(AudioEQPreset::rock);
+    m.setCustomEQGain(20, 3);
+    const auto &rock = bandGains(AudioEQPreset::rock);
+    QList<float> expected(rock.cbegin(), rock.cend());
+    expected[3] = 12;
+    EXPECT_EQ(m.eqCustomGains(), expected);
+    const auto stored = m_defaults->array(StoredVideoSettings::kEqCustomGainsKey);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 10);
+    EXPECT_EQ(stored->at(3).typeId(), QMetaType::Double);
+    EXPECT_EQ(stored->at(3).toDouble(), 12.0);
+    EXPECT_EQ(m_defaults->string(StoredVideoSettings::kEqPresetKey), QStringLiteral("rock"));
+    m.setAspectMode(AspectMode::r4_3);
+    EXPECT_EQ(m.toastText(), QStringLiteral("宽高比：4:3"));
+
+    // The load hands all of them to the engine.
+    m.openVideo(QStringLiteral("pcset"), QStringLiteral("Two.mkv"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.audioTrackTitles().size() == 2; }, std::chrono::seconds(10)))
+        << m.engineStateText().toStdString();
+    czk::FFmpegPlayerEngine *engine = m.currentEngine();
+    ASSERT_TRUE(engine);
+    EXPECT_FLOAT_EQ(engine->rate(), 1.5f);
+    EXPECT_DOUBLE_EQ(engine->audioDelay(), 5.0);
+    EXPECT_FLOAT_EQ(engine->volume(), 0.8f) << "the volume times the gain";
+    EXPECT_TRUE(engine->eqEnabled());
+    EXPECT_EQ(engine->eqGains(), std::vector<float>(expected.cbegin(), expected.cend()));
+    EXPECT_EQ(engine->displayLayer()->videoGravity(), czk::FFVideoGravity::resize);
+    EXPECT_EQ(engine->displayLayer()->filters(), makeColorFilters(ColorEQ{0, 0, 0, 0, 50}));
+    // The service names the first track; the engine's title stands for the unnamed second.
+    EXPECT_EQ(m.audioTrackTitles().at(0), QStringLiteral("国语"));
+    EXPECT_EQ(m.audioTrackTitles().at(1), engine->audioTrackTitles().at(1));
+
+    // The same preset again drops the custom gains; custom gains keep the equaliser on with off.
+    m.selectEQPreset(AudioEQPreset::rock);
+    EXPECT_FALSE(m.eqCustomGains());
+    EXPECT_FALSE(m_defaults->contains(StoredVideoSettings::kEqCustomGainsKey));
+    EXPECT_EQ(engine->eqGains(), std::vector<float>(rock.cbegin(), rock.cend()));
+    m.selectEQPreset(AudioEQPreset::off);
+    EXPECT_FALSE(engine->eqEnabled());
+    m.setCustomEQGain(3, 0);
+    EXPECT_TRUE(engine->eqEnabled());
+    m.setCustomEQGain(3, 10);
+    EXPECT_EQ(m.eqCustomGains()->size(), 10) << "a band outside 0...9 is ignored";
+
+    // Colours are stored and reach the picture; neutral colours take the filters away.
+    m.setColorEQ(ColorEQ{20, 0, 0, 0, 0});
+    EXPECT_EQ(ColorEQ::fromJson(*m_defaults->data(StoredVideoSettings::kColorEQKey)), (ColorEQ{20, 0, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(engine->displayLayer()->filters()->brightness, 0.05);
+    m.setColorEQ(ColorEQ{});
+    EXPECT_FALSE(engine->displayLayer()->filters());
+
+    // Rotation: brought into 0...359, a repeat shows nothing.
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    m.setRotation(-90);
+    EXPECT_EQ(m.rotationDegrees(), 270);
+    EXPECT_EQ(m.toastText(), QStringLiteral("旋转：270°"));
+    const int shown = toasts.count();
+    m.setRotation(270);
+    m.setAspectMode(AspectMode::r4_3);
+    EXPECT_EQ(toasts.count(), shown);
+    m.setRotation(450);
+    EXPECT_EQ(m.rotationDegrees(), 90);
+
+    // Switching the track names it.
+    m.selectAudioTrack(0);
+    EXPECT_EQ(m.toastText(), QStringLiteral("已切换音轨：国语"));
+    m.selectAudioTrack(5);
+    EXPECT_EQ(m.toastText(), QStringLiteral("已切换音轨：国语")) << "an index outside the list shows nothing";
+    m.stop();
+}
+
+// ---- Seek thumbnails
+
+TEST_F(VideoPlayerModelTest, ThumbnailSourcesFollowTheStreamAndAHoverMakesTheProviderAtOnce)
+{
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcthumb","play":{"state":true,"file_name":"T.mp4","play_long":0,"video_url":")" + master
+             + R"("},"cookies":[["cdn_auth","k3"]]})");
+    describe(R"({"pick_code":"pcdovi","play":{"state":true,"file_name":"D.mkv","play_long":0,"hdr_type":"dolby_vision",
+        "video_url":")" + master + R"("}})");
+    describe(R"({"pick_code":"pcnodl","play":{"state":true,"file_name":"N.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+
+    // A transcoded stream serves the thumbnails, with its own request headers.
+    m.openVideo(QStringLiteral("pcthumb"), QStringLiteral("T.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
+    ASSERT_TRUE(m.seekThumbnailHLSSource());
+    EXPECT_EQ(m.seekThumbnailHLSSource()->master.toString().toUtf8(), master);
+    EXPECT_EQ(m.seekThumbnailHLSSource()->headers.value(QStringLiteral("Cookie")), QStringLiteral("cdn_auth=k3"));
+    EXPECT_EQ(m.seekThumbnailPickCode(), QStringLiteral("pcthumb"));
+    EXPECT_FALSE(m.seekThumbnailProvider()) << "nothing before 3 s";
+    // A hover in the first seconds makes it at once and gets its picture.
+    m.hoverSeekThumbnail(1.0);
+    ASSERT_TRUE(m.seekThumbnailProvider());
+    ASSERT_TRUE(waitUntil([&] { return m.seekThumbnail().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(m.seekThumbnail()->image.isNull());
+    const auto provider = m.seekThumbnailProvider();
+    advance(3);
+    EXPECT_EQ(m.seekThumbnailProvider(), provider) << "one provider per load";
+
+    // Dolby Vision: only the file as uploaded.
+    m.openVideo(QStringLiteral("pcdovi"), QStringLiteral("D.mkv"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(m.seekThumbnailProvider()) << "the load dropped the old provider";
+    EXPECT_FALSE(m.seekThumbnail());
+    EXPECT_FALSE(m.seekThumbnailHLSSource());
+    EXPECT_EQ(m.seekThumbnailPickCode(), QStringLiteral("pcdovi"));
+
+    // No download address: the fetch fails once and later hovers make no provider.
+    m.openVideo(QStringLiteral("pcnodl"), QStringLiteral("N.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
+    const auto downloads = [&] { return requestsTo(QStringLiteral("/files/download")).size(); };
+    const std::size_t before = downloads();
+    m.hoverSeekThumbnail(2.0);
+    m.hoverSeekThumbnail(3.0);
+    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnailPickCode(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(downloads(), before + 1) << "a second hover while fetching starts no second fetch";
+    m.hoverSeekThumbnail(4.0);
+    settle(10);
+    EXPECT_FALSE(m.seekThumbnailProvider());
+    EXPECT_EQ(downloads(), before + 1);
+
+    // The blocking callbacks refuse the main thread.
+    EXPECT_FALSE(m.originThumbnailSourceBlocking(QStringLiteral("pcnodl")));
+    m.stop();
+    EXPECT_FALSE(m.seekThumbnailPickCode());
+}
+
+TEST_F(VideoPlayerModelTest, SharedFilesGetNoThumbnailsEvenOnHover)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/music/describe"),
+                          R"({"pick_code":"pcshared","share_download":{"state":true,"data":{"url":")" + clip + R"("}}})");
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    czk::ShareDetailFile file;
+    file.fid = QStringLiteral("501");
+    file.name = QStringLiteral("Shared.mp4");
+    file.pickCode = QStringLiteral("pcshared");
+    m.openShared(file, QStringLiteral("800001"));
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
+    EXPECT_FALSE(m.seekThumbnailHLSSource());
+    EXPECT_FALSE(m.seekThumbnailPickCode());
+    m.hoverSeekThumbnail(1.0);
+    advance(3);
+    EXPECT_FALSE(m.seekThumbnailProvider());
+    m.stop();
+}
+
+// ---- Subtitle tracks
+
+TEST(VideoPlayerSubtitleTest, LanguageScoresAndTheBestTrack)
+{
+    struct Case {
+        const char *title;
+        int score;
+    };
+    for (const Case &c : {Case{"中英双语", 3}, Case{"简体", 2}, Case{"English", 1}, Case{"chi&en", 3}, Case{"Forced", 0},
+                          Case{"Golden", 0}, Case{"繁體", 2}, Case{"[en] signs", 1}})
+        EXPECT_EQ(VideoPlayerModel::subtitleLanguageScore(QString::fromUtf8(c.title)), c.score) << c.title;
+    const auto track = [](const char *title) {
+        czk::SubtitleTrack t;
+        t.sid = QString::fromUtf8(title);
+        t.title = QString::fromUtf8(title);
+        return t;
+    };
+    EXPECT_EQ(VideoPlayerModel::bestSubtitle({track("English"), track("中英"), track("中英 2")})->title, QStringLiteral("中英"));
+    EXPECT_FALSE(VideoPlayerModel::bestSubtitle({track("Forced"), track("Signs")})) << "score 0 is never chosen";
+}
+
+TEST_F(VideoPlayerModelTest, BuiltInServerEntriesGiveWayToTheMediasOwnStreamsAndChoicesAreRemembered)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/subs.mkv")).toString().toUtf8();
+    describe(R"({"pick_code":"pcsubs","play":{"state":true,"file_name":"Subs.mkv","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    const QByteArray builtin2 = R"({"sid":"b2","language":"eng","title":"[内置字幕] English","type":"ass","from":4})";
+    script(QStringLiteral("/movies/subtitle"),
+           R"({"state":true,"errno":0,"data":{"autoload":)" + builtin2 + R"(,"list":[
+             {"sid":"b1","language":"chi","title":"[内置字幕] 简体","type":"ass","from":4},)" + builtin2 + R"(,
+             {"sid":"301","language":"chi","title":"在线 简体","type":"srt","from":1,"sha1":"abc",
+              "url":"https://cdn.zarncdn.example/subtitle/pcsubs/301.srt"}]}})");
+    // A local file attached earlier (and one deleted since, which is dropped).
+    const QString local = m_folder.filePath(QStringLiteral("mine.srt"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:02,000\nmine\n");
+    }
+    czk::LocalSubtitleStore::add(m_folder.filePath(QStringLiteral("gone.srt")), QStringLiteral("srt"), kDemoUserId,
+                                 QStringLiteral("pcsubs"), *m_defaults);
+    czk::LocalSubtitleStore::add(local, QStringLiteral("srt"), kDemoUserId, QStringLiteral("pcsubs"), *m_defaults);
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pcsubs"), QStringLiteral("Subs.mkv"), 0, false);
+    ASSERT_EQ(m.subtitles().size(), 1) << "the local file at once";
+    ASSERT_TRUE(m.subtitles()[0].isLocal());
+
+    // The service's entries next, its autoload track current; once the engine knows the
+    // media's four streams they take the built-in entries' places, and the second built-in
+    // entry becomes the second stream.
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() == 6; }, std::chrono::seconds(10)))
+        << m.subtitles().size() << " " << m.engineStateText().toStdString();
+    QStringList sids;
+    for (const czk::SubtitleTrack &track : m.subtitles())
+        sids << track.sid;
+    EXPECT_EQ(sids, (QStringList{czk::SubtitleTrack::localPrefix + local, "301", "embedded:0", "embedded:1", "embedded:2",
+                                 "embedded:3"}));
+    ASSERT_TRUE(m.currentSubtitle());
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("embedded:1"));
+    EXPECT_FALSE(m.userPickedSubtitle());
+    const auto choices = [&] { return requestsTo(QStringLiteral("/movies/user_subtitle")); };
+    settle(10);
+    EXPECT_TRUE(choices().empty()) << "the media's own stream reaches no server";
+
+    // A service track is kept on the service by its content; a local file and off delete the
+    // choice there, and the local file is the video's selected one here.
+    m.selectSubtitleAt(1);
+    EXPECT_TRUE(m.userPickedSubtitle());
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }));
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("action")), QStringLiteral("set"));
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.subtitles()[1].contentKey());
+    m.selectSubtitleAt(0);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }));
+    EXPECT_EQ(choices()[1].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
+    const czk::LocalSubtitleStore::Video stored = czk::LocalSubtitleStore::prunedVideo(
+        kDemoUserId, QStringLiteral("pcsubs"), [](const QString &) { return true; }, *m_defaults);
+    EXPECT_EQ(stored.selectedPath, local);
+    EXPECT_EQ(stored.entries.size(), 1) << "the deleted file was dropped";
+    m.selectSubtitleAt(-1);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 3; }));
+    EXPECT_EQ(choices()[2].formItems().value(QStringLiteral("action")), QStringLiteral("delete"));
+
+    // The key: on again with the best-scored track, then off.
+    m.selectNextSubtitle();
+    ASSERT_TRUE(m.currentSubtitle());
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301"));
+    EXPECT_TRUE(m.toastText().startsWith(QStringLiteral("字幕："))) << m.toastText().toStdString();
+    m.selectNextSubtitle();
+    EXPECT_FALSE(m.currentSubtitle());
+    EXPECT_EQ(m.toastText(), QStringLiteral("字幕已关闭"));
+    m.selectNextSubtitle();
+    EXPECT_EQ(m.currentSubtitle()->sid, QStringLiteral("301")) << "the track shown before";
+    m.stop();
+
+    // Nothing to show.
+    VideoPlayerModel &bare = model();
+    bare.selectNextSubtitle();
+    EXPECT_EQ(bare.toastText(), QStringLiteral("暂无可用字幕"));
+}
+
+TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pcfolder","play":{"state":true,"file_name":"F.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    script(QStringLiteral("/movies/subtitle"), R"({"state":false,"errno":50003,"error":"视频不存在"})");
+    script(QStringLiteral("/files"), R"({"state":true,"errNo":0,"count":4,"offset":0,"limit":1000,"cid":880,
+        "path":[{"cid":0,"name":"根目录"}],"data":[
+        {"n":"F.mp4","fid":"881","cid":"880","pc":"pcfolder","ico":"mp4","s":"10","te":"1","tp":1,"tu":"1"},
+        {"n":"F.sup","fid":"882","cid":"880","pc":"pcsup","ico":"sup","s":"10","sha":"ab12","te":"1","tp":1,"tu":"1"},
+        {"n":"F copy.sup","fid":"883","cid":"880","pc":"pcsup2","ico":"sup","s":"10","sha":"AB12","te":"1","tp":1,"tu":"1"},
+        {"n":"F.srt","fid":"884","cid":"880","pc":"pcsrt","ico":"srt","s":"10","sha":"cd34","te":"1","tp":1,"tu":"1"}]})");
+    czk::SubtitleLocalMemory::remember(QStringLiteral("AB12___sup"), QStringLiteral("pcfolder"), kDemoUserId, *m_defaults);
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+    VideoPlayerModel &m = *m_models.back();
+    czk::FileItem item;
+    item.id = QStringLiteral("881");
+    item.parentId = QStringLiteral("880");
+    item.name = QStringLiteral("F.mp4");
+    m.currentItem = item;
+    m.openVideo(QStringLiteral("pcfolder"), QStringLiteral("F.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentSubtitle().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.currentSubtitle()->pickCode, QStringLiteral("pcsup"));
+    QStringList names;
+    for (const czk::SubtitleTrack &track : m.subtitles())
+        names << track.title;
+    EXPECT_EQ(names, (QStringList{"F.sup", "F.srt"})) << "two files of one content are listed once";
+    const auto listing = requestsTo(QStringLiteral("/files"));
+    ASSERT_FALSE(listing.empty());
+    EXPECT_TRUE(listing.back().query.contains(QStringLiteral("limit=1000"))) << listing.back().query.toStdString();
+    m.stop();
+}
+
+// ---- File actions
+
+TEST_F(VideoPlayerModelTest, FileActionsKeepTheModelsCopyAndReportInToasts)
+{
+    VideoPlayerModel &m = model();
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    video.name = QStringLiteral("旅行 Travel.mp4");
+    m.currentFileId = video.id;
+    m.currentItem = video;
+
+    // A failed star is taken back.
+    script(QStringLiteral("/files/star"), R"({"state":false,"errno":20004,"error":"操作失败"})", 3);
+    m.toggleStar();
+    EXPECT_TRUE(m.isStarred) << "shown at once";
+    ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("星标操作失败"); })) << m.toastText().toStdString();
+    EXPECT_FALSE(m.isStarred);
+
+    // Properties of a file the player has left are dropped.
+    m.refreshFileProps();
+    czk::FileItem other = video;
+    other.id = QStringLiteral("9007199254741011");
+    m.currentItem = other;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto reads = requestsTo(QStringLiteral("/category/get"));
+        return reads.size() == 1 && reads[0].completed;
+    }));
+    settle(10);
+    EXPECT_FALSE(m.fileProps());
+
+    // An empty remark is saved, then the properties are read again.
+    m.saveRemark(QString());
+    ASSERT_TRUE(waitUntil([&] { return m.fileProps().has_value(); }));
+    EXPECT_EQ(m.toastText(), QStringLiteral("已保存备注"));
+    EXPECT_FALSE(m.currentItem->hasRemark);
+    EXPECT_EQ(requestsTo(QStringLiteral("/category/get")).size(), 2u);
+    m.currentItem = video;
+
+    // Deleting a shared file asks for confirmation with the service's text and no toast; a
+    // confirmed failure shows the service's message.
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    const VideoPlayerModel::DeleteOutcome ask = run(m.deleteCurrentFile(false));
+    EXPECT_EQ(ask.kind, VideoPlayerModel::DeleteOutcome::Kind::needsConfirmation);
+    EXPECT_EQ(ask.message, QStringLiteral("删除的内容包含共享文件，是否确认删除？"));
+    EXPECT_EQ(toasts.count(), 0);
+    czk::FileItem gone = video;
+    gone.id = QStringLiteral("999");
+    m.currentItem = gone;
+    const VideoPlayerModel::DeleteOutcome failed = run(m.deleteCurrentFile(true));
+    EXPECT_EQ(failed.kind, VideoPlayerModel::DeleteOutcome::Kind::none);
+    EXPECT_EQ(m.toastText(), QStringLiteral("删除失败：文件不存在或已删除"));
+}
+
+TEST_F(VideoPlayerModelTest, ALibraryEntryGoesToContactsUntilTheFirstFailure)
+{
+    VideoPlayerModel &m = model();
+    m.detailShare = DetailShareContext{77, 5, QStringLiteral("纪录片"), std::nullopt, 1024};
+    const QString send = QUrl(env().apiClient().clientInfo().messageURL(QStringLiteral("message/send"),
+                                                                          env().apiClient().hosts()))
+                             .path();
+    service().scriptJson(send, R"({"state":true,"errno":0,"data":[]})");
+    service().scriptJson(send, R"({"state":false,"errno":990002,"error":"会话无效"})");
+    QList<czk::Contact> contacts;
+    for (const char *id : {"501", "502", "503"}) {
+        czk::Contact contact;
+        contact.id = QString::fromUtf8(id);
+        contacts.append(contact);
+    }
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    run(m.shareDetailToContacts(contacts, false));
+    EXPECT_EQ(m.toastText(), QStringLiteral("分享失败"));
+    EXPECT_EQ(toasts.count(), 1) << "once";
+    EXPECT_EQ(requestsTo(QStringLiteral("message/send")).size(), 2u) << "the third is not tried";
 }
 
 } // namespace

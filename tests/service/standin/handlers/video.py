@@ -15,7 +15,7 @@
 
     POST movies/user_subtitle (web-API host, signed in)   form user_id (the session's), pick_code,
          action "set" with sid, or "delete"; refused with 990001 otherwise.
-    GET  /__disc/<name> (CDN host)   a disc image of tests/fixtures/disc, with Range.
+    GET  /__disc/<name> (any host)   a disc image of tests/fixtures/disc, with Range.
     POST files/video_def (web-API host, signed in)   form definition (an integer): the user's
          preferred definition, which later files/video answers carry as "user_def".
 
@@ -42,7 +42,7 @@ import os
 
 from standin import accounts, hosts
 from standin.handlers import files, media
-from standin.registry import on_reset, route
+from standin.registry import ANY, on_reset, route
 
 CDN = "cdn.zarncdn.example"
 QUEUE_HOST = "transcode.zarn.example"
@@ -238,7 +238,7 @@ async def write_history(request: web.Request, drive) -> web.StreamResponse:
 DISC_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "disc"))
 
 
-@route(CDN, "GET", "/__disc/{name}")
+@route(ANY, "GET", "/__disc/{name}")
 async def disc_image(request: web.Request) -> web.StreamResponse:
     name = request["params"]["name"]
     path = os.path.join(DISC_DIR, name)

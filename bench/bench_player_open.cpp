@@ -1,0 +1,189 @@
+// The video player's open against the stand-in service: a 120 s 1080p H.264 file with sound
+// (made once with ffmpeg and kept in the system's temporary folder) played as uploaded, from
+// openVideo (play information, saved position, folder list, then the engine) to the engine's
+// first frame, from 0 and resumed at 90 s (a position the service holds), beside
+//   the bare engine   FFmpegPlayerEngine::open on the same address to its first frame,
+//   ffmpeg            ffmpeg -headers "User-Agent: …" [-ss 90] -i <address> -frames:v 1 -f null -
+// run in the same program. Median of 5 each; the aims are at most 1.15 x the bare engine and
+// 1.0 x ffmpeg.
+//
+//   bench_player_open [runs, default 5]
+#include "bench/BenchEnvironment.h"
+
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/video/PlayHistoryService.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+#include "platform/async/RunSync.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using quorvel::AppEnvironment;
+using quorvel::VideoPlayerModel;
+using quorvel::test::StandInService;
+
+namespace {
+
+const QString kPick = QStringLiteral("pcbenchopen");
+const QString kName = QStringLiteral("bench_open_1080p.mp4");
+constexpr int kDuration = 120;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The 1080p file, made once: 24 fps, a key frame every 2 s, about 4 Mbit/s, AAC sound.
+QString benchMedia(const QString &folder)
+{
+    const QString path = folder + u'/' + kName;
+    if (QFileInfo(path).size() > 0)
+        return path;
+    QDir().mkpath(folder);
+    std::printf("making %s ...\n", qPrintable(path));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=1920x1080:rate=24:duration=%1").arg(kDuration), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(kDuration),
+                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                  QStringLiteral("-b:v"), QStringLiteral("4M"), QStringLiteral("-g"), QStringLiteral("48"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"), QStringLiteral("mp4"),
+                  path + QStringLiteral(".part")});
+    ffmpeg.waitForFinished(900000);
+    if (ffmpeg.exitCode() != 0 || !QFile::rename(path + QStringLiteral(".part"), path))
+        return {};
+    return path;
+}
+
+czk::FFmpegPlayerEngine::Environment wavEngine(const QTemporaryDir &dir, int run)
+{
+    czk::FFmpegPlayerEngine::Environment engine;
+    engine.audioOutput = [&dir, run](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        return std::make_unique<czk::WavFileAudioOutput>(dir.filePath(QStringLiteral("run%1.wav").arg(run)), rate, channels,
+                                                         std::move(render), czk::WavFileAudioOutput::Pace::manual);
+    };
+    return engine;
+}
+
+// Milliseconds from openVideo to the engine's first frame.
+double playerRun(AppEnvironment &env, const QTemporaryDir &dir, int run)
+{
+    VideoPlayerModel model(&env, quorvel::PlayMode::singleOnce, nullptr, wavEngine(dir, run));
+    QElapsedTimer timer;
+    timer.start();
+    model.openVideo(kPick, kName, 0, false);
+    const bool ready = bench::spinUntil([&] { return model.currentEngine() && model.currentEngine()->firstFrameReady(); });
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!ready) {
+        std::fprintf(stderr, "no frame: %s %s\n", qPrintable(model.engineStateText()), qPrintable(model.errorMessageText()));
+        return -1;
+    }
+    // The stop reports the position; the next run writes its own start first.
+    model.stop();
+    return ms;
+}
+
+// The same address and headers straight into an engine of its own.
+double engineRun(const QUrl &address, const std::map<QString, QString> &headers, double startAt, const QTemporaryDir &dir,
+                 int run)
+{
+    czk::FFmpegPlayerEngine engine(wavEngine(dir, run));
+    QElapsedTimer timer;
+    timer.start();
+    engine.open(address.toString(), headers, startAt);
+    engine.play();
+    const bool ready = bench::spinUntil([&] { return engine.firstFrameReady(); });
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    engine.stop();
+    return ready ? ms : -1;
+}
+
+double ffmpegRun(const QUrl &address, const QString &userAgent, double startAt)
+{
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-headers"),
+                     QStringLiteral("User-Agent: %1\r\n").arg(userAgent)};
+    if (startAt > 0)
+        args << QStringLiteral("-ss") << QString::number(startAt);
+    args << QStringLiteral("-i") << address.toString() << QStringLiteral("-frames:v") << QStringLiteral("1")
+         << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+    QElapsedTimer timer;
+    timer.start();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    ffmpeg.waitForFinished(60000);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quorvel-bench");
+    if (benchMedia(folder).isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not make the test file\n");
+        return 1;
+    }
+    qputenv("QUORVEL_STANDIN_MEDIA_DIR", folder.toUtf8());
+    StandInService &service = StandInService::shared();
+    service.routeAllHosts();
+    QTemporaryDir dir;
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    AppEnvironment env(bench::signedInDependencies(dir, defaults));
+    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
+        std::fprintf(stderr, "the environment found no session\n");
+        return 1;
+    }
+
+    // Played as uploaded: the play information names the file's address alone.
+    const QUrl address = service.httpUrl(QStringLiteral("/__media/") + kName);
+    service.testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
+                        R"({"pick_code":")" + kPick.toUtf8() + R"(","play":{"state":true,"file_name":")" + kName.toUtf8()
+                            + R"(","play_long":)" + QByteArray::number(kDuration) + R"(,"download_url":")"
+                            + address.toString().toUtf8() + R"("}})");
+    const QString userAgent = env.apiClient().clientInfo().userAgent();
+    std::map<QString, QString> headers;
+    const QMap<QString, QString> playback = quorvel::playbackHeaders(env.apiClient(), address, {});
+    for (auto it = playback.cbegin(); it != playback.cend(); ++it)
+        headers.emplace(it.key(), it.value());
+    czk::PlayHistoryService history(env.apiClient());
+
+    std::printf("video open of a 120 s 1080p H.264 file to its first frame (median of %d, ms; machine shared)\n", runs);
+    std::printf("%-12s %10s %10s %10s %10s %10s\n", "start", "player", "engine", "ffmpeg", "/engine", "/ffmpeg");
+    int run = 0;
+    for (const qint64 start : {qint64(0), qint64(90)}) {
+        std::vector<double> player, engine, reference;
+        for (int i = 0; i < runs; ++i) {
+            platform::runSync(history.update(kPick, start, czk::PlayHistoryService::kVideoCategory), std::chrono::seconds(10));
+            player.push_back(playerRun(env, dir, ++run));
+            engine.push_back(engineRun(address, headers, double(start), dir, ++run));
+            reference.push_back(ffmpegRun(address, userAgent, double(start)));
+        }
+        const double p = median(player), e = median(engine), r = median(reference);
+        std::printf("%-12s %10.1f %10.1f %10.1f %10.2f %10.2f\n", start ? "resumed 90s" : "from 0", p, e, r, e > 0 ? p / e : 0,
+                    r > 0 ? p / r : 0);
+    }
+    env.shutdown();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    return 0;
+}
