@@ -14,9 +14,19 @@ namespace quorvel {
 
 namespace {
 
+// The window whose host shows the sheet `from` is in: a sheet too large for its window has a
+// window of its own, over the one that hosts it.
+QQuickWindow *hostWindow(QQuickItem *from)
+{
+    QQuickWindow *window = from->window();
+    while (auto *below = qobject_cast<QQuickWindow *>(window->transientParent()))
+        window = below;
+    return window;
+}
+
 QCoro::Task<void> runPicker(QPointer<CloudDownloadViewModel> model, QPointer<QQuickItem> from)
 {
-    const std::optional<QVariant> answer = co_await SheetHost::of(from->window())
+    const std::optional<QVariant> answer = co_await SheetHost::of(hostWindow(from))
         ->present(QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
                   {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&model->env())}}, {},
                   SheetHost::Presentation::automatic, SheetHost::Over(from.data()));

@@ -393,10 +393,13 @@ TEST_F(CloudDownloadViewTest, BothSheetsChooseAnotherSaveFolderInThePickerOverTh
         EXPECT_TRUE(waitUntil([&] { return pickerModel() && !pickerModel()->property("loading").toBool(); }));
         h.settle();
     };
+    // The folders set as the save folder (the list of them is read at the same address).
     auto downpaths = [&] {
         QStringList ids;
-        for (const auto &request : service().requestsTo(QStringLiteral("/offine/downpath")))
-            ids << request.formItems().value(QStringLiteral("file_id"));
+        for (const auto &request : service().requestsTo(QStringLiteral("/offine/downpath"))) {
+            if (request.formItems().contains(QStringLiteral("file_id")))
+                ids << request.formItems().value(QStringLiteral("file_id"));
+        }
         return ids;
     };
     auto recent = [&] {
