@@ -415,6 +415,7 @@ TEST_F(CloudDownloadViewTest, BothSheetsChooseAnotherSaveFolderInThePickerOverTh
     openPicker("savePathMenu", "savePathOther");
     EXPECT_EQ(host->shownCount(), 2);
     EXPECT_EQ(pickerModel()->property("confirmTitle").toString(), QStringLiteral("保存到此"));
+    h.writeVariants(QStringLiteral("AddCloudTaskSheet-folderPicker"));
     QQuickItem *docsRow = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
         return item->objectName() == u"folderPickerRow" && ScreenHarness::accessibleName(item) == u"文档";
     });
