@@ -4,6 +4,7 @@
 #include "Quorvel/clouddownload/CloudDownloadScreen.h"
 #include "Quorvel/clouddownload/CloudDownloadScreenState.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/clouddownload/CloudSaveFolderPicker.h"
 #include "Quorvel/ui/FileChooser.h"
 
 #include <QQuickWindow>
@@ -111,10 +112,12 @@ void AddCloudTaskForm::submit()
 
 void AddCloudTaskForm::chooseSavePath(int index)
 {
-    if (!m_model || index < 0 || index >= m_model->savePaths().size())
-        return;
-    const czk::CloudSavePath path = m_model->savePaths().at(index);
-    m_model->selectSavePath(path.fileId, path.fileName);
+    chooseCloudSavePath(m_model, index);
+}
+
+void AddCloudTaskForm::chooseOtherFolder(QQuickItem *from)
+{
+    pickCloudSaveFolder(m_model, from);
 }
 
 void AddCloudTaskForm::chooseTorrent(QQuickWindow *window)

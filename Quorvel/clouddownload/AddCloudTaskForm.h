@@ -12,6 +12,8 @@
 
 class QQuickWindow;
 
+class QQuickItem;
+
 namespace quorvel {
 
 class CloudDownloadScreenState;
@@ -63,6 +65,8 @@ public:
     Q_INVOKABLE void submit();
     // One of the save folder menu's entries.
     Q_INVOKABLE void chooseSavePath(int index);
+    // "选择其他文件夹…": the folder picker over the sheet `from` is in.
+    Q_INVOKABLE void chooseOtherFolder(QQuickItem *from);
     // "添加BT任务": a torrent file of the computer, from the chooser over `window`.
     Q_INVOKABLE void chooseTorrent(QQuickWindow *window);
     // The agreement link of the notice: the program's web window with the session's cookies.

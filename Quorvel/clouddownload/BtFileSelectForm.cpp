@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
+#include "Quorvel/clouddownload/CloudSaveFolderPicker.h"
 #include "Quorvel/components/DisplayFormatters.h"
 
 #include <QVariantMap>
@@ -132,10 +133,12 @@ void BtFileSelectForm::bulkChanged()
 
 void BtFileSelectForm::chooseSavePath(int index)
 {
-    if (!m_model || index < 0 || index >= m_model->savePaths().size())
-        return;
-    const czk::CloudSavePath path = m_model->savePaths().at(index);
-    m_model->selectSavePath(path.fileId, path.fileName);
+    chooseCloudSavePath(m_model, index);
+}
+
+void BtFileSelectForm::chooseOtherFolder(QQuickItem *from)
+{
+    pickCloudSaveFolder(m_model, from);
 }
 
 void BtFileSelectForm::startDownload()

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
+class QQuickItem;
+
 namespace quorvel {
 
 class CloudDownloadViewModel;
@@ -60,6 +62,8 @@ public:
     // A position in `categories`.
     Q_INVOKABLE void toggleCategory(int position);
     Q_INVOKABLE void chooseSavePath(int index);
+    // "选择其他文件夹…": the folder picker over the sheet `from` is in.
+    Q_INVOKABLE void chooseOtherFolder(QQuickItem *from);
     // "开始下载": the sheet closes when the model drops the parsed torrent.
     Q_INVOKABLE void startDownload();
     // The close button and "取消": nothing is sent.

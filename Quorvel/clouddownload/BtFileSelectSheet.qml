@@ -140,6 +140,15 @@ Rectangle {
                                 }
                             }
                             // qmllint enable unqualified
+                            MenuSeparator {
+                                visible: root.form.savePathNames.length > 0
+                                height: visible ? implicitHeight : 0
+                            }
+                            MenuItem {
+                                objectName: "btSavePathOther"
+                                text: qsTr("选择其他文件夹…")
+                                onTriggered: root.form.chooseOtherFolder(root)
+                            }
                         }
                     }
                     Text {

@@ -110,6 +110,7 @@ public:
     const QList<czk::CloudSavePath> &savePaths() const { return m_savePaths; }
     const QString &selectedPathId() const { return m_selectedPathId; }
     const QString &selectedPathName() const { return m_selectedPathName; }
+    AppEnvironment &env() const { return m_env; }
 
     // ---- the table's header and bar
     QString sortFieldName() const;

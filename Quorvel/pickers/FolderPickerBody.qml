@@ -15,6 +15,8 @@ Item {
     property int recentScope: -1
     property var blockedIds: []
     property FilesViewModel pane: null
+    // Shown without a file list: the app's environment the picker lists the drive through.
+    property QtObject environment: null
     property alias picker: model_
     // The new-folder entry.
     property bool creating: false
@@ -33,7 +35,10 @@ Item {
         blockedIds: root.blockedIds
         Component.onCompleted: {
             model_.present(root.mode, root.itemCount, root.recentScope)
-            model_.pane = root.pane
+            if (root.pane)
+                model_.pane = root.pane
+            else
+                model_.environment = root.environment
         }
     }
 

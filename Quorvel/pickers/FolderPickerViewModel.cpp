@@ -391,9 +391,26 @@ void FolderPickerViewModel::setPane(FilesViewModel *pane)
         return;
     m_pane = pane;
     emit paneChanged();
-    AppEnvironment *env = pane ? pane->env() : nullptr;
+    attach(pane ? pane->env() : nullptr);
+}
+
+QObject *FolderPickerViewModel::environment() const
+{
+    return m_env;
+}
+
+void FolderPickerViewModel::setEnvironment(QObject *environment)
+{
+    attach(qobject_cast<AppEnvironment *>(environment));
+    emit paneChanged();
+}
+
+// The first environment given configures the model and starts the listing at the root.
+void FolderPickerViewModel::attach(AppEnvironment *env)
+{
     if (!env || m_fileService)
         return;
+    m_env = env;
     configure(dependenciesOf(*env));
     loadRecentTargets();
     setLoading(true);

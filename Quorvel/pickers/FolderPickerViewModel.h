@@ -43,6 +43,8 @@ class FolderPickerViewModel : public QObject {
     QML_ELEMENT
     // Set by the sheet: configures the model from the pane's environment and starts it.
     Q_PROPERTY(quorvel::FilesViewModel *pane READ pane WRITE setPane NOTIFY paneChanged FINAL)
+    // Or, shown from outside the file list, the app's environment itself (an AppEnvironment).
+    Q_PROPERTY(QObject *environment READ environment WRITE setEnvironment NOTIFY paneChanged FINAL)
     Q_PROPERTY(QStringList blockedIds READ blockedIdList WRITE setBlockedIdList NOTIFY blockedIdsChanged FINAL)
     Q_PROPERTY(QString currentId READ currentId NOTIFY foldersChanged FINAL)
     Q_PROPERTY(QString currentName READ currentName NOTIFY foldersChanged FINAL)
@@ -224,6 +226,8 @@ public:
     bool recentScopeIsTransfer() const { return effectiveRecentScope() == RecentScope::transfer; }
     FilesViewModel *pane() const { return m_pane; }
     void setPane(FilesViewModel *pane);
+    QObject *environment() const;
+    void setEnvironment(QObject *environment);
     QStringList blockedIdList() const;
     void setBlockedIdList(const QStringList &ids);
     QString pathText() const;
@@ -248,12 +252,14 @@ signals:
 
 private:
     void configure(Dependencies dependencies);
+    void attach(AppEnvironment *env);
     void applyStoredPreferences();
     void fail(const std::exception_ptr &error);
     void setLoading(bool loading);
     void detach(QCoro::Task<void> task);
 
     QPointer<FilesViewModel> m_pane;
+    QPointer<QObject> m_env;
     Dependencies m_deps;
     std::unique_ptr<czk::FileService> m_fileService;
 

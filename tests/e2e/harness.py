@@ -222,6 +222,14 @@ class Session:
         self._processes.append(self.app)
         self.application = self._wait_for_application()
 
+    def start_again(self, *arguments):
+        """A second start of the program with these arguments, as a file manager's "open with"
+        would make it: it hands them to the running program and exits."""
+        second = subprocess.run([self._app_path, *arguments], env=self._env, stdout=self._app_log,
+                                stderr=subprocess.STDOUT, timeout=60)
+        if second.returncode != 0:
+            self.fail("the second start ended with %d" % second.returncode)
+
     def defaults_path(self):
         """The program's preferences file of this case."""
         return os.path.join(self._env["XDG_CONFIG_HOME"], "Quorvel", "defaults.json")

@@ -10,6 +10,8 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/chrome/MenuWebTarget.h"
 #include "Quorvel/mainwindow/MainWindowModel.h"
+#include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QJsonArray>
@@ -366,6 +368,98 @@ TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesThe
     ASSERT_NE(add, adds.rend());
     EXPECT_EQ(add->formItems().value("wp_path_id"), QStringLiteral("8100000002"));
     EXPECT_EQ(serverNames().size(), 2);
+}
+
+// "选择其他文件夹…" of both sheets: the picker opens over the sheet (never queued behind it),
+// a confirmed folder is the save folder of both sheets and a recent folder of moves and copies;
+// a cancel changes nothing, and the root is chosen but never remembered.
+TEST_F(CloudDownloadViewTest, BothSheetsChooseAnotherSaveFolderInThePickerOverThem)
+{
+    const QString docs = QStringLiteral("9007199254740993");
+    describe(R"({"torrents": [{"sha1": "ABCDEF0123", "info_hash": "bt1", "name": "Holiday", "pickcode": "pcbt",
+                               "files": [["Holiday/Movie.MKV", 1000]]}]})");
+    ScreenHarness h;
+    ASSERT_NE(load(h), nullptr);
+    ASSERT_TRUE(loaded(h));
+    ASSERT_TRUE(waitUntil([&] { return m_model->savePaths().size() == 2; }));
+    SheetHost *host = SheetHost::of(h.window());
+    auto pickerModel = [&]() -> QObject * {
+        QObject *body = h.object(QStringLiteral("folderPickerBody"));
+        return body ? body->property("picker").value<QObject *>() : nullptr;
+    };
+    auto openPicker = [&](const char *menu, const char *other) {
+        h.click(h.require(QString::fromLatin1(menu)));
+        h.click(h.require(QString::fromLatin1(other)));
+        EXPECT_TRUE(waitUntil([&] { return pickerModel() && !pickerModel()->property("loading").toBool(); }));
+        h.settle();
+    };
+    // The folders set as the save folder (the list of them is read at the same address).
+    auto downpaths = [&] {
+        QStringList ids;
+        for (const auto &request : service().requestsTo(QStringLiteral("/offine/downpath"))) {
+            if (request.formItems().contains(QStringLiteral("file_id")))
+                ids << request.formItems().value(QStringLiteral("file_id"));
+        }
+        return ids;
+    };
+    auto recent = [&] {
+        QStringList ids;
+        for (const auto &entry : RecentTargetFolders::load(env().defaults(), RecentTargetFolders::Scope::moveCopy,
+                                                           StandInService::kDemoUserId))
+            ids << entry.id;
+        return ids;
+    };
+
+    // The add sheet: the picker stacks over it in select mode; "文档" confirmed becomes the folder.
+    h.click(h.require(QStringLiteral("addCloudTask")));
+    openPicker("savePathMenu", "savePathOther");
+    EXPECT_EQ(host->shownCount(), 2);
+    EXPECT_EQ(pickerModel()->property("confirmTitle").toString(), QStringLiteral("保存到此"));
+    h.writeVariants(QStringLiteral("AddCloudTaskSheet-folderPicker"));
+    QQuickItem *docsRow = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->objectName() == u"folderPickerRow" && ScreenHarness::accessibleName(item) == u"文档";
+    });
+    ASSERT_NE(docsRow, nullptr);
+    h.click(docsRow);
+    ASSERT_TRUE(waitUntil([&] { return !pickerModel()->property("loading").toBool(); }));
+    h.click(h.require(QStringLiteral("folderPickerConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return downpaths().contains(docs) && !h.object(QStringLiteral("folderPickerBody")); }));
+    h.settle();
+    EXPECT_EQ(host->shownCount(), 1) << "the add sheet stays";
+    EXPECT_EQ(m_model->selectedPathId(), docs);
+    EXPECT_EQ(h.require(QStringLiteral("savePathName"))->property("text").toString(), QStringLiteral("文档"));
+    EXPECT_EQ(recent(), QStringList{docs});
+    h.key(Qt::Key_Escape);
+    h.settle();
+    ASSERT_EQ(host->shownCount(), 0);
+
+    // The BT sheet shows that folder; a cancelled picker leaves it, the root is taken unremembered.
+    czk::FileItem torrent;
+    torrent.id = QStringLiteral("91");
+    torrent.name = QStringLiteral("holiday.torrent");
+    torrent.sha1 = QStringLiteral("ABCDEF0123");
+    torrent.pickCode = QStringLiteral("pcbt");
+    m_model->prepareTorrentTask(torrent);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("btSavePathName")) != nullptr; }));
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("btSavePathName"))->property("text").toString(), QStringLiteral("文档"));
+    const qsizetype sent = downpaths().size();
+    openPicker("btSavePathMenu", "btSavePathOther");
+    EXPECT_EQ(host->shownCount(), 2);
+    h.click(h.require(QStringLiteral("folderPickerCancel")));
+    h.settle();
+    EXPECT_EQ(host->shownCount(), 1);
+    EXPECT_EQ(downpaths().size(), sent);
+    EXPECT_EQ(m_model->selectedPathId(), docs);
+
+    openPicker("btSavePathMenu", "btSavePathOther");
+    h.click(h.require(QStringLiteral("folderPickerConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return downpaths().size() == sent + 1; }));
+    h.settle();
+    EXPECT_EQ(downpaths().last(), QStringLiteral("0"));
+    EXPECT_EQ(h.require(QStringLiteral("btSavePathName"))->property("text").toString(), QStringLiteral("全部文件"));
+    EXPECT_EQ(recent(), QStringList{docs});
+    EXPECT_TRUE(m_model->btSelect().has_value()) << "the BT sheet stays open";
 }
 
 TEST_F(CloudDownloadViewTest, TheAgreementLinkOpensTheProgramsWebWindowEachTime)
