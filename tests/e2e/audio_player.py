@@ -1,7 +1,8 @@
 """The audio player end to end, on a private PulseAudio daemon with one null sink: a track
 double-clicked in the file list plays (the program's stream is among the daemon's sink
 inputs); minimised, the mini player floats in a window named by the track's title and its
-pause button corks the stream; closed, no stream is left.
+pause button corks the stream; closed, no stream is left. "下一个" moves to the folder's other
+track and "上一个" the first again; Escape in the full view closes the player.
 
 Run alone (one program per run reaches the accessibility bus): ctest's e2e_audio, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
@@ -14,7 +15,8 @@ import shutil
 import subprocess
 import tempfile
 import time
-import urllib.request
+
+from harness import standin_control
 
 # The daemon starts when this file is read, before the program: the program finds it through
 # PULSE_SERVER in the environment it inherits.
@@ -63,28 +65,42 @@ def _until(session, condition, what, timeout=15):
     session.fail(what + "; sink inputs: %r" % (_sink_inputs(),))
 
 
-def _serve_song_from_loopback(session):
+def _serve_from_loopback(session, pick_code="pc54741012"):
     """The program's stream reaches the stand-in's loopback address (its CDN host name is known
-    to the program's service calls, not to the playback core): Song.flac plays the 30 s tone."""
+    to the program's service calls, not to the playback core): the track plays the 30 s tone."""
     port = session.standin.http_port
-    body = {"pick_code": "pc54741012",
-            "download": {"state": True, "file_url": "http://127.0.0.1:%d/__media/tone_880_30s.opus" % port}}
-    request = urllib.request.Request("http://127.0.0.1:%d/__test/music/describe" % port, data=json.dumps(body).encode(),
-                                     headers={"Host": "webapi.zarn.example", "Content-Type": "application/json"},
-                                     method="POST")
-    urllib.request.urlopen(request, timeout=10).read()
+    standin_control(session, "POST", "webapi.zarn.example", "/__test/music/describe",
+                    {"pick_code": pick_code,
+                     "download": {"state": True,
+                                  "file_url": "http://127.0.0.1:%d/__media/tone_880_30s.opus" % port}})
 
 
-def test_a_track_plays_minimises_pauses_and_closes(session):
+def _wait_for_pulse():
     for _ in range(50):
         if os.path.exists(_PULSE_SOCKET):
             break
         time.sleep(0.1)
-    _serve_song_from_loopback(session)
+
+
+def test_a_track_plays_changes_minimises_pauses_and_closes(session):
+    _wait_for_pulse()
+    _serve_from_loopback(session)
+    # A second track beside Song.flac, added for this case only (the seeded folder's counts stay).
+    added = json.loads(standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive",
+                                       {"action": "add", "pid": "9007199254740995", "name": "Encore.mp3"}))
+    _serve_from_loopback(session, "pc" + added["id"][-8:])
     session.sign_in_as_demo()
     session.open_folder("视频 Videos")
     session.double_click(session.find("table row", "Song.flac"))
     _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays")
+
+    # "下一个" shows the folder's other track, "上一个" the first again.
+    session.find(None, "Song")
+    session.find("push button", "下一个").press()
+    session.find(None, "Encore")
+    session.find("push button", "上一个").press()
+    session.find(None, "Song")
+    _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays after going back")
 
     # The full view's more drawer: a switch and the sleep timer. The file list's own "更多"
     # stays in the tree under the player; the player's is the lowest on screen.
@@ -107,3 +123,11 @@ def test_a_track_plays_minimises_pauses_and_closes(session):
 
     session.find("push button", "关闭").press()
     _until(session, lambda: not _sink_inputs(), "a stream is left after closing")
+
+    # Escape in the full view, with nothing over it, closes the player.
+    session.double_click(session.find("table row", "Song.flac"))
+    session.find("push button", "小窗播放")
+    _until(session, lambda: any(not corked for _, corked in _sink_inputs()), "no stream plays after reopening")
+    session.key("Escape")
+    _until(session, lambda: not session.find_all("push button", "小窗播放"), "Escape left the player open")
+    _until(session, lambda: not _sink_inputs(), "a stream is left after Escape")

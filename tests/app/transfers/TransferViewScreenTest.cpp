@@ -6,6 +6,7 @@
 #include "Quorvel/app/AppNotifications.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QFile>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -218,6 +219,45 @@ TEST_F(TransferViewScreenTest, TheRowMenuActsOnTheSelectionOrTheRowClicked)
     m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
     EXPECT_FALSE(downloads().task(QStringLiteral("report-2024")));
     EXPECT_TRUE(downloads().task(QStringLiteral("movie")));
+}
+
+TEST_F(TransferViewScreenTest, UploadsRunningPausedAndPreparingWithASelection)
+{
+    // The running upload waits on the service's answer for as long as the pictures take.
+    service().holdAnswers(QStringLiteral("/4.0/initupload.php"), std::chrono::milliseconds(8000));
+    const auto item = [this](const QString &name, qsizetype size) {
+        QFile file(m_folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'q'));
+        return czk::UploadEngine::makeItem(QUrl::fromLocalFile(file.fileName()), QStringLiteral("0"), std::nullopt);
+    };
+    uploads().enqueue({item(QStringLiteral("季度报告.pdf"), 300'000)}, std::nullopt, std::nullopt, TransferUpStatus::paused);
+    uploads().enqueue({item(QStringLiteral("相册 1.jpg"), 1000), item(QStringLiteral("相册 2.jpg"), 2000)},
+                      QStringLiteral("album"), QStringLiteral("相册"), TransferUpStatus::preparing);
+    uploads().enqueue({item(QStringLiteral("演示视频.mp4"), 2'000'000)}, std::nullopt, std::nullopt,
+                      TransferUpStatus::waiting);
+    QString running, paused;
+    for (const czk::UploadTaskState &task : uploads().tasks()) {
+        if (task.fileName == u"演示视频.mp4")
+            running = task.id;
+        else if (task.fileName == u"季度报告.pdf")
+            paused = task.id;
+    }
+    refresh();
+    show();
+    ASSERT_TRUE(shown(QStringLiteral("row-") + running));
+    ASSERT_TRUE(shown(QStringLiteral("row-") + paused));
+    ASSERT_TRUE(shown(QStringLiteral("row-album")));
+    EXPECT_EQ(m_model->item(QStringLiteral("album"), TransferKind::upload)->statusLabel, QStringLiteral("创建目录结构中…"));
+    EXPECT_EQ(m_model->item(paused, TransferKind::upload)->statusLabel, QStringLiteral("已暂停"));
+    EXPECT_TRUE((QStringList{QStringLiteral("计算SHA1"), QStringLiteral("上传中")}.contains(
+        m_model->item(running, TransferKind::upload)->statusLabel)));
+
+    m_harness->click(m_harness->require(QStringLiteral("row-") + paused), QPointF(40, 20));
+    EXPECT_EQ(m_model->selectedIds(), QStringList{paused});
+    EXPECT_TRUE(shown(QStringLiteral("selectionBar")));
+    m_harness->writeVariants(QStringLiteral("TransferView-uploads-selection"));
+    uploads().pauseAll();
 }
 
 TEST_F(TransferViewScreenTest, ConfirmationTextsFollowTheRows)
