@@ -3,8 +3,9 @@ import QtQuick.Window
 import Quorvel
 
 // `SecurityVerificationWindow`: the panel of an account-risk check. A frameless window on top
-// of the others, 360 wide and first 373 high, centred on the main window, around the captcha
-// sheet; it follows the page's height about its middle and is dragged by the sheet's header.
+// of the others and on every desktop, 360 wide and first 373 high, centred on the main window,
+// around the captcha sheet; it follows the page's height about its middle and is dragged by the
+// sheet's header.
 // The page's ticket answers the panel; the sheet's close button, and a window-manager close,
 // end it without one.
 Window {
@@ -36,6 +37,8 @@ Window {
     title: qsTr("安全验证")
     Component.onCompleted: {
         root.place()
+        // Written before the window is mapped, so the window manager reads it at mapping.
+        DesktopWindows.showOnAllDesktops(root)
         root.show()
         root.requestActivate()
     }
