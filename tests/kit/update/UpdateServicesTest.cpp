@@ -290,6 +290,12 @@ TEST_F(UpdateDownloadTest, FailuresLeaveNoFile)
     EXPECT_TRUE(error->userMessage().contains(QStringLiteral("下载中断，请重试"))) << error->userMessage().toStdString();
     EXPECT_TRUE(files().isEmpty());
 
+    // Exactly one block: 0, the block's 1, then the end's 1.
+    describe(R"({"package":"block"})");
+    m_progress.clear();
+    EXPECT_FALSE(download(packageURL()).isEmpty());
+    EXPECT_EQ(m_progress, (std::vector<double>{0, 1, 1}));
+
     // Without a length: 0, nothing per block, then 1.
     describe(R"({"package":"nolength"})");
     m_progress.clear();

@@ -9,8 +9,8 @@ By default the check finds the client current. Test control (version host, JSON)
       "version_type", "version_desc", "app_os_min_version", "state", "err_code", "error", "raw" (an
       answer body sent as it is), "about" (the getVersionAbout answer as it is) and "package" (how
       the package is served: "ok", "nolength", "drop" (half the body, then the connection closes),
-      "404", "badsig" (a signature of other bytes) or "slow" (half the body, then ten seconds'
-      pause before the rest)).
+      "404", "badsig" (a signature of other bytes), "slow" (half the body, then ten seconds'
+      pause before the rest) or "block" (exactly 65,536 bytes: the package's first ones)).
   GET  /__test/update/key        the public key, PEM.
 """
 import asyncio
@@ -123,6 +123,8 @@ async def package(request: web.Request) -> web.StreamResponse:
         return web.Response(body=made["bad_signature" if mode == "badsig" else "signature"],
                             content_type="application/octet-stream")
     data = made["package"]
+    if mode == "block":
+        return web.Response(body=data[:65536], content_type="application/vnd.debian.binary-package")
     if mode == "ok" or mode == "badsig":
         return web.Response(body=data, content_type="application/vnd.debian.binary-package")
     response = web.StreamResponse(status=200, headers={"Content-Type": "application/vnd.debian.binary-package"})
