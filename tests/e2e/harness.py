@@ -195,6 +195,7 @@ class Session:
         self._app_log = open(os.path.join(self._home, "app.log"), "w+")
         self._start_accessibility_bus()
         self._start_window_manager()
+        self._clear_clipboard()
         self.standin = StandIn(standin_script)
         env = dict(os.environ)
         for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"):
@@ -259,6 +260,15 @@ class Session:
                  "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
                 10):
             raise E2EFailure("the accessibility bus did not start")
+
+    @staticmethod
+    def _clear_clipboard():
+        # The display may be shared with earlier cases: a link one of them copied would open the
+        # share sheet at this program's start. An empty copy takes the clipboard over (xclip then
+        # serves nothing in the background, holding none of the runner's pipes).
+        if shutil.which("xclip"):
+            subprocess.run(["xclip", "-selection", "clipboard", "/dev/null"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
 
     def _start_window_manager(self):
         # Window sizes, modal child windows and menus behave as on a desktop only under a window

@@ -69,6 +69,15 @@ protected:
         h.settle();
         return done;
     }
+    // The flag of the last clearing or deleting request (a refresh may have come after it).
+    QString lastFlag()
+    {
+        QString flag;
+        for (const auto &request : service().requestsTo(QStringLiteral("/web/")))
+            if (request.formItems().contains(QStringLiteral("flag")))
+                flag = request.formItems().value(QStringLiteral("flag"));
+        return flag;
+    }
     CloudDownloadScreenState *state(ScreenHarness &h) const
     {
         return h.root()->property("state").value<CloudDownloadScreenState *>();
@@ -135,8 +144,7 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     h.click(h.require(QStringLiteral("confirmAction1")));
     EXPECT_FALSE(state(h)->showClearConfirm());
     ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 4; }));
-    const auto clears = service().requestsTo(QStringLiteral("/web/"));
-    EXPECT_EQ(clears.back().formItems().value("flag"), QStringLiteral("4")) << "finished records and their files";
+    EXPECT_EQ(lastFlag(), QStringLiteral("4")) << "finished records and their files";
 
     // Running records: no choice of files; "取消" clears nothing.
     h.click(h.require(QStringLiteral("moreTasks")));
@@ -157,7 +165,7 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     writeVariants(h, QStringLiteral("CloudDownloadView-deleteConfirm"));
     h.click(h.require(QStringLiteral("confirmAction0")));
     ASSERT_TRUE(waitUntil([&] { return serverNames().size() == 3; }));
-    EXPECT_EQ(service().requestsTo(QStringLiteral("/web/")).back().formItems().value("flag"), QStringLiteral("0"));
+    EXPECT_EQ(lastFlag(), QStringLiteral("0"));
 }
 
 TEST_F(CloudDownloadViewTest, LoadingEmptyErrorAndHandedOverLinks)
@@ -357,12 +365,21 @@ TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesThe
     h.key(Qt::Key_End, Qt::ControlModifier);
     h.key(Qt::Key_Return);
     h.type(QStringLiteral("magnet:?xt=urn:btih:two"));
+    // Every toast shown (one may have gone again by the time a loaded machine looks).
+    QStringList toasts;
+    auto *screen = qobject_cast<CloudDownloadScreen *>(h.root()->property("screen").value<QObject *>());
+    ASSERT_TRUE(screen);
+    QObject watching; // ends the connection with this scope
+    QObject::connect(screen, &CloudDownloadScreen::toastChanged, &watching, [&] {
+        if (!screen->toastText().isEmpty())
+            toasts << screen->toastText();
+    });
     h.click(start);
     ASSERT_TRUE(waitUntil([&] { return !state(h)->isAddSheetOpen(); }));
     h.settle();
     EXPECT_EQ(h.item(QStringLiteral("linkEditor")), nullptr);
-    EXPECT_EQ(h.require(QStringLiteral("cloudToast"))->property("visible"), QVariant(true));
-    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("cloudToast"))), QStringLiteral("成功添加 2 个下载任务"));
+    EXPECT_TRUE(waitUntil([&] { return toasts.contains(QStringLiteral("成功添加 2 个下载任务")); }))
+        << toasts.join(QLatin1Char('|')).toStdString();
     const auto adds = service().requestsTo(QStringLiteral("/web/"));
     const auto add = std::find_if(adds.rbegin(), adds.rend(), [](const auto &r) { return r.query.contains("add_task_urls"); });
     ASSERT_NE(add, adds.rend());
