@@ -357,14 +357,18 @@ class Session:
         x, y = control.centre()
         self.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "--repeat", "2", "--delay", "60", "1")
 
-    def open_folder(self, name, attempts=3):
-        """Double-clicks the folder's row until the pane has left it: a double click that lands
-        while the listing's rows are being replaced (a revalidation under load) opens nothing."""
+    def open_row(self, name, opened, attempts=3):
+        """Double-clicks the row until `opened()` holds: a double click that lands while the
+        listing's rows are being replaced (a revalidation under load) opens nothing."""
         for _ in range(attempts):
             self.double_click(self.find("table row", name))
-            if _wait(lambda: not self.find_all("table row", name), 5):
+            if _wait(opened, 5):
                 return
-        self.fail("the folder %r did not open" % name)
+        self.fail("the row %r did not open" % name)
+
+    def open_folder(self, name, attempts=3):
+        """Opens a folder row: the pane has left it once its row is gone."""
+        self.open_row(name, lambda: not self.find_all("table row", name), attempts)
 
     def tree(self):
         lines = []

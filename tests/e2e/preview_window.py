@@ -26,7 +26,7 @@ def _position(session):
 def test_a_pdf_opens_in_the_preview_window_steps_to_the_next_and_closes_on_escape(session):
     session.sign_in_as_demo()
     session.open_folder("文档")
-    session.double_click(session.find("table row", PDF))
+    session.open_row(PDF, lambda: session.find_all("heading", PDF))
 
     session.find("heading", PDF)
     if not wait_for(lambda: _position(session) is not None):
