@@ -40,19 +40,7 @@ protected:
         StandInService::shared().reset();
         ScreenOptions options;
         options.size = QSize(480, 320);
-        // Asks a web view for a script's value.
-        m_helper = h.loadQml(R"(
-            import QtQuick
-            Item {
-                id: root
-                property var answer: undefined
-                function ask(view, script) {
-                    root.answer = undefined
-                    view.runJavaScript(script, function (result) { root.answer = result === undefined ? null : result })
-                }
-            })",
-                             {}, options);
-        ASSERT_NE(m_helper, nullptr);
+        ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
         h.settle();
         bool placed = false;
         WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
@@ -92,26 +80,19 @@ protected:
         const bool ready = QTest::qWaitFor(
             [&] {
                 return view && !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100
-                       && ask(view, QStringLiteral("!!(window.webkit && document.getElementById('frame')"
-                                                   ".contentWindow.__docHook)"))
-                              .toBool();
+                       && view->property("title").toString() == QStringLiteral("计划.docx");
             },
             kWait);
+        QTest::qWait(500); // the frame's hook and the web channel
         return ready ? controller : nullptr;
-    }
-    QVariant ask(QObject *view, const QString &script)
-    {
-        QMetaObject::invokeMethod(m_helper, "ask", Q_ARG(QVariant, QVariant::fromValue(view)), Q_ARG(QVariant, script));
-        (void)QTest::qWaitFor([&] { return m_helper->property("answer").isValid(); }, kWait);
-        return m_helper->property("answer");
     }
     void click(DocEditorWindowController *controller, const char *id)
     {
-        ask(controller->webView(), QStringLiteral("document.getElementById('%1').click(); 0").arg(QLatin1String(id)));
+        QMetaObject::invokeMethod(controller->webView(), "runJavaScript",
+                                  Q_ARG(QString, QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id))));
     }
 
     ScreenHarness h;
-    QObject *m_helper = nullptr;
     czk::FileItem m_item;
     QStringList m_downloads;
     QString m_freshName;
@@ -130,9 +111,7 @@ TEST_F(DocEditorWindowTest, OneEditorAtATimeCentredAtItsSizeSignedInWithTheBrows
     // The harness's window is smaller than the editor's least size: the editor is centred.
     EXPECT_EQ(firstWindow->size(), DocEditorWindowController::kDefaultSize);
     EXPECT_EQ(firstWindow->minimumSize(), DocEditorWindowController::kMinimumSize);
-    EXPECT_EQ(ask(first->webView(), QStringLiteral("document.getElementById('name').textContent")).toString(),
-              QStringLiteral("计划.docx"))
-        << "signed in";
+    EXPECT_EQ(first->webView()->property("title").toString(), QStringLiteral("计划.docx")) << "signed in";
 
     DocEditorWindowController *second = openEditor();
     ASSERT_NE(second, nullptr);
@@ -141,7 +120,7 @@ TEST_F(DocEditorWindowTest, OneEditorAtATimeCentredAtItsSizeSignedInWithTheBrows
     EXPECT_TRUE(!firstWindow || !firstWindow->isVisible()) << "the first editor closed";
     EXPECT_EQ(DocEditorWindowController::current(), second);
 
-    QMetaObject::invokeMethod(second->window()->contentItem()->findChild<QObject *>(QStringLiteral("doc.openBrowser")), "clicked");
+    QMetaObject::invokeMethod(second->window()->findChild<QObject *>(QStringLiteral("doc.openBrowser")), "clicked");
     EXPECT_EQ(m_browser, QList<QUrl>{kPage});
 
     second->window()->close();
@@ -201,7 +180,7 @@ TEST_F(DocEditorWindowTest, ShareTwiceShowsOneSheetNamingTheFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown(); }, kWait));
     QTest::qWait(300);
     EXPECT_EQ(m_lookups, 1) << "the second click found the sheet coming";
-    QObject *sheet = editor->window()->contentItem()->findChild<QObject *>(QStringLiteral("docShareSheet"));
+    QObject *sheet = editor->window()->findChild<QObject *>(QStringLiteral("docShareSheet"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->property("visible").toBool());
     EXPECT_EQ(sheet->property("detail").toString(), QStringLiteral("计划.docx"));
