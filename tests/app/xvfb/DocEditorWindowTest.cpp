@@ -31,6 +31,10 @@ namespace {
 
 constexpr int kWait = 15000;
 
+// A web view of the service's profile: the profile's cookie store answers only once one exists.
+constexpr auto kProfileView = "import QtQuick\nimport QtWebEngine\nimport Quorvel\n"
+                              "Item { WebEngineView { profile: WebProfile.profile } }";
+
 const QUrl kPage(QStringLiteral("https://www.zarn.example/?ct=preview&ac=location&pickcode=pc54741005&ico=docx"));
 
 class DocEditorWindowTest : public ::testing::Test {
@@ -40,7 +44,7 @@ protected:
         StandInService::shared().reset();
         ScreenOptions options;
         options.size = QSize(480, 320);
-        ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
         h.settle();
         bool placed = false;
         WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });

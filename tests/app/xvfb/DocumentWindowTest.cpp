@@ -26,6 +26,10 @@ namespace {
 
 constexpr int kWait = 15000;
 
+// A web view of the service's profile: the profile's cookie store answers only once one exists.
+constexpr auto kProfileView = "import QtQuick\nimport QtWebEngine\nimport Quorvel\n"
+                              "Item { WebEngineView { profile: WebProfile.profile } }";
+
 bool loaded(QObject *view)
 {
     return view && !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;
@@ -38,7 +42,7 @@ protected:
         StandInService::shared().reset();
         ScreenOptions options;
         options.size = QSize(900, 600);
-        ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
         h.settle();
         AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
     }
