@@ -1,21 +1,32 @@
 #include "Quorvel/preview/DocEditorWindowController.h"
 
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/preview/DocEditorHook.h"
+#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
 #include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/webwindow/WebProfile.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
+#include <QScreen>
 
 namespace quorvel {
 
 namespace {
 
 const QUrl kHTMLWindow(QStringLiteral("qrc:/Quorvel/preview/HTMLDocumentWindow.qml"));
+const QUrl kEditorWindow(QStringLiteral("qrc:/Quorvel/preview/DocEditorWindow.qml"));
 
 struct Registry {
     DocEditorWindowController::PageOpener pageOpener;
     DocEditorWindowController::HTMLOpener htmlOpener;
+    DocEditorWindowController::ItemResolver itemResolver;
+    std::function<void(const czk::FileItem &)> downloader;
     QPointer<QQuickWindow> htmlWindow;
+    QPointer<DocEditorWindowController> current;
 };
 
 Registry &registry()
@@ -30,6 +41,17 @@ void closeHTMLWindow()
         registry().htmlWindow = nullptr;
         window->close();
         window->deleteLater();
+    }
+}
+
+void closeEditorWindow()
+{
+    if (DocEditorWindowController *controller = registry().current) {
+        registry().current = nullptr;
+        if (QQuickWindow *window = controller->window())
+            window->close();
+        if (controller->window())
+            controller->windowWillClose();
     }
 }
 
@@ -48,13 +70,33 @@ void showHTML(const QString &title, const QString &html)
     window->show();
 }
 
+// The focused window, else the main window; the editor takes its frame.
+QWindow *referenceWindow()
+{
+    if (QWindow *focused = QGuiApplication::focusWindow())
+        return focused;
+    QWindow *anchor = viewerAnchorWindow();
+    return anchor && anchor->isVisible() ? anchor : nullptr;
+}
+
 } // namespace
+
+DocEditorWindowController::DocEditorWindowController(AppEnvironment *env, czk::FileItem item, QUrl pageURL)
+    : m_env(env), m_item(std::move(item)), m_pageURL(std::move(pageURL)), m_toast(new DocToastModel(this))
+{
+}
+
+DocEditorWindowController::~DocEditorWindowController()
+{
+    if (m_window)
+        m_window->deleteLater();
+}
 
 void DocEditorWindowController::open(AppEnvironment *env, const czk::FileItem &item, const QString &title,
                                      const QUrl &pageURL, const std::optional<QString> &html)
 {
-    Q_UNUSED(item);
     closeHTMLWindow();
+    closeEditorWindow();
     if (html) {
         if (registry().htmlOpener)
             registry().htmlOpener(title, *html);
@@ -65,25 +107,194 @@ void DocEditorWindowController::open(AppEnvironment *env, const czk::FileItem &i
     std::map<QString, QString> cookies;
     if (env && env->session())
         cookies = env->session()->cookies;
-    if (registry().pageOpener)
+    if (registry().pageOpener) {
         registry().pageOpener(title, pageURL, cookies);
+        return;
+    }
+    if (!WebProfile::allowsPageUrl(pageURL))
+        return;
+    QWindow *reference = referenceWindow();
+    auto *controller = new DocEditorWindowController(env, item, pageURL);
+    if (!controller->makeWindow(title)) {
+        delete controller;
+        return;
+    }
+    registry().current = controller;
+    QQuickWindow *window = controller->m_window;
+    const QRect frame = reference ? reference->geometry() : QRect();
+    if (frame.width() >= kMinimumSize.width() && frame.height() >= kMinimumSize.height()) {
+        window->setGeometry(frame);
+    } else {
+        const QScreen *screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDefaultSize);
+        window->setGeometry(QRect(area.center() - QPoint(kDefaultSize.width() / 2, kDefaultSize.height() / 2),
+                                  kDefaultSize));
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+    // The page loads once the session's cookies are in the profile's store.
+    QPointer<QObject> view = controller->m_webView;
+    WebProfile::shared().placeSessionCookies(cookies, controller, [view, pageURL] {
+        if (view)
+            view->setProperty("url", pageURL);
+    });
+}
+
+bool DocEditorWindowController::makeWindow(const QString &title)
+{
+    QQmlComponent component(&ViewerWindowController::engine(), kEditorWindow);
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("pageUrl"), m_pageURL}});
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        qWarning("Quorvel: the editor window cannot be made: %s", qUtf8Printable(component.errorString()));
+        delete object;
+        return false;
+    }
+    m_window = window;
+    m_webView = window->property("webView").value<QObject *>();
+    window->setTitle(title);
+    window->setMinimumSize(kMinimumSize);
+    return true;
+}
+
+void DocEditorWindowController::setPageOpener(PageOpener opener) { registry().pageOpener = std::move(opener); }
+
+void DocEditorWindowController::setHTMLOpener(HTMLOpener opener) { registry().htmlOpener = std::move(opener); }
+
+void DocEditorWindowController::setItemResolver(ItemResolver resolver)
+{
+    registry().itemResolver = std::move(resolver);
+}
+
+void DocEditorWindowController::setDownloader(std::function<void(const czk::FileItem &)> downloader)
+{
+    registry().downloader = std::move(downloader);
+}
+
+QQuickWindow *DocEditorWindowController::htmlWindow() { return registry().htmlWindow; }
+
+DocEditorWindowController *DocEditorWindowController::current() { return registry().current; }
+
+QCoro::Task<std::optional<czk::FileItem>> DocEditorWindowController::resolvedItem()
+{
+    if (!m_env && !registry().itemResolver)
+        co_return std::nullopt;
+    czk::FileItem item = m_item;
+    if (item.id.isEmpty())
+        co_return item;
+    QPointer<DocEditorWindowController> self(this);
+    try {
+        czk::FileItem fresh = item;
+        if (registry().itemResolver) {
+            fresh = co_await registry().itemResolver(item);
+        } else {
+            QPointer<AppEnvironment> env = m_env;
+            czk::FileService files(env->apiClient());
+            const czk::FileProperties properties = co_await files.fetchProperties(item.id, false);
+            fresh.name = properties.name;
+        }
+        if (!fresh.name.isEmpty())
+            item.name = fresh.name;
+    } catch (const std::exception &) {
+        co_return item; // the name given to open()
+    }
+    if (self && item.name != self->m_item.name) {
+        self->m_item.name = item.name;
+        emit self->itemChanged();
+    }
+    co_return item;
+}
+
+void DocEditorWindowController::downloadDocument()
+{
+    if (!m_env && !registry().downloader)
+        return;
+    runDownload();
+}
+
+QCoro::Task<void> DocEditorWindowController::runDownload()
+{
+    QPointer<AppEnvironment> env = m_env;
+    QPointer<DocToastModel> toast(m_toast);
+    const std::optional<czk::FileItem> item = co_await resolvedItem();
+    if (!item)
+        co_return;
+    // Every click downloads; a window closed meanwhile still gets its download queued.
+    if (registry().downloader)
+        registry().downloader(*item);
+    else if (env)
+        env->download(*item);
     else
-        AppWebWindowController::show(title, pageURL, cookies);
+        co_return;
+    if (toast)
+        toast->show(
+            czk::AppLanguageBundle::localizedFormat(QStringLiteral("已开始下载「%@」，可在传输管理查看"), item->name));
 }
 
-void DocEditorWindowController::setPageOpener(PageOpener opener)
+void DocEditorWindowController::shareDocument()
 {
-    registry().pageOpener = std::move(opener);
+    if ((!m_env && !registry().itemResolver) || m_shareSheetShown || m_shareResolving)
+        return;
+    runShare();
 }
 
-void DocEditorWindowController::setHTMLOpener(HTMLOpener opener)
+QCoro::Task<void> DocEditorWindowController::runShare()
 {
-    registry().htmlOpener = std::move(opener);
+    QPointer<DocEditorWindowController> self(this);
+    m_shareResolving = true;
+    const std::optional<czk::FileItem> item = co_await resolvedItem();
+    if (!self)
+        co_return;
+    self->m_shareResolving = false;
+    if (!item || self->m_shareSheetShown)
+        co_return;
+    self->m_shareSheetShown = true;
+    emit self->shareSheetChanged();
 }
 
-QQuickWindow *DocEditorWindowController::htmlWindow()
+void DocEditorWindowController::dismissShareSheet()
 {
-    return registry().htmlWindow;
+    if (!m_shareSheetShown)
+        return;
+    m_shareSheetShown = false;
+    emit shareSheetChanged();
+}
+
+void DocEditorWindowController::openInBrowser()
+{
+    if (!m_pageURL.isEmpty())
+        AppWebWindowController::openExternally(m_pageURL);
+}
+
+void DocEditorWindowController::newWindowRequested(QObject *request)
+{
+    if (!request || !m_webView)
+        return;
+    // The page's new window loads in this view.
+    const QUrl requested = request->property("requestedUrl").toUrl();
+    if (!requested.isEmpty() && WebProfile::allowsPageUrl(requested))
+        m_webView->setProperty("url", requested);
+}
+
+void DocEditorWindowController::downloadRequested(QObject *download)
+{
+    // An answer the view cannot show: the program downloads the document itself.
+    if (download)
+        QMetaObject::invokeMethod(download, "cancel");
+    downloadDocument();
+}
+
+void DocEditorWindowController::windowWillClose()
+{
+    if (registry().current == this)
+        registry().current = nullptr;
+    if (m_window)
+        m_window->deleteLater();
+    m_window = nullptr;
+    m_webView = nullptr;
+    deleteLater();
 }
 
 } // namespace quorvel

@@ -1,5 +1,5 @@
 // The document window in real web views under Xvfb: an office document's location page on the
-// stand-in's main site, signed in, names the file; a downloaded HTML file is shown without
+// stand-in's main site opens in the editor window, signed in, and names the file; a downloaded HTML file is shown without
 // running its scripts, without the session's cookies and outside the service's origin, and its
 // links go to the browser (http and https only). (The stand-in's route is set up for this
 // binary in WebProfileTest.cpp.)
@@ -26,6 +26,10 @@ namespace {
 
 constexpr int kWait = 15000;
 
+// A web view of the service's profile: the profile's cookie store answers only once one exists.
+constexpr auto kProfileView = "import QtQuick\nimport QtWebEngine\nimport Quorvel\n"
+                              "Item { WebEngineView { profile: WebProfile.profile } }";
+
 bool loaded(QObject *view)
 {
     return view && !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;
@@ -38,7 +42,7 @@ protected:
         StandInService::shared().reset();
         ScreenOptions options;
         options.size = QSize(900, 600);
-        ASSERT_NE(h.loadQml("import QtQuick\nItem {}", {}, options), nullptr);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
         h.settle();
         AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_opened.append(url); });
     }
@@ -46,8 +50,8 @@ protected:
     {
         if (QQuickWindow *window = DocEditorWindowController::htmlWindow())
             window->close();
-        if (AppWebWindowController::current())
-            AppWebWindowController::current()->window()->close();
+        if (DocEditorWindowController::current())
+            DocEditorWindowController::current()->window()->close();
         h.settle();
         AppWebWindowController::setBrowserOpener({});
         WebProfile::shared().removeAllCookies();
@@ -69,23 +73,24 @@ TEST_F(DocumentWindowTest, AnOfficeDocumentsLocationPageNamesTheFileForTheSigned
     const std::optional<QUrl> url =
         FilesOpener::locationURL(item, FilesOpener::LocationUse::view, QStringLiteral("www.zarn.example"));
     ASSERT_TRUE(url);
-    // The document window is the main web window, signed in with the session's cookies.
-    const auto cookies = StandInService::shared().signIn();
-    DocEditorWindowController::setPageOpener([&](const QString &title, const QUrl &page, const auto &) {
-        AppWebWindowController::show(title, page, cookies);
-    });
+    // The editor window, signed in with the session's cookies.
+    bool placed = false;
+    WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
     DocEditorWindowController::open(nullptr, item, item.name, *url, std::nullopt);
-    DocEditorWindowController::setPageOpener({});
-    AppWebWindowController *controller = AppWebWindowController::current();
+    DocEditorWindowController *controller = DocEditorWindowController::current();
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(controller->webView()); }, kWait));
     EXPECT_EQ(controller->webView()->property("title").toString(), QStringLiteral("计划.docx"));
     const auto requests = StandInService::shared().requestsTo(QStringLiteral("/"));
-    ASSERT_FALSE(requests.empty());
-    const auto query = requests.back().queryItems();
+    const auto page = std::find_if(requests.begin(), requests.end(), [](const auto &request) {
+        return request.queryItems().value(QStringLiteral("ac")) == QLatin1String("location");
+    });
+    ASSERT_NE(page, requests.end());
+    const auto query = page->queryItems();
     EXPECT_EQ(query.value(QStringLiteral("pickcode")), QStringLiteral("pc54741005"));
     EXPECT_EQ(query.value(QStringLiteral("ico")), QStringLiteral("docx"));
-    EXPECT_TRUE(requests.back().header("Cookie").contains("UID="));
+    EXPECT_TRUE(page->header("Cookie").contains("UID="));
 }
 
 TEST_F(DocumentWindowTest, AnHTMLFileRunsNoScriptHasNoServiceOriginAndSendsItsLinksToTheBrowser)

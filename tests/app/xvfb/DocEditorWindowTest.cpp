@@ -1,0 +1,207 @@
+// The online document editor window in a real web view under Xvfb, on the stand-in's location
+// page (its controls in each shape the click hook knows): one window at a time, the page's
+// download and share controls as the program's download with its toast and its share sheet, an
+// attachment answer as a download, a new window in the same view, the page in the browser.
+// (The stand-in's route is set up for this binary in WebProfileTest.cpp.)
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/chrome/AppearancePreference.h"
+#include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/webwindow/WebProfile.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/StandInService.h"
+
+#include <QDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using quorvel::AppFontScale;
+using quorvel::AppearancePreference;
+using quorvel::AppWebWindowController;
+using quorvel::DocEditorWindowController;
+using quorvel::WebProfile;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+using quorvel::test::StandInService;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+// A web view of the service's profile: the profile's cookie store answers only once one exists.
+constexpr auto kProfileView = "import QtQuick\nimport QtWebEngine\nimport Quorvel\n"
+                              "Item { WebEngineView { profile: WebProfile.profile } }";
+
+const QUrl kPage(QStringLiteral("https://www.zarn.example/?ct=preview&ac=location&pickcode=pc54741005&ico=docx"));
+
+class DocEditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandInService::shared().reset();
+        ScreenOptions options;
+        options.size = QSize(480, 320);
+        ASSERT_NE(h.loadQml(kProfileView, {}, options), nullptr);
+        h.settle();
+        bool placed = false;
+        WebProfile::shared().placeSessionCookies(StandInService::shared().signIn(), h.window(), [&] { placed = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return placed; }, kWait));
+        m_item.id = QStringLiteral("9007199254741005");
+        m_item.name = QStringLiteral("计划.docx");
+        m_item.pickCode = QStringLiteral("pc54741005");
+        DocEditorWindowController::setDownloader([this](const czk::FileItem &item) { m_downloads.append(item.name); });
+        DocEditorWindowController::setItemResolver([this](const czk::FileItem &item) -> QCoro::Task<czk::FileItem> {
+            ++m_lookups;
+            if (m_freshName.isEmpty())
+                throw std::runtime_error("properties unavailable");
+            czk::FileItem fresh = item;
+            fresh.name = m_freshName;
+            co_return fresh;
+        });
+        AppWebWindowController::setBrowserOpener([this](const QUrl &url) { m_browser.append(url); });
+    }
+    void TearDown() override
+    {
+        if (DocEditorWindowController *controller = DocEditorWindowController::current())
+            controller->window()->close();
+        h.settle();
+        DocEditorWindowController::setDownloader({});
+        DocEditorWindowController::setItemResolver({});
+        AppWebWindowController::setBrowserOpener({});
+        WebProfile::shared().removeAllCookies();
+    }
+
+    DocEditorWindowController *openEditor()
+    {
+        DocEditorWindowController::open(nullptr, m_item, m_item.name, kPage, std::nullopt);
+        DocEditorWindowController *controller = DocEditorWindowController::current();
+        if (!controller)
+            return nullptr;
+        QObject *view = controller->webView();
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                return view && !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100
+                       && view->property("title").toString() == QStringLiteral("计划.docx");
+            },
+            kWait);
+        QTest::qWait(500); // the frame's hook and the web channel
+        return ready ? controller : nullptr;
+    }
+    void click(DocEditorWindowController *controller, const char *id)
+    {
+        QMetaObject::invokeMethod(controller->webView(), "runJavaScript",
+                                  Q_ARG(QString, QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id))));
+    }
+
+    ScreenHarness h;
+    czk::FileItem m_item;
+    QStringList m_downloads;
+    QString m_freshName;
+    int m_lookups = 0;
+    QList<QUrl> m_browser;
+};
+
+} // namespace
+
+TEST_F(DocEditorWindowTest, OneEditorAtATimeCentredAtItsSizeSignedInWithTheBrowserAction)
+{
+    DocEditorWindowController *first = openEditor();
+    ASSERT_NE(first, nullptr);
+    QPointer<QQuickWindow> firstWindow = first->window();
+    EXPECT_EQ(firstWindow->title(), QStringLiteral("计划.docx"));
+    // The harness's window is smaller than the editor's least size: the editor is centred.
+    EXPECT_EQ(firstWindow->size(), DocEditorWindowController::kDefaultSize);
+    EXPECT_EQ(firstWindow->minimumSize(), DocEditorWindowController::kMinimumSize);
+    EXPECT_EQ(first->webView()->property("title").toString(), QStringLiteral("计划.docx")) << "signed in";
+
+    DocEditorWindowController *second = openEditor();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    h.settle();
+    EXPECT_TRUE(!firstWindow || !firstWindow->isVisible()) << "the first editor closed";
+    EXPECT_EQ(DocEditorWindowController::current(), second);
+
+    QMetaObject::invokeMethod(second->window()->findChild<QObject *>(QStringLiteral("doc.openBrowser")), "clicked");
+    EXPECT_EQ(m_browser, QList<QUrl>{kPage});
+
+    second->window()->close();
+    h.settle();
+    EXPECT_EQ(DocEditorWindowController::current(), nullptr);
+}
+
+TEST_F(DocEditorWindowTest, DownloadsUseTheFreshNameAndShowOneToastThatRestartsWithEachClick)
+{
+    DocEditorWindowController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    m_freshName = QStringLiteral("改名后.docx");
+    click(editor, "text-dl");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_downloads.size() == 1; }, kWait));
+    QTest::qWait(300);
+    const int firstLeft = editor->toast()->remainingMs();
+    click(editor, "dl-attr");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_downloads.size() == 2; }, kWait));
+    EXPECT_EQ(m_downloads, (QStringList{QStringLiteral("改名后.docx"), QStringLiteral("改名后.docx")}));
+    EXPECT_GT(editor->toast()->remainingMs(), firstLeft) << "the second click restarts the toast's time";
+    EXPECT_EQ(editor->toast()->text(), QStringLiteral("已开始下载「改名后.docx」，可在传输管理查看"));
+    EXPECT_EQ(editor->itemName(), QStringLiteral("改名后.docx"));
+
+    // An office file answered as an attachment is the program's download too; the page stays.
+    m_freshName.clear(); // the look-up fails: the name as known is used
+    click(editor, "attachment");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_downloads.size() == 3; }, kWait));
+    EXPECT_EQ(m_downloads.last(), QStringLiteral("改名后.docx"));
+    QTest::qWait(300);
+    EXPECT_EQ(m_downloads.size(), 3);
+    EXPECT_EQ(editor->webView()->property("url").toUrl(), kPage);
+
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    AppearancePreference &preference = AppearancePreference::shared();
+    const QString before = preference.appearance();
+    for (const char *choice : {"light", "dark"}) {
+        preference.setAppearance(QString::fromLatin1(choice));
+        for (int level : {1, 4}) {
+            AppFontScale::shared().setLevel(level);
+            editor->toast()->show(editor->toast()->text());
+            QTest::qWait(400);
+            editor->window()->grabWindow().save(
+                folder + QStringLiteral("/DocEditorToast-%1-%2.png").arg(QString::fromLatin1(choice)).arg(level));
+        }
+    }
+    AppFontScale::shared().setLevel(1);
+    preference.setAppearance(before);
+}
+
+TEST_F(DocEditorWindowTest, ShareTwiceShowsOneSheetNamingTheFile)
+{
+    DocEditorWindowController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    click(editor, "share-title");
+    click(editor, "share-title");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown(); }, kWait));
+    QTest::qWait(300);
+    EXPECT_EQ(m_lookups, 1) << "the second click found the sheet coming";
+    QObject *sheet = editor->window()->findChild<QObject *>(QStringLiteral("docShareSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_EQ(sheet->property("detail").toString(), QStringLiteral("计划.docx"));
+    editor->dismissShareSheet();
+    h.settle();
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    click(editor, "up5");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->shareSheetShown(); }, kWait));
+}
+
+TEST_F(DocEditorWindowTest, ANewWindowOfThePageOpensInTheEditorsOwnView)
+{
+    DocEditorWindowController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    click(editor, "popup");
+    const QUrl frame(QStringLiteral("https://www.zarn.example/?ct=preview&ac=frame"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->webView()->property("url").toUrl() == frame; }, kWait));
+    EXPECT_EQ(DocEditorWindowController::current(), editor);
+    EXPECT_TRUE(AppWebWindowController::popupControllers().isEmpty());
+}
