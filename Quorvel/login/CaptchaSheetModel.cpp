@@ -1,11 +1,10 @@
 #include "Quorvel/login/CaptchaSheetModel.h"
 
 #include "Quorvel/login/CaptchaBridge.h"
+#include "Quorvel/webwindow/PageMessages.h"
 
-#include <QWebEngineScript>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +16,10 @@ namespace {
 const QString kResultMessage = QStringLiteral("captchaResult");
 const QString kLayoutMessage = QStringLiteral("captchaLayout");
 
-QString randomSecret()
-{
-    QByteArray bytes(24, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    return QString::fromLatin1(bytes.toHex());
-}
-
 } // namespace
 
 CaptchaSheetModel::CaptchaSheetModel(QObject *parent)
-    : QObject(parent), m_secret(randomSecret()), m_endpoint(new CaptchaBridge(*this))
+    : QObject(parent), m_secret(pagemessages::makeSecret()), m_endpoint(new CaptchaBridge(*this))
 {
 }
 
@@ -49,8 +41,7 @@ void CaptchaSheetModel::setShownUrl(const QUrl &url)
 
 bool CaptchaSheetModel::acceptsMessages() const
 {
-    return m_shownUrl.scheme() == QLatin1String("https") && !m_url.host().isEmpty()
-           && m_shownUrl.host().compare(m_url.host(), Qt::CaseInsensitive) == 0;
+    return pagemessages::accepted(m_shownUrl, m_url);
 }
 
 void CaptchaSheetModel::post(const QString &secret, const QString &name, const QVariant &body)
@@ -103,28 +94,10 @@ void CaptchaSheetModel::setWeb(QObject *web)
         return;
     m_web = web;
     emit webChanged();
-    QObject *scripts = web ? web->property("userScripts").value<QObject *>() : nullptr;
-    if (!scripts) {
+    // Main frame only: the page calls window.webkit.
+    if (!pagemessages::installScripts(web, QStringLiteral("captchaBridge"), bridgeScript(),
+                                      QStringLiteral("captchaLayout"), pageScript(), false))
         qWarning("CaptchaSheetModel: the web view has no user scripts");
-        return;
-    }
-    // Main frame only, in the page's own world: the page calls window.webkit.
-    const auto script = [](const QString &name, QWebEngineScript::InjectionPoint point) {
-        QWebEngineScript s;
-        s.setName(name);
-        s.setInjectionPoint(point);
-        s.setWorldId(QWebEngineScript::MainWorld);
-        s.setRunsOnSubFrames(false);
-        return s;
-    };
-    QWebEngineScript library = script(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation);
-    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
-    QWebEngineScript bridge = script(QStringLiteral("captchaBridge"), QWebEngineScript::DocumentCreation);
-    bridge.setSourceCode(bridgeScript());
-    QWebEngineScript layout = script(QStringLiteral("captchaLayout"), QWebEngineScript::DocumentReady);
-    layout.setSourceCode(pageScript());
-    for (const QWebEngineScript &s : {library, bridge, layout})
-        QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, s));
 }
 
 QString CaptchaSheetModel::bridgeScript() const

@@ -1,27 +1,16 @@
 #include "Quorvel/preview/DocEditorHook.h"
 
-#include <QRandomGenerator>
-#include <QWebEngineScript>
+#include "Quorvel/webwindow/PageMessages.h"
+
 
 namespace quorvel {
-
-namespace {
-
-QString randomSecret()
-{
-    QByteArray bytes(24, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    return QString::fromLatin1(bytes.toHex());
-}
-
-} // namespace
 
 DocEditorBridge::DocEditorBridge(DocEditorHook &hook) : QObject(&hook), m_hook(hook) {}
 
 void DocEditorBridge::post(const QString &secret, const QVariant &body) { m_hook.post(secret, body); }
 
 DocEditorHook::DocEditorHook(QObject *parent)
-    : QObject(parent), m_secret(randomSecret()), m_endpoint(new DocEditorBridge(*this))
+    : QObject(parent), m_secret(pagemessages::makeSecret()), m_endpoint(new DocEditorBridge(*this))
 {
 }
 
@@ -43,8 +32,7 @@ void DocEditorHook::setShownUrl(const QUrl &url)
 
 bool DocEditorHook::acceptsMessages() const
 {
-    return m_shownUrl.scheme() == QLatin1String("https") && !m_pageUrl.host().isEmpty()
-           && m_shownUrl.host().compare(m_pageUrl.host(), Qt::CaseInsensitive) == 0;
+    return pagemessages::accepted(m_shownUrl, m_pageUrl);
 }
 
 void DocEditorHook::post(const QString &secret, const QVariant &body)
@@ -64,27 +52,9 @@ void DocEditorHook::setWeb(QObject *web)
         return;
     m_web = web;
     emit webChanged();
-    QObject *scripts = web ? web->property("userScripts").value<QObject *>() : nullptr;
-    if (!scripts) {
+    if (!pagemessages::installScripts(web, QStringLiteral("docBridge"), bridgeScript(), QStringLiteral("docClickHook"),
+                                      clickScript(), true))
         qWarning("DocEditorHook: the web view has no user scripts");
-        return;
-    }
-    const auto script = [](const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames) {
-        QWebEngineScript s;
-        s.setName(name);
-        s.setInjectionPoint(point);
-        s.setWorldId(QWebEngineScript::MainWorld);
-        s.setRunsOnSubFrames(subFrames);
-        return s;
-    };
-    QWebEngineScript library = script(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation, false);
-    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
-    QWebEngineScript bridge = script(QStringLiteral("docBridge"), QWebEngineScript::DocumentCreation, false);
-    bridge.setSourceCode(bridgeScript());
-    QWebEngineScript click = script(QStringLiteral("docClickHook"), QWebEngineScript::DocumentReady, true);
-    click.setSourceCode(clickScript());
-    for (const QWebEngineScript &s : {library, bridge, click})
-        QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, s));
 }
 
 QString DocEditorHook::bridgeScript() const
