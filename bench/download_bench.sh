@@ -21,6 +21,9 @@ WORK=${2:-$(mktemp -d)}
 ENGINE="$BUILD/bench/bench_download"
 [ -x "$ENGINE" ] || { echo "no $ENGINE (configure with -DQUORVEL_BUILD_BENCH=ON)" >&2; exit 2; }
 mkdir -p "$WORK/www" "$WORK/out" "$WORK/nginx"
+# nginx's workers drop to another user: the served file's folders must be open to them (mktemp
+# makes a folder only its owner can enter, and every request then answered 403).
+chmod a+rx "$WORK" "$WORK/www"
 SIZE=$((${BENCH_SIZE_MIB:-1024} * 1024 * 1024))
 ROUNDS=${BENCH_ROUNDS:-5}
 PACED_ROUNDS=${BENCH_ROUNDS:-3}
