@@ -41,12 +41,15 @@ Item {
     // A list that reuses its rows hands this one another task.
     ListView.onReused: root.rows.rowShown(root.index)
 
+    // Opaque, the tints laid over the table's background beforehand: the software renderer
+    // scrolls rows with an opaque fill several times faster than see-through ones.
     Rectangle {
         anchors.fill: parent
         border.width: root.activeFocus ? 2 : 0
         border.color: Colors.accentMuted
-        color: root.selected ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
-                             : hover.hovered ? Qt.rgba(0.5, 0.5, 0.5, 0.05) : "transparent"
+        color: root.selected ? Qt.tint(Colors.windowBackground, Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08))
+                             : hover.hovered ? Qt.tint(Colors.windowBackground, Qt.rgba(0.5, 0.5, 0.5, 0.05))
+                             : Colors.windowBackground
     }
     HoverHandler {
         id: hover

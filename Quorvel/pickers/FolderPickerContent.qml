@@ -19,6 +19,9 @@ Item {
     property string newFolderName: ""
     // The entry's text field, when one is made.
     property Item newFolderField: null
+    // The fill of a row the pointer is not on: the sheet's own background. An opaque row scrolls
+    // several times faster under the software renderer than a see-through one.
+    property color rowFill: Colors.surface
 
     signal newFolderNameEdited(string text)
     signal commitNewFolder()
@@ -121,7 +124,7 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: row.entry.name
                     background: Rectangle {
-                        color: row.hovered || row.visualFocus ? Colors.hoverFill : "transparent"
+                        color: row.hovered || row.visualFocus ? Colors.hoverFill : root.rowFill
                     }
                     contentItem: Item {
                         FileThumbIcon {

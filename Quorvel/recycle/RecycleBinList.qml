@@ -19,6 +19,9 @@ Item {
     property string hoveredId: ""
     // The pointer is over the hovered row's location link.
     property bool overLink: false
+    // The fill of a row not selected: the page's own background. An opaque row scrolls several
+    // times faster under the software renderer than a see-through one.
+    property color rowFill: Colors.windowBackground
 
     // One hover handler for the whole list rather than two per row: the entry under the pointer
     // and whether the pointer is over the location column.
@@ -206,7 +209,7 @@ Item {
         objectName: "recycleRow-" + row.name
         width: list.width
         height: 48
-        color: row.selected ? Colors.accentTint : "transparent"
+        color: row.selected ? Colors.accentTint : root.rowFill
         Accessible.role: Accessible.ListItem
         Accessible.name: row.name
         Accessible.selectable: true

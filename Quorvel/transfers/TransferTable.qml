@@ -10,6 +10,9 @@ FocusScope {
 
     required property TransferViewModel model
     property color selectedFill
+    // The fill of a row not selected: the page's own background. An opaque row scrolls several
+    // times faster under the software renderer than a see-through one.
+    property color rowFill: Colors.windowBackground
     signal deleteRequested(var ids)
     signal revealRequested(string rowId)
     signal detailRequested(string rowId)
@@ -150,6 +153,7 @@ FocusScope {
         width: root.width - 24
         clip: true
         model: root.model.rows
+        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: true
         keyNavigationEnabled: true
@@ -209,11 +213,22 @@ FocusScope {
             required property string iconAsset
             readonly property bool selected: root.model.selectedIds.indexOf(rowId) >= 0
             readonly property color rowColor: isPaused ? "#8E8E93" : Colors.accent
+            // The actions this row offers, as [icon, title, verb].
+            readonly property var actions: rowItem.isCompleted
+                       ? (rowItem.hasCloudDirectory
+                          ? [["client_info", "任务详情", "info"], ["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
+                          : rowItem.hasRevealPath
+                          ? [["client_info", "任务详情", "info"], ["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
+                          : [["client_info", "任务详情", "info"], ["client_delete", "删除记录", "delete"]])
+                       : rowItem.isFailed
+                       ? [["client_info", "任务详情", "info"], ["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
+                       : [["client_info", "任务详情", "info"], [rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
+                           rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
 
             objectName: "row-" + rowId
             width: list.width
             height: 52
-            color: selected ? root.selectedFill : "transparent"
+            color: selected ? root.selectedFill : root.rowFill
             Accessible.role: Accessible.Row
             Accessible.name: fileName
             Accessible.selected: selected
@@ -362,20 +377,14 @@ FocusScope {
                     height: parent.height
                     spacing: 6
                     leftPadding: 8
+                    // One slot per position, rebound when a reused row shows another transfer.
                     Repeater {
-                        model: rowItem.isCompleted
-                               ? (rowItem.hasCloudDirectory
-                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "查看", "open"], ["client_delete", "删除记录", "delete"]]
-                                  : rowItem.hasRevealPath
-                                  ? [["client_info", "任务详情", "info"], ["client_open_file", "打开所在位置", "reveal"], ["client_delete", "删除记录", "delete"]]
-                                  : [["client_info", "任务详情", "info"], ["client_delete", "删除记录", "delete"]])
-                               : rowItem.isFailed
-                               ? [["client_info", "任务详情", "info"], ["client_refresh", "重试", "resume"], ["client_delete", "删除", "delete"]]
-                               : [["client_info", "任务详情", "info"], [rowItem.isPaused ? "client_play" : "client_pause", rowItem.isPaused ? "开始" : "暂停",
-                                   rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
+                        model: 3
                         delegate: Rectangle {
                             id: action
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: index < rowItem.actions.length ? rowItem.actions[index] : ["client_info", "", ""]
+                            visible: modelData[2].length > 0
                             objectName: "action-" + modelData[2]
                             width: 22
                             height: 22
