@@ -105,66 +105,103 @@ Item {
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
-        delegate: Loader {
-            id: rowLoader
+        // A plain row rather than a button control in a loader: a folder of a thousand is scrolled
+        // through quickly. The new-folder entry is made only in the row that holds it.
+        delegate: Rectangle {
+            id: row
             required property var modelData
-            width: ListView.view.width
-            sourceComponent: rowLoader.modelData.newFolder ? newFolderRow : folderRow
-            Component.onCompleted: if (!rowLoader.modelData.newFolder) root.picker.searchRowDidAppear(rowLoader.modelData.id)
+            readonly property var entry: row.modelData
+            readonly property bool isEntry: row.entry.newFolder === true
+            readonly property bool hovered: rowMouse.containsMouse
+            function activate() { root.picker.enter(row.entry.id, row.entry.name) }
 
-            Component {
-                id: folderRow
-                AbstractButton {
-                    id: row
-                    objectName: "folderPickerRow"
-                    readonly property var entry: rowLoader.modelData
-                    height: 48
-                    enabled: !row.entry.blocked
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.entry.name
-                    background: Rectangle {
-                        color: row.hovered || row.visualFocus ? Colors.hoverFill : root.rowFill
-                    }
-                    contentItem: Item {
-                        FileThumbIcon {
-                            id: rowThumb
-                            x: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            thumb: row.entry.listThumb
-                            opacity: row.entry.blocked ? 0.45 : 1
-                        }
-                        NameText {
-                            anchors.left: rowThumb.right
-                            anchors.leftMargin: 10
-                            anchors.right: trailing.left
-                            anchors.rightMargin: 10
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: row.entry.name
-                            blocked: row.entry.blocked
-                            maximumLineCount: 1
-                            FontScaled.size: 13
-                        }
-                        Item {
-                            id: trailing
-                            anchors.right: parent.right
-                            anchors.rightMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: row.entry.blocked ? badgeText.implicitWidth + 16 : 11
-                            height: row.entry.blocked ? badgeText.implicitHeight + 6 : 11
-                            Rectangle {
-                                anchors.fill: parent
-                                visible: row.entry.blocked
-                                radius: height / 2
-                                color: Colors.cardBackground
-                                Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
-                            }
-                            ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
-                        }
-                    }
-                    onClicked: root.picker.enter(row.entry.id, row.entry.name)
+            objectName: row.isEntry ? "" : "folderPickerRow"
+            width: ListView.view.width
+            height: row.isEntry ? 52 : 48
+            enabled: row.isEntry || !row.entry.blocked
+            color: row.hovered || row.activeFocus ? Colors.hoverFill : root.rowFill
+            activeFocusOnTab: !row.isEntry
+            Accessible.role: Accessible.Button
+            Accessible.name: row.isEntry ? "" : row.entry.name
+            Accessible.ignored: row.isEntry
+            Accessible.onPressAction: row.activate()
+            Keys.onSpacePressed: row.activate()
+            Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.entry.id)
+
+            MouseArea {
+                id: rowMouse
+                anchors.fill: parent
+                visible: !row.isEntry
+                hoverEnabled: true
+                onClicked: row.activate()
+            }
+            // A plain type icon, shared through the image cache, for the usual folder; the full
+            // picture (cover, pin) only where the entry has one.
+            Item {
+                id: rowThumb
+                readonly property var thumb: row.isEntry ? null : row.entry.listThumb
+                readonly property bool plain: rowThumb.thumb !== null && rowThumb.thumb.isTypeIcon && !rowThumb.thumb.pinned
+                                              && rowThumb.thumb.durationText.length === 0
+                visible: !row.isEntry
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: rowThumb.thumb !== null ? rowThumb.thumb.side : 0
+                height: rowThumb.width
+                opacity: row.entry.blocked ? 0.45 : 1
+                Image {
+                    anchors.fill: parent
+                    visible: rowThumb.plain
+                    source: rowThumb.plain ? Icons.bundleImage(rowThumb.thumb.assetName, "svg", undefined) : ""
+                    sourceSize.width: rowThumb.width
+                    sourceSize.height: rowThumb.height
+                    fillMode: Image.PreserveAspectFit
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: rowThumb.thumb !== null && !rowThumb.plain
+                    sourceComponent: FileThumbIcon { thumb: rowThumb.thumb }
                 }
             }
+            NameText {
+                visible: !row.isEntry
+                anchors.left: rowThumb.right
+                anchors.leftMargin: 10
+                anchors.right: trailing.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                name: row.isEntry ? "" : row.entry.name
+                blocked: row.entry.blocked === true
+                maximumLineCount: 1
+                FontScaled.size: 13
+            }
+            Item {
+                id: trailing
+                visible: !row.isEntry
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: badge.active ? badge.implicitWidth : 11
+                height: badge.active ? badge.implicitHeight : 11
+                // The badge of a folder being moved or copied, made for those rows only.
+                Loader {
+                    id: badge
+                    active: row.entry.blocked === true
+                    sourceComponent: Rectangle {
+                        implicitWidth: badgeText.implicitWidth + 16
+                        implicitHeight: badgeText.implicitHeight + 6
+                        radius: height / 2
+                        color: Colors.cardBackground
+                        Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
+                    }
+                }
+                ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
+            }
+            Loader {
+                anchors.fill: parent
+                active: row.isEntry
+                sourceComponent: newFolderRow
+            }
+
             Component {
                 id: newFolderRow
                 Rectangle {
