@@ -49,60 +49,96 @@ Item {
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
-        delegate: AbstractButton {
+        // A plain cell rather than a button control: a folder of a thousand pictures is scrolled
+        // through quickly. A plain cover is drawn straight from the thumbnail cache; covers with
+        // badges take the full thumbnail.
+        delegate: Item {
             id: cell
             required property var modelData
-            objectName: "coverPickerCell"
             readonly property bool selected: root.selectedId === cell.modelData.id
+            readonly property var thumb: cell.modelData.gridThumb
+            readonly property bool plainCover: cell.thumb.isFileCover && !cell.thumb.pinned
+                                               && cell.thumb.resolutionLabel.length === 0 && cell.thumb.durationText.length === 0
+            function activate() { root.activated(cell.modelData) }
+
+            objectName: "coverPickerCell"
             width: grid.cellWidth
             height: grid.cellHeight
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: cell.modelData.name
             Accessible.checkable: !cell.modelData.isFolder
             Accessible.checked: cell.selected
+            Accessible.onPressAction: cell.activate()
+            Keys.onSpacePressed: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.modelData.id)
-            background: Rectangle {
+
+            MouseArea {
                 anchors.fill: parent
+                onClicked: cell.activate()
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: cell.activeFocus
                 color: "transparent"
                 radius: 8
-                border.width: cell.visualFocus ? 2 : 0
+                border.width: 2
                 border.color: Colors.accentMuted
             }
-            contentItem: Column {
-                spacing: 6
-                Item {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 84
-                    height: 84
-                    FileThumbIcon { thumb: cell.modelData.gridThumb }
-                    Rectangle {
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 84
+                height: 84
+                CachedThumbImage {
+                    id: cover
+                    anchors.fill: parent
+                    visible: cell.plainCover
+                    url: cell.plainCover ? cell.thumb.coverUrl : ""
+                    Image {
                         anchors.fill: parent
-                        visible: cell.selected
-                        radius: 8
-                        color: "transparent"
-                        border.width: 2.5
-                        border.color: Colors.accent
-                    }
-                    Check {
-                        visible: cell.selected
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.margins: 4
-                        size: 18
+                        visible: !cover.hasImage
+                        source: cell.plainCover && !cover.hasImage ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
+                        sourceSize.width: 84
+                        sourceSize.height: 84
+                        fillMode: Image.PreserveAspectFit
                     }
                 }
-                Text {
-                    width: parent.width
-                    text: root.picker.nameHtml(cell.modelData.name, root.picker.search, Colors.accent)
-                    textFormat: Text.StyledText
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    color: Colors.textPrimary
-                    FontScaled.size: 11
+                Loader {
+                    anchors.fill: parent
+                    active: !cell.plainCover
+                    sourceComponent: FileThumbIcon { thumb: cell.thumb }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: cell.selected
+                    sourceComponent: Item {
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 8
+                            color: "transparent"
+                            border.width: 2.5
+                            border.color: Colors.accent
+                        }
+                        Check {
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            anchors.margins: 4
+                            size: 18
+                        }
+                    }
                 }
             }
-            onClicked: root.activated(cell.modelData)
+            Text {
+                y: 84 + 6
+                width: parent.width
+                text: root.picker.nameHtml(cell.modelData.name, root.picker.search, Colors.accent)
+                textFormat: Text.StyledText
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: Colors.textPrimary
+                FontScaled.size: 11
+            }
         }
     }
 
