@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quorvel {
 
@@ -469,29 +470,39 @@ QList<TransferItem> TransferViewModel::computeItems()
 {
     if (!m_env)
         return {};
-    QList<TransferItem> rows;
+    const QList<TransferItem> *all = nullptr;
     if (isDownloadTab()) {
         auto it = m_cachedDownloadItems.find(m_group);
         if (it == m_cachedDownloadItems.end())
             it = m_cachedDownloadItems.emplace(m_group, downloadItems(m_group)).first;
-        rows = it->second;
+        all = &it->second;
     } else {
         auto it = m_cachedUploadItems.find(m_group);
         if (it == m_cachedUploadItems.end())
             it = m_cachedUploadItems.emplace(m_group, uploadItems(m_group)).first;
-        rows = it->second;
+        all = &it->second;
     }
-    if (!m_search.isEmpty()) {
-        rows.removeIf([this](const TransferItem &row) { return !row.fileName.contains(m_search, Qt::CaseInsensitive); });
+    // Positions are filtered and sorted rather than the rows themselves: a row is large, and a
+    // list of ten thousand would be copied and moved around many times over.
+    const QList<TransferItem> &source = *all;
+    std::vector<qsizetype> order;
+    order.reserve(size_t(source.size()));
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (m_search.isEmpty() || source[i].fileName.contains(m_search, Qt::CaseInsensitive))
+            order.push_back(i);
     }
-    std::stable_sort(rows.begin(), rows.end(), [this](const TransferItem &a, const TransferItem &b) {
+    std::stable_sort(order.begin(), order.end(), [this, &source](qsizetype a, qsizetype b) {
         for (const SortKey &key : m_sortOrder) {
-            const int c = compareBy(key, a, b);
+            const int c = compareBy(key, source[a], source[b]);
             if (c != 0)
                 return key.ascending ? c < 0 : c > 0;
         }
         return false;
     });
+    QList<TransferItem> rows;
+    rows.reserve(qsizetype(order.size()));
+    for (qsizetype i : order)
+        rows.append(source[i]);
     if (m_hoveredTaskId) {
         auto hovered = std::find_if(rows.begin(), rows.end(),
                                     [this](const TransferItem &row) { return row.id == *m_hoveredTaskId; });
