@@ -483,17 +483,35 @@ QList<TransferItem> TransferViewModel::computeItems()
         all = &it->second;
     }
     // Positions are filtered and sorted rather than the rows themselves: a row is large, and a
-    // list of ten thousand would be copied and moved around many times over.
+    // list of ten thousand would be copied and moved around many times over. A numeric first key
+    // (the date, the size) is read once into the entry beside its position, so that most
+    // comparisons never reach the rows.
     const QList<TransferItem> &source = *all;
-    std::vector<qsizetype> order;
+    struct Entry {
+        double key;
+        qsizetype position;
+    };
+    const bool numericFirst = !m_sortOrder.isEmpty() && (m_sortOrder.first().field == SortKey::Field::addedAt ||
+                                                         m_sortOrder.first().field == SortKey::Field::totalBytes);
+    const auto numericKey = [this](const TransferItem &row) {
+        return m_sortOrder.first().field == SortKey::Field::addedAt ? row.addedAt.seconds : double(row.totalBytes);
+    };
+    std::vector<Entry> order;
     order.reserve(size_t(source.size()));
     for (qsizetype i = 0; i < source.size(); ++i) {
         if (m_search.isEmpty() || source[i].fileName.contains(m_search, Qt::CaseInsensitive))
-            order.push_back(i);
+            order.push_back({numericFirst ? numericKey(source[i]) : 0, i});
     }
-    std::stable_sort(order.begin(), order.end(), [this, &source](qsizetype a, qsizetype b) {
-        for (const SortKey &key : m_sortOrder) {
-            const int c = compareBy(key, source[a], source[b]);
+    std::stable_sort(order.begin(), order.end(), [this, &source, numericFirst](const Entry &a, const Entry &b) {
+        qsizetype first = 0;
+        if (numericFirst) {
+            if (a.key != b.key)
+                return m_sortOrder.first().ascending ? a.key < b.key : a.key > b.key;
+            first = 1;
+        }
+        for (qsizetype k = first; k < m_sortOrder.size(); ++k) {
+            const SortKey &key = m_sortOrder[k];
+            const int c = compareBy(key, source[a.position], source[b.position]);
             if (c != 0)
                 return key.ascending ? c < 0 : c > 0;
         }
@@ -501,8 +519,8 @@ QList<TransferItem> TransferViewModel::computeItems()
     });
     QList<TransferItem> rows;
     rows.reserve(qsizetype(order.size()));
-    for (qsizetype i : order)
-        rows.append(source[i]);
+    for (const Entry &entry : order)
+        rows.append(source[entry.position]);
     if (m_hoveredTaskId) {
         auto hovered = std::find_if(rows.begin(), rows.end(),
                                     [this](const TransferItem &row) { return row.id == *m_hoveredTaskId; });
