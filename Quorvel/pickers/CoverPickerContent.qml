@@ -46,6 +46,8 @@ Item {
         cellWidth: width / columns
         cellHeight: 84 + 6 + 32 + 12
         model: root.gridMode ? root.picker.displayedRows : []
+        // Cells scrolled out are kept and given the entries that scroll in.
+        reuseItems: true
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
@@ -72,6 +74,7 @@ Item {
             Accessible.onPressAction: cell.activate()
             Keys.onSpacePressed: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.modelData.id)
+            GridView.onReused: root.picker.rowDidAppear(cell.modelData.id)
 
             MouseArea {
                 anchors.fill: parent

@@ -102,6 +102,8 @@ Item {
         visible: !root.picker.gridMode
         clip: true
         model: root.picker.gridMode ? [] : root.shownRows
+        // Rows scrolled out are kept and given the folders that scroll in.
+        reuseItems: true
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
@@ -127,6 +129,7 @@ Item {
             Accessible.onPressAction: row.activate()
             Keys.onSpacePressed: row.activate()
             Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.entry.id)
+            ListView.onReused: if (!row.isEntry) root.picker.searchRowDidAppear(row.entry.id)
 
             MouseArea {
                 id: rowMouse
