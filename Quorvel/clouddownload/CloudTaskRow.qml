@@ -28,9 +28,6 @@ Item {
                                        : root.statusTone === 2 ? Colors.red : Colors.textSecondary
 
     objectName: "taskRow"
-    // Drawn once into a picture of its own under the software renderer, which otherwise
-    // draws every text and icon of every row again in each frame.
-    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
     implicitWidth: 800
     implicitHeight: 52
     // Reached by Tab like its buttons; Space selects or deselects it.

@@ -207,9 +207,6 @@ Item {
         required property url iconSource
 
         objectName: "recycleRow-" + row.name
-        // Drawn once into a picture of its own under the software renderer, which otherwise
-        // draws every text and icon of every row again in each frame.
-        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
         width: list.width
         height: 48
         color: row.selected ? Colors.accentTint : root.rowFill

@@ -226,9 +226,6 @@ FocusScope {
                            rowItem.isPaused ? "resume" : "pause"], ["client_delete", "删除", "delete"]]
 
             objectName: "row-" + rowId
-            // Drawn once into a picture of its own under the software renderer, which otherwise
-            // draws every text and icon of every row again in each frame.
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
             width: list.width
             height: 52
             color: selected ? root.selectedFill : root.rowFill
