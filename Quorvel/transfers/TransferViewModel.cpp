@@ -442,10 +442,14 @@ QList<TransferItem> TransferViewModel::downloadItems(TransferGroup group)
     }
     const QMap<QString, qint64> speeds = engine.speeds();
     for (DownStatus status : downloadStatuses(group)) {
+        // Read in place: a task's state is large, and every refresh reads all of them.
+        const QList<czk::DownloadTaskState> &tasks = engine.taskList();
         for (const QString &id : engine.ids(status)) {
-            const std::optional<czk::DownloadTaskState> task = engine.task(id);
-            if (task)
-                rows.append(downloadTaskItem(*task, speeds.value(id, 0), directory(task->destinationPath)));
+            const std::optional<qsizetype> index = engine.taskIndex(id);
+            if (!index)
+                continue;
+            const czk::DownloadTaskState &task = tasks[*index];
+            rows.append(downloadTaskItem(task, speeds.value(id, 0), directory(task.destinationPath)));
         }
     }
     return rows;
