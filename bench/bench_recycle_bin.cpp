@@ -3,7 +3,8 @@
 //     QSortFilterProxyModel over the same names with a case-insensitive filter and a numeric
 //     QCollator sort, in the same run; the aim is at most 1.5 x;
 // (b) the list scrolled offscreen (software renderer) 400 steps of 97 points: p95 frame time
-//     beside a bare ListView of one Text per row over the same names; the aim is at most 2.5 x.
+//     beside a bare ListView of one Text per row over the same names, both warmed up and scrolled
+//     step by step side by side; the aim is at most 2.5 x.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_recycle_bin.
 #include "bench/BenchEnvironment.h"
 #include "CoreZarnKit/net/NetworkPathSource.h"
@@ -79,19 +80,32 @@ Shown show(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &propert
     return bench::showView(engine, qml, properties, flickableName, QSize(900, 634));
 }
 
-std::vector<double> scroll(Shown &shown)
+// One frame: the list moved to `y`, its events handled and the window drawn.
+double scrollFrame(Shown &shown, double y)
 {
-    std::vector<double> frames;
-    for (int i = 0; i < kSteps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        shown.flickable->setProperty("contentY", (i + 1) * kStep);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        (void)shown.window->grabWindow();
-        frames.push_back(ms(timer));
+    QElapsedTimer timer;
+    timer.start();
+    shown.flickable->setProperty("contentY", y);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    (void)shown.window->grabWindow();
+    return ms(timer);
+}
+
+// Both lists warmed up over their first screens, then scrolled step by step side by side, so that
+// neither is measured cold nor alone while the machine is busier.
+void scroll(Shown &list, Shown &bare, std::vector<double> &listFrames, std::vector<double> &bareFrames)
+{
+    for (int i = 0; i < 20; ++i) {
+        scrollFrame(list, i * kStep);
+        scrollFrame(bare, i * kStep);
     }
-    return frames;
+    scrollFrame(list, 0);
+    scrollFrame(bare, 0);
+    for (int i = 0; i < kSteps; ++i) {
+        listFrames.push_back(scrollFrame(list, (i + 1) * kStep));
+        bareFrames.push_back(scrollFrame(bare, (i + 1) * kStep));
+    }
 }
 
 } // namespace
@@ -183,8 +197,8 @@ int main(int argc, char **argv)
                 delegate: Text { required property string display; height: 48; text: display }
             }
         })", {{QStringLiteral("names"), QVariant::fromValue<QObject *>(&namesModel)}}, "bareList");
-    const std::vector<double> listFrames = scroll(list);
-    const std::vector<double> bareFrames = scroll(bare);
+    std::vector<double> listFrames, bareFrames;
+    scroll(list, bare, listFrames, bareFrames);
     const double b = percentile(listFrames, 0.95), br = percentile(bareFrames, 0.95);
     std::printf("(b) scrolling, p95 frame (ms): page list %.2f, bare ListView %.2f, ratio %.2f (aim <= 2.5)\n", b, br,
                 br > 0 ? b / br : 0);
