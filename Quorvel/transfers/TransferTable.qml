@@ -259,11 +259,18 @@ FocusScope {
                 Item {
                     width: root.nameWidth
                     height: parent.height
-                    FileTypeIcon {
+                    // The type icons are few: taken from the image cache rather than drawn anew
+                    // for every row that scrolls in.
+                    Image {
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        assetName: rowItem.iconAsset
-                        size: 26
+                        width: 26
+                        height: 26
+                        source: Icons.bundleImage(rowItem.iconAsset, "svg", undefined)
+                        sourceSize.width: 26
+                        sourceSize.height: 26
+                        fillMode: Image.PreserveAspectFit
+                        Accessible.ignored: true
                     }
                     Column {
                         x: 8 + 26 + 8
@@ -289,14 +296,17 @@ FocusScope {
                 Item {
                     width: root.addedWidth
                     height: parent.height
-                    VipButtonLabel {
-                        objectName: "speedUp"
+                    // Made for the row under the pointer only.
+                    Loader {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
-                        title: "立即提速"
-                        onActivated: root.model.openVIPPurchase()
+                        active: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
+                        sourceComponent: VipButtonLabel {
+                            objectName: "speedUp"
+                            title: "立即提速"
+                            onActivated: root.model.openVIPPurchase()
+                        }
                     }
                 }
                 // status
