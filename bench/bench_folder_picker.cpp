@@ -7,6 +7,7 @@
 // (c) the cover picker's grid over a folder of 1,500 entries (1,000 images), thumbnails warm in
 //     the thumbnail cache, scrolled to its end, p95 frame, beside a bare GridView of Image cells
 //     over the same pictures (warm in the pixmap cache); aim at most 1.5 x.
+// Each scroll moves our view and its bare one step by step side by side.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_folder_picker.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
@@ -92,6 +93,23 @@ std::vector<double> scrollToEnd(bench::ShownView &shown)
     for (double y = kStep; y < end + kStep; y += kStep)
         frames.push_back(bench::frame(shown, [&] { flickable->setProperty("contentY", std::min(y, end)); }));
     return frames;
+}
+
+// Both views scrolled to their ends step by step side by side (each stops at its own end), so that
+// neither is measured alone while the machine is busier.
+void scrollBothToEnd(bench::ShownView &ours, bench::ShownView &bare, std::vector<double> &ourFrames,
+                     std::vector<double> &bareFrames)
+{
+    const auto endOf = [](bench::ShownView &shown) {
+        return shown.flickable->property("contentHeight").toDouble() - shown.flickable->height();
+    };
+    const double ourEnd = endOf(ours), bareEnd = endOf(bare);
+    for (double y = kStep; y < std::max(ourEnd, bareEnd) + kStep; y += kStep) {
+        if (y < ourEnd + kStep)
+            ourFrames.push_back(bench::frame(ours, [&] { ours.flickable->setProperty("contentY", std::min(y, ourEnd)); }));
+        if (y < bareEnd + kStep)
+            bareFrames.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", std::min(y, bareEnd)); }));
+    }
 }
 
 void report(const char *what, const std::vector<double> &ours, const std::vector<double> &bare, double aim)
@@ -202,7 +220,11 @@ int main(int argc, char **argv)
                 kSubfolders, kEntries, a, ar, ar > 0 ? a / ar : 0);
 
     // (b) scrolling the folder list to its end.
-    report("(b) folder list scrolled to the end", scrollToEnd(picker), scrollToEnd(bareList), 2.0);
+    {
+        std::vector<double> ours, bareFrames;
+        scrollBothToEnd(picker, bareList, ours, bareFrames);
+        report("(b) folder list scrolled to the end", ours, bareFrames, 2.0);
+    }
 
     // (c) the cover grid over 1,000 images with warm thumbnails.
     bench::ShownView cover = bench::showView(engine, R"(
@@ -257,7 +279,11 @@ int main(int argc, char **argv)
     scrollToEnd(bareGrid);
     bench::frame(cover, [&] { cover.flickable->setProperty("contentY", 0); });
     bench::frame(bareGrid, [&] { bareGrid.flickable->setProperty("contentY", 0); });
-    report("(c) cover grid scrolled to the end", scrollToEnd(cover), scrollToEnd(bareGrid), 1.5);
+    {
+        std::vector<double> ours, bareFrames;
+        scrollBothToEnd(cover, bareGrid, ours, bareFrames);
+        report("(c) cover grid scrolled to the end", ours, bareFrames, 1.5);
+    }
 
     env.shutdown();
     for (int i = 0; i < 20; ++i)
