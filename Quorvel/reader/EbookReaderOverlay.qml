@@ -12,10 +12,14 @@ Item {
     property string title: ""
     default property alias content: body.data
 
+    // The panel slides only once it was asked to show: never while the reader is first sized.
+    property bool slides: false
+
     signal dismiss()
 
     anchors.fill: parent
     visible: shown || slide.running
+    onShownChanged: slides = true
 
     Rectangle {
         anchors.fill: parent
@@ -37,6 +41,8 @@ Item {
         color: Colors.windowBackground
 
         Behavior on x {
+            enabled: root.slides
+
             NumberAnimation {
                 id: slide
 

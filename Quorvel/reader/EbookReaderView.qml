@@ -57,6 +57,37 @@ Item {
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("右页")
         }
+        Rectangle {
+            anchors.fill: parent
+            visible: root.view.pageHost === "pdf" || root.view.pageHost === "image"
+            color: root.view.pageHost === "pdf" ? root.view.paperColor : Colors.windowBackground
+
+            EbookFixedPageItem {
+                objectName: "readerFixedLeft"
+                x: root.view.fixedLeftRect.x
+                y: root.view.fixedLeftRect.y
+                width: root.view.fixedLeftRect.width
+                height: root.view.fixedLeftRect.height
+                model: root.view.model
+                page: root.view.fixedPage
+                paperColor: parent.color
+                Accessible.role: Accessible.Graphic
+                Accessible.name: root.view.pageNumberText
+            }
+            EbookFixedPageItem {
+                objectName: "readerFixedRight"
+                visible: root.view.hasFixedRight
+                x: root.view.fixedRightRect.x
+                y: root.view.fixedRightRect.y
+                width: root.view.fixedRightRect.width
+                height: root.view.fixedRightRect.height
+                model: root.view.model
+                page: root.view.fixedPage + 1
+                paperColor: parent.color
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("右页")
+            }
+        }
     }
     Rectangle {
         objectName: "readerDimming"
@@ -86,6 +117,27 @@ Item {
         title: qsTr("下一页")
         enabled: root.view.canGoForward
         onClicked: root.view.turnPage(true)
+    }
+    EbookAutoTurnBar {
+        objectName: "readerAutoTurnBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.view.autoTurnRunning ? footer.y - height : root.height
+        opacity: root.view.autoTurnRunning ? 1 : 0
+        visible: opacity > 0
+        view: root.view
+
+        Behavior on y {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
     }
     Rectangle {
         id: footer
@@ -280,6 +332,10 @@ Item {
             Accessible.name: text
             onClicked: root.closeRequested()
         }
+    }
+    EbookBookInfoView {
+        objectName: "readerBookInfo"
+        view: root.view
     }
     EbookToastView {
         objectName: "readerToast"

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     for (auto signal : {&EbookReaderModel::isLoadingChanged, &EbookReaderModel::errorMessageChanged, &EbookReaderModel::bookChanged,
                         &EbookReaderModel::loadProgressChanged, &EbookReaderModel::positionChanged, &EbookReaderModel::settingsChanged,
                         &EbookReaderModel::showSettingsChanged, &EbookReaderModel::activePanelChanged, &EbookReaderModel::toastChanged,
-                        &EbookReaderModel::twoUpAllowedChanged, &EbookReaderModel::modelChanged})
+                        &EbookReaderModel::twoUpAllowedChanged, &EbookReaderModel::modelChanged, &EbookReaderModel::assetsChanged})
         connect(m_model, signal, this, &EbookReaderViewModel::refresh);
     // A new layout key (size, family, spacing, margin, mode, columns) lays the pages out again.
     connect(m_model, &EbookReaderModel::settingsChanged, this, [this] {
@@ -35,6 +36,8 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
             applyContainerSize(m_readerSize.width(), m_readerSize.height());
     });
     m_layoutKey = layoutKey(m_model->settings());
+    connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, &EbookReaderViewModel::autoTurnChanged);
+    connect(&m_model->autoTurn(), &EbookAutoTurnController::speedChanged, this, &EbookReaderViewModel::autoTurnChanged);
 }
 
 QSizeF EbookReaderViewModel::pageSizeFor(QSizeF area, EbookMargin margin, bool twoUp)
@@ -58,6 +61,21 @@ std::pair<double, double> EbookReaderViewModel::spreadOrigins(double width, doub
     const double extra = twoUp ? rightWidth.value_or(leftWidth) + gutter : 0;
     const double x0 = std::max((width - (leftWidth + extra)) * 0.5, 0.0);
     return {x0, x0 + leftWidth + gutter};
+}
+
+std::pair<QRectF, QRectF> EbookReaderViewModel::fixedPageBoxes(QSizeF size, bool twoPages)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    if (twoPages) {
+        const double pageWidth = (w - kFixedGutter) * 0.5 - kFixedInset;
+        return {QRectF(kFixedInset, kFixedInset, pageWidth, h - 2 * kFixedInset),
+                QRectF(0.5 * w + 0.5 * kFixedGutter, kFixedInset, pageWidth, h - 2 * kFixedInset)};
+    }
+    const double pageWidth = std::min(0.75 * h, w - 2 * kFixedInset);
+    return {QRectF((w - pageWidth) * 0.5, kFixedInset, pageWidth, h - 2 * kFixedInset), QRectF()};
 }
 
 QString EbookReaderViewModel::layoutKey(const EbookSettings &settings)
@@ -158,6 +176,111 @@ double EbookReaderViewModel::fraction() const
 {
     const auto [current, total] = m_model ? m_model->bookProgress() : std::pair<qint64, qint64>{1, 1};
     return double(current) / double(total < 2 ? 1 : total);
+}
+
+QList<EbookReaderViewModel::InfoRow> EbookReaderViewModel::bookInfoRows(const EbookReaderModel &model)
+{
+    const auto label = [](const char *key) { return czk::AppLanguageBundle::localized(QString::fromUtf8(key)); };
+    const QString none = QStringLiteral("\u2014");
+    const std::optional<czk::BookFileInfo> &server = model.serverFile();
+    const auto time = [&](qint64 seconds) {
+        return seconds < 1 ? none : formatDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+    };
+    QList<InfoRow> rows{{label("格式"), model.formatLabel()}};
+    if (model.document() && model.document()->metadata.author && !model.document()->metadata.author->isEmpty())
+        rows.append({label("作者"), *model.document()->metadata.author});
+    rows.append({label("大小"), formatFileSize(server ? server->fileSize : model.item().size)});
+    if (server) {
+        if (!server->fileSha1.isEmpty())
+            rows.append({QStringLiteral("SHA1"), server->fileSha1});
+        if (!server->path.isEmpty())
+            rows.append({label("位置"), server->path.join(QStringLiteral(" / "))});
+        rows.append({label("创建时间"), time(server->createTime)});
+        rows.append({label("修改时间"), time(server->updateTime)});
+        if (server->lastOpenTime >= 1)
+            rows.append({label("上次打开"), time(server->lastOpenTime)});
+    } else if (!model.assetsAvailable()) {
+        rows.append({label("提示"), label("阅读资产暂不可用，仅显示本地信息")});
+    }
+    rows.append({label("章节数"), model.document() ? QString::number(model.document()->chapters.size()) : none});
+    return rows;
+}
+
+bool EbookReaderViewModel::autoTurnRunning() const
+{
+    return m_model && m_model->autoTurn().isRunning();
+}
+
+bool EbookReaderViewModel::autoTurnPaused() const
+{
+    return m_model && m_model->autoTurn().isPaused();
+}
+
+int EbookReaderViewModel::autoTurnSpeed() const
+{
+    return m_model ? int(m_model->autoTurn().speed()) : int(EbookAutoTurnController::kDefaultSpeed);
+}
+
+void EbookReaderViewModel::setAutoTurnSpeed(double speed)
+{
+    if (!m_model || !std::isfinite(speed))
+        return;
+    const double clamped = std::clamp(std::round(speed), double(EbookAutoTurnController::kMinSpeed), double(EbookAutoTurnController::kMaxSpeed));
+    m_model->autoTurn().setSpeed(qint64(clamped));
+}
+
+QString EbookReaderViewModel::autoTurnSpeedText() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%lld 档"), qint64(autoTurnSpeed()));
+}
+
+void EbookReaderViewModel::toggleAutoTurnPause()
+{
+    if (m_model)
+        m_model->autoTurn().togglePause();
+}
+
+void EbookReaderViewModel::stopAutoTurn()
+{
+    if (m_model)
+        m_model->autoTurn().stop();
+}
+
+void EbookReaderViewModel::setShowBookInfo(bool show)
+{
+    if (m_showBookInfo == show)
+        return;
+    m_showBookInfo = show;
+    emit changed();
+}
+
+QString EbookReaderViewModel::bookInfoTitle() const
+{
+    if (!m_model)
+        return {};
+    return stripLineBreaks(m_model->serverFile() ? m_model->serverFile()->fileName : m_model->item().name);
+}
+
+QVariantList EbookReaderViewModel::bookInfoRowList() const
+{
+    QVariantList list;
+    if (!m_model)
+        return list;
+    for (const InfoRow &row : bookInfoRows(*m_model))
+        list.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+    return list;
+}
+
+int EbookReaderViewModel::fixedPage() const
+{
+    return m_model ? int(m_model->currentPageInChapter()) : 0;
+}
+
+bool EbookReaderViewModel::hasFixedRight() const
+{
+    if (!m_model || !m_model->isFixedLayout() || !m_model->isTwoUp())
+        return false;
+    return m_model->currentPageInChapter() + 1 < m_model->pageCountOfCurrentChapter();
 }
 
 bool EbookReaderViewModel::isLoading() const

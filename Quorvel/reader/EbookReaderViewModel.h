@@ -5,9 +5,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QRectF>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -56,12 +58,28 @@ class EbookReaderViewModel : public QObject {
     Q_PROPERTY(bool showSettings READ showSettings NOTIFY changed FINAL)
     Q_PROPERTY(bool panelOpen READ panelOpen NOTIFY changed FINAL)
     Q_PROPERTY(QSizeF sheetSize READ sheetSize NOTIFY changed FINAL)
+    // The pages of a PDF or image book: the first (or only) page and the one beside it.
+    Q_PROPERTY(int fixedPage READ fixedPage NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasFixedRight READ hasFixedRight NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF fixedLeftRect READ fixedLeftRect NOTIFY changed FINAL)
+    Q_PROPERTY(QRectF fixedRightRect READ fixedRightRect NOTIFY changed FINAL)
+    // Automatic reading, for its bar.
+    Q_PROPERTY(bool autoTurnRunning READ autoTurnRunning NOTIFY autoTurnChanged FINAL)
+    Q_PROPERTY(bool autoTurnPaused READ autoTurnPaused NOTIFY autoTurnChanged FINAL)
+    Q_PROPERTY(int autoTurnSpeed READ autoTurnSpeed WRITE setAutoTurnSpeed NOTIFY autoTurnChanged FINAL)
+    Q_PROPERTY(QString autoTurnSpeedText READ autoTurnSpeedText NOTIFY autoTurnChanged FINAL)
+    // The book information sheet: shown while set, its title and its rows (label, value).
+    Q_PROPERTY(bool showBookInfo READ showBookInfo WRITE setShowBookInfo NOTIFY changed FINAL)
+    Q_PROPERTY(QString bookInfoTitle READ bookInfoTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList bookInfoRows READ bookInfoRowList NOTIFY changed FINAL)
     // The progress bar's track, the same in both schemes.
     Q_PROPERTY(QColor progressTrackColor READ progressTrackColor CONSTANT FINAL)
 
 public:
     static constexpr double kTwoUpMinimumWidth = 900;
     static constexpr double kGutter = 56;
+    static constexpr double kFixedGutter = 24;
+    static constexpr double kFixedInset = 12;
     static constexpr double kMinimumPageWidth = 160;
     static constexpr double kMinimumPageHeight = 120;
     // Room above and below the page.
@@ -78,6 +96,17 @@ public:
     // centred, and a left page alone in a two-page spread keeps the place it has beside a right.
     static std::pair<double, double> spreadOrigins(double width, double leftWidth, std::optional<double> rightWidth,
                                                    double gutter, bool twoUp);
+    // The boxes the pages of a PDF or image book are fitted into in a view of `size`: two beside
+    // each other, or one of at most 3:4 in the middle.
+    static std::pair<QRectF, QRectF> fixedPageBoxes(QSizeF size, bool twoPages);
+    struct InfoRow {
+        QString label;
+        QString value;
+        bool operator==(const InfoRow &) const = default;
+    };
+    // What the book information sheet lists of the book: the local facts, and the server's record
+    // of the file once it arrived (a hint that only local facts are shown until then).
+    static QList<InfoRow> bookInfoRows(const EbookReaderModel &model);
     // What relays out the pages when it changes: the size, family, spacing, margin, mode and columns.
     static QString layoutKey(const EbookSettings &settings);
     // "%.1f%%" of current ÷ total (a total below 2 counting as 1).
@@ -115,6 +144,20 @@ public:
     bool showSettings() const;
     bool panelOpen() const;
     QSizeF sheetSize() const { return sheetSizeFor(m_readerSize); }
+    bool autoTurnRunning() const;
+    bool autoTurnPaused() const;
+    int autoTurnSpeed() const;
+    // The slider's value, rounded half away from zero; stored clamped into 1...9.
+    void setAutoTurnSpeed(double speed);
+    QString autoTurnSpeedText() const;
+    bool showBookInfo() const { return m_showBookInfo; }
+    void setShowBookInfo(bool show);
+    QString bookInfoTitle() const;
+    QVariantList bookInfoRowList() const;
+    int fixedPage() const;
+    bool hasFixedRight() const;
+    QRectF fixedLeftRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).first; }
+    QRectF fixedRightRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).second; }
     static QColor progressTrackColor() { return QColor(0xE5, 0xE7, 0xEB); }
 
     // The view came on screen: the book opens.
@@ -126,9 +169,12 @@ public:
     Q_INVOKABLE void cancelLoading();
     Q_INVOKABLE void dismissPanel();
     Q_INVOKABLE void dismissSettings();
+    Q_INVOKABLE void toggleAutoTurnPause();
+    Q_INVOKABLE void stopAutoTurn();
 
 signals:
     void changed();
+    void autoTurnChanged();
 
 private:
     void refresh();
@@ -136,6 +182,7 @@ private:
     QPointer<EbookReaderModel> m_model;
     QSizeF m_readerSize;
     QString m_layoutKey;
+    bool m_showBookInfo = false;
     std::optional<std::pair<int, int>> m_left;
     std::optional<std::pair<int, int>> m_right;
 };

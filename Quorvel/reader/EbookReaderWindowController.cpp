@@ -240,7 +240,7 @@ void EbookReaderWindowController::autoTurnAction()
 
 void EbookReaderWindowController::bookInfoAction()
 {
-    // The book information sheet comes with the reader's sheets.
+    m_view->setShowBookInfo(true);
 }
 
 void EbookReaderWindowController::searchAction(const QString &text)

@@ -4,6 +4,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/reader/EbookReaderFixture.h"
 
+#include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
 
 #include <QtTest/QTest>
@@ -195,6 +196,114 @@ TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
     harness.settle();
     QTest::qWait(250);
     harness.writeVariants(QStringLiteral("reader-toast"), {}, {QStringLiteral("zh-Hans")});
+}
+
+} // namespace
+
+namespace {
+
+using Row = EbookReaderViewModel::InfoRow;
+
+class EbookBookInfoTest : public EbookReaderViewTest {
+protected:
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), json);
+    }
+    static std::optional<QString> value(const QList<Row> &rows, const QString &label)
+    {
+        for (const Row &row : rows) {
+            if (row.label == label)
+                return row.value;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(EbookBookInfoTest, APdfListsItsFormatAndNoChapters)
+{
+    auto model = opened(serveBook(QStringLiteral("pdf"), readertest::pdfOfPages(2)));
+    const QList<Row> rows = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_EQ(rows.first(), (Row{QStringLiteral("格式"), QStringLiteral("PDF")}));
+    EXPECT_EQ(rows.last(), (Row{QStringLiteral("章节数"), QStringLiteral("—")}));
+    EXPECT_FALSE(value(rows, QStringLiteral("作者")));
+}
+
+TEST_F(EbookBookInfoTest, TheServerRecordReplacesTheHintWhenItArrives)
+{
+    describe(R"({"pick_code":"pcbook1","fail":["html"]})");
+    auto model = opened(textBook(3, 5));
+    ASSERT_FALSE(model->assetsAvailable());
+    EbookReaderViewModel view(model.get());
+    view.setShowBookInfo(true);
+    ScreenHarness harness;
+    harness.loadQml("import QtQuick\nimport Quorvel\nItem { id: r; required property EbookReaderViewModel view\n"
+                    "EbookBookInfoView { view: r.view } }",
+                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, ScreenOptions{.size = {600, 480}});
+    const QList<Row> before = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_EQ(value(before, QStringLiteral("提示")), QStringLiteral("阅读资产暂不可用，仅显示本地信息"));
+    EXPECT_EQ(value(before, QStringLiteral("章节数")), QStringLiteral("3"));
+    EXPECT_FALSE(value(before, QStringLiteral("创建时间")));
+    harness.writeVariants(QStringLiteral("reader-book-info-local"), {}, {QStringLiteral("zh-Hans")});
+
+    czk::ReaderInitData data;
+    data.file.fileName = QStringLiteral("书名\t第二行\n");
+    data.file.fileSha1 = QStringLiteral("ab12");
+    data.file.fileSize = 0;
+    data.file.createTime = 0;
+    data.file.updateTime = 1'700'000'000;
+    data.file.path = {QStringLiteral("a"), QStringLiteral("b")};
+    model->applyInitData(data);
+    harness.settle();
+    const QList<Row> after = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_FALSE(value(after, QStringLiteral("提示")));
+    EXPECT_EQ(value(after, QStringLiteral("大小")), QStringLiteral("-"));
+    EXPECT_EQ(value(after, QStringLiteral("位置")), QStringLiteral("a / b"));
+    EXPECT_EQ(value(after, QStringLiteral("创建时间")), QStringLiteral("—"));
+    EXPECT_TRUE(value(after, QStringLiteral("修改时间")).value_or(QString()).startsWith(QStringLiteral("2023-11-1")));
+    EXPECT_FALSE(value(after, QStringLiteral("上次打开")));
+    EXPECT_EQ(view.bookInfoTitle(), QStringLiteral("书名第二行"));
+    EXPECT_EQ(harness.require(QStringLiteral("bookInfoTitle"))->property("text").toString(), QStringLiteral("书名第二行"));
+    harness.writeVariants(QStringLiteral("reader-book-info"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(harness.require(QStringLiteral("bookInfoClose")));
+    EXPECT_FALSE(view.showBookInfo());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EbookReaderViewTest, TheAutoTurnBarFollowsAutomaticReading)
+{
+    auto model = makeModel(textBook(1, 80));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    QQuickItem *bar = harness.require(QStringLiteral("readerAutoTurnBar"));
+    EXPECT_FALSE(bar->isVisible());
+    model->autoTurn().start();
+    harness.settle();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return bar->opacity() == 1; }));
+    QQuickItem *pause = harness.require(QStringLiteral("autoTurnPause"));
+    EXPECT_EQ(ScreenHarness::accessibleName(pause), QStringLiteral("暂停自动阅读"));
+    harness.click(pause);
+    EXPECT_TRUE(model->autoTurn().isPaused());
+    EXPECT_EQ(ScreenHarness::accessibleName(pause), QStringLiteral("继续自动阅读"));
+
+    struct Case {
+        double slider;
+        qint64 speed;
+    };
+    for (const Case &c : {Case{4.5, 5}, Case{12, 9}, Case{-1, 1}, Case{3.4, 3}}) {
+        m_view->setAutoTurnSpeed(c.slider);
+        EXPECT_EQ(model->autoTurn().speed(), c.speed) << c.slider;
+    }
+    harness.settle();
+    EXPECT_EQ(harness.require(QStringLiteral("autoTurnStep"))->property("text").toString(), QStringLiteral("3 档"));
+    EXPECT_TRUE(model->autoTurn().isPaused()) << "a new speed restarts nothing";
+    harness.writeVariants(QStringLiteral("reader-auto-turn-bar"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(harness.require(QStringLiteral("autoTurnStop")));
+    EXPECT_FALSE(model->autoTurn().isRunning());
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !bar->isVisible(); }));
 }
 
 } // namespace
