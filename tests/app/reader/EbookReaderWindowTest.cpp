@@ -6,6 +6,7 @@
 
 #include "Quorvel/reader/EbookReaderWindowController.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -174,6 +175,8 @@ TEST_F(EbookReaderWindowTest, TheToolbarOffersWhatTheKindOfBookSupports)
         EbookReaderWindowController *controller = present(c.item);
         ASSERT_TRUE(controller);
         EXPECT_FALSE(controller->model()->errorMessage().has_value());
+        QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+        controller->window()->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/reader-window-%1.png").arg(QLatin1String(c.name)));
         for (const QString &name : c.enabled)
             EXPECT_TRUE(find(controller, name)->isEnabled()) << name.toStdString();
         for (const QString &name : c.disabled)
