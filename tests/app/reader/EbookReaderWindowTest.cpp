@@ -151,6 +151,28 @@ TEST_F(EbookReaderWindowTest, OpeningAnotherBookClosesTheFirstAfterItsFinalSave)
     }));
 }
 
+TEST_F(EbookReaderWindowTest, APdfTurnedJustBeforeClosingKeepsItsPlace)
+{
+    const czk::FileItem pdf = serveBook(QStringLiteral("pdf"), readertest::pdfOfPages(5));
+    EbookReaderWindowController *controller = present(pdf);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->model()->assetsAvailable());
+    setPageMode(controller, EbookPageMode::slide);
+    key(controller, Qt::Key_Right);
+    key(controller, Qt::Key_Right);
+    ASSERT_EQ(controller->model()->currentPageInChapter(), 2);
+    // Closed at once, well within the 3 s before the turn's own save: the last save still has page 3.
+    key(controller, Qt::Key_Escape);
+    EXPECT_EQ(EbookReaderWindowController::current(), nullptr);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] {
+        for (const auto &request : requests(readertest::kReaderPath)) {
+            if (request.method == "POST" && request.body.contains("op=save_progress") && request.body.contains("page_no=3"))
+                return true;
+        }
+        return false;
+    }));
+}
+
 TEST_F(EbookReaderWindowTest, TheToolbarOffersWhatTheKindOfBookSupports)
 {
     struct Case {
