@@ -11,9 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QScreen>
 
-#include <algorithm>
 
 namespace quorvel {
 
@@ -25,31 +23,6 @@ QPointer<PreviewWindowController> &open()
 {
     static QPointer<PreviewWindowController> controller;
     return controller;
-}
-
-// The window the preview takes its frame from: the focused one, else the viewers' anchor.
-QWindow *anchorWindow()
-{
-    if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->isVisible())
-        return focused;
-    QWindow *anchor = viewerAnchorWindow();
-    return anchor && anchor->isVisible() ? anchor : nullptr;
-}
-
-bool onSomeScreen(const QRect &frame)
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&](QScreen *screen) { return screen->availableGeometry().intersects(frame); });
-}
-
-void centre(QWindow &window, QSize size)
-{
-    window.resize(size);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window.setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
 }
 
 bool isButton(const QQuickItem *item)
@@ -103,7 +76,6 @@ void PreviewWindowController::presentModel(std::unique_ptr<PreviewViewModel> mod
 
 void PreviewWindowController::show()
 {
-    QWindow *anchor = anchorWindow();
     QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
@@ -113,10 +85,7 @@ void PreviewWindowController::show()
         delete object;
         return;
     }
-    if (anchor && onSomeScreen(anchor->geometry()))
-        m_window->setGeometry(anchor->geometry());
-    else
-        centre(*m_window, kDefaultSize);
+    placeAtViewerAnchor(*m_window, kDefaultSize);
     m_window->installEventFilter(this);
     m_window->show();
     m_window->requestActivate();

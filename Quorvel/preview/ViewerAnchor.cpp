@@ -1,6 +1,9 @@
 #include "Quorvel/preview/ViewerAnchor.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -23,6 +26,27 @@ void anchorViewersAtActiveWindow()
         }
     }
     viewerAnchorWindow() = window;
+}
+
+void placeAtViewerAnchor(QWindow &window, QSize fallback)
+{
+    QWindow *anchor = QGuiApplication::focusWindow();
+    if (!anchor || !anchor->isVisible())
+        anchor = viewerAnchorWindow();
+    if (anchor && anchor->isVisible()) {
+        const QRect frame = anchor->geometry();
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (std::any_of(screens.begin(), screens.end(),
+                        [&](QScreen *screen) { return screen->availableGeometry().intersects(frame); })) {
+            window.setGeometry(frame);
+            return;
+        }
+    }
+    window.resize(fallback);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.setPosition(area.center() - QPoint(fallback.width() / 2, fallback.height() / 2));
+    }
 }
 
 } // namespace quorvel

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QUuid>
+#include <QtQml/qqml.h>
 
 #include <array>
 #include <functional>
@@ -77,6 +78,8 @@ QString searchSnippet(const QString &text, qint64 matchStart, qint64 matchLength
 // weakly and end silently when it is gone. Main thread.
 class EbookReaderModel : public EbookProgressSource {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the reader window")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(int currentChapterIndex READ currentChapterIndexInt NOTIFY positionChanged)
@@ -161,6 +164,7 @@ public:
     QList<qint64> cachedImagePages() const;
 
     void setCurlHost(EbookPageCurlHost *host) { m_curlHost = host; }
+    EbookPageCurlHost *curlHost() const { return m_curlHost; }
 
     // Companions, made on first use.
     EbookAnnotationStore &annotations();

@@ -4,6 +4,7 @@
 // program does; the reading assets come from the stand-in's book_reader. Time of the model is
 // a manual clock.
 #include "tests/kit/files/FileServiceFixture.h"
+#include "tests/kit/ebook/ZipBuilder.h"
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/ebook/EbookService.h"
@@ -65,6 +66,17 @@ inline QByteArray pngOfColour(QColor colour, QSize size = {8, 8})
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A comic book of `pages` coloured pages; `brokenPage` holds no picture.
+inline QByteArray cbzOfPages(int pages, int brokenPage = -1)
+{
+    std::vector<ebooktest::ZipEntryLayout> entries;
+    for (int page = 0; page < pages; ++page) {
+        const QByteArray name = QStringLiteral("p%1.png").arg(page, 2, 10, QLatin1Char('0')).toUtf8();
+        entries.push_back(ebooktest::stored(name, page == brokenPage ? QByteArray("not a picture") : pngOfColour(QColor::fromHsv(page * 20, 200, 200))));
+    }
+    return ebooktest::buildZip(entries);
 }
 
 // A TXT book: each chapter is a heading line "第N章" followed by its lines.

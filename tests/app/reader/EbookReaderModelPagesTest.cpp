@@ -30,16 +30,6 @@ QByteArray bookOfPages(const QList<int> &pages)
     return txtBook(chapters);
 }
 
-QByteArray cbzOfPages(int pages, int brokenPage = -1)
-{
-    std::vector<ebooktest::ZipEntryLayout> entries;
-    for (int page = 0; page < pages; ++page) {
-        const QByteArray name = QStringLiteral("p%1.png").arg(page, 2, 10, QLatin1Char('0')).toUtf8();
-        entries.push_back(ebooktest::stored(name, page == brokenPage ? QByteArray("not a picture") : pngOfColour(QColor::fromHsv(page * 20, 200, 200))));
-    }
-    return ebooktest::buildZip(entries);
-}
-
 class EbookReaderPagesTest : public EbookReaderTest {
 protected:
     void setColumns(EbookReaderModel &model, EbookColumns columns, EbookPageMode mode = EbookPageMode::slide)
@@ -59,6 +49,9 @@ protected:
 class FakeCurlHost : public EbookPageCurlHost {
 public:
     bool isCurling() const override { return curling; }
+    bool beginCurl(bool, QPointF) override { return false; }
+    void updateCurl(double) override {}
+    void endCurl(bool) override {}
     bool turnPageWithCurl(bool forward) override
     {
         asked.append(forward);

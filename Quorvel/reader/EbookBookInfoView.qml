@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// The book information sheet: the book's name and a close button over rows of what is known of
+// it; every value can be selected and copied.
+Popup {
+    id: root
+
+    required property EbookReaderViewModel view
+
+    objectName: "bookInfoSheet"
+    anchors.centerIn: parent
+    width: 440
+    padding: 0
+    modal: true
+    dim: true
+    visible: root.view.showBookInfo
+    closePolicy: Popup.CloseOnEscape
+    focus: true
+    onClosed: root.view.showBookInfo = false
+
+    background: Rectangle {
+        radius: 10
+        color: Colors.windowBackground
+    }
+    // The content's ids make the assignment immediate, which a sheet made once per reader can take.
+    // qmllint disable deferred-property-id
+    contentItem: Column {
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.view.bookInfoTitle
+
+        Item {
+            width: parent.width
+            height: Math.max(title.implicitHeight, 24) + 32
+
+            Text {
+                id: title
+
+                objectName: "bookInfoTitle"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 32 - 24 - 12
+                text: root.view.bookInfoTitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 14
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: close
+
+                objectName: "bookInfoClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                focus: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                background: Rectangle {
+                    radius: 6
+                    color: close.hovered ? Colors.hoverFill : "transparent"
+                    border.width: close.visualFocus ? 2 : 0
+                    border.color: Colors.accent
+                }
+                contentItem: Item {
+                    ClientIcon {
+                        anchors.centerIn: parent
+                        asset: "client_close"
+                        size: 14
+                        color: Colors.textSecondary
+                    }
+                }
+                onClicked: root.view.showBookInfo = false
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Colors.divider
+        }
+        Item {
+            width: parent.width
+            height: 6
+        }
+        Column {
+            width: parent.width
+
+            Repeater {
+                objectName: "bookInfoRows"
+                model: root.view.bookInfoRows
+
+                delegate: Item {
+                    id: row
+
+                    required property var modelData
+
+                    width: 440
+                    height: Math.max(label.implicitHeight, value.implicitHeight) + 12
+
+                    Text {
+                        id: label
+
+                        x: 16
+                        y: 6
+                        width: 66
+                        text: row.modelData.label
+                        color: Colors.textSecondary
+                        FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    TextEdit {
+                        id: value
+
+                        objectName: "bookInfoValue"
+                        x: 16 + 66 + 12
+                        y: 6
+                        width: row.width - x - 16
+                        text: row.modelData.value
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        color: Colors.textPrimary
+                        FontScaled.size: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+        Item {
+            width: parent.width
+            height: 6
+        }
+    }
+}

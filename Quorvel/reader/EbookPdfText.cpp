@@ -1,0 +1,45 @@
+#include "Quorvel/reader/EbookPdfText.h"
+
+#include <QTextBoundaryFinder>
+
+namespace quorvel {
+
+std::optional<std::pair<qint64, qint64>> pdfPageUtf8Offsets(const QString &text, EbookTextRange range)
+{
+    if (text.isEmpty() || range.length <= 0 || range.location < 0 || range.end() > text.size())
+        return std::nullopt;
+    const qint64 start = text.left(range.location).toUtf8().size();
+    return std::pair{start, start + text.mid(range.location, range.length).toUtf8().size()};
+}
+
+std::optional<EbookTextRange> pdfPageCharacterRange(const QString &text, qint64 utf8Start, qint64 utf8End)
+{
+    if (text.isEmpty() || utf8Start == utf8End)
+        return std::nullopt;
+    std::optional<qint64> location;
+    std::optional<qint64> end;
+    qint64 utf8 = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qint64 characterStart = 0;
+    while (characterStart < text.size()) {
+        if (!location && utf8 >= utf8Start)
+            location = characterStart;
+        if (!end && utf8 >= utf8End) {
+            end = characterStart;
+            break;
+        }
+        finder.setPosition(int(characterStart));
+        const qint64 next = finder.toNextBoundary();
+        const qint64 characterEnd = next < 0 ? text.size() : next;
+        utf8 += text.mid(characterStart, characterEnd - characterStart).toUtf8().size();
+        characterStart = characterEnd;
+    }
+    if (!location)
+        return std::nullopt;
+    const qint64 last = std::min<qint64>(end.value_or(text.size()), text.size());
+    if (last <= *location)
+        return std::nullopt;
+    return EbookTextRange{*location, last - *location};
+}
+
+} // namespace quorvel

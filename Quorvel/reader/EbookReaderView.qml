@@ -1,0 +1,362 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Everything of the reader window under its toolbar: the paper and the pages, the brightness,
+// the page arrows, the footer with the page numbers and the progress bar, the side panel and
+// the settings panel from the right edge, the loading and error states and the toast. It
+// measures the reading area for its model; keys and the wheel are the window's.
+Item {
+    id: root
+
+    required property EbookReaderViewModel view
+
+    signal closeRequested()
+
+    implicitWidth: 1100
+    implicitHeight: 716
+    Component.onCompleted: root.view.appear()
+
+    Rectangle {
+        objectName: "readerPaper"
+        anchors.fill: parent
+        color: root.view.paperColor
+    }
+    Item {
+        id: pageArea
+
+        objectName: "readerPageArea"
+        anchors.fill: parent
+        onWidthChanged: root.view.applyContainerSize(width, height)
+        onHeightChanged: root.view.applyContainerSize(width, height)
+        Component.onCompleted: root.view.applyContainerSize(width, height)
+
+        EbookContentTextView {
+            objectName: "readerLeftPage"
+            visible: root.view.pageHost === "text" && root.view.hasLeftPage
+            model: root.view.model
+            chapter: root.view.leftChapter
+            page: root.view.leftPage
+            x: root.view.leftX
+            y: Math.max((pageArea.height - height) / 2, 0)
+            width: root.view.pageWidth
+            height: root.view.pageHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("左页")
+        }
+        EbookContentTextView {
+            objectName: "readerRightPage"
+            visible: root.view.pageHost === "text" && root.view.hasRightPage
+            model: root.view.model
+            chapter: root.view.rightChapter
+            page: root.view.rightPage
+            x: root.view.rightX
+            y: Math.max((pageArea.height - height) / 2, 0)
+            width: root.view.pageWidth
+            height: root.view.pageHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("右页")
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: root.view.pageHost === "pdf" || root.view.pageHost === "image"
+            color: root.view.pageHost === "pdf" ? root.view.paperColor : Colors.windowBackground
+
+            EbookFixedPageItem {
+                objectName: "readerFixedLeft"
+                x: root.view.fixedLeftRect.x
+                y: root.view.fixedLeftRect.y
+                width: root.view.fixedLeftRect.width
+                height: root.view.fixedLeftRect.height
+                model: root.view.model
+                page: root.view.fixedPage
+                paperColor: parent.color
+                Accessible.role: Accessible.Graphic
+                Accessible.name: root.view.pageNumberText
+            }
+            EbookFixedPageItem {
+                objectName: "readerFixedRight"
+                visible: root.view.hasFixedRight
+                x: root.view.fixedRightRect.x
+                y: root.view.fixedRightRect.y
+                width: root.view.fixedRightRect.width
+                height: root.view.fixedRightRect.height
+                model: root.view.model
+                page: root.view.fixedPage + 1
+                paperColor: parent.color
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("右页")
+            }
+        }
+    }
+    Rectangle {
+        objectName: "readerDimming"
+        anchors.fill: parent
+        color: Colors.black
+        opacity: root.view.dimming
+        visible: opacity > 0
+    }
+    EbookPageArrow {
+        objectName: "readerPreviousPage"
+        visible: root.view.showsArrows
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        asset: "client_arrow_left"
+        title: qsTr("上一页")
+        enabled: root.view.canGoBack
+        onClicked: root.view.turnPage(false)
+    }
+    EbookPageArrow {
+        objectName: "readerNextPage"
+        visible: root.view.showsArrows
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        asset: "client_arrow_right"
+        title: qsTr("下一页")
+        enabled: root.view.canGoForward
+        onClicked: root.view.turnPage(true)
+    }
+    EbookAutoTurnBar {
+        objectName: "readerAutoTurnBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.view.autoTurnRunning ? footer.y - height : root.height
+        opacity: root.view.autoTurnRunning ? 1 : 0
+        visible: opacity > 0
+        view: root.view
+
+        Behavior on y {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+    }
+    Rectangle {
+        id: footer
+
+        objectName: "readerFooter"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: footerRow.height + 8 + 3
+        color: Qt.rgba(root.view.paperColor.r, root.view.paperColor.g, root.view.paperColor.b, 0.9)
+
+        Item {
+            id: footerRow
+
+            x: 20
+            y: 4
+            width: parent.width - 40
+            height: pageNumber.implicitHeight
+
+            Text {
+                id: pageNumber
+
+                objectName: "readerPageNumber"
+                text: root.view.pageNumberText
+                color: Colors.textTertiary
+                FontScaled.size: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+
+                Text {
+                    objectName: "readerChapterRemaining"
+                    text: root.view.remainingText
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "readerPercent"
+                    text: root.view.percentText
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+        Item {
+            id: progressBar
+
+            objectName: "readerProgressBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 3
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: root.view.percentText
+
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: root.view.progressTrackColor
+            }
+            Rectangle {
+                objectName: "readerProgressFill"
+                width: Math.max(parent.width * root.view.fraction, 0)
+                height: parent.height
+                radius: height / 2
+                color: Colors.accent
+            }
+            MouseArea {
+                anchors.fill: parent
+                anchors.topMargin: -4
+                onPressed: mouse => root.view.seek(mouse.x / width)
+                onPositionChanged: mouse => root.view.seek(mouse.x / width)
+            }
+        }
+    }
+    EbookReaderOverlay {
+        objectName: "readerSidePanel"
+        shown: root.view.panelOpen
+        panelWidth: 360
+        title: ""
+        onDismiss: root.view.dismissPanel()
+    }
+    EbookReaderOverlay {
+        objectName: "readerSettingsPanel"
+        shown: root.view.showSettings
+        panelWidth: 380
+        title: qsTr("设置")
+        onDismiss: root.view.dismissSettings()
+    }
+    Rectangle {
+        objectName: "readerLoading"
+        anchors.fill: parent
+        visible: root.view.isLoading
+        color: Qt.rgba(0, 0, 0, 0.6)
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 14
+
+            ProgressBar {
+                objectName: "readerLoadProgress"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.view.loadHasTotal
+                width: 220
+                value: root.view.loadFraction
+                Accessible.name: root.view.loadBytesText
+            }
+            BusyIndicator {
+                objectName: "readerSpinner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !root.view.loadHasTotal
+                running: visible
+                Accessible.role: Accessible.Animation
+                Accessible.name: qsTr("正在解析电子书…")
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("正在解析电子书…")
+                color: Colors.white
+                FontScaled.size: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.view.loadHasTotal
+                text: root.view.loadBytesText
+                color: Qt.rgba(1, 1, 1, 0.7)
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: cancelButton
+
+                objectName: "readerCancelLoading"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.view.loadHasTotal
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("取消")
+                contentItem: Text {
+                    text: qsTr("取消")
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                    font.underline: cancelButton.visualFocus
+                    FontScaled.size: 12
+                }
+                onClicked: root.view.cancelLoading()
+            }
+        }
+    }
+    Column {
+        objectName: "readerError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 520)
+        visible: root.view.showsError
+        spacing: 12
+
+        SystemSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "exclamationmark.triangle"
+            size: AppFontScale.scaledSize(40, AppFontScale.level)
+            color: Colors.orange
+        }
+        Text {
+            objectName: "readerErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.view.errorText
+            textFormat: Text.PlainText
+            color: Colors.textSecondary
+            FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Button {
+            objectName: "readerErrorClose"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("关闭")
+            Accessible.name: text
+            onClicked: root.closeRequested()
+        }
+    }
+    EbookBookInfoView {
+        objectName: "readerBookInfo"
+        view: root.view
+    }
+    EbookToastView {
+        objectName: "readerToast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: shown ? 18 : -height
+        opacity: shown ? 1 : 0
+        shown: root.view.toastMessage.length > 0
+        message: root.view.toastMessage
+        failure: root.view.toastIsFailure
+
+        Behavior on y {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+    }
+}

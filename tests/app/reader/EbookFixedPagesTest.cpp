@@ -1,0 +1,127 @@
+// PDF and image books in the reader view: the pages in the reader's colours, the boxes they are
+// fitted into, the page index a PDF shows, and the offsets of a PDF page's text.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/reader/EbookReaderFixture.h"
+
+#include "Quorvel/reader/EbookFixedPageItem.h"
+#include "Quorvel/reader/EbookPdfText.h"
+#include "Quorvel/reader/EbookReaderViewModel.h"
+
+namespace {
+
+using quorvel::EbookFixedPageItem;
+using quorvel::EbookReaderViewModel;
+using quorvel::EbookTextRange;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+TEST(EbookFixedPages, PdfPagesTakeTheReadersColours)
+{
+    QImage rendered(4, 1, QImage::Format_ARGB32);
+    rendered.setPixelColor(0, 0, Qt::white);
+    rendered.setPixelColor(1, 0, Qt::black);
+    rendered.setPixelColor(2, 0, QColor(128, 128, 128));
+    rendered.setPixelColor(3, 0, Qt::white);
+    const QColor sepia = quorvel::paperColor(quorvel::EbookTheme::sepia);
+    const QImage paper = EbookFixedPageItem::themed(rendered, sepia, false);
+    EXPECT_EQ(paper.pixelColor(0, 0), sepia);
+    EXPECT_EQ(paper.pixelColor(1, 0), QColor(Qt::black));
+    const QImage dark = EbookFixedPageItem::themed(rendered, sepia, true);
+    EXPECT_EQ(dark.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(dark.pixelColor(1, 0), QColor(Qt::white));
+    EXPECT_EQ(dark.pixelColor(2, 0), QColor(127, 127, 127));
+}
+
+TEST(EbookFixedPages, IndicesBoxesAndTextOffsets)
+{
+    EXPECT_EQ(EbookFixedPageItem::clampedPdfPage(12, 10), 9);
+    EXPECT_EQ(EbookFixedPageItem::clampedPdfPage(-3, 10), 0);
+
+    const auto [left, right] = EbookReaderViewModel::fixedPageBoxes({1000, 700}, true);
+    EXPECT_EQ(left, QRectF(12, 12, 476, 676));
+    EXPECT_EQ(right, QRectF(512, 12, 476, 676));
+    EXPECT_EQ(EbookReaderViewModel::fixedPageBoxes({1000, 700}, false).first, QRectF(237.5, 12, 525, 676));
+    EXPECT_EQ(EbookReaderViewModel::fixedPageBoxes({300, 700}, false).first, QRectF(12, 12, 276, 676));
+
+    const QString text = QStringLiteral("éa中😀b");
+    struct Case {
+        EbookTextRange utf16;
+        std::pair<qint64, qint64> utf8;
+    };
+    const Case cases[] = {{{0, 1}, {0, 2}}, {{1, 2}, {2, 6}}, {{3, 2}, {6, 10}}, {{5, 1}, {10, 11}}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(quorvel::pdfPageUtf8Offsets(text, c.utf16), c.utf8) << c.utf16.location;
+        EXPECT_EQ(quorvel::pdfPageCharacterRange(text, c.utf8.first, c.utf8.second), c.utf16) << c.utf16.location;
+    }
+    // Inside a character, a place moves to the next character's start.
+    EXPECT_EQ(quorvel::pdfPageCharacterRange(text, 1, 3), (EbookTextRange{1, 1}));
+    EXPECT_FALSE(quorvel::pdfPageUtf8Offsets(text, {5, 2}));
+    EXPECT_FALSE(quorvel::pdfPageUtf8Offsets(QString(), {0, 1}));
+    EXPECT_FALSE(quorvel::pdfPageCharacterRange(text, 4, 4));
+    EXPECT_FALSE(quorvel::pdfPageCharacterRange(text, 11, 20));
+}
+
+class EbookFixedPagesViewTest : public readertest::EbookReaderTest {
+protected:
+    QQuickItem *show(ScreenHarness &harness, quorvel::EbookReaderModel &model, QSize size)
+    {
+        m_view = std::make_unique<EbookReaderViewModel>(&model);
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+                                        {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, ScreenOptions{.size = size});
+        EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model.isLoading(); }));
+        harness.settle();
+        return root;
+    }
+    void setTheme(quorvel::EbookReaderModel &model, quorvel::EbookTheme theme)
+    {
+        quorvel::EbookSettings settings = model.settings();
+        settings.theme = theme;
+        model.setSettings(settings);
+        model.settingsDidChange();
+    }
+
+    std::unique_ptr<EbookReaderViewModel> m_view;
+};
+
+TEST_F(EbookFixedPagesViewTest, APdfShowsItsPagesOnThePaperOfTheTheme)
+{
+    auto model = makeModel(serveBook(QStringLiteral("pdf"), readertest::pdfOfPages(3)));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    ASSERT_TRUE(model->pdfDoc());
+    QQuickItem *left = harness.require(QStringLiteral("readerFixedLeft"));
+    QQuickItem *right = harness.require(QStringLiteral("readerFixedRight"));
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible()) << "two pages beside each other in a wide reader";
+    EXPECT_FALSE(harness.require(QStringLiteral("readerLeftPage"))->isVisible());
+    for (quorvel::EbookTheme theme : {quorvel::EbookTheme::sepia, quorvel::EbookTheme::dark}) {
+        setTheme(*model, theme);
+        harness.settle();
+        const QColor paper = theme == quorvel::EbookTheme::dark ? QColor(Qt::black) : quorvel::paperColor(theme);
+        // The middle of the page, away from its number.
+        EXPECT_EQ(harness.pixel(left, QPointF(left->width() / 2, left->height() * 0.8)), paper) << quorvel::toRaw(theme).toStdString();
+        harness.writeVariants(QStringLiteral("reader-pdf-") + quorvel::toRaw(theme), {}, {QStringLiteral("zh-Hans")});
+    }
+    harness.click(harness.require(QStringLiteral("readerNextPage")));
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+    EXPECT_FALSE(right->isVisible()) << "the last page stands alone";
+}
+
+TEST_F(EbookFixedPagesViewTest, AComicShowsItsPictures)
+{
+    auto model = makeModel(serveBook(QStringLiteral("cbz"), readertest::cbzOfPages(3, 1)));
+    ScreenHarness harness;
+    show(harness, *model, {800, 600});
+    ASSERT_TRUE(model->imageBook());
+    QQuickItem *left = harness.require(QStringLiteral("readerFixedLeft"));
+    EXPECT_FALSE(harness.require(QStringLiteral("readerFixedRight"))->isVisible());
+    EXPECT_EQ(harness.pixel(left), model->image(0)->pixelColor(0, 0));
+    harness.writeVariants(QStringLiteral("reader-comic"), {}, {QStringLiteral("zh-Hans")});
+    // A page that cannot be decoded shows the paper.
+    harness.click(harness.require(QStringLiteral("readerNextPage")));
+    ASSERT_EQ(model->currentPageInChapter(), 1);
+    EXPECT_FALSE(model->image(1));
+    EXPECT_EQ(harness.pixel(left), left->property("paperColor").value<QColor>());
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// The reader view: the measures it takes of the reading area (two pages or one, the page size,
+// the sheets, where a spread stands), the footer's texts, and what it shows offscreen for text
+// books in every theme, while loading and after a failure.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/reader/EbookReaderFixture.h"
+
+#include "Quorvel/reader/EbookAutoTurnController.h"
+#include "Quorvel/reader/EbookReaderViewModel.h"
+
+#include <QtTest/QTest>
+
+namespace {
+
+using quorvel::EbookMargin;
+using quorvel::EbookReaderViewModel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+const QUrl kView(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml"));
+
+TEST(EbookReaderViewMeasures, PageSizes)
+{
+    struct Case {
+        QSizeF area;
+        EbookMargin margin;
+        bool twoUp;
+        QSizeF page;
+    };
+    const Case cases[] = {
+        {{1000, 700}, EbookMargin::medium, true, {388, 628}},
+        {{1000, 700}, EbookMargin::medium, false, {832, 628}},
+        {{420, 700}, EbookMargin::medium, false, {252, 628}},
+        {{300, 700}, EbookMargin::large, false, {160, 628}},
+        {{1000, 150}, EbookMargin::small, false, {896, 120}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EbookReaderViewModel::pageSizeFor(c.area, c.margin, c.twoUp), c.page) << c.area.width() << " " << c.twoUp;
+}
+
+TEST(EbookReaderViewMeasures, SheetSizesAndSpreadOrigins)
+{
+    EXPECT_EQ(EbookReaderViewModel::sheetSizeFor({1100, 900}), QSizeF(860, 720));
+    EXPECT_EQ(EbookReaderViewModel::sheetSizeFor({600, 400}), QSizeF(520, 380));
+    EXPECT_EQ(EbookReaderViewModel::sheetSizeFor({900, 700}), QSizeF(740, 580));
+
+    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 388, 388, 56, true), std::pair(84.0, 528.0));
+    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 832, std::nullopt, 0, false).first, 84);
+    // A left page alone in a spread keeps its place beside the missing right one.
+    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(1000, 388, std::nullopt, 56, true).first, 84);
+    // Pages wider than the view start at its left edge.
+    EXPECT_EQ(EbookReaderViewModel::spreadOrigins(700, 832, std::nullopt, 0, false).first, 0);
+
+    quorvel::EbookSettings settings;
+    settings.fontSize = 18;
+    EXPECT_EQ(EbookReaderViewModel::layoutKey(settings).section(QLatin1Char('-'), 0, 0), QStringLiteral("18.0"));
+    EXPECT_EQ(EbookReaderViewModel::percentFor(1, 200), QStringLiteral("0.5%"));
+    EXPECT_EQ(EbookReaderViewModel::percentFor(1, 1), QStringLiteral("100.0%"));
+}
+
+class EbookReaderViewTest : public readertest::EbookReaderTest {
+protected:
+    czk::FileItem textBook(int chapters, int lines)
+    {
+        QList<QStringList> content;
+        for (int i = 0; i < chapters; ++i)
+            content.append(readertest::shortLines(lines, QStringLiteral("山川草木，一行一行地写下去。")));
+        return serveBook(QStringLiteral("txt"), readertest::txtBook(content));
+    }
+
+    // The view over a model, in a window of `size`; the book opens as the view shows.
+    QQuickItem *show(ScreenHarness &harness, quorvel::EbookReaderModel &model, QSize size, ScreenOptions options = {})
+    {
+        m_view = std::make_unique<EbookReaderViewModel>(&model);
+        options.size = size;
+        QQuickItem *root = harness.load(kView, {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, options);
+        EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model.isLoading(); }));
+        harness.settle();
+        return root;
+    }
+
+    std::unique_ptr<EbookReaderViewModel> m_view;
+};
+
+TEST_F(EbookReaderViewTest, TheAreaDecidesTwoPagesAndThePageSize)
+{
+    auto model = makeModel(textBook(1, 40));
+    EbookReaderViewModel view(model.get());
+    quorvel::EbookSettings settings = model->settings();
+    settings.columns = quorvel::EbookColumns::double_;
+    model->setSettings(settings);
+    view.applyContainerSize(900, 700);
+    EXPECT_TRUE(model->twoUpAllowed());
+    EXPECT_EQ(model->pageSize(), QSizeF(338, 628));
+    view.applyContainerSize(899.5, 700);
+    EXPECT_FALSE(model->twoUpAllowed());
+    EXPECT_EQ(model->pageSize(), QSizeF(731, 628));
+
+    // Scroll mode still gives the model one page's size, so the book has a layout to keep its place by.
+    settings.pageMode = quorvel::EbookPageMode::scroll;
+    model->setSettings(settings);
+    view.applyContainerSize(1000, 700);
+    EXPECT_EQ(model->pageSize(), QSizeF(832, 628));
+}
+
+TEST_F(EbookReaderViewTest, ATextBookShowsItsPagesAndTheFooter)
+{
+    auto model = makeModel(textBook(2, 200));
+    ScreenHarness harness;
+    show(harness, *model, {1100, 716});
+    ASSERT_FALSE(model->errorMessage().has_value());
+    QQuickItem *left = harness.require(QStringLiteral("readerLeftPage"));
+    QQuickItem *right = harness.require(QStringLiteral("readerRightPage"));
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    EXPECT_EQ(left->width(), (1100 - 168 - 56) / 2);
+    EXPECT_EQ(left->x(), 84);
+    EXPECT_EQ(right->x(), 84 + left->width() + 56);
+    const auto [current, total] = model->bookProgress();
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(harness.require(QStringLiteral("readerPageNumber"))->property("text").toString(),
+              QStringLiteral("第1页 / 共%1页").arg(total));
+    EXPECT_EQ(harness.require(QStringLiteral("readerPercent"))->property("text").toString(),
+              EbookReaderViewModel::percentFor(1, total));
+    EXPECT_FALSE(harness.require(QStringLiteral("readerPreviousPage"))->isEnabled());
+
+    harness.click(harness.require(QStringLiteral("readerNextPage")));
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+    EXPECT_EQ(left->property("page").toInt(), 2);
+    EXPECT_EQ(right->property("page").toInt(), 3);
+    harness.writeVariants(QStringLiteral("reader-spread"), {}, {QStringLiteral("zh-Hans")});
+
+    // A click on the progress bar's far end jumps to the book's last pages.
+    QQuickItem *bar = harness.require(QStringLiteral("readerProgressBar"));
+    harness.click(bar, QPointF(bar->width() - 1, 1));
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+}
+
+TEST_F(EbookReaderViewTest, EveryThemeInOnePage)
+{
+    auto model = makeModel(textBook(1, 80));
+    quorvel::EbookSettings settings = model->settings();
+    settings.columns = quorvel::EbookColumns::single;
+    model->setSettings(settings);
+    ScreenHarness harness;
+    show(harness, *model, {800, 600});
+    EXPECT_FALSE(harness.require(QStringLiteral("readerRightPage"))->isVisible());
+    for (quorvel::EbookTheme theme : quorvel::kAllEbookThemes) {
+        settings.theme = theme;
+        model->setSettings(settings);
+        model->settingsDidChange();
+        harness.settle();
+        EXPECT_EQ(harness.pixel(harness.require(QStringLiteral("readerPaper")), QPointF(40, 40)), quorvel::paperColor(theme));
+        harness.writeVariants(QStringLiteral("reader-theme-") + quorvel::toRaw(theme), {}, {QStringLiteral("zh-Hans")});
+    }
+}
+
+TEST_F(EbookReaderViewTest, LoadingWithoutATotalSpinsWithoutCancel)
+{
+    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook({readertest::shortLines(10)}), std::chrono::milliseconds(1500)));
+    ScreenHarness harness;
+    m_view = std::make_unique<EbookReaderViewModel>(model.get());
+    harness.load(kView, {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}}, ScreenOptions{.size = {900, 600}});
+    ASSERT_TRUE(model->isLoading());
+    EXPECT_TRUE(harness.require(QStringLiteral("readerLoading"))->isVisible());
+    EXPECT_TRUE(harness.require(QStringLiteral("readerSpinner"))->isVisible());
+    EXPECT_FALSE(harness.require(QStringLiteral("readerCancelLoading"))->isVisible());
+    harness.writeVariants(QStringLiteral("reader-loading"), {}, {QStringLiteral("zh-Hans")});
+    model->cancelLoading();
+    harness.settle();
+    EXPECT_FALSE(harness.require(QStringLiteral("readerLoading"))->isVisible());
+    // The message is shown as it is, never used as a format.
+    EXPECT_EQ(harness.require(QStringLiteral("readerErrorText"))->property("text").toString(), QStringLiteral("已取消加载"));
+    harness.writeVariants(QStringLiteral("reader-error"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
+{
+    auto model = makeModel(textBook(1, 40));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    model->setShowSettings(true);
+    harness.settle();
+    QTest::qWait(300);
+    harness.writeVariants(QStringLiteral("reader-settings-panel"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(harness.require(QStringLiteral("readerSettingsPanelClose")));
+    EXPECT_FALSE(model->showSettings());
+
+    model->setActivePanel(quorvel::ReaderPanel::toc);
+    harness.settle();
+    QTest::qWait(300);
+    EXPECT_EQ(harness.require(QStringLiteral("readerSidePanelBody"))->width(), 360);
+    harness.click(harness.require(QStringLiteral("readerPaper")), QPointF(100, 100));
+    EXPECT_FALSE(model->activePanel().has_value());
+
+    model->showToast(QStringLiteral("已添加书签"), quorvel::EbookToastKind::success);
+    harness.settle();
+    QTest::qWait(250);
+    harness.writeVariants(QStringLiteral("reader-toast"), {}, {QStringLiteral("zh-Hans")});
+}
+
+} // namespace
+
+namespace {
+
+using Row = EbookReaderViewModel::InfoRow;
+
+class EbookBookInfoTest : public EbookReaderViewTest {
+protected:
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), json);
+    }
+    static std::optional<QString> value(const QList<Row> &rows, const QString &label)
+    {
+        for (const Row &row : rows) {
+            if (row.label == label)
+                return row.value;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(EbookBookInfoTest, APdfListsItsFormatAndNoChapters)
+{
+    auto model = opened(serveBook(QStringLiteral("pdf"), readertest::pdfOfPages(2)));
+    const QList<Row> rows = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_EQ(rows.first(), (Row{QStringLiteral("格式"), QStringLiteral("PDF")}));
+    EXPECT_EQ(rows.last(), (Row{QStringLiteral("章节数"), QStringLiteral("—")}));
+    EXPECT_FALSE(value(rows, QStringLiteral("作者")));
+}
+
+TEST_F(EbookBookInfoTest, TheServerRecordReplacesTheHintWhenItArrives)
+{
+    describe(R"({"pick_code":"pcbook1","fail":["html"]})");
+    auto model = opened(textBook(3, 5));
+    ASSERT_FALSE(model->assetsAvailable());
+    EbookReaderViewModel view(model.get());
+    view.setShowBookInfo(true);
+    ScreenHarness harness;
+    harness.loadQml("import QtQuick\nimport Quorvel\nItem { id: r; required property EbookReaderViewModel view\n"
+                    "EbookBookInfoView { view: r.view } }",
+                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, ScreenOptions{.size = {600, 480}});
+    const QList<Row> before = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_EQ(value(before, QStringLiteral("提示")), QStringLiteral("阅读资产暂不可用，仅显示本地信息"));
+    EXPECT_EQ(value(before, QStringLiteral("章节数")), QStringLiteral("3"));
+    EXPECT_FALSE(value(before, QStringLiteral("创建时间")));
+    harness.writeVariants(QStringLiteral("reader-book-info-local"), {}, {QStringLiteral("zh-Hans")});
+
+    czk::ReaderInitData data;
+    data.file.fileName = QStringLiteral("书名\t第二行\n");
+    data.file.fileSha1 = QStringLiteral("ab12");
+    data.file.fileSize = 0;
+    data.file.createTime = 0;
+    data.file.updateTime = 1'700'000'000;
+    data.file.path = {QStringLiteral("a"), QStringLiteral("b")};
+    model->applyInitData(data);
+    harness.settle();
+    const QList<Row> after = EbookReaderViewModel::bookInfoRows(*model);
+    EXPECT_FALSE(value(after, QStringLiteral("提示")));
+    EXPECT_EQ(value(after, QStringLiteral("大小")), QStringLiteral("-"));
+    EXPECT_EQ(value(after, QStringLiteral("位置")), QStringLiteral("a / b"));
+    EXPECT_EQ(value(after, QStringLiteral("创建时间")), QStringLiteral("—"));
+    EXPECT_TRUE(value(after, QStringLiteral("修改时间")).value_or(QString()).startsWith(QStringLiteral("2023-11-1")));
+    EXPECT_FALSE(value(after, QStringLiteral("上次打开")));
+    EXPECT_EQ(view.bookInfoTitle(), QStringLiteral("书名第二行"));
+    EXPECT_EQ(harness.require(QStringLiteral("bookInfoTitle"))->property("text").toString(), QStringLiteral("书名第二行"));
+    harness.writeVariants(QStringLiteral("reader-book-info"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(harness.require(QStringLiteral("bookInfoClose")));
+    EXPECT_FALSE(view.showBookInfo());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EbookReaderViewTest, TheAutoTurnBarFollowsAutomaticReading)
+{
+    auto model = makeModel(textBook(1, 80));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    QQuickItem *bar = harness.require(QStringLiteral("readerAutoTurnBar"));
+    EXPECT_FALSE(bar->isVisible());
+    model->autoTurn().start();
+    harness.settle();
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return bar->opacity() == 1; }));
+    QQuickItem *pause = harness.require(QStringLiteral("autoTurnPause"));
+    EXPECT_EQ(ScreenHarness::accessibleName(pause), QStringLiteral("暂停自动阅读"));
+    harness.click(pause);
+    EXPECT_TRUE(model->autoTurn().isPaused());
+    EXPECT_EQ(ScreenHarness::accessibleName(pause), QStringLiteral("继续自动阅读"));
+
+    struct Case {
+        double slider;
+        qint64 speed;
+    };
+    for (const Case &c : {Case{4.5, 5}, Case{12, 9}, Case{-1, 1}, Case{3.4, 3}}) {
+        m_view->setAutoTurnSpeed(c.slider);
+        EXPECT_EQ(model->autoTurn().speed(), c.speed) << c.slider;
+    }
+    harness.settle();
+    EXPECT_EQ(harness.require(QStringLiteral("autoTurnStep"))->property("text").toString(), QStringLiteral("3 档"));
+    EXPECT_TRUE(model->autoTurn().isPaused()) << "a new speed restarts nothing";
+    harness.writeVariants(QStringLiteral("reader-auto-turn-bar"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(harness.require(QStringLiteral("autoTurnStop")));
+    EXPECT_FALSE(model->autoTurn().isRunning());
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !bar->isVisible(); }));
+}
+
+} // namespace
