@@ -66,7 +66,7 @@ Item {
                     name: "ball_zarn_icon"
                     size: 36.5
                     anchors.centerIn: parent
-                    anchors.verticalCenterOffset: 4.67 - 4.67
+                    anchors.verticalCenterOffset: 4.67
                 }
             }
 

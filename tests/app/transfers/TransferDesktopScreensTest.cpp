@@ -306,7 +306,7 @@ import Quorvel
 Rectangle {
     id: page
     required property TransferFlyCenter center
-    width: 420; height: 360
+    implicitWidth: 420; implicitHeight: 360
     color: Colors.windowBackground
     TransferFlyOverlay { anchors.fill: parent; center: page.center }
 }
