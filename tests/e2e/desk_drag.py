@@ -11,6 +11,10 @@ from desk_support import build_dir, root_names, write
 from harness import wait_for
 
 
+def _ball_always(session):
+    session.seed_defaults({"floatingUploadBallMode": "always"})
+
+
 def test_a_file_dragged_onto_the_ball_is_uploaded(session):
     session.sign_in_as_demo()
     ball = session.find("panel", "拖拽至此上传")
