@@ -18,13 +18,18 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def idle(seconds, session):
+    time.sleep(seconds)
+
+
 def motion(seconds, session):
-    """The pointer sweeps across the screen without a button, 60 moves a second."""
+    """The pointer sweeps along the top of the screen, above the program's window, without a
+    button, 60 moves a second (over its window the program would also answer hovering)."""
     end = time.monotonic() + seconds
     x = 0
     while time.monotonic() < end:
         x = (x + 7) % 900
-        session.xdotool("mousemove", str(100 + x), str(300 + x % 200), "sleep", "0.016")
+        session.xdotool("mousemove", str(300 + x), str(200 + x % 100), "sleep", "0.016")
 
 
 def drags(seconds, session, source_centre, target):
@@ -60,17 +65,22 @@ def main():
         time.sleep(1)
         program = session.app.pid
         rows = []
-        for name, run in (("motion without a button", lambda: motion(SECONDS, session)),
-                          ("drags", lambda: drags(SECONDS, session, centre, (700, 500)))):
+        for name, run in (("idle (no input)", lambda: idle(SECONDS, session)),
+                          ("motion without a button", lambda: motion(SECONDS, session)),
+                          ("drags", lambda: drags(SECONDS, session, centre, (1200, 250)))):
             before = cpu_seconds(program), cpu_seconds(reference.pid)
             run()
             after = cpu_seconds(program), cpu_seconds(reference.pid)
             rows.append((name, after[0] - before[0], after[1] - before[1]))
-        print("%-26s %12s %12s %8s %6s" % ("", "Quorvel (s)", "xinput (s)", "ratio", "aim"))
-        for (name, ours, theirs), aim in zip(rows, (0.3, 1.0)):
-            ratio = ours / theirs if theirs > 0 else float("inf")
-            print("%-26s %12.2f %12.2f %8.2f %6.1f" % (name, ours, theirs, ratio, aim))
-        print("(the program's whole process: its screens, timers and network included)")
+        base = rows[0][1]
+        print("%-26s %12s %12s %14s %8s %6s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim"))
+        for (name, ours, theirs), aim in zip(rows, (None, 0.3, 1.0)):
+            above = ours - base
+            ratio = above / theirs if theirs > 0 else float("inf")
+            print("%-26s %12.2f %12.2f %14.2f %8s %6s" % (name, ours, theirs, above,
+                                                       "-" if aim is None else "%.2f" % ratio,
+                                                       "-" if aim is None else "%.1f" % aim))
+        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball)")
     finally:
         session.close()
 
