@@ -69,8 +69,8 @@ bool X11DragEventSource::setUp()
 
     // A window of our own receives the converted drag selection.
     m_window = xcb_generate_id(m_connection);
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_flush(m_connection);
 
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
@@ -95,6 +95,8 @@ bool X11DragEventSource::start(Handlers handlers)
     m_leftDown = isLeftButtonDown();
     selectRawEvents(m_leftDown);
     m_started = true;
+    // A reply may have brought events along: they wait in the connection's queue, not the socket.
+    QMetaObject::invokeMethod(this, &X11DragEventSource::readEvents, Qt::QueuedConnection);
     return !xcb_connection_has_error(m_connection);
 }
 
@@ -108,7 +110,7 @@ void X11DragEventSource::stop()
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } none{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
+    } none{{XCB_INPUT_DEVICE_ALL, 1}, 0};
     xcb_input_xi_select_events(m_connection, m_root, 1, &none.head);
     xcb_flush(m_connection);
 }
@@ -121,7 +123,7 @@ void X11DragEventSource::selectRawEvents(bool withMotion)
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    } selection{{XCB_INPUT_DEVICE_ALL, 1}, mask};
     xcb_input_xi_select_events(m_connection, m_root, 1, &selection.head);
     xcb_flush(m_connection);
 }
@@ -140,6 +142,13 @@ void X11DragEventSource::handle(void *raw)
     const quint8 type = event->response_type & 0x7f;
     if (type == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         ++m_changeCount;
+        // Drag sources answer requests that name the time their drag took the selection.
+        m_selectionTime = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event)->selection_timestamp;
+        // A drag source takes the selection as its drag begins, under a moving pointer: that
+        // counts as a drag event too (a pointer moved by warping, as scripted input does, makes
+        // no raw motion).
+        if (m_started && m_leftDown && m_handlers.mouseDragged)
+            m_handlers.mouseDragged();
         return;
     }
     if (type != XCB_GE_GENERIC || !m_started)
@@ -182,7 +191,7 @@ bool X11DragEventSource::isLeftButtonDown()
 
 bool X11DragEventSource::dragHasFileURLs()
 {
-    xcb_convert_selection(m_connection, m_window, m_xdndSelection, m_uriList, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_xdndSelection, m_uriList, m_property, m_selectionTime);
     xcb_flush(m_connection);
     // Waits for the owner's answer; other events that arrive meanwhile are handled after.
     std::vector<xcb_generic_event_t *> later;
@@ -223,6 +232,7 @@ bool X11DragEventSource::dragHasFileURLs()
         handle(event);
         std::free(event);
     }
+    QMetaObject::invokeMethod(this, &X11DragEventSource::readEvents, Qt::QueuedConnection);
     for (const QByteArray &line : list.split('\n')) {
         if (line.trimmed().startsWith("file://"))
             return true;

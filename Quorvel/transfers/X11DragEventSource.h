@@ -15,7 +15,8 @@ namespace quorvel {
 // The drag events of an X11 desktop, on a connection of its own (so that Qt's event masks on the
 // root window stay untouched): owner changes of the XDND selection (XFixes) count as drag
 // changes; XInput2 raw button events on the root window stand for the global monitors, raw
-// motion is asked for only while the left button is down. Main thread.
+// motion is asked for only while the left button is down. An owner change while the button is
+// down is a drag event too. Main thread.
 class X11DragEventSource final : public QObject, public DragEventSource {
     Q_OBJECT
 public:
@@ -50,6 +51,8 @@ private:
     quint8 m_xfixesEvent = 0;
     quint8 m_xinputOpcode = 0;
     qint64 m_changeCount = 0;
+    // When the selection last changed hands (0: the current time).
+    quint32 m_selectionTime = 0;
     bool m_started = false;
     bool m_leftDown = false;
     Handlers m_handlers;

@@ -1,6 +1,6 @@
 """A file dragged from another program onto the floating ball's "拖拽至此上传" is uploaded to the
 folder shown (the ball set to show always).
-Run alone (one program per run reaches the accessibility bus): ctest's e2e_drag, or
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_drag, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/desk_drag.py"""
 

@@ -1,7 +1,7 @@
 """With the shutdown switches on, a finished download shows "传输已全部完成，即将关机", whose "取消"
 closes it. (The one-time switch alone is cleared at every launch; until the settings screen can
 turn it on, the case runs with the permanent switch too.)
-Run alone (one program per run reaches the accessibility bus): ctest's e2e_shutdown, or
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_shutdown, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/desk_shutdown.py"""
 

@@ -1,6 +1,6 @@
 """`upvane` on two files hands them to the program, which uploads both and removes their copies
 from the hand-off folder.
-Run alone (one program per run reaches the accessibility bus): ctest's e2e_upvane, or
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_desk_upvane, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/desk_upvane.py"""
 
