@@ -6,8 +6,31 @@
 #include "Quorvel/ui/QuickUi.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
+
+// The file managers' "上传至Quorvel" entries, rewritten by Upvane at every launch so they name
+// the program where it is now: beside this one when installed, in its build folder during
+// development, else on PATH.
+void installFileManagerActions()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    QString upvane;
+    for (const QString &candidate : {here.filePath(QStringLiteral("upvane")), here.filePath(QStringLiteral("../Upvane/upvane"))}) {
+        if (QFileInfo(candidate).isExecutable()) {
+            upvane = QFileInfo(candidate).canonicalFilePath();
+            break;
+        }
+    }
+    if (upvane.isEmpty())
+        upvane = QStandardPaths::findExecutable(QStringLiteral("upvane"));
+    if (!upvane.isEmpty())
+        QProcess::startDetached(upvane, {QStringLiteral("--install-actions")});
+}
 
 QCoro::Task<void> finishLaunching(quorvel::QuorvelApp &quorvelApp, quorvel::Application &application,
                                   quorvel::LaunchMessage launch)
@@ -64,6 +87,7 @@ int main(int argc, char *argv[])
     // screens' lookup follows the system's languages only until a language is chosen).
     quorvelApp.localization();
     delegate.applicationWillFinishLaunching();
+    installFileManagerActions();
     quorvel::Application application;
     // The first window opens once the keychain has answered; meanwhile the loop turns, so a
     // keyring that asks for its password neither freezes the program nor keeps a quit waiting.

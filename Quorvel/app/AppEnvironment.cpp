@@ -43,6 +43,7 @@
 #include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/ShutdownScheduler.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/transfers/X11DragEventSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/KeychainQueue.h"
 #include "platform/keychain/SecretServiceKeychain.h"
@@ -124,7 +125,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     m_networkMonitor = std::make_unique<czk::NetworkReachabilityMonitor>(std::move(pathSource), m_clock);
     // 5, 6: the notifier (registers its two defaults), the fly centre, the verification panel.
     m_transferNotifier = std::make_unique<TransferNotifier>(defaults, dependencies.notifications, m_clock);
-    m_transferFly = std::make_unique<TransferFlyCenter>();
+    m_transferFly = std::make_unique<TransferFlyCenter>(m_clock, m_lifetime);
     m_securityVerificationPanel = std::make_unique<SecurityVerificationPanel>();
     // 7 to 9: no session, no user, no prompts, nothing pending; the loopback login bridge with
     // its placeholder handlers and no listener.
@@ -209,8 +210,11 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
                                                          dependencies.transferClock ? dependencies.transferClock : m_clock);
     // 27, 28: transfer preferences, the ball and the shutdown scheduler, the engines' hooks.
     czk::TransferPreferences::load(defaults).apply(*m_downloadEngine, *m_uploadEngine);
-    m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(*m_uploadEngine, *m_downloadEngine, defaults);
-    m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults);
+    m_floatingUploadBall = std::make_unique<FloatingUploadBallController>(
+        *m_uploadEngine, *m_downloadEngine, defaults, m_clock,
+        []() -> std::unique_ptr<DragEventSource> { return X11DragEventSource::connect(); }, m_lifetime);
+    m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults, m_clock,
+                                                              nullptr, m_lifetime);
     if (m_transferFailureLogEnabled)
         m_uploadEngine->failureLogger = m_failureLogger.get();
     installEventHandlers();

@@ -207,8 +207,8 @@ void QuorvelApp::updateMainWindow()
         if (!dependencies.checkForUpdate) {
             dependencies.checkForUpdate = [env = &environment()] { return offeredVersion(env->updateService()); };
         }
-        // The panes answer with their own listing; dropping local items into a pane waits for
-        // the upload intake.
+        // The panes answer with their own listing; files dropped on the floating ball go to the
+        // shown pane's upload intake.
         FilesPaneOperations &panes = dependencies.panes;
         if (!panes.navigate)
             panes.navigate = [](FilesViewModel &pane, const QString &folderId) { pane.navigate(folderId); };
@@ -220,6 +220,11 @@ void QuorvelApp::updateMainWindow()
             panes.canUploadHere = [](const FilesViewModel &pane) { return pane.canUploadHere(); };
         if (!panes.currentDirectoryId)
             panes.currentDirectoryId = [](const FilesViewModel &pane) { return pane.currentDirectoryId(); };
+        if (!panes.uploadLocalItems) {
+            panes.uploadLocalItems = [](FilesViewModel &pane, const QList<QUrl> &urls, const QString &folderId) {
+                pane.uploadLocalItems(urls, folderId);
+            };
+        }
         m_mainWindow = std::make_unique<MainWindowModel>(environment(), std::move(dependencies));
         emit mainWindowModelChanged();
     } else {

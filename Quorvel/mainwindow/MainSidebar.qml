@@ -58,6 +58,12 @@ Rectangle {
                             required property var modelData
                             readonly property bool selected: root.model.route === row.modelData.route
                             objectName: "sidebarRow-" + row.modelData.route
+                            readonly property bool isTransfers: row.modelData.route === "transfer"
+                            // The transfers entry is where started downloads fly to.
+                            readonly property rect flyTarget: row.isTransfers
+                                                              ? row.mapToItem(null, 0, 0, row.width, row.height)
+                                                              : Qt.rect(0, 0, 0, 0)
+                            onFlyTargetChanged: if (row.isTransfers) root.model.transferFly.targetRect = row.flyTarget
                             width: section.width
                             implicitHeight: row.implicitContentHeight + row.topPadding + row.bottomPadding
                             focusPolicy: Qt.TabFocus
@@ -80,6 +86,7 @@ Rectangle {
                             contentItem: SidebarRowLabel {
                                 title: row.modelData.title
                                 icon: row.modelData.icon
+                                bounces: row.isTransfers ? root.model.transferFly.landings : 0
                                 badge: row.modelData.route === "transfer" ? root.model.transferModel.badgeCount
                                      : row.modelData.route === "cloudDownload" ? root.model.cloudModel.downloadingCount : 0
                             }

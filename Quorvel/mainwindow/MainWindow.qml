@@ -375,4 +375,11 @@ Item {
         }
         // qmllint enable unqualified
     }
+
+    // The flights of started downloads to the transfers entry, over everything; no input.
+    TransferFlyOverlay {
+        objectName: "transferFlyOverlay"
+        anchors.fill: parent
+        center: root.model.transferFly
+    }
 }

@@ -1,5 +1,6 @@
 #include "Quorvel/mainwindow/MainWindowModel.h"
 
+
 #include "CoreZarnKit/api/ClientInfo.h"
 #include "CoreZarnKit/clouddownload/DownloadLinkScheme.h"
 #include "CoreZarnKit/share/ShareLinkParser.h"
@@ -24,7 +25,9 @@
 #include "Quorvel/recycle/RecycleBinViewModel.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
@@ -554,6 +557,7 @@ void MainWindowModel::observeNotifications()
     on(AppNotification::userDidLogout, [](MainWindowModel &self, const platform::Notification &) {
         self.m_audioPlayer->close();
         self.m_videoPlayer->close();
+        self.setFloatingBallAvailable(false);
     });
     on(kFloatingUploadBallDidDropFiles, [](MainWindowModel &self, const platform::Notification &n) {
         const QVariant value = n.userInfo.value(kFloatingUploadDropRequestKey);
@@ -616,10 +620,24 @@ void MainWindowModel::prepareForSleep(bool sleeping)
         systemDidWake();
 }
 
+TransferFlyCenter *MainWindowModel::transferFly() const
+{
+    return &m_env.transferFly();
+}
+
+void MainWindowModel::setFloatingBallAvailable(bool available)
+{
+    FloatingUploadBallController &ball = m_env.floatingUploadBall();
+    ball.setAvailable(available);
+    ball.configureDragMonitor();
+    ball.updateVisibility();
+}
+
 void MainWindowModel::windowShown()
 {
     if (!m_shown) {
         m_shown = true;
+        setFloatingBallAvailable(true);
         runTimer(this, m_deps.clock, kRefreshInterval, m_lifetime, &MainWindowModel::refreshTimerFired);
         runTimer(this, m_deps.clock, kClipboardInterval, m_lifetime, &MainWindowModel::checkClipboardForLinks);
     }

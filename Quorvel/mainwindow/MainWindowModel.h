@@ -8,6 +8,7 @@
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/transfers/TransferFlyCenter.h"
 #include "Quorvel/transfers/TransferViewModel.h"
 #include "Quorvel/transfers/UploadTestViewModel.h"
 #include "Quorvel/update/UpdateCheckModel.h"
@@ -117,6 +118,8 @@ class MainWindowModel : public QObject {
                    showFilesShortcutHelpChanged FINAL)
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TransferViewModel *transferModel READ transferModel CONSTANT FINAL)
+    // The flights to the transfers entry, drawn over the window.
+    Q_PROPERTY(quorvel::TransferFlyCenter *transferFly READ transferFly CONSTANT FINAL)
     Q_PROPERTY(quorvel::UploadTestViewModel *uploadTestModel READ uploadTestModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
@@ -208,6 +211,7 @@ public:
     AppEnvironment &environment() const { return m_env; }
     AccountViewModel *accountModel() const { return m_accountModel; }
     TransferViewModel *transferModel() const { return m_transferModel; }
+    TransferFlyCenter *transferFly() const;
     CloudDownloadViewModel *cloudModel() const { return m_cloudModel; }
     AudioPlayerCoordinator *audioPlayer() const { return m_audioPlayer; }
     VideoPlayerCoordinator *videoPlayer() const { return m_videoPlayer; }
@@ -314,6 +318,8 @@ private Q_SLOTS:
     void prepareForSleep(bool sleeping);
 
 private:
+    // The floating ball may show once the window has appeared, and not after a sign-out.
+    void setFloatingBallAvailable(bool available);
     void observeNotifications();
     void observeSystem();
     void routeDidChange();

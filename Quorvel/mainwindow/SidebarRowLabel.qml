@@ -9,6 +9,8 @@ Item {
     required property string title
     required property string icon
     property int badge: 0
+    // Each increase makes the icon bounce once (a flight landed on the transfers entry).
+    property int bounces: 0
 
     implicitHeight: Math.max(label.implicitHeight, 16) + 12
     implicitWidth: 180
@@ -20,6 +22,7 @@ Item {
         spacing: 8
 
         SidebarIcon {
+            id: icon
             anchors.verticalCenter: parent.verticalCenter
             asset: root.icon
         }
@@ -51,5 +54,12 @@ Item {
             FontScaled.size: 10
             Accessible.ignored: true
         }
+    }
+
+    onBouncesChanged: if (root.bounces > 0) bounce.restart()
+    SequentialAnimation {
+        id: bounce
+        NumberAnimation { target: icon; property: "scale"; to: 1.3; duration: 120; easing.type: Easing.OutQuad }
+        NumberAnimation { target: icon; property: "scale"; to: 1.0; duration: 180; easing.type: Easing.OutBack }
     }
 }

@@ -1,13 +1,48 @@
 #include "Quorvel/transfers/ShutdownScheduler.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/upload/UploadEngine.h"
+#include "Quorvel/app/AppDelegate.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/Logger.h"
+
+#include <QPointer>
+#include <QQuickWindow>
 
 namespace quorvel {
 
-ShutdownScheduler::ShutdownScheduler(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
-                                     platform::UserDefaults &defaults)
-    : m_uploadEngine(uploadEngine), m_downloadEngine(downloadEngine), m_defaults(defaults)
+namespace {
+
+using Arming = czk::ShutdownAfterTransferArming;
+
+const platform::Logger &logger()
 {
+    static const platform::Logger instance(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("shutdown"));
+    return instance;
+}
+
+constexpr int kAlertSettingsButton = 0;
+
+} // namespace
+
+ShutdownScheduler::ShutdownScheduler(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
+                                     platform::UserDefaults &defaults, std::shared_ptr<platform::Clock> clock,
+                                     std::shared_ptr<SystemPower> power, platform::CancelToken lifetime, QObject *parent)
+    : QObject(parent), m_uploadEngine(uploadEngine), m_downloadEngine(downloadEngine), m_defaults(defaults),
+      m_clock(clock ? std::move(clock) : platform::SystemClock::shared()),
+      m_power(power ? std::move(power) : std::make_shared<LogindPower>()),
+      m_panel(m_clock, &ShutdownCountdownPanel::makeWindow, lifetime), m_lifetime(lifetime.child())
+{
+    connect(&m_uploadEngine, &czk::UploadEngine::changed, this, &ShutdownScheduler::scheduleRefresh);
+    connect(&m_downloadEngine, &czk::DownloadEngine::changed, this, &ShutdownScheduler::scheduleRefresh);
+}
+
+ShutdownScheduler::~ShutdownScheduler()
+{
+    m_lifetime.cancel();
+    if (m_settleRecheck)
+        m_settleRecheck->cancel();
 }
 
 void ShutdownScheduler::resetOneShotSwitch()
@@ -18,7 +53,211 @@ void ShutdownScheduler::resetOneShotSwitch()
 
 void ShutdownScheduler::reevaluate()
 {
-    m_armed = m_defaults.boolValue(kOnceKey) || m_defaults.boolValue(kAlwaysKey);
+    reevaluate(m_defaults.boolValue(kOnceKey), m_defaults.boolValue(kAlwaysKey));
+}
+
+void ShutdownScheduler::reevaluate(bool once, bool always)
+{
+    m_lastTaskCount = taskCount();
+    act(m_arming.update(once || always, activeWork()));
+    scheduleSettleRecheck();
+}
+
+qint64 ShutdownScheduler::taskCount() const
+{
+    return m_uploadEngine.tasks().size() + m_downloadEngine.taskList().size();
+}
+
+qint64 ShutdownScheduler::activeWork() const
+{
+    return m_uploadEngine.activityCounts().total() + m_downloadEngine.activeWorkTotal();
+}
+
+qint64 ShutdownScheduler::leftoverCount() const
+{
+    using Up = czk::UploadTaskState::Status;
+    using Down = czk::DownloadTaskState::Status;
+    qint64 count = 0;
+    for (const czk::UploadTaskState &task : m_uploadEngine.tasks())
+        count += task.status == Up::paused || task.status == Up::failed;
+    for (const czk::DownloadTaskState &task : m_downloadEngine.taskList())
+        count += task.status == Down::paused || task.status == Down::failed;
+    return count;
+}
+
+void ShutdownScheduler::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    refreshLater(m_lifetime);
+}
+
+QCoro::Task<void> ShutdownScheduler::refreshLater(platform::CancelToken token)
+{
+    QPointer<ShutdownScheduler> self(this);
+    try {
+        co_await m_clock->sleep(kRefreshDelay, token);
+    } catch (const platform::CancellationError &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_refreshScheduled = false;
+    self->refresh();
+}
+
+void ShutdownScheduler::refresh()
+{
+    const qint64 previous = m_lastTaskCount;
+    m_lastTaskCount = taskCount();
+    act(m_arming.observe(activeWork(), previous < m_lastTaskCount, m_clock->now()));
+    scheduleSettleRecheck();
+}
+
+void ShutdownScheduler::act(Arming::Effect effect)
+{
+    switch (effect) {
+    case Arming::Effect::none:
+        break;
+    case Arming::Effect::presentCountdown:
+        presentCountdown();
+        break;
+    case Arming::Effect::dismissCountdown:
+        m_panel.dismiss();
+        break;
+    }
+}
+
+void ShutdownScheduler::scheduleSettleRecheck()
+{
+    if (m_settleRecheck) {
+        m_settleRecheck->cancel();
+        m_settleRecheck.reset();
+    }
+    if (!m_arming.isSettling())
+        return;
+    platform::CancelToken token = m_lifetime.child();
+    m_settleRecheck = token;
+    recheckLater(token);
+}
+
+QCoro::Task<void> ShutdownScheduler::recheckLater(platform::CancelToken token)
+{
+    QPointer<ShutdownScheduler> self(this);
+    try {
+        co_await m_clock->sleep(kSettleRecheck, token);
+    } catch (const platform::CancellationError &) {
+        co_return;
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->refresh();
+}
+
+void ShutdownScheduler::presentCountdown()
+{
+    logger().info(QStringLiteral("传输已静止，弹出关机倒计时"));
+    QPointer<ShutdownScheduler> self(this);
+    m_panel.present(
+        kCountdownSeconds, int(leftoverCount()),
+        [self] {
+            if (self)
+                self->shutDown();
+        },
+        [self] {
+            if (self)
+                self->finishCountdown();
+        });
+}
+
+void ShutdownScheduler::shutDown()
+{
+    QPointer<ShutdownScheduler> self(this);
+    runSystemRequest(SystemRequest::powerOff, QStringLiteral("关机请求"), [self](bool ok) {
+        if (!self)
+            return;
+        if (ok) {
+            self->finishCountdown();
+            return;
+        }
+        logger().error(QStringLiteral("关机请求被拒，复位开关并引导用户开启自动化权限"));
+        self->handleShutdownRefused();
+        self->showAutomationPermissionAlert();
+    });
+}
+
+void ShutdownScheduler::finishCountdown()
+{
+    const bool always = m_defaults.boolValue(kAlwaysKey);
+    if (!always)
+        m_defaults.set(kOnceKey, false);
+    m_arming.reset(always, activeWork());
+    scheduleSettleRecheck();
+}
+
+void ShutdownScheduler::handleShutdownRefused()
+{
+    m_defaults.set(kOnceKey, false);
+    m_defaults.set(kAlwaysKey, false);
+    act(m_arming.update(false, activeWork()));
+    scheduleSettleRecheck();
+    emit shutdownRefused();
+}
+
+QCoro::Task<void> ShutdownScheduler::showAutomationPermissionAlert()
+{
+    using Bundle = czk::AppLanguageBundle;
+    Alert alert{.title = Bundle::localized(QStringLiteral("无法自动关机")),
+                .message = Bundle::localized(QStringLiteral(
+                    "Quorvel 需要「自动化」权限才能关机。请在系统设置 → 隐私与安全性 → 自动化中，找到「Quorvel」并打开它下面的「系统事件」开关。")),
+                .buttons = {{Bundle::localized(QStringLiteral("去设置")), false},
+                            {Bundle::localized(QStringLiteral("好")), true}}};
+    QPointer<ShutdownScheduler> self(this);
+    std::optional<int> answer;
+    if (const AlertPresenter presenter = m_alertPresenter) {
+        answer = co_await presenter(std::move(alert));
+    } else {
+        // The program's: over the main window, activated first.
+        AppDelegate *delegate = AppDelegate::shared();
+        auto *window = qobject_cast<QQuickWindow *>(delegate ? delegate->mainWindow() : nullptr);
+        if (!window)
+            co_return;
+        AppDelegate::activateApplication();
+        answer = co_await presentAlert(*SheetHost::of(window), std::move(alert));
+    }
+    if (self && answer == kAlertSettingsButton)
+        self->openAutomationSettings();
+}
+
+void ShutdownScheduler::openAutomationSettings()
+{
+    m_power->openSettings();
+}
+
+void ShutdownScheduler::runSystemRequest(SystemRequest request, const QString &description,
+                                         std::function<void(bool)> answered)
+{
+    auto finish = [description, answered = std::move(answered)](const SystemRequestOutcome &outcome) {
+        if (!outcome.made) {
+            logger().error(QStringLiteral("%{public}s：脚本构造失败"), description);
+            answered(false);
+            return;
+        }
+        if (outcome.ok) {
+            logger().info(QStringLiteral("%{public}s成功"), description);
+            answered(true);
+            return;
+        }
+        logger().error(QStringLiteral("%{public}s失败，errorNumber=%{public}ld"), description, outcome.errorNumber);
+        if (!outcome.errorText.isEmpty())
+            logger().error(QStringLiteral("%{public}s: %{public}s"), description, outcome.errorText);
+        answered(false);
+    };
+    if (request == SystemRequest::powerOff)
+        m_power->powerOff(std::move(finish));
+    else
+        m_power->canPowerOff(std::move(finish));
 }
 
 } // namespace quorvel

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "CoreZarnKit/transfer/ShutdownAfterTransferArming.h"
+#include "Quorvel/transfers/ShutdownCountdownPanel.h"
+#include "Quorvel/transfers/SystemPower.h"
+#include "Quorvel/ui/Alert.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace platform {
 class UserDefaults;
@@ -13,30 +25,87 @@ class UploadEngine;
 
 namespace quorvel {
 
-// Shuts the computer down after the transfers, once or every time. Here its two switches; the
-// arming, the countdown and the shutdown itself come with the transfer screens. Main thread.
-class ShutdownScheduler {
+// Shuts the computer down once all transfers have settled, once or every time. It watches both
+// engines (their change notices debounced by a second), feeds the amount of active work into the
+// arming machine, shows the 60-second countdown after three quiet seconds and then asks the
+// system to power off. A refused request clears both switches and explains why in an alert.
+// Main thread.
+class ShutdownScheduler : public QObject {
+    Q_OBJECT
 public:
     static inline const QString kOnceKey = QStringLiteral("shutdownAfterTransferOnce");
     static inline const QString kAlwaysKey = QStringLiteral("shutdownAfterTransferAlways");
+    static constexpr double kRefreshDelay = 1.0;  // seconds
+    static constexpr double kSettleRecheck = 3.2; // seconds, beyond the machine's settle interval
+    static constexpr int kCountdownSeconds = 60;
+
+    enum class SystemRequest { powerOff, probe };
+
+    // Shows an alert and answers the index of the button pressed (nothing when dismissed); none
+    // set: over the main window.
+    using AlertPresenter = std::function<QCoro::Task<std::optional<int>>(Alert)>;
 
     ShutdownScheduler(czk::UploadEngine &uploadEngine, czk::DownloadEngine &downloadEngine,
-                      platform::UserDefaults &defaults);
+                      platform::UserDefaults &defaults, std::shared_ptr<platform::Clock> clock = nullptr,
+                      std::shared_ptr<SystemPower> power = nullptr, platform::CancelToken lifetime = {},
+                      QObject *parent = nullptr);
+    ~ShutdownScheduler() override;
 
     czk::UploadEngine &uploadEngine() const { return m_uploadEngine; }
     czk::DownloadEngine &downloadEngine() const { return m_downloadEngine; }
+    ShutdownCountdownPanel &panel() { return m_panel; }
+    const czk::ShutdownAfterTransferArming &arming() const { return m_arming; }
+    void setAlertPresenter(AlertPresenter presenter) { m_alertPresenter = std::move(presenter); }
 
-    // Clears the one-time switch unless the every-time switch is on.
+    // Clears the one-time switch unless the every-time switch is on (at launch).
     void resetOneShotSwitch();
-    // Recomputes whether a shutdown is armed from the switches and the engines' activity.
+    // Applies the stored switches (at launch), or the ones the settings hand in.
     void reevaluate();
-    bool isArmed() const { return m_armed; }
+    void reevaluate(bool once, bool always);
+
+    // Runs a request to the system, logging "<description>成功" or "<description>失败，errorNumber=…"
+    // (or that it could not be made); answers whether the system agreed. The settings' probe
+    // asks with `probe` and "自动化授权".
+    void runSystemRequest(SystemRequest request, const QString &description, std::function<void(bool)> answered);
+    // Opens the desktop's settings where the user may allow the shutdown.
+    void openAutomationSettings();
+
+    // Paused or failed tasks of both engines: they will not go on.
+    qint64 leftoverCount() const;
+
+signals:
+    // A shutdown request was refused and the switches were cleared.
+    void shutdownRefused();
 
 private:
+    void scheduleRefresh();
+    QCoro::Task<void> refreshLater(platform::CancelToken token);
+    void refresh();
+    void act(czk::ShutdownAfterTransferArming::Effect effect);
+    void scheduleSettleRecheck();
+    QCoro::Task<void> recheckLater(platform::CancelToken token);
+    void presentCountdown();
+    void shutDown();
+    void finishCountdown();
+    void handleShutdownRefused();
+    QCoro::Task<void> showAutomationPermissionAlert();
+    void applySwitches(bool enabled);
+    qint64 taskCount() const;
+    qint64 activeWork() const;
+
     czk::UploadEngine &m_uploadEngine;
     czk::DownloadEngine &m_downloadEngine;
     platform::UserDefaults &m_defaults;
-    bool m_armed = false;
+    std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<SystemPower> m_power;
+    ShutdownCountdownPanel m_panel;
+    czk::ShutdownAfterTransferArming m_arming;
+    AlertPresenter m_alertPresenter;
+    bool m_refreshScheduled = false;
+    qint64 m_lastTaskCount = 0;
+    std::optional<platform::CancelToken> m_settleRecheck;
+    // Cancels the pending waits when the scheduler goes, or with its owner's lifetime.
+    platform::CancelToken m_lifetime;
 };
 
 } // namespace quorvel

@@ -175,7 +175,9 @@ TEST_F(AppEnvironmentTest, ConstructionConfiguresTheServicesItBuilds)
     m_defaults->set(QStringLiteral("transferFailureLogEnabled"), true);
     makeEnvironment();
     EXPECT_TRUE(m_defaults->boolValue(QStringLiteral("shutdownAfterTransferOnce")));
-    EXPECT_TRUE(env().shutdownScheduler().isArmed());
+    EXPECT_TRUE(std::holds_alternative<czk::ShutdownAfterTransferArming::WaitingForWork>(
+        env().shutdownScheduler().arming().phase))
+        << "the switches are applied";
     EXPECT_EQ(env().downloadEngine().failureLogger().get(), &env().failureLogger());
     EXPECT_EQ(env().uploadEngine().failureLogger, &env().failureLogger());
 }

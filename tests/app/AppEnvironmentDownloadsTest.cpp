@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWindow>
 
 namespace quorvel::test {
 namespace {
@@ -24,6 +25,7 @@ protected:
         storeSession();
         makeEnvironment();
         env().transferFly().targetRect = QRectF(0, 0, 10, 10);
+        env().transferFly().window = [this] { return &m_window; };
         QObject::connect(&env().transferFly(), &TransferFlyCenter::launched,
                          [this](const QString &extension) { m_flights << extension; });
         // The first fly animation and the first queued task, in order.
@@ -74,6 +76,7 @@ protected:
     }
 
     QStringList m_flights;
+    QWindow m_window;
 };
 
 TEST_F(DownloadsTest, ASingleItemIsAskedForByItsNameAndQueuedWithItsExtension)

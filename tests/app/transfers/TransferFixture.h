@@ -19,6 +19,15 @@ using TransferUpStatus = czk::UploadTaskState::Status;
 inline const QString kTransferFolder = QStringLiteral("9007199254740993");
 inline const QString kTransferFolderPickCode = QStringLiteral("pc54740993");
 
+// Lets resumed waits and deferred deletions run, for tests without the environment's fixture.
+inline void settleEvents(int turns = 5)
+{
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 class TransferModelTest : public AppEnvironmentTest {
 protected:
     void SetUp() override

@@ -1,0 +1,150 @@
+import QtQuick
+import Quorvel
+
+// `FloatingUploadBallView`: the floating ball's white pill: the ball icon beside the drop prompt,
+// or the upload and download lines while they are active. Files dropped on it are handed to the
+// controller in their order; a right click opens its menu.
+Item {
+    id: root
+
+    required property FloatingUploadBallModel model
+    required property FloatingUploadBallController controller
+    // A drag with files hovers over the pill.
+    property bool isDropTargeted: dropArea.containsDrag
+    readonly property bool showsActivityLines: !root.isDropTargeted
+                                               && (root.model.uploadLineActive || root.model.downloadLineActive)
+    readonly property bool bothLines: root.model.uploadLineActive && root.model.downloadLineActive
+    // The pill's colours, fixed in both schemes (a white pill on any desktop).
+    readonly property color lineColor: "#176CE5"
+
+    implicitWidth: 176
+    implicitHeight: root.bothLines ? 64 : 48
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.isDropTargeted ? qsTr("松开即可上传") : qsTr("拖拽至此上传")
+
+    Item {
+        id: pill
+        objectName: "ballPill"
+        width: 168
+        height: root.bothLines ? 56 : 40
+        anchors.centerIn: parent
+        scale: root.isDropTargeted ? 1.025 : 1.0
+        Behavior on scale { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+
+        // The shadow: a blurred copy would need an effect; two soft rings below stand for it.
+        Rectangle {
+            x: -1
+            y: 2.5
+            width: pill.width + 2
+            height: pill.height + 1
+            radius: 21
+            color: "transparent"
+            border.width: 2
+            border.color: Qt.rgba(23 / 255, 105 / 255, 210 / 255, root.isDropTargeted ? 0.12 : 0.08)
+        }
+        Rectangle {
+            objectName: "ballBackground"
+            anchors.fill: parent
+            radius: 20
+            color: root.isDropTargeted ? "#F2F7FF" : "white"
+            border.width: root.isDropTargeted ? 1.5 : 0.75
+            border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, root.isDropTargeted ? 0.9 : 0.25)
+        }
+
+        Row {
+            x: 6.5
+            width: pill.width - 13
+            height: pill.height
+            spacing: 6.5
+
+            Item {
+                width: 27
+                height: pill.height
+                scale: root.isDropTargeted ? 1.05 : 1.0
+                BundleImage {
+                    name: "ball_zarn_icon"
+                    size: 36.5
+                    anchors.centerIn: parent
+                    anchors.verticalCenterOffset: 4.67
+                }
+            }
+
+            Item {
+                id: content
+                width: parent.width - 27 - 6.5
+                height: pill.height
+
+                Text {
+                    objectName: "ballPrompt"
+                    visible: !root.showsActivityLines
+                    anchors.centerIn: parent
+                    width: content.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.isDropTargeted ? qsTr("松开即可上传") : qsTr("拖拽至此上传")
+                    color: Colors.accent
+                    font.weight: Font.DemiBold
+                    FontScaled.size: 15
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    elide: Text.ElideNone
+                    Accessible.ignored: true
+                }
+
+                Column {
+                    visible: root.showsActivityLines
+                    width: content.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    FloatingTransferActivityLine {
+                        objectName: "uploadLine"
+                        visible: root.model.uploadLineActive
+                        width: content.width
+                        model: root.model
+                        direction: "上传"
+                        arrow: "↑"
+                        bytesPerSecond: root.model.uploadSpeed
+                        status: root.model.uploadStatus
+                        progress: root.model.uploadProgress
+                        lineColor: root.lineColor
+                    }
+                    FloatingTransferActivityLine {
+                        objectName: "downloadLine"
+                        visible: root.model.downloadLineActive
+                        width: content.width
+                        model: root.model
+                        direction: "下载"
+                        arrow: "↓"
+                        bytesPerSecond: root.model.downloadSpeed
+                        status: root.model.downloadStatus
+                        progress: root.model.downloadProgress
+                        lineColor: root.lineColor
+                    }
+                }
+            }
+        }
+
+        // Moves the panel (the window manager drags it) and opens the menu.
+        MouseArea {
+            objectName: "ballSurface"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onPressed: mouse => {
+                if (mouse.button === Qt.RightButton)
+                    root.controller.showMenu(pill.mapToGlobal(mouse.x, mouse.y))
+                else
+                    root.Window.window.startSystemMove()
+            }
+        }
+
+        DropArea {
+            id: dropArea
+            objectName: "ballDropArea"
+            anchors.fill: parent
+            keys: ["text/uri-list"]
+            onDropped: drop => {
+                drop.accepted = root.controller.acceptDrop(drop.urls)
+            }
+        }
+    }
+}
