@@ -116,6 +116,7 @@ void VideoPlayerModel::clearSubtitleSources()
     m_derivedExternalSubtitles.clear();
     m_driveAddedSubtitles.clear();
     m_embeddedSubtitles.clear();
+    clearSubtitleContent();
     if (!m_subtitles.isEmpty()) {
         m_subtitles.clear();
         emit subtitlesChanged();
@@ -293,30 +294,41 @@ void VideoPlayerModel::selectSubtitle(const std::optional<czk::SubtitleTrack> &t
     }
     if (track) {
         if (const std::optional<int> stream = embeddedStream(*track)) {
-            // The engine's own stream: nothing goes to the service.
-            if (m_currentEngine)
+            // The engine's own stream: its cues come from the engine, nothing goes to the service.
+            clearSubtitleContent();
+            if (m_currentEngine) {
+                m_currentEngine->onEmbeddedTextCues = [self = QPointer<VideoPlayerModel>(this)](
+                                                          const std::vector<czk::SubtitleCue> &cues) {
+                    if (self)
+                        self->setCurrentCues(QList<czk::SubtitleCue>(cues.begin(), cues.end()));
+                };
                 m_currentEngine->selectSubtitleTrack(*stream, userPicked);
+            }
             return;
         }
     }
     if (m_currentEngine)
         m_currentEngine->selectSubtitleTrack(-1, true);
-    if (!m_env || m_currentPickCode.isEmpty())
-        return;
-    // The service remembers the choice for the video; a failure is only logged.
-    [](QPointer<AppEnvironment> env, std::optional<czk::SubtitleTrack> track, QString pickCode) -> QCoro::Task<void> {
-        if (!env)
-            co_return;
-        czk::VideoSubtitleService service(env->apiClient());
-        try {
-            if (!track || track->isLocal())
-                co_await service.deleteUserSubtitle(pickCode);
-            else
-                co_await service.updateUserSubtitle(pickCode, track->contentKey());
-        } catch (...) {
-            playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
-        }
-    }(m_env, track, m_currentPickCode);
+    if (m_env && !m_currentPickCode.isEmpty())
+        syncUserSubtitleChoice(m_env, track, m_currentPickCode);
+    loadCurrentSubtitle(m_loadGeneration);
+}
+
+// The service remembers the choice for the video; a failure is only logged.
+QCoro::Task<void> VideoPlayerModel::syncUserSubtitleChoice(QPointer<AppEnvironment> env,
+                                                           std::optional<czk::SubtitleTrack> track, QString pickCode)
+{
+    if (!env)
+        co_return;
+    czk::VideoSubtitleService service(env->apiClient());
+    try {
+        if (!track || track->isLocal())
+            co_await service.deleteUserSubtitle(pickCode);
+        else
+            co_await service.updateUserSubtitle(pickCode, track->contentKey());
+    } catch (...) {
+        playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
+    }
 }
 
 void VideoPlayerModel::selectSubtitleAt(int index)
