@@ -1560,6 +1560,25 @@ TEST_F(VideoPlayerSubtitleContentTest, EachFormTakesItsRoadAndFailuresEndInToast
     EXPECT_TRUE(requestsTo(QStringLiteral("/movies/user_subtitle")).empty()) << "no video, nothing to remember";
 }
 
+TEST_F(VideoPlayerSubtitleContentTest, SubtitleAddressesGetTheSessionsCookiesOnlyOnTheServicesHosts)
+{
+    const QByteArray agent = env().apiClient().clientInfo().userAgent().toUtf8();
+    VideoPlayerModel &m = model();
+    m.selectSubtitle(track("own", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt")), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    // Any other address: the user agent alone (its JSON answer is no subtitle).
+    m.selectSubtitle(track("elsewhere", "srt", service().httpUrl(QStringLiteral("/__test/echo"))), true);
+    ASSERT_TRUE(waitUntil([&] { return m.toast().has_value(); }));
+    const auto own = requestsTo(QStringLiteral("/subtitle/pcx/101.srt"));
+    const auto elsewhere = requestsTo(QStringLiteral("/__test/echo"));
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_EQ(own[0].header("Cookie"), env().apiClient().cookieHeader().toUtf8());
+    EXPECT_EQ(own[0].header("User-Agent"), agent);
+    EXPECT_FALSE(elsewhere[0].hasHeader("Cookie"));
+    EXPECT_EQ(elsewhere[0].header("User-Agent"), agent);
+}
+
 TEST_F(VideoPlayerSubtitleContentTest, PicturesArePublishedAtTheCurrentTimeAndEndWithTheTrack)
 {
     VideoPlayerModel &m = model();
