@@ -1,0 +1,105 @@
+#include "Quorvel/player/PlayerControlRules.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::PlayerControlRules {
+
+namespace {
+
+const QColor kGold(231, 191, 62);
+
+} // namespace
+
+bool isCompact(double width)
+{
+    return width < kWideBarWidth;
+}
+
+QString formatPlaybackTime(double seconds)
+{
+    if (seconds != 0 && !(seconds > 0 && std::isfinite(seconds)))
+        return QStringLiteral("00:00");
+    const qint64 s = qint64(seconds);
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (s < 3600)
+        return two(s % 3600 / 60) + u':' + two(s % 60);
+    return QString::number(s / 3600) + u':' + two(s % 3600 / 60) + u':' + two(s % 60);
+}
+
+QString rateText(float rate)
+{
+    const long hundredths = std::lround(double(rate) * 100);
+    const QString number = QString::number(double(rate), 'f', hundredths % 10 == 0 ? 1 : 2);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@倍"), number);
+}
+
+bool isRateAccented(float rate)
+{
+    return std::abs(double(rate) - 1) >= 0.001;
+}
+
+QString rateButtonText(float rate)
+{
+    return isRateAccented(rate) ? rateText(rate) : czk::AppLanguageBundle::localized(QStringLiteral("倍速"));
+}
+
+QString definitionText(const DefinitionChoice &choice, const QList<czk::VideoDefinition> &definitions)
+{
+    if (choice.origin)
+        return QStringLiteral("原文件");
+    if (definitions.isEmpty())
+        return QStringLiteral("自动");
+    for (const czk::VideoDefinition &definition : definitions)
+        if (definition.bitrate == choice.bitrate)
+            return definition.name;
+    return definitions.back().name;
+}
+
+QColor definitionBadgeColor(const QString &name)
+{
+    if (name == QStringLiteral("超清"))
+        return QColor(30, 136, 229);
+    if (name == QStringLiteral("高清"))
+        return QColor(0, 191, 165);
+    if (name == QStringLiteral("标清"))
+        return QColor(105, 146, 166);
+    return kGold;
+}
+
+std::optional<double> chapterMarkOffset(double start, double duration, double barWidth)
+{
+    if (duration <= 0 || start <= 0.5)
+        return std::nullopt;
+    return std::min(start / duration, 1.0) * barWidth - 1;
+}
+
+double previewWidth(bool pictureArea)
+{
+    return pictureArea ? 160 : 72;
+}
+
+double previewCentre(double pointerX, double overlayWidth, double width)
+{
+    if (overlayWidth > width)
+        return std::clamp(pointerX, width / 2, overlayWidth - width / 2);
+    return overlayWidth / 2;
+}
+
+SeekPreviewHover::Outcome SeekPreviewHover::hover(std::optional<double> seconds, double duration)
+{
+    if (!seconds) {
+        m_lastBucket.reset();
+        return Outcome::interaction;
+    }
+    const std::optional<qint64> bucket = czk::SeekThumbnailGeometry::bucket(*seconds, duration);
+    if (bucket == m_lastBucket)
+        return Outcome::none;
+    m_lastBucket = bucket;
+    return duration > 0 ? Outcome::request : Outcome::interaction;
+}
+
+} // namespace quorvel::PlayerControlRules

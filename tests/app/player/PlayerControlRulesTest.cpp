@@ -1,0 +1,91 @@
+// The rules of the video player's control bar and seek preview, without a window.
+#include "Quorvel/player/PlayerControlRules.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace quorvel::test {
+namespace {
+
+using namespace PlayerControlRules;
+
+TEST(PlayerControlRules, TimeLabels)
+{
+    const std::vector<std::pair<double, const char *>> cases = {
+        {59.9, "00:59"},   {65, "01:05"},          {3599, "59:59"},
+        {3600, "1:00:00"}, {3665, "1:01:05"},      {36000, "10:00:00"},
+        {0, "00:00"},      {-1, "00:00"},          {std::numeric_limits<double>::infinity(), "00:00"},
+        {std::nan(""), "00:00"},
+    };
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(formatPlaybackTime(seconds), QString::fromUtf8(text)) << seconds;
+}
+
+TEST(PlayerControlRules, RatesAndTheirButton)
+{
+    const std::vector<std::pair<float, const char *>> cells = {{1.5f, "1.5倍"}, {1.25f, "1.25倍"}, {2, "2.0倍"}, {0.75f, "0.75倍"}};
+    for (const auto &[rate, text] : cells)
+        EXPECT_EQ(rateText(rate), QString::fromUtf8(text)) << rate;
+    EXPECT_EQ(rateButtonText(1.0004f), QStringLiteral("倍速"));
+    EXPECT_FALSE(isRateAccented(1.0004f));
+    EXPECT_EQ(rateButtonText(1.25f), QStringLiteral("1.25倍"));
+    EXPECT_TRUE(isRateAccented(1.25f));
+    EXPECT_EQ(rateButtonText(3), QStringLiteral("3.0倍"));
+}
+
+TEST(PlayerControlRules, DefinitionBadge)
+{
+    const QList<czk::VideoDefinition> definitions = {{100, QStringLiteral("标清"), {}}, {300, QStringLiteral("超清"), {}}};
+    EXPECT_EQ(definitionText(DefinitionChoice::original(), definitions), QStringLiteral("原文件"));
+    EXPECT_EQ(definitionText(DefinitionChoice::transcoded(100), definitions), QStringLiteral("标清"));
+    EXPECT_EQ(definitionText(DefinitionChoice::transcoded(999), definitions), QStringLiteral("超清")) << "the last one";
+    EXPECT_EQ(definitionText(DefinitionChoice::transcoded(999), {}), QStringLiteral("自动"));
+
+    const QColor gold(231, 191, 62);
+    EXPECT_EQ(definitionBadgeColor(QStringLiteral("超清")), QColor(30, 136, 229));
+    EXPECT_EQ(definitionBadgeColor(QStringLiteral("高清")), QColor(0, 191, 165));
+    EXPECT_EQ(definitionBadgeColor(QStringLiteral("标清")), QColor(105, 146, 166));
+    for (const char *name : {"原文件", "原画", "4K", "1080P", "蓝光"})
+        EXPECT_EQ(definitionBadgeColor(QString::fromUtf8(name)), gold) << name;
+}
+
+TEST(PlayerControlRules, BarLayoutMarksAndPreviewPlacement)
+{
+    EXPECT_TRUE(isCompact(759));
+    EXPECT_FALSE(isCompact(760));
+
+    EXPECT_FALSE(chapterMarkOffset(10, 0, 300)) << "no marks before the length is known";
+    EXPECT_FALSE(chapterMarkOffset(0.4, 100, 300));
+    ASSERT_TRUE(chapterMarkOffset(0.6, 100, 300));
+    EXPECT_NEAR(*chapterMarkOffset(0.6, 100, 300), 0.8, 1e-9);
+    EXPECT_EQ(chapterMarkOffset(150, 100, 300), 299) << "a chapter past the end sits at the end";
+
+    EXPECT_EQ(previewWidth(true), 160);
+    EXPECT_EQ(previewWidth(false), 72);
+    for (const double x : {0.0, 50.0, 100.0})
+        EXPECT_EQ(previewCentre(x, 100, 160), 50) << "a preview wider than the bar sits in its middle";
+    EXPECT_EQ(previewCentre(10, 400, 160), 80);
+    EXPECT_EQ(previewCentre(390, 400, 160), 320);
+    EXPECT_EQ(previewCentre(200, 400, 160), 200);
+}
+
+TEST(PlayerControlRules, HoverAsksOncePerBucket)
+{
+    using Outcome = SeekPreviewHover::Outcome;
+    SeekPreviewHover hover;
+    // 100 s make 50 buckets of 2 s.
+    EXPECT_EQ(hover.hover(10.1, 100), Outcome::request);
+    EXPECT_EQ(hover.hover(11.9, 100), Outcome::none);
+    EXPECT_EQ(hover.hover(12.1, 100), Outcome::request);
+    EXPECT_EQ(hover.hover(std::nullopt, 100), Outcome::interaction) << "leaving";
+    EXPECT_EQ(hover.hover(12.1, 100), Outcome::request) << "the same bucket again after a leave";
+    hover.reset();
+    EXPECT_EQ(hover.hover(12.1, 100), Outcome::request) << "after the controls hid";
+    // Without a length nothing can be asked.
+    SeekPreviewHover unknown;
+    EXPECT_EQ(unknown.hover(5, 0), Outcome::none);
+}
+
+} // namespace
+} // namespace quorvel::test
