@@ -1,5 +1,6 @@
 #include "Quorvel/player/PlayerControlRules.h"
 
+#include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/SeekThumbnailGeometry.h"
 
@@ -37,14 +38,38 @@ QString rateText(float rate)
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("%@倍"), number);
 }
 
+bool isRateChosen(float cell, float rate)
+{
+    return std::abs(double(rate) - double(cell)) < 0.001;
+}
+
 bool isRateAccented(float rate)
 {
-    return std::abs(double(rate) - 1) >= 0.001;
+    return !isRateChosen(1, rate);
 }
 
 QString rateButtonText(float rate)
 {
     return isRateAccented(rate) ? rateText(rate) : czk::AppLanguageBundle::localized(QStringLiteral("倍速"));
+}
+
+QString chapterRowText(const QString &title, qsizetype index)
+{
+    if (!title.isEmpty())
+        return title;
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("第 %lld 章"), qint64(index) + 1);
+}
+
+QString audioTrackRowText(const QString &title, qsizetype index)
+{
+    if (!title.isEmpty())
+        return czk::VideoLanguageCatalog::trackLabel(title);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("音轨 %lld"), qint64(index) + 1);
+}
+
+bool isChapterCurrent(double start, double end, double time)
+{
+    return start <= time && time < end;
 }
 
 QString definitionText(const DefinitionChoice &choice, const QList<czk::VideoDefinition> &definitions)

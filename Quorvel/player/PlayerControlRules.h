@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 #include <optional>
 
 namespace quorvel {
@@ -28,6 +30,17 @@ QString rateText(float rate);
 // The rate button: "倍速" at 1 (closer than 0.001), else rateText; it is accented off 1.
 QString rateButtonText(float rate);
 bool isRateAccented(float rate);
+
+// The rate popover's cells, in order; a cell is chosen when the rate is closer than 0.001.
+inline constexpr std::array<float, 9> kPlaybackRates = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f, 4.0f};
+bool isRateChosen(float cell, float rate);
+
+// Rows of the chapter and audio-track popovers, numbered from 1 where they have no title; the
+// audio titles in the interface language.
+QString chapterRowText(const QString &title, qsizetype index);
+QString audioTrackRowText(const QString &title, qsizetype index);
+// A chapter is current from its start up to (not at) its end.
+bool isChapterCurrent(double start, double end, double time);
 
 // The string-table key of the definition badge: "原文件" for the file as uploaded; else the
 // name of the definition with the chosen bitrate, the last definition's when none has it,

@@ -1,6 +1,8 @@
 // The rules of the video player's control bar and seek preview, without a window.
 #include "Quorvel/player/PlayerControlRules.h"
 
+#include "CoreZarnKit/player/VideoLanguageCatalog.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -32,6 +34,28 @@ TEST(PlayerControlRules, RatesAndTheirButton)
     EXPECT_EQ(rateButtonText(1.25f), QStringLiteral("1.25倍"));
     EXPECT_TRUE(isRateAccented(1.25f));
     EXPECT_EQ(rateButtonText(3), QStringLiteral("3.0倍"));
+}
+
+TEST(PlayerControlRules, PopoverRowsAndCells)
+{
+    EXPECT_EQ(chapterRowText(QString(), 0), QStringLiteral("第 1 章"));
+    EXPECT_EQ(chapterRowText(QStringLiteral("片头"), 0), QStringLiteral("片头"));
+    EXPECT_EQ(audioTrackRowText(QString(), 1), QStringLiteral("音轨 2"));
+    EXPECT_EQ(audioTrackRowText(QStringLiteral("English"), 0), czk::VideoLanguageCatalog::trackLabel(QStringLiteral("English")));
+    EXPECT_TRUE(isChapterCurrent(10, 20, 10));
+    EXPECT_FALSE(isChapterCurrent(10, 20, 20));
+    EXPECT_FALSE(isChapterCurrent(20, 20, 20)) << "an empty chapter is never current";
+
+    const auto chosen = [](float rate) {
+        std::vector<float> cells;
+        for (const float cell : kPlaybackRates)
+            if (isRateChosen(cell, rate))
+                cells.push_back(cell);
+        return cells;
+    };
+    EXPECT_EQ(chosen(1.0f), std::vector<float>{1.0f});
+    EXPECT_EQ(chosen(1.0004f), std::vector<float>{1.0f});
+    EXPECT_TRUE(chosen(1.2f).empty());
 }
 
 TEST(PlayerControlRules, DefinitionBadge)
