@@ -15,6 +15,7 @@
 #include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "platform/async/CancelToken.h"
@@ -285,7 +286,7 @@ public:
     void refreshEmbeddedSubtitles();
 
     // The user default naming the text encoding of subtitle files ("auto" or absent: guessed).
-    static inline const QString kSubtitleEncodingKey = QStringLiteral("subtitle.encoding");
+    static inline const QString kSubtitleEncodingKey = SubtitleDisplaySettings::kEncodingKey;
     // The current track's content: cues in media time (text tracks and the media's own text
     // streams), or a picture from one of the external renderers (ASS, PGS, VobSub), never both.
     const QList<czk::SubtitleCue> &currentCues() const { return m_currentCues; }
@@ -622,6 +623,8 @@ private:
                                                  qint64 generation, QString pickCode);
     std::optional<qint64> signedInUserId() const;
     void setCurrentCues(QList<czk::SubtitleCue> cues);
+    // The engine shows none of the media's own subtitle streams and hands over no more cues.
+    void switchOffEmbeddedSubtitle();
     void setExternalSubtitleImage(czk::PixelBufferRef image);
     // Cancels the running subtitle load and clears the cues, the kept bytes and the renderers.
     void clearSubtitleContent();

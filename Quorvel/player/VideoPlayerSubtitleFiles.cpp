@@ -126,9 +126,7 @@ QCoro::Task<void> VideoPlayerModel::runAddCloudSubtitle(QPointer<VideoPlayerMode
         self->rebuildSubtitleList();
     }
     self->clearSubtitleContent();
-    // The media's own stream, if one showed, stops handing over cues.
-    if (self->m_currentEngine)
-        self->m_currentEngine->selectSubtitleTrack(-1, true);
+    self->switchOffEmbeddedSubtitle();
     self->setCurrentSubtitle(track);
     self->m_currentSubtitleRaw = std::make_pair(fetched->bytes, track.type);
 

@@ -307,8 +307,7 @@ void VideoPlayerModel::selectSubtitle(const std::optional<czk::SubtitleTrack> &t
             return;
         }
     }
-    if (m_currentEngine)
-        m_currentEngine->selectSubtitleTrack(-1, true);
+    switchOffEmbeddedSubtitle();
     if (m_env && !m_currentPickCode.isEmpty())
         syncUserSubtitleChoice(m_env, track, m_currentPickCode);
     loadCurrentSubtitle(m_loadGeneration);
@@ -329,6 +328,15 @@ QCoro::Task<void> VideoPlayerModel::syncUserSubtitleChoice(QPointer<AppEnvironme
     } catch (...) {
         playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
     }
+}
+
+void VideoPlayerModel::switchOffEmbeddedSubtitle()
+{
+    if (!m_currentEngine)
+        return;
+    // Cues still on their way from the media's stream no longer reach the model.
+    m_currentEngine->onEmbeddedTextCues = nullptr;
+    m_currentEngine->selectSubtitleTrack(-1, true);
 }
 
 void VideoPlayerModel::selectSubtitleAt(int index)

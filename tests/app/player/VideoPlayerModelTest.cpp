@@ -1620,9 +1620,10 @@ TEST_F(VideoPlayerSubtitleContentTest, AnotherEncodingDecodesTheKeptBytesAgain)
     m.selectSubtitle(track("gb", "srt", QUrl::fromLocalFile(localFixture("gb18030.srt", "gb.srt"))), true);
     ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
     EXPECT_NE(cueTexts(m), QStringList{QStringLiteral("你好，世界")}) << "Latin-1 reads every byte, wrongly";
-    m_defaults->set(VideoPlayerModel::kSubtitleEncodingKey, QStringLiteral("GB18030"));
-    m.reloadSubtitleWithEncoding();
+    SubtitleDisplaySettings settings(*m_defaults);
+    settings.chooseEncoding(QStringLiteral("GB18030"), &m);
     EXPECT_EQ(cueTexts(m), QStringList{QStringLiteral("你好，世界")});
+    EXPECT_EQ(settings.encodingName(), QStringLiteral("GB18030"));
 }
 
 TEST_F(VideoPlayerSubtitleContentTest, LateBytesOfAVideoLeftAreDroppedWithoutAWord)
