@@ -127,4 +127,73 @@ SeekPreviewHover::Outcome SeekPreviewHover::hover(std::optional<double> seconds,
     return duration > 0 ? Outcome::request : Outcome::interaction;
 }
 
+std::optional<double> watchedShare(qint64 position, qint64 length, bool playedToEnd)
+{
+    if (playedToEnd)
+        return 1.0;
+    if (length < 1 || position < 1)
+        return std::nullopt;
+    return std::min(double(position) / double(length), 1.0);
+}
+
+std::optional<QString> watchedText(qint64 position, qint64 length, bool playedToEnd)
+{
+    const std::optional<double> share = watchedShare(position, length, playedToEnd);
+    if (!share)
+        return std::nullopt;
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已观看%lld%%"), qint64(std::lround(*share * 100)));
+}
+
+int colorSliderValue(double position)
+{
+    return int(std::lround(position));
+}
+
+int skipLengthStepped(int seconds, bool longer)
+{
+    return std::clamp(seconds + (longer ? 5 : -5), 0, kMaxSkipSeconds);
+}
+
+int committedSkipLength(qint64 typed)
+{
+    return typed < 1 ? 0 : int(std::min<qint64>(typed, kMaxSkipSeconds));
+}
+
+QString gainText(float gain)
+{
+    return QString::number(qint64(double(gain) * 100)) + u'%';
+}
+
+double committedAudioDelay(double typed)
+{
+    return std::clamp(double(std::lround(typed * 10)) / 10, -5.0, 5.0);
+}
+
+bool bandValueIsZero(float gain)
+{
+    return std::abs(gain) < 0.05f;
+}
+
+QString bandValueText(float gain)
+{
+    if (bandValueIsZero(gain))
+        return QStringLiteral("0");
+    return (gain > 0 ? u'+' : u'-') + QString::number(std::abs(double(gain)), 'f', 1);
+}
+
+QString bandBubbleText(float gain)
+{
+    const bool whole = std::abs(double(gain) - std::trunc(double(gain))) < 0.05;
+    const QString number = QString::number(double(gain), 'f', whole ? 0 : 1);
+    return gain > 0 ? u'+' + number : number;
+}
+
+float bandGainAt(double y, double height)
+{
+    const double travel = std::max(height - 18, 1.0);
+    const double r = (y - 9) / travel;
+    const double gain = r < 0 ? 12 : 12 - 24 * std::min(r, 1.0);
+    return float(double(std::lround(gain * 2)) / 2);
+}
+
 } // namespace quorvel::PlayerControlRules

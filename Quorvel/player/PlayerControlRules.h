@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
+#include "Quorvel/player/VideoPlayerSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -13,7 +14,8 @@
 
 namespace quorvel {
 
-// The rules the video player's control bar and its seek preview follow, apart from drawing.
+// The rules the video player's control bar, its seek preview and its side panels follow,
+// apart from drawing.
 namespace PlayerControlRules {
 
 // Below this width the bar puts its buttons on two lines.
@@ -80,6 +82,40 @@ public:
 private:
     std::optional<qint64> m_lastBucket;
 };
+
+// ---- Playlist panel
+
+// How much of an entry was watched, 0...1: all of it once played to the end; else the position
+// over the length when both are 1 s or more; none otherwise. Its text: "已观看N%".
+std::optional<double> watchedShare(qint64 position, qint64 length, bool playedToEnd);
+std::optional<QString> watchedText(qint64 position, qint64 length, bool playedToEnd);
+
+// ---- More panel: picture tab
+
+// The "HDR特调" colour preset.
+inline const ColorEQ kHDRColorPreset{10, 15, 20, 0, 10};
+// A colour slider's position as the stored whole number (halves away from zero).
+int colorSliderValue(double position);
+// Skip lengths in seconds: the buttons move by 5 within 0...600; a typed length below 1 is 0
+// and above 600 is 600.
+inline constexpr int kMaxSkipSeconds = 600;
+int skipLengthStepped(int seconds, bool longer);
+int committedSkipLength(qint64 typed);
+
+// ---- More panel: sound tab
+
+// The gain as a percentage ("150%"), the fraction dropped; the reset is offered off 1.
+QString gainText(float gain);
+// A typed delay with one decimal (halves away from zero), kept within -5...5 s.
+double committedAudioDelay(double typed);
+// A band's value above its slider: "0" near 0, else signed with one decimal ("+3.0", "-2.5").
+QString bandValueText(float gain);
+bool bandValueIsZero(float gain);
+// The bubble while dragging: "+3", "-2.5", "0".
+QString bandBubbleText(float gain);
+// The gain under the pointer at `y` in a slider `height` high: +12 at the top down to -12,
+// in steps of 0.5 dB.
+float bandGainAt(double y, double height);
 
 } // namespace PlayerControlRules
 

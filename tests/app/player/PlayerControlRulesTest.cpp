@@ -111,5 +111,58 @@ TEST(PlayerControlRules, HoverAsksOncePerBucket)
     EXPECT_EQ(unknown.hover(5, 0), Outcome::none);
 }
 
+TEST(PlayerControlRules, WatchedShares)
+{
+    struct Case {
+        qint64 position, length;
+        bool ended;
+        std::optional<double> share;
+        const char *text;
+    };
+    for (const Case &c : {Case{1, 1000, false, 0.001, "已观看0%"}, Case{1, 200, false, 0.005, "已观看1%"},
+                          Case{150, 100, false, 1.0, "已观看100%"}, Case{0, 0, true, 1.0, "已观看100%"},
+                          Case{30, 0, false, std::nullopt, nullptr}, Case{0, 100, false, std::nullopt, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.length));
+        EXPECT_EQ(watchedShare(c.position, c.length, c.ended), c.share);
+        EXPECT_EQ(watchedText(c.position, c.length, c.ended),
+                  c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt);
+    }
+}
+
+TEST(PlayerControlRules, PictureAndSoundTabValues)
+{
+    EXPECT_EQ(kHDRColorPreset, (ColorEQ{10, 15, 20, 0, 10}));
+    EXPECT_EQ(colorSliderValue(12.5), 13);
+    EXPECT_EQ(colorSliderValue(-12.5), -13);
+    EXPECT_EQ(skipLengthStepped(3, false), 0);
+    EXPECT_EQ(skipLengthStepped(598, true), 600);
+    EXPECT_EQ(skipLengthStepped(30, true), 35);
+    EXPECT_EQ(committedSkipLength(900), 600);
+    EXPECT_EQ(committedSkipLength(0), 0);
+    EXPECT_EQ(committedSkipLength(-4), 0);
+
+    EXPECT_EQ(gainText(1), QStringLiteral("100%"));
+    EXPECT_EQ(gainText(1.5f), QStringLiteral("150%"));
+    EXPECT_DOUBLE_EQ(committedAudioDelay(1.26), 1.3);
+    EXPECT_DOUBLE_EQ(committedAudioDelay(7), 5);
+    EXPECT_DOUBLE_EQ(committedAudioDelay(-9), -5);
+
+    const std::vector<std::tuple<float, const char *, bool>> bands = {
+        {0, "0", true}, {0.04f, "0", true}, {-2.5f, "-2.5", false}, {3, "+3.0", false}};
+    for (const auto &[gain, value, zero] : bands) {
+        EXPECT_EQ(bandValueText(gain), QString::fromUtf8(value)) << gain;
+        EXPECT_EQ(bandValueIsZero(gain), zero) << gain;
+    }
+    // While dragging, on the 0.5 dB steps.
+    for (const auto &[gain, bubble] : std::vector<std::pair<float, const char *>>{{0, "0"}, {-2.5f, "-2.5"}, {3, "+3"}, {11.5f, "+11.5"}})
+        EXPECT_EQ(bandBubbleText(gain), QString::fromUtf8(bubble)) << gain;
+    // A 132-point slider: 114 points of travel below a 9-point half knob.
+    EXPECT_EQ(bandGainAt(-20, 132), 12);
+    EXPECT_EQ(bandGainAt(9, 132), 12);
+    EXPECT_EQ(bandGainAt(9 + 57, 132), 0);
+    EXPECT_EQ(bandGainAt(500, 132), -12);
+    EXPECT_EQ(bandGainAt(9 + 114 * 0.4, 132), 2.5) << "12 - 9.6 = 2.4, snapped to 0.5 dB";
+}
+
 } // namespace
 } // namespace quorvel::test
