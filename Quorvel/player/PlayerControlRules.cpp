@@ -1,10 +1,13 @@
 #include "Quorvel/player/PlayerControlRules.h"
 
+#include "Quorvel/player/SubtitleDisplaySettings.h"
+
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/video/SeekThumbnailGeometry.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace quorvel::PlayerControlRules {
@@ -194,6 +197,75 @@ float bandGainAt(double y, double height)
     const double r = (y - 9) / travel;
     const double gain = r < 0 ? 12 : 12 - 24 * std::min(r, 1.0);
     return float(double(std::lround(gain * 2)) / 2);
+}
+
+QList<czk::SubtitleTrack> builtinTracks(const QList<czk::SubtitleTrack> &tracks)
+{
+    QList<czk::SubtitleTrack> out;
+    std::copy_if(tracks.cbegin(), tracks.cend(), std::back_inserter(out),
+                 [](const czk::SubtitleTrack &t) { return t.source == czk::SubtitleTrack::Source::builtin; });
+    return out;
+}
+
+QList<czk::SubtitleTrack> externalTracks(const QList<czk::SubtitleTrack> &tracks)
+{
+    QList<czk::SubtitleTrack> out;
+    std::copy_if(tracks.cbegin(), tracks.cend(), std::back_inserter(out),
+                 [](const czk::SubtitleTrack &t) { return t.source != czk::SubtitleTrack::Source::builtin; });
+    return out;
+}
+
+bool prefersExternalList(const std::optional<czk::SubtitleTrack> &current, const QList<czk::SubtitleTrack> &tracks)
+{
+    if (current)
+        return current->source != czk::SubtitleTrack::Source::builtin;
+    return builtinTracks(tracks).isEmpty();
+}
+
+QString emptyListText(bool external)
+{
+    return czk::AppLanguageBundle::localized(external ? QStringLiteral("暂无外挂字幕") : QStringLiteral("视频没有内置字幕"));
+}
+
+QString subtitleLabel(const czk::SubtitleTrack &track)
+{
+    return czk::VideoLanguageCatalog::subtitleTrackLabel(
+        track.title, track.language.isEmpty() ? std::nullopt : std::optional<QString>(track.language));
+}
+
+QString subtitleDisplayTitle(const czk::SubtitleTrack &track)
+{
+    const QString title = track.title.trimmed();
+    if (track.source != czk::SubtitleTrack::Source::builtin && !title.isEmpty())
+        return title;
+    const QString label = subtitleLabel(track);
+    return label.isEmpty() ? track.sid : label;
+}
+
+QString subtitleTrackName(const czk::SubtitleTrack &track)
+{
+    const QString label = subtitleLabel(track);
+    return label.isEmpty() ? czk::AppLanguageBundle::localized(QStringLiteral("其他")) : label;
+}
+
+QString subtitleSourceLabel(const czk::SubtitleTrack &track, const QList<czk::SubtitleTrack> &driveAdded)
+{
+    using Source = czk::SubtitleTrack::Source;
+    const auto localized = [](const char16_t *key) { return czk::AppLanguageBundle::localized(QString::fromUtf16(key)); };
+    if (track.source == Source::online)
+        return localized(u"在线字幕");
+    if (track.source == Source::builtin)
+        return localized(u"视频自带字幕");
+    if (track.source == Source::external && (track.isLocal() || (!track.url && track.pickCode.isEmpty())))
+        return localized(u"电脑本地");
+    const bool added = std::any_of(driveAdded.cbegin(), driveAdded.cend(),
+                                   [&](const czk::SubtitleTrack &t) { return t.identity() == track.identity(); });
+    return localized(added ? u"网盘添加" : u"与视频同文件夹");
+}
+
+QString styleRowValue(int position)
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("标准 · %@"), SubtitleDisplaySettings::positionLabel(position));
 }
 
 } // namespace quorvel::PlayerControlRules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/video/SubtitleTrack.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
@@ -116,6 +117,26 @@ QString bandBubbleText(float gain);
 // The gain under the pointer at `y` in a slider `height` high: +12 at the top down to -12,
 // in steps of 0.5 dB.
 float bandGainAt(double y, double height);
+
+// ---- Subtitle panel
+
+// The media's own streams, and every other track, in the list's order.
+QList<czk::SubtitleTrack> builtinTracks(const QList<czk::SubtitleTrack> &tracks);
+QList<czk::SubtitleTrack> externalTracks(const QList<czk::SubtitleTrack> &tracks);
+// The list the panel opens on: the one holding the current track; without one, the media's
+// own streams when there are any.
+bool prefersExternalList(const std::optional<czk::SubtitleTrack> &current, const QList<czk::SubtitleTrack> &tracks);
+QString emptyListText(bool external);
+// The track's name in the interface language (the title and language read together).
+QString subtitleLabel(const czk::SubtitleTrack &track);
+// A row's title: the trimmed title of a file, else the name, else the sid.
+QString subtitleDisplayTitle(const czk::SubtitleTrack &track);
+// The name, or "其他" without one.
+QString subtitleTrackName(const czk::SubtitleTrack &track);
+// Where a track comes from; `driveAdded` are the drive files the user added to this video.
+QString subtitleSourceLabel(const czk::SubtitleTrack &track, const QList<czk::SubtitleTrack> &driveAdded);
+// The style row's value: "标准 · " and the position's name.
+QString styleRowValue(int position);
 
 } // namespace PlayerControlRules
 

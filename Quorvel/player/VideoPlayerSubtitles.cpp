@@ -13,6 +13,7 @@
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerControlRules.h"
 #include "Quorvel/player/PlayerLog.h"
 
 #include <QFileInfo>
@@ -87,10 +88,7 @@ QVariantList VideoPlayerModel::subtitlesList() const
     QVariantList out;
     for (const czk::SubtitleTrack &track : m_subtitles)
         out.append(QVariantMap{{QStringLiteral("title"), track.title},
-                               {QStringLiteral("label"), czk::VideoLanguageCatalog::subtitleTrackLabel(
-                                                             track.title, track.language.isEmpty()
-                                                                              ? std::nullopt
-                                                                              : std::optional<QString>(track.language))},
+                               {QStringLiteral("label"), PlayerControlRules::subtitleLabel(track)},
                                {QStringLiteral("current"), sameIdentity(m_currentSubtitle, track)}});
     return out;
 }
@@ -372,9 +370,7 @@ void VideoPlayerModel::selectNextSubtitle()
     if (!next)
         next = m_subtitles.front();
     selectSubtitle(next, true);
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕："))
-              + czk::VideoLanguageCatalog::subtitleTrackLabel(
-                  next->title, next->language.isEmpty() ? std::nullopt : std::optional<QString>(next->language)));
+    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕：")) + PlayerControlRules::subtitleLabel(*next));
 }
 
 } // namespace quorvel

@@ -164,5 +164,47 @@ TEST(PlayerControlRules, PictureAndSoundTabValues)
     EXPECT_EQ(bandGainAt(9 + 114 * 0.4, 132), 2.5) << "12 - 9.6 = 2.4, snapped to 0.5 dB";
 }
 
+TEST(PlayerControlRules, SubtitlePanelListsAndNames)
+{
+    using Source = czk::SubtitleTrack::Source;
+    const auto track = [](const char *sid, Source source, const char *title = "", std::optional<QUrl> url = {}, const char *pick = "") {
+        czk::SubtitleTrack t;
+        t.sid = QString::fromUtf8(sid);
+        t.source = source;
+        t.title = QString::fromUtf8(title);
+        t.url = std::move(url);
+        t.pickCode = QString::fromUtf8(pick);
+        return t;
+    };
+    const czk::SubtitleTrack online = track("101", Source::online, "简体中文", QUrl("https://cdn.zarncdn.example/s.srt"));
+    const czk::SubtitleTrack stream = track("embedded:0", Source::builtin, "English");
+    const czk::SubtitleTrack local = track("local:/tmp/a.srt", Source::external, "a.srt", QUrl::fromLocalFile("/tmp/a.srt"));
+    const czk::SubtitleTrack added = track("0", Source::external, "b.ass", std::nullopt, "pcb");
+    const czk::SubtitleTrack folder = track("0", Source::external, "  c.srt  ", std::nullopt, "pcc");
+    const QList<czk::SubtitleTrack> all{local, added, online, folder, stream};
+
+    EXPECT_EQ(builtinTracks(all), QList<czk::SubtitleTrack>{stream});
+    EXPECT_EQ(externalTracks(all), (QList<czk::SubtitleTrack>{local, added, online, folder}));
+    EXPECT_FALSE(prefersExternalList(std::nullopt, all)) << "the media's own streams first";
+    EXPECT_TRUE(prefersExternalList(std::nullopt, {online}));
+    EXPECT_TRUE(prefersExternalList(online, all));
+    EXPECT_FALSE(prefersExternalList(stream, all));
+    EXPECT_EQ(emptyListText(true), QStringLiteral("暂无外挂字幕"));
+    EXPECT_EQ(emptyListText(false), QStringLiteral("视频没有内置字幕"));
+
+    EXPECT_EQ(subtitleSourceLabel(online, {added}), QStringLiteral("在线字幕"));
+    EXPECT_EQ(subtitleSourceLabel(stream, {added}), QStringLiteral("视频自带字幕"));
+    EXPECT_EQ(subtitleSourceLabel(local, {added}), QStringLiteral("电脑本地"));
+    EXPECT_EQ(subtitleSourceLabel(added, {added}), QStringLiteral("网盘添加"));
+    EXPECT_EQ(subtitleSourceLabel(folder, {added}), QStringLiteral("与视频同文件夹"));
+
+    EXPECT_EQ(subtitleDisplayTitle(folder), QStringLiteral("c.srt"));
+    const czk::SubtitleTrack bare = track("77", Source::online);
+    EXPECT_EQ(subtitleDisplayTitle(bare), QStringLiteral("77")) << "no title and no language: the sid";
+    EXPECT_EQ(subtitleTrackName(bare), QStringLiteral("其他"));
+    EXPECT_EQ(styleRowValue(2), QStringLiteral("标准 · 顶部"));
+    EXPECT_EQ(styleRowValue(7), QStringLiteral("标准 · 底部"));
+}
+
 } // namespace
 } // namespace quorvel::test
