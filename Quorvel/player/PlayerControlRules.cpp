@@ -75,6 +75,26 @@ bool isChapterCurrent(double start, double end, double time)
     return start <= time && time < end;
 }
 
+QString playButtonHelp(bool engineActive)
+{
+    return czk::AppLanguageBundle::localized(engineActive ? QStringLiteral("暂停 (空格)") : QStringLiteral("播放 (空格)"));
+}
+
+QString muteButtonHelp(float volume)
+{
+    return czk::AppLanguageBundle::localized(volume <= 0 ? QStringLiteral("取消静音") : QStringLiteral("静音"));
+}
+
+double iconButtonSquare(double iconSize)
+{
+    return std::max(iconSize + 14, 28.0);
+}
+
+double volumeAt(double x, double width)
+{
+    return width > 0 ? std::clamp(x / width, 0.0, 1.0) : 0;
+}
+
 QString definitionText(const DefinitionChoice &choice, const QList<czk::VideoDefinition> &definitions)
 {
     if (choice.origin)

@@ -34,6 +34,15 @@ QString rateText(float rate);
 QString rateButtonText(float rate);
 bool isRateAccented(float rate);
 
+// The play button shows pause (and "暂停 (空格)") while the engine loads, plays or buffers;
+// a press then plays unless it is playing. The mute button's help follows the volume.
+QString playButtonHelp(bool engineActive);
+QString muteButtonHelp(float volume);
+// The square an icon button takes: the icon and 14 points, at least 28.
+double iconButtonSquare(double iconSize);
+// The volume slider's value under the pointer at `x` of `width`.
+double volumeAt(double x, double width);
+
 // The rate popover's cells, in order; a cell is chosen when the rate is closer than 0.001.
 inline constexpr std::array<float, 9> kPlaybackRates = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f, 4.0f};
 bool isRateChosen(float cell, float rate);

@@ -1,6 +1,7 @@
 // The rules of the video player's control bar and seek preview, without a window.
 #include "Quorvel/player/PlayerControlRules.h"
 
+#include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/VideoLanguageCatalog.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,22 @@ TEST(PlayerControlRules, RatesAndTheirButton)
     EXPECT_EQ(rateButtonText(1.25f), QStringLiteral("1.25倍"));
     EXPECT_TRUE(isRateAccented(1.25f));
     EXPECT_EQ(rateButtonText(3), QStringLiteral("3.0倍"));
+}
+
+TEST(PlayerControlRules, ButtonsAndVolume)
+{
+    for (const czk::EngineState &state : {czk::EngineState::loading(), czk::EngineState::buffering(), czk::EngineState::playing()})
+        EXPECT_EQ(playButtonHelp(state.isActive()), QStringLiteral("暂停 (空格)")) << state.description().toStdString();
+    for (const czk::EngineState &state : {czk::EngineState::paused(), czk::EngineState::idle(), czk::EngineState::ended()})
+        EXPECT_EQ(playButtonHelp(state.isActive()), QStringLiteral("播放 (空格)")) << state.description().toStdString();
+    EXPECT_EQ(muteButtonHelp(0), QStringLiteral("取消静音"));
+    EXPECT_EQ(muteButtonHelp(0.01f), QStringLiteral("静音"));
+    EXPECT_EQ(iconButtonSquare(100), 114);
+    EXPECT_EQ(iconButtonSquare(14), 28);
+    EXPECT_EQ(iconButtonSquare(8), 28);
+    EXPECT_EQ(volumeAt(40, 80), 0.5);
+    EXPECT_EQ(volumeAt(-5, 80), 0);
+    EXPECT_EQ(volumeAt(200, 80), 1);
 }
 
 TEST(PlayerControlRules, PopoverRowsAndCells)
