@@ -427,6 +427,9 @@ public:
     void seek(double seconds);
     // Plays on; after the end, from the start.
     void play();
+    // The play/pause button: pauses (and reports the position) only while playing; in every
+    // other state, loading and buffering too, it plays.
+    Q_INVOKABLE void togglePlayPause();
     // The digit keys: digit k seeks to k tenths of the video.
     void jumpToPercent(int digit);
 

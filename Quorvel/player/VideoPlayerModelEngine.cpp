@@ -561,6 +561,17 @@ void VideoPlayerModel::play()
     m_currentEngine->play();
 }
 
+void VideoPlayerModel::togglePlayPause()
+{
+    if (m_engineState.kind != Kind::playing) {
+        play();
+        return;
+    }
+    if (m_currentEngine)
+        m_currentEngine->pause();
+    reportHistoryNow();
+}
+
 void VideoPlayerModel::jumpToPercent(int digit)
 {
     if (digit < 0 || digit >= 10 || m_duration <= 0)

@@ -315,6 +315,19 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     EXPECT_EQ(streams[0].header("Cookie"), "cdn_auth=k2");
     EXPECT_FALSE(streams[0].hasHeader("Referer"));
 
+    // The play button plays while the stream loads or buffers, and pauses only while playing.
+    for (const czk::EngineState &state : {czk::EngineState::loading(), czk::EngineState::buffering()}) {
+        m.setEngineState(state);
+        m.togglePlayPause();
+        EXPECT_TRUE(first->playRequested()) << state.description().toStdString();
+    }
+    m.setEngineState(czk::EngineState::playing());
+    m.togglePlayPause();
+    EXPECT_FALSE(first->playRequested());
+    m.setEngineState(czk::EngineState::paused());
+    m.togglePlayPause();
+    EXPECT_TRUE(first->playRequested());
+
     // Another open on the same model keeps its engine.
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
     EXPECT_EQ(m.duration(), 0);
