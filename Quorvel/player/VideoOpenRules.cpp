@@ -80,6 +80,17 @@ QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl 
     return headers;
 }
 
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 QString playbackErrorText(const std::exception_ptr &error)
 {
     try {

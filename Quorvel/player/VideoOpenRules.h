@@ -60,5 +60,7 @@ QMap<QString, QString> playbackHeaders(const czk::APIClient &client, const QUrl 
 
 // What the player shows for a failed request: the service's user text, else the error's own.
 QString playbackErrorText(const std::exception_ptr &error);
+// The error's own text, for the log.
+QString errorDescription(const std::exception_ptr &error);
 
 } // namespace quorvel

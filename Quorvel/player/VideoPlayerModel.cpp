@@ -31,17 +31,6 @@ QPointer<VideoPlayerModel> &currentModel()
 constexpr qint64 kVideoHistoryCategory = czk::PlayHistoryService::kVideoCategory;
 
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // Sends one position; a failure is logged with `failureText` and goes no further.
 QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, qint64 seconds, QString failureText)
 {
@@ -51,7 +40,7 @@ QCoro::Task<void> sendPosition(QPointer<AppEnvironment> env, QString pickCode, q
     try {
         co_await history.update(pickCode, seconds, kVideoHistoryCategory);
     } catch (...) {
-        playerLog().debug(failureText + describe(std::current_exception()));
+        playerLog().debug(failureText + errorDescription(std::current_exception()));
     }
 }
 
@@ -188,6 +177,7 @@ void VideoPlayerModel::stop()
     m_stopped = true;
     stopDiscTimer();
     resetSeekThumbnails();
+    clearSubtitleContent();
     m_bufferPollToken.cancel();
     m_bufferPollRunning = false;
     if (m_ffmpegEngine)
@@ -579,6 +569,7 @@ void VideoPlayerModel::loadInto(const StreamLoad &load, qint64 generation)
     applyRate();
     applyVolume();
     applyEqualizer();
+    loadCurrentSubtitle(generation);
     engine->play();
     startPeriodicHistoryReport();
 }

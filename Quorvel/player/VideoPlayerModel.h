@@ -7,6 +7,7 @@
 #include "CoreZarnKit/player/CachedRanges.h"
 #include "CoreZarnKit/player/EngineState.h"
 #include "CoreZarnKit/player/SeekThumbnailProvider.h"
+#include "CoreZarnKit/playback/ExternalASSRenderer.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/sharedfolder/ShareDetailFile.h"
 #include "CoreZarnKit/video/MediaListService.h"
@@ -14,6 +15,7 @@
 #include "CoreZarnKit/video/TranscodeStatus.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "CoreZarnKit/video/VideoPlayInfo.h"
+#include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerSettings.h"
 #include "platform/async/CancelToken.h"
@@ -22,6 +24,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +36,7 @@ namespace quorvel {
 
 class AppEnvironment;
 class DisplaySleepBlocker;
+class FileChooser;
 class ScreenSaverInhibitor;
 template <typename T>
 class BlockingFetchBroker;
@@ -102,6 +106,7 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(double discProgress READ discProgress NOTIFY discLoadingChanged FINAL)
     Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
     Q_PROPERTY(QVariantList subtitles READ subtitlesList NOTIFY subtitlesChanged FINAL)
+    Q_PROPERTY(bool showAddSubtitlePicker READ showAddSubtitlePicker WRITE setShowAddSubtitlePicker NOTIFY showAddSubtitlePickerChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
@@ -280,6 +285,43 @@ public:
     // Takes the media's subtitle streams as the engine knows them (after its reports).
     void refreshEmbeddedSubtitles();
 
+    // The user default naming the text encoding of subtitle files ("auto" or absent: guessed).
+    static inline const QString kSubtitleEncodingKey = SubtitleDisplaySettings::kEncodingKey;
+    // The current track's content: cues in media time (text tracks and the media's own text
+    // streams), or a picture from one of the external renderers (ASS, PGS, VobSub), never both.
+    const QList<czk::SubtitleCue> &currentCues() const { return m_currentCues; }
+    const czk::PixelBufferRef &externalSubtitleImage() const { return m_externalSubtitleImage; }
+    bool externalASSRunning() const { return bool(m_externalASS); }
+    // The running picture renderer's kind; none without one.
+    std::optional<czk::ExternalPGSRenderer::Source> externalPictureSource() const;
+    // The bytes and type of the external track as loaded, kept for another encoding.
+    const std::optional<std::pair<QByteArray, QString>> &currentSubtitleRaw() const { return m_currentSubtitleRaw; }
+    // Clears what the previous track showed and, for a drive, service or local file, starts
+    // fetching it; `generation` voids the result once another video loads.
+    void loadCurrentSubtitle(qint64 generation);
+    // Decodes the current text track again in the encoding now chosen; pictures stay as they are.
+    Q_INVOKABLE void reloadSubtitleWithEncoding();
+    // Gives the running renderer the current time, at the rate only while playing.
+    void syncExternalSubtitleClock();
+    void stopExternalSubtitleRenderers();
+    // MPEG program-stream bytes (a VobSub ".sub"), told from the MicroDVD text form.
+    static bool looksLikeVobSub(const QByteArray &bytes);
+    std::optional<QString> preferredSubtitleEncoding() const;
+
+    // Adding subtitle files: a local file (chosen, read and applied, kept for the video), a
+    // file of the drive (fetched and applied while this video is open, copied next to the
+    // video when it lies elsewhere), and saving a listed track through the transfer list.
+    void chooseLocalSubtitle(FileChooser &chooser);
+    void addLocalSubtitle(const QUrl &url);
+    void addCloudSubtitle(const czk::FileItem &file);
+    // Straight to the download folder, or to a folder the user chooses when asked to.
+    void downloadSubtitle(const czk::SubtitleTrack &track, FileChooser &chooser);
+    void addSubtitleDownloadToTransfers(const czk::SubtitleTrack &track, const QString &folder, const QString &videoPickCode);
+    // Identities of the tracks whose folder chooser is open.
+    const QSet<QString> &pendingSubtitleDownloadIDs() const { return m_pendingSubtitleDownloadIDs; }
+    bool showAddSubtitlePicker() const { return m_showAddSubtitlePicker; }
+    void setShowAddSubtitlePicker(bool shown);
+
     // Where the seek thumbnails of the current load come from: the transcoded stream with its
     // request headers (none for Dolby Vision, whose stream pictures are not shown as such),
     // and the pick code whose file as uploaded can serve them. Neither in share mode; both
@@ -385,6 +427,9 @@ public:
     void seek(double seconds);
     // Plays on; after the end, from the start.
     void play();
+    // The play/pause button: pauses (and reports the position) only while playing; in every
+    // other state, loading and buffering too, it plays.
+    Q_INVOKABLE void togglePlayPause();
     // The digit keys: digit k seeks to k tenths of the video.
     void jumpToPercent(int digit);
 
@@ -497,6 +542,10 @@ signals:
     void discLoadingChanged();
     void seekThumbnailChanged();
     void subtitlesChanged();
+    void currentCuesChanged();
+    void externalSubtitleImageChanged();
+    void pendingSubtitleDownloadsChanged();
+    void showAddSubtitlePickerChanged();
     // currentItem or isStarred changed.
     void currentItemChanged();
     void filePropsChanged();
@@ -576,6 +625,38 @@ private:
     static QCoro::Task<void> scanFolderSubtitles(QPointer<VideoPlayerModel> self, QString parentId, bool hasAutoload,
                                                  qint64 generation, QString pickCode);
     std::optional<qint64> signedInUserId() const;
+    void setCurrentCues(QList<czk::SubtitleCue> cues);
+    // The engine shows none of the media's own subtitle streams and hands over no more cues.
+    void switchOffEmbeddedSubtitle();
+    void setExternalSubtitleImage(czk::PixelBufferRef image);
+    // Cancels the running subtitle load and clears the cues, the kept bytes and the renderers.
+    void clearSubtitleContent();
+    // Bytes of a drive file and the address they came from.
+    struct FetchedFile {
+        QByteArray bytes;
+        QUrl address;
+    };
+    static QCoro::Task<FetchedFile> fetchCloudFileData(QPointer<VideoPlayerModel> self, QString pickCode,
+                                                       platform::CancelToken token);
+    static QCoro::Task<void> loadExternalSubtitle(QPointer<VideoPlayerModel> self, czk::SubtitleTrack track,
+                                                  qint64 generation, platform::CancelToken token);
+    // The index file of a VobSub ".sub" in a drive folder: its bytes and the file; none without.
+    static QCoro::Task<std::optional<std::pair<QByteArray, czk::FileItem>>>
+    findVobSubIndex(QPointer<VideoPlayerModel> self, QString subName, QString parentId, platform::CancelToken token);
+    void handleLocalSubtitleReadFailure(const czk::SubtitleTrack &track);
+    // Text subtitles: the ASS renderer for ASS and SSA text it accepts, else cues; false when
+    // a text of the loading road gave no cue (the caller reports it).
+    bool applySubtitleText(const QString &text, const QString &type);
+    bool startExternalASS(const QString &text, const QString &type);
+    bool startExternalPGS(const QByteArray &bytes);
+    bool startExternalVobSub(const QByteArray &sub, const std::optional<QByteArray> &idx);
+    bool startPictureRenderer(std::unique_ptr<czk::ExternalPGSRenderer> renderer);
+    // Publishes the renderers' pictures while the model lives.
+    std::function<void(czk::PixelBufferRef)> subtitleImageSink();
+    std::shared_ptr<platform::Clock> subtitleClock() const;
+    static QCoro::Task<void> syncUserSubtitleChoice(QPointer<AppEnvironment> env, std::optional<czk::SubtitleTrack> track,
+                                                    QString pickCode);
+    static QCoro::Task<void> runAddCloudSubtitle(QPointer<VideoPlayerModel> self, czk::FileItem file, qint64 generation);
     void warmUpSeekThumbnails(qint64 generation);
     static QCoro::Task<void> fetchThumbnailSourceTask(QPointer<VideoPlayerModel> self, QString pickCode, qint64 generation);
     std::optional<czk::SeekThumbnailProvider::LocalOriginSource> localOriginSource();
@@ -621,6 +702,14 @@ private:
     QList<czk::SubtitleTrack> m_localSubtitles;
     QList<czk::SubtitleTrack> m_driveAddedSubtitles;
     std::optional<czk::SubtitleTrack> m_lastSubtitleBeforeOff;
+    QList<czk::SubtitleCue> m_currentCues;
+    czk::PixelBufferRef m_externalSubtitleImage;
+    std::unique_ptr<czk::ExternalASSRenderer> m_externalASS;
+    std::unique_ptr<czk::ExternalPGSRenderer> m_externalPGS;
+    platform::CancelToken m_subtitleToken;
+    std::optional<std::pair<QByteArray, QString>> m_currentSubtitleRaw;
+    QSet<QString> m_pendingSubtitleDownloadIDs;
+    bool m_showAddSubtitlePicker = false;
     bool m_userPickedSubtitle = false;
     std::optional<czk::FileProperties> m_fileProps;
     std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;

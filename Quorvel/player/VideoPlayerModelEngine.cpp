@@ -172,6 +172,7 @@ void VideoPlayerModel::handleEngineTime(double seconds, qint64 generation)
     if (m_engineState.kind == Kind::buffering && seconds > m_currentTime + kPlayingAgainSeconds)
         setEngineState(czk::EngineState::playing());
     setCurrentTime(seconds);
+    syncExternalSubtitleClock();
     if (seconds > 0)
         m_lastKnownTime = seconds;
     sampleDownloadSpeed();
@@ -233,6 +234,7 @@ void VideoPlayerModel::handleEngineState(const czk::EngineState &state, qint64 g
         break;
     }
     setEngineState(state);
+    syncExternalSubtitleClock();
     // A disc's progress shows until the engine reports anything but loading.
     if (!(m_isDiscLoading && state.kind == Kind::loading))
         stopDiscTimer();
@@ -546,6 +548,7 @@ void VideoPlayerModel::seek(double seconds)
     if (m_currentEngine)
         m_currentEngine->seek(seconds);
     setCurrentTime(seconds);
+    syncExternalSubtitleClock();
     reportHistoryNow();
 }
 
@@ -556,6 +559,17 @@ void VideoPlayerModel::play()
     if (m_engineState.kind == Kind::ended)
         m_currentEngine->seek(0);
     m_currentEngine->play();
+}
+
+void VideoPlayerModel::togglePlayPause()
+{
+    if (m_engineState.kind != Kind::playing) {
+        play();
+        return;
+    }
+    if (m_currentEngine)
+        m_currentEngine->pause();
+    reportHistoryNow();
 }
 
 void VideoPlayerModel::jumpToPercent(int digit)

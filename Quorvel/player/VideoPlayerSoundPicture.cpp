@@ -31,6 +31,7 @@ void VideoPlayerModel::setRate(float rate)
         return;
     m_rate = rate;
     applyRate();
+    syncExternalSubtitleClock();
     emit rateChanged();
 }
 

@@ -13,6 +13,7 @@
 #include "CoreZarnKit/video/SubtitleLocalMemory.h"
 #include "CoreZarnKit/video/VideoSubtitleService.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/player/PlayerControlRules.h"
 #include "Quorvel/player/PlayerLog.h"
 
 #include <QFileInfo>
@@ -87,10 +88,7 @@ QVariantList VideoPlayerModel::subtitlesList() const
     QVariantList out;
     for (const czk::SubtitleTrack &track : m_subtitles)
         out.append(QVariantMap{{QStringLiteral("title"), track.title},
-                               {QStringLiteral("label"), czk::VideoLanguageCatalog::subtitleTrackLabel(
-                                                             track.title, track.language.isEmpty()
-                                                                              ? std::nullopt
-                                                                              : std::optional<QString>(track.language))},
+                               {QStringLiteral("label"), PlayerControlRules::subtitleLabel(track)},
                                {QStringLiteral("current"), sameIdentity(m_currentSubtitle, track)}});
     return out;
 }
@@ -116,6 +114,7 @@ void VideoPlayerModel::clearSubtitleSources()
     m_derivedExternalSubtitles.clear();
     m_driveAddedSubtitles.clear();
     m_embeddedSubtitles.clear();
+    clearSubtitleContent();
     if (!m_subtitles.isEmpty()) {
         m_subtitles.clear();
         emit subtitlesChanged();
@@ -293,30 +292,49 @@ void VideoPlayerModel::selectSubtitle(const std::optional<czk::SubtitleTrack> &t
     }
     if (track) {
         if (const std::optional<int> stream = embeddedStream(*track)) {
-            // The engine's own stream: nothing goes to the service.
-            if (m_currentEngine)
+            // The engine's own stream: its cues come from the engine, nothing goes to the service.
+            clearSubtitleContent();
+            if (m_currentEngine) {
+                m_currentEngine->onEmbeddedTextCues = [self = QPointer<VideoPlayerModel>(this)](
+                                                          const std::vector<czk::SubtitleCue> &cues) {
+                    if (self)
+                        self->setCurrentCues(QList<czk::SubtitleCue>(cues.begin(), cues.end()));
+                };
                 m_currentEngine->selectSubtitleTrack(*stream, userPicked);
+            }
             return;
         }
     }
-    if (m_currentEngine)
-        m_currentEngine->selectSubtitleTrack(-1, true);
-    if (!m_env || m_currentPickCode.isEmpty())
+    switchOffEmbeddedSubtitle();
+    if (m_env && !m_currentPickCode.isEmpty())
+        syncUserSubtitleChoice(m_env, track, m_currentPickCode);
+    loadCurrentSubtitle(m_loadGeneration);
+}
+
+// The service remembers the choice for the video; a failure is only logged.
+QCoro::Task<void> VideoPlayerModel::syncUserSubtitleChoice(QPointer<AppEnvironment> env,
+                                                           std::optional<czk::SubtitleTrack> track, QString pickCode)
+{
+    if (!env)
+        co_return;
+    czk::VideoSubtitleService service(env->apiClient());
+    try {
+        if (!track || track->isLocal())
+            co_await service.deleteUserSubtitle(pickCode);
+        else
+            co_await service.updateUserSubtitle(pickCode, track->contentKey());
+    } catch (...) {
+        playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
+    }
+}
+
+void VideoPlayerModel::switchOffEmbeddedSubtitle()
+{
+    if (!m_currentEngine)
         return;
-    // The service remembers the choice for the video; a failure is only logged.
-    [](QPointer<AppEnvironment> env, std::optional<czk::SubtitleTrack> track, QString pickCode) -> QCoro::Task<void> {
-        if (!env)
-            co_return;
-        czk::VideoSubtitleService service(env->apiClient());
-        try {
-            if (!track || track->isLocal())
-                co_await service.deleteUserSubtitle(pickCode);
-            else
-                co_await service.updateUserSubtitle(pickCode, track->contentKey());
-        } catch (...) {
-            playerLog().debug(QStringLiteral("字幕选择同步失败（忽略）"));
-        }
-    }(m_env, track, m_currentPickCode);
+    // Cues still on their way from the media's stream no longer reach the model.
+    m_currentEngine->onEmbeddedTextCues = nullptr;
+    m_currentEngine->selectSubtitleTrack(-1, true);
 }
 
 void VideoPlayerModel::selectSubtitleAt(int index)
@@ -352,9 +370,7 @@ void VideoPlayerModel::selectNextSubtitle()
     if (!next)
         next = m_subtitles.front();
     selectSubtitle(next, true);
-    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕："))
-              + czk::VideoLanguageCatalog::subtitleTrackLabel(
-                  next->title, next->language.isEmpty() ? std::nullopt : std::optional<QString>(next->language)));
+    showToast(czk::AppLanguageBundle::localized(QStringLiteral("字幕：")) + PlayerControlRules::subtitleLabel(*next));
 }
 
 } // namespace quorvel

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/playback/HDRMetalToneMapper.h"
 #include "CoreZarnKit/playback/PictureConversion.h"
 #include "Quorvel/playback/FFVideoView.h"
+#include "Quorvel/player/VideoPlayerSettings.h"
 #include "ffcore/FFCore.h"
 #include "platform/async/Clock.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -173,6 +175,50 @@ TEST(FFVideoView, PicturesFollowTheTimebaseAndTheFilters)
     // Removed: black.
     stage.picture->flushAndRemoveImage();
     EXPECT_EQ(stage.grab().pixel(80, 45), qRgb(0, 0, 0));
+}
+
+// The colour equaliser's stages as their definitions read, on straight RGB in 0...1: colour
+// controls (saturation around the Rec. 709 luma, brightness added, contrast around mid grey),
+// the hue turned around the grey axis, then the gamma power.
+static QRgb colourFiltered(QRgb pixel, const FFVideoFilters &f)
+{
+    double c[3] = {qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0};
+    const double luma = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    for (double &v : c)
+        v = ((luma + (v - luma) * f.saturation + f.brightness) - 0.5) * f.contrast + 0.5;
+    const double k = 1 / std::sqrt(3.0), cosA = std::cos(f.hueRadians), sinA = std::sin(f.hueRadians);
+    const double along = k * (c[0] + c[1] + c[2]);
+    const double cross[3] = {k * (c[2] - c[1]), k * (c[0] - c[2]), k * (c[1] - c[0])};
+    int out[3];
+    for (int i = 0; i < 3; ++i) {
+        const double turned = c[i] * cosA + cross[i] * sinA + k * along * (1 - cosA);
+        out[i] = int(std::lround(std::clamp(std::pow(std::max(turned, 0.0), f.gamma), 0.0, 1.0) * 255));
+    }
+    return qRgb(out[0], out[1], out[2]);
+}
+
+TEST(FFVideoView, ColourFiltersFollowTheirDefinitionsOnAStillFrame)
+{
+    Stage stage(320, 180);
+    const Frame frame = decode(QStringLiteral("picture.mp4"), 0.52);
+    ASSERT_TRUE(frame.picture);
+    stage.timebase->setTime(0.52);
+    stage.picture->enqueue({frame.picture, FFTimebase::ticks(0.52), -1, nullptr});
+    const QImage plain = stage.grab();
+    for (const quorvel::ColorEQ &eq : {quorvel::ColorEQ{20, 30, -40, 0, 0}, quorvel::ColorEQ{0, 0, 0, 25, 0},
+                                       quorvel::ColorEQ{0, 0, 0, 0, 50}, quorvel::ColorEQ{10, -20, 30, -60, -40}}) {
+        SCOPED_TRACE(eq.toJson().toStdString());
+        const std::optional<FFVideoFilters> filters = quorvel::makeColorFilters(eq);
+        ASSERT_TRUE(filters);
+        stage.picture->setFilters(filters);
+        const QImage shown = stage.grab();
+        QImage expected = plain;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                expected.setPixel(x, y, colourFiltered(plain.pixel(x, y), *filters));
+        EXPECT_GT(psnr(shown, expected), 40.0);
+        EXPECT_LT(psnr(shown, plain), 30.0) << "the filters changed the picture";
+    }
 }
 
 TEST(FFVideoView, Placements)

@@ -21,19 +21,6 @@ using Kind = czk::EngineState::Kind;
 
 class AudioPlayerModelTest : public AudioPlayerTest {};
 
-// The dominant frequency of a mono stretch, from its zero crossings.
-double crossingsFrequency(const playbacktest::Wav &wav, qint64 from, qint64 frames)
-{
-    qint64 crossings = 0;
-    for (qint64 i = from + 1; i < from + frames && i < wav.frames(); ++i) {
-        const float a = wav.samples[size_t((i - 1) * wav.channels)];
-        const float b = wav.samples[size_t(i * wav.channels)];
-        if ((a < 0) != (b < 0))
-            ++crossings;
-    }
-    return double(crossings) / 2 / (double(frames) / double(wav.rate));
-}
-
 TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
 {
     const czk::FileItem tone = track(QStringLiteral("pctone440"), QStringLiteral("tone_440.mp3"),
@@ -85,7 +72,7 @@ TEST_F(AudioPlayerModelTest, PlaysATrackWithItsMetadataIntoTheSink)
     sink()->finish();
     const auto wav = playbacktest::readWav(m_folder.filePath(QStringLiteral("out%1.wav").arg(m_outputs)));
     ASSERT_GE(wav.frames(), wav.rate / 2);
-    EXPECT_NEAR(crossingsFrequency(wav, wav.rate / 4, wav.rate / 2), 440, 15);
+    EXPECT_NEAR(playbacktest::crossingsFrequency(wav, wav.rate / 4, wav.rate / 2), 440, 15);
     EXPECT_EQ(m.engineState().kind, Kind::playing);
     EXPECT_GT(m.clock()->currentTime(), 0.2);
 

@@ -2,8 +2,11 @@
 // the load generation and the stop, on an environment signed in on the stand-in with virtual
 // time; and the rules an open follows (start position, definition, rotation, request headers).
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/kit/playback/WavReader.h"
 
 #include "CoreZarnKit/api/APIClient.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+#include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/video/PlayHistoryService.h"
 #include "CoreZarnKit/video/LocalSubtitleStore.h"
@@ -12,9 +15,14 @@
 #include "Quorvel/chrome/DisplaySleepBlocker.h"
 #include "Quorvel/player/VideoOpenRules.h"
 #include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "platform/async/Sleep.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -306,6 +314,19 @@ TEST_F(VideoPlayerModelTest, TheChosenStreamPlaysInTheModelsOneEngineUntilTheSto
     EXPECT_EQ(streams[0].header("User-Agent"), env().apiClient().clientInfo().userAgent().toUtf8());
     EXPECT_EQ(streams[0].header("Cookie"), "cdn_auth=k2");
     EXPECT_FALSE(streams[0].hasHeader("Referer"));
+
+    // The play button plays while the stream loads or buffers, and pauses only while playing.
+    for (const czk::EngineState &state : {czk::EngineState::loading(), czk::EngineState::buffering()}) {
+        m.setEngineState(state);
+        m.togglePlayPause();
+        EXPECT_TRUE(first->playRequested()) << state.description().toStdString();
+    }
+    m.setEngineState(czk::EngineState::playing());
+    m.togglePlayPause();
+    EXPECT_FALSE(first->playRequested());
+    m.setEngineState(czk::EngineState::paused());
+    m.togglePlayPause();
+    EXPECT_TRUE(first->playRequested());
 
     // Another open on the same model keeps its engine.
     m.openVideo(QStringLiteral("pcplay"), QStringLiteral("Clip.mp4"), 0, false);
@@ -1157,6 +1178,54 @@ TEST_F(VideoPlayerModelTest, SettingsGoToTheEngineAtOnceAndAgainWithEveryLoad)
     m.stop();
 }
 
+TEST_F(VideoPlayerModelTest, SwitchingTheAudioTrackChangesWhatIsHeard)
+{
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/two_audio.mkv")).toString().toUtf8();
+    describe(R"({"pick_code":"pctone","play":{"state":true,"file_name":"Two.mkv","play_long":0,"download_url":")" + clip
+             + R"("}})");
+    // Sound into one WAV file per output the engine makes, pulled only here.
+    auto clock = std::make_shared<platform::ManualClock>();
+    int outputs = 0;
+    VideoPlayerModel::EngineEnvironment engineEnvironment;
+    engineEnvironment.clock = clock;
+    engineEnvironment.audioOutput = [&](qint64 rate, int channels, czk::AudioOutput::Render render) {
+        return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("tone%1.wav").arg(++outputs)), rate,
+                                                         channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
+    };
+    m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, engineEnvironment));
+    VideoPlayerModel &m = *m_models.back();
+    m.openVideo(QStringLiteral("pctone"), QStringLiteral("Two.mkv"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.currentEngine() && m.currentEngine()->firstFrameReady(); }, std::chrono::seconds(10)));
+    const auto sink = [&]() -> czk::WavFileAudioOutput * {
+        czk::EngineAudioGraph *graph = m.currentEngine()->audioGraph();
+        return graph ? dynamic_cast<czk::WavFileAudioOutput *>(graph->output()) : nullptr;
+    };
+    // Four tenths of a second (of the clip's one) from the running sink numbered `output`;
+    // its pitch.
+    const auto heard = [&](int output) -> double {
+        for (int i = 0; i < 20 && !(outputs == output && sink() && sink()->isRunning()); ++i) {
+            settle();
+            clock->advance(czk::FFmpegPlayerEngine::kWatchSeconds / 10);
+            waitUntil([] { return false; }, std::chrono::milliseconds(30));
+        }
+        if (!(outputs == output && sink() && sink()->isRunning()))
+            return 0;
+        for (int i = 0; i < 4; ++i) {
+            waitUntil([] { return false; }, std::chrono::milliseconds(60));
+            sink()->pull(sink()->sampleRate() / 10);
+            clock->advance(0.1);
+            settle();
+        }
+        sink()->finish();
+        const auto wav = playbacktest::readWav(m_folder.filePath(QStringLiteral("tone%1.wav").arg(output)));
+        return wav.frames() < wav.rate * 4 / 10 ? 0 : playbacktest::crossingsFrequency(wav, wav.rate / 10, wav.rate / 4);
+    };
+    EXPECT_NEAR(heard(1), 500, 15);
+    m.selectAudioTrack(1);
+    EXPECT_NEAR(heard(2), 800, 15);
+    m.stop();
+}
+
 // ---- Seek thumbnails
 
 TEST_F(VideoPlayerModelTest, ThumbnailSourcesFollowTheStreamAndAHoverMakesTheProviderAtOnce)
@@ -1370,6 +1439,363 @@ TEST_F(VideoPlayerModelTest, ARememberedPictureSubtitleOfTheFolderIsChosenAgain)
     ASSERT_FALSE(listing.empty());
     EXPECT_TRUE(listing.back().query.contains(QStringLiteral("limit=1000"))) << listing.back().query.toStdString();
     m.stop();
+}
+
+// ---- Subtitle content
+
+class VideoPlayerSubtitleContentTest : public VideoPlayerModelTest {
+protected:
+    static QString fixture(const QString &name)
+    {
+        return qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/subtitles/") + name;
+    }
+    // A copy of a subtitle fixture (or these bytes) in the test's folder under `name`.
+    QString localFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString localFixture(const QString &fixtureName, const QString &name)
+    {
+        QFile source(fixture(fixtureName));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        return localFile(name, source.readAll());
+    }
+    // A drive file of folder `pid` serving a subtitle fixture.
+    czk::FileItem driveFile(const QString &pid, const QString &name, const QString &fixtureName)
+    {
+        const QJsonObject answer = QJsonDocument::fromJson(service().testControl(
+            "POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/file"),
+            QJsonDocument(QJsonObject{{"pid", pid}, {"name", name}, {"fixture", "subtitles/" + fixtureName}}).toJson())).object();
+        czk::FileItem file;
+        file.id = answer.value("id").toString();
+        file.parentId = pid;
+        file.name = name;
+        file.ext = QFileInfo(name).suffix();
+        file.pickCode = answer.value("pick_code").toString();
+        file.sha1 = answer.value("sha1").toString();
+        return file;
+    }
+    QString newFolder(const QString &name)
+    {
+        return QJsonDocument::fromJson(service().testControl("POST", QStringLiteral("webapi.zarn.example"),
+                                                             QStringLiteral("/__test/pane/drive"),
+                                                             QJsonDocument(QJsonObject{{"action", "add"}, {"pid", 0},
+                                                                                       {"name", name}, {"folder", true}})
+                                                                 .toJson()))
+            .object()
+            .value("id")
+            .toString();
+    }
+    static czk::SubtitleTrack track(const QString &title, const QString &type, std::optional<QUrl> url, QString pickCode = {})
+    {
+        czk::SubtitleTrack t;
+        t.sid = title;
+        t.title = title;
+        t.type = type;
+        t.url = std::move(url);
+        t.pickCode = std::move(pickCode);
+        t.source = czk::SubtitleTrack::Source::external;
+        return t;
+    }
+    static QStringList cueTexts(const VideoPlayerModel &m)
+    {
+        QStringList texts;
+        for (const czk::SubtitleCue &cue : m.currentCues())
+            texts << cue.text;
+        return texts;
+    }
+    // Opens a described video of the drive whose folder is `folder`; the service lists no
+    // subtitles for it.
+    VideoPlayerModel &openedVideo(const QString &folder)
+    {
+        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+        describe(R"({"pick_code":"pcvideo","play":{"state":true,"file_name":"V.mp4","play_long":0,"download_url":")" + clip
+                 + R"("}})");
+        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, m_inhibitor, manualEngine()));
+        VideoPlayerModel &m = *m_models.back();
+        czk::FileItem item;
+        item.id = QStringLiteral("1");
+        item.parentId = folder;
+        item.name = QStringLiteral("V.mp4");
+        m.currentItem = item;
+        m.openVideo(QStringLiteral("pcvideo"), QStringLiteral("V.mp4"), 0, false);
+        EXPECT_TRUE(waitUntil([&] { return m.streamLoad().has_value(); }, std::chrono::seconds(10)));
+        return m;
+    }
+};
+
+TEST_F(VideoPlayerSubtitleContentTest, EachFormTakesItsRoadAndFailuresEndInToasts)
+{
+    const QString cdn = QStringLiteral("https://cdn.zarncdn.example/subtitle/pcx/");
+    const QString folder = newFolder(QStringLiteral("字幕"));
+    struct Case {
+        const char *name;
+        czk::SubtitleTrack track;
+        QStringList cues;
+        std::optional<czk::ExternalPGSRenderer::Source> picture;
+        bool ass = false;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {"an SRT of the service", track("online", "srt", QUrl(cdn + "101.srt")), {"pcx 101"}, {}, false, {}},
+        {"MicroDVD text in a .sub", track("m", "sub", QUrl::fromLocalFile(localFixture("microdvd.sub", "m.sub"))),
+         {"Hello\nWorld"}, {}, false, {}},
+        {"ASS the renderer draws", track("s", "ass", QUrl::fromLocalFile(localFixture("styled.ass", "s.ass"))), {}, {}, true, {}},
+        {"ASS events without their section: refused, read as cues",
+         track("bare", "ass", QUrl::fromLocalFile(localFile("bare.ass", "Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,裸行\n"))),
+         {"裸行"}, {}, false, {}},
+        {"an ASS track of the service that is SRT text", track("srt as ass", "ass", QUrl(cdn + "102.ass")), {}, {}, false,
+         "字幕加载失败：不支持的字幕格式"},
+        {"PGS from the drive", track("F.sup", "sup", std::nullopt, driveFile(folder, "F.sup", "external.sup").pickCode.value()),
+         {}, czk::ExternalPGSRenderer::Source::pgs, false, {}},
+        {"not PGS", track("x.sup", "sup", QUrl::fromLocalFile(localFile("x.sup", QByteArray(4000, 'P')))), {}, {}, false,
+         "字幕加载失败：图形字幕文件无法解析"},
+        {"not VobSub", track("x.sub", "sub", QUrl::fromLocalFile(localFile("x.sub", QByteArray("\x00\x00\x01\xBA garbage", 12)))),
+         {}, {}, false, "字幕加载失败：图形字幕文件无法解析"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoPlayerModel &m = model();
+        m.selectSubtitle(c.track, true);
+        ASSERT_TRUE(waitUntil([&] {
+            return m.currentSubtitleRaw().has_value() && (!c.cues.isEmpty() || !c.toast.isEmpty() || c.picture || c.ass)
+                   && (c.toast.isEmpty() || m.toast()) && (c.cues.isEmpty() || !m.currentCues().isEmpty());
+        }, std::chrono::seconds(10)));
+        EXPECT_EQ(cueTexts(m), c.cues);
+        EXPECT_EQ(m.externalPictureSource(), c.picture);
+        EXPECT_EQ(m.externalASSRunning(), c.ass);
+        EXPECT_EQ(m.toastText(), c.toast);
+    }
+    EXPECT_TRUE(requestsTo(QStringLiteral("/movies/user_subtitle")).empty()) << "no video, nothing to remember";
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, SubtitleAddressesGetTheSessionsCookiesOnlyOnTheServicesHosts)
+{
+    const QByteArray agent = env().apiClient().clientInfo().userAgent().toUtf8();
+    VideoPlayerModel &m = model();
+    m.selectSubtitle(track("own", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt")), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    // Any other address: the user agent alone (its JSON answer is no subtitle).
+    m.selectSubtitle(track("elsewhere", "srt", service().httpUrl(QStringLiteral("/__test/echo"))), true);
+    ASSERT_TRUE(waitUntil([&] { return m.toast().has_value(); }));
+    const auto own = requestsTo(QStringLiteral("/subtitle/pcx/101.srt"));
+    const auto elsewhere = requestsTo(QStringLiteral("/__test/echo"));
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_EQ(own[0].header("Cookie"), env().apiClient().cookieHeader().toUtf8());
+    EXPECT_EQ(own[0].header("User-Agent"), agent);
+    EXPECT_FALSE(elsewhere[0].hasHeader("Cookie"));
+    EXPECT_EQ(elsewhere[0].header("User-Agent"), agent);
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, PicturesArePublishedAtTheCurrentTimeAndEndWithTheTrack)
+{
+    VideoPlayerModel &m = model();
+    m.selectSubtitle(track("s", "ass", QUrl::fromLocalFile(localFixture("styled.ass", "s.ass"))), true);
+    ASSERT_TRUE(waitUntil([&] { return m.externalASSRunning(); }));
+    m.handleEngineTime(1.5, m.loadGeneration());
+    ASSERT_TRUE(waitUntil([&] { return bool(m.externalSubtitleImage()); }));
+    EXPECT_EQ(m.externalSubtitleImage()->format, FF_PIXFMT_BGRA);
+    m.selectSubtitle(std::nullopt, true);
+    EXPECT_FALSE(m.externalASSRunning());
+    EXPECT_FALSE(m.externalSubtitleImage());
+    EXPECT_FALSE(m.currentSubtitleRaw());
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, ALocalVobSubFindsItsUpperCaseIndex)
+{
+    const QString sub = localFixture("external.sub", "dvd.sub");
+    localFixture("external.idx", "dvd.IDX");
+    VideoPlayerModel &m = model();
+    m.selectSubtitle(track("dvd.sub", "sub", QUrl::fromLocalFile(sub)), true);
+    ASSERT_TRUE(waitUntil([&] { return m.externalPictureSource().has_value(); }));
+    EXPECT_EQ(m.externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
+    EXPECT_TRUE(m.currentCues().isEmpty());
+    EXPECT_FALSE(m.toast());
+    // The picture takes its colours from the index's palette: red, not the grey of a
+    // picture without one.
+    m.handleEngineTime(1.2, m.loadGeneration());
+    ASSERT_TRUE(waitUntil([&] { return bool(m.externalSubtitleImage()); }));
+    const czk::PixelBufferRef &picture = m.externalSubtitleImage();
+    ASSERT_EQ(picture.width(), 720);
+    const uint8_t *bgra = picture->planes[0] + 410 * picture->strides[0] + 150 * 4;
+    EXPECT_EQ((std::vector<int>{bgra[0], bgra[1], bgra[2], bgra[3]}), (std::vector<int>{0, 0, 255, 255}));
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, AnotherEncodingDecodesTheKeptBytesAgain)
+{
+    m_defaults->set(VideoPlayerModel::kSubtitleEncodingKey, QStringLiteral("ISO-8859-1"));
+    VideoPlayerModel &m = model();
+    m.selectSubtitle(track("gb", "srt", QUrl::fromLocalFile(localFixture("gb18030.srt", "gb.srt"))), true);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    EXPECT_NE(cueTexts(m), QStringList{QStringLiteral("你好，世界")}) << "Latin-1 reads every byte, wrongly";
+    SubtitleDisplaySettings settings(*m_defaults);
+    settings.chooseEncoding(QStringLiteral("GB18030"), &m);
+    EXPECT_EQ(cueTexts(m), QStringList{QStringLiteral("你好，世界")});
+    EXPECT_EQ(settings.encodingName(), QStringLiteral("GB18030"));
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, LateBytesOfAVideoLeftAreDroppedWithoutAWord)
+{
+    VideoPlayerModel &m = model();
+    // 4 KiB of no subtitle at all, whose address comes late: shown, it would say so.
+    m.selectSubtitle(track("late", "srt", std::nullopt, QStringLiteral("slow800-late")), true);
+    m.beginLoad();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const LoggedRequest &request : service().requests())
+            if (request.path.startsWith(QStringLiteral("/file/")) && request.completed)
+                return true;
+        return false;
+    }, std::chrono::seconds(10)));
+    settle(20);
+    EXPECT_FALSE(m.currentSubtitleRaw());
+    EXPECT_FALSE(m.toast());
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, AnUnreadableLocalFileLeavesTheStoreAndTheList)
+{
+    const QString empty = localFile(QStringLiteral("empty.srt"), QByteArray());
+    czk::LocalSubtitleStore::add(empty, QStringLiteral("srt"), kDemoUserId, QStringLiteral("pcvideo"), *m_defaults);
+    VideoPlayerModel &m = openedVideo(QStringLiteral("0"));
+    ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("字幕读取失败"); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(m.currentSubtitle());
+    for (const czk::SubtitleTrack &t : m.subtitles())
+        EXPECT_FALSE(t.isLocal());
+    EXPECT_TRUE(czk::LocalSubtitleStore::prunedVideo(kDemoUserId, QStringLiteral("pcvideo"),
+                                                     [](const QString &) { return true; }, *m_defaults)
+                    .entries.isEmpty());
+    m.stop();
+}
+
+// ---- Adding and saving subtitle files
+
+TEST_F(VideoPlayerSubtitleContentTest, AddedLocalFilesAreKeptForTheVideoAndEmptyOnesRefused)
+{
+    VideoPlayerModel &m = openedVideo(QStringLiteral("0"));
+    const QString mine = localFixture("crlf.srt", "mine.srt");
+    m.addLocalSubtitle(QUrl::fromLocalFile(mine));
+    ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("已添加本地字幕：mine.srt"); }));
+    ASSERT_TRUE(m.currentSubtitle());
+    EXPECT_TRUE(m.currentSubtitle()->isLocal());
+    EXPECT_EQ(m.subtitles().front(), *m.currentSubtitle());
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }));
+    const czk::LocalSubtitleStore::Video stored = czk::LocalSubtitleStore::prunedVideo(
+        kDemoUserId, QStringLiteral("pcvideo"), [](const QString &) { return true; }, *m_defaults);
+    EXPECT_EQ(stored.selectedPath, mine);
+
+    m.addLocalSubtitle(QUrl::fromLocalFile(localFile(QStringLiteral("empty.srt"), QByteArray())));
+    ASSERT_TRUE(waitUntil([&] { return m.toastText() == QStringLiteral("字幕读取失败"); }));
+    EXPECT_EQ(czk::LocalSubtitleStore::prunedVideo(kDemoUserId, QStringLiteral("pcvideo"),
+                                                   [](const QString &) { return true; }, *m_defaults)
+                  .entries.size(),
+              1);
+    m.stop();
+}
+
+TEST_F(VideoPlayerSubtitleContentTest, DriveFilesAreAppliedAndCopiedNextToTheVideo)
+{
+    const QString videoFolder = newFolder(QStringLiteral("影片"));
+    const QString other = newFolder(QStringLiteral("别处"));
+    const czk::FileItem here = driveFile(videoFolder, QStringLiteral("here.srt"), QStringLiteral("crlf.srt"));
+    const czk::FileItem sub = driveFile(other, QStringLiteral("dvd.sub"), QStringLiteral("external.sub"));
+    const czk::FileItem idx = driveFile(other, QStringLiteral("DVD.idx"), QStringLiteral("external.idx"));
+    VideoPlayerModel &m = openedVideo(videoFolder);
+    const auto copies = [&] { return requestsTo(QStringLiteral("/files/copy")); };
+    const auto choices = [&] { return requestsTo(QStringLiteral("/movies/user_subtitle")); };
+
+    czk::FileItem noCode = here;
+    noCode.pickCode.reset();
+    m.setShowAddSubtitlePicker(true);
+    m.addCloudSubtitle(noCode);
+    EXPECT_FALSE(m.showAddSubtitlePicker());
+    EXPECT_EQ(m.toastText(), QStringLiteral("该文件缺少提取码"));
+
+    // A file of the video's own folder: shown and noted on the service, not copied.
+    m.addCloudSubtitle(here);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.toastText(), QStringLiteral("已添加字幕：here.srt"));
+    EXPECT_FALSE(m.currentCues().isEmpty());
+    EXPECT_EQ(choices()[0].formItems().value(QStringLiteral("sid")), m.currentSubtitle()->contentKey());
+    EXPECT_TRUE(copies().empty());
+
+    // A VobSub of another folder: drawn with its index, both copied next to the video.
+    m.addCloudSubtitle(sub);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 2; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.externalPictureSource(), czk::ExternalPGSRenderer::Source::vobSub);
+    EXPECT_TRUE(m.currentCues().isEmpty());
+    ASSERT_EQ(copies().size(), 1u);
+    const QMap<QString, QString> form = copies()[0].formItems();
+    EXPECT_EQ(form.value(QStringLiteral("pid")), videoFolder);
+    QStringList ids;
+    for (auto it = form.cbegin(); it != form.cend(); ++it)
+        if (it.key().startsWith(QStringLiteral("fid")))
+            ids << it.value();
+    ids.sort();
+    QStringList wanted{sub.id, idx.id};
+    wanted.sort();
+    EXPECT_EQ(ids, wanted);
+
+    // Both listed first, newest first; a second add of the same content lists it once.
+    QStringList titles;
+    for (const czk::SubtitleTrack &t : m.subtitles())
+        titles << t.title;
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{"dvd.sub", "here.srt"}));
+    m.addCloudSubtitle(here);
+    ASSERT_TRUE(waitUntil([&] { return choices().size() == 3; }, std::chrono::seconds(10)));
+    EXPECT_EQ(m.subtitles().size(), titles.size());
+    m.stop();
+}
+
+// Holds each choice until the test answers it.
+class HeldChooser final : public FileChooser {
+public:
+    QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken) override
+    {
+        asked.push_back(request);
+        while (!answer)
+            co_await platform::sleepFor(std::chrono::milliseconds(10));
+        co_return *answer;
+    }
+    std::vector<FileChooserRequest> asked;
+    std::optional<std::optional<QList<QUrl>>> answer;
+};
+
+TEST_F(VideoPlayerSubtitleContentTest, SavingATrackAsksForOneFolderOrGoesStraightToTheDownloads)
+{
+    VideoPlayerModel &m = model();
+    const czk::SubtitleTrack online = track("中文", "srt", QUrl("https://cdn.zarncdn.example/subtitle/pcx/101.srt"));
+    const auto tasks = [&] { return env().downloadEngine().tasks(); };
+    HeldChooser chooser;
+    m.downloadSubtitle(track("local", "srt", QUrl::fromLocalFile(m_folder.filePath("a.srt"))), chooser);
+    EXPECT_TRUE(chooser.asked.empty()) << "a local file is not downloadable";
+
+    m_defaults->set(AppEnvironment::kAskDownloadPathKey, true);
+    m.downloadSubtitle(online, chooser);
+    m.downloadSubtitle(online, chooser);
+    settle();
+    ASSERT_EQ(chooser.asked.size(), 1u) << "one folder chooser per track";
+    EXPECT_EQ(chooser.asked[0].mode, FileChooserRequest::Mode::openFolder);
+    EXPECT_TRUE(m.pendingSubtitleDownloadIDs().contains(online.identity()));
+    const QString chosen = m_folder.filePath(QStringLiteral("chosen"));
+    QDir().mkpath(chosen);
+    chooser.answer = QList<QUrl>{QUrl::fromLocalFile(chosen)};
+    ASSERT_TRUE(waitUntil([&] { return m.pendingSubtitleDownloadIDs().isEmpty(); }));
+    ASSERT_EQ(tasks().size(), 1);
+    EXPECT_EQ(QFileInfo(tasks()[0].destinationPath).path(), chosen);
+    EXPECT_EQ(m.toastText(), QStringLiteral("已加入传输管理"));
+
+    m_defaults->set(AppEnvironment::kAskDownloadPathKey, false);
+    m.downloadSubtitle(track("英文", "ass", QUrl("https://cdn.zarncdn.example/subtitle/pcx/102.ass")), chooser);
+    EXPECT_EQ(chooser.asked.size(), 1u);
+    ASSERT_EQ(tasks().size(), 2);
+    QStringList folders;
+    for (const czk::DownloadTaskState &task : tasks())
+        folders << QFileInfo(task.destinationPath).path();
+    EXPECT_TRUE(folders.contains(QDir::cleanPath(env().downloadDirectory()))) << folders.join(',').toStdString();
 }
 
 // ---- File actions

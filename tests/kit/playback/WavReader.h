@@ -33,4 +33,17 @@ inline Wav readWav(const QString &path)
     return wav;
 }
 
+// The dominant frequency of the first channel over a stretch, from its zero crossings.
+inline double crossingsFrequency(const Wav &wav, qint64 from, qint64 frames)
+{
+    qint64 crossings = 0;
+    for (qint64 i = from + 1; i < from + frames && i < wav.frames(); ++i) {
+        const float a = wav.samples[size_t((i - 1) * wav.channels)];
+        const float b = wav.samples[size_t(i * wav.channels)];
+        if ((a < 0) != (b < 0))
+            ++crossings;
+    }
+    return double(crossings) / 2 / (double(frames) / double(wav.rate));
+}
+
 } // namespace playbacktest

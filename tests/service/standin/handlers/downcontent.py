@@ -27,6 +27,19 @@ def serve_fixture(file_id: int, name: str) -> int:
     sha1.cache_clear()
     return len(_fixtures[file_id])
 
+
+def serve_bytes(file_id: int, data: bytes) -> int:
+    """Makes the file's content these bytes (until forget); answers their size."""
+    _fixtures[file_id] = data
+    sha1.cache_clear()
+    return len(data)
+
+
+def forget(file_id: int) -> None:
+    _fixtures.pop(file_id, None)
+    sha1.cache_clear()
+
+
 BLOCK_SIZE = 65536
 
 

@@ -28,7 +28,10 @@
          the envelope's data, {} when nothing was written.
     POST files/history (web-API host, signed in)   form op=update, pick_code, time, category.
 
-Test control (web-API host, JSON):
+Test controls (web-API host, JSON):
+    POST /__test/video/file   {"pid", "name", "fixture" (a path below tests/fixtures) or
+         "bytes_b64"}: a new file of the demo account's drive in folder pid whose download
+         addresses serve those bytes (until the next reset); answers {"id", "pick_code", "sha1"}
     POST /__test/video/describe   {"pick_code", "play", "local_play", "cookies", "queue"}
          "play": the whole answer of files/video for the pick code (local_play: of the call
          with local=1; "play" when left out); "cookies": [[name, value], ...] Set-Cookie
@@ -38,10 +41,12 @@ Test control (web-API host, JSON):
 """
 from aiohttp import web
 
+import base64
+import hashlib
 import os
 
 from standin import accounts, hosts
-from standin.handlers import files, media
+from standin.handlers import downcontent, files, media
 from standin.registry import ANY, on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -53,6 +58,9 @@ _accelerated = set()
 _preferred_definition = {}
 # (user id, pick code, category) -> (seconds, written at)
 _history = {}
+# Files made by /__test/video/file, whose bytes are dropped on reset.
+_made_files = []
+FIXTURES = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures"))
 
 
 @on_reset
@@ -62,6 +70,9 @@ def _reset(settings) -> None:
     _history.clear()
     _queue_reads.clear()
     _accelerated.clear()
+    for file_id in _made_files:
+        downcontent.forget(file_id)
+    _made_files.clear()
 
 
 def _video(drive, pick_code: str):
@@ -256,3 +267,27 @@ async def describe(request: web.Request) -> web.StreamResponse:
     _described[pick_code] = body
     _queue_reads.pop(pick_code, None)
     return web.json_response({"ok": True})
+
+
+@route(hosts.WEBAPI, "POST", "/__test/video/file")
+async def add_file(request: web.Request) -> web.StreamResponse:
+    body = await request.json()
+    if "fixture" in body:
+        path = os.path.normpath(os.path.join(FIXTURES, body["fixture"]))
+        if not path.startswith(FIXTURES + os.sep):
+            return web.json_response({"error": "fixture outside tests/fixtures"}, status=400)
+        with open(path, "rb") as fixture:
+            data = fixture.read()
+    else:
+        data = base64.b64decode(body.get("bytes_b64", ""))
+    drive = files._drive(accounts.DEMO_USER_ID)
+    pid = int(body.get("pid", 0))
+    now = files._now()
+    node = files.Node(id=drive.new_id(), parent=pid, name=body["name"], is_folder=False, ptime=now, utime=now)
+    node.size = downcontent.serve_bytes(node.id, data)
+    node.sha = hashlib.sha1(data).hexdigest().upper()
+    node.pick_code = files._pick_code_of(node.id)
+    drive.nodes[node.id] = node
+    _made_files.append(node.id)
+    files._touch(drive, pid)
+    return web.json_response({"id": str(node.id), "pick_code": node.pick_code, "sha1": node.sha})
