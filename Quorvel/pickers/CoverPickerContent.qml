@@ -34,6 +34,8 @@ Item {
         color: Colors.accent
     }
 
+    readonly property bool marking: root.picker.search.trim().length > 0
+
     GridView {
         id: grid
         objectName: "coverPickerGrid"
@@ -58,6 +60,7 @@ Item {
             id: cell
             required property string itemId
             required property string name
+            required property string plainName
             required property bool isFolder
             required property var gridThumb
             readonly property bool selected: root.selectedId === cell.itemId
@@ -137,8 +140,9 @@ Item {
             Text {
                 y: 84 + 6
                 width: parent.width
-                text: root.picker.nameHtml(cell.name, root.picker.search, Colors.accent)
-                textFormat: Text.StyledText
+                // Marked up only while a keyword is marked.
+                text: root.marking ? root.picker.nameHtml(cell.name, root.picker.search, Colors.accent) : cell.plainName
+                textFormat: root.marking ? Text.StyledText : Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 maximumLineCount: 1

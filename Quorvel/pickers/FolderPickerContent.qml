@@ -54,11 +54,14 @@ Item {
         }
     }
 
+    // Marked up only while a keyword is marked.
+    readonly property bool marking: root.picker.search.trim().length > 0
     component NameText: Text {
         required property string name
+        required property string plainName
         required property bool blocked
-        text: root.picker.nameHtml(name, root.picker.search, Colors.accent)
-        textFormat: Text.StyledText
+        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accent) : plainName
+        textFormat: root.marking ? Text.StyledText : Text.PlainText
         color: blocked ? Colors.textTertiary : Colors.textPrimary
         elide: Text.ElideRight
     }
@@ -107,6 +110,7 @@ Item {
             id: row
             required property string itemId
             required property string name
+            required property string plainName
             required property bool blocked
             required property var listThumb
             required property bool newFolder
@@ -177,6 +181,7 @@ Item {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 name: row.name
+                plainName: row.plainName
                 blocked: row.blocked
                 maximumLineCount: 1
                 FontScaled.size: 13
@@ -281,6 +286,7 @@ Item {
             id: cellLoader
             required property string itemId
             required property string name
+            required property string plainName
             required property bool blocked
             required property var gridThumb
             required property bool newFolder
@@ -327,6 +333,7 @@ Item {
                             x: 4
                             width: parent.width - 8
                             name: cellLoader.name
+                            plainName: cellLoader.plainName
                             blocked: cellLoader.blocked
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap

@@ -1,5 +1,6 @@
 #include "Quorvel/pickers/PickerRowModel.h"
 
+#include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/FileThumbIcon.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ QVariant PickerRowModel::data(const QModelIndex &index, int role) const
         case NewFolderRole: return true;
         case IsFolderRole: return true;
         case BlockedRole: return false;
-        case NameRole: return QString();
+        case NameRole:
+        case PlainNameRole: return QString();
         default: return QVariant::fromValue(FileThumb{});
         }
     }
@@ -82,6 +84,7 @@ QVariant PickerRowModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case ItemIdRole: return item.id;
     case NameRole: return item.name;
+    case PlainNameRole: return stripLineBreaks(item.name);
     case IsFolderRole: return item.isFolder;
     case BlockedRole: return m_blockedIds.contains(item.id);
     case ListThumbRole: return QVariant::fromValue(FileThumbIcon::describe(item, m_listSide, true));
@@ -93,7 +96,7 @@ QVariant PickerRowModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PickerRowModel::roleNames() const
 {
-    return {{ItemIdRole, "itemId"},         {NameRole, "name"},           {IsFolderRole, "isFolder"},
+    return {{ItemIdRole, "itemId"},         {NameRole, "name"},           {PlainNameRole, "plainName"}, {IsFolderRole, "isFolder"},
             {BlockedRole, "blocked"},       {ListThumbRole, "listThumb"}, {GridThumbRole, "gridThumb"},
             {NewFolderRole, "newFolder"}};
 }

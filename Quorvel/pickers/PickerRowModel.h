@@ -23,6 +23,8 @@ public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
         NameRole,
+        // The name on one line, to be shown as plain text.
+        PlainNameRole,
         IsFolderRole,
         BlockedRole,
         ListThumbRole,
