@@ -168,6 +168,7 @@ Item {
             id: row
             required property string itemId
             required property string name
+            required property string plainName
             required property bool isFolder
             required property var listThumb
             objectName: "coverPickerRow"
@@ -192,8 +193,8 @@ Item {
                     anchors.right: mark.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.picker.nameHtml(row.name, root.picker.search, Colors.accent)
-                    textFormat: Text.StyledText
+                    text: root.marking ? root.picker.nameHtml(row.name, root.picker.search, Colors.accent) : row.plainName
+                    textFormat: root.marking ? Text.StyledText : Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Colors.textPrimary
