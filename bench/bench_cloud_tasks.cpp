@@ -3,8 +3,9 @@
 // QStringListModel of the same names, offscreen with the software renderer: both frame times
 // (p50, p95) and their ratio (aim: the table's p95 at most 2.5 times the bare list's).
 // Then the BT sheet over a torrent of 50,000 files: opening it, "全选", "反选" and "视频", each
-// timed to the next drawn frame, beside a bare ListView over the same paths (opening it, and a
-// frame after every row changed), the medians of several rounds.
+// timed to the next drawn frame, beside a bare ListView over the same paths behind check marks
+// (opening it, and each choice's frame after the marks changed the way the choice changes the
+// sheet's), the medians of several rounds.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_cloud_tasks.
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/clouddownload/BtFileSelectForm.h"
@@ -57,6 +58,37 @@ constexpr int kWidth = 900;
 constexpr int kHeight = 676; // 600 points of list between the 34-point header and the 42-point bar
 constexpr int kTorrentFiles = 50000;
 constexpr int kRounds = 9;
+
+// The bare list's paths, each behind a check mark that the sheet's three choices change the way
+// the sheet's own do: every row's mark, then every row's again, then some rows' (the bare list
+// redraws the rows it shows, as the sheet does).
+class MarkedPaths : public QAbstractListModel {
+public:
+    explicit MarkedPaths(QStringList paths) : m_paths(std::move(paths)), m_marked(m_paths.size(), true) {}
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(m_paths.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return (m_marked.at(index.row()) ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + m_paths.at(index.row());
+    }
+    QHash<int, QByteArray> roleNames() const override { return {{Qt::DisplayRole, "display"}}; }
+    // Every row to `marked`, every row flipped, or every other row flipped.
+    void markAll(bool marked) { change([&](qsizetype) { return marked; }); }
+    void invert() { change([&](qsizetype i) { return !m_marked.at(i); }); }
+    void flipEveryOther() { change([&](qsizetype i) { return i % 2 == 0 ? !m_marked.at(i) : m_marked.at(i); }); }
+
+private:
+    void change(const std::function<bool(qsizetype)> &mark)
+    {
+        for (qsizetype i = 0; i < m_paths.size(); ++i)
+            m_marked[i] = mark(i);
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
+    }
+
+    QStringList m_paths;
+    QList<bool> m_marked;
+};
 constexpr QSize kSheetSize(700, 520);
 
 class NoNotifications : public platform::DesktopNotifications {
@@ -210,7 +242,7 @@ int main(int argc, char **argv)
     const quorvel::BtFileSelection offered(state.info);
     for (qsizetype index : offered.visibleIndices())
         paths << state.info.files.at(index).path;
-    QStringListModel pathsModel(paths);
+    MarkedPaths pathsModel(paths);
     const QByteArray bareSheet = R"(
         import QtQuick
         Rectangle {
@@ -223,7 +255,7 @@ int main(int argc, char **argv)
                 delegate: Text { required property string display; width: ListView.view.width; height: 30; text: display }
             }
         })";
-    std::vector<double> sheetOpen, bareOpen, selectAll, invert, video, bareChange;
+    std::vector<double> sheetOpen, bareOpen, selectAll, invert, video, bareAll, bareInvert, bareSome;
     for (int round = 0; round < kRounds; ++round) {
         quorvel::BtFileSelectForm form(nullptr, state);
         QElapsedTimer timer;
@@ -245,18 +277,23 @@ int main(int argc, char **argv)
                                      "bareList", kSheetSize);
         frame(list, [] {});
         bareOpen.push_back(double(timer.nsecsElapsed()) / 1e6);
-        bareChange.push_back(frame(list, [&] {
-            emit pathsModel.dataChanged(pathsModel.index(0), pathsModel.index(int(paths.size()) - 1));
-        }));
+        pathsModel.markAll(true);
+        frame(list, [] {});
+        bareAll.push_back(frame(list, [&] { pathsModel.markAll(false); }));
+        bareInvert.push_back(frame(list, [&] { pathsModel.invert(); }));
+        bareSome.push_back(frame(list, [&] { pathsModel.flipEveryOther(); }));
         delete list.root;
     }
     const double bareOpenMedian = median(bareOpen);
-    const double bareChangeMedian = median(bareChange);
     printf("BT sheet over %d files, %zu offered (ms, median of %d rounds)\n", kTorrentFiles, size_t(paths.size()), kRounds);
     printf("  open       %7.2f   bare ListView open   %7.2f   ratio %.2f (aim: at most 2.50)\n", median(sheetOpen),
            bareOpenMedian, median(sheetOpen) / bareOpenMedian);
-    for (const auto &[name, times] : {std::pair{"全选", &selectAll}, std::pair{"反选", &invert}, std::pair{"视频", &video}})
-        printf("  %s       %7.2f   bare ListView change %7.2f   ratio %.2f (aim: at most 2.50)\n", name, median(*times),
-               bareChangeMedian, median(*times) / bareChangeMedian);
+    const struct {
+        const char *name;
+        const std::vector<double> &ours, &bare;
+    } changes[] = {{"全选", selectAll, bareAll}, {"反选", invert, bareInvert}, {"视频", video, bareSome}};
+    for (const auto &change : changes)
+        printf("  %s       %7.2f   bare ListView marks changed %7.2f   ratio %.2f (aim: at most 2.50)\n", change.name,
+               median(change.ours), median(change.bare), median(change.ours) / median(change.bare));
     return 0;
 }

@@ -1,8 +1,10 @@
 // The folder and cover pickers over large folders of the stand-in service, offscreen with the
 // software renderer:
-// (a) the folder picker entering a folder of 1,000 subfolders that share a word: from the
-//     listing's answer applied to the first rows drawn (median of 5 entries), beside a bare
-//     ListView of one Text per row given the same names; aim at most 2 x;
+// (a) the folder picker entering a folder of 1,000 subfolders that share a word: the listing's
+//     1,000 folders handed to the picker's rows to the first rows drawn (median of 5), beside a
+//     bare ListView of one Text per row given the same names; aim at most 2 x. Also shown: from
+//     the event loop waking with the listing's answer (its decoding included, which the bare list
+//     does not pay) to the first rows drawn;
 // (b) the same list scrolled to its end, p95 frame, beside the bare ListView; aim at most 2 x;
 // (c) the cover picker's grid over a folder of 1,500 entries (1,000 images), thumbnails warm in
 //     the thumbnail cache, scrolled to its end, p95 frame, beside a bare GridView of Image cells
@@ -22,6 +24,7 @@
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/async/RunSync.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -166,10 +169,14 @@ int main(int argc, char **argv)
     }
     QElapsedTimer clock;
     clock.start();
-    qint64 answered = 0;
+    // The answer is applied, and the views follow it, in slots connected before any the benchmark
+    // can add: the clock starts when the event loop wakes with it.
+    qint64 woke = 0, answered = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, folderModel,
+                     [&] { woke = clock.nsecsElapsed(); });
     QObject::connect(folderModel, &quorvel::FolderPickerViewModel::foldersChanged, folderModel, [&] {
         if (!folderModel->isLoading() && folderModel->folderCount() == kSubfolders && !answered)
-            answered = clock.nsecsElapsed();
+            answered = woke;
     });
     QStringList names;
     std::vector<double> ours, bare;
@@ -214,10 +221,19 @@ int main(int argc, char **argv)
             bareList.root->setProperty("names", QVariant::fromValue<QObject *>(&namesModel));
         }));
     }
-    const double a = percentile(ours, 0.5), ar = percentile(bare, 0.5);
-    std::printf("(a) %d subfolders, answer to first rows drawn, median of %d (ms): picker %.2f, bare ListView %.2f, "
+    std::vector<double> handed;
+    const QList<czk::FileItem> folders = folderModel->folders();
+    for (int i = 0; i < kEntries; ++i) {
+        folderModel->rows()->setItems({});
+        QCoreApplication::processEvents();
+        (void)picker.window->grabWindow();
+        handed.push_back(bench::frame(picker, [&] { folderModel->rows()->setItems(folders); }));
+    }
+    const double a = percentile(handed, 0.5), ar = percentile(bare, 0.5), aw = percentile(ours, 0.5);
+    std::printf("(a) %d subfolders, rows handed to first rows drawn, median of %d (ms): picker %.2f, bare ListView %.2f, "
                 "ratio %.2f (aim <= 2.0)\n",
                 kSubfolders, kEntries, a, ar, ar > 0 ? a / ar : 0);
+    std::printf("(a) from the answer's event, decoding included: picker %.2f, ratio %.2f\n", aw, ar > 0 ? aw / ar : 0);
 
     // (b) scrolling the folder list to its end.
     {

@@ -34,6 +34,8 @@ Item {
         color: Colors.accent
     }
 
+    readonly property bool marking: root.picker.search.trim().length > 0
+
     GridView {
         id: grid
         objectName: "coverPickerGrid"
@@ -45,7 +47,7 @@ Item {
         readonly property int columns: Math.max(1, Math.floor((width + 12) / (104 + 12)))
         cellWidth: width / columns
         cellHeight: 84 + 6 + 32 + 12
-        model: root.gridMode ? root.picker.displayedRows : []
+        model: root.gridMode ? root.picker.rows : null
         // Cells scrolled out are kept and given the entries that scroll in.
         reuseItems: true
         keyNavigationEnabled: true
@@ -56,25 +58,29 @@ Item {
         // badges take the full thumbnail.
         delegate: Item {
             id: cell
-            required property var modelData
-            readonly property bool selected: root.selectedId === cell.modelData.id
-            readonly property var thumb: cell.modelData.gridThumb
+            required property string itemId
+            required property string name
+            required property string plainName
+            required property bool isFolder
+            required property var gridThumb
+            readonly property bool selected: root.selectedId === cell.itemId
+            readonly property var thumb: cell.gridThumb
             readonly property bool plainCover: cell.thumb.isFileCover && !cell.thumb.pinned
                                                && cell.thumb.resolutionLabel.length === 0 && cell.thumb.durationText.length === 0
-            function activate() { root.activated(cell.modelData) }
+            function activate() { root.activated({id: cell.itemId, name: cell.name, isFolder: cell.isFolder}) }
 
             objectName: "coverPickerCell"
             width: grid.cellWidth
             height: grid.cellHeight
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: cell.modelData.name
-            Accessible.checkable: !cell.modelData.isFolder
+            Accessible.name: cell.name
+            Accessible.checkable: !cell.isFolder
             Accessible.checked: cell.selected
             Accessible.onPressAction: cell.activate()
             Keys.onSpacePressed: cell.activate()
-            Component.onCompleted: root.picker.rowDidAppear(cell.modelData.id)
-            GridView.onReused: root.picker.rowDidAppear(cell.modelData.id)
+            Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
+            GridView.onReused: root.picker.rowDidAppear(cell.itemId)
 
             MouseArea {
                 anchors.fill: parent
@@ -134,8 +140,9 @@ Item {
             Text {
                 y: 84 + 6
                 width: parent.width
-                text: root.picker.nameHtml(cell.modelData.name, root.picker.search, Colors.accent)
-                textFormat: Text.StyledText
+                // Marked up only while a keyword is marked.
+                text: root.marking ? root.picker.nameHtml(cell.name, root.picker.search, Colors.accent) : cell.plainName
+                textFormat: root.marking ? Text.StyledText : Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
@@ -153,37 +160,41 @@ Item {
         bottomMargin: 4
         visible: !root.gridMode
         clip: true
-        model: root.gridMode ? [] : root.picker.displayedRows
+        model: root.gridMode ? null : root.picker.rows
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
         delegate: AbstractButton {
             id: row
-            required property var modelData
+            required property string itemId
+            required property string name
+            required property string plainName
+            required property bool isFolder
+            required property var listThumb
             objectName: "coverPickerRow"
-            readonly property bool selected: root.selectedId === row.modelData.id
+            readonly property bool selected: root.selectedId === row.itemId
             width: ListView.view.width
             height: 52
             Accessible.role: Accessible.Button
-            Accessible.name: row.modelData.name
-            Accessible.checkable: !row.modelData.isFolder
+            Accessible.name: row.name
+            Accessible.checkable: !row.isFolder
             Accessible.checked: row.selected
-            Component.onCompleted: root.picker.rowDidAppear(row.modelData.id)
+            Component.onCompleted: root.picker.rowDidAppear(row.itemId)
             background: Rectangle {
                 color: row.selected ? Colors.accentTint : "transparent"
                 border.width: row.visualFocus ? 2 : 0
                 border.color: Colors.accentMuted
             }
             contentItem: Item {
-                FileThumbIcon { id: rowThumb; x: 20; anchors.verticalCenter: parent.verticalCenter; thumb: row.modelData.listThumb }
+                FileThumbIcon { id: rowThumb; x: 20; anchors.verticalCenter: parent.verticalCenter; thumb: row.listThumb }
                 Text {
                     anchors.left: rowThumb.right
                     anchors.leftMargin: 10
                     anchors.right: mark.left
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.picker.nameHtml(row.modelData.name, root.picker.search, Colors.accent)
-                    textFormat: Text.StyledText
+                    text: root.marking ? root.picker.nameHtml(row.name, root.picker.search, Colors.accent) : row.plainName
+                    textFormat: root.marking ? Text.StyledText : Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Colors.textPrimary
@@ -196,11 +207,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 16
                     height: 16
-                    ClientIcon { visible: row.modelData.isFolder; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
+                    ClientIcon { visible: row.isFolder; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
                     Check { visible: row.selected; anchors.centerIn: parent; size: 16 }
                 }
             }
-            onClicked: root.activated(row.modelData)
+            onClicked: root.activated({id: row.itemId, name: row.name, isFolder: row.isFolder})
         }
     }
 
@@ -210,7 +221,7 @@ Item {
         anchors.centerIn: parent
         spacing: 10
         readonly property bool searchText: root.picker.search.length > 0
-        visible: root.picker.displayedRows.length === 0 && (emptyState.searchText || !root.picker.loading)
+        visible: root.picker.rows.count === 0 && (emptyState.searchText || !root.picker.loading)
         SystemSymbol {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: !(emptyState.searchText && root.picker.searching)
@@ -242,6 +253,6 @@ Item {
         objectName: "coverPickerLoading"
         anchors.centerIn: parent
         running: visible
-        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.displayedRows.length === 0
+        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.rows.count === 0
     }
 }

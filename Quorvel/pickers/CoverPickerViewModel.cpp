@@ -16,6 +16,8 @@ CoverPickerViewModel::CoverPickerViewModel(QObject *parent) : QObject(parent)
     connect(&m_searchBox, &PickerSearch::changed, this, &CoverPickerViewModel::searchChanged);
     connect(this, &CoverPickerViewModel::searchChanged, this, &CoverPickerViewModel::rowsChanged);
     connect(this, &CoverPickerViewModel::entriesChanged, this, &CoverPickerViewModel::rowsChanged);
+    connect(this, &CoverPickerViewModel::rowsChanged, this,
+            [this] { m_rows.setItems(search().isEmpty() ? m_entries : m_searchBox.results()); });
 }
 
 CoverPickerViewModel::CoverPickerViewModel(Dependencies dependencies, QObject *parent) : CoverPickerViewModel(parent)

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/files/FileSort.h"
 #include "CoreZarnKit/files/PathNode.h"
+#include "Quorvel/pickers/PickerRowModel.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -44,6 +45,8 @@ class CoverPickerViewModel : public QObject {
     // {id, name, isFolder, gridThumb, listThumb}: the hits while there is search text (blanks
     // too), else the folder's entries.
     Q_PROPERTY(QVariantList displayedRows READ displayedRows NOTIFY rowsChanged FINAL)
+    // The same rows as a list model for the views.
+    Q_PROPERTY(quorvel::PickerRowModel *rows READ rows CONSTANT FINAL)
     // {id, name} of the path's steps below the root.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY entriesChanged FINAL)
     Q_PROPERTY(int sortIndex READ sortIndex WRITE setSortIndex NOTIFY sortChanged FINAL)
@@ -92,6 +95,7 @@ public:
     bool searching() const { return m_searchBox.searching(); }
     bool loadingMoreSearch() const { return m_searchBox.loadingMore(); }
     QVariantList displayedRows() const;
+    PickerRowModel *rows() { return &m_rows; }
     QVariantList crumbs() const;
     int sortIndex() const { return int(m_sort); }
     void setSortIndex(int index) { setSort(SortKey(index)); }
@@ -123,6 +127,7 @@ private:
     SortKey m_sort = SortKey::dateNew;
     QString m_currentId = QStringLiteral("0");
     quint64 m_listingGeneration = 0;
+    PickerRowModel m_rows{34, 84, this};
 };
 
 } // namespace quorvel

@@ -28,13 +28,7 @@ Item {
     signal cancelNewFolder()
 
     // The entry first while it is open.
-    readonly property var shownRows: root.creating ? root.withEntry(root.picker.displayedRows) : root.picker.displayedRows
-    function withEntry(rows: var): var {
-        const all = [{newFolder: true, id: "mc-new"}]
-        for (let i = 0; i < rows.length; ++i)
-            all.push(rows[i])
-        return all
-    }
+    Binding { target: root.picker.rows; property: "entryShown"; value: root.creating }
     readonly property string badge: root.mode === 1 ? qsTr("复制中") : qsTr("移动中")
     readonly property Flickable view: root.picker.gridMode ? grid : list
 
@@ -60,11 +54,14 @@ Item {
         }
     }
 
+    // Marked up only while a keyword is marked.
+    readonly property bool marking: root.picker.search.trim().length > 0
     component NameText: Text {
         required property string name
+        required property string plainName
         required property bool blocked
-        text: root.picker.nameHtml(name, root.picker.search, Colors.accent)
-        textFormat: Text.StyledText
+        text: root.marking ? root.picker.nameHtml(name, root.picker.search, Colors.accent) : plainName
+        textFormat: root.marking ? Text.StyledText : Text.PlainText
         color: blocked ? Colors.textTertiary : Colors.textPrimary
         elide: Text.ElideRight
     }
@@ -101,7 +98,7 @@ Item {
         bottomMargin: 4
         visible: !root.picker.gridMode
         clip: true
-        model: root.picker.gridMode ? [] : root.shownRows
+        model: root.picker.gridMode ? null : root.picker.rows
         // Rows scrolled out are kept and given the folders that scroll in.
         reuseItems: true
         keyNavigationEnabled: true
@@ -111,25 +108,36 @@ Item {
         // through quickly. The new-folder entry is made only in the row that holds it.
         delegate: Rectangle {
             id: row
-            required property var modelData
-            readonly property var entry: row.modelData
-            readonly property bool isEntry: row.entry.newFolder === true
+            required property string itemId
+            required property string name
+            required property string plainName
+            required property bool blocked
+            required property var listThumb
+            required property bool newFolder
+            readonly property bool isEntry: row.newFolder
             readonly property bool hovered: rowMouse.containsMouse
-            function activate() { root.picker.enter(row.entry.id, row.entry.name) }
+            // Kept aside for reuse: the entry's field goes with its row.
+            property bool pooled: false
+            function activate() { root.picker.enter(row.itemId, row.name) }
 
             objectName: row.isEntry ? "" : "folderPickerRow"
             width: ListView.view.width
             height: row.isEntry ? 52 : 48
-            enabled: row.isEntry || !row.entry.blocked
+            enabled: row.isEntry || !row.blocked
             color: row.hovered || row.activeFocus ? Colors.hoverFill : root.rowFill
             activeFocusOnTab: !row.isEntry
             Accessible.role: Accessible.Button
-            Accessible.name: row.isEntry ? "" : row.entry.name
+            Accessible.name: row.isEntry ? "" : row.name
             Accessible.ignored: row.isEntry
             Accessible.onPressAction: row.activate()
             Keys.onSpacePressed: row.activate()
-            Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.entry.id)
-            ListView.onReused: if (!row.isEntry) root.picker.searchRowDidAppear(row.entry.id)
+            Component.onCompleted: if (!row.isEntry) root.picker.searchRowDidAppear(row.itemId)
+            ListView.onPooled: row.pooled = true
+            ListView.onReused: {
+                row.pooled = false
+                if (!row.isEntry)
+                    root.picker.searchRowDidAppear(row.itemId)
+            }
 
             MouseArea {
                 id: rowMouse
@@ -142,7 +150,7 @@ Item {
             // picture (cover, pin) only where the entry has one.
             Item {
                 id: rowThumb
-                readonly property var thumb: row.isEntry ? null : row.entry.listThumb
+                readonly property var thumb: row.isEntry ? null : row.listThumb
                 readonly property bool plain: rowThumb.thumb !== null && rowThumb.thumb.isTypeIcon && !rowThumb.thumb.pinned
                                               && rowThumb.thumb.durationText.length === 0
                 visible: !row.isEntry
@@ -150,7 +158,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: rowThumb.thumb !== null ? rowThumb.thumb.side : 0
                 height: rowThumb.width
-                opacity: row.entry.blocked ? 0.45 : 1
+                opacity: row.blocked ? 0.45 : 1
                 Image {
                     anchors.fill: parent
                     visible: rowThumb.plain
@@ -172,8 +180,9 @@ Item {
                 anchors.right: trailing.left
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
-                name: row.isEntry ? "" : row.entry.name
-                blocked: row.entry.blocked === true
+                name: row.name
+                plainName: row.plainName
+                blocked: row.blocked
                 maximumLineCount: 1
                 FontScaled.size: 13
             }
@@ -188,7 +197,7 @@ Item {
                 // The badge of a folder being moved or copied, made for those rows only.
                 Loader {
                     id: badge
-                    active: row.entry.blocked === true
+                    active: row.blocked
                     sourceComponent: Rectangle {
                         implicitWidth: badgeText.implicitWidth + 16
                         implicitHeight: badgeText.implicitHeight + 6
@@ -197,11 +206,11 @@ Item {
                         Text { id: badgeText; anchors.centerIn: parent; text: root.badge; color: Colors.textTertiary; FontScaled.size: 11 }
                     }
                 }
-                ClientIcon { visible: !row.entry.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
+                ClientIcon { visible: !row.blocked; anchors.centerIn: parent; asset: "client_arrow_right"; size: 11; color: Colors.borderStrong }
             }
             Loader {
                 anchors.fill: parent
-                active: row.isEntry
+                active: row.isEntry && !row.pooled
                 sourceComponent: newFolderRow
             }
 
@@ -269,28 +278,32 @@ Item {
         // Five columns at the sheet's width, none narrower than 96.
         cellWidth: Math.floor(width / Math.max(1, Math.floor((width + 12) / (96 + 12))))
         cellHeight: 56 + 20 + 6 + 2 * 17
-        model: root.picker.gridMode ? root.shownRows : []
+        model: root.picker.gridMode ? root.picker.rows : null
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
         delegate: Loader {
             id: cellLoader
-            required property var modelData
+            required property string itemId
+            required property string name
+            required property string plainName
+            required property bool blocked
+            required property var gridThumb
+            required property bool newFolder
             width: grid.cellWidth
             height: grid.cellHeight
-            sourceComponent: cellLoader.modelData.newFolder ? newFolderCell : folderCell
-            Component.onCompleted: if (!cellLoader.modelData.newFolder) root.picker.searchRowDidAppear(cellLoader.modelData.id)
+            sourceComponent: cellLoader.newFolder ? newFolderCell : folderCell
+            Component.onCompleted: if (!cellLoader.newFolder) root.picker.searchRowDidAppear(cellLoader.itemId)
 
             Component {
                 id: folderCell
                 AbstractButton {
                     id: cell
                     objectName: "folderPickerCell"
-                    readonly property var entry: cellLoader.modelData
-                    enabled: !cell.entry.blocked
+                    enabled: !cellLoader.blocked
                     hoverEnabled: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: cell.entry.name
+                    Accessible.name: cellLoader.name
                     background: Rectangle {
                         anchors.fill: parent
                         anchors.margins: 2
@@ -304,9 +317,9 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 56
                             height: 56
-                            FileThumbIcon { thumb: cell.entry.gridThumb; opacity: cell.entry.blocked ? 0.45 : 1 }
+                            FileThumbIcon { thumb: cellLoader.gridThumb; opacity: cellLoader.blocked ? 0.45 : 1 }
                             Rectangle {
-                                visible: cell.entry.blocked
+                                visible: cellLoader.blocked
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 anchors.bottom: parent.bottom
                                 width: gridBadge.implicitWidth + 12
@@ -319,15 +332,16 @@ Item {
                         NameText {
                             x: 4
                             width: parent.width - 8
-                            name: cell.entry.name
-                            blocked: cell.entry.blocked
+                            name: cellLoader.name
+                            plainName: cellLoader.plainName
+                            blocked: cellLoader.blocked
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             FontScaled.size: 12
                         }
                     }
-                    onClicked: root.picker.enter(cell.entry.id, cell.entry.name)
+                    onClicked: root.picker.enter(cellLoader.itemId, cellLoader.name)
                 }
             }
             Component {
@@ -361,7 +375,7 @@ Item {
         anchors.centerIn: parent
         spacing: 10
         readonly property bool searchText: root.picker.search.length > 0
-        visible: root.picker.displayedRows.length === 0 && !root.creating
+        visible: root.picker.rows.count === 0 && !root.creating
                  && (emptyState.searchText || !root.picker.loading)
         SystemSymbol {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -403,6 +417,6 @@ Item {
         objectName: "folderPickerLoading"
         anchors.centerIn: parent
         running: visible
-        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.displayedRows.length === 0
+        visible: root.picker.loading && root.picker.search.length === 0 && root.picker.rows.count === 0
     }
 }

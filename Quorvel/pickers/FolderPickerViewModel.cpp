@@ -62,6 +62,10 @@ FolderPickerViewModel::FolderPickerViewModel(QObject *parent) : QObject(parent)
                         &FolderPickerViewModel::filterChanged, &FolderPickerViewModel::timeColumnChanged,
                         &FolderPickerViewModel::viewModeChanged, &FolderPickerViewModel::blockedIdsChanged})
         connect(this, signal, this, &FolderPickerViewModel::viewChanged);
+    connect(this, &FolderPickerViewModel::viewChanged, this, [this] {
+        m_rows.setBlockedIds(m_blockedIds);
+        m_rows.setItems(search().isEmpty() ? m_folders : searchResults());
+    });
     // The titles, the time column and the root's name are looked up here: a language switch
     // reads them again.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {

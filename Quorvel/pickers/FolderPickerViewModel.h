@@ -5,6 +5,7 @@
 #include "CoreZarnKit/files/PathNode.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
+#include "Quorvel/pickers/PickerRowModel.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 #include <QObject>
@@ -70,6 +71,8 @@ class FolderPickerViewModel : public QObject {
     // {id, name, blocked, listThumb, gridThumb}: the search results while there is search text
     // (blanks too), else the folders.
     Q_PROPERTY(QVariantList displayedRows READ displayedRows NOTIFY viewChanged FINAL)
+    // The same rows as a list model for the views.
+    Q_PROPERTY(quorvel::PickerRowModel *rows READ rows CONSTANT FINAL)
     // {id, name} of the path's steps below the root.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY viewChanged FINAL)
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY viewChanged FINAL)
@@ -214,6 +217,7 @@ public:
     int searchResultCount() const { return int(searchResults().size()); }
     int folderCount() const { return int(m_folders.size()); }
     QVariantList displayedRows() const;
+    PickerRowModel *rows() { return &m_rows; }
     QVariantList crumbs() const;
     int filterIndex() const { return int(m_filter); }
     void setFilterIndex(int index) { setFilter(FilterKey(index)); }
@@ -283,6 +287,7 @@ private:
     std::optional<RecentScope> m_explicitScope;
     QList<RecentTargetFolders::Entry> m_recentTargets;
     quint64 m_listingGeneration = 0;
+    PickerRowModel m_rows{30, 56, this};
 };
 
 } // namespace quorvel

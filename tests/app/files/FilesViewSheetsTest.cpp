@@ -8,6 +8,7 @@
 
 #include "Quorvel/files/screen/FilesView.h"
 
+#include <QAbstractItemModel>
 #include <QQuickItem>
 
 #include <functional>
@@ -77,10 +78,12 @@ protected:
     {
         QStringList names;
         QObject *list = m_harness->object(QStringLiteral("folderPickerList"));
-        for (const QVariant &row : list->property("model").toList()) {
-            const QVariantMap entry = row.toMap();
-            const QString name = entry.value(QStringLiteral("name")).toString();
-            names << (entry.value(QStringLiteral("blocked")).toBool() ? "[" + name + "]" : name);
+        const auto *rows = list->property("model").value<QAbstractItemModel *>();
+        const auto roles = rows->roleNames();
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            const QModelIndex at = rows->index(i, 0);
+            const QString name = at.data(roles.key("name")).toString();
+            names << (at.data(roles.key("blocked")).toBool() ? "[" + name + "]" : name);
         }
         return names;
     }
