@@ -14,9 +14,10 @@
 namespace quorvel {
 
 FilesSorting::FilesSorting(FilesSortingHost &host, bool keepsFolderOrders, std::shared_ptr<czk::FileService> service,
-                           platform::UserDefaults *defaults, std::function<qint64()> userId, QObject *parent)
+                           std::function<platform::UserDefaults *()> defaults, std::function<qint64()> userId,
+                           QObject *parent)
     : QObject(parent), m_host(host), m_keepsFolderOrders(keepsFolderOrders), m_service(std::move(service)),
-      m_defaults(defaults), m_userId(std::move(userId))
+      m_defaults(std::move(defaults)), m_userId(std::move(userId))
 {
 }
 
@@ -107,9 +108,10 @@ void FilesSorting::viewModeDidChange(czk::FileListViewMode oldValue)
     if (m_viewModeSeen == m_viewMode)
         return;
     m_viewModeSeen = m_viewMode;
-    if (m_applyingSharedViewMode || m_viewMode == oldValue || !m_defaults)
+    platform::UserDefaults *defaults = m_defaults();
+    if (m_applyingSharedViewMode || m_viewMode == oldValue || !defaults)
         return;
-    czk::FilesViewModePreference::save(m_viewMode, m_userId(), *m_defaults);
+    czk::FilesViewModePreference::save(m_viewMode, m_userId(), *defaults);
     platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
                                                        {{QStringLiteral("mode"), czk::toRaw(m_viewMode)}}, this);
 }
@@ -209,11 +211,12 @@ void FilesSorting::applyExtFilter(const QString &text)
 
 void FilesSorting::rememberFolderSort()
 {
-    if (!m_defaults || !m_keepsFolderOrders || !m_host.showsFolderListing())
+    platform::UserDefaults *defaults = m_defaults();
+    if (!defaults || !m_keepsFolderOrders || !m_host.showsFolderListing())
         return;
     if (m_sort.field == czk::FileSort::Field::starTime)
         return;
-    czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {m_sort, m_folderPin}, *m_defaults);
+    czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {m_sort, m_folderPin}, *defaults);
     m_pendingServerSortFetch = false;
     // Sent on its own; the folder's order stays remembered here whatever the answer.
     auto task = [](std::shared_ptr<czk::FileService> service, QString folder, czk::FileSort sort,
@@ -228,9 +231,10 @@ void FilesSorting::rememberFolderSort()
 
 void FilesSorting::applyRememberedSort(const QString &folderId)
 {
-    if (!m_defaults || !m_keepsFolderOrders)
+    platform::UserDefaults *defaults = m_defaults();
+    if (!defaults || !m_keepsFolderOrders)
         return;
-    if (const auto remembered = czk::FolderSortMemory::load(m_userId(), folderId, *m_defaults)) {
+    if (const auto remembered = czk::FolderSortMemory::load(m_userId(), folderId, *defaults)) {
         applySort(remembered->sort, remembered->folderFirst);
         m_pendingServerSortFetch = false;
     } else {
@@ -257,15 +261,16 @@ void FilesSorting::applySort(const czk::FileSort &sort, bool folderPin)
 bool FilesSorting::applyServerSort(const czk::FilePage &page)
 {
     m_pendingServerSortFetch = false;
+    platform::UserDefaults *defaults = m_defaults();
     if (page.serverSort) {
         const bool pin = page.serverFolderFirst.value_or(m_folderPin);
         applySort(*page.serverSort, pin);
-        if (m_defaults)
-            czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {*page.serverSort, pin}, *m_defaults);
+        if (defaults)
+            czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {*page.serverSort, pin}, *defaults);
         return true;
     }
-    if (m_defaults)
-        czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {m_sort, m_folderPin}, *m_defaults);
+    if (defaults)
+        czk::FolderSortMemory::save(m_userId(), m_host.currentDirectoryId(), {m_sort, m_folderPin}, *defaults);
     return false;
 }
 

@@ -80,9 +80,10 @@ public:
     };
 
     // `keepsFolderOrders` is false for the starred and history panes, whose order is their own.
-    // Without `defaults` nothing is remembered or sent.
+    // `defaults` is asked at each use; while it answers none nothing is remembered or sent.
     FilesSorting(FilesSortingHost &host, bool keepsFolderOrders, std::shared_ptr<czk::FileService> service,
-                 platform::UserDefaults *defaults, std::function<qint64()> userId, QObject *parent = nullptr);
+                 std::function<platform::UserDefaults *()> defaults, std::function<qint64()> userId,
+                 QObject *parent = nullptr);
 
     czk::FileListViewMode viewMode() const { return m_viewMode; }
     void setViewMode(czk::FileListViewMode mode);
@@ -157,7 +158,7 @@ private:
     FilesSortingHost &m_host;
     bool m_keepsFolderOrders = true;
     std::shared_ptr<czk::FileService> m_service;
-    platform::UserDefaults *m_defaults = nullptr;
+    std::function<platform::UserDefaults *()> m_defaults;
     std::function<qint64()> m_userId;
 
     czk::FileListViewMode m_viewMode = czk::FileListViewMode::list;

@@ -56,7 +56,7 @@ void FilesViewModel::makeParts()
 {
     FilesSortingHost &sortingHost = *this;
     m_sorting = std::make_unique<FilesSorting>(sortingHost, !m_starredOnly && !m_historyKind, m_fileService,
-                                               defaults(), [this] { return userId(); });
+                                               [this] { return defaults(); }, [this] { return userId(); });
     m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
     FilesSearchHost &searchHost = *this;
     m_search = std::make_unique<FilesSearch>(
