@@ -7,6 +7,7 @@
 #include "bench/BenchFileEntries.h"
 #include "Quorvel/files/list/FilesColumnHeaders.h"
 #include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/model/FilesSearchReturnState.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "Quorvel/files/screen/FilesBodies.h"
@@ -37,12 +38,15 @@ struct FilesViewModelBenchAccess {
     // The pane shows a search result of these entries (its first page).
     static void showSearchResult(FilesViewModel &pane, const QList<czk::FileItem> &items)
     {
-        pane.m_isSearchResult = true;
-        pane.m_activeSearchKeyword = QStringLiteral("报告");
-        pane.m_searchResults->setItems(items);
-        pane.m_searchResults->setCounts(items.size(), items.size());
+        quorvel::FilesSearchReturnState result;
+        result.keyword = QStringLiteral("报告");
+        result.allItems = items;
+        result.reportedCount = items.size();
+        result.availableCount = items.size();
+        result.scrollID = pane.m_search->results()->scrollID();
+        pane.m_search->restoreQuery(result);
         pane.showSearchPage(0, true);
-        emit pane.isSearchResultChanged();
+        pane.m_search->raiseResult(result);
     }
 };
 

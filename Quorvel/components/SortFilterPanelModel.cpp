@@ -51,16 +51,16 @@ const std::array<SortFilterPanelModel::TypeOption, 8> &SortFilterPanelModel::typ
     return table;
 }
 
-czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &option, FilesViewModel::TimeColumn column)
+czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &option, FilesSorting::TimeColumn column)
 {
     if (option.field)
         return *option.field;
     switch (column) {
-    case FilesViewModel::TimeColumn::created:
+    case FilesSorting::TimeColumn::created:
         return Field::createTime;
-    case FilesViewModel::TimeColumn::opened:
+    case FilesSorting::TimeColumn::opened:
         return Field::openTime;
-    case FilesViewModel::TimeColumn::modified:
+    case FilesSorting::TimeColumn::modified:
         break;
     }
     return Field::updateTime;
@@ -69,12 +69,13 @@ czk::FileSort::Field SortFilterPanelModel::resolvedField(const SortOption &optio
 SortFilterPanelModel::SortFilterPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
 {
     if (pane) {
-        for (auto signal : {&FilesViewModel::viewModeChanged, &FilesViewModel::folderPinChanged,
-                            &FilesViewModel::showCoverChanged, &FilesViewModel::sortChanged,
-                            &FilesViewModel::timeColumnChanged, &FilesViewModel::typeFilterChanged,
-                            &FilesViewModel::extFilterChanged, &FilesViewModel::isHistoryListChanged,
-                            &FilesViewModel::isSearchResultChanged})
-            connect(pane, signal, this, &SortFilterPanelModel::refresh);
+        for (auto signal : {&FilesSorting::viewModeChanged, &FilesSorting::folderPinChanged,
+                            &FilesSorting::showCoverChanged, &FilesSorting::sortChanged,
+                            &FilesSorting::timeColumnChanged, &FilesSorting::typeFilterChanged,
+                            &FilesSorting::extFilterChanged})
+            connect(pane->sorting(), signal, this, &SortFilterPanelModel::refresh);
+        connect(pane, &FilesViewModel::isHistoryListChanged, this, &SortFilterPanelModel::refresh);
+        connect(pane->search(), &FilesSearch::isSearchResultChanged, this, &SortFilterPanelModel::refresh);
         connect(pane->hiddenMode(), &FilesHiddenMode::showChanged, this, &SortFilterPanelModel::refresh);
     }
     m_state = read();
@@ -96,25 +97,25 @@ SortFilterPanelModel::State SortFilterPanelModel::read() const
     if (!m_pane)
         return state;
     const FilesViewModel &pane = *m_pane;
-    state.gridMode = pane.viewMode() == czk::FileListViewMode::grid;
+    state.gridMode = pane.sorting()->viewMode() == czk::FileListViewMode::grid;
     state.hiddenModeOn = pane.hiddenMode()->show() == 1;
-    state.folderPin = pane.folderPin();
-    state.showCover = pane.showCover();
-    state.showsSortSection = !pane.isHistoryList() || pane.isSearchResult();
+    state.folderPin = pane.sorting()->folderPin();
+    state.showCover = pane.sorting()->showCover();
+    state.showsSortSection = !pane.isHistoryList() || pane.search()->isSearchResult();
     const auto &sorts = sortOptionTable();
     for (size_t i = 0; i < sorts.size(); ++i) {
-        const czk::FileSort option{resolvedField(sorts[i], pane.timeColumn()), sorts[i].ascending};
-        if (option == pane.sort())
+        const czk::FileSort option{resolvedField(sorts[i], pane.sorting()->timeColumn()), sorts[i].ascending};
+        if (option == pane.sorting()->sort())
             state.activeSortIndex = int(i);
     }
     // While a suffix filter is set no type pill is active, not even "全部".
     const auto &types = typeOptionTable();
-    for (size_t i = 0; i < types.size() && pane.extFilter().isEmpty(); ++i) {
-        if (types[i].type == pane.typeFilter())
+    for (size_t i = 0; i < types.size() && pane.sorting()->extFilter().isEmpty(); ++i) {
+        if (types[i].type == pane.sorting()->typeFilter())
             state.activeTypeIndex = int(i);
     }
-    state.suffixActive = !pane.extFilter().isEmpty();
-    state.suffixLabel = state.suffixActive ? QLatin1Char('.') + pane.extFilter() : QStringLiteral("其他");
+    state.suffixActive = !pane.sorting()->extFilter().isEmpty();
+    state.suffixLabel = state.suffixActive ? QLatin1Char('.') + pane.sorting()->extFilter() : QStringLiteral("其他");
     return state;
 }
 
@@ -145,9 +146,9 @@ void SortFilterPanelModel::chooseViewMode(bool grid)
 {
     if (!m_pane)
         return;
-    const auto old = m_pane->viewMode();
-    m_pane->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
-    m_pane->viewModeDidChange(old);
+    const auto old = m_pane->sorting()->viewMode();
+    m_pane->sorting()->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
+    m_pane->sorting()->viewModeDidChange(old);
 }
 
 void SortFilterPanelModel::setHiddenMode(bool on)
@@ -167,15 +168,15 @@ void SortFilterPanelModel::setFolderPin(bool pin)
 {
     if (!m_pane)
         return;
-    const bool old = m_pane->folderPin();
-    m_pane->setFolderPin(pin);
-    m_pane->folderPinDidChange(old);
+    const bool old = m_pane->sorting()->folderPin();
+    m_pane->sorting()->setFolderPin(pin);
+    m_pane->sorting()->folderPinDidChange(old);
 }
 
 void SortFilterPanelModel::setShowCover(bool show)
 {
     if (m_pane)
-        m_pane->setShowCover(show);
+        m_pane->sorting()->setShowCover(show);
 }
 
 void SortFilterPanelModel::chooseSort(int index)
@@ -183,10 +184,10 @@ void SortFilterPanelModel::chooseSort(int index)
     const auto &sorts = sortOptionTable();
     if (!m_pane || index < 0 || size_t(index) >= sorts.size())
         return;
-    const czk::FileSort old = m_pane->sort();
+    const czk::FileSort old = m_pane->sorting()->sort();
     const SortOption &option = sorts[size_t(index)];
-    m_pane->setSort({resolvedField(option, m_pane->timeColumn()), option.ascending});
-    m_pane->sortDidChange(old);
+    m_pane->sorting()->setSort({resolvedField(option, m_pane->sorting()->timeColumn()), option.ascending});
+    m_pane->sorting()->sortDidChange(old);
 }
 
 void SortFilterPanelModel::chooseType(int index)
@@ -194,13 +195,13 @@ void SortFilterPanelModel::chooseType(int index)
     const auto &types = typeOptionTable();
     if (!m_pane || index < 0 || size_t(index) >= types.size())
         return;
-    m_pane->applyTypeFilter(types[size_t(index)].type);
+    m_pane->sorting()->applyTypeFilter(types[size_t(index)].type);
 }
 
 void SortFilterPanelModel::chooseSuffix()
 {
     if (m_pane)
-        m_pane->setRequestExtFilterDialog(true);
+        m_pane->sorting()->setRequestExtFilterDialog(true);
 }
 
 void SortFilterPanelModel::showShortcutHelp()

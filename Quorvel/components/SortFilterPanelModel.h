@@ -54,7 +54,7 @@ public:
     static const std::array<SortOption, 6> &sortOptionTable();
     static const std::array<TypeOption, 8> &typeOptionTable();
     // The field a sort option stands for in a pane showing `column`.
-    static czk::FileSort::Field resolvedField(const SortOption &option, FilesViewModel::TimeColumn column);
+    static czk::FileSort::Field resolvedField(const SortOption &option, FilesSorting::TimeColumn column);
 
     explicit SortFilterPanelModel(FilesViewModel *pane, QObject *parent = nullptr);
 

@@ -91,7 +91,7 @@ public:
     Q_ENUM(FilterKey)
     enum class ViewMode { list, grid };
     Q_ENUM(ViewMode)
-    using TimeColumn = FilesViewModel::TimeColumn;
+    using TimeColumn = FilesSorting::TimeColumn;
     // What the sheet chooses for: a move, a copy, or a place to save something.
     enum class Mode { move, copy, select };
     Q_ENUM(Mode)
@@ -169,7 +169,7 @@ public:
     bool isSortedByTimeColumn() const;
     bool hasCustomSortOrFilter() const;
     QCoro::Task<void> createFolder(QString name);
-    static czk::FileSort::Field sortField(TimeColumn column) { return FilesViewModel::sortField(column); }
+    static czk::FileSort::Field sortField(TimeColumn column) { return FilesSorting::sortField(column); }
 
     // ---- the sheet's navigation
     // Enters a folder from a row, a cell, a chip or a search hit: clears the search and lists it.

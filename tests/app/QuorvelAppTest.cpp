@@ -521,9 +521,9 @@ TEST_F(QuorvelAppTest, TheFilesWorkspaceInOneThreeAndFourPanes)
 
     auto *pane = qobject_cast<FilesViewModel *>(workspace->paneModel(0));
     ASSERT_NE(pane, nullptr);
-    pane->setSearchText(QStringLiteral("file"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && !pane->isLoading() && !pane->items().isEmpty(); }));
+    pane->search()->setSearchText(QStringLiteral("file"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->isSearchResult() && !pane->isLoading() && !pane->items().isEmpty(); }));
     writeVariants(window, QStringLiteral("MainWindow-search"), [&] {
         for (QQuickItem *marked : shown([](QQuickItem *item) { return item->objectName() == QLatin1String("rowNameHighlighted"); }))
             EXPECT_FALSE(marked->property("truncated").toBool());

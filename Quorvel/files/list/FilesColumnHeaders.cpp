@@ -16,8 +16,8 @@ std::vector<Cell> cells(const FilesViewModel &pane)
     out.push_back({Kind::name, QStringLiteral("名称"), Field::name, 0, false});
     out.push_back({Kind::size, QStringLiteral("大小"), Field::size, 110, false});
     const std::optional<FilesViewModel::HistoryKind> history = pane.historyKind();
-    if (!history || pane.isSearchResult())
-        out.push_back({Kind::time, FilesViewModel::title(pane.timeColumn()), std::nullopt, 170, true});
+    if (!history || pane.search()->isSearchResult())
+        out.push_back({Kind::time, FilesSorting::title(pane.sorting()->timeColumn()), std::nullopt, 170, true});
     else
         out.push_back({Kind::time,
                        *history == FilesViewModel::HistoryKind::upload ? QStringLiteral("上传时间")
@@ -47,7 +47,7 @@ int fittingColumns(double available, const QList<double> &widths)
 
 bool sortable(const FilesViewModel &pane)
 {
-    return !(pane.isHistoryList() && !pane.isSearchResult());
+    return !(pane.isHistoryList() && !pane.search()->isSearchResult());
 }
 
 czk::FileSort sortAfterClick(const czk::FileSort &old, czk::FileSort::Field clicked)
@@ -59,14 +59,14 @@ czk::FileSort sortAfterClick(const czk::FileSort &old, czk::FileSort::Field clic
 
 void sortByColumn(FilesViewModel &pane, czk::FileSort::Field clicked)
 {
-    const czk::FileSort old = pane.sort();
-    pane.setSort(sortAfterClick(old, clicked));
-    pane.sortDidChange(old);
+    const czk::FileSort old = pane.sorting()->sort();
+    pane.sorting()->setSort(sortAfterClick(old, clicked));
+    pane.sorting()->sortDidChange(old);
 }
 
 QString timeDirectionTooltip(const FilesViewModel &pane)
 {
-    return pane.sort().ascending ? QStringLiteral("升序（点击改降序）") : QStringLiteral("降序（点击改升序）");
+    return pane.sorting()->sort().ascending ? QStringLiteral("升序（点击改降序）") : QStringLiteral("降序（点击改升序）");
 }
 
 } // namespace FilesColumnHeaders
@@ -93,13 +93,18 @@ void FilesColumnHeaderModel::bindPane()
     FilesViewModel *pane = screen ? screen->paneModel() : nullptr;
     if (m_pane == pane)
         return;
-    if (m_pane)
+    if (m_pane) {
         disconnect(m_pane, nullptr, this, nullptr);
+        disconnect(m_pane->sorting(), nullptr, this, nullptr);
+        disconnect(m_pane->search(), nullptr, this, nullptr);
+    }
     m_pane = pane;
-    if (m_pane)
-        for (auto signal : {&FilesViewModel::sortChanged, &FilesViewModel::timeColumnChanged,
-                            &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged})
-            connect(m_pane, signal, this, &FilesColumnHeaderModel::changed);
+    if (m_pane) {
+        for (auto signal : {&FilesSorting::sortChanged, &FilesSorting::timeColumnChanged})
+            connect(m_pane->sorting(), signal, this, &FilesColumnHeaderModel::changed);
+        connect(m_pane->search(), &FilesSearch::isSearchResultChanged, this, &FilesColumnHeaderModel::changed);
+        connect(m_pane, &FilesViewModel::isHistoryListChanged, this, &FilesColumnHeaderModel::changed);
+    }
     emit changed();
 }
 
@@ -116,7 +121,7 @@ QVariantList FilesColumnHeaderModel::cells() const
         return list;
     const bool clicks = FilesColumnHeaders::sortable(*p);
     for (const FilesColumnHeaders::Cell &cell : FilesColumnHeaders::cells(*p)) {
-        const bool active = cell.field && p->sort().field == *cell.field;
+        const bool active = cell.field && p->sorting()->sort().field == *cell.field;
         list << QVariantMap{{QStringLiteral("kind"), int(cell.kind)},
                             {QStringLiteral("title"), cell.title},
                             {QStringLiteral("field"), cell.field ? int(*cell.field) : -1},
@@ -124,24 +129,24 @@ QVariantList FilesColumnHeaderModel::cells() const
                             {QStringLiteral("isTimeHeader"), cell.isTimeHeader},
                             {QStringLiteral("sortable"), bool(cell.field) && clicks},
                             {QStringLiteral("active"), active},
-                            {QStringLiteral("ascending"), active ? QVariant(p->sort().ascending) : QVariant()}};
+                            {QStringLiteral("ascending"), active ? QVariant(p->sorting()->sort().ascending) : QVariant()}};
     }
     return list;
 }
 
 QString FilesColumnHeaderModel::timeTitle() const
 {
-    return pane() ? FilesViewModel::title(pane()->timeColumn()) : QString();
+    return pane() ? FilesSorting::title(pane()->sorting()->timeColumn()) : QString();
 }
 
 bool FilesColumnHeaderModel::timeActive() const
 {
-    return pane() && pane()->isSortedByTimeColumn();
+    return pane() && pane()->sorting()->isSortedByTimeColumn();
 }
 
 QVariant FilesColumnHeaderModel::timeAscending() const
 {
-    return timeActive() ? QVariant(pane()->sort().ascending) : QVariant();
+    return timeActive() ? QVariant(pane()->sorting()->sort().ascending) : QVariant();
 }
 
 QString FilesColumnHeaderModel::timeTooltip() const
@@ -154,10 +159,10 @@ QVariantList FilesColumnHeaderModel::timeMenu() const
     QVariantList list;
     if (!pane())
         return list;
-    for (FilesViewModel::TimeColumn column : pane()->availableTimeColumns())
+    for (FilesSorting::TimeColumn column : pane()->sorting()->availableTimeColumns())
         list << QVariantMap{{QStringLiteral("column"), int(column)},
-                            {QStringLiteral("title"), FilesViewModel::title(column)},
-                            {QStringLiteral("checked"), column == pane()->timeColumn()}};
+                            {QStringLiteral("title"), FilesSorting::title(column)},
+                            {QStringLiteral("checked"), column == pane()->sorting()->timeColumn()}};
     return list;
 }
 
@@ -170,13 +175,13 @@ void FilesColumnHeaderModel::sortByColumn(int field)
 void FilesColumnHeaderModel::toggleTimeSort()
 {
     if (pane())
-        pane()->toggleTimeSort();
+        pane()->sorting()->toggleTimeSort();
 }
 
 void FilesColumnHeaderModel::selectTimeColumn(int column)
 {
-    if (pane() && column >= 0 && column <= int(FilesViewModel::TimeColumn::opened))
-        pane()->selectTimeColumn(FilesViewModel::TimeColumn(column));
+    if (pane() && column >= 0 && column <= int(FilesSorting::TimeColumn::opened))
+        pane()->sorting()->selectTimeColumn(FilesSorting::TimeColumn(column));
 }
 
 int FilesColumnHeaderModel::fittingColumns(double available, const QVariantList &cells)

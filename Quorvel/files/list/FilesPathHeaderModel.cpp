@@ -54,12 +54,13 @@ void FilesPathHeaderModel::bindPane()
     m_breadcrumb = nullptr;
     m_pane = pane;
     if (m_pane) {
-        for (auto signal : {&FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
-                            &FilesViewModel::itemsChanged, &FilesViewModel::selectionChanged,
-                            &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::searchScopeChanged,
-                            &FilesViewModel::pathChanged})
+        for (auto signal : {&FilesViewModel::isHistoryListChanged, &FilesViewModel::itemsChanged,
+                            &FilesViewModel::selectionChanged, &FilesViewModel::pathChanged})
             connect(m_pane, signal, this, &FilesPathHeaderModel::changed);
-        connect(m_pane->searchResults(), &FilesSearchResults::reportedCountChanged, this,
+        for (auto signal : {&FilesSearch::isSearchResultChanged, &FilesSearch::activeSearchKeywordChanged,
+                            &FilesSearch::searchScopeChanged})
+            connect(m_pane->search(), signal, this, &FilesPathHeaderModel::changed);
+        connect(m_pane->search()->results(), &FilesSearchResults::reportedCountChanged, this,
                 &FilesPathHeaderModel::changed);
     }
     emit viewChanged();
@@ -75,7 +76,7 @@ BreadcrumbViewModel *FilesPathHeaderModel::breadcrumb() const
 
 FilesPathHeaderModel::Mode FilesPathHeaderModel::mode() const
 {
-    if (m_pane && m_pane->isSearchResult())
+    if (m_pane && m_pane->search()->isSearchResult())
         return Mode::search;
     if (m_pane && m_pane->isHistoryList())
         return Mode::history;
@@ -84,7 +85,7 @@ FilesPathHeaderModel::Mode FilesPathHeaderModel::mode() const
 
 bool FilesPathHeaderModel::showsCheckbox() const
 {
-    return m_pane && !m_pane->isSearchResult();
+    return m_pane && !m_pane->search()->isSearchResult();
 }
 
 bool FilesPathHeaderModel::allSelected() const
@@ -97,12 +98,12 @@ QString FilesPathHeaderModel::searchBackText() const
     if (!m_pane)
         return {};
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("“%@” 搜索结果，共%lld项"),
-                                                   m_pane->activeSearchKeyword(), m_pane->searchResults()->reportedCount());
+                                                   m_pane->search()->activeSearchKeyword(), m_pane->search()->results()->reportedCount());
 }
 
 QString FilesPathHeaderModel::scopeLabel() const
 {
-    const bool here = m_pane && m_pane->searchScope() == czk::FileSearchScope::currentDirectory;
+    const bool here = m_pane && m_pane->search()->searchScope() == czk::FileSearchScope::currentDirectory;
     return czk::AppLanguageBundle::localized(here ? QStringLiteral("范围：当前目录") : QStringLiteral("范围：全盘"));
 }
 
@@ -110,7 +111,7 @@ QVariantList FilesPathHeaderModel::scopeEntries() const
 {
     if (!m_pane)
         return {};
-    const bool here = m_pane->searchScope() == czk::FileSearchScope::currentDirectory;
+    const bool here = m_pane->search()->searchScope() == czk::FileSearchScope::currentDirectory;
     return {QVariantMap{{QStringLiteral("scope"), 0},
                         {QStringLiteral("text"), czk::AppLanguageBundle::localized(QStringLiteral("全盘搜索"))},
                         {QStringLiteral("checked"), !here}},
@@ -149,13 +150,13 @@ void FilesPathHeaderModel::toggleSelectAll()
 void FilesPathHeaderModel::exitSearch()
 {
     if (m_pane)
-        m_pane->clearSearch();
+        m_pane->search()->clearSearch();
 }
 
 void FilesPathHeaderModel::setSearchScope(int scope)
 {
     if (m_pane)
-        m_pane->setSearchScope(scope == 1 ? czk::FileSearchScope::currentDirectory : czk::FileSearchScope::allFiles);
+        m_pane->search()->setSearchScope(scope == 1 ? czk::FileSearchScope::currentDirectory : czk::FileSearchScope::allFiles);
 }
 
 } // namespace quorvel

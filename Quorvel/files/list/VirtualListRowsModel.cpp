@@ -21,10 +21,12 @@ VirtualListRowsModel::VirtualListRowsModel(FilesView &view, QObject *parent) : Q
 {
     FilesViewModel &pane = view.model();
     for (auto signal : {&FilesViewModel::itemsChanged, &FilesViewModel::selectionChanged,
-                        &FilesViewModel::showCoverChanged, &FilesViewModel::thumbnailReloadTokenChanged,
-                        &FilesViewModel::activeSearchKeywordChanged, &FilesViewModel::isSearchResultChanged,
-                        &FilesViewModel::timeColumnChanged, &FilesViewModel::folderDurationsChanged})
+                        &FilesViewModel::thumbnailReloadTokenChanged, &FilesViewModel::folderDurationsChanged})
         connect(&pane, signal, this, [this] { refresh(); });
+    for (auto signal : {&FilesSearch::activeSearchKeywordChanged, &FilesSearch::isSearchResultChanged})
+        connect(pane.search(), signal, this, [this] { refresh(); });
+    for (auto signal : {&FilesSorting::showCoverChanged, &FilesSorting::timeColumnChanged})
+        connect(pane.sorting(), signal, this, [this] { refresh(); });
     connect(view.bodies(), &FilesBodies::bodySettingsChanged, this, [this] { refresh(); });
     // The rows' texts are made in the interface language: every row is drawn again.
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {

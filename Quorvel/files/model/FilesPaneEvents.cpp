@@ -129,15 +129,13 @@ void FilesPaneEvents::handleShareReceiveDidComplete(const platform::Notification
 
 void FilesPaneEvents::handleSharedViewModeChange(const platform::Notification &notification)
 {
-    if (notification.object == &m_pane)
+    if (notification.object == m_pane.sorting())
         return;
     const auto raw = text(notification.userInfo.value(QStringLiteral("mode")));
     const auto mode = raw ? czk::fileListViewModeFromRaw(*raw) : std::nullopt;
-    if (!mode || *mode == m_pane.viewMode())
+    if (!mode || *mode == m_pane.sorting()->viewMode())
         return;
-    m_applyingSharedViewMode = true;
-    m_pane.setViewMode(*mode);
-    m_applyingSharedViewMode = false;
+    m_pane.sorting()->takeSharedViewMode(*mode);
 }
 
 } // namespace quorvel

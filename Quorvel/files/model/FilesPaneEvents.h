@@ -30,8 +30,6 @@ public:
 
     // Starts listening; the observations end with this part.
     void listen();
-    // True while the pane takes another pane's view mode, which it does not announce again.
-    bool applyingSharedViewMode() const { return m_applyingSharedViewMode; }
 
 private:
     void subscribe(const QString &name, std::function<void(const platform::Notification &)> handler);
@@ -46,7 +44,6 @@ private:
     FilesViewModel &m_pane;
     Actions m_actions;
     std::vector<platform::NotificationCenter::Observation> m_observations;
-    bool m_applyingSharedViewMode = false;
 };
 
 } // namespace quorvel

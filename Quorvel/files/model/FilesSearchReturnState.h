@@ -1,12 +1,22 @@
 #pragma once
 
-#include "Quorvel/files/model/FilesViewModel.h"
+#include "CoreZarnKit/files/FileItem.h"
+#include "CoreZarnKit/files/FileSearchResults.h"
+#include "CoreZarnKit/files/PathNode.h"
+#include "Quorvel/files/model/FilesSorting.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
 
 namespace quorvel {
 
 // The snapshot of a search result taken when a folder is opened out of it: the search, its
 // hits and the list's state as they were, put back when the user returns to the result.
-struct FilesViewModel::SearchReturnState {
+struct FilesSearchReturnState {
     QString keyword;
     QString draftKeyword;
     czk::FileSearchScope scope = czk::FileSearchScope::allFiles;
@@ -17,11 +27,8 @@ struct FilesViewModel::SearchReturnState {
     qint64 reportedCount = 0;
     qint64 availableCount = 0;
     qint64 totalCount = 0;
-    czk::FileSort sort;
-    bool folderPin = true;
-    TimeColumn timeColumn = TimeColumn::modified;
-    czk::FileTypeFilter typeFilter = czk::FileTypeFilter::all;
-    QString extFilter;
+    // The order and filters.
+    FilesSorting::Snapshot order;
     qint64 page = 1;
     QSet<QString> selection;
     std::optional<QString> selectionAnchorId;

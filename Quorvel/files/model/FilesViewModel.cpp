@@ -5,11 +5,8 @@
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileListCache.h"
 #include "CoreZarnKit/files/FileService.h"
-#include "CoreZarnKit/files/FolderSortMemory.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -39,29 +36,33 @@ FilesViewModel::FilesViewModel(AppEnvironment &env, bool starredOnly, std::optio
     // The environment's shutdown ends the list's timers and waits (its parts take the token).
     m_lifetime = env.lifetime().child();
     makeParts();
-    m_searchHistory->load();
+    m_search->history()->load();
     restoreLastDirectory();
-    applyRememberedSort(m_currentDirectoryId);
+    m_sorting->applyRememberedSort(m_currentDirectoryId);
     if (auto stored = czk::FilesViewModePreference::load(userId(), *defaults()))
-        setViewMode(*stored);
+        m_sorting->setViewMode(*stored);
     m_events->listen();
     if (m_starredOnly)
-        setSort({czk::FileSort::Field::starTime, false});
+        m_sorting->setSort({czk::FileSort::Field::starTime, false});
     if (m_historyKind) {
         setIsHistoryList(true);
-        setTimeColumn(TimeColumn::created);
-        setSort({czk::FileSort::Field::createTime, false});
+        m_sorting->setTimeColumn(FilesSorting::TimeColumn::created);
+        m_sorting->setSort({czk::FileSort::Field::createTime, false});
     }
     startUploadCalibration();
 }
 
 void FilesViewModel::makeParts()
 {
+    FilesSortingHost &sortingHost = *this;
+    m_sorting = std::make_unique<FilesSorting>(sortingHost, !m_starredOnly && !m_historyKind, m_fileService,
+                                               [this] { return defaults(); }, [this] { return userId(); });
     m_toast = std::make_unique<FilesToast>([this] { return clock(); }, m_lifetime);
-    m_searchHistory = std::make_unique<FilesSearchHistory>(
-        [this] { return defaults(); }, [this] { return userScopedKey(QStringLiteral("searchHistory_")); });
+    FilesSearchHost &searchHost = *this;
+    m_search = std::make_unique<FilesSearch>(
+        searchHost, std::make_unique<FilesSearchHistory>([this] { return defaults(); },
+                                                         [this] { return userScopedKey(QStringLiteral("searchHistory_")); }));
     m_folderNames = std::make_unique<FilesFolderNames>(m_fileService);
-    m_searchResults = std::make_unique<FilesSearchResults>();
     FilesPaneHost &host = *this;
     m_operations = std::make_unique<FilesOperationRunner>(host, m_fileService, m_lifetime);
     FilesItemEditsHost &editsHost = *this;
@@ -87,56 +88,10 @@ void FilesViewModel::makeParts()
 FilesViewModel::~FilesViewModel()
 {
     m_lifetime.cancel();
-    m_searchResults->cancel();
+    m_search->results()->cancel();
 }
 
 // ---- published fields
-
-void FilesViewModel::setViewMode(czk::FileListViewMode mode)
-{
-    const auto old = m_viewMode;
-    publish(m_viewMode, mode, &FilesViewModel::viewModeChanged);
-    viewModeDidChange(old);
-}
-
-void FilesViewModel::setFolderPin(bool pin)
-{
-    const bool old = m_folderPin;
-    publish(m_folderPin, pin, &FilesViewModel::folderPinChanged);
-    folderPinDidChange(old);
-}
-
-void FilesViewModel::setShowCover(bool show)
-{
-    publish(m_showCover, show, &FilesViewModel::showCoverChanged);
-}
-
-void FilesViewModel::setSort(const czk::FileSort &sort)
-{
-    const auto old = m_sort;
-    publish(m_sort, sort, &FilesViewModel::sortChanged);
-    sortDidChange(old);
-}
-
-void FilesViewModel::setTimeColumn(TimeColumn column)
-{
-    publish(m_timeColumn, column, &FilesViewModel::timeColumnChanged);
-}
-
-void FilesViewModel::setTypeFilter(czk::FileTypeFilter filter)
-{
-    publish(m_typeFilter, filter, &FilesViewModel::typeFilterChanged);
-}
-
-void FilesViewModel::setExtFilter(const QString &filter)
-{
-    publish(m_extFilter, filter, &FilesViewModel::extFilterChanged);
-}
-
-void FilesViewModel::setRequestExtFilterDialog(bool request)
-{
-    publish(m_requestExtFilterDialog, request, &FilesViewModel::requestExtFilterDialogChanged);
-}
 
 void FilesViewModel::setSelection(QSet<QString> selection)
 {
@@ -153,19 +108,6 @@ void FilesViewModel::setManageShareRequest(std::optional<ManageShareRequest> req
     publish(m_manageShareRequest, std::move(request), &FilesViewModel::manageShareRequestChanged);
 }
 
-void FilesViewModel::setSearchText(const QString &text)
-{
-    publish(m_searchText, text, &FilesViewModel::searchTextChanged);
-}
-
-void FilesViewModel::setIsSearchResult(bool search)
-{
-    const bool was = m_isSearchResult;
-    publish(m_isSearchResult, search, &FilesViewModel::isSearchResultChanged);
-    if (was && !search)
-        resetSearch();
-}
-
 void FilesViewModel::setIsHistoryList(bool history)
 {
     publish(m_isHistoryList, history, &FilesViewModel::isHistoryListChanged);
@@ -174,12 +116,6 @@ void FilesViewModel::setIsHistoryList(bool history)
 void FilesViewModel::setHistoryReturnPending(bool pending)
 {
     publish(m_historyReturnPending, pending, &FilesViewModel::historyReturnPendingChanged);
-}
-
-void FilesViewModel::setSearchReturnKeyword(const QString &keyword)
-{
-    publish(m_searchReturnKeyword, keyword, &FilesViewModel::searchReturnKeywordChanged);
-    searchReturnKeywordDidChange();
 }
 
 void FilesViewModel::setItems(QList<czk::FileItem> items)
@@ -228,16 +164,6 @@ void FilesViewModel::setPage(qint64 page)
 void FilesViewModel::setCurrentDirectoryId(const QString &id)
 {
     publish(m_currentDirectoryId, id, &FilesViewModel::currentDirectoryIdChanged);
-}
-
-void FilesViewModel::setActiveSearchKeyword(const QString &keyword)
-{
-    publish(m_activeSearchKeyword, keyword, &FilesViewModel::activeSearchKeywordChanged);
-}
-
-void FilesViewModel::setSearchScopeValue(czk::FileSearchScope scope)
-{
-    publish(m_searchScope, scope, &FilesViewModel::searchScopeChanged);
 }
 
 void FilesViewModel::pruneSelection()
@@ -391,11 +317,9 @@ void FilesViewModel::navigate(const QString &requested)
 {
     // A copy: the caller's string can belong to a row or crumb that the change of folder replaces.
     const QString directoryId = requested;
-    const bool wasSearch = m_isSearchResult;
-    if (wasSearch) {
-        m_searchReturnState = std::make_unique<SearchReturnState>(makeSearchReturnState());
-        setSearchReturnKeyword(m_activeSearchKeyword);
-    }
+    const bool wasSearch = m_search->isSearchResult();
+    if (wasSearch)
+        m_search->keepForReturn(makeSearchReturnState());
     if (m_isHistoryList) {
         setHistoryReturnPending(true);
         setIsHistoryList(false);
@@ -404,14 +328,12 @@ void FilesViewModel::navigate(const QString &requested)
         willNavigateDirectory(m_currentDirectoryId);
     setCurrentDirectoryId(directoryId);
     saveLastDirectory();
-    applyRememberedSort(directoryId);
+    m_sorting->applyRememberedSort(directoryId);
     selectNothing();
-    setIsSearchResult(false);
-    setSearchText(QString());
-    setActiveSearchKeyword(QString());
+    m_search->leave();
     const qint64 epoch = ++m_reloadEpoch;
     startTask([this, epoch, directoryId]() -> QCoro::Task<void> {
-        if (m_reloadEpoch != epoch || m_currentDirectoryId != directoryId || m_isSearchResult)
+        if (m_reloadEpoch != epoch || m_currentDirectoryId != directoryId || m_search->isSearchResult())
             co_return;
         co_await reload(true);
     });
@@ -517,193 +439,32 @@ void FilesViewModel::showToast(const QString &text, bool isError)
     m_toast->show(text, isError);
 }
 
-// ---- sorting, view mode, time column, filters
+// ---- the order's effects on the shown list
 
-czk::FileSort::Field FilesViewModel::sortField(TimeColumn column)
+bool FilesViewModel::isSearchResult() const
 {
-    switch (column) {
-    case TimeColumn::created:
-        return czk::FileSort::Field::createTime;
-    case TimeColumn::opened:
-        return czk::FileSort::Field::openTime;
-    case TimeColumn::modified:
-        break;
-    }
-    return czk::FileSort::Field::updateTime;
+    return m_search->isSearchResult();
 }
 
-QString FilesViewModel::title(TimeColumn column)
+bool FilesViewModel::showsFolderListing() const
 {
-    switch (column) {
-    case TimeColumn::created:
-        return czk::AppLanguageBundle::localized(QStringLiteral("创建时间"));
-    case TimeColumn::opened:
-        return czk::AppLanguageBundle::localized(QStringLiteral("上一次打开时间"));
-    case TimeColumn::modified:
-        break;
-    }
-    return czk::AppLanguageBundle::localized(QStringLiteral("修改时间"));
+    return !m_search->isSearchResult() && !m_isHistoryList && !activeLabelFilter();
 }
 
-void FilesViewModel::sortDidChange(const czk::FileSort &oldValue)
+void FilesViewModel::orderDidChange()
 {
-    if (m_sortSeen == m_sort)
-        return;
-    m_sortSeen = m_sort;
-    if (!m_applyingRememberedSort && m_sort != oldValue)
-        applyOrderChange();
-}
-
-void FilesViewModel::folderPinDidChange(bool oldValue)
-{
-    if (m_folderPinSeen == m_folderPin)
-        return;
-    m_folderPinSeen = m_folderPin;
-    if (!m_applyingRememberedSort && m_folderPin != oldValue)
-        applyOrderChange();
-}
-
-// A new order chosen by the user: search results re-sort in place; a folder remembers it and
-// lists again.
-void FilesViewModel::applyOrderChange()
-{
-    if (m_isSearchResult) {
+    if (m_search->isSearchResult())
         resortSearchResults(true, 0, true);
-        return;
-    }
-    rememberFolderSort();
-    if (m_env)
-        startReloadTask();
-}
-
-void FilesViewModel::viewModeDidChange(czk::FileListViewMode oldValue)
-{
-    if (m_viewModeSeen == m_viewMode)
-        return;
-    m_viewModeSeen = m_viewMode;
-    if (m_events->applyingSharedViewMode() || m_viewMode == oldValue || !m_env)
-        return;
-    czk::FilesViewModePreference::save(m_viewMode, userId(), *defaults());
-    platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
-                                                       {{QStringLiteral("mode"), czk::toRaw(m_viewMode)}}, this);
-}
-
-QList<FilesViewModel::TimeColumn> FilesViewModel::availableTimeColumns() const
-{
-    if (m_isSearchResult)
-        return {TimeColumn::modified, TimeColumn::created};
-    return {TimeColumn::modified, TimeColumn::created, TimeColumn::opened};
-}
-
-void FilesViewModel::selectTimeColumn(TimeColumn column)
-{
-    if (!availableTimeColumns().contains(column))
-        return;
-    setTimeColumn(column);
-    setSort({sortField(column), m_sort.ascending});
-}
-
-void FilesViewModel::toggleTimeSort()
-{
-    if (isSortedByTimeColumn())
-        setSort({m_sort.field, !m_sort.ascending});
-    else
-        setSort({sortField(m_timeColumn), false});
-}
-
-bool FilesViewModel::isSortedByTimeColumn() const
-{
-    return m_sort.field == sortField(m_timeColumn);
-}
-
-void FilesViewModel::applyTypeFilter(czk::FileTypeFilter type)
-{
-    setTypeFilter(type);
-    setExtFilter(QString());
-    if (m_isSearchResult)
-        runSearch();
     else if (m_env)
         startReloadTask();
 }
 
-void FilesViewModel::applyExtFilter(const QString &text)
+void FilesViewModel::filterDidChange()
 {
-    const QStringView blanksTrimmed = czk::trimmedBlanks(text);
-    const QStringView trimmed = czk::trimmedWhere(blanksTrimmed, [](QChar c) { return c == u'.'; });
-    if (trimmed.isEmpty())
-        return;
-    setTypeFilter(czk::FileTypeFilter::all);
-    setExtFilter(trimmed.toString());
-    if (m_isSearchResult)
-        runSearch();
+    if (m_search->isSearchResult())
+        m_search->runSearch();
     else if (m_env)
         startReloadTask();
-}
-
-void FilesViewModel::rememberFolderSort()
-{
-    if (!m_env || m_starredOnly || m_historyKind || m_isSearchResult || m_isHistoryList || activeLabelFilter())
-        return;
-    if (m_sort.field == czk::FileSort::Field::starTime)
-        return;
-    czk::FolderSortMemory::save(userId(), m_currentDirectoryId, {m_sort, m_folderPin}, *defaults());
-    m_pendingServerSortFetch = false;
-    auto service = m_fileService;
-    const QString folder = m_currentDirectoryId;
-    const czk::FileSort sort = m_sort;
-    const bool pin = m_folderPin;
-    // Sent on its own; the folder's order stays remembered here whatever the answer.
-    auto task = [](std::shared_ptr<czk::FileService> service, QString folder, czk::FileSort sort,
-                   bool pin) -> QCoro::Task<void> {
-        try {
-            co_await service->setServerSort(folder, sort, pin);
-        } catch (...) {
-        }
-    }(service, folder, sort, pin);
-    Q_UNUSED(task);
-}
-
-void FilesViewModel::applyRememberedSort(const QString &folderId)
-{
-    if (!m_env || m_starredOnly || m_historyKind)
-        return;
-    if (const auto remembered = czk::FolderSortMemory::load(userId(), folderId, *defaults())) {
-        applySort(remembered->sort, remembered->folderFirst);
-        m_pendingServerSortFetch = false;
-    } else {
-        m_pendingServerSortFetch = true;
-    }
-}
-
-void FilesViewModel::applySort(const czk::FileSort &sort, bool folderPin)
-{
-    for (TimeColumn column : {TimeColumn::modified, TimeColumn::created, TimeColumn::opened}) {
-        if (sortField(column) == sort.field) {
-            setTimeColumn(column);
-            break;
-        }
-    }
-    if (sort == m_sort && folderPin == m_folderPin)
-        return;
-    m_applyingRememberedSort = true;
-    setSort(sort);
-    setFolderPin(folderPin);
-    m_applyingRememberedSort = false;
-}
-
-bool FilesViewModel::applyServerSort(const czk::FilePage &page)
-{
-    m_pendingServerSortFetch = false;
-    if (page.serverSort) {
-        const bool pin = page.serverFolderFirst.value_or(m_folderPin);
-        applySort(*page.serverSort, pin);
-        if (m_env)
-            czk::FolderSortMemory::save(userId(), m_currentDirectoryId, {*page.serverSort, pin}, *defaults());
-        return true;
-    }
-    if (m_env)
-        czk::FolderSortMemory::save(userId(), m_currentDirectoryId, {m_sort, m_folderPin}, *defaults());
-    return false;
 }
 
 void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk)
@@ -713,9 +474,9 @@ void FilesViewModel::resortSearchResults(bool resetPage, qint64 visibleCount, bo
         selectNothing();
     }
     m_lastPagingContext = pagingContext();
-    if (!m_searchResults->items())
+    if (!m_search->results()->items())
         return;
-    m_searchResults->resort(m_folderPin, m_sort);
+    m_search->results()->resort(m_sorting->folderPin(), m_sorting->sort());
     showSearchPage(visibleCount, firstChunk);
 }
 

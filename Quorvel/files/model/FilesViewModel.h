@@ -24,8 +24,8 @@
 #include "Quorvel/files/model/FilesPaneEvents.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/files/model/FilesPaneRequests.h"
-#include "Quorvel/files/model/FilesSearchHistory.h"
-#include "Quorvel/files/model/FilesSearchResults.h"
+#include "Quorvel/files/model/FilesSearch.h"
+#include "Quorvel/files/model/FilesSorting.h"
 #include "Quorvel/files/model/FilesToast.h"
 #include "Quorvel/files/model/LabelDialogHost.h"
 #include "platform/async/CancelToken.h"
@@ -65,14 +65,12 @@ namespace quorvel {
 class AppEnvironment;
 
 // The model of one file-list pane: the folder it shows and its path, the listing in paged or
-// scroll mode with the per-user listing cache and its revalidation, sorting with per-folder
-// memory, view mode, time column and filters, selection and toasts, search with its return
-// snapshot and history, the history lists, the reactions to changes made elsewhere and the
-// pane's operations on cloud files. Main thread only.
+// scroll mode with the per-user listing cache and its revalidation, selection, the history
+// lists, and the parts it owns: the order and filters (sorting), the search (search), toasts,
+// hidden mode, item edits, labels, deletion, moves, and the reactions to changes made
+// elsewhere. Main thread only.
 //
-// Every published field announces every assignment. Assigning `sort`, `folderPin` or
-// `viewMode` runs its change handler with the old value (a second call of the handler for
-// the same assignment does nothing). Answers are applied only while `reloadEpoch` still has
+// Every published field announces every assignment. Answers are applied only while `reloadEpoch` still has
 // the value their load took; later loads, navigation and search runs move it on. Every wait
 // goes through the environment's clock.
 //
@@ -81,46 +79,28 @@ class AppEnvironment;
 class FilesViewModel : public QObject,
                        public StaleThumbRefreshable,
                        private FilesPaneHost,
+                       private FilesSortingHost,
+                       private FilesSearchHost,
                        private FilesItemEditsHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by C++ for its pane")
-    Q_PROPERTY(czk::FileListViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged FINAL)
-    // Folders listed first.
-    Q_PROPERTY(bool folderPin READ folderPin WRITE setFolderPin NOTIFY folderPinChanged FINAL)
-    Q_PROPERTY(bool showCover READ showCover WRITE setShowCover NOTIFY showCoverChanged FINAL)
-    Q_PROPERTY(czk::FileSort sort READ sort WRITE setSort NOTIFY sortChanged FINAL)
-    Q_PROPERTY(TimeColumn timeColumn READ timeColumn WRITE setTimeColumn NOTIFY timeColumnChanged FINAL)
-    Q_PROPERTY(czk::FileTypeFilter typeFilter READ typeFilter WRITE setTypeFilter NOTIFY typeFilterChanged FINAL)
-    // The suffix filter, empty when none.
-    Q_PROPERTY(QString extFilter READ extFilter WRITE setExtFilter NOTIFY extFilterChanged FINAL)
-    // While true the file list screen shows the suffix filter dialog; it sets it back to false
-    // when the dialog ends.
-    Q_PROPERTY(bool requestExtFilterDialog READ requestExtFilterDialog WRITE setRequestExtFilterDialog NOTIFY
-                   requestExtFilterDialogChanged FINAL)
+    // The order, view mode, time column and filters of the list.
+    Q_PROPERTY(quorvel::FilesSorting *sorting READ sorting CONSTANT FINAL)
+    // The search: its text, keyword, results and the way back to a result.
+    Q_PROPERTY(quorvel::FilesSearch *search READ search CONSTANT FINAL)
     Q_PROPERTY(bool isHistoryList READ isHistoryList WRITE setIsHistoryList NOTIFY isHistoryListChanged FINAL)
-    Q_PROPERTY(bool isSearchResult READ isSearchResult WRITE setIsSearchResult NOTIFY isSearchResultChanged FINAL)
     // The rows, for the views.
     Q_PROPERTY(QAbstractItemModel *itemModel READ itemModel CONSTANT FINAL)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
     Q_PROPERTY(int thumbnailReloadToken READ thumbnailReloadToken NOTIFY thumbnailReloadTokenChanged FINAL)
     Q_PROPERTY(QString currentDirectoryId READ currentDirectoryId NOTIFY currentDirectoryIdChanged FINAL)
     Q_PROPERTY(int page READ page NOTIFY pageChanged FINAL)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
-    Q_PROPERTY(QString activeSearchKeyword READ activeSearchKeyword NOTIFY activeSearchKeywordChanged FINAL)
-    Q_PROPERTY(QString searchReturnKeyword READ searchReturnKeyword NOTIFY searchReturnKeywordChanged FINAL)
     Q_PROPERTY(bool historyReturnPending READ historyReturnPending NOTIFY historyReturnPendingChanged FINAL)
 
 public:
-    // Which time the list shows.
-    enum class TimeColumn { modified, created, opened };
-    Q_ENUM(TimeColumn)
     enum class HistoryKind { upload, receive };
     Q_ENUM(HistoryKind)
-
-    // The snapshot of a search result taken when a folder is opened out of it
-    // (FilesSearchReturnState.h).
-    struct SearchReturnState;
 
     using TreeExportRequest = quorvel::TreeExportRequest;
     using TreeExportResult = quorvel::TreeExportResult;
@@ -145,53 +125,25 @@ public:
     const QList<czk::PathNode> &path() const { return m_path; }
     bool isLoading() const { return m_isLoading; }
     int thumbnailReloadToken() const { return m_thumbnailReloadToken; }
-    czk::FileListViewMode viewMode() const { return m_viewMode; }
-    void setViewMode(czk::FileListViewMode mode);
-    bool folderPin() const { return m_folderPin; }
-    void setFolderPin(bool pin);
-    bool showCover() const { return m_showCover; }
-    void setShowCover(bool show);
-    czk::FileSort sort() const { return m_sort; }
-    void setSort(const czk::FileSort &sort);
-    TimeColumn timeColumn() const { return m_timeColumn; }
-    // Only assigns; selectTimeColumn also sorts by the column.
-    void setTimeColumn(TimeColumn column);
-    czk::FileTypeFilter typeFilter() const { return m_typeFilter; }
-    // Only assigns; applyTypeFilter also lists again.
-    void setTypeFilter(czk::FileTypeFilter filter);
-    QString extFilter() const { return m_extFilter; }
-    void setExtFilter(const QString &filter);
-    bool requestExtFilterDialog() const { return m_requestExtFilterDialog; }
-    void setRequestExtFilterDialog(bool request);
     const QSet<QString> &selection() const { return m_selection; }
     void setSelection(QSet<QString> selection) override;
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void setErrorMessage(std::optional<QString> message);
     const std::optional<ManageShareRequest> &manageShareRequest() const { return m_manageShareRequest; }
     void setManageShareRequest(std::optional<ManageShareRequest> request);
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
-    czk::FileSearchScope searchScope() const { return m_searchScope; }
-    bool isSearchResult() const { return m_isSearchResult; }
-    // Leaving a search result (true to false) forgets the search (resetSearch).
-    void setIsSearchResult(bool search);
     bool isHistoryList() const { return m_isHistoryList; }
     void setIsHistoryList(bool history);
     bool historyReturnPending() const { return m_historyReturnPending; }
     void setHistoryReturnPending(bool pending);
     const QString &currentDirectoryId() const override { return m_currentDirectoryId; }
     int page() const { return int(m_page); }
-    QString searchReturnKeyword() const { return m_searchReturnKeyword; }
-    // The screen empties it to drop the way back to the search result.
-    void setSearchReturnKeyword(const QString &keyword);
     const QMap<QString, qint64> &folderDurations() const { return m_folderDurations; }
-    QString activeSearchKeyword() const { return m_activeSearchKeyword; }
 
     // ---- the parts the pane owns: callers reach their state, requests and signals there
+    FilesSorting *sorting() const { return m_sorting.get(); }
     // Moves with their confirmation, conflicts and progress; tree exports.
     FilesOperationRunner *operations() const { return m_operations.get(); }
-    FilesSearchResults *searchResults() const { return m_searchResults.get(); }
-    FilesSearchHistory *searchHistory() const { return m_searchHistory.get(); }
+    FilesSearch *search() const { return m_search.get(); }
     // The names of the folders that hold a history list's records.
     FilesFolderNames *folderNames() const { return m_folderNames.get(); }
     FilesToast *toasts() const { return m_toast.get(); }
@@ -218,8 +170,6 @@ public:
     int revalidatingCount() const { return m_revalidatingCount; }
     qint64 reloadEpoch() const { return m_reloadEpoch; }
     bool restoringLastDirectory() const { return m_restoringLastDirectory; }
-    bool pendingServerSortFetch() const { return m_pendingServerSortFetch; }
-    const SearchReturnState *searchReturnState() const { return m_searchReturnState.get(); }
     AppEnvironment *env() const;
     czk::FileService *fileService() const { return m_fileService.get(); }
     double uploadCalibrationInterval() const { return m_uploadCalibrationInterval; }
@@ -265,8 +215,6 @@ public:
     qint64 pageOffset() const;
     std::optional<LabelFilter> activeLabelFilter() const;
     czk::FileSort listingSort() const;
-    bool hasActiveFilter() const;
-    bool needsServerSortFetch() const;
     QString pagingContext() const;
     czk::FileListCacheKey currentCacheKey() const;
 
@@ -276,26 +224,7 @@ public:
     std::optional<QString> moveSelection(int step, bool extending);
     void showToast(const QString &text, bool isError) override;
 
-    // ---- sorting, view mode, time column, filters
-    void sortDidChange(const czk::FileSort &oldValue);
-    void folderPinDidChange(bool oldValue);
-    void viewModeDidChange(czk::FileListViewMode oldValue);
-    QList<TimeColumn> availableTimeColumns() const;
-    // Switches the time column and sorts by it.
-    void selectTimeColumn(TimeColumn column);
-    void toggleTimeSort();
-    bool isSortedByTimeColumn() const;
-    static czk::FileSort::Field sortField(TimeColumn column);
-    static QString title(TimeColumn column);
-    // Filters by type: sets the type and clears the suffix filter; the list is then listed
-    // again (the search run again when a search result is shown).
-    void applyTypeFilter(czk::FileTypeFilter type);
-    void applyExtFilter(const QString &text);
-    void applyOrderChange();
-    void rememberFolderSort();
-    void applyRememberedSort(const QString &folderId);
-    void applySort(const czk::FileSort &sort, bool folderPin);
-    bool applyServerSort(const czk::FilePage &page);
+    // ---- the order's effects on the shown list
     void resortSearchResults(bool resetPage, qint64 visibleCount, bool firstChunk);
 
     // ---- opening files and pane actions
@@ -306,19 +235,10 @@ public:
     QString currentFolderName() const;
     QCoro::Task<void> refresh(QStringList invalidating) override;
 
-    // ---- search and its history
-    void submitSearch();
-    void startSearch(const QString &keyword, czk::FileSearchScope scope);
-    void runSearch();
-    void setSearchScope(czk::FileSearchScope scope);
-    void resetSearch();
-    bool isSearchTruncated() const;
-    QString searchDirectoryId() const;
+    // ---- the search's results: loading them, their pages and the way back to a result
     QCoro::Task<void> performSearch(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk);
     void showSearchPage(qint64 visibleCount, bool firstChunk);
     void returnToSearchResult();
-    void clearSearch();
-    void searchReturnKeywordDidChange();
     QString userScopedKey(const QString &prefix) const;
 
     // ---- directory events, last folder, calibration, folder creation and rename
@@ -361,27 +281,14 @@ signals:
     void pathChanged();
     void isLoadingChanged();
     void thumbnailReloadTokenChanged();
-    void viewModeChanged();
-    void folderPinChanged();
-    void showCoverChanged();
-    void sortChanged();
-    void timeColumnChanged();
-    void typeFilterChanged();
-    void extFilterChanged();
-    void requestExtFilterDialogChanged();
     void selectionChanged();
     void errorMessageChanged();
     void manageShareRequestChanged();
-    void searchTextChanged();
-    void searchScopeChanged();
-    void isSearchResultChanged();
     void isHistoryListChanged();
     void historyReturnPendingChanged();
     void currentDirectoryIdChanged();
     void pageChanged();
-    void searchReturnKeywordChanged();
     void folderDurationsChanged();
-    void activeSearchKeywordChanged();
 
 private:
     // The benchmark's way to hand a pane a page without the service.
@@ -414,8 +321,6 @@ private:
     void bumpThumbnailReloadToken();
     void setPage(qint64 page);
     void setCurrentDirectoryId(const QString &id);
-    void setActiveSearchKeyword(const QString &keyword);
-    void setSearchScopeValue(czk::FileSearchScope scope);
     void pruneSelection();
     void selectNothing();
 
@@ -439,11 +344,20 @@ private:
     QCoro::Task<std::optional<QString>> downloadText(QString pickCode, bool *tooLarge) override;
     QCoro::Task<void> movesDidLand(QStringList folders, QStringList ids) override;
     QCoro::Task<void> fileDidLand(QString folderId) override;
+    bool isSearchResult() const override;
+    bool showsFolderListing() const override;
+    void orderDidChange() override;
+    void filterDidChange() override;
+    void willLeaveListing() override;
+    void supersedeListing() override;
+    void searchWillStart() override;
+    void searchRunDidStart() override;
+    void searchDidClear() override;
     // Makes the parts.
     void makeParts();
     QList<czk::FileItem> withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const;
     QCoro::Task<QList<czk::FileItem>> fillStarTimes(QList<czk::FileItem> items);
-    SearchReturnState makeSearchReturnState() const;
+    FilesSearchReturnState makeSearchReturnState() const;
     // The cached pages changed are those of the item's folder (the shown folder for an item
     // that does not name its own).
     void updateItemEverywhere(const czk::FileItem &item, const std::function<void(czk::FileItem &)> &change) override;
@@ -459,21 +373,10 @@ private:
     QList<czk::PathNode> m_path;
     bool m_isLoading = false;
     int m_thumbnailReloadToken = 0;
-    czk::FileListViewMode m_viewMode = czk::FileListViewMode::list;
-    bool m_folderPin = true;
-    bool m_showCover = true;
-    czk::FileSort m_sort{czk::FileSort::Field::updateTime, false};
-    TimeColumn m_timeColumn = TimeColumn::modified;
-    czk::FileTypeFilter m_typeFilter = czk::FileTypeFilter::all;
-    QString m_extFilter;
-    bool m_requestExtFilterDialog = false;
     QSet<QString> m_selection;
     std::optional<QString> m_errorMessage;
     std::optional<ManageShareRequest> m_manageShareRequest;
     QStringList m_draggingIds;
-    QString m_searchText;
-    czk::FileSearchScope m_searchScope = czk::FileSearchScope::allFiles;
-    bool m_isSearchResult = false;
     bool m_starredOnly = false;
     bool m_participatesInUploadCalibration = false;
     bool m_remembersLastDirectory = false;
@@ -490,26 +393,16 @@ private:
     double m_uploadCalibrationInterval = kUploadCalibrationInterval;
     bool m_isCalibrating = false;
     bool m_restoringLastDirectory = false;
-    bool m_applyingRememberedSort = false;
-    bool m_pendingServerSortFetch = false;
-    QString m_searchReturnKeyword;
-    std::unique_ptr<SearchReturnState> m_searchReturnState;
     QMap<QString, qint64> m_folderDurations;
-    QString m_activeSearchKeyword;
     std::optional<QString> m_selectionAnchorId;
 
-    // The values the change handlers last saw, so that the handler runs once per assignment
-    // even when a caller runs it again.
-    czk::FileSort m_sortSeen = m_sort;
-    bool m_folderPinSeen = m_folderPin;
-    czk::FileListViewMode m_viewModeSeen = m_viewMode;
     // Cancelled when the pane goes: every wait of its tasks ends.
     platform::CancelToken m_lifetime;
 
     // The parts, made by both constructors. Declared last, they go first when the pane goes.
+    std::unique_ptr<FilesSorting> m_sorting;
     std::unique_ptr<FilesToast> m_toast;
-    std::unique_ptr<FilesSearchHistory> m_searchHistory;
-    std::unique_ptr<FilesSearchResults> m_searchResults;
+    std::unique_ptr<FilesSearch> m_search;
     std::unique_ptr<FilesFolderNames> m_folderNames;
     std::unique_ptr<FilesOperationRunner> m_operations;
     std::unique_ptr<FilesHiddenMode> m_hiddenMode;

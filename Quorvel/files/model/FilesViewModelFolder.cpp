@@ -44,7 +44,7 @@ void FilesViewModel::startUploadCalibration()
 
 bool FilesViewModel::canUploadHere() const
 {
-    return m_participatesInUploadCalibration && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult
+    return m_participatesInUploadCalibration && !m_starredOnly && !m_sorting->hasActiveFilter() && !m_search->isSearchResult()
            && !m_isHistoryList && !m_labels->filter();
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<void> FilesViewModel::recoverFromGoneDirectory(QString directoryId)
     m_restoringLastDirectory = false;
     setCurrentDirectoryId(kRoot);
     saveLastDirectory();
-    applyRememberedSort(kRoot);
+    m_sorting->applyRememberedSort(kRoot);
     selectNothing();
     co_await reload(false);
 }

@@ -26,7 +26,7 @@ QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64
     QPointer<FilesViewModel> self(this);
     auto service = m_fileService;
     const bool received = *m_historyKind == HistoryKind::receive;
-    const czk::FileTypeFilter filter = m_typeFilter;
+    const czk::FileTypeFilter filter = m_sorting->typeFilter();
     const platform::CancelToken lifetime = m_lifetime;
     // A page of the pager (200 by default) takes several requests: the service answers at most
     // kHistoryRequestLimit records each.
@@ -50,7 +50,7 @@ QCoro::Task<FilesViewModel::HistoryPage> FilesViewModel::fetchHistoryPage(qint64
 
 QList<czk::FileItem> FilesViewModel::filterHistoryItems(const QList<czk::FileItem> &items) const
 {
-    if (m_typeFilter == czk::FileTypeFilter::all)
+    if (m_sorting->typeFilter() == czk::FileTypeFilter::all)
         return items;
     QList<czk::FileItem> files;
     for (const auto &item : items) {
@@ -64,7 +64,7 @@ void FilesViewModel::resolveHistoryParentNames()
 {
     if (!m_historyKind || !m_fileService)
         return;
-    if (*m_historyKind == HistoryKind::receive && !m_isSearchResult)
+    if (*m_historyKind == HistoryKind::receive && !m_search->isSearchResult())
         return;
     const QSet<QString> missing = m_folderNames->missing(m_items);
     if (missing.isEmpty())
@@ -84,7 +84,7 @@ void FilesViewModel::returnToHistoryList()
     setCurrentDirectoryId(kRoot);
     setSelection({});
     setIsHistoryList(true);
-    setExtFilter(QString());
+    m_sorting->setExtFilter(QString());
     startReloadTask();
 }
 

@@ -91,42 +91,31 @@ std::optional<FilesViewModel::LabelFilter> FilesViewModel::activeLabelFilter() c
 
 czk::FileSort FilesViewModel::listingSort() const
 {
-    if (m_starredOnly && m_currentDirectoryId != kRoot && m_sort.field == czk::FileSort::Field::starTime)
+    if (m_starredOnly && m_currentDirectoryId != kRoot && m_sorting->sort().field == czk::FileSort::Field::starTime)
         return {czk::FileSort::Field::updateTime, false};
-    return m_sort;
-}
-
-bool FilesViewModel::hasActiveFilter() const
-{
-    return m_typeFilter != czk::FileTypeFilter::all || !m_extFilter.isEmpty();
-}
-
-bool FilesViewModel::needsServerSortFetch() const
-{
-    return m_pendingServerSortFetch && !m_starredOnly && !m_historyKind && !m_isSearchResult && !m_isHistoryList
-           && !activeLabelFilter();
+    return m_sorting->sort();
 }
 
 QString FilesViewModel::pagingContext() const
 {
     const QStringList parts{
         m_currentDirectoryId,
-        m_isSearchResult ? m_activeSearchKeyword : QString(),
+        m_search->isSearchResult() ? m_search->activeSearchKeyword() : QString(),
         m_labels->filter() ? m_labels->filter()->id : QString(),
-        m_isSearchResult ? searchDirectoryId() : m_currentDirectoryId,
+        m_search->isSearchResult() ? m_search->searchDirectoryId() : m_currentDirectoryId,
         boolText(m_isHistoryList),
-        czk::FileSort::toRaw(m_sort.field),
-        boolText(m_sort.ascending),
-        boolText(m_folderPin),
-        typeFilterName(m_typeFilter),
-        m_extFilter,
+        czk::FileSort::toRaw(m_sorting->sort().field),
+        boolText(m_sorting->sort().ascending),
+        boolText(m_sorting->folderPin()),
+        typeFilterName(m_sorting->typeFilter()),
+        m_sorting->extFilter(),
     };
     return parts.join(u'|');
 }
 
 czk::FileListCacheKey FilesViewModel::currentCacheKey() const
 {
-    return {m_currentDirectoryId, czk::FileSort::toRaw(m_sort.field), m_sort.ascending, m_folderPin};
+    return {m_currentDirectoryId, czk::FileSort::toRaw(m_sorting->sort().field), m_sorting->sort().ascending, m_sorting->folderPin()};
 }
 
 const czk::FilePage &FilesViewModel::verifyListingPage(const czk::FilePage &page, const QString &requested)
@@ -138,7 +127,7 @@ const czk::FilePage &FilesViewModel::verifyListingPage(const czk::FilePage &page
 
 QList<czk::FileItem> FilesViewModel::withoutFoldersWhenFiltered(const QList<czk::FileItem> &items) const
 {
-    if (!hasActiveFilter())
+    if (!m_sorting->hasActiveFilter())
         return items;
     QList<czk::FileItem> files;
     files.reserve(items.size());
@@ -155,9 +144,9 @@ QCoro::Task<czk::FilePage> FilesViewModel::listFolder(QString directoryId, qint6
 {
     auto service = m_fileService;
     const bool star = m_starredOnly && directoryId == kRoot;
-    const czk::FileTypeFilter type = filtered ? m_typeFilter : czk::FileTypeFilter::all;
-    const QString suffix = filtered ? m_extFilter : QString();
-    czk::FilePage page = co_await service->listDirectory(directoryId, offset, limit, sort, type, suffix, star, m_folderPin,
+    const czk::FileTypeFilter type = filtered ? m_sorting->typeFilter() : czk::FileTypeFilter::all;
+    const QString suffix = filtered ? m_sorting->extFilter() : QString();
+    czk::FilePage page = co_await service->listDirectory(directoryId, offset, limit, sort, type, suffix, star, m_sorting->folderPin(),
                                                          recordOpenTime, lastUtime, serverOrder);
     verifyListingPage(page, directoryId);
     co_return page;
@@ -196,7 +185,7 @@ QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
     const qint64 epoch = ++m_reloadEpoch;
     std::exception_ptr failure;
     try {
-        if (m_isSearchResult) {
+        if (m_search->isSearchResult()) {
             co_await performSearch(epoch, std::nullopt, true);
         } else if (m_isHistoryList) {
             const HistoryPage page = co_await fetchHistoryPage(pageOffset());
@@ -218,9 +207,9 @@ QCoro::Task<void> FilesViewModel::load(bool recordOpenTime)
                 m_lastLoadedAt = now();
             }
         } else {
-            const bool serverOrder = needsServerSortFetch();
+            const bool serverOrder = m_sorting->needsServerSortFetch();
             std::optional<czk::CachedFileList> cached;
-            if (!serverOrder && !usesPagedLists() && !m_starredOnly && !hasActiveFilter())
+            if (!serverOrder && !usesPagedLists() && !m_starredOnly && !m_sorting->hasActiveFilter())
                 cached = listingCache()->get(currentCacheKey());
             if (cached && !cached->items.isEmpty())
                 co_await cachedListing(epoch, recordOpenTime, std::move(*cached));
@@ -249,7 +238,7 @@ QCoro::Task<void> FilesViewModel::directListing(qint64 epoch, bool recordOpenTim
     if (!self || m_reloadEpoch != epoch || m_currentDirectoryId != directory)
         co_return;
     if (serverOrder) {
-        const bool ordered = applyServerSort(page);
+        const bool ordered = m_sorting->applyServerSort(page);
         // The folder's own order defines the shown list from now on: a later reload must not
         // take it for a new list and go back to the first page.
         m_lastPagingContext = pagingContext();
@@ -293,7 +282,7 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
         const double age = double(cached.savedAt.msecsTo(now())) / 1000;
         const qint64 lastUtime = age < kRevalidateWithUtimeAge ? cached.serverUtime : 0;
         const czk::FilePage first =
-            co_await listFolder(directory, 0, kChunkSize, m_sort, false, recordOpenTime, lastUtime, false);
+            co_await listFolder(directory, 0, kChunkSize, m_sorting->sort(), false, recordOpenTime, lastUtime, false);
         if (!self)
             co_return;
         if (m_reloadEpoch != epoch) {
@@ -312,7 +301,7 @@ QCoro::Task<void> FilesViewModel::cachedListing(qint64 epoch, bool recordOpenTim
         const qint64 wanted = std::max<qint64>(kChunkSize, cached.items.size());
         qint64 loaded = first.items.size();
         while (loaded < total && loaded < wanted) {
-            const czk::FilePage chunk = co_await listFolder(directory, loaded, kChunkSize, m_sort, false, false, 0, false);
+            const czk::FilePage chunk = co_await listFolder(directory, loaded, kChunkSize, m_sorting->sort(), false, false, 0, false);
             if (!self)
                 co_return;
             if (m_reloadEpoch != epoch) {
@@ -367,7 +356,7 @@ QCoro::Task<void> FilesViewModel::handleLoadFailure(qint64 epoch, std::exception
         m_restoringLastDirectory = false;
         setCurrentDirectoryId(kRoot);
         saveLastDirectory();
-        applyRememberedSort(kRoot);
+        m_sorting->applyRememberedSort(kRoot);
         co_await reload(false);
         co_return;
     }
@@ -381,7 +370,7 @@ void FilesViewModel::loadMoreIfNeeded(const QString &itemId)
     if (!m_env || usesPagedLists() || m_items.size() >= m_totalCount || m_isLoading || m_revalidatingCount != 0
         || m_items.isEmpty() || m_items.last().id != itemId)
         return;
-    if (m_isSearchResult) {
+    if (m_search->isSearchResult()) {
         showSearchPage(m_items.size() + kChunkSize, false);
         return;
     }
@@ -454,7 +443,7 @@ void FilesViewModel::goToPage(qint64 page)
         return;
     setPage(target);
     setSelection({});
-    if (m_isSearchResult && m_searchResults->items())
+    if (m_search->isSearchResult() && m_search->results()->items())
         showSearchPage(0, true);
     else if (m_env)
         startReloadTask();
@@ -464,7 +453,7 @@ void FilesViewModel::handlePagingSettingsDidChange()
 {
     setPage(1);
     m_lastPagingContext = pagingContext();
-    if (m_isSearchResult && m_searchResults->items())
+    if (m_search->isSearchResult() && m_search->results()->items())
         showSearchPage(0, true);
     else if (!m_items.isEmpty())
         startReloadTask();
@@ -507,7 +496,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
     if (!m_env)
         co_return;
     QPointer<FilesViewModel> self(this);
-    if (m_isSearchResult) {
+    if (m_search->isSearchResult()) {
         const qint64 epoch = ++m_reloadEpoch;
         ++m_revalidatingCount;
         try {
@@ -576,7 +565,7 @@ QCoro::Task<void> FilesViewModel::refreshInBackground()
 // What the listing cache keeps: plain folder listings of the normal mode.
 bool FilesViewModel::cachesListing() const
 {
-    return m_env && !m_starredOnly && !hasActiveFilter() && !m_isSearchResult && !m_isHistoryList && !m_labels->filter()
+    return m_env && !m_starredOnly && !m_sorting->hasActiveFilter() && !m_search->isSearchResult() && !m_isHistoryList && !m_labels->filter()
            && !usesPagedLists() && m_hiddenMode->show() != 1;
 }
 

@@ -33,7 +33,7 @@ QCoro::Task<void> FilesViewModel::fileDidLand(QString folderId)
 
 bool FilesViewModel::isSpecialListing() const
 {
-    return m_starredOnly || m_isSearchResult || m_isHistoryList || m_labels->filter().has_value();
+    return m_starredOnly || m_search->isSearchResult() || m_isHistoryList || m_labels->filter().has_value();
 }
 
 void FilesViewModel::requestTreeExport(const QList<czk::FileItem> &items)

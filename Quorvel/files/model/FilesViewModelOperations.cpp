@@ -204,7 +204,7 @@ void FilesViewModel::shareFolderWithFamily(const czk::FileItem &folder)
 
 std::optional<QString> FilesViewModel::parentDirectoryId() const
 {
-    if (m_isSearchResult || m_isHistoryList || m_currentDirectoryId == kRoot)
+    if (m_search->isSearchResult() || m_isHistoryList || m_currentDirectoryId == kRoot)
         return std::nullopt;
     if (m_path.size() < 2)
         return kRoot;
@@ -235,9 +235,7 @@ void FilesViewModel::showLabel(const QString &id, const QString &name)
     m_labels->setFilter(LabelFilter{id, name});
     setCurrentDirectoryId(kRoot);
     setSelection({});
-    setIsSearchResult(false);
-    setSearchText(QString());
-    setActiveSearchKeyword(QString());
+    m_search->leave();
     startReloadTask();
 }
 
@@ -245,7 +243,7 @@ void FilesViewModel::clearLabelFilter()
 {
     m_labels->setFilter(std::nullopt);
     setCurrentDirectoryId(kRoot);
-    applyRememberedSort(kRoot);
+    m_sorting->applyRememberedSort(kRoot);
     selectNothing();
     startReloadTask();
 }

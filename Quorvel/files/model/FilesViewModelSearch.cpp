@@ -1,64 +1,35 @@
-// Search: starting, running, re-running and leaving it, the received results with their order
-// and pages, and the snapshot to return to.
+// The listing side of the search: clearing the list for a run, loading the results with their
+// order and pages, and putting a kept result back.
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/model/FilesSearchReturnState.h"
 
 #include "CoreZarnKit/files/FileItemOrdering.h"
 #include "CoreZarnKit/files/FileService.h"
-#include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace quorvel {
 
-namespace {
-const QString kRoot = QStringLiteral("0");
-} // namespace
+// ---- what the search asks of the listing
 
-bool FilesViewModel::isSearchTruncated() const
-{
-    return m_isSearchResult && m_searchResults->isTruncated();
-}
-
-QString FilesViewModel::searchDirectoryId() const
-{
-    return m_searchScope == czk::FileSearchScope::currentDirectory ? m_currentDirectoryId : kRoot;
-}
-
-void FilesViewModel::submitSearch()
-{
-    const QString keyword = czk::trimmedBlanks(m_searchText).toString();
-    if (keyword.isEmpty())
-        return;
-    czk::FileSearchScope scope = m_searchScope;
-    if (!m_isSearchResult)
-        scope = m_currentDirectoryId == kRoot ? czk::FileSearchScope::allFiles : czk::FileSearchScope::currentDirectory;
-    startSearch(keyword, scope);
-}
-
-void FilesViewModel::startSearch(const QString &keyword, czk::FileSearchScope scope)
-{
-    if (!m_isSearchResult && willNavigateDirectory)
-        willNavigateDirectory(m_currentDirectoryId);
-    m_searchHistory->record(keyword);
-    m_searchReturnState.reset();
-    setSearchReturnKeyword(QString());
-    setSearchScopeValue(scope);
-    setActiveSearchKeyword(keyword);
-    setIsSearchResult(true);
-    if (m_timeColumn == TimeColumn::opened)
-        setTimeColumn(TimeColumn::modified);
-    if (m_sort.field == czk::FileSort::Field::openTime)
-        setSort({czk::FileSort::Field::updateTime, m_sort.ascending});
-    runSearch();
-}
-
-void FilesViewModel::runSearch()
+void FilesViewModel::willLeaveListing()
 {
     if (willNavigateDirectory)
         willNavigateDirectory(m_currentDirectoryId);
-    resetSearch();
-    m_searchResults->setScrollID(QUuid::createUuid());
+}
+
+void FilesViewModel::supersedeListing()
+{
+    ++m_reloadEpoch;
+}
+
+void FilesViewModel::searchWillStart()
+{
+    m_sorting->leaveOpenedTime();
+}
+
+void FilesViewModel::searchRunDidStart()
+{
     setPage(1);
     setItems({});
     m_totalCount = 0;
@@ -67,50 +38,43 @@ void FilesViewModel::runSearch()
     m_lastPagingContext = pagingContext();
     setLoading(true);
     const qint64 epoch = m_reloadEpoch;
-    startReloadTask(epoch, [this] { return m_isSearchResult; });
+    startReloadTask(epoch, [this] { return m_search->isSearchResult(); });
 }
 
-void FilesViewModel::setSearchScope(czk::FileSearchScope scope)
+void FilesViewModel::searchDidClear()
 {
-    if (scope == m_searchScope)
-        return;
-    setSearchScopeValue(scope);
-    if (m_isSearchResult)
-        runSearch();
+    m_sorting->applyRememberedSort(m_currentDirectoryId);
+    startReloadTask(m_reloadEpoch, [this] { return !m_search->isSearchResult(); });
 }
 
-void FilesViewModel::resetSearch()
-{
-    m_searchResults->reset();
-    ++m_reloadEpoch;
-}
+// ---- the results
 
 QCoro::Task<void> FilesViewModel::performSearch(qint64 epoch, std::optional<qint64> visibleCount, bool firstChunk)
 {
     if (!m_fileService)
         co_return;
     QPointer<FilesViewModel> self(this);
-    const platform::CancelToken token = m_searchResults->begin(m_lifetime);
+    const platform::CancelToken token = m_search->results()->begin(m_lifetime);
     auto service = m_fileService;
     std::exception_ptr failure;
     czk::FileSearchResults results;
     try {
-        results = co_await service->searchAll(m_activeSearchKeyword, searchDirectoryId(), m_typeFilter, m_extFilter,
+        results = co_await service->searchAll(m_search->activeSearchKeyword(), m_search->searchDirectoryId(), m_sorting->typeFilter(), m_sorting->extFilter(),
                                               FilesSearchResults::kMaxResults, token);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (!failure && m_reloadEpoch == epoch && m_isSearchResult) {
+    if (!failure && m_reloadEpoch == epoch && m_search->isSearchResult()) {
         QList<czk::FileItem> items = co_await fillStarTimes(std::move(results.items));
         if (!self)
             co_return;
-        if (m_reloadEpoch == epoch && m_isSearchResult) {
+        if (m_reloadEpoch == epoch && m_search->isSearchResult()) {
             const qint64 available = items.size();
-            m_searchResults->setItems(std::move(items));
+            m_search->results()->setItems(std::move(items));
             setErrorMessage(std::nullopt);
-            m_searchResults->setCounts(results.totalCount, available);
+            m_search->results()->setCounts(results.totalCount, available);
             resortSearchResults(false, visibleCount.value_or(0), firstChunk);
             m_lastLoadedAt = now();
         }
@@ -121,9 +85,9 @@ QCoro::Task<void> FilesViewModel::performSearch(qint64 epoch, std::optional<qint
 
 void FilesViewModel::showSearchPage(qint64 visibleCount, bool firstChunk)
 {
-    if (!m_searchResults->items())
+    if (!m_search->results()->items())
         return;
-    const QList<czk::FileItem> &all = *m_searchResults->items();
+    const QList<czk::FileItem> &all = *m_search->results()->items();
     m_totalCount = all.size();
     setPage(std::min(m_page, pageCount()));
     QList<czk::FileItem> shown;
@@ -167,77 +131,42 @@ QCoro::Task<QList<czk::FileItem>> FilesViewModel::fillStarTimes(QList<czk::FileI
     co_return items;
 }
 
-FilesViewModel::SearchReturnState FilesViewModel::makeSearchReturnState() const
+FilesSearchReturnState FilesViewModel::makeSearchReturnState() const
 {
-    return SearchReturnState{
-        m_activeSearchKeyword, m_searchText, m_searchScope, m_currentDirectoryId, m_path,
-        m_searchResults->items(), m_items, m_searchResults->reportedCount(), m_searchResults->availableCount(),
-        m_totalCount, m_sort, m_folderPin, m_timeColumn, m_typeFilter, m_extFilter, m_page, m_selection,
-        m_selectionAnchorId, m_isHistoryList, m_historyReturnPending, m_errorMessage, m_searchResults->scrollID(),
+    const FilesSearchResults &results = *m_search->results();
+    return FilesSearchReturnState{
+        m_search->activeSearchKeyword(), m_search->searchText(), m_search->searchScope(), m_currentDirectoryId,
+        m_path, results.items(), m_items, results.reportedCount(), results.availableCount(), m_totalCount,
+        m_sorting->snapshot(), m_page, m_selection, m_selectionAnchorId, m_isHistoryList, m_historyReturnPending,
+        m_errorMessage, results.scrollID(),
     };
-}
-
-void FilesViewModel::searchReturnKeywordDidChange()
-{
-    if (m_searchReturnKeyword.isEmpty())
-        m_searchReturnState.reset();
 }
 
 void FilesViewModel::returnToSearchResult()
 {
-    if (!m_searchReturnState)
+    if (!m_search->returnState())
         return;
-    if (willNavigateDirectory)
-        willNavigateDirectory(m_currentDirectoryId);
-    SearchReturnState state = std::move(*m_searchReturnState);
-    m_searchReturnState.reset();
-    setSearchReturnKeyword(QString());
-    m_searchResults->cancel();
+    willLeaveListing();
+    const std::unique_ptr<FilesSearchReturnState> kept = m_search->takeReturnState();
+    const FilesSearchReturnState &state = *kept;
     ++m_reloadEpoch;
     setCurrentDirectoryId(state.directoryId);
     saveLastDirectory();
-    setSearchScopeValue(state.scope);
+    m_search->restoreQuery(state);
     setPath(state.path);
-    setSearchText(state.draftKeyword);
-    setActiveSearchKeyword(state.keyword);
-    m_searchResults->setItems(state.allItems);
     setItems(state.visibleItems);
-    m_searchResults->setCounts(state.reportedCount, state.availableCount);
     m_totalCount = state.totalCount;
-    m_applyingRememberedSort = true;
-    setSort(state.sort);
-    setFolderPin(state.folderPin);
-    m_applyingRememberedSort = false;
-    setTimeColumn(state.timeColumn);
-    setTypeFilter(state.typeFilter);
-    setExtFilter(state.extFilter);
+    m_sorting->restore(state.order);
     setPage(state.page);
     setSelection(state.selection);
     m_selectionAnchorId = state.selectionAnchorId;
     setIsHistoryList(state.isHistoryList);
     setHistoryReturnPending(state.historyReturnPending);
     setErrorMessage(state.errorMessage);
-    // Raised directly: turning the flag on must not forget the restored results.
-    publish(m_isSearchResult, true, &FilesViewModel::isSearchResultChanged);
-    m_searchResults->setScrollID(state.scrollID);
+    m_search->raiseResult(state);
     m_lastPagingContext = pagingContext();
     setLoading(false);
     m_lastLoadedAt = now();
-}
-
-void FilesViewModel::clearSearch()
-{
-    if (!m_isSearchResult)
-        return;
-    if (willNavigateDirectory)
-        willNavigateDirectory(m_currentDirectoryId);
-    m_searchReturnState.reset();
-    setSearchReturnKeyword(QString());
-    setSearchText(QString());
-    setActiveSearchKeyword(QString());
-    setIsSearchResult(false);
-    applyRememberedSort(m_currentDirectoryId);
-    startReloadTask(m_reloadEpoch, [this] { return !m_isSearchResult; });
 }
 
 } // namespace quorvel

@@ -30,7 +30,7 @@ FolderNameClickAction FilesBodies::folderNameClickChoice() const
 void FilesBodies::reportOffset(double offset)
 {
     const double viewport = m_scroll.scrollTarget() ? m_scroll.scrollTarget()->viewportHeight() : 0;
-    if (m_pane->viewMode() == czk::FileListViewMode::grid)
+    if (m_pane->sorting()->viewMode() == czk::FileListViewMode::grid)
         gridScrollOffsetDidChange(offset, viewport);
     else
         listScrollOffsetDidChange(offset, viewport);
@@ -170,7 +170,7 @@ void FilesBodies::setScrollTarget(std::optional<KeyboardScrollTarget> target)
         return;
     m_keyboardTarget = std::move(target);
     emit scrollTargetChanged();
-    if (m_pane->viewMode() == czk::FileListViewMode::grid)
+    if (m_pane->sorting()->viewMode() == czk::FileListViewMode::grid)
         scrollGridToTarget();
     else
         scrollListToTarget();
@@ -261,10 +261,10 @@ std::optional<qint64> FilesBodies::watchPercent(const czk::FileItem &item)
 
 std::optional<QDateTime> FilesBodies::displayTime(const czk::FileItem &item, int timeColumn)
 {
-    switch (FilesViewModel::TimeColumn(timeColumn)) {
-    case FilesViewModel::TimeColumn::modified: return item.updateTime ? item.updateTime : item.modifiedTime;
-    case FilesViewModel::TimeColumn::created: return item.createTime ? item.createTime : item.modifiedTime;
-    case FilesViewModel::TimeColumn::opened: return item.openTime;
+    switch (FilesSorting::TimeColumn(timeColumn)) {
+    case FilesSorting::TimeColumn::modified: return item.updateTime ? item.updateTime : item.modifiedTime;
+    case FilesSorting::TimeColumn::created: return item.createTime ? item.createTime : item.modifiedTime;
+    case FilesSorting::TimeColumn::opened: return item.openTime;
     }
     return item.modifiedTime;
 }
@@ -292,7 +292,7 @@ void FilesBodies::setFolderNameClickSetting(int action)
 void FilesBodies::paneDidChange(FilesViewModel *pane)
 {
     const auto rebind = [this] {
-        if (m_pane->viewMode() == czk::FileListViewMode::grid)
+        if (m_pane->sorting()->viewMode() == czk::FileListViewMode::grid)
             rebindGridScrollMemory();
         else
             rebindListScrollMemory();
@@ -300,8 +300,10 @@ void FilesBodies::paneDidChange(FilesViewModel *pane)
     if (pane)
         relay(pane,
               {&FilesViewModel::itemsChanged, &FilesViewModel::currentDirectoryIdChanged,
-               &FilesViewModel::isLoadingChanged, &FilesViewModel::viewModeChanged},
+               &FilesViewModel::isLoadingChanged},
               this, rebind);
+    if (pane)
+        relay(pane->sorting(), {&FilesSorting::viewModeChanged}, this, rebind);
 }
 
 } // namespace quorvel

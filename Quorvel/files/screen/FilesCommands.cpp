@@ -269,7 +269,7 @@ bool FilesCommands::handleKeyDown(const QKeyEvent &event, QWindow *window)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (m_pane->viewMode() != czk::FileListViewMode::grid)
+        if (m_pane->sorting()->viewMode() != czk::FileListViewMode::grid)
             return false;
         moveSelection(0, key == Qt::Key_Left ? -1 : 1, shift);
         return true;
@@ -293,12 +293,12 @@ bool FilesCommands::escapeOneLayer()
         env->setFilesClipboard(std::nullopt, {});
         return true;
     }
-    if (m_pane->isSearchResult()) {
+    if (m_pane->search()->isSearchResult()) {
         // Back to the folder the search started from; the return bar offers the search again.
         m_pane->navigate(m_pane->currentDirectoryId());
         return true;
     }
-    if (!m_pane->searchReturnKeyword().isEmpty()) {
+    if (!m_pane->search()->searchReturnKeyword().isEmpty()) {
         m_target.dismissSearchReturn();
         return true;
     }
@@ -324,7 +324,7 @@ void FilesCommands::moveSelection(int rows, int columns, bool extending)
 {
     if (!m_pane)
         return;
-    const int step = m_pane->viewMode() == czk::FileListViewMode::grid
+    const int step = m_pane->sorting()->viewMode() == czk::FileListViewMode::grid
                          ? rows * std::max(1, gridColumnCount()) + columns
                          : rows + columns;
     if (const std::optional<QString> id = m_pane->moveSelection(step, extending))

@@ -105,7 +105,7 @@ void FilesDrops::copySelection(bool cut)
 void FilesDrops::paste(bool asMove)
 {
     AppEnvironment *env = m_pane ? m_pane->env() : nullptr;
-    if (!env || m_pane->isSearchResult() || m_pane->isHistoryList())
+    if (!env || m_pane->search()->isSearchResult() || m_pane->isHistoryList())
         return;
     const std::optional<FilesClipboardContent> content = env->filesClipboard();
     if (!content || content->pasteboardChangeCount < clipboardCount(systemClipboardChangeCount)) {

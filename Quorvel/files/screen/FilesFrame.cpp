@@ -26,12 +26,16 @@ void FilesFrame::paneDidChange(FilesViewModel *pane)
 {
     if (pane)
         relay(pane,
-              {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::viewModeChanged,
-               &FilesViewModel::typeFilterChanged, &FilesViewModel::extFilterChanged,
-               &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
-               &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
-               &FilesViewModel::currentDirectoryIdChanged},
+              {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isHistoryListChanged,
+               &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::currentDirectoryIdChanged},
               this, &FilesFrame::changed);
+    if (pane)
+        relay(pane->sorting(),
+              {&FilesSorting::viewModeChanged, &FilesSorting::typeFilterChanged, &FilesSorting::extFilterChanged},
+              this, &FilesFrame::changed);
+    if (pane)
+        relay(pane->search(), {&FilesSearch::isSearchResultChanged, &FilesSearch::searchReturnKeywordChanged}, this,
+              &FilesFrame::changed);
     if (pane)
         relay(pane->labels(), {&FilesLabels::filterChanged}, this, &FilesFrame::changed);
     emit changed();
@@ -52,9 +56,9 @@ void FilesFrame::setViewMode(bool grid)
 {
     if (!m_pane)
         return;
-    const czk::FileListViewMode old = m_pane->viewMode();
-    m_pane->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
-    m_pane->viewModeDidChange(old);
+    const czk::FileListViewMode old = m_pane->sorting()->viewMode();
+    m_pane->sorting()->setViewMode(grid ? czk::FileListViewMode::grid : czk::FileListViewMode::list);
+    m_pane->sorting()->viewModeDidChange(old);
 }
 
 void FilesFrame::refresh()
@@ -73,7 +77,7 @@ void FilesFrame::refresh()
 void FilesFrame::clearFilter()
 {
     if (m_pane)
-        m_pane->applyTypeFilter(czk::FileTypeFilter::all);
+        m_pane->sorting()->applyTypeFilter(czk::FileTypeFilter::all);
 }
 
 QString FilesFrame::filterTitle(czk::FileTypeFilter filter)
@@ -95,21 +99,21 @@ QString FilesFrame::activeFilterTitle() const
 {
     if (!m_pane)
         return {};
-    if (!m_pane->extFilter().isEmpty())
-        return m_pane->extFilter();
-    return AppLanguageBundle::localized(filterTitle(m_pane->typeFilter()));
+    if (!m_pane->sorting()->extFilter().isEmpty())
+        return m_pane->sorting()->extFilter();
+    return AppLanguageBundle::localized(filterTitle(m_pane->sorting()->typeFilter()));
 }
 
 bool FilesFrame::typeFilterDot() const
 {
-    return m_pane && m_pane->typeFilter() != czk::FileTypeFilter::all;
+    return m_pane && m_pane->sorting()->typeFilter() != czk::FileTypeFilter::all;
 }
 
 // ---- content and bars
 
 bool FilesFrame::isGrid() const
 {
-    return m_pane && m_pane->viewMode() == czk::FileListViewMode::grid;
+    return m_pane && m_pane->sorting()->viewMode() == czk::FileListViewMode::grid;
 }
 
 int FilesFrame::contentState() const
@@ -125,7 +129,7 @@ QString FilesFrame::emptyStateTitle() const
 {
     if (!m_pane)
         return {};
-    if (m_pane->isSearchResult())
+    if (m_pane->search()->isSearchResult())
         return AppLanguageBundle::localized(QStringLiteral("没有找到相关文件"));
     if (m_pane->isHistoryList()) {
         if (const auto kind = m_pane->historyKind())
@@ -137,12 +141,12 @@ QString FilesFrame::emptyStateTitle() const
 
 bool FilesFrame::showsSearchReturnBar() const
 {
-    return m_pane && !m_pane->searchReturnKeyword().isEmpty() && !m_pane->isSearchResult();
+    return m_pane && !m_pane->search()->searchReturnKeyword().isEmpty() && !m_pane->search()->isSearchResult();
 }
 
 QString FilesFrame::searchReturnText() const
 {
-    return m_pane ? AppLanguageBundle::localizedFormat(QStringLiteral("返回搜索“%@”结果"), m_pane->searchReturnKeyword())
+    return m_pane ? AppLanguageBundle::localizedFormat(QStringLiteral("返回搜索“%@”结果"), m_pane->search()->searchReturnKeyword())
                    : QString();
 }
 
@@ -156,8 +160,7 @@ void FilesFrame::dismissSearchReturn()
 {
     if (!m_pane)
         return;
-    m_pane->setSearchReturnKeyword(QString());
-    m_pane->searchReturnKeywordDidChange();
+    m_pane->search()->setSearchReturnKeyword(QString());
 }
 
 bool FilesFrame::showsHistoryReturnBar() const
@@ -185,7 +188,7 @@ void FilesFrame::dismissHistoryReturn()
 
 bool FilesFrame::showsShortcutPills() const
 {
-    return m_pane && !m_shortcuts.items().isEmpty() && !m_pane->isSearchResult() && !m_pane->starredOnly()
+    return m_pane && !m_shortcuts.items().isEmpty() && !m_pane->search()->isSearchResult() && !m_pane->starredOnly()
            && !m_pane->isHistoryList();
 }
 
@@ -212,7 +215,7 @@ bool FilesFrame::pagedMode() const
 
 void FilesFrame::presentSuffixFilterDialog(QQuickWindow *window)
 {
-    if (!m_pane || !m_pane->requestExtFilterDialog() || m_suffixDialogShown || !window)
+    if (!m_pane || !m_pane->sorting()->requestExtFilterDialog() || m_suffixDialogShown || !window)
         return;
     SheetHost *host = SheetHost::of(window);
     if (!host)
@@ -229,7 +232,7 @@ void FilesFrame::presentSuffixFilterDialog(QQuickWindow *window)
         else
             self->cancelSuffixFilter();
     };
-    auto task = ask(self, host, m_pane->extFilter());
+    auto task = ask(self, host, m_pane->sorting()->extFilter());
     Q_UNUSED(task);
 }
 
@@ -237,14 +240,14 @@ void FilesFrame::applySuffixFilter(const QString &text)
 {
     if (!m_pane)
         return;
-    m_pane->applyExtFilter(text);
-    m_pane->setRequestExtFilterDialog(false);
+    m_pane->sorting()->applyExtFilter(text);
+    m_pane->sorting()->setRequestExtFilterDialog(false);
 }
 
 void FilesFrame::cancelSuffixFilter()
 {
     if (m_pane)
-        m_pane->setRequestExtFilterDialog(false);
+        m_pane->sorting()->setRequestExtFilterDialog(false);
 }
 
 } // namespace quorvel

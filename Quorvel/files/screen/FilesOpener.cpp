@@ -95,7 +95,7 @@ void FilesOpener::dispatchOpen(const czk::FileItem &item)
     AppEnvironment *env = m_pane->env();
     const QString ext = item.ext.toLower();
     const PreviewKind kind = czk::PreviewKinds::forItem(item);
-    const czk::FileSort listSort = m_pane->sort();
+    const czk::FileSort listSort = m_pane->sorting()->sort();
     VideoPlayerCoordinator *videoPlayer = env ? env->videoPlayer.data() : nullptr;
 
     if (ext == QLatin1String("iso") || kind == PreviewKind::video) {

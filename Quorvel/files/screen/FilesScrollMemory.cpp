@@ -30,11 +30,14 @@ void FilesScrollMemory::paneDidChange(FilesViewModel *pane)
     if (pane)
         relay(pane,
               {&FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::isLoadingChanged,
-               &FilesViewModel::itemsChanged, &FilesViewModel::viewModeChanged,
-               &FilesViewModel::isSearchResultChanged, &FilesViewModel::pageChanged},
+               &FilesViewModel::itemsChanged, &FilesViewModel::pageChanged},
               this, &FilesScrollMemory::activateScrollMemory);
     if (pane)
-        relay(pane->searchResults(), {&FilesSearchResults::scrollIDChanged}, this,
+        relay(pane->sorting(), {&FilesSorting::viewModeChanged}, this, &FilesScrollMemory::activateScrollMemory);
+    if (pane)
+        relay(pane->search(), {&FilesSearch::isSearchResultChanged}, this, &FilesScrollMemory::activateScrollMemory);
+    if (pane)
+        relay(pane->search()->results(), {&FilesSearchResults::scrollIDChanged}, this,
               &FilesScrollMemory::activateScrollMemory);
 }
 
@@ -44,9 +47,9 @@ FilesScrollMemory::ScrollKey FilesScrollMemory::scrollMemoryKey(const QString &d
     ScrollKey key;
     key.modelID = &pane;
     key.directoryID = directoryId;
-    key.viewMode = pane.viewMode() == czk::FileListViewMode::grid ? QStringLiteral("grid") : QStringLiteral("list");
-    if (pane.isSearchResult()) {
-        key.searchID = pane.searchResults()->scrollID();
+    key.viewMode = pane.sorting()->viewMode() == czk::FileListViewMode::grid ? QStringLiteral("grid") : QStringLiteral("list");
+    if (pane.search()->isSearchResult()) {
+        key.searchID = pane.search()->results()->scrollID();
         key.searchPage = pane.page();
     }
     return key;

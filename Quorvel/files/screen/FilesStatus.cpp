@@ -24,15 +24,15 @@ void FilesStatus::paneDidChange(FilesViewModel *pane)
 {
     if (pane) {
         relay(pane,
-              {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isSearchResultChanged,
-               &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
+              {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
                &FilesViewModel::errorMessageChanged},
               this, &FilesStatus::changed);
+        relay(pane->search(), {&FilesSearch::isSearchResultChanged}, this, &FilesStatus::changed);
         relay(pane->deletion(), {&FilesDeletion::isDeletingChanged, &FilesDeletion::deletingCountChanged}, this,
               &FilesStatus::changed);
         relay(pane->toasts(), {&FilesToast::changed}, this, &FilesStatus::changed);
         relay(pane->operations(), {&FilesOperationRunner::movingProgressChanged}, this, &FilesStatus::changed);
-        relay(pane->searchResults(),
+        relay(pane->search()->results(),
               {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged}, this,
               &FilesStatus::changed);
         if (AppEnvironment *env = pane->env())
@@ -49,9 +49,9 @@ QString FilesStatus::searchPagingNote(qint64 available, qint64 reported)
 
 QString FilesStatus::searchPagingNote() const
 {
-    if (!m_pane || !m_pane->isSearchTruncated())
+    if (!m_pane || !m_pane->search()->isSearchTruncated())
         return {};
-    return searchPagingNote(m_pane->searchResults()->availableCount(), m_pane->searchResults()->reportedCount());
+    return searchPagingNote(m_pane->search()->results()->availableCount(), m_pane->search()->results()->reportedCount());
 }
 
 // ---- status overlay, notice, deletion
@@ -182,14 +182,14 @@ QString FilesStatus::statusCountText() const
 {
     if (!m_pane)
         return {};
-    const bool searchForm = m_pane->isSearchResult() && !m_pane->isLoading();
-    return statusCountText(m_pane->items().size(), itemSummaryText(), searchForm, m_pane->searchResults()->reportedCount(),
+    const bool searchForm = m_pane->search()->isSearchResult() && !m_pane->isLoading();
+    return statusCountText(m_pane->items().size(), itemSummaryText(), searchForm, m_pane->search()->results()->reportedCount(),
                            moreCanLoad());
 }
 
 QString FilesStatus::statusMoreText() const
 {
-    return m_pane ? statusMoreText(m_pane->isSearchResult() && !m_pane->isLoading(), moreCanLoad()) : QString();
+    return m_pane ? statusMoreText(m_pane->search()->isSearchResult() && !m_pane->isLoading(), moreCanLoad()) : QString();
 }
 
 QString FilesStatus::statusSelectionText() const

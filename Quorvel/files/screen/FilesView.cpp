@@ -71,15 +71,15 @@ FilesView::VirtualListRow FilesView::makeListRow(const czk::FileItem &item)
     row.item = item;
     row.selected = pane.selection().contains(item.id);
     row.cutPending = isCutPending && isCutPending(item.id);
-    row.showCover = pane.showCover();
+    row.showCover = pane.sorting()->showCover();
     row.thumbnailReloadToken = pane.thumbnailReloadToken();
-    row.highlight = pane.isSearchResult() ? pane.activeSearchKeyword() : QString();
+    row.highlight = pane.search()->isSearchResult() ? pane.search()->activeSearchKeyword() : QString();
     row.showStarTime = pane.starredOnly();
     row.showLocation = pane.historyKind().has_value();
     row.locationText = pane.folderNames()->location(item);
     row.hasOpenLocation = pane.historyKind().has_value() && !item.parentId.isEmpty();
     row.showReceiveStatus = pane.historyKind() == FilesViewModel::HistoryKind::receive;
-    row.displayTime = FilesBodies::displayTime(item, int(pane.timeColumn()));
+    row.displayTime = FilesBodies::displayTime(item, int(pane.sorting()->timeColumn()));
     row.videoDurationSeconds = item.isFolder ? (pane.folderDurations().contains(item.id)
                                                     ? std::optional<qint64>(pane.folderDurations().value(item.id))
                                                     : std::nullopt)

@@ -46,7 +46,7 @@ Item {
     Component.onDestruction: screen.paneDidDisappear()
 
     Connections {
-        target: root.model
+        target: root.model.sorting
         function onRequestExtFilterDialogChanged() { screen.frame.presentSuffixFilterDialog(root.Window.window) }
     }
     Connections {

@@ -79,13 +79,15 @@ void FilesView::connectChrome()
 {
     FilesViewModel *pane = m_model;
     for (auto signal :
-         {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::viewModeChanged,
-          &FilesViewModel::typeFilterChanged, &FilesViewModel::extFilterChanged,
-          &FilesViewModel::isSearchResultChanged, &FilesViewModel::isHistoryListChanged,
-          &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::searchReturnKeywordChanged,
-          &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
+         {&FilesViewModel::itemsChanged, &FilesViewModel::isLoadingChanged, &FilesViewModel::isHistoryListChanged,
+          &FilesViewModel::historyReturnPendingChanged, &FilesViewModel::currentDirectoryIdChanged, &FilesViewModel::selectionChanged,
           &FilesViewModel::errorMessageChanged})
         m_chromeConnections << connect(pane, signal, this, &FilesView::chromeChanged);
+    for (auto signal :
+         {&FilesSorting::viewModeChanged, &FilesSorting::typeFilterChanged, &FilesSorting::extFilterChanged})
+        m_chromeConnections << connect(pane->sorting(), signal, this, &FilesView::chromeChanged);
+    for (auto signal : {&FilesSearch::isSearchResultChanged, &FilesSearch::searchReturnKeywordChanged})
+        m_chromeConnections << connect(pane->search(), signal, this, &FilesView::chromeChanged);
     for (auto signal : {&FilesDeletion::isDeletingChanged, &FilesDeletion::deletingCountChanged})
         m_chromeConnections << connect(pane->deletion(), signal, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane->labels(), &FilesLabels::filterChanged, this, &FilesView::chromeChanged);
@@ -93,7 +95,7 @@ void FilesView::connectChrome()
     m_chromeConnections << connect(pane->operations(), &FilesOperationRunner::movingProgressChanged, this,
                                    &FilesView::chromeChanged);
     for (auto signal : {&FilesSearchResults::reportedCountChanged, &FilesSearchResults::availableCountChanged})
-        m_chromeConnections << connect(pane->searchResults(), signal, this, &FilesView::chromeChanged);
+        m_chromeConnections << connect(pane->search()->results(), signal, this, &FilesView::chromeChanged);
     m_chromeConnections << connect(pane, &FilesViewModel::selectionChanged, this, [this] {
         if (m_model && !m_model->selection().isEmpty())
             endSearchEditing();
@@ -251,7 +253,7 @@ void FilesView::searchFieldMouseDown()
     if (AppEnvironment *env = m_model->env(); env && env->showFilesShortcutHelp())
         return;
     setSearchFocused(true);
-    if (!m_model->searchHistory()->keywords().isEmpty())
+    if (!m_model->search()->history()->keywords().isEmpty())
         setShowSearchHistory(true);
 }
 
@@ -264,17 +266,17 @@ void FilesView::searchFieldMouseDownOutside()
 void FilesView::submitSearchFromField()
 {
     if (m_model)
-        m_model->submitSearch();
+        m_model->search()->submitSearch();
     setShowSearchHistory(false);
 }
 
 void FilesView::clearSearchField()
 {
     if (m_model) {
-        if (m_model->isSearchResult())
-            m_model->clearSearch();
+        if (m_model->search()->isSearchResult())
+            m_model->search()->clearSearch();
         else
-            m_model->setSearchText(QString());
+            m_model->search()->setSearchText(QString());
     }
     setShowSearchHistory(false);
 }

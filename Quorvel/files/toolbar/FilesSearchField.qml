@@ -51,19 +51,19 @@ Item {
         background: null
         color: Colors.textPrimary
         placeholderTextColor: Colors.textTertiary
-        placeholderText: root.model.isSearchResult ? qsTr("搜索结果") : qsTr("搜索文件")
-        text: root.model.searchText
+        placeholderText: root.model.search.isSearchResult ? qsTr("搜索结果") : qsTr("搜索文件")
+        text: root.model.search.searchText
         FontScaled.size: 13
         Accessible.role: Accessible.EditableText
         Accessible.name: field.placeholderText
-        onTextEdited: root.model.searchText = field.text
+        onTextEdited: root.model.search.searchText = field.text
         onAccepted: root.view.submitSearchFromField()
         onActiveFocusChanged: if (field.activeFocus !== root.view.searchFocused) root.view.searchFocused = field.activeFocus
     }
     AbstractButton {
         id: clear
         objectName: "searchClear"
-        visible: root.model.searchText.length > 0
+        visible: root.model.search.searchText.length > 0
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
@@ -83,8 +83,8 @@ Item {
         }
     }
     Connections {
-        target: root.model
-        function onSearchTextChanged() { root.view.searchTextDidChange(root.model.searchText) }
+        target: root.model.search
+        function onSearchTextChanged() { root.view.searchTextDidChange(root.model.search.searchText) }
     }
     Connections {
         target: root.view

@@ -7,19 +7,19 @@ namespace quorvel {
 SearchHistoryPanelModel::SearchHistoryPanelModel(FilesViewModel *pane, QObject *parent) : QObject(parent), m_pane(pane)
 {
     if (pane)
-        connect(pane->searchHistory(), &FilesSearchHistory::changed, this, &SearchHistoryPanelModel::historyChanged);
+        connect(pane->search()->history(), &FilesSearchHistory::changed, this, &SearchHistoryPanelModel::historyChanged);
 }
 
 QStringList SearchHistoryPanelModel::history() const
 {
-    return m_pane ? m_pane->searchHistory()->keywords() : QStringList();
+    return m_pane ? m_pane->search()->history()->keywords() : QStringList();
 }
 
 void SearchHistoryPanelModel::pickKeyword(const QString &keyword)
 {
     if (m_pane) {
-        m_pane->setSearchText(keyword);
-        m_pane->submitSearch();
+        m_pane->search()->setSearchText(keyword);
+        m_pane->search()->submitSearch();
     }
     emit picked();
 }
@@ -27,13 +27,13 @@ void SearchHistoryPanelModel::pickKeyword(const QString &keyword)
 void SearchHistoryPanelModel::removeKeyword(const QString &keyword)
 {
     if (m_pane)
-        m_pane->searchHistory()->remove(keyword);
+        m_pane->search()->history()->remove(keyword);
 }
 
 void SearchHistoryPanelModel::clearHistory()
 {
     if (m_pane)
-        m_pane->searchHistory()->clear();
+        m_pane->search()->history()->clear();
 }
 
 } // namespace quorvel

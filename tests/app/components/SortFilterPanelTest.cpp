@@ -10,7 +10,7 @@
 using namespace quorvel;
 using quorvel::test::ScreenHarness;
 using Field = czk::FileSort::Field;
-using TimeColumn = FilesViewModel::TimeColumn;
+using TimeColumn = FilesSorting::TimeColumn;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(SortFilterPanelTest, AHistoryPaneHidesTheSortSectionAndTheSuffixPillUnles
     EXPECT_LT(h.root()->implicitHeight(), fullHeight);
     h.writeVariants(QStringLiteral("SortFilterPanel-history"));
 
-    pane.setIsSearchResult(true);
+    pane.search()->setIsSearchResult(true);
     h.settle();
     EXPECT_TRUE(shown(QStringLiteral("sortSection")));
     EXPECT_TRUE(shown(QStringLiteral("suffixPill")));
@@ -83,23 +83,23 @@ TEST_F(SortFilterPanelTest, TheTimePillsSortByTheTimeThePaneShows)
     };
     for (const auto &[column, field] : columns) {
         SCOPED_TRACE(int(field));
-        pane.setTimeColumn(column);
-        pane.setSort({field, false});
+        pane.sorting()->setTimeColumn(column);
+        pane.sorting()->setSort({field, false});
         h.settle();
         EXPECT_EQ(activeSortPills(), QList<int>{1}) << "最新";
         h.click(pill(QStringLiteral("sortPill4"))); // 最旧
-        EXPECT_EQ(pane.sort(), (czk::FileSort{field, true}));
+        EXPECT_EQ(pane.sorting()->sort(), (czk::FileSort{field, true}));
         EXPECT_EQ(activeSortPills(), QList<int>{4});
         h.click(pill(QStringLiteral("sortPill1")));
-        EXPECT_EQ(pane.sort(), (czk::FileSort{field, false}));
+        EXPECT_EQ(pane.sorting()->sort(), (czk::FileSort{field, false}));
     }
     h.click(pill(QStringLiteral("sortPill3"))); // Z-A
-    EXPECT_EQ(pane.sort(), (czk::FileSort{Field::name, false}));
+    EXPECT_EQ(pane.sorting()->sort(), (czk::FileSort{Field::name, false}));
     h.click(pill(QStringLiteral("sortPill2"))); // 最大
-    EXPECT_EQ(pane.sort(), (czk::FileSort{Field::size, false}));
+    EXPECT_EQ(pane.sorting()->sort(), (czk::FileSort{Field::size, false}));
     EXPECT_EQ(activeSortPills(), QList<int>{2});
 
-    pane.setSort({Field::starTime, false});
+    pane.sorting()->setSort({Field::starTime, false});
     h.settle();
     EXPECT_TRUE(activeSortPills().isEmpty()) << "a sort set elsewhere matches no pill";
 }
@@ -109,7 +109,7 @@ TEST_F(SortFilterPanelTest, ASuffixFilterShowsOnItsPillAndNoTypePillIsActive)
     EXPECT_EQ(activeTypePills(), QList<int>{0});
     EXPECT_EQ(pill(QStringLiteral("suffixPill"))->property("label").toString(), QStringLiteral("其他"));
 
-    pane.setExtFilter(QStringLiteral("pdf"));
+    pane.sorting()->setExtFilter(QStringLiteral("pdf"));
     h.settle();
     EXPECT_EQ(pill(QStringLiteral("suffixPill"))->property("label").toString(), QStringLiteral(".pdf"));
     EXPECT_TRUE(active(QStringLiteral("suffixPill")));
@@ -117,16 +117,16 @@ TEST_F(SortFilterPanelTest, ASuffixFilterShowsOnItsPillAndNoTypePillIsActive)
     h.writeVariants(QStringLiteral("SortFilterPanel-suffix"));
 
     h.click(pill(QStringLiteral("typePill0")));
-    EXPECT_TRUE(pane.extFilter().isEmpty());
-    EXPECT_EQ(pane.typeFilter(), czk::FileTypeFilter::all);
+    EXPECT_TRUE(pane.sorting()->extFilter().isEmpty());
+    EXPECT_EQ(pane.sorting()->typeFilter(), czk::FileTypeFilter::all);
     EXPECT_EQ(activeTypePills(), QList<int>{0});
     EXPECT_FALSE(active(QStringLiteral("suffixPill")));
 
     h.click(pill(QStringLiteral("typePill3"))); // 图片
-    EXPECT_EQ(pane.typeFilter(), czk::FileTypeFilter::image);
-    EXPECT_FALSE(pane.requestExtFilterDialog());
+    EXPECT_EQ(pane.sorting()->typeFilter(), czk::FileTypeFilter::image);
+    EXPECT_FALSE(pane.sorting()->requestExtFilterDialog());
     h.click(pill(QStringLiteral("suffixPill")));
-    EXPECT_TRUE(pane.requestExtFilterDialog());
+    EXPECT_TRUE(pane.sorting()->requestExtFilterDialog());
 }
 
 TEST_F(SortFilterPanelTest, SwitchesShowOnlyWhatThePaneModelPublishes)
@@ -143,13 +143,13 @@ TEST_F(SortFilterPanelTest, SwitchesShowOnlyWhatThePaneModelPublishes)
 
     // A pane starts with covers shown and folders first.
     h.click(h.require(QStringLiteral("showCoverSwitch")));
-    EXPECT_FALSE(pane.showCover());
-    EXPECT_TRUE(pane.folderPin());
+    EXPECT_FALSE(pane.sorting()->showCover());
+    EXPECT_TRUE(pane.sorting()->folderPin());
     h.click(h.require(QStringLiteral("folderPinSwitch")));
-    EXPECT_FALSE(pane.folderPin());
+    EXPECT_FALSE(pane.sorting()->folderPin());
     EXPECT_FALSE(h.require(QStringLiteral("folderPinSwitch"))->property("on").toBool());
     h.click(h.require(QStringLiteral("folderPinSwitch")));
-    EXPECT_TRUE(pane.folderPin());
+    EXPECT_TRUE(pane.sorting()->folderPin());
     EXPECT_TRUE(h.require(QStringLiteral("folderPinSwitch"))->property("on").toBool());
 }
 
@@ -161,11 +161,11 @@ TEST_F(SortFilterPanelTest, ViewModeButtonsSetTheModeAndShowTheSelectedOneInTheA
     EXPECT_EQ(h.pixel(list, corner).name(), QStringLiteral("#2777f8"));
     EXPECT_EQ(h.pixel(grid, corner).name(), QStringLiteral("#ffffff"));
     h.click(grid);
-    EXPECT_EQ(pane.viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(pane.sorting()->viewMode(), czk::FileListViewMode::grid);
     EXPECT_EQ(h.pixel(grid, corner).name(), QStringLiteral("#2777f8"));
     EXPECT_EQ(h.pixel(list, corner).name(), QStringLiteral("#ffffff"));
     h.click(grid);
-    EXPECT_EQ(pane.viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(pane.sorting()->viewMode(), czk::FileListViewMode::grid);
     h.setScheme(ColorScheme::dark);
     EXPECT_EQ(h.pixel(grid, corner).name(), QStringLiteral("#3b82f6"));
     EXPECT_EQ(h.pixel(list, corner).name(), QStringLiteral("#2c2c2e"));
@@ -202,7 +202,7 @@ TEST_F(SortFilterPanelTest, TitlesFollowTheTextSizeAndPillsAnswerTheKeyboard)
     h.key(Qt::Key_Tab);
     EXPECT_TRUE(pill(QStringLiteral("typePill2"))->hasActiveFocus());
     h.key(Qt::Key_Space);
-    EXPECT_EQ(pane.typeFilter(), czk::FileTypeFilter::audio);
+    EXPECT_EQ(pane.sorting()->typeFilter(), czk::FileTypeFilter::audio);
 
     EXPECT_EQ(h.accessibleName(pill(QStringLiteral("typePill2"))), QStringLiteral("音频"));
     EXPECT_EQ(h.accessibleRole(pill(QStringLiteral("typePill2"))), QAccessible::Button);
@@ -229,8 +229,8 @@ TEST_F(SortFilterPanelTest, TheShortcutLinkAsksForTheShortcutHelp)
 
 TEST_F(SortFilterPanelTest, Screenshots)
 {
-    pane.setSort({Field::updateTime, false});
-    pane.setFolderPin(true);
+    pane.sorting()->setSort({Field::updateTime, false});
+    pane.sorting()->setFolderPin(true);
     h.settle();
     h.hover(pill(QStringLiteral("typePill4")));
     h.writeVariants(QStringLiteral("SortFilterPanel"));

@@ -106,7 +106,7 @@ TEST_F(FilesBodiesScreenTest, AFolderListWithSelectedCutAndHoveredRows)
 
     // A header click sorts.
     h.click(h.require(QStringLiteral("sortableColumn")));
-    EXPECT_EQ(pane->sort().field, czk::FileSort::Field::name);
+    EXPECT_EQ(pane->sorting()->sort().field, czk::FileSort::Field::name);
 }
 
 TEST_F(FilesBodiesScreenTest, AShorterFolderAfterALongOneShowsItsOwnRows)
@@ -188,7 +188,7 @@ TEST_F(FilesBodiesScreenTest, TheGrid)
 {
     auto pane = paneShowing(QStringLiteral("0"), 7);
     FilesView view(*pane);
-    pane->setViewMode(czk::FileListViewMode::grid);
+    pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     pane->setSelection({pane->items()[0].id});
     ScreenHarness h;
     QQuickItem *root = show(h, "FilesGridBody", view, *pane, QSize(632, 420));
@@ -205,9 +205,9 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
     control(QStringLiteral("/__test/pane/drive"),
             {{"action", "add"}, {"pid", kDocs}, {"name", QStringLiteral("季度报告{n}.docx")}, {"count", 2}});
     auto pane = paneShowing(kDocs, 7);
-    pane->setSearchText(QStringLiteral("报告"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
+    pane->search()->setSearchText(QStringLiteral("报告"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->isSearchResult() && pane->search()->results()->items() && !pane->isLoading(); }));
     FilesView view(*pane);
     {
         ScreenHarness h;
@@ -230,7 +230,7 @@ TEST_F(FilesBodiesScreenTest, TheSearchHeaderWithItsScopeMenuAndTheHistoryHeader
         QMetaObject::invokeMethod(h.object(QStringLiteral("searchScopeEntries")), "close");
         ASSERT_TRUE(waitUntil([&] { return !menuShown(); }));
         h.click(h.require(QStringLiteral("files.search.back")));
-        EXPECT_FALSE(pane->isSearchResult());
+        EXPECT_FALSE(pane->search()->isSearchResult());
     }
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);

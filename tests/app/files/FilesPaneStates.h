@@ -21,8 +21,8 @@ struct FilesViewModelBenchAccess {
     static void setDeleting(FilesViewModel &pane, bool deleting, int count) { pane.m_deletion->setDeleting(deleting, count); }
     static void setSearchResult(FilesViewModel &pane, qint64 reported, qint64 available)
     {
-        pane.setIsSearchResult(true);
-        pane.m_searchResults->setCounts(reported, available);
+        pane.search()->setIsSearchResult(true);
+        pane.search()->results()->setCounts(reported, available);
     }
 };
 

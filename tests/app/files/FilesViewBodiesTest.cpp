@@ -72,12 +72,12 @@ TEST_F(FilesViewBodiesTest, HeaderCellsFollowThePaneKind)
     uploads->setIsHistoryList(true);
     EXPECT_EQ(titles(*uploads), (QStringList{"名称", "大小", "上传时间", "位置"}));
     EXPECT_FALSE(FilesColumnHeaders::sortable(*uploads)) << "no header of a history list reacts";
-    const czk::FileSort before = uploads->sort();
+    const czk::FileSort before = uploads->sorting()->sort();
     FilesView uploadsView(*uploads);
     FilesColumnHeaderModel model;
     model.setView(&uploadsView);
     model.sortByColumn(int(Field::name));
-    EXPECT_EQ(uploads->sort(), before);
+    EXPECT_EQ(uploads->sorting()->sort(), before);
     EXPECT_FALSE(model.cells().first().toMap().value("sortable").toBool());
 
     auto receives = makePane(false, FilesViewModel::HistoryKind::receive);
@@ -99,12 +99,12 @@ TEST_F(FilesViewBodiesTest, HeaderClicksFlipTheSameColumnAndKeepTheDirectionForA
     FilesView view(*pane);
     FilesColumnHeaderModel headers;
     headers.setView(&view);
-    pane->setTimeColumn(FilesViewModel::TimeColumn::modified);
-    pane->setSort({Field::size, false});
+    pane->sorting()->setTimeColumn(FilesSorting::TimeColumn::modified);
+    pane->sorting()->setSort({Field::size, false});
     headers.sortByColumn(int(Field::name));
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::name, false})) << "another column keeps the direction";
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::name, false})) << "another column keeps the direction";
     headers.sortByColumn(int(Field::name));
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::name, true})) << "the same column flips";
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::name, true})) << "the same column flips";
     const QVariantMap name = headers.cells().first().toMap();
     EXPECT_TRUE(name.value("active").toBool());
     EXPECT_EQ(name.value("ascending"), QVariant(true));
@@ -113,28 +113,28 @@ TEST_F(FilesViewBodiesTest, HeaderClicksFlipTheSameColumnAndKeepTheDirectionForA
     EXPECT_FALSE(headers.timeActive());
     EXPECT_EQ(headers.timeTooltip(), "升序（点击改降序）") << "the tooltip follows the pane's direction";
     headers.toggleTimeSort();
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, false})) << "the time button starts descending";
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::updateTime, false})) << "the time button starts descending";
     EXPECT_TRUE(headers.timeActive());
     EXPECT_EQ(headers.timeTooltip(), "降序（点击改升序）");
     headers.toggleTimeSort();
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, true}));
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::updateTime, true}));
     EXPECT_EQ(headers.timeMenu().size(), 3);
-    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::opened));
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::openTime, true}));
+    headers.selectTimeColumn(int(FilesSorting::TimeColumn::opened));
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::openTime, true}));
     EXPECT_EQ(headers.timeTitle(), "上一次打开时间");
 
     // A search offers two time columns; choosing one keeps the direction.
-    pane->setSearchText(QStringLiteral("file"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
+    pane->search()->setSearchText(QStringLiteral("file"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->isSearchResult() && pane->search()->results()->items() && !pane->isLoading(); }));
     const QVariantList menu = headers.timeMenu();
     ASSERT_EQ(menu.size(), 2);
     EXPECT_EQ(menu[1].toMap().value("title"), "创建时间");
-    const bool ascending = pane->sort().ascending;
-    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::created));
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::createTime, ascending}));
-    headers.selectTimeColumn(int(FilesViewModel::TimeColumn::opened));
-    EXPECT_EQ(pane->timeColumn(), FilesViewModel::TimeColumn::created) << "not offered in a search";
+    const bool ascending = pane->sorting()->sort().ascending;
+    headers.selectTimeColumn(int(FilesSorting::TimeColumn::created));
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::createTime, ascending}));
+    headers.selectTimeColumn(int(FilesSorting::TimeColumn::opened));
+    EXPECT_EQ(pane->sorting()->timeColumn(), FilesSorting::TimeColumn::created) << "not offered in a search";
 }
 
 TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
@@ -159,9 +159,9 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     header.toggleSelectAll();
     EXPECT_TRUE(pane->selection().isEmpty()) << "all selected: none";
 
-    pane->setSearchText(QStringLiteral("报告"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->isSearchResult() && pane->searchResults()->items() && !pane->isLoading(); }));
+    pane->search()->setSearchText(QStringLiteral("报告"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->isSearchResult() && pane->search()->results()->items() && !pane->isLoading(); }));
     EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::search);
     EXPECT_FALSE(header.showsCheckbox()) << "no select-all in a search result";
     EXPECT_EQ(header.searchBackText(), "“报告” 搜索结果，共3项");
@@ -174,10 +174,10 @@ TEST_F(FilesViewBodiesTest, PathHeaderChoosesItsContentAndSelectsAll)
     header.setSearchScope(1);
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/search")).empty()) << "the checked scope starts nothing";
     header.setSearchScope(0);
-    EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::allFiles);
-    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }));
+    EXPECT_EQ(pane->search()->searchScope(), czk::FileSearchScope::allFiles);
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->results()->items() && !pane->isLoading(); }));
     header.exitSearch();
-    EXPECT_FALSE(pane->isSearchResult());
+    EXPECT_FALSE(pane->search()->isSearchResult());
     EXPECT_EQ(header.mode(), FilesPathHeaderModel::Mode::breadcrumb);
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload);
@@ -305,7 +305,7 @@ TEST_F(FilesViewBodiesTest, MarqueeEdgesInTheListAndGapsInTheGrid)
     EXPECT_EQ(pane->selection(), ids({2}));
 
     // The grid: frames from the layout; the gap between two cells hits nothing, Ctrl adds.
-    pane->setViewMode(czk::FileListViewMode::grid);
+    pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     view.bodies()->setGridWidth(32 + 600);
     ASSERT_EQ(view.bodies()->gridColumns(), 5);
     ASSERT_EQ(view.bodies()->gridCellFrames().size(), 5);
@@ -340,7 +340,7 @@ TEST_F(FilesViewBodiesTest, TheScrollMemoryFollowsTheViewModeAndIgnoresAGoneGrid
     ASSERT_TRUE(view.scroll()->directoryScrollMemory().activeKey);
     EXPECT_EQ(view.scroll()->directoryScrollMemory().activeKey->viewMode, "list");
 
-    pane->setViewMode(czk::FileListViewMode::grid);
+    pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     EXPECT_EQ(view.scroll()->directoryScrollMemory().activeKey->viewMode, "grid");
     view.bodies()->gridScrollOffsetDidChange(601, 600);
     EXPECT_TRUE(view.scroll()->showBackToTop());
@@ -359,7 +359,7 @@ TEST_F(FilesViewBodiesTest, RowsDeriveTheirTimeDurationAndFolderNameClick)
 {
     czk::FileItem item;
     item.modifiedTime = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
-    using Column = FilesViewModel::TimeColumn;
+    using Column = FilesSorting::TimeColumn;
     EXPECT_EQ(FilesBodies::displayTime(item, int(Column::modified)), item.modifiedTime) << "no update time";
     EXPECT_EQ(FilesBodies::displayTime(item, int(Column::created)), item.modifiedTime) << "no creation time";
     EXPECT_EQ(FilesBodies::displayTime(item, int(Column::opened)), std::nullopt) << "never opened";

@@ -272,9 +272,9 @@ TEST_F(FilesViewKeysTest, RenameDeleteCopyAndPasteKeysOpenTheirDialogsAndKeysWai
 TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
 {
     ScreenHarness &h = show(3);
-    m_pane->setSearchText(QStringLiteral("f"));
-    m_pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    m_pane->search()->setSearchText(QStringLiteral("f"));
+    m_pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));
     select({QStringLiteral("f1.txt")});
     ASSERT_EQ(m_pane->selection().size(), 1);
     screen()->drops()->copySelection(false);
@@ -286,9 +286,9 @@ TEST_F(FilesViewKeysTest, EscapeClearsOneLayerAPress)
     EXPECT_TRUE(env().filesClipboard()) << "one layer a press";
     h.key(Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_FALSE(env().filesClipboard());
-    EXPECT_TRUE(m_pane->isSearchResult());
+    EXPECT_TRUE(m_pane->search()->isSearchResult());
     h.key(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));
     EXPECT_EQ(m_pane->currentDirectoryId(), m_folder) << "back in the folder the search started from";
     EXPECT_TRUE(screen()->frame()->showsSearchReturnBar());
     h.key(Qt::Key_Escape);
@@ -314,7 +314,7 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
     h.key(Qt::Key_Backspace);
     h.key(Qt::Key_Down);
     h.type(QStringLiteral("1"));
-    EXPECT_EQ(m_pane->searchText(), QStringLiteral("f1"));
+    EXPECT_EQ(m_pane->search()->searchText(), QStringLiteral("f1"));
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("f2.txt")}) << "Backspace and Down were the field's";
     EXPECT_FALSE(screen()->naming()->showsDeleteConfirm());
 
@@ -330,7 +330,7 @@ TEST_F(FilesViewKeysTest, TypingReachesTheSearchFieldAndEscapeLeavesItBeforeTheC
     screen()->setSearchFocused(true);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
     h.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult(); }));
 }
 
 TEST_F(FilesViewKeysTest, TheShortcutHelpTakesEveryKeyAndClosesOnEscapeOrCtrlSlash)
@@ -421,7 +421,7 @@ TEST_F(FilesViewKeysTest, KeysPressedInAViewerWindowStayTheViewers)
 TEST_F(FilesViewKeysTest, InTheGridArrowsMoveByCellsAndRowsOfTheLaidOutColumns)
 {
     ScreenHarness &h = show(11, {700, 640});
-    m_pane->setViewMode(czk::FileListViewMode::grid);
+    m_pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     h.settle();
     ASSERT_TRUE(waitUntil([&] { return screen()->commands()->gridColumnCount() == 5; })) << screen()->commands()->gridColumnCount();
     const auto at = [&](int position) { return QStringList{m_pane->items().at(position).name}; };
@@ -465,7 +465,7 @@ TEST_F(FilesViewKeysTest, TheBodiesScrollTheRowReachedIntoView)
     h.key(Qt::Key_Home);
     EXPECT_EQ(list->property("contentY").toDouble(), 0);
 
-    m_pane->setViewMode(czk::FileListViewMode::grid);
+    m_pane->sorting()->setViewMode(czk::FileListViewMode::grid);
     h.settle();
     QQuickItem *grid = h.require(QStringLiteral("gridFlickable"));
     ASSERT_TRUE(waitUntil([&] { return grid->property("contentHeight").toDouble() > grid->height(); }));

@@ -238,13 +238,13 @@ TEST_F(FilesViewMenuCommandsTest, GoUpLeavesOnlyAFolderWithAParent)
     EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == m_folder && !m_pane->isLoading(); }));
 
     // A search result has no parent to go to.
-    m_pane->setSearchText(QStringLiteral("f"));
-    m_pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    m_pane->search()->setSearchText(QStringLiteral("f"));
+    m_pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));
     postFilesMenuAction(A::goUp);
     m_h->settle();
-    EXPECT_TRUE(m_pane->isSearchResult());
-    m_pane->clearSearch();
+    EXPECT_TRUE(m_pane->search()->isSearchResult());
+    m_pane->search()->clearSearch();
     ASSERT_TRUE(settled(*m_pane));
 
     // Nor has the root.
@@ -264,12 +264,12 @@ TEST_F(FilesViewMenuCommandsTest, ViewModesStoreOnceAndTheShortcutHelpToggles)
     auto observer = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::filesViewModeDidChange, [&](const platform::Notification &) { ++announced; });
     postFilesMenuAction(A::viewGrid);
-    EXPECT_EQ(m_pane->viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::grid);
     EXPECT_EQ(announced, 1);
     postFilesMenuAction(A::viewGrid);
     EXPECT_EQ(announced, 1) << "already grid: nothing stored or announced again";
     postFilesMenuAction(A::viewList);
-    EXPECT_EQ(m_pane->viewMode(), czk::FileListViewMode::list);
+    EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::list);
     EXPECT_EQ(announced, 2);
 
     screen()->setShowMorePanel(true);

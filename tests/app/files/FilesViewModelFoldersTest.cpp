@@ -76,12 +76,12 @@ TEST_F(FilesFoldersTest, AnUploadHistoryNamesTheRecordsFoldersAndLeadsBackFromOn
     EXPECT_FALSE(pane->isHistoryList());
     EXPECT_TRUE(pane->historyReturnPending());
     ASSERT_TRUE(loaded(*pane, inFolder.parentId));
-    pane->applyExtFilter(QStringLiteral("txt"));
+    pane->sorting()->applyExtFilter(QStringLiteral("txt"));
     pane->setSelection({inFolder.id});
     pane->returnToHistoryList();
     EXPECT_TRUE(pane->isHistoryList());
     EXPECT_FALSE(pane->historyReturnPending());
-    EXPECT_TRUE(pane->extFilter().isEmpty());
+    EXPECT_TRUE(pane->sorting()->extFilter().isEmpty());
     EXPECT_TRUE(pane->selection().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && !pane->items().isEmpty(); }));
 
@@ -118,7 +118,7 @@ TEST_F(FilesFoldersTest, APagedHistoryPageHoldsWhatThePagerCounts)
 TEST_F(FilesFoldersTest, APaneDeletedWhileItsCoroutinesWaitIsNotTouchedAfter)
 {
     auto history = makePane(false, FilesViewModel::HistoryKind::upload, false, true);
-    history->setTypeFilter(czk::FileTypeFilter::document);
+    history->sorting()->setTypeFilter(czk::FileTypeFilter::document);
     auto reload = history->reload(false);
     history.reset();
     run(std::move(reload));
@@ -154,13 +154,13 @@ TEST_F(FilesFoldersTest, ALabelListingShowsTheLabelsFilesFromTheRoot)
     auto pane = makePane(false, std::nullopt, false, false);
     pane->navigate(kDocs);
     ASSERT_TRUE(loaded(*pane, kDocs));
-    pane->setSearchText(QStringLiteral("file"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }));
+    pane->search()->setSearchText(QStringLiteral("file"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->results()->items() && !pane->isLoading(); }));
     markRequests();
     pane->showLabel(QStringLiteral("1001"), QStringLiteral("重要"));
-    EXPECT_FALSE(pane->isSearchResult());
-    EXPECT_TRUE(pane->searchText().isEmpty());
+    EXPECT_FALSE(pane->search()->isSearchResult());
+    EXPECT_TRUE(pane->search()->searchText().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && !requestsAt(QStringLiteral("/files/search")).empty(); }));
     EXPECT_EQ(requestsAt(QStringLiteral("/files/search")).back().queryItems().value("file_label"), "1001");
     EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("0"));

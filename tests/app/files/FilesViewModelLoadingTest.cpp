@@ -170,19 +170,19 @@ TEST_F(FilesLoadingTest, TheRootsPagingContextAndTheListingsItSends)
     EXPECT_EQ(pane->pageCount(), 1) << "an empty list has one page";
 
     // A suffix filter drops the folders from the shown list but not from the total.
-    pane->applyExtFilter(QStringLiteral(" .TXT\t"));
-    EXPECT_EQ(pane->extFilter(), QStringLiteral("TXT"));
+    pane->sorting()->applyExtFilter(QStringLiteral(" .TXT\t"));
+    EXPECT_EQ(pane->sorting()->extFilter(), QStringLiteral("TXT"));
     ASSERT_TRUE(nextLoad(*pane, 0));
     EXPECT_EQ(listings().back().value("suffix"), "TXT");
     EXPECT_FALSE(listings().back().contains("type"));
     for (const auto &item : pane->items())
         EXPECT_FALSE(item.isFolder) << item.name.toStdString();
-    pane->applyExtFilter(QStringLiteral(" .. "));
-    EXPECT_EQ(pane->extFilter(), QStringLiteral("TXT")) << "dots and blanks only change nothing";
+    pane->sorting()->applyExtFilter(QStringLiteral(" .. "));
+    EXPECT_EQ(pane->sorting()->extFilter(), QStringLiteral("TXT")) << "dots and blanks only change nothing";
 
     // A starred pane asks for the star filter at the root only and lists folders by update time.
     auto starred = makePane(true);
-    EXPECT_EQ(starred->sort(), (czk::FileSort{Field::starTime, false}));
+    EXPECT_EQ(starred->sorting()->sort(), (czk::FileSort{Field::starTime, false}));
     ASSERT_TRUE(nextLoad(*starred, 0)) << "the star sort starts the starred pane's first load";
     EXPECT_EQ(listings().back().value("star"), "1");
     EXPECT_EQ(listings().back().value("o"), "star_time");
@@ -191,7 +191,7 @@ TEST_F(FilesLoadingTest, TheRootsPagingContextAndTheListingsItSends)
     EXPECT_FALSE(listings().back().contains("star"));
     EXPECT_EQ(listings().back().value("o"), "user_utime");
     EXPECT_EQ(listings().back().value("asc"), "0");
-    EXPECT_EQ(starred->sort().field, Field::starTime);
+    EXPECT_EQ(starred->sorting()->sort().field, Field::starTime);
 }
 
 TEST_F(FilesLoadingTest, AGoneFolderAndAnUnloadableRestoredFolderLeadToTheRootSilently)

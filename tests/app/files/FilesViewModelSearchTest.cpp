@@ -13,7 +13,7 @@ class FilesSearchTest : public FilesPaneTest {
 protected:
     bool searched(FilesViewModel &pane)
     {
-        return waitUntil([&] { return pane.isSearchResult() && pane.searchResults()->items() && !pane.isLoading(); });
+        return waitUntil([&] { return pane.search()->isSearchResult() && pane.search()->results()->items() && !pane.isLoading(); });
     }
     std::vector<QMap<QString, QString>> searches() const
     {
@@ -38,78 +38,78 @@ TEST_F(FilesSearchTest, ASearchIsTrimmedScopedRecordedAndReturnedToWithoutAReque
 {
     auto pane = makePane();
     load(*pane);
-    pane->setSearchText(QStringLiteral("   "));
-    pane->submitSearch();
-    EXPECT_FALSE(pane->isSearchResult()) << "blanks only start nothing";
+    pane->search()->setSearchText(QStringLiteral("   "));
+    pane->search()->submitSearch();
+    EXPECT_FALSE(pane->search()->isSearchResult()) << "blanks only start nothing";
 
-    pane->setSort({Field::openTime, true});
-    pane->setTimeColumn(FilesViewModel::TimeColumn::opened);
-    pane->setSearchText(QStringLiteral("  file\t"));
-    pane->submitSearch();
+    pane->sorting()->setSort({Field::openTime, true});
+    pane->sorting()->setTimeColumn(FilesSorting::TimeColumn::opened);
+    pane->search()->setSearchText(QStringLiteral("  file\t"));
+    pane->search()->submitSearch();
     ASSERT_TRUE(searched(*pane));
-    EXPECT_EQ(pane->activeSearchKeyword(), QStringLiteral("file"));
-    EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::allFiles);
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, true})) << "no open-time order in a search";
-    EXPECT_EQ(pane->timeColumn(), FilesViewModel::TimeColumn::modified);
-    EXPECT_EQ(pane->searchHistory()->keywords(), QStringList{QStringLiteral("file")});
+    EXPECT_EQ(pane->search()->activeSearchKeyword(), QStringLiteral("file"));
+    EXPECT_EQ(pane->search()->searchScope(), czk::FileSearchScope::allFiles);
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::updateTime, true})) << "no open-time order in a search";
+    EXPECT_EQ(pane->sorting()->timeColumn(), FilesSorting::TimeColumn::modified);
+    EXPECT_EQ(pane->search()->history()->keywords(), QStringList{QStringLiteral("file")});
     ASSERT_FALSE(searches().empty());
     EXPECT_EQ(searches().front().value("search_value"), "file");
     EXPECT_EQ(searches().front().value("cid"), "0");
     ASSERT_FALSE(pane->items().isEmpty());
     // Re-sorting the received results asks nothing of the service.
     const size_t requestsBefore = searches().size();
-    pane->setFolderPin(false);
+    pane->sorting()->setFolderPin(false);
     EXPECT_EQ(searches().size(), requestsBefore);
     pane->setSelection({pane->items().first().id});
     const QList<czk::FileItem> shown = pane->items();
-    const QUuid scroll = pane->searchResults()->scrollID();
+    const QUuid scroll = pane->search()->results()->scrollID();
 
     markRequests();
     pane->navigate(kDocs);
-    EXPECT_EQ(pane->searchReturnKeyword(), QStringLiteral("file"));
+    EXPECT_EQ(pane->search()->searchReturnKeyword(), QStringLiteral("file"));
     ASSERT_TRUE(waitUntil([&] { return pane->path().size() == 1 && !pane->isLoading(); }));
-    EXPECT_FALSE(pane->isSearchResult());
+    EXPECT_FALSE(pane->search()->isSearchResult());
     markRequests();
     pane->returnToSearchResult();
     settle();
-    EXPECT_TRUE(pane->isSearchResult());
+    EXPECT_TRUE(pane->search()->isSearchResult());
     EXPECT_EQ(pane->items(), shown);
-    EXPECT_EQ(pane->searchResults()->scrollID(), scroll);
-    EXPECT_FALSE(pane->folderPin());
+    EXPECT_EQ(pane->search()->results()->scrollID(), scroll);
+    EXPECT_FALSE(pane->sorting()->folderPin());
     EXPECT_EQ(pane->selection().size(), 1);
     EXPECT_EQ(pane->currentDirectoryId(), QStringLiteral("0"));
     EXPECT_TRUE(listings().empty()) << "nothing fetched";
     EXPECT_TRUE(searches().empty());
 
     // A later search from a folder looks in that folder; a second one keeps the scope.
-    pane->clearSearch();
+    pane->search()->clearSearch();
     pane->navigate(kDocs);
     ASSERT_TRUE(waitUntil([&] { return pane->path().size() == 1 && !pane->isLoading(); }));
-    pane->setSearchText(QStringLiteral("file"));
-    pane->submitSearch();
+    pane->search()->setSearchText(QStringLiteral("file"));
+    pane->search()->submitSearch();
     ASSERT_TRUE(searched(*pane));
-    EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::currentDirectory);
+    EXPECT_EQ(pane->search()->searchScope(), czk::FileSearchScope::currentDirectory);
     EXPECT_EQ(searches().back().value("cid"), kDocs);
-    pane->setSearchText(QStringLiteral("txt"));
-    pane->submitSearch();
+    pane->search()->setSearchText(QStringLiteral("txt"));
+    pane->search()->submitSearch();
     ASSERT_TRUE(searched(*pane));
-    EXPECT_EQ(pane->searchScope(), czk::FileSearchScope::currentDirectory);
-    EXPECT_EQ(pane->searchHistory()->keywords(), (QStringList{QStringLiteral("txt"), QStringLiteral("file")}));
+    EXPECT_EQ(pane->search()->searchScope(), czk::FileSearchScope::currentDirectory);
+    EXPECT_EQ(pane->search()->history()->keywords(), (QStringList{QStringLiteral("txt"), QStringLiteral("file")}));
 }
 
 TEST_F(FilesSearchTest, TheHistoryKeepsTwentyDistinctKeywordsPerUser)
 {
     auto pane = makePane();
     for (const auto &keyword : {"a", "b", "a"})
-        pane->searchHistory()->record(QString::fromLatin1(keyword));
-    EXPECT_EQ(pane->searchHistory()->keywords(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        pane->search()->history()->record(QString::fromLatin1(keyword));
+    EXPECT_EQ(pane->search()->history()->keywords(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     for (int i = 0; i < 21; ++i)
-        pane->searchHistory()->record(QStringLiteral("k%1").arg(i));
-    EXPECT_EQ(pane->searchHistory()->keywords().size(), 20);
-    EXPECT_EQ(pane->searchHistory()->keywords().first(), QStringLiteral("k20"));
+        pane->search()->history()->record(QStringLiteral("k%1").arg(i));
+    EXPECT_EQ(pane->search()->history()->keywords().size(), 20);
+    EXPECT_EQ(pane->search()->history()->keywords().first(), QStringLiteral("k20"));
     EXPECT_EQ(m_defaults->array(QStringLiteral("searchHistory_%1").arg(kDemoUserId))->size(), 20);
-    EXPECT_EQ(makePane()->searchHistory()->keywords().size(), 20) << "read back at creation";
-    pane->searchHistory()->clear();
+    EXPECT_EQ(makePane()->search()->history()->keywords().size(), 20) << "read back at creation";
+    pane->search()->history()->clear();
     EXPECT_FALSE(m_defaults->contains(QStringLiteral("searchHistory_%1").arg(kDemoUserId)));
 }
 
@@ -121,12 +121,12 @@ TEST_F(FilesSearchTest, ASearchReceivesAtMostTenThousandResultsAndPagesThemLocal
     auto pane = makePane();
     pane->navigate(big);
     ASSERT_TRUE(waitUntil([&] { return pane->currentDirectoryId() == big && !pane->isLoading(); }));
-    pane->setSearchText(QStringLiteral("item"));
-    pane->submitSearch();
-    ASSERT_TRUE(waitUntil([&] { return pane->searchResults()->items() && !pane->isLoading(); }, std::chrono::seconds(20)));
-    EXPECT_EQ(pane->searchResults()->reportedCount(), 10050);
-    EXPECT_EQ(pane->searchResults()->availableCount(), 10000);
-    EXPECT_TRUE(pane->isSearchTruncated());
+    pane->search()->setSearchText(QStringLiteral("item"));
+    pane->search()->submitSearch();
+    ASSERT_TRUE(waitUntil([&] { return pane->search()->results()->items() && !pane->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(pane->search()->results()->reportedCount(), 10050);
+    EXPECT_EQ(pane->search()->results()->availableCount(), 10000);
+    EXPECT_TRUE(pane->search()->isSearchTruncated());
     EXPECT_EQ(pane->items().size(), 200);
     EXPECT_EQ(pane->pageCount(), 50);
     markRequests();
@@ -207,7 +207,7 @@ TEST_F(FilesSearchTest, CalibrationReloadsOnlyACalibratingPaneWithUploadsIntoIts
     EXPECT_TRUE(waitUntil([&] { return *a == 1 && !calibrating->isLoading(); }));
     EXPECT_EQ(*b, 0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("0")}) << "a pane outside calibration does not even ask";
-    calibrating->applyTypeFilter(czk::FileTypeFilter::image);
+    calibrating->sorting()->applyTypeFilter(czk::FileTypeFilter::image);
     ASSERT_TRUE(waitUntil([&] { return !calibrating->isLoading(); }));
     EXPECT_FALSE(calibrating->canUploadHere());
     advance(30);

@@ -8,7 +8,7 @@ namespace quorvel::test {
 namespace {
 
 using Field = czk::FileSort::Field;
-using TimeColumn = FilesViewModel::TimeColumn;
+using TimeColumn = FilesSorting::TimeColumn;
 
 class FilesSettingsTest : public FilesPaneTest {
 protected:
@@ -89,12 +89,12 @@ TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarT
     EXPECT_EQ(listings().front().value("custom_order"), "0");
     EXPECT_FALSE(listings().front().contains("o"));
     // The stand-in keeps folders by upload time, newest first.
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::createTime, false}));
-    EXPECT_EQ(pane->timeColumn(), TimeColumn::created);
-    EXPECT_FALSE(pane->pendingServerSortFetch());
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::createTime, false}));
+    EXPECT_EQ(pane->sorting()->timeColumn(), TimeColumn::created);
+    EXPECT_FALSE(pane->sorting()->pendingServerSortFetch());
 
     markRequests();
-    pane->setSort({Field::name, true});
+    pane->sorting()->setSort({Field::name, true});
     ASSERT_TRUE(nextLoad(*pane, 1));
     ASSERT_TRUE(waitUntil([&] { return !requestsAt(QStringLiteral("/files/order")).empty(); }));
     const auto order = requestsAt(QStringLiteral("/files/order")).front().formItems();
@@ -104,9 +104,9 @@ TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarT
     EXPECT_EQ(order.value("fc_mix"), "0");
     EXPECT_EQ(listings().back().value("o"), "file_name");
     EXPECT_EQ(listings().back().value("custom_order"), "1");
-    EXPECT_EQ(pane->timeColumn(), TimeColumn::created) << "a name sort leaves the column";
+    EXPECT_EQ(pane->sorting()->timeColumn(), TimeColumn::created) << "a name sort leaves the column";
 
-    pane->setSort({Field::starTime, false});
+    pane->sorting()->setSort({Field::starTime, false});
     ASSERT_TRUE(nextLoad(*pane, 2));
     EXPECT_EQ(listings().back().value("o"), "star_time");
     const auto remembered = czk::FolderSortMemory::load(kDemoUserId, kDocs, *m_defaults);
@@ -118,7 +118,7 @@ TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarT
     markRequests();
     pane->navigate(kDocs);
     ASSERT_TRUE(nextLoad(*pane, 4));
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::name, true}));
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::name, true}));
     EXPECT_EQ(listings().back().value("o"), "file_name");
     EXPECT_EQ(listings().back().value("custom_order"), "1");
 }
@@ -126,20 +126,20 @@ TEST_F(FilesSettingsTest, AFolderTakesTheServersOrderUntilTheUserSortsItAndStarT
 TEST_F(FilesSettingsTest, TheTimeColumnHeaderSortsByItsTime)
 {
     auto pane = makePane();
-    pane->setSort({Field::name, true});
-    pane->toggleTimeSort();
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, false}));
-    pane->toggleTimeSort();
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::updateTime, true}));
-    pane->setSort({Field::name, true});
-    pane->selectTimeColumn(TimeColumn::created);
-    EXPECT_EQ(pane->sort(), (czk::FileSort{Field::createTime, true}));
-    EXPECT_TRUE(pane->isSortedByTimeColumn());
-    pane->applySort({Field::updateTime, false}, true);
-    EXPECT_EQ(pane->timeColumn(), TimeColumn::modified);
-    pane->applySort({Field::size, false}, true);
-    EXPECT_EQ(pane->timeColumn(), TimeColumn::modified);
-    EXPECT_EQ(FilesViewModel::title(TimeColumn::opened), QStringLiteral("上一次打开时间"));
+    pane->sorting()->setSort({Field::name, true});
+    pane->sorting()->toggleTimeSort();
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::updateTime, false}));
+    pane->sorting()->toggleTimeSort();
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::updateTime, true}));
+    pane->sorting()->setSort({Field::name, true});
+    pane->sorting()->selectTimeColumn(TimeColumn::created);
+    EXPECT_EQ(pane->sorting()->sort(), (czk::FileSort{Field::createTime, true}));
+    EXPECT_TRUE(pane->sorting()->isSortedByTimeColumn());
+    pane->sorting()->applySort({Field::updateTime, false}, true);
+    EXPECT_EQ(pane->sorting()->timeColumn(), TimeColumn::modified);
+    pane->sorting()->applySort({Field::size, false}, true);
+    EXPECT_EQ(pane->sorting()->timeColumn(), TimeColumn::modified);
+    EXPECT_EQ(FilesSorting::title(TimeColumn::opened), QStringLiteral("上一次打开时间"));
 }
 
 TEST_F(FilesSettingsTest, OneViewModeSwitchReachesEveryPaneAndIsStoredOnce)
@@ -155,27 +155,27 @@ TEST_F(FilesSettingsTest, OneViewModeSwitchReachesEveryPaneAndIsStoredOnce)
         if (key.startsWith(QStringLiteral("filesViewMode_")))
             ++writes;
     });
-    first->setViewMode(czk::FileListViewMode::grid);
-    EXPECT_EQ(second->viewMode(), czk::FileListViewMode::grid);
-    EXPECT_EQ(history->viewMode(), czk::FileListViewMode::grid);
+    first->sorting()->setViewMode(czk::FileListViewMode::grid);
+    EXPECT_EQ(second->sorting()->viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(history->sorting()->viewMode(), czk::FileListViewMode::grid);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(m_defaults->string(QStringLiteral("filesViewMode_%1").arg(kDemoUserId)), QStringLiteral("grid"));
     // A second handler call for the same assignment (as the sort panel makes) changes nothing.
-    first->viewModeDidChange(czk::FileListViewMode::list);
+    first->sorting()->viewModeDidChange(czk::FileListViewMode::list);
     EXPECT_EQ(posts, 1);
 
     platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
                                                        {{QStringLiteral("mode"), QStringLiteral("tiles")}});
     platform::NotificationCenter::defaultCenter().post(AppNotification::filesViewModeDidChange,
                                                        {{QStringLiteral("mode"), 1}});
-    EXPECT_EQ(second->viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(second->sorting()->viewMode(), czk::FileListViewMode::grid);
 
     // A new pane starts in the stored mode.
     auto later = makePane();
-    EXPECT_EQ(later->viewMode(), czk::FileListViewMode::grid);
-    EXPECT_EQ(history->sort(), (czk::FileSort{Field::createTime, false}));
-    EXPECT_EQ(history->timeColumn(), TimeColumn::created);
+    EXPECT_EQ(later->sorting()->viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(history->sorting()->sort(), (czk::FileSort{Field::createTime, false}));
+    EXPECT_EQ(history->sorting()->timeColumn(), TimeColumn::created);
     EXPECT_TRUE(history->isHistoryList());
 }
 

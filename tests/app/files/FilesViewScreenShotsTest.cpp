@@ -103,11 +103,11 @@ TEST_F(FilesViewScreenShotsTest, TheToolbarThatFitsTheWidthIsShown)
     // The list/grid state stays as it was through the widths.
     resize(1100);
     h.click(h.require(QStringLiteral("gridModeButton")));
-    EXPECT_EQ(m_pane->viewMode(), czk::FileListViewMode::grid);
+    EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::grid);
     resize(160);
     resize(400);
-    EXPECT_EQ(m_pane->viewMode(), czk::FileListViewMode::grid);
-    m_pane->setViewMode(czk::FileListViewMode::list);
+    EXPECT_EQ(m_pane->sorting()->viewMode(), czk::FileListViewMode::grid);
+    m_pane->sorting()->setViewMode(czk::FileListViewMode::list);
 }
 
 TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheAddLinkSheetWhereAModelIsGiven)
@@ -142,7 +142,7 @@ TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
     h.settle();
     EXPECT_TRUE(shown(QStringLiteral("emptyState")));
     h.writeVariants(QStringLiteral("FilesView-empty-folder"));
-    m_pane->setIsSearchResult(true);
+    m_pane->search()->setIsSearchResult(true);
     h.settle();
     h.writeVariants(QStringLiteral("FilesView-empty-search"));
 
@@ -157,7 +157,7 @@ TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
         twelve << item;
     }
     FilesViewModelBenchAccess::setItems(*m_pane, twelve, 40);
-    m_pane->setIsSearchResult(false);
+    m_pane->search()->setIsSearchResult(false);
     h.settle();
     EXPECT_FALSE(shown(QStringLiteral("pagerBar")));
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("statusCount"))),
@@ -179,7 +179,7 @@ TEST_F(FilesViewScreenShotsTest, ContentStatesAndEmptyStates)
 TEST_F(FilesViewScreenShotsTest, ReturnBarsAndSearchPagingNote)
 {
     openDocs();
-    m_pane->setSearchReturnKeyword(QStringLiteral("报告"));
+    m_pane->search()->setSearchReturnKeyword(QStringLiteral("报告"));
     m_pane->setHistoryReturnPending(true);
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
@@ -187,7 +187,7 @@ TEST_F(FilesViewScreenShotsTest, ReturnBarsAndSearchPagingNote)
     EXPECT_TRUE(shown(QStringLiteral("historyReturnBar")));
     h.writeVariants(QStringLiteral("FilesView-return-bars"));
     h.click(h.item(QStringLiteral("searchReturnBar"))->findChild<QQuickItem *>(QStringLiteral("returnBarClose")));
-    EXPECT_EQ(m_pane->searchReturnKeyword(), QString());
+    EXPECT_EQ(m_pane->search()->searchReturnKeyword(), QString());
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
     FilesViewModelBenchAccess::setItems(*uploads, m_pane->items(), m_pane->items().size());
@@ -241,18 +241,18 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
     m_clock->advance(3);
     ASSERT_TRUE(waitUntil([&] { return !m_pane->toasts()->current() && overlay->opacity() == 0.0 && !capsule->isVisible(); }));
 
-    m_pane->setTypeFilter(czk::FileTypeFilter::video);
-    m_pane->setExtFilter(QStringLiteral("mp4"));
+    m_pane->sorting()->setTypeFilter(czk::FileTypeFilter::video);
+    m_pane->sorting()->setExtFilter(QStringLiteral("mp4"));
     h.settle();
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("filterChipTitle"))), QStringLiteral("mp4"));
     EXPECT_TRUE(shown(QStringLiteral("typeFilterDot")));
     h.writeVariants(QStringLiteral("FilesView-chip-mp4"));
-    m_pane->setExtFilter(QString());
-    m_pane->setTypeFilter(czk::FileTypeFilter::archive);
+    m_pane->sorting()->setExtFilter(QString());
+    m_pane->sorting()->setTypeFilter(czk::FileTypeFilter::archive);
     h.settle();
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("filterChipTitle"))), QStringLiteral("压缩包"));
     h.writeVariants(QStringLiteral("FilesView-chip-archive"));
-    m_pane->setTypeFilter(czk::FileTypeFilter::all);
+    m_pane->sorting()->setTypeFilter(czk::FileTypeFilter::all);
     h.settle();
     EXPECT_FALSE(shown(QStringLiteral("filterChip")));
 }
@@ -260,7 +260,7 @@ TEST_F(FilesViewScreenShotsTest, StatusOverlayDeletionOverlayAndFilterChips)
 TEST_F(FilesViewScreenShotsTest, SearchFieldOpensTheHistoryPanelAndTheNoticeShowsTheError)
 {
     openDocs();
-    m_pane->searchHistory()->record(QStringLiteral("报告"));
+    m_pane->search()->history()->record(QStringLiteral("报告"));
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
     h.click(h.require(QStringLiteral("searchInput")));

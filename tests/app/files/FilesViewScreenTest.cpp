@@ -136,8 +136,8 @@ TEST_F(FilesViewScreenTest, FilterTitleNamesTheSuffixElseTheType)
         {czk::FileTypeFilter::all, "MP4", "MP4", false},
     };
     for (const Case &c : cases) {
-        m_pane->setTypeFilter(c.type);
-        m_pane->setExtFilter(QString::fromUtf8(c.ext));
+        m_pane->sorting()->setTypeFilter(c.type);
+        m_pane->sorting()->setExtFilter(QString::fromUtf8(c.ext));
         EXPECT_EQ(m_view->frame()->activeFilterTitle(), QString::fromUtf8(c.title)) << c.title;
         EXPECT_EQ(m_view->frame()->typeFilterDot(), c.dot) << c.title;
     }
@@ -222,7 +222,7 @@ TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndCloses
     EXPECT_TRUE(m_view->searchFocused());
     EXPECT_FALSE(m_view->showSearchHistory()) << "no history, no panel";
 
-    m_pane->searchHistory()->record(QStringLiteral("报告"));
+    m_pane->search()->history()->record(QStringLiteral("报告"));
     const auto opened = [&] {
         m_view->setShowSearchHistory(false);
         m_view->searchFieldMouseDown();
@@ -260,14 +260,14 @@ TEST_F(FilesViewScreenTest, SearchHistoryPanelOpensOnAClickIntoTheFieldAndCloses
 
     // Submitting searches and closes the panel.
     ASSERT_TRUE(opened());
-    m_pane->setSearchText(QStringLiteral("报告"));
+    m_pane->search()->setSearchText(QStringLiteral("报告"));
     m_view->submitSearchFromField();
     EXPECT_FALSE(m_view->showSearchHistory());
-    ASSERT_TRUE(waitUntil([&] { return m_pane->isSearchResult() && !m_pane->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_pane->search()->isSearchResult() && !m_pane->isLoading(); }));
     // In a search result the clear button leaves it for the folder.
     m_view->clearSearchField();
-    EXPECT_FALSE(m_pane->isSearchResult());
-    EXPECT_EQ(m_pane->searchText(), QString());
+    EXPECT_FALSE(m_pane->search()->isSearchResult());
+    EXPECT_EQ(m_pane->search()->searchText(), QString());
 }
 
 TEST_F(FilesViewScreenTest, ContentShowsLoadingItemsOrTheEmptyStateOfItsKind)
@@ -281,7 +281,7 @@ TEST_F(FilesViewScreenTest, ContentShowsLoadingItemsOrTheEmptyStateOfItsKind)
     FilesViewModelBenchAccess::setItems(*m_pane, {}, 0);
     EXPECT_EQ(m_view->frame()->contentState(), FilesFrame::EmptyContent);
     EXPECT_EQ(m_view->frame()->emptyStateTitle(), QStringLiteral("此文件夹为空"));
-    m_pane->setIsSearchResult(true);
+    m_pane->search()->setIsSearchResult(true);
     EXPECT_EQ(m_view->frame()->emptyStateTitle(), QStringLiteral("没有找到相关文件"));
 
     auto uploads = makePane(false, FilesViewModel::HistoryKind::upload, false, false);
@@ -383,12 +383,12 @@ TEST_F(FilesViewScreenTest, ToastsAndNoticesShowTheirTextAsItIs)
 TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
 {
     EXPECT_FALSE(m_view->frame()->showsSearchReturnBar());
-    m_pane->setSearchReturnKeyword(QStringLiteral("报告"));
+    m_pane->search()->setSearchReturnKeyword(QStringLiteral("报告"));
     EXPECT_TRUE(m_view->frame()->showsSearchReturnBar());
     EXPECT_EQ(m_view->frame()->searchReturnText(), QStringLiteral("返回搜索“报告”结果"));
-    m_pane->setIsSearchResult(true);
+    m_pane->search()->setIsSearchResult(true);
     EXPECT_FALSE(m_view->frame()->showsSearchReturnBar()) << "not over the search result itself";
-    m_pane->setIsSearchResult(false);
+    m_pane->search()->setIsSearchResult(false);
     m_view->frame()->dismissSearchReturn();
     EXPECT_FALSE(m_view->frame()->showsSearchReturnBar());
 
@@ -408,9 +408,9 @@ TEST_F(FilesViewScreenTest, BarsShowForTheirStatesOnly)
     m_view->shortcuts()->configure(env().apiClient());
     m_view->shortcuts()->add(kDocs, QStringLiteral("Docs"));
     EXPECT_TRUE(m_view->frame()->showsShortcutPills());
-    m_pane->setIsSearchResult(true);
+    m_pane->search()->setIsSearchResult(true);
     EXPECT_FALSE(m_view->frame()->showsShortcutPills());
-    m_pane->setIsSearchResult(false);
+    m_pane->search()->setIsSearchResult(false);
     m_pane->setIsHistoryList(true);
     EXPECT_FALSE(m_view->frame()->showsShortcutPills());
     m_pane->setIsHistoryList(false);

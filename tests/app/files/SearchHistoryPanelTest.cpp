@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         for (const char *keyword : {"合同", "2024 年度旅行视频合集（高清）", "report", "照片", "季度报表 Q3", "mp4"})
-            pane.searchHistory()->record(QString::fromUtf8(keyword));
+            pane.search()->history()->record(QString::fromUtf8(keyword));
         ASSERT_NE(h.loadQml(R"qml(
 import QtQuick
 import Quorvel
@@ -89,24 +89,24 @@ TEST_F(SearchHistoryPanelTest, PickingSearchesAgainThenReportsRemovingAndClearin
 {
     QSignalSpy picked(&panel, &SearchHistoryPanelModel::picked);
     QStringList seenText;
-    QObject::connect(&panel, &SearchHistoryPanelModel::picked, [&] { seenText << pane.searchText(); });
+    QObject::connect(&panel, &SearchHistoryPanelModel::picked, [&] { seenText << pane.search()->searchText(); });
     h.click(tag(QStringLiteral("report")));
     EXPECT_EQ(picked.count(), 1);
     EXPECT_EQ(seenText, QStringList{QStringLiteral("report")});
     // The search was submitted: the pane put the keyword first.
-    EXPECT_EQ(pane.searchHistory()->keywords().first(), QStringLiteral("report"));
+    EXPECT_EQ(pane.search()->history()->keywords().first(), QStringLiteral("report"));
 
     QQuickItem *photos = tag(QStringLiteral("照片"));
     h.hover(photos);
     h.click(photos->findChild<QQuickItem *>(QStringLiteral("historyTagRemove")));
     h.settle();
-    EXPECT_FALSE(pane.searchHistory()->keywords().contains(QStringLiteral("照片")));
+    EXPECT_FALSE(pane.search()->history()->keywords().contains(QStringLiteral("照片")));
     EXPECT_EQ(h.item(QStringLiteral("historyTag_照片")), nullptr);
     EXPECT_EQ(picked.count(), 1) << "removing keeps the panel open";
 
     h.click(h.require(QStringLiteral("clearHistoryButton")));
     h.settle();
-    EXPECT_TRUE(pane.searchHistory()->keywords().isEmpty());
+    EXPECT_TRUE(pane.search()->history()->keywords().isEmpty());
     EXPECT_EQ(h.require(QStringLiteral("historyFlow"))->height(), 0);
     EXPECT_EQ(picked.count(), 1);
 }
