@@ -217,39 +217,11 @@ Popup {
                         Repeater {
                             model: root.dialog !== null ? root.dialog.colorOptions : []
 
-                            AbstractButton {
-                                id: swatch
+                            LabelSwatch {
                                 required property var modelData
-                                readonly property bool chosen: root.dialog !== null && root.dialog.newColor === swatch.modelData.value
-                                objectName: "labelSwatch_" + swatch.modelData.value
-                                implicitWidth: 22 + 2 * 4
-                                implicitHeight: 22 + 2 * 4
-                                activeFocusOnTab: true
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.name: swatch.modelData.value === "#FFFFFF" ? qsTr("无颜色") : swatch.modelData.value
-                                Accessible.checked: swatch.chosen
-                                onClicked: root.dialog.newColor = swatch.modelData.value
-                                background: Item {
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 22
-                                        height: 22
-                                        radius: 11
-                                        color: swatch.modelData.fill
-                                        border.width: swatch.modelData.value === "#FFFFFF" ? 1 : 0
-                                        border.color: Colors.borderStrong
-                                    }
-                                    // The selection ring, 2 outside the swatch
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 22 + 2 * 4
-                                        height: 22 + 2 * 4
-                                        radius: width / 2
-                                        color: "transparent"
-                                        border.width: swatch.chosen || swatch.visualFocus ? 2 : 0
-                                        border.color: swatch.chosen ? Colors.accent : Colors.accentMuted
-                                    }
-                                }
+                                option: modelData
+                                chosen: root.dialog !== null && root.dialog.newColor === modelData.value
+                                onClicked: root.dialog.newColor = modelData.value
                             }
                         }
                         // qmllint enable unqualified
