@@ -249,17 +249,22 @@ Popup {
                         // qmllint disable unqualified
                         Repeater {
                             id: candidates
-                            model: root.dialog !== null ? root.dialog.candidates : []
+                            // Rows come and go one by one as the name narrows the offer.
+                            model: LabelCandidatesModel {
+                                dialog: root.dialog
+                            }
 
                             // A light chip (a dialog may offer hundreds): a capsule that
                             // toggles its pick by pointer, Space or its accessible action.
                             Rectangle {
                                 id: pick
-                                required property var modelData
-                                readonly property var chip: FilesControls.chipColors(pick.modelData.color, pick.Colors.scheme)
-                                readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.modelData.id) >= 0
-                                function toggle() { root.dialog.togglePick(pick.modelData.id) }
-                                objectName: "labelChoice_" + pick.modelData.name
+                                required property string labelId
+                                required property string name
+                                required property string labelColor
+                                readonly property var chip: FilesControls.chipColors(pick.labelColor, pick.Colors.scheme)
+                                readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.labelId) >= 0
+                                function toggle() { root.dialog.togglePick(pick.labelId) }
+                                objectName: "labelChoice_" + pick.name
                                 implicitWidth: pickRow.implicitWidth + 2 * 10
                                 implicitHeight: pickRow.implicitHeight + 2 * 5
                                 radius: height / 2
@@ -268,7 +273,7 @@ Popup {
                                 border.color: pick.picked ? Colors.accent : (pick.activeFocus ? Colors.accentMuted : pick.chip.border)
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.CheckBox
-                                Accessible.name: pick.modelData.name
+                                Accessible.name: pick.name
                                 Accessible.checkable: true
                                 Accessible.checked: pick.picked
                                 Accessible.onPressAction: pick.toggle()
@@ -296,7 +301,7 @@ Popup {
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: pick.modelData.name
+                                        text: pick.name
                                         textFormat: Text.PlainText
                                         color: pick.chip.text
                                         FontScaled.size: 12

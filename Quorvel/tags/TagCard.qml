@@ -103,6 +103,8 @@ AbstractButton {
             textFormat: Text.PlainText
             color: Colors.textSecondary
             FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     // qmllint enable deferred-property-id

@@ -45,7 +45,11 @@ def test_properties_rating_a_new_label_and_its_tags_page(session):
     session.find("text", "输入标签名称").press()
     # The field takes focus on the next turn; typing earlier loses the first keys.
     time.sleep(0.3)
-    session.type("旅行")
+    # One character at a time: xdotool types a CJK character through a key it remaps, and a
+    # second one sent at once can reach the program while the first mapping still holds.
+    for character in "旅行":
+        session.type(character)
+        time.sleep(0.3)
     session.find("push button", "确定").press()
     if not wait_for(lambda: not session.find_all("text", "输入标签名称")):
         session.fail("the label dialog is still open")
