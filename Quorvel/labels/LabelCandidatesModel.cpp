@@ -2,7 +2,6 @@
 
 #include "Quorvel/labels/LabelDialogModel.h"
 
-#include <QHash>
 
 namespace quorvel {
 
@@ -36,6 +35,8 @@ QVariant LabelCandidatesModel::data(const QModelIndex &index, int role) const
         return label.name;
     case labelColorRole:
         return label.color;
+    case shownRole:
+        return m_shown.at(index.row());
     default:
         return {};
     }
@@ -43,66 +44,53 @@ QVariant LabelCandidatesModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> LabelCandidatesModel::roleNames() const
 {
-    return {{labelIdRole, "labelId"}, {nameRole, "name"}, {labelColorRole, "labelColor"}};
+    return {{labelIdRole, "labelId"}, {nameRole, "name"}, {labelColorRole, "labelColor"}, {shownRole, "shown"}};
 }
 
 void LabelCandidatesModel::setLabels(const QList<czk::FileLabel> &labels)
 {
-    // Positions in the new list of the labels both lists hold; the shared ones must keep their
-    // order for a row-by-row move.
-    QHash<QString, qsizetype> newPosition;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        newPosition.insert(labels[i].id, i);
-    bool sameOrder = newPosition.size() == labels.size();
-    qsizetype last = -1;
-    QHash<QString, qsizetype> oldIds;
-    for (qsizetype i = 0; sameOrder && i < m_labels.size(); ++i) {
-        oldIds.insert(m_labels[i].id, i);
-        const auto found = newPosition.constFind(m_labels[i].id);
-        if (found == newPosition.cend())
-            continue;
-        sameOrder = *found > last;
-        last = *found;
+    const int shownBefore = shownCount();
+    // Each label's row, in order, when the rows hold them all.
+    QList<qsizetype> rows;
+    qsizetype row = 0;
+    for (const czk::FileLabel &label : labels) {
+        while (row < m_labels.size() && m_labels[row].id != label.id)
+            ++row;
+        if (row == m_labels.size())
+            break;
+        rows << row++;
     }
-    if (!sameOrder || oldIds.size() != m_labels.size()) {
+    if (rows.size() != labels.size()) {
         beginResetModel();
         m_labels = labels;
+        m_shown = QList<bool>(labels.size(), true);
         endResetModel();
-        return;
-    }
-    // Walk both lists: drop rows the new list lacks, insert the rows it adds, refresh the rest.
-    qsizetype row = 0;
-    qsizetype next = 0;
-    while (row < m_labels.size() || next < labels.size()) {
-        if (row < m_labels.size() && !newPosition.contains(m_labels[row].id)) {
-            qsizetype end = row;
-            while (end + 1 < m_labels.size() && !newPosition.contains(m_labels[end + 1].id))
-                ++end;
-            beginRemoveRows({}, int(row), int(end));
-            m_labels.remove(row, end - row + 1);
-            endRemoveRows();
-            continue;
-        }
-        if (row < m_labels.size() && m_labels[row].id == labels[next].id) {
-            if (!(m_labels[row] == labels[next])) {
-                m_labels[row] = labels[next];
-                emit dataChanged(index(int(row)), index(int(row)));
+    } else {
+        QList<bool> shown(m_labels.size(), false);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            shown[rows[i]] = true;
+            if (!(m_labels[rows[i]] == labels[i])) {
+                m_labels[rows[i]] = labels[i];
+                emit dataChanged(index(int(rows[i])), index(int(rows[i])), {labelIdRole, nameRole, labelColorRole});
             }
-            ++row;
-            ++next;
-            continue;
         }
-        // labels[next] is new here: insert it and every new one after it up to the next kept row.
-        qsizetype end = next;
-        while (end + 1 < labels.size() && !oldIds.contains(labels[end + 1].id))
-            ++end;
-        beginInsertRows({}, int(row), int(row + end - next));
-        for (qsizetype i = next; i <= end; ++i)
-            m_labels.insert(row + (i - next), labels[i]);
-        endInsertRows();
-        row += end - next + 1;
-        next = end + 1;
+        // One change per run of rows that flip.
+        for (qsizetype i = 0; i < shown.size();) {
+            if (shown[i] == m_shown[i]) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end + 1 < shown.size() && shown[end + 1] != m_shown[end + 1])
+                ++end;
+            for (qsizetype j = i; j <= end; ++j)
+                m_shown[j] = shown[j];
+            emit dataChanged(index(int(i)), index(int(end)), {shownRole});
+            i = end + 1;
+        }
     }
+    if (shownCount() != shownBefore)
+        emit shownCountChanged();
 }
 
 } // namespace quorvel

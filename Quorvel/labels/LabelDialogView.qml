@@ -229,10 +229,10 @@ Popup {
                 }
                 // The labels offered to pick
                 Divider {
-                    visible: candidates.count > 0
+                    visible: offer.shownCount > 0
                 }
                 ColumnLayout {
-                    visible: candidates.count > 0
+                    visible: offer.shownCount > 0
                     Layout.fillWidth: true
                     spacing: 8
 
@@ -249,8 +249,9 @@ Popup {
                         // qmllint disable unqualified
                         Repeater {
                             id: candidates
-                            // Rows come and go one by one as the name narrows the offer.
+                            // The chips the name filters out are hidden, not made again.
                             model: LabelCandidatesModel {
+                                id: offer
                                 dialog: root.dialog
                             }
 
@@ -261,10 +262,12 @@ Popup {
                                 required property string labelId
                                 required property string name
                                 required property string labelColor
+                                required property bool shown
                                 readonly property var chip: FilesControls.chipColors(pick.labelColor, pick.Colors.scheme)
                                 readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.labelId) >= 0
                                 function toggle() { root.dialog.togglePick(pick.labelId) }
                                 objectName: "labelChoice_" + pick.name
+                                visible: pick.shown
                                 implicitWidth: pickRow.implicitWidth + 2 * 10
                                 implicitHeight: pickRow.implicitHeight + 2 * 5
                                 radius: height / 2

@@ -1,6 +1,6 @@
-// The label dialog's offered chips as a list model: narrowing and widening the offer move it
-// by removed and inserted rows only (the chips that stay are kept), a changed label is updated in
-// place, and an order that no longer holds resets the list.
+// The label dialog's offered chips as a list model: narrowing and widening the offer only hide
+// and show rows, an offer the rows cannot show makes them anew, a changed label is updated in
+// its row.
 #include "Quorvel/labels/LabelCandidatesModel.h"
 #include "Quorvel/labels/LabelDialogModel.h"
 
@@ -20,51 +20,51 @@ QList<czk::FileLabel> labels(const QString &ids)
     return made;
 }
 
-QString ids(const LabelCandidatesModel &model)
+// The ids of the rows shown, in order.
+QString shownIds(const LabelCandidatesModel &model)
 {
     QStringList found;
     for (int row = 0; row < model.rowCount(); ++row)
-        found << model.data(model.index(row), LabelCandidatesModel::labelIdRole).toString();
+        if (model.data(model.index(row), LabelCandidatesModel::shownRole).toBool())
+            found << model.data(model.index(row), LabelCandidatesModel::labelIdRole).toString();
     return found.join(u' ');
 }
 
-TEST(LabelCandidatesModel, MovesByRowsWhileTheOrderHoldsAndResetsOtherwise)
+TEST(LabelCandidatesModel, NarrowingHidesRowsAndAnOfferBeyondTheRowsMakesThemAnew)
 {
     struct Case {
-        const char *from;
         const char *to;
-        bool reset;
+        const char *shown; // the rows shown afterwards, "*" when the rows were made anew
     };
-    const Case cases[] = {
-        {"1 2 3 4 5 6", "1 3 6", false},   // narrowed
-        {"1 3 6", "1 2 3 4 5 6", false},   // widened again
-        {"", "1 2", false},                // from nothing
-        {"2 4", "1 2 3 4 5", false},       // new rows before, between and after
-        {"1 2 3", "", false},              // to nothing
-        {"1 2 3", "3 2 1", true},          // another order
-        {"1 2 3", "4 5", false},           // all replaced
+    // Each step from the one before, starting from six labels.
+    const Case steps[] = {
+        {"1 3 6", "1 3 6"},
+        {"1 2 3 4 5 6", "1 2 3 4 5 6"},
+        {"", ""},
+        {"2 5", "2 5"},
+        {"5 2", "*"},            // another order
+        {"5 2 7", "*"},          // a label the rows lack
+        {"7", "7"},
     };
-    for (const Case &c : cases) {
-        LabelCandidatesModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        model.setLabels(labels(QString::fromLatin1(c.from)));
+    LabelCandidatesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setLabels(labels(QStringLiteral("1 2 3 4 5 6")));
+    for (const Case &c : steps) {
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         model.setLabels(labels(QString::fromLatin1(c.to)));
-        EXPECT_EQ(ids(model), QString::fromLatin1(c.to)) << c.from << " -> " << c.to;
-        EXPECT_EQ(resets.count() > 0, c.reset) << c.from << " -> " << c.to;
+        const bool anew = QByteArray(c.shown) == "*";
+        EXPECT_EQ(resets.count() > 0, anew) << c.to;
+        EXPECT_EQ(shownIds(model), QString::fromLatin1(c.to)) << c.to;
+        EXPECT_EQ(model.shownCount(), labels(QString::fromLatin1(c.to)).size()) << c.to;
     }
 
-    // A kept label whose colour changed is updated in its row.
-    LabelCandidatesModel model;
-    model.setLabels(labels("1 2"));
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    // A shown label whose colour changed is updated in its row.
+    QList<czk::FileLabel> recoloured = labels("7");
+    recoloured[0].color = QStringLiteral("#007AFF");
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QList<czk::FileLabel> recoloured = labels("1 2");
-    recoloured[1].color = QStringLiteral("#007AFF");
     model.setLabels(recoloured);
-    EXPECT_EQ(removed.count(), 0);
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(model.data(model.index(1), LabelCandidatesModel::labelColorRole).toString(), QStringLiteral("#007AFF"));
+    EXPECT_EQ(model.data(model.index(2), LabelCandidatesModel::labelColorRole).toString(), QStringLiteral("#007AFF"));
 }
 
 } // namespace
