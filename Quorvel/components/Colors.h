@@ -73,6 +73,9 @@ class Colors : public QObject {
     Q_PROPERTY(QColor selectionBarHoverFill READ selectionBarHoverFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeText READ noticeText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeBackground READ noticeBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor hintBandText READ hintBandText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor hintBandIcon READ hintBandIcon NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor hintBandBackground READ hintBandBackground NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -134,6 +137,10 @@ public:
     // The cloud download add sheet's agreement notice: fixed colours of its own.
     QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
     QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }
+    // The tree export options' hint band.
+    QColor hintBandText() const { return resolve(DynamicColor::dynamic(0xFFD39A, 0x8A4315)); }
+    QColor hintBandIcon() const { return resolve(DynamicColor::dynamic(0xFFB766, 0xB75A13)); }
+    QColor hintBandBackground() const { return resolve(DynamicColor::dynamic(0x493519, 0xFFF3CF)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

@@ -96,16 +96,16 @@ void LabelDialogModel::setNewName(const QString &name)
     emit candidatesChanged();
 }
 
-QString LabelDialogModel::trimmedName() const
+QString LabelDialogModel::trimBlanks(const QString &text)
 {
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype begin = 0;
-    qsizetype end = m_newName.size();
-    while (begin < end && blank(m_newName[begin]))
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
         ++begin;
-    while (end > begin && blank(m_newName[end - 1]))
+    while (end > begin && blank(text[end - 1]))
         --end;
-    return m_newName.mid(begin, end - begin);
+    return text.mid(begin, end - begin);
 }
 
 void LabelDialogModel::setNewColor(const QString &color)
@@ -116,7 +116,7 @@ void LabelDialogModel::setNewColor(const QString &color)
     emit stateChanged();
 }
 
-QVariantList LabelDialogModel::colorOptions() const
+QVariantList LabelDialogModel::colorOptionRows()
 {
     QVariantList options;
     for (const QString &value : colorValues())

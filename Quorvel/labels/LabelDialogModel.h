@@ -44,6 +44,10 @@ class LabelDialogModel : public QObject {
 public:
     static inline const QString kDefaultColor = QStringLiteral("#FF3B30");
     static const QStringList &colorValues();
+    // {value, fill} of each of colorValues (a fill that does not read is white).
+    static QVariantList colorOptionRows();
+    // The text without blanks and tabs at either end (line breaks stay).
+    static QString trimBlanks(const QString &text);
 
     // `host` must be a QObject announcing allLabelsChanged(); the dialog reads its labels again
     // on opening. `onClose` closes the dialog (the presenter drops this model).
@@ -58,10 +62,10 @@ public:
     const QString &newName() const { return m_newName; }
     void setNewName(const QString &name);
     // Without blanks and tabs at either end (line breaks stay).
-    QString trimmedName() const;
+    QString trimmedName() const { return trimBlanks(m_newName); }
     const QString &newColor() const { return m_newColor; }
     void setNewColor(const QString &color);
-    QVariantList colorOptions() const;
+    QVariantList colorOptions() const { return colorOptionRows(); }
     // The host's labels, in its order, that the single target does not carry and whose name
     // contains the trimmed name (case-insensitively).
     QList<czk::FileLabel> candidates() const;

@@ -217,39 +217,11 @@ Popup {
                         Repeater {
                             model: root.dialog !== null ? root.dialog.colorOptions : []
 
-                            AbstractButton {
-                                id: swatch
+                            LabelSwatch {
                                 required property var modelData
-                                readonly property bool chosen: root.dialog !== null && root.dialog.newColor === swatch.modelData.value
-                                objectName: "labelSwatch_" + swatch.modelData.value
-                                implicitWidth: 22 + 2 * 4
-                                implicitHeight: 22 + 2 * 4
-                                activeFocusOnTab: true
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.name: swatch.modelData.value === "#FFFFFF" ? qsTr("无颜色") : swatch.modelData.value
-                                Accessible.checked: swatch.chosen
-                                onClicked: root.dialog.newColor = swatch.modelData.value
-                                background: Item {
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 22
-                                        height: 22
-                                        radius: 11
-                                        color: swatch.modelData.fill
-                                        border.width: swatch.modelData.value === "#FFFFFF" ? 1 : 0
-                                        border.color: Colors.borderStrong
-                                    }
-                                    // The selection ring, 2 outside the swatch
-                                    Rectangle {
-                                        anchors.centerIn: parent
-                                        width: 22 + 2 * 4
-                                        height: 22 + 2 * 4
-                                        radius: width / 2
-                                        color: "transparent"
-                                        border.width: swatch.chosen || swatch.visualFocus ? 2 : 0
-                                        border.color: swatch.chosen ? Colors.accent : Colors.accentMuted
-                                    }
-                                }
+                                option: modelData
+                                chosen: root.dialog !== null && root.dialog.newColor === modelData.value
+                                onClicked: root.dialog.newColor = modelData.value
                             }
                         }
                         // qmllint enable unqualified
@@ -257,10 +229,10 @@ Popup {
                 }
                 // The labels offered to pick
                 Divider {
-                    visible: candidates.count > 0
+                    visible: offer.shownCount > 0
                 }
                 ColumnLayout {
-                    visible: candidates.count > 0
+                    visible: offer.shownCount > 0
                     Layout.fillWidth: true
                     spacing: 8
 
@@ -277,17 +249,25 @@ Popup {
                         // qmllint disable unqualified
                         Repeater {
                             id: candidates
-                            model: root.dialog !== null ? root.dialog.candidates : []
+                            // The chips the name filters out are hidden, not made again.
+                            model: LabelCandidatesModel {
+                                id: offer
+                                dialog: root.dialog
+                            }
 
                             // A light chip (a dialog may offer hundreds): a capsule that
                             // toggles its pick by pointer, Space or its accessible action.
                             Rectangle {
                                 id: pick
-                                required property var modelData
-                                readonly property var chip: FilesControls.chipColors(pick.modelData.color, pick.Colors.scheme)
-                                readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.modelData.id) >= 0
-                                function toggle() { root.dialog.togglePick(pick.modelData.id) }
-                                objectName: "labelChoice_" + pick.modelData.name
+                                required property string labelId
+                                required property string name
+                                required property string labelColor
+                                required property bool shown
+                                readonly property var chip: FilesControls.chipColors(pick.labelColor, pick.Colors.scheme)
+                                readonly property bool picked: root.dialog !== null && root.dialog.pickedIds.indexOf(pick.labelId) >= 0
+                                function toggle() { root.dialog.togglePick(pick.labelId) }
+                                objectName: "labelChoice_" + pick.name
+                                visible: pick.shown
                                 implicitWidth: pickRow.implicitWidth + 2 * 10
                                 implicitHeight: pickRow.implicitHeight + 2 * 5
                                 radius: height / 2
@@ -296,7 +276,7 @@ Popup {
                                 border.color: pick.picked ? Colors.accent : (pick.activeFocus ? Colors.accentMuted : pick.chip.border)
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.CheckBox
-                                Accessible.name: pick.modelData.name
+                                Accessible.name: pick.name
                                 Accessible.checkable: true
                                 Accessible.checked: pick.picked
                                 Accessible.onPressAction: pick.toggle()
@@ -324,7 +304,7 @@ Popup {
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: pick.modelData.name
+                                        text: pick.name
                                         textFormat: Text.PlainText
                                         color: pick.chip.text
                                         FontScaled.size: 12

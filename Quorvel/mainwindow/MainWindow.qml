@@ -110,7 +110,8 @@ Item {
             objectName: "detailScreen"
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
-                     && root.model.route !== "cloudDownload" && root.model.currentFileList === null
+                     && root.model.route !== "cloudDownload" && root.model.route !== "tags"
+                     && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
             anchors.left: sidebar.right
@@ -179,6 +180,20 @@ Item {
                 handlesGlobalCommands: true
                 fullAudioPlayerShown: root.model.isAudioPlayerExpanded
                 onOpenCloudDownload: root.model.openCloudDownload()
+            }
+        }
+        // Made anew each time the route is chosen (its labels load again); an open label stays
+        // open, since the label's file list keeps it.
+        Loader {
+            objectName: "tagsPage"
+            active: root.model.route === "tags"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: TagsView {
+                page: root.model.tagsPage
             }
         }
         Loader {

@@ -15,6 +15,7 @@
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
+#include "Quorvel/tags/TagsPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/share/ShareReceiveViewModel.h"
@@ -124,6 +125,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
+    Q_PROPERTY(quorvel::TagsPageModel *tagsPage READ tagsPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::RecentOperationsPageModel *recentPage READ recentPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
     Q_PROPERTY(quorvel::VideoPlayerCoordinator *videoPlayer READ videoPlayer CONSTANT FINAL)
@@ -228,6 +230,7 @@ public:
     FilesViewModel *tagFilesModel() const { return m_tagFilesModel; }
     RecycleBinViewModel *recycleModel() const { return m_recycleModel; }
     RecycleBinPageModel *recyclePage() const { return m_recyclePage; }
+    TagsPageModel *tagsPage() const { return m_tagsPage; }
     RecentOperationsPageModel *recentPage() const { return m_recentPage; }
     ShareViewModel *shareModel() const { return m_shareModel; }
     FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
@@ -371,6 +374,7 @@ private:
     AccountViewModel *m_accountModel = nullptr;
     RecycleBinViewModel *m_recycleModel = nullptr;
     RecycleBinPageModel *m_recyclePage = nullptr;
+    TagsPageModel *m_tagsPage = nullptr;
     RecentOperationsPageModel *m_recentPage = nullptr;
     ShareViewModel *m_shareModel = nullptr;
     FamilyShareViewModel *m_familyShareModel = nullptr;

@@ -40,6 +40,7 @@ Popup {
             objectName: "noticeMessage"
             width: parent.width
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: qsTr(root.message)
             color: Colors.textSecondary
             FontScaled.size: 13

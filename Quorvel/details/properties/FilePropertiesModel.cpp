@@ -1,5 +1,7 @@
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 
+#include "Quorvel/components/PlainTextCopy.h"
+
 #include "CoreZarnKit/files/FileService.h"
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
@@ -207,10 +209,7 @@ void FilePropertiesModel::toggleSha1()
 
 void FilePropertiesModel::copySha1()
 {
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-        clipboard->setText(sha1());
-    }
+    copyPlainText(sha1());
     if (!m_sha1Copied) {
         m_sha1Copied = true;
         emit sha1StateChanged();

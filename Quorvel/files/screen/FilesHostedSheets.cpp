@@ -8,6 +8,8 @@
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/components/PlainTextCopy.h"
+#include "Quorvel/labels/ExportTreeTexts.h"
 
 
 namespace quorvel {
@@ -327,6 +329,26 @@ QString FilesHostedSheets::treeExportTitle() const
 QString FilesHostedSheets::treeExportText() const
 {
     return showsTreeExport() ? m_pane->operations()->treeExport()->text : QString();
+}
+
+int FilesHostedSheets::treeExportItemCount() const
+{
+    return showsTreeExportOptions() ? int(m_pane->operations()->treeExportRequest()->items.size()) : 0;
+}
+
+QString FilesHostedSheets::treeExportItemsText() const
+{
+    return showsTreeExportOptions() ? exportTreeItemsSentence(*m_pane->operations()->treeExportRequest()) : QString();
+}
+
+QString FilesHostedSheets::treeExportSavedText() const
+{
+    return showsTreeExport() ? exportTreeSavedText(*m_pane->operations()->treeExport()) : QString();
+}
+
+void FilesHostedSheets::copyTreeExport()
+{
+    copyPlainText(treeExportText());
 }
 
 bool FilesHostedSheets::showsShareManagement() const

@@ -66,6 +66,11 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     Q_PROPERTY(bool showsTreeExport READ showsTreeExport NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QString treeExportTitle READ treeExportTitle NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QString treeExportText READ treeExportText NOTIFY sheetStateChanged FINAL)
+    // The items of the export waiting for its options, how many and where the file goes; where the
+    // finished export's file went.
+    Q_PROPERTY(int treeExportItemCount READ treeExportItemCount NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportItemsText READ treeExportItemsText NOTIFY sheetStateChanged FINAL)
+    Q_PROPERTY(QString treeExportSavedText READ treeExportSavedText NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsShareManagement READ showsShareManagement NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(QString shareManagementName READ shareManagementName NOTIFY sheetStateChanged FINAL)
 public:
@@ -152,6 +157,8 @@ public:
     Q_INVOKABLE void exportTree(int depth);
     Q_INVOKABLE void closeTreeExportOptions();
     Q_INVOKABLE void closeTreeExport();
+    // The exported text alone on the clipboard.
+    Q_INVOKABLE void copyTreeExport();
     Q_INVOKABLE void closeShareManagement();
 
     QString sheetItemNames() const;
@@ -161,6 +168,9 @@ public:
     bool showsTreeExport() const;
     QString treeExportTitle() const;
     QString treeExportText() const;
+    int treeExportItemCount() const;
+    QString treeExportItemsText() const;
+    QString treeExportSavedText() const;
     bool showsShareManagement() const;
     QString shareManagementName() const;
     // The pane changed one of its own requests (heard from the pane and its operations).

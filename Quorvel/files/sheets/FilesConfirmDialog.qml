@@ -79,6 +79,7 @@ Popup {
             objectName: "confirmTitle"
             width: root.availableWidth
             text: root.title
+            textFormat: Text.PlainText
             color: Colors.textPrimary
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
@@ -91,6 +92,7 @@ Popup {
             width: root.availableWidth
             visible: root.message.length > 0
             text: root.message
+            textFormat: Text.PlainText
             color: Colors.textSecondary
             wrapMode: Text.Wrap
             FontScaled.size: 13

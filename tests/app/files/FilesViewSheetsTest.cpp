@@ -9,6 +9,9 @@
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 
 #include <functional>
@@ -191,28 +194,101 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsRemarkEditor());
 
-    // Tree export: the options start at 25 levels; the result shows the text.
+}
+
+TEST_F(FilesViewSheetsTest, TreeExportOptionsAndResult)
+{
+    ScreenHarness &h = *m_harness;
+    const QString options = QStringLiteral("exportTreeOptionsSheet");
+    // The options: one folder by name, three items by number, where the file goes.
     FilesViewModel::TreeExportRequest request;
     request.items = {item(QStringLiteral("项目 Project"))};
+    request.destinationId = kDocs;
+    request.destinationName = QStringLiteral("文档");
     m_pane->operations()->setTreeExportRequest(request);
     h.settle();
-    ASSERT_TRUE(opened(QStringLiteral("exportTreeOptionsSheet")));
-    EXPECT_EQ(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("exportTreeDepth"))->property("value").toInt(), 25);
-    h.writeVariants(QStringLiteral("ExportTreeOptionsSheet"));
-    h.click(inSheet(QStringLiteral("exportTreeOptionsSheet"), QStringLiteral("sheetCancelButton")));
+    ASSERT_TRUE(opened(options));
+    EXPECT_EQ(inSheet(options, QStringLiteral("exportTreeCount"))->property("text").toString(), QStringLiteral("1"));
+    EXPECT_EQ(inSheet(options, QStringLiteral("exportTreeDestination"))->property("text").toString(),
+              QStringLiteral("将导出「项目 Project」，导出文件保存到「文档」"));
+    EXPECT_EQ(inSheet(options, QStringLiteral("exportTreeDepth"))->property("value").toInt(), 25);
+    h.writeVariants(QStringLiteral("ExportTreeOptionsSheet"), {}, {QStringLiteral("zh-Hans")});
+    request.items = {item(QStringLiteral("项目 Project")), item(QStringLiteral("file2.txt")), item(QStringLiteral("file10.txt"))};
+    m_pane->operations()->setTreeExportRequest(request);
+    h.settle();
+    EXPECT_EQ(inSheet(options, QStringLiteral("exportTreeDestination"))->property("text").toString(),
+              QStringLiteral("将导出 3 个项目，导出文件保存到「文档」"));
+    h.click(inSheet(options, QStringLiteral("exportTreeClose")));
     h.settle();
     EXPECT_FALSE(m_pane->operations()->treeExportRequest());
 
+    // The result: the tree as typed, where it went, copied alone; an empty tree says so.
+    const QString sheet = QStringLiteral("exportTreeSheet");
     FilesViewModel::TreeExportResult result;
     result.fileName = QStringLiteral("项目 Project_目录树.txt");
-    result.text = QStringLiteral("项目 Project\n├── 计划.docx\n└── notes.md\n");
+    result.destinationName = QStringLiteral("文档");
+    result.text = QStringLiteral("项目 Project\n├── <b>计划</b>.docx\n└── notes.md  %@ ") + QString(200, QLatin1Char('-')) + "\n";
     m_pane->operations()->setTreeExport(result);
     h.settle();
-    ASSERT_TRUE(opened(QStringLiteral("exportTreeSheet")));
-    h.writeVariants(QStringLiteral("ExportTreeSheet"));
+    ASSERT_TRUE(opened(sheet));
+    QQuickItem *text = inSheet(sheet, QStringLiteral("exportTreeText"));
+    EXPECT_EQ(text->property("text").toString(), result.text);
+    EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(inSheet(sheet, QStringLiteral("exportTreeSaved"))->property("text").toString(),
+              QStringLiteral("已保存到「文档」：项目 Project_目录树.txt"));
+    EXPECT_EQ(inSheet(sheet, QStringLiteral("exportTreeCopy"))->property("title").toString(), QStringLiteral("复制"));
+    h.writeVariants(QStringLiteral("ExportTreeSheet"), {}, {QStringLiteral("zh-Hans")});
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), result.text);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(inSheet(sheet, QStringLiteral("exportTreeCopy"))->property("title").toString(), QStringLiteral("已复制"));
+    h.click(inSheet(sheet, QStringLiteral("exportTreeSheetDone")));
+    h.settle();
+    EXPECT_FALSE(m_pane->operations()->treeExport());
+
+    result.text.clear();
+    m_pane->operations()->setTreeExport(result);
+    h.settle();
+    EXPECT_EQ(inSheet(sheet, QStringLiteral("exportTreeText"))->property("text").toString(), QStringLiteral("（目录树为空）"));
+    EXPECT_EQ(inSheet(sheet, QStringLiteral("exportTreeCopy"))->property("title").toString(), QStringLiteral("复制"))
+        << "a new result starts uncopied";
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
     h.key(Qt::Key_Escape);
     h.settle();
     EXPECT_FALSE(m_pane->operations()->treeExport());
+
+    // "导出全部" sends no limit; 3 picked and Return sends 3. The pane closes the sheet. (The
+    // service refuses every try, so that each export ends at once.)
+    script(QStringLiteral("/files/export_dir"), R"({"state": false, "errno": 990001, "error": "参数错误"})", 8);
+    auto exportedWith = [&](const std::function<void()> &start) -> std::optional<QString> {
+        markRequests();
+        start();
+        h.settle();
+        if (!waitUntil([&] { return !requestsAt(QStringLiteral("/files/export_dir")).empty(); }))
+            return QStringLiteral("<no export>");
+        EXPECT_FALSE(opened(options));
+        EXPECT_TRUE(waitUntil([&] { return !m_pane->operations()->exportingTree(); }));
+        const auto form = requestsAt(QStringLiteral("/files/export_dir")).front().formItems();
+        return form.contains("layer_limit") ? std::optional<QString>(form.value("layer_limit")) : std::nullopt;
+    };
+    EXPECT_EQ(exportedWith([&] {
+                  m_pane->operations()->setTreeExportRequest(request);
+                  h.settle();
+                  h.click(inSheet(options, QStringLiteral("exportTreeAll")));
+              }),
+              std::nullopt);
+    m_pane->operations()->setTreeExport(std::nullopt);
+    EXPECT_EQ(exportedWith([&] {
+                  m_pane->operations()->setTreeExportRequest(request);
+                  h.settle();
+                  QMetaObject::invokeMethod(inSheet(options, QStringLiteral("exportTreeDepth")), "picked",
+                                            Q_ARG(QVariant, QVariant(3)));
+                  h.key(Qt::Key_Return);
+              }),
+              QStringLiteral("3"));
+    EXPECT_TRUE(h.takeWarnings().join('\n').contains(QStringLiteral("export_dir code=990001")));
 }
 
 TEST_F(FilesViewSheetsTest, TheLabelDialogPutsPickedLabelsOnTheFilesOrMakesANewOne)

@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
     for (PlaceholderScreenModel *model :
-         std::initializer_list<PlaceholderScreenModel *>{w.tagsModel(), w.listenModel(), w.watchModel()})
+         std::initializer_list<PlaceholderScreenModel *>{w.listenModel(), w.watchModel()})
         EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
     EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations")).size(), 1u);
     EXPECT_EQ(requestsTo(QStringLiteral("/rb")).size(), 1u);
@@ -150,8 +150,7 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
     for (const auto &request : requestsTo(QStringLiteral("/web/")))
         cloudLists += request.query.contains(QStringLiteral("ac=task_lists"));
     EXPECT_EQ(cloudLists, 1u) << "the cloud download list reloads with the others";
-    // The recent operations and the labels reload before the tag's files; the libraries after.
-    EXPECT_LE(w.tagsModel()->lastLoadedAt(), w.listenModel()->lastLoadedAt());
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/list")).size(), 1u) << "the tags page's labels";
 }
 
 TEST_F(MainWindowTest, FloatingBallDropsLandInTheActivePaneOrTheRoot)
