@@ -1061,12 +1061,17 @@ void EbookReaderModel::dropLayouts()
     m_chapterPageCounts.clear();
 }
 
-void EbookReaderModel::settingsDidChange()
+void EbookReaderModel::storeSettings() const
 {
     if (m_services.defaults)
         m_settings.save(*m_services.defaults);
     else
         m_settings.save();
+}
+
+void EbookReaderModel::settingsDidChange()
+{
+    storeSettings();
     const double fraction = chapterProgressFraction();
     if (m_settings.chineseVariant != m_cachedChineseVariant) {
         m_cachedChineseVariant = m_settings.chineseVariant;

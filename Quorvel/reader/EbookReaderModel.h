@@ -217,6 +217,8 @@ public:
     void clearSearchHistory();
 
     // --- settings changes and relayout
+    // Stores the settings, as they are, where the model keeps them.
+    void storeSettings() const;
     void settingsDidChange();
     void updatePageSize(double width, double height);
     double chapterProgressFraction() const;

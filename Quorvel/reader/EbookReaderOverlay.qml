@@ -3,13 +3,15 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // A panel over the reader from its right edge with the pages dimmed beside it; a click on the
-// dimmed pages or the close button dismisses it.
+// dimmed pages or the close button dismisses it. A panel with a title bar of its own leaves out
+// the overlay's title and close button.
 Item {
     id: root
 
     property bool shown: false
     property real panelWidth: 360
     property string title: ""
+    property bool hasHeader: true
     default property alias content: body.data
 
     // The panel slides only once it was asked to show: never while the reader is first sized.
@@ -54,6 +56,7 @@ Item {
             anchors.fill: parent
         }
         Text {
+            visible: root.hasHeader
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: close.verticalCenter
@@ -67,7 +70,8 @@ Item {
         AbstractButton {
             id: close
 
-            objectName: root.objectName + "Close"
+            objectName: root.hasHeader ? root.objectName + "Close" : ""
+            visible: root.hasHeader
             anchors.right: parent.right
             anchors.rightMargin: 12
             y: 12
@@ -96,7 +100,7 @@ Item {
             id: body
 
             anchors.fill: parent
-            anchors.topMargin: 48
+            anchors.topMargin: root.hasHeader ? 48 : 0
         }
     }
 }

@@ -231,8 +231,13 @@ Item {
         objectName: "readerSettingsPanel"
         shown: root.view.showSettings
         panelWidth: 380
-        title: qsTr("设置")
+        hasHeader: false
         onDismiss: root.view.dismissSettings()
+
+        EbookSettingsPanel {
+            anchors.fill: parent
+            panel: root.view.settingsPanel
+        }
     }
     Rectangle {
         objectName: "readerLoading"

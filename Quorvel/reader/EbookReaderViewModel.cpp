@@ -21,7 +21,10 @@ constexpr double kSheetHeightInset = 120;
 
 } // namespace
 
-EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *parent) : QObject(parent), m_model(model)
+EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_settingsPanel(new EbookSettingsPanelModel(model, this))
 {
     if (!m_model)
         return;

@@ -2,6 +2,7 @@
 
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSettings.h"
+#include "Quorvel/reader/EbookSettingsPanelModel.h"
 
 #include <QColor>
 #include <QObject>
@@ -26,6 +27,7 @@ class EbookReaderViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the reader window")
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model CONSTANT FINAL)
+    Q_PROPERTY(quorvel::EbookSettingsPanelModel *settingsPanel READ settingsPanel CONSTANT FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor NOTIFY changed FINAL)
     Q_PROPERTY(double dimming READ dimming NOTIFY changed FINAL)
     // "pdf", "image", "text" (paged) or "scroll".
@@ -113,6 +115,7 @@ public:
     static QString percentFor(qint64 current, qint64 total);
 
     EbookReaderModel *model() const { return m_model; }
+    EbookSettingsPanelModel *settingsPanel() const { return m_settingsPanel; }
     QColor paperColor() const;
     double dimming() const;
     QString pageHost() const;
@@ -180,6 +183,7 @@ private:
     void refresh();
 
     QPointer<EbookReaderModel> m_model;
+    EbookSettingsPanelModel *m_settingsPanel = nullptr;
     QSizeF m_readerSize;
     QString m_layoutKey;
     bool m_showBookInfo = false;

@@ -36,7 +36,7 @@ struct Names<EbookTheme> {
 template<>
 struct Names<EbookPageMode> {
     static constexpr std::array raw{u"slide", u"flip", u"scroll"};
-    static constexpr std::array labels{u"滑动", u"仿真", u"滚动"};
+    static constexpr std::array labels{u"平滑滑动", u"仿真翻页", u"上下滚动"};
 };
 template<>
 struct Names<EbookColumns> {

@@ -34,7 +34,8 @@ inline constexpr std::array kAllEbookLineSpacings{EbookLineSpacing::compact, Ebo
 inline constexpr std::array kAllEbookMargins{EbookMargin::small, EbookMargin::medium, EbookMargin::large};
 inline constexpr std::array kAllEbookThemes{EbookTheme::white, EbookTheme::warm, EbookTheme::green, EbookTheme::sepia,
                                             EbookTheme::dark};
-inline constexpr std::array kAllEbookPageModes{EbookPageMode::slide, EbookPageMode::flip, EbookPageMode::scroll};
+// In the order the settings panel offers them.
+inline constexpr std::array kAllEbookPageModes{EbookPageMode::flip, EbookPageMode::slide, EbookPageMode::scroll};
 inline constexpr std::array kAllEbookColumns{EbookColumns::single, EbookColumns::double_};
 
 // The stored name of each case (its identity too), and the case of a stored name (exact match).

@@ -181,7 +181,6 @@ TEST_F(EbookReaderViewTest, PanelsDismissByTheirCloseButtonAndTheDimmedPages)
     model->setShowSettings(true);
     harness.settle();
     QTest::qWait(300);
-    harness.writeVariants(QStringLiteral("reader-settings-panel"), {}, {QStringLiteral("zh-Hans")});
     harness.click(harness.require(QStringLiteral("readerSettingsPanelClose")));
     EXPECT_FALSE(model->showSettings());
 
