@@ -27,6 +27,14 @@ def serve_fixture(file_id: int, name: str) -> int:
     sha1.cache_clear()
     return len(_fixtures[file_id])
 
+
+
+def serve_bytes(file_id: int, data: bytes) -> None:
+    """Makes the file's content these bytes."""
+    _fixtures[file_id] = data
+    sha1.cache_clear()
+
+
 BLOCK_SIZE = 65536
 
 
