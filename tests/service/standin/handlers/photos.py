@@ -14,10 +14,10 @@ photos (".livp": a ZIP of a HEIC still and a video) are read with libheif's heif
 
 None of these asks for a session, as the service's image hosts do not.
 
-Test control (web-API host, signed in):
-  POST /__test/photos/add   form "pid", "name" ("{n}" counts from 1), "fixture" (a file of
-                            tests/fixtures/photos), "count" (default 1): the new files,
-                            {"state": true, "ids": [...], "pick_codes": [...]}
+Test control (web-API host):
+  POST /__test/photos/add   {"pid", "name" ("{n}" counts from 1), "fixture" (a file of
+                            tests/fixtures/photos), "count" (default 1), "user_id" (the demo
+                            account when left out)}: the new files, {"ids": [...], "pick_codes": [...]}
 """
 import functools
 import hashlib
@@ -29,9 +29,9 @@ import zipfile
 from typing import Dict, Optional, Tuple
 
 from aiohttp import web
-from PIL import Image, ExifTags
+from PIL import ExifTags, Image, ImageOps
 
-from standin import hosts
+from standin import accounts, hosts
 from standin.handlers import downcontent, files
 from standin.registry import on_reset, route
 
@@ -122,27 +122,28 @@ def _content_type(node: files.Node) -> str:
 
 
 @route(hosts.WEBAPI, "POST", "/__test/photos/add")
-@files._signed_in()
-async def add_photos(request: web.Request, drive: files.Drive) -> web.StreamResponse:
-    form = await files._form(request)
+async def add_photos(request: web.Request) -> web.StreamResponse:
+    payload = await request.json()
+    drive = files._drive(int(payload.get("user_id", accounts.DEMO_USER_ID)))
     try:
-        pid = int(form.get("pid", "0"))
-        count = int(form.get("count", "1"))
-        data = _fixture_bytes(form.get("fixture", ""))
+        pid = int(payload.get("pid", 0))
+        count = int(payload.get("count", 1))
+        fixture = str(payload.get("fixture", ""))
+        data = _fixture_bytes(fixture)
     except (ValueError, OSError):
-        return files._fail(990001, "参数错误")
+        return web.json_response({"error": "pid, count and a fixture of tests/fixtures/photos"}, status=400)
     if not 0 < count <= MAX_ADDED or (pid != 0 and pid not in drive.nodes):
-        return files._fail(990001, "参数错误")
+        return web.json_response({"error": "count 1 to 500, an existing folder"}, status=400)
     ids, pick_codes = [], []
     for n in range(1, count + 1):
-        node = files._add_file(drive, pid, form.get("name", "photo{n}.jpg").replace("{n}", str(n)), len(data))
-        _fixture_of[node.id] = form["fixture"]
+        node = files._add_file(drive, pid, str(payload.get("name", "photo{n}.jpg")).replace("{n}", str(n)), len(data))
+        _fixture_of[node.id] = fixture
         downcontent.serve_bytes(node.id, data)
         node.sha = downcontent.sha1(node.id, node.size)
         ids.append(str(node.id))
         pick_codes.append(node.pick_code)
     files._touch(drive, pid)
-    return web.json_response({"state": True, "ids": ids, "pick_codes": pick_codes})
+    return web.json_response({"ids": ids, "pick_codes": pick_codes})
 
 
 @route(THUMB, "GET", "/{variant}")
@@ -151,7 +152,8 @@ async def size_variant(request: web.Request) -> web.StreamResponse:
     node = _node_by_pick_code(pick_code) if size.isdigit() else None
     if node is None:
         return web.Response(status=404, text="not found")
-    picture = _picture(node).convert("RGB")
+    # The service's size variants stand upright (the orientation tag applied).
+    picture = ImageOps.exif_transpose(_picture(node)).convert("RGB")
     picture.thumbnail((int(size), int(size)))
     out = io.BytesIO()
     picture.save(out, "JPEG", quality=85)
