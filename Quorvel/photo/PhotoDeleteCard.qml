@@ -94,23 +94,23 @@ Item {
                     spacing: 10
 
                     AbstractButton {
+                        id: cancelButton
+
                         objectName: "photoDeleteCancel"
                         focusPolicy: Qt.StrongFocus
-                        implicitWidth: cancelText.implicitWidth + 36
-                        implicitHeight: cancelText.implicitHeight + 14
+                        implicitWidth: contentItem.implicitWidth + 36
+                        implicitHeight: contentItem.implicitHeight + 14
                         Accessible.role: Accessible.Button
-                        Accessible.name: cancelText.text
+                        Accessible.name: qsTr("取消")
                         onClicked: root.viewState.showDeleteConfirm = false
 
                         background: Rectangle {
                             radius: 6
                             color: PhotoViewerColors.cancelButton
-                            border.width: parent.visualFocus ? 1 : 0
+                            border.width: cancelButton.visualFocus ? 1 : 0
                             border.color: PhotoViewerColors.accent
                         }
                         contentItem: Text {
-                            id: cancelText
-
                             text: qsTr("取消")
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -119,23 +119,23 @@ Item {
                         }
                     }
                     AbstractButton {
+                        id: deleteButton
+
                         objectName: "photoDeleteConfirm"
                         focusPolicy: Qt.StrongFocus
-                        implicitWidth: deleteText.implicitWidth + 36
-                        implicitHeight: deleteText.implicitHeight + 14
+                        implicitWidth: contentItem.implicitWidth + 36
+                        implicitHeight: contentItem.implicitHeight + 14
                         Accessible.role: Accessible.Button
-                        Accessible.name: deleteText.text
+                        Accessible.name: qsTr("删除")
                         onClicked: root.viewState.confirmDelete()
 
                         background: Rectangle {
                             radius: 6
                             color: PhotoViewerColors.red
-                            border.width: parent.visualFocus ? 1 : 0
+                            border.width: deleteButton.visualFocus ? 1 : 0
                             border.color: PhotoViewerColors.white
                         }
                         contentItem: Text {
-                            id: deleteText
-
                             text: qsTr("删除")
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter

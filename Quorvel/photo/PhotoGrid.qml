@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates reach the model through `root`.
+// qmllint disable unqualified
+
 // The grid over the whole window: a lazy sheet of the photos' thumbnails, the shown one
 // framed; a click shows that photo and closes the grid, as do the close button and Esc.
 Rectangle {
@@ -93,8 +96,8 @@ Rectangle {
         anchors.rightMargin: 16
         y: 4
         focusPolicy: Qt.StrongFocus
-        implicitWidth: closeRow.implicitWidth + 24
-        implicitHeight: closeRow.implicitHeight + 10
+        implicitWidth: contentItem.implicitWidth + 24
+        implicitHeight: contentItem.implicitHeight + 10
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("关闭网格（ESC）")
         onClicked: root.viewState.showGrid = false
@@ -106,9 +109,10 @@ Rectangle {
             border.color: Qt.rgba(1, 1, 1, 0.3)
         }
         contentItem: Item {
-            Row {
-                id: closeRow
+            implicitWidth: children[0].implicitWidth
+            implicitHeight: children[0].implicitHeight
 
+            Row {
                 anchors.centerIn: parent
                 spacing: 5
 

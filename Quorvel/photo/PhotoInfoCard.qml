@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates reach the model through `root`.
+// qmllint disable unqualified
+
 // The photo's properties ("照片属性"): name, folder path (each step a link that closes the
 // viewer and opens that folder), place, time, size and, for a camera photo, its EXIF summary.
 // A click on the dim layer, the close button or Esc closes it.
@@ -89,6 +92,8 @@ Item {
                 Accessible.name: text
             }
             AbstractButton {
+                id: closeButton
+
                 objectName: "photoInfoClose"
                 anchors.right: parent.right
                 anchors.rightMargin: 24
@@ -108,7 +113,7 @@ Item {
                 background: Rectangle {
                     color: "transparent"
                     radius: 4
-                    border.width: parent.visualFocus ? 1 : 0
+                    border.width: closeButton.visualFocus ? 1 : 0
                     border.color: PhotoViewerColors.accent
                 }
             }
@@ -172,20 +177,20 @@ Item {
                                     FontScaled.size: 13
                                 }
                                 AbstractButton {
+                                    id: link
+
                                     objectName: "photoInfoLink" + step.index
                                     focusPolicy: Qt.StrongFocus
-                                    implicitWidth: linkText.implicitWidth
-                                    implicitHeight: linkText.implicitHeight
+                                    implicitWidth: contentItem.implicitWidth
+                                    implicitHeight: contentItem.implicitHeight
                                     Accessible.role: Accessible.Link
-                                    Accessible.name: linkText.text
+                                    Accessible.name: step.modelData.title
                                     onClicked: root.viewState.openFolder(step.modelData.id)
 
                                     contentItem: Text {
-                                        id: linkText
-
                                         text: step.modelData.title
                                         color: PhotoViewerColors.accent
-                                        font.underline: parent.visualFocus
+                                        font.underline: link.visualFocus
                                         FontScaled.size: 13
                                     }
                                     background: null

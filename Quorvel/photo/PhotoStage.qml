@@ -13,10 +13,11 @@ Item {
     required property PhotoViewerViewState viewState
 
     readonly property bool fitMode: root.model.viewMode === 0
-    readonly property size pictureSize: root.model.imageSize
+    readonly property real pictureWidth: root.model.imageSize.width
+    readonly property real pictureHeight: root.model.imageSize.height
     readonly property string placeholder: root.model.hasImage ? "" : root.model.thumbSerial >= 0
                                                                    ? root.model.thumbnailSource(root.model.index) : ""
-    readonly property real aspect: pictureSize.height > 0 ? pictureSize.width / pictureSize.height : 1
+    readonly property real aspect: pictureHeight > 0 ? pictureWidth / pictureHeight : 1
     readonly property real fittedWidth: Math.min(width, height * aspect)
 
     clip: true
@@ -26,8 +27,8 @@ Item {
 
         objectName: "photoPicture"
         visible: root.model.hasImage
-        width: root.fitMode ? root.fittedWidth : root.pictureSize.width * root.model.scale
-        height: root.fitMode ? root.fittedWidth / root.aspect : root.pictureSize.height * root.model.scale
+        width: root.fitMode ? root.fittedWidth : root.pictureWidth * root.model.scale
+        height: root.fitMode ? root.fittedWidth / root.aspect : root.pictureHeight * root.model.scale
         x: (root.width - width) / 2 + (root.model.canPan ? root.model.offset.x : root.viewState.switchDragOffset)
         y: (root.height - height) / 2 + (root.model.canPan ? root.model.offset.y : 0)
         scale: root.fitMode ? root.model.scale : 1
@@ -66,21 +67,26 @@ Item {
         MouseArea {
             id: gestures
 
+            // In window coordinates: the photo moves under the pointer while it pans.
             property point start
             property bool dragging: false
             property bool holding: false
 
+            function translation(mouse) {
+                const at = mapToItem(null, mouse.x, mouse.y);
+                return Qt.point(at.x - start.x, at.y - start.y);
+            }
+
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton
             onPressed: mouse => {
-                start = Qt.point(mouse.x, mouse.y);
+                start = mapToItem(null, mouse.x, mouse.y);
                 dragging = false;
                 holdTimer.restart();
             }
             onPositionChanged: mouse => {
-                const dx = (mouse.x - start.x) * photo.scale;
-                const dy = (mouse.y - start.y) * photo.scale;
-                const distance = Math.sqrt(dx * dx + dy * dy);
+                const moved = translation(mouse);
+                const distance = Math.sqrt(moved.x * moved.x + moved.y * moved.y);
                 if (holding && distance > 80) {
                     holding = false;
                     root.model.stopLive();
@@ -90,7 +96,7 @@ Item {
                     holdTimer.stop();
                 }
                 if (dragging)
-                    root.viewState.dragChanged(dx, dy);
+                    root.viewState.dragChanged(moved.x, moved.y);
             }
             onReleased: mouse => {
                 holdTimer.stop();
@@ -98,8 +104,10 @@ Item {
                     holding = false;
                     root.model.stopLive();
                 }
-                if (dragging)
-                    root.viewState.dragEnded((mouse.x - start.x) * photo.scale, (mouse.y - start.y) * photo.scale);
+                if (dragging) {
+                    const moved = translation(mouse);
+                    root.viewState.dragEnded(moved.x, moved.y);
+                }
                 dragging = false;
             }
             onDoubleClicked: root.model.resetTransform()

@@ -1,6 +1,9 @@
 import QtQuick
 import Quorvel
 
+// Delegates reach the model through `root`.
+// qmllint disable unqualified
+
 // The thumbnail strip under the toolbar: a lazy row of square thumbnails, the shown one
 // marked, raised and kept centred; a click shows that photo. At most `slotCount` cells wide.
 Rectangle {

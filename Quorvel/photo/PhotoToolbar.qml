@@ -51,7 +51,6 @@ Rectangle {
                 text: root.model.positionText
                 color: PhotoViewerColors.white
                 font.weight: Font.Medium
-                font.features: { "tnum": 1 }
                 FontScaled.size: 13
             }
         }
@@ -59,7 +58,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoViewMode"
             anchors.verticalCenter: parent.verticalCenter
-            asset: root.model.viewMode === 1 ? "" : "originalImage"
+            asset: root.model.viewMode === 1 ? "" : "client_orginal_image"
             systemIcon: "arrow.down.right.and.arrow.up.left"
             caption: root.model.viewMode === 1 ? qsTr("适应") : qsTr("原图")
             help: root.model.viewMode === 1 ? qsTr("适应屏幕") : qsTr("查看原图")
@@ -69,7 +68,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoZoomOut"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "zoomOut"
+            asset: "client_zoom_out"
             caption: qsTr("缩小")
             help: qsTr("缩小 (按 ↓)")
             onClicked: root.model.zoomOut()
@@ -87,18 +86,16 @@ Rectangle {
                 visible: !root.viewState.editingZoom
                 anchors.centerIn: parent
                 focusPolicy: Qt.StrongFocus
-                implicitWidth: percentText.implicitWidth + 8
-                implicitHeight: percentText.implicitHeight + 14
+                implicitWidth: contentItem.implicitWidth + 8
+                implicitHeight: contentItem.implicitHeight + 14
                 Accessible.role: Accessible.Button
-                Accessible.name: percentText.text
+                Accessible.name: root.model.zoomPercentText
                 onClicked: {
                     root.viewState.beginZoomEditing();
-                    Qt.callLater(() => zoomField.forceActiveFocus());
+                    zoomField.forceActiveFocus();
                 }
 
                 contentItem: Text {
-                    id: percentText
-
                     text: root.model.zoomPercentText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -153,7 +150,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoZoomIn"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "zoomIn"
+            asset: "client_zoom_in"
             caption: qsTr("放大")
             help: qsTr("放大 (按 ↑)")
             onClicked: root.model.zoomIn()
@@ -162,7 +159,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoRotate"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "refresh"
+            asset: "client_refresh"
             caption: qsTr("旋转")
             help: qsTr("旋转")
             onClicked: root.viewState.rotate()
@@ -171,7 +168,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoDownload"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "download"
+            asset: "client_download"
             caption: qsTr("下载")
             help: qsTr("下载图片")
             onClicked: root.model.downloadCurrent()
@@ -180,7 +177,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoSlideshow"
             anchors.verticalCenter: parent.verticalCenter
-            asset: root.model.isSlideshow ? "pause" : "play"
+            asset: root.model.isSlideshow ? "client_pause" : "client_play"
             caption: root.model.isSlideshow ? qsTr("停止") : qsTr("播放")
             help: qsTr("幻灯片播放")
             active: root.model.isSlideshow
@@ -196,7 +193,7 @@ Rectangle {
             ToolbarTextButton {
                 objectName: "photoShare"
                 anchors.verticalCenter: parent.verticalCenter
-                asset: "share"
+                asset: "client_share"
                 caption: qsTr("分享")
                 help: qsTr("分享")
                 onClicked: root.viewState.share()
@@ -205,7 +202,7 @@ Rectangle {
             ToolbarTextButton {
                 objectName: "photoInfo"
                 anchors.verticalCenter: parent.verticalCenter
-                asset: "info"
+                asset: "client_info"
                 caption: qsTr("属性")
                 help: qsTr("属性")
                 onClicked: root.viewState.openInfo()
@@ -214,7 +211,7 @@ Rectangle {
             ToolbarTextButton {
                 objectName: "photoStar"
                 anchors.verticalCenter: parent.verticalCenter
-                asset: root.model.isStarred ? "starCancel" : "star"
+                asset: root.model.isStarred ? "client_star_cancel" : "client_star"
                 caption: qsTr("星标")
                 help: root.model.isStarred ? qsTr("取消星标") : qsTr("添加星标")
                 tint: root.model.isStarred ? PhotoViewerColors.yellow : PhotoViewerColors.white
@@ -224,7 +221,7 @@ Rectangle {
             ToolbarTextButton {
                 objectName: "photoDelete"
                 anchors.verticalCenter: parent.verticalCenter
-                asset: "delete"
+                asset: "client_delete"
                 caption: qsTr("删除")
                 help: qsTr("删除")
                 destructive: true
@@ -235,7 +232,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoThumbnails"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "thumbnailMode"
+            asset: "client_thumbnail_mode"
             caption: qsTr("缩略图")
             help: root.viewState.showThumbnails ? qsTr("隐藏缩略图栏") : qsTr("显示缩略图栏")
             onClicked: root.viewState.toggleThumbnails()
@@ -244,7 +241,7 @@ Rectangle {
         ToolbarTextButton {
             objectName: "photoGridButton"
             anchors.verticalCenter: parent.verticalCenter
-            asset: "gridMode"
+            asset: "client_grid_mode"
             caption: qsTr("网格")
             help: qsTr("缩略图铺满窗口")
             onClicked: root.viewState.showGrid = true

@@ -34,6 +34,11 @@ QImage PhotoViewerImageProvider::requestImage(const QString &id, QSize *size, co
     if (!image.isNull() && requestedSize.isValid() && requestedSize.width() > 0 && requestedSize.height() > 0
         && (image.width() > requestedSize.width() * 2 || image.height() > requestedSize.height() * 2))
         image = image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    // A picture withdrawn meanwhile (the viewer moved on) draws nothing rather than failing.
+    if (image.isNull()) {
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
     if (size)
         *size = image.size();
     return image;

@@ -150,7 +150,7 @@ public:
 
     // ---- loading (the shown photo, progressively)
     Q_INVOKABLE void loadCurrent();
-    void resetTransform();
+    Q_INVOKABLE void resetTransform();
 
     // ---- caches and preloads
     bool hasCachedImage(const QString &id) const { return m_imageCache.contains(id); }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // `PhotoViewerView`: the photo viewer's layers over a near-black background: the stage, the
@@ -239,6 +238,7 @@ Item {
         Text {
             id: counterText
 
+            objectName: "photoSlideshowCounterText"
             anchors.centerIn: parent
             text: root.model.positionText
             color: PhotoViewerColors.white

@@ -21,8 +21,8 @@ AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    implicitWidth: row.implicitWidth + 12
-    implicitHeight: row.implicitHeight + 14
+    implicitWidth: contentItem.implicitWidth + 12
+    implicitHeight: contentItem.implicitHeight + 14
     Accessible.role: Accessible.Button
     Accessible.name: root.caption.length > 0 ? root.caption : root.help
     Accessible.description: root.help
@@ -36,16 +36,17 @@ AbstractButton {
         border.color: PhotoViewerColors.accent
     }
     contentItem: Item {
-        Row {
-            id: row
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
 
+        Row {
             anchors.centerIn: parent
             spacing: 5
 
             ClientIcon {
                 visible: root.asset.length > 0
                 anchors.verticalCenter: parent.verticalCenter
-                asset: root.asset.length > 0 ? root.asset : "play"
+                asset: root.asset.length > 0 ? root.asset : "client_play"
                 size: 15
                 color: root.foreground
             }
