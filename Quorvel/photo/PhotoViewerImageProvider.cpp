@@ -29,7 +29,7 @@ QImage PhotoViewerImageProvider::requestImage(const QString &id, QSize *size, co
     // A serial after the key only makes the address new.
     QString key = id.section(QLatin1Char('?'), 0, 0);
     if (key.section(QLatin1Char('/'), 1, 1) == QLatin1String("shown"))
-        key = key.section(QLatin1Char('/'), 0, 1) + QStringLiteral("/shown");
+        key = key.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/shown");
     QImage image = published(key).value_or(QImage());
     if (!image.isNull() && requestedSize.isValid() && requestedSize.width() > 0 && requestedSize.height() > 0
         && (image.width() > requestedSize.width() * 2 || image.height() > requestedSize.height() * 2))

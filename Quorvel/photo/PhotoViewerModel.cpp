@@ -14,6 +14,7 @@
 #include "Quorvel/files/model/FilesItemEdits.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/photo/PhotoViewerTexts.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
@@ -38,17 +39,10 @@ bool hasPickCode(const czk::FileItem &item)
     return item.pickCode && !item.pickCode->isEmpty();
 }
 
+// The user text of a failure: a service error's own, else the error's description.
 QString messageOf(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const czk::APIError &e) {
-        return e.userMessage();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString();
-    }
+    return pickerErrorText(error);
 }
 
 platform::HttpRequest getRequest(const QUrl &url)
@@ -429,15 +423,9 @@ QCoro::Task<void> PhotoViewerModel::runLoad(czk::FileItem item, QString pickCode
         auto bytes = co_await originalData(id, *originalURL, token);
         if (!self || isStale(generation, token))
             co_return;
-        if (bytes) {
-            auto picture = co_await decodeBytes(*bytes);
-            if (!self || isStale(generation, token))
-                co_return;
-            if (picture) {
-                setImage(picture);
-                cacheImage(*picture, id);
-            }
-        }
+        const bool live = co_await showOriginal(std::move(bytes), id, generation, token);
+        if (!self || !live)
+            co_return;
     }
     finishLoad(generation, token);
 }
@@ -458,16 +446,26 @@ QCoro::Task<void> PhotoViewerModel::runSharedLoad(czk::FileItem item, QString pi
     auto bytes = co_await shareOriginalData(item.id, pickCode, token);
     if (!self || isStale(generation, token))
         co_return;
-    if (bytes) {
-        auto picture = co_await decodeBytes(*bytes);
-        if (!self || isStale(generation, token))
-            co_return;
-        if (picture) {
-            setImage(picture);
-            cacheImage(*picture, item.id);
-        }
-    }
+    const bool live = co_await showOriginal(std::move(bytes), item.id, generation, token);
+    if (!self || !live)
+        co_return;
     finishLoad(generation, token);
+}
+
+QCoro::Task<bool> PhotoViewerModel::showOriginal(std::optional<QByteArray> bytes, QString id, quint64 generation,
+                                                 platform::CancelToken token)
+{
+    QPointer<PhotoViewerModel> self(this);
+    if (!bytes)
+        co_return true;
+    auto picture = co_await decodeBytes(std::move(*bytes));
+    if (!self || isStale(generation, token))
+        co_return false;
+    if (picture) {
+        setImage(picture);
+        cacheImage(*picture, id);
+    }
+    co_return true;
 }
 
 void PhotoViewerModel::finishLoad(quint64 generation, const platform::CancelToken &token)

@@ -252,6 +252,9 @@ private:
     {
         return generation != m_loadGeneration || token.isCancelled();
     }
+    // Decodes an original's bytes (if any came) and shows the picture; false when the load
+    // went stale meanwhile.
+    QCoro::Task<bool> showOriginal(std::optional<QByteArray> bytes, QString id, quint64 generation, platform::CancelToken token);
     // Ends a load that ran to its end.
     void finishLoad(quint64 generation, const platform::CancelToken &token);
     static QCoro::Task<std::optional<DecodedImage>> decodeBytes(QByteArray bytes);

@@ -87,6 +87,7 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     auto photos = addPhotos(QStringLiteral("big.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
     auto &h = show(photos);
     EXPECT_TRUE(shown(QStringLiteral("photoStill")));
+    EXPECT_EQ(h.require(QStringLiteral("photoStill"))->property("sourceSize").toSize(), QSize(4032, 3024));
     EXPECT_FALSE(shown(QStringLiteral("photoLoadingBadge")));
     EXPECT_EQ(text(QStringLiteral("photoHintText")), QStringLiteral("ESC 关闭 · ←→ 切换图片 · ↑↓ 缩放 · 双击重置 · 拖拽/滑动切换"));
     EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("适应模式 - 自动适应屏幕"));
@@ -207,9 +208,11 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     writeDark(QStringLiteral("PhotoViewer-info"));
 
     m_state->openDeleteConfirm();
+    m_state->setShowInfo(false);
     h.settle();
     EXPECT_EQ(text(QStringLiteral("photoDeleteMessage")), QStringLiteral("确定要删除「IMG_1.jpg」吗？删除后将移入回收站。"));
     writeDark(QStringLiteral("PhotoViewer-delete"));
+    m_state->setShowInfo(true);
 
     // Esc closes one layer at a time, the viewer last.
     for (const char *layer : {"photoDeleteCard", "photoInfoCard", "photoGrid"}) {
