@@ -6,6 +6,7 @@
 #include "Quorvel/files/model/FilesDeletion.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/photo/PhotoViewerModel.h"
+#include "Quorvel/photo/PhotoAnimatedImage.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
 
 #include <QDir>
@@ -543,4 +544,23 @@ TEST(PhotoViewerLiveFiles, OnlyPlainIdsNameAClip)
     EXPECT_TRUE(PhotoViewerModel::liveVideoPath(QStringLiteral("9007199254900002")).has_value());
     for (const char *id : {"", "../x", "a/b", ".", "..", "a b", "x\n"})
         EXPECT_FALSE(PhotoViewerModel::liveVideoPath(QString::fromUtf8(id)).has_value()) << id;
+}
+
+TEST_F(PhotoViewerModelTest, AnimatedPicturesPlayOnWithoutRestarting)
+{
+    auto gif = addPhotos(QStringLiteral("twoframes.gif"), QStringLiteral("a.gif"));
+    auto still = addPhotos(QStringLiteral("still.png"), QStringLiteral("b.png"));
+    auto m = viewer({gif[0], still[0]});
+    m->loadCurrent();
+    ASSERT_TRUE(settledLoad(*m));
+    EXPECT_TRUE(m->isAnimated());
+    PhotoAnimatedImage item;
+    item.setBytes(m->animatedBytes());
+    item.setBytes(m->animatedBytes());
+    EXPECT_EQ(item.starts(), 1) << "the same picture again keeps its animation";
+    EXPECT_TRUE(waitUntil([&] { return item.frameNumber() == 1; }));
+    m->showNext();
+    ASSERT_TRUE(settledLoad(*m));
+    EXPECT_FALSE(m->isAnimated());
+    EXPECT_TRUE(m->animatedBytes().isEmpty());
 }
