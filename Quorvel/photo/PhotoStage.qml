@@ -138,6 +138,21 @@ Item {
         Accessible.ignored: true
     }
 
+    // A live photo's clip over the picture while the press lasts; it plays once.
+    FFVideoView {
+        id: liveView
+
+        objectName: "photoLiveVideo"
+        visible: root.model.isPlayingLive
+        anchors.fill: parent
+    }
+    PhotoLivePlayer {
+        objectName: "photoLivePlayer"
+        view: liveView
+        source: root.model.livePlayerURL
+        onEnded: root.model.livePlaybackEnded()
+    }
+
     Column {
         objectName: "photoLoadingView"
         visible: root.model.isLoading && !root.model.hasImage && root.placeholder.length === 0

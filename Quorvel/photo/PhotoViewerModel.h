@@ -59,6 +59,7 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(bool isLivePhoto READ isLivePhoto NOTIFY indexChanged)
     Q_PROPERTY(bool isPreparingLive READ isPreparingLive NOTIFY liveChanged)
     Q_PROPERTY(QUrl livePlayerURL READ livePlayerURL NOTIFY liveChanged)
+    Q_PROPERTY(bool isPlayingLive READ isPlayingLive NOTIFY liveChanged)
     Q_PROPERTY(bool isSharedMode READ isSharedMode CONSTANT)
     // What the views show, from the state above.
     Q_PROPERTY(QString imageSource READ imageSource NOTIFY imageChanged)
@@ -192,6 +193,7 @@ public:
     bool isLivePhoto() const;
     bool isPreparingLive() const { return m_isPreparingLive; }
     QUrl livePlayerURL() const { return m_livePlayerURL; }
+    bool isPlayingLive() const { return !m_livePlayerURL.isEmpty(); }
     Q_INVOKABLE void playLive();
     Q_INVOKABLE void stopLive();
     // The player reached the end of the clip.

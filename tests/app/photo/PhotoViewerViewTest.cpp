@@ -151,6 +151,15 @@ TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
     writeDark(QStringLiteral("PhotoViewer-live"));
     m_model->stopLive();
 
+    // The clip plays over the photo once; its end drops the player, the press still held.
+    ASSERT_TRUE(waitUntil([&] { return !m_model->isPreparingLive(); }));
+    m_model->playLive();
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoLiveVideo")));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->isPlayingLive(); }, 10s)) << "the clip's end";
+    h.settle();
+    EXPECT_FALSE(shown(QStringLiteral("photoLiveVideo")));
+
     m_model->startSlideshow();
     advance(3);
     advance(3);
