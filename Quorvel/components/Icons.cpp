@@ -72,7 +72,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("chevron.left"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
                                    QStringLiteral("book"), QStringLiteral("minus.magnifyingglass"),
                                    QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
-                                   QStringLiteral("pause.fill")};
+                                   QStringLiteral("pause.fill"),
+                                   // The photo viewer.
+                                   QStringLiteral("arrow.down.right.and.arrow.up.left")};
     return names;
 }
 

@@ -1,32 +1,140 @@
 #include "Quorvel/photo/PhotoViewerWindowController.h"
 
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/photo/PhotoViewerModel.h"
+#include "Quorvel/photo/PhotoViewerViewState.h"
+#include "Quorvel/preview/ViewerAnchor.h"
+#include "Quorvel/preview/ViewerWindowController.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quorvel {
 
 namespace {
+
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/photo/PhotoViewerWindow.qml"));
+
 QPointer<PhotoViewerWindowController> &open()
 {
     static QPointer<PhotoViewerWindowController> controller;
     return controller;
 }
+
+QWindow *anchorWindow()
+{
+    QWindow *anchor = viewerAnchorWindow();
+    if (anchor && anchor->isVisible())
+        return anchor;
+    if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->isVisible())
+        return focused;
+    return nullptr;
+}
+
 } // namespace
+
+PhotoViewerWindowController::PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images,
+                                                         qsizetype index, std::optional<QString> shareId)
+    : m_env(env), m_pane(pane),
+      m_model(std::make_unique<PhotoViewerModel>(env, pane, std::move(images), index, std::move(shareId))),
+      m_viewState(std::make_unique<PhotoViewerViewState>(*m_model))
+{
+    connect(m_viewState.get(), &PhotoViewerViewState::closeRequested, this, &PhotoViewerWindowController::close);
+}
+
+PhotoViewerWindowController::~PhotoViewerWindowController()
+{
+    m_closing = true;
+    if (m_window)
+        delete m_window.data();
+}
 
 PhotoViewerWindowController *PhotoViewerWindowController::current()
 {
     return open();
 }
 
-void PhotoViewerWindowController::present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images,
-                                          qsizetype index)
+const QList<czk::FileItem> &PhotoViewerWindowController::items() const
 {
-    Q_UNUSED(env);
+    return m_model->items();
+}
+
+qsizetype PhotoViewerWindowController::index() const
+{
+    return m_model->index();
+}
+
+void PhotoViewerWindowController::present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images,
+                                          qsizetype index, std::optional<QString> shareId)
+{
+    if (!env)
+        return;
     if (open())
         open()->close();
-    auto *controller = new PhotoViewerWindowController(std::move(images), index);
-    controller->m_pane = pane;
+    auto *controller = new PhotoViewerWindowController(*env, pane, std::move(images), index, std::move(shareId));
     open() = controller;
-    controller->showWindow(QStringLiteral("图片查看器"), kDefaultSize);
+    controller->show();
+}
+
+void PhotoViewerWindowController::show()
+{
+    QQmlEngine &engine = ViewerWindowController::engine();
+    PhotoViewerImageProvider::install(engine);
+    QWindow *anchor = anchorWindow();
+    QQmlComponent component(&engine, kWindowView);
+    const auto &items = m_model->items();
+    const qsizetype index = m_model->index();
+    const QString title = index >= 0 && index < items.size() ? items[index].name
+                                                             : czk::AppLanguageBundle::localized(QStringLiteral("图片预览"));
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+                                                              {QStringLiteral("viewState"), QVariant::fromValue(m_viewState.get())},
+                                                              {QStringLiteral("title"), title}});
+    m_window = qobject_cast<QQuickWindow *>(object);
+    if (!m_window) {
+        qWarning("Quorvel: the photo viewer window cannot be made: %s", qUtf8Printable(component.errorString()));
+        delete object;
+        return;
+    }
+    Colors::setScheme(m_window, ColorScheme::dark);
+    m_window->setMinimumSize(kDefaultSize);
+    if (anchor) {
+        QRect frame = anchor->geometry();
+        frame.setSize(frame.size().expandedTo(kDefaultSize));
+        m_window->setGeometry(frame);
+    } else {
+        m_window->resize(kDefaultSize);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            m_window->setPosition(screen->availableGeometry().center() - QPoint(kDefaultSize.width() / 2, kDefaultSize.height() / 2));
+    }
+    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            close();
+    });
+    m_viewState->watch(m_window);
+    m_window->show();
+    m_window->requestActivate();
+    m_model->loadCurrent();
+}
+
+void PhotoViewerWindowController::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_model->teardown();
+    if (m_window)
+        m_window->close();
+    if (open() == this)
+        open() = nullptr;
+    emit closed();
+    deleteLater();
 }
 
 } // namespace quorvel

@@ -1,28 +1,64 @@
 #pragma once
 
-#include "Quorvel/preview/ViewerWindowController.h"
+#include "CoreZarnKit/files/FileItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSize>
+
+#include <memory>
+#include <optional>
 
 namespace quorvel {
 
 class AppEnvironment;
 class FilesViewModel;
+class PhotoViewerModel;
+class PhotoViewerViewState;
 
-// The photo viewer opened from a file list: at most one is open (`current()`); presenting
-// closes the open one first. It stars and deletes through the pane it came from. The viewer's
-// own screens come with its subsystem. Main thread.
-class PhotoViewerWindowController : public ViewerWindowController {
+// The photo viewer's window: at most one is open (`current()`), and presenting closes the
+// open one first. It opens at the anchor window's frame (else 1000 × 640, centred), never
+// smaller than 1000 × 640, dark under every appearance, titled by the photo it starts at. Its
+// model and view state live as long as the window; the model is stopped when it closes.
+// Main thread.
+class PhotoViewerWindowController : public QObject {
     Q_OBJECT
 public:
-    static constexpr QSize kDefaultSize{1100, 760};
+    static constexpr QSize kDefaultSize{1000, 640};
+
+    ~PhotoViewerWindowController() override;
 
     static PhotoViewerWindowController *current();
-    static void present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index);
+    // The images of a list (from a file pane, else none) and the one to show first; a shared
+    // folder's id puts the viewer in shared-folder mode.
+    static void present(AppEnvironment *env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
+                        std::optional<QString> shareId = std::nullopt);
 
+    PhotoViewerModel *model() const { return m_model.get(); }
+    PhotoViewerViewState *viewState() const { return m_viewState.get(); }
+    const QList<czk::FileItem> &items() const;
+    qsizetype index() const;
     FilesViewModel *pane() const { return m_pane; }
+    QQuickWindow *window() const { return m_window; }
+    // Closes the window; the controller goes with it.
+    void close();
+
+signals:
+    void closed();
 
 private:
-    using ViewerWindowController::ViewerWindowController;
+    PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
+                                std::optional<QString> shareId);
+    void show();
+
+    AppEnvironment &m_env;
     QPointer<FilesViewModel> m_pane;
+    std::unique_ptr<PhotoViewerModel> m_model;
+    std::unique_ptr<PhotoViewerViewState> m_viewState;
+    QPointer<QQuickWindow> m_window;
+    bool m_closing = false;
 };
 
 } // namespace quorvel

@@ -33,6 +33,7 @@ MODULES = [
     "standin.handlers.uploadtree",
     "standin.handlers.loginpages",
     "standin.handlers.thumbnails",
+    "standin.handlers.photos",
     "standin.handlers.console",
     "standin.handlers.location",
     "standin.handlers.sharing",

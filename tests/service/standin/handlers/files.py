@@ -1131,11 +1131,14 @@ async def doc_behavior(request: web.Request, drive: Drive) -> web.StreamResponse
 @_signed_in()
 async def image(request: web.Request, drive: Drive) -> web.StreamResponse:
     node = _by_pick_code(drive, request.query.get("pick_code", ""))
-    if node is None or _ext(node.name).lower() not in IMAGE_EXTS:
+    live = node is not None and _ext(node.name).lower() == "livp"
+    if node is None or (_ext(node.name).lower() not in IMAGE_EXTS and not live):
         return web.json_response({"state": False, "error": "图片不存在"})
+    # handlers/photos.py serves these addresses.
     base = f"https://thumb.zarnimg.example/{node.pick_code}"
     data = {"url": f"{base}_100", "all_url": [f"{base}_200", f"{base}_800", f"{base}_1440", "not a url"],
-            "origin_url": f"https://cdn.zarncdn.example/origin/{node.pick_code}", "source_url": None,
+            "origin_url": f"https://cdn.zarncdn.example/origin/{node.pick_code}",
+            "source_url": f"https://cdn.zarncdn.example/source/{node.pick_code}" if live else None,
             "file_name": node.name, "file_sha1": node.sha, "pick_code": node.pick_code}
     response = web.json_response({"state": True, "data": data})
     response.headers.add("Set-Cookie", "img_token=first; path=/; domain=.zarnimg.example")
@@ -1152,6 +1155,10 @@ async def photo_exif(request: web.Request, drive: Drive) -> web.StreamResponse:
         return _fail(20018, "文件不存在")
     if "file_sha1" in request.query and request.query["file_sha1"] != node.sha:
         return _fail(20019, "文件校验失败")
+    from standin.handlers import photos
+    own = photos.exif_of(node)
+    if own is not None:
+        return _ok({"w": own[0], "h": own[1], "location": None, "tag": None, "e": own[2]})
     return _ok({"w": "4032", "h": 3024, "location": "上海", "tag": None,
                 "e": {"Image.Make": "Zarnphone", "Image.Model": "ZP 12", "Photo.ISOSpeedRatings": 100,
                       "Photo.ExposureTime": 0.01}})

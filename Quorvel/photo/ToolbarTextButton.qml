@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `ToolbarTextButton`: an icon with an optional caption in the photo viewer's toolbar. Active
+// shows black on white; hovering shows black on white, or white on red for a destructive one.
+AbstractButton {
+    id: root
+
+    property string asset: ""
+    property string systemIcon: ""
+    property string caption: ""
+    required property string help
+    property color tint: PhotoViewerColors.white
+    property bool active: false
+    property bool destructive: false
+
+    readonly property color foreground: root.active ? PhotoViewerColors.black
+                                        : root.hovered ? (root.destructive ? PhotoViewerColors.white : PhotoViewerColors.black)
+                                        : root.tint
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    implicitWidth: contentItem.implicitWidth + 12
+    implicitHeight: contentItem.implicitHeight + 14
+    Accessible.role: Accessible.Button
+    Accessible.name: root.caption.length > 0 ? root.caption : root.help
+    Accessible.description: root.help
+
+    background: Rectangle {
+        radius: 4
+        color: root.active ? PhotoViewerColors.white
+               : root.hovered ? (root.destructive ? PhotoViewerColors.red : PhotoViewerColors.white)
+               : "transparent"
+        border.width: root.visualFocus ? 1 : 0
+        border.color: PhotoViewerColors.accent
+    }
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 5
+
+            ClientIcon {
+                visible: root.asset.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                asset: root.asset.length > 0 ? root.asset : "client_play"
+                size: 15
+                color: root.foreground
+            }
+            SystemSymbol {
+                visible: root.asset.length === 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.systemIcon.length > 0 ? root.systemIcon : "xmark"
+                size: AppFontScale.scaledSize(13, AppFontScale.level)
+                color: root.foreground
+            }
+            Text {
+                visible: root.caption.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.caption
+                color: root.foreground
+                FontScaled.size: 13
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    AppHelp {
+        text: root.help
+    }
+}

@@ -1,0 +1,318 @@
+// The photo viewer's views offscreen over a real model: the stage per loading state, the
+// toolbar and its zoom entry, strip and grid, the cards, keys, drags and trackpad swipes.
+// Each state writes its PNGs (text sizes 1 and 4, both window schemes: the viewer stays dark).
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/photo/PhotoViewerFixture.h"
+
+#include "Quorvel/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/photo/PhotoViewerViewState.h"
+
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace quorvel::test {
+namespace {
+
+const QUrl kView(QStringLiteral("qrc:/Quorvel/photo/PhotoViewerView.qml"));
+
+class PhotoViewerViewTest : public PhotoViewerTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_state.reset();
+        m_model.reset();
+        PhotoViewerTest::TearDown();
+    }
+
+    // Shows the viewer over its model and lets its first load run to its end.
+    ScreenHarness &show(QList<czk::FileItem> items, qsizetype index = 0, std::optional<QString> shareId = std::nullopt,
+                        bool settle = true)
+    {
+        m_model = viewer(std::move(items), index, nullptr, std::move(shareId));
+        m_state = std::make_unique<PhotoViewerViewState>(*m_model);
+        m_harness = std::make_unique<ScreenHarness>();
+        PhotoViewerImageProvider::install(m_harness->engine());
+        ScreenOptions options;
+        options.size = QSize(1000, 640);
+        EXPECT_NE(m_harness->load(kView, {{"model", QVariant::fromValue(m_model.get())}, {"viewState", QVariant::fromValue(m_state.get())}},
+                                  options),
+                  nullptr);
+        m_state->watch(m_harness->window());
+        m_model->loadCurrent();
+        if (settle)
+            EXPECT_TRUE(settledLoad(*m_model));
+        m_harness->settle();
+        return *m_harness;
+    }
+
+    QString text(const QString &objectName) { return m_harness->require(objectName)->property("text").toString(); }
+    bool shown(const QString &objectName) { return m_harness->require(objectName)->isVisible(); }
+    void writeDark(const QString &name) { m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")}); }
+
+    void wheel(QPointF pixels, Qt::ScrollPhase phase)
+    {
+        QWheelEvent event(QPointF(500, 300), QPointF(500, 300), pixels.toPoint(), QPoint(), Qt::NoButton, Qt::NoModifier, phase,
+                          false);
+        QCoreApplication::sendEvent(m_harness->window(), &event);
+    }
+
+    // A drag by (dx, dy) window pixels from the photo's centre.
+    void drag(double dx, double dy = 0)
+    {
+        // Only a shown picture takes drags.
+        EXPECT_TRUE(waitUntil([&] { return m_model->hasImage(); }));
+        m_harness->settle();
+        QQuickItem *photo = m_harness->require(QStringLiteral("photoPicture"));
+        const QPointF start = photo->mapToScene(QPointF(photo->width() / 2, photo->height() / 2));
+        m_harness->press(photo, photo->mapFromScene(start));
+        for (int step = 1; step <= 4; ++step)
+            m_harness->moveTo(photo, photo->mapFromScene(start + QPointF(dx, dy) * (step / 4.0)));
+        m_harness->release(photo, photo->mapFromScene(start + QPointF(dx, dy)));
+        m_harness->settle();
+    }
+
+    std::unique_ptr<PhotoViewerModel> m_model;
+    std::unique_ptr<PhotoViewerViewState> m_state;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
+{
+    auto photos = addPhotos(QStringLiteral("big.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    auto &h = show(photos);
+    EXPECT_TRUE(shown(QStringLiteral("photoStill")));
+    EXPECT_EQ(h.require(QStringLiteral("photoStill"))->property("sourceSize").toSize(), QSize(4032, 3024));
+    EXPECT_FALSE(shown(QStringLiteral("photoLoadingBadge")));
+    EXPECT_EQ(text(QStringLiteral("photoHintText")), QStringLiteral("ESC 关闭 · ←→ 切换图片 · ↑↓ 缩放 · 双击重置 · 拖拽/滑动切换"));
+    EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("适应模式 - 自动适应屏幕"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoPicture"))), QStringLiteral("IMG_1.jpg"));
+    ASSERT_TRUE(waitUntil([&] { return m_model->thumbnailCount() == 3; })) << "the strip asked for its thumbnails";
+    h.settle();
+    writeDark(QStringLiteral("PhotoViewer-fit"));
+
+    m_model->toggleViewMode();
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("photoModeText")), QStringLiteral("原图模式 - 显示真实尺寸"));
+    EXPECT_TRUE(text(QStringLiteral("photoHintText")).endsWith(QStringLiteral(" · 拖拽查看")));
+    EXPECT_EQ(h.require(QStringLiteral("photoPicture"))->width(), 4032);
+    writeDark(QStringLiteral("PhotoViewer-original"));
+
+    // The next photo's original is held back: its thumbnail shows under the badge.
+    ScriptedAnswer held;
+    held.host = kCDNHost;
+    held.path = QStringLiteral("/origin/") + *photos[2].pickCode;
+    held.hold = 3000ms;
+    service().script(held);
+    m_model->teardown();
+    m_model->select(2);
+    ASSERT_TRUE(waitUntil([&] { return m_model->isLoadingOriginal() && m_model->hasImage(); }));
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoLoadingBadge")));
+    EXPECT_EQ(text(QStringLiteral("photoLoadingBadgeText")), QStringLiteral("正在加载原图..."));
+    writeDark(QStringLiteral("PhotoViewer-loading-original"));
+
+    // A thumbnail of the strip stands blurred while the load starts; nothing else comes.
+    m_model->teardown();
+    m_model->requestThumbnail(0);
+    ASSERT_TRUE(waitUntil([&] { return m_model->thumbnail(photos[0].id).has_value(); }));
+    scriptStatus(kThumbHost, QStringLiteral("/%1_800").arg(*photos[0].pickCode), 404, 1500ms);
+    scriptStatus(kCDNHost, QStringLiteral("/origin/") + *photos[0].pickCode, 404);
+    m_model->select(0);
+    h.settle();
+    EXPECT_TRUE(m_model->isLoading());
+    EXPECT_TRUE(shown(QStringLiteral("photoPlaceholder")));
+    EXPECT_FALSE(shown(QStringLiteral("photoLoadingView")));
+    EXPECT_EQ(text(QStringLiteral("photoLoadingBadgeText")), QStringLiteral("加载中..."));
+    writeDark(QStringLiteral("PhotoViewer-thumbnail"));
+
+    ASSERT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoErrorView")));
+    EXPECT_EQ(text(QStringLiteral("photoErrorText")), QStringLiteral("图片加载失败"));
+    writeDark(QStringLiteral("PhotoViewer-error"));
+}
+
+TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("p{n}.jpg"), 11);
+    photos.prepend(addPhotos(QStringLiteral("live.livp"), QStringLiteral("live.livp"))[0]);
+    auto &h = show(photos);
+    EXPECT_TRUE(shown(QStringLiteral("photoLiveHint")));
+    EXPECT_EQ(text(QStringLiteral("photoLiveHint")), QStringLiteral("实况 · 按住播放"));
+    m_model->playLive();
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("photoLiveHint")), QStringLiteral("实况 · 加载中…"));
+    writeDark(QStringLiteral("PhotoViewer-live"));
+    m_model->stopLive();
+
+    // The clip plays over the photo once; its end drops the player, the press still held.
+    ASSERT_TRUE(waitUntil([&] { return !m_model->isPreparingLive(); }));
+    m_model->playLive();
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoLiveVideo")));
+    EXPECT_TRUE(waitUntil([&] { return !m_model->isPlayingLive(); }, 10s)) << "the clip's end";
+    h.settle();
+    EXPECT_FALSE(shown(QStringLiteral("photoLiveVideo")));
+
+    m_model->startSlideshow();
+    advance(3);
+    advance(3);
+    h.settle();
+    EXPECT_FALSE(shown(QStringLiteral("photoToolbar")));
+    EXPECT_FALSE(shown(QStringLiteral("photoStrip")));
+    EXPECT_FALSE(shown(QStringLiteral("photoHintBadge")));
+    EXPECT_TRUE(shown(QStringLiteral("photoPause")));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoPause"))), QStringLiteral("暂停播放"));
+    ASSERT_TRUE(settledLoad(*m_model));
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("photoSlideshowCounterText")), QStringLiteral("3 / 12"));
+    writeDark(QStringLiteral("PhotoViewer-slideshow"));
+    h.click(h.require(QStringLiteral("photoPause")));
+    EXPECT_FALSE(m_model->isSlideshow());
+
+    m_harness.reset();
+    m_state.reset();
+    m_model.reset();
+    auto &shared = show(photos.mid(1, 3), 0, QStringLiteral("S1"));
+    EXPECT_FALSE(shown(QStringLiteral("photoManagement")));
+    EXPECT_TRUE(shown(QStringLiteral("photoDownload")));
+    shared.settle();
+    writeDark(QStringLiteral("PhotoViewer-shared-toolbar"));
+}
+
+TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 4);
+    auto &h = show(photos);
+    QSignalSpy closing(m_state.get(), &PhotoViewerViewState::closeRequested);
+
+    h.click(h.require(QStringLiteral("photoGridButton")));
+    EXPECT_TRUE(shown(QStringLiteral("photoGrid")));
+    ASSERT_TRUE(waitUntil([&] { return m_model->thumbnailCount() == 4; }));
+    h.settle();
+    writeDark(QStringLiteral("PhotoViewer-grid"));
+
+    // The toolbar's properties button (under the grid here).
+    m_state->openInfo();
+    ASSERT_TRUE(waitUntil([&] { return m_model->showsExifBlock(); }));
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("photoInfoName")), QStringLiteral("IMG_1.jpg"));
+    EXPECT_TRUE(text(QStringLiteral("photoInfoSize")).startsWith(QStringLiteral("320 X 240    ")));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoInfoLink0"))), QStringLiteral("根目录"));
+    QStringList names;
+    ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        if (item->isVisible() && item->property("text").toString() == QStringLiteral("设备："))
+            names << QStringLiteral("设备：");
+        if (item->isVisible() && item->property("text").toString() == QStringLiteral("Canon EOS R5"))
+            names << QStringLiteral("Canon EOS R5");
+        return false;
+    });
+    EXPECT_EQ(names, (QStringList{"设备：", "Canon EOS R5"}));
+    writeDark(QStringLiteral("PhotoViewer-info"));
+
+    m_state->openDeleteConfirm();
+    m_state->setShowInfo(false);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("photoDeleteMessage")), QStringLiteral("确定要删除「IMG_1.jpg」吗？删除后将移入回收站。"));
+    writeDark(QStringLiteral("PhotoViewer-delete"));
+    m_state->setShowInfo(true);
+
+    // Esc closes one layer at a time, the viewer last.
+    for (const char *layer : {"photoDeleteCard", "photoInfoCard", "photoGrid"}) {
+        EXPECT_TRUE(shown(QString::fromLatin1(layer))) << layer;
+        h.key(Qt::Key_Escape);
+        h.settle();
+        EXPECT_FALSE(shown(QString::fromLatin1(layer))) << layer;
+        EXPECT_EQ(closing.count(), 0);
+    }
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(closing.count(), 1);
+}
+
+TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    auto &h = show(photos);
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(m_model->index(), 1);
+    h.key(Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(m_model->scale(), 1.25);
+    h.key(Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(m_model->scale(), 1.0);
+
+    h.click(h.require(QStringLiteral("photoZoomPercent")));
+    EXPECT_TRUE(shown(QStringLiteral("photoZoomField")));
+    EXPECT_TRUE(h.require(QStringLiteral("photoZoomField"))->hasActiveFocus());
+    writeDark(QStringLiteral("PhotoViewer-zoom-entry"));
+    h.key(Qt::Key_Backspace);
+    h.key(Qt::Key_Backspace);
+    h.key(Qt::Key_Backspace);
+    h.type(QStringLiteral("1000"));
+    h.key(Qt::Key_Left);
+    h.key(Qt::Key_Escape);
+    EXPECT_EQ(m_model->index(), 1) << "the arrows went to the field";
+    h.key(Qt::Key_Return);
+    h.settle();
+    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
+    EXPECT_FALSE(m_state->editingZoom());
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), QStringLiteral("300%"));
+
+    // Letters leave the zoom as it was.
+    h.click(h.require(QStringLiteral("photoZoomPercent")));
+    for (int i = 0; i < 3; ++i)
+        h.key(Qt::Key_Backspace);
+    h.type(QStringLiteral("ab"));
+    h.key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
+}
+
+TEST_F(PhotoViewerViewTest, DragsAndSwipesSwitchPhotos)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    show(photos);
+    drag(-59);
+    EXPECT_EQ(m_model->index(), 0) << "springs back";
+    drag(-60);
+    EXPECT_EQ(m_model->index(), 1);
+    drag(60);
+    EXPECT_EQ(m_model->index(), 0);
+    drag(-30, -80);
+    EXPECT_EQ(m_model->index(), 0) << "a mostly vertical drag";
+    ASSERT_TRUE(settledLoad(*m_model));
+
+    // One trackpad gesture switches once; a notched wheel passes.
+    wheel({-30, 0}, Qt::ScrollBegin);
+    wheel({-30, 0}, Qt::ScrollUpdate);
+    EXPECT_EQ(m_model->index(), 1);
+    wheel({-80, 0}, Qt::ScrollUpdate);
+    EXPECT_EQ(m_model->index(), 1);
+    for (int i = 0; i < 3; ++i) {
+        wheel({20, 0}, i == 0 ? Qt::ScrollBegin : Qt::ScrollUpdate);
+        EXPECT_EQ(m_model->index(), i < 2 ? 1 : 0) << i;
+    }
+    QWheelEvent notched(QPointF(500, 300), QPointF(500, 300), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_harness->window(), &notched);
+    EXPECT_EQ(m_model->index(), 0);
+
+    // The last photo springs back; a zoomed photo pans instead.
+    m_model->select(2);
+    ASSERT_TRUE(settledLoad(*m_model));
+    m_harness->settle();
+    drag(-100);
+    EXPECT_EQ(m_model->index(), 2);
+    m_model->setScale(2.0);
+    m_harness->settle();
+    drag(100, 20);
+    EXPECT_EQ(m_model->index(), 2);
+    EXPECT_NEAR(m_model->offset().x(), 100, 1);
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,46 @@
+// The photo viewer's window: one at a time, titled by its first photo, never below 1000 × 640,
+// closed by Esc once nothing is open over the photo.
+#include "tests/app/photo/PhotoViewerFixture.h"
+
+#include "Quorvel/photo/PhotoViewerViewState.h"
+#include "Quorvel/photo/PhotoViewerWindowController.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using PhotoViewerWindowTest = PhotoViewerTest;
+
+TEST_F(PhotoViewerWindowTest, OneWindowTitledByItsFirstPhotoThatEscCloses)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    PhotoViewerWindowController::present(&env(), nullptr, photos, 1);
+    QPointer<PhotoViewerWindowController> first = PhotoViewerWindowController::current();
+    ASSERT_TRUE(first && first->window());
+    EXPECT_EQ(first->window()->title(), QStringLiteral("IMG_2.jpg"));
+    EXPECT_EQ(first->window()->minimumSize(), QSize(1000, 640));
+    EXPECT_GE(first->window()->width(), 1000);
+
+    PhotoViewerWindowController::present(&env(), nullptr, {}, 5);
+    settle();
+    EXPECT_FALSE(first) << "presenting again closes the open viewer";
+    PhotoViewerWindowController *second = PhotoViewerWindowController::current();
+    ASSERT_TRUE(second && second->window());
+    EXPECT_EQ(second->window()->title(), QStringLiteral("图片预览"));
+
+    second->viewState()->setShowInfo(true);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(second->window(), &escape);
+    EXPECT_FALSE(second->viewState()->showInfo());
+    EXPECT_EQ(PhotoViewerWindowController::current(), second);
+    QCoreApplication::sendEvent(second->window(), &escape);
+    settle();
+    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+}
+
+} // namespace
+} // namespace quorvel::test
