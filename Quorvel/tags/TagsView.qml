@@ -56,13 +56,16 @@ Item {
                 Layout.fillWidth: true
             }
             RulePicker {
+                id: sortPicker
                 objectName: "tagsSort"
                 options: root.tags.sortOptions
                 labelRole: "title"
                 value: root.tags.sortMode
                 accessibleName: qsTr("排序")
-                // As wide as its longer entry needs, with its arrows.
-                implicitWidth: Math.max(byTime.implicitWidth, byName.implicitWidth) + 8 + 32
+                // As wide as its longer entry needs: the control's paddings (the arrows' room
+                // among them) and its text's own (8 before, the arrows' width and 4 after).
+                implicitWidth: Math.max(byTime.implicitWidth, byName.implicitWidth) + sortPicker.leftPadding
+                               + sortPicker.rightPadding + 8 + sortPicker.indicator.width + 4
                 onPicked: (value) => root.tags.sortMode = value
 
                 Text {
