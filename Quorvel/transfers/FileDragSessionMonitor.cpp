@@ -65,8 +65,13 @@ void FileDragSessionMonitor::mouseDragged()
 {
     if (m_isActive)
         return;
-    if (m_source->dragChangeCount() == m_changeCountAtMouseDown || !m_source->dragHasFileURLs())
+    const qint64 changeCount = m_source->dragChangeCount();
+    if (changeCount == m_changeCountAtMouseDown || changeCount == m_changeCountWithoutFiles)
         return;
+    if (!m_source->dragHasFileURLs()) {
+        m_changeCountWithoutFiles = changeCount;
+        return;
+    }
     setActive(true);
 }
 

@@ -23,6 +23,7 @@ struct ScriptedDrags {
     bool hasFiles = true;
     bool leftDown = false;
     bool refuse = false;
+    int reads = 0;
     int starts = 0;
     int stops = 0;
 
@@ -62,7 +63,11 @@ public:
         m_drags->handlers = {};
     }
     qint64 dragChangeCount() override { return m_drags->changeCount; }
-    bool dragHasFileURLs() override { return m_drags->hasFiles; }
+    bool dragHasFileURLs() override
+    {
+        ++m_drags->reads;
+        return m_drags->hasFiles;
+    }
     bool isLeftButtonDown() override { return m_drags->leftDown; }
 
 private:
@@ -104,10 +109,16 @@ TEST_F(FileDragSessionMonitorTest, AFileDragStartsAtItsFirstEventAfterAnOwnerCha
     m_drags->release();
     EXPECT_EQ(m_changes.size(), 2) << "a release without a session does nothing";
 
-    // Text: the selection changes hands but offers no file.
+    // Text: the selection changes hands but offers no file; its offer is read once per owner change.
     m_drags->hasFiles = false;
+    m_drags->reads = 0;
     m_drags->press();
     m_drags->drag();
+    m_drags->drag(false);
+    m_drags->drag(false);
+    EXPECT_EQ(m_drags->reads, 1);
+    m_drags->drag();
+    EXPECT_EQ(m_drags->reads, 2) << "a new owner asks again";
     m_drags->release();
     EXPECT_EQ(m_changes.size(), 2);
 }
