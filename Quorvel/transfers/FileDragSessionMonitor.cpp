@@ -72,6 +72,8 @@ void FileDragSessionMonitor::mouseDragged()
         m_changeCountWithoutFiles = changeCount;
         return;
     }
+    // A session runs to the release or the watchdog; its moves would only wake the program.
+    m_source->skipDragsUntilRelease();
     setActive(true);
 }
 

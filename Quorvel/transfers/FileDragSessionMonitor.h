@@ -28,6 +28,8 @@ public:
     // The drag offers at least one local file.
     virtual bool dragHasFileURLs() = 0;
     virtual bool isLeftButtonDown() = 0;
+    // The moves of this press are of no more use: report none until the next press.
+    virtual void skipDragsUntilRelease() = 0;
 };
 
 // Tells its owner when the user drags files anywhere on screen: a session starts at the first

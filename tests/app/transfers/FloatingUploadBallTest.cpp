@@ -24,12 +24,14 @@ struct ScriptedDrags {
     bool leftDown = false;
     bool refuse = false;
     int reads = 0;
+    bool dragsSkipped = false; // till the next press
     int starts = 0;
     int stops = 0;
 
     void press()
     {
         leftDown = true;
+        dragsSkipped = false;
         handlers.mouseDown();
     }
     // Another program takes the drag selection and the pointer moves.
@@ -69,6 +71,7 @@ public:
         return m_drags->hasFiles;
     }
     bool isLeftButtonDown() override { return m_drags->leftDown; }
+    void skipDragsUntilRelease() override { m_drags->dragsSkipped = true; }
 
 private:
     std::shared_ptr<ScriptedDrags> m_drags;
@@ -100,8 +103,10 @@ TEST_F(FileDragSessionMonitorTest, AFileDragStartsAtItsFirstEventAfterAnOwnerCha
     m_drags->press();
     m_drags->drag(false);
     EXPECT_TRUE(m_changes.isEmpty()) << "the selection did not change since the press";
+    EXPECT_FALSE(m_drags->dragsSkipped);
     m_drags->drag();
     EXPECT_EQ(m_changes, QList<bool>{true});
+    EXPECT_TRUE(m_drags->dragsSkipped) << "a session needs no more moves";
     m_drags->drag();
     EXPECT_EQ(m_changes.size(), 1) << "a second drag event does nothing";
     m_drags->release();
@@ -119,6 +124,7 @@ TEST_F(FileDragSessionMonitorTest, AFileDragStartsAtItsFirstEventAfterAnOwnerCha
     EXPECT_EQ(m_drags->reads, 1);
     m_drags->drag();
     EXPECT_EQ(m_drags->reads, 2) << "a new owner asks again";
+    EXPECT_FALSE(m_drags->dragsSkipped) << "a later owner may still offer files";
     m_drags->release();
     EXPECT_EQ(m_changes.size(), 2);
 }
