@@ -18,6 +18,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def drawing_seconds(pid):
+    """CPU seconds of the process's Qt Quick render threads (a thread that has ended counts no more)."""
+    total = 0.0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                raw = f.read()
+        except OSError:
+            continue
+        if raw[raw.index("(") + 1:raw.rindex(")")] == "QSGRenderThread":
+            fields = raw.rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / TICK
+    return total
+
+
 def raw_motions(printed):
     """How many raw motion events xinput has printed so far (its output goes to a file)."""
     printed.flush()
@@ -87,21 +102,22 @@ def main():
         for name, run in (("idle (no input)", lambda: idle(SECONDS, session)),
                           ("motion without a button", lambda: motion(SECONDS, session)),
                           ("drags", lambda: drags(SECONDS, session, centre, (1200, 250)))):
-            before = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed)
+            before = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
             run()
             time.sleep(0.2)
-            after = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed)
-            rows.append((name, after[0] - before[0], after[1] - before[1], after[2] - before[2]))
+            after = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
+            rows.append((name, after[0] - before[0], after[1] - before[1], after[2] - before[2], after[3] - before[3]))
         base = rows[0][1]
-        print("%-26s %12s %12s %14s %8s %6s %11s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim",
-                                                    "raw motions"))
-        for (name, ours, theirs, motions), aim in zip(rows, (None, 0.3, 1.0)):
+        print("%-26s %12s %12s %14s %8s %6s %11s %12s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim",
+                                                          "raw motions", "drawing (s)"))
+        for (name, ours, theirs, motions, drawing), aim in zip(rows, (None, 0.3, 1.0)):
             above = ours - base
             ratio = above / theirs if theirs > 0 else float("inf")
-            print("%-26s %12.2f %12.2f %14.2f %8s %6s %11d" % (name, ours, theirs, above,
+            print("%-26s %12.2f %12.2f %14.2f %8s %6s %11d %12.2f" % (name, ours, theirs, above,
                                                            "-" if aim is None else "%.2f" % ratio,
-                                                           "-" if aim is None else "%.1f" % aim, motions))
-        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball)")
+                                                           "-" if aim is None else "%.1f" % aim, motions, drawing))
+        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball, and"
+              " drawing is its render threads: the first show of the ball's window compiles its shaders)")
     finally:
         session.close()
 
