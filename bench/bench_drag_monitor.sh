@@ -3,8 +3,9 @@
 # raw input on the same display: the program signed in with the ball in its drag mode, then
 # 30 s idle, 30 s of pointer motion without a button (above the program's window) and 30 s of
 # drags of a file from another program; the CPU seconds each process spent in each period, and
-# the program's seconds above its idle ones beside xinput's. Aims: at most 0.3 of xinput's
-# without a button, at most 1 while dragging.
+# the program's seconds above its idle ones beside xinput's, with the raw motion events xinput
+# saw (the pointer moves by relative XTest steps; a warped pointer makes none). Aims: at most
+# 0.3 of xinput's without a button, at most 1 while dragging.
 #
 #   bench/bench_drag_monitor.sh <build folder>
 #

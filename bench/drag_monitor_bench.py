@@ -18,30 +18,63 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
+def drawing_seconds(pid):
+    """CPU seconds of the process's Qt Quick render threads (a thread that has ended counts no more)."""
+    total = 0.0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                raw = f.read()
+        except OSError:
+            continue
+        if raw[raw.index("(") + 1:raw.rindex(")")] == "QSGRenderThread":
+            fields = raw.rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / TICK
+    return total
+
+
+def raw_motions(printed):
+    """How many raw motion events xinput has printed so far (its output goes to a file)."""
+    printed.flush()
+    with open(printed.name) as f:
+        return f.read().count("(RawMotion)")
+
+
 def idle(seconds, session):
     time.sleep(seconds)
 
 
+def relative_steps(dx, dy, steps, pause="0.016"):
+    """xdotool arguments moving the pointer by (dx, dy) in equal relative steps. Relative moves go
+    through XTest as device motion, which the server reports as raw motion; an absolute
+    `mousemove` warps the pointer and makes none."""
+    arguments, done = [], (0, 0)
+    for step in range(1, steps + 1):
+        at = (dx * step // steps, dy * step // steps)
+        arguments += ["mousemove_relative", "--", str(at[0] - done[0]), str(at[1] - done[1]), "sleep", pause]
+        done = at
+    return arguments
+
+
 def motion(seconds, session):
-    """The pointer sweeps along the top of the screen, above the program's window, without a
-    button, 60 moves a second (over its window the program would also answer hovering)."""
+    """The pointer sweeps back and forth along the top of the screen, above the program's window,
+    without a button, 60 moves a second (over its window the program would also answer hovering)."""
     end = time.monotonic() + seconds
-    x = 0
+    session.xdotool("mousemove", "300", "200")
+    sign = 1
     while time.monotonic() < end:
-        x = (x + 7) % 900
-        session.xdotool("mousemove", str(300 + x), str(200 + x % 100), "sleep", "0.016")
+        session.xdotool(*relative_steps(sign * 900, 0, 60))
+        sign = -sign
 
 
 def drags(seconds, session, source_centre, target):
-    """Files dragged from the drag source to a point and dropped, again and again."""
+    """Files dragged from the drag source to a point and dropped, again and again, the pointer
+    moved by relative steps while the button is down."""
     end = time.monotonic() + seconds
     sx, sy = source_centre
     while time.monotonic() < end:
-        session.xdotool("mousemove", str(sx), str(sy), "sleep", "0.1", "mousedown", "1")
-        for step in range(1, 31):
-            session.xdotool("mousemove", str(sx + (target[0] - sx) * step // 30),
-                            str(sy + (target[1] - sy) * step // 30), "sleep", "0.016")
-        session.xdotool("mouseup", "1", "sleep", "0.2")
+        session.xdotool("mousemove", str(sx), str(sy), "sleep", "0.1", "mousedown", "1",
+                        *relative_steps(target[0] - sx, target[1] - sy, 30), "mouseup", "1", "sleep", "0.2")
 
 
 def main():
@@ -60,7 +93,8 @@ def main():
         session._processes.append(source)
         ready = source.stdout.readline().split()
         centre = (int(ready[1]), int(ready[2]))
-        reference = subprocess.Popen(["xinput", "test-xi2", "--root"], env=session._env, stdout=subprocess.DEVNULL)
+        printed = open(os.path.join(session._home, "xinput.txt"), "w+")
+        reference = subprocess.Popen(["xinput", "test-xi2", "--root"], env=session._env, stdout=printed)
         session._processes.append(reference)
         time.sleep(1)
         program = session.app.pid
@@ -68,19 +102,22 @@ def main():
         for name, run in (("idle (no input)", lambda: idle(SECONDS, session)),
                           ("motion without a button", lambda: motion(SECONDS, session)),
                           ("drags", lambda: drags(SECONDS, session, centre, (1200, 250)))):
-            before = cpu_seconds(program), cpu_seconds(reference.pid)
+            before = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
             run()
-            after = cpu_seconds(program), cpu_seconds(reference.pid)
-            rows.append((name, after[0] - before[0], after[1] - before[1]))
+            time.sleep(0.2)
+            after = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
+            rows.append((name, after[0] - before[0], after[1] - before[1], after[2] - before[2], after[3] - before[3]))
         base = rows[0][1]
-        print("%-26s %12s %12s %14s %8s %6s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim"))
-        for (name, ours, theirs), aim in zip(rows, (None, 0.3, 1.0)):
+        print("%-26s %12s %12s %14s %8s %6s %11s %12s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim",
+                                                          "raw motions", "drawing (s)"))
+        for (name, ours, theirs, motions, drawing), aim in zip(rows, (None, 0.3, 1.0)):
             above = ours - base
             ratio = above / theirs if theirs > 0 else float("inf")
-            print("%-26s %12.2f %12.2f %14.2f %8s %6s" % (name, ours, theirs, above,
-                                                       "-" if aim is None else "%.2f" % ratio,
-                                                       "-" if aim is None else "%.1f" % aim))
-        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball)")
+            print("%-26s %12.2f %12.2f %14.2f %8s %6s %11d %12.2f" % (name, ours, theirs, above,
+                                                           "-" if aim is None else "%.2f" % ratio,
+                                                           "-" if aim is None else "%.1f" % aim, motions, drawing))
+        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball, and"
+              " drawing is its render threads: the first show of the ball's window compiles its shaders)")
     finally:
         session.close()
 

@@ -65,8 +65,15 @@ void FileDragSessionMonitor::mouseDragged()
 {
     if (m_isActive)
         return;
-    if (m_source->dragChangeCount() == m_changeCountAtMouseDown || !m_source->dragHasFileURLs())
+    const qint64 changeCount = m_source->dragChangeCount();
+    if (changeCount == m_changeCountAtMouseDown || changeCount == m_changeCountWithoutFiles)
         return;
+    if (!m_source->dragHasFileURLs()) {
+        m_changeCountWithoutFiles = changeCount;
+        return;
+    }
+    // A session runs to the release or the watchdog; its moves would only wake the program.
+    m_source->skipDragsUntilRelease();
     setActive(true);
 }
 

@@ -28,6 +28,8 @@ public:
     // The drag offers at least one local file.
     virtual bool dragHasFileURLs() = 0;
     virtual bool isLeftButtonDown() = 0;
+    // The moves of this press are of no more use: report none until the next press.
+    virtual void skipDragsUntilRelease() = 0;
 };
 
 // Tells its owner when the user drags files anywhere on screen: a session starts at the first
@@ -64,6 +66,9 @@ private:
     platform::CancelToken m_lifetime;
     bool m_started = false;
     qint64 m_changeCountAtMouseDown = 0;
+    // The owner change whose selection was read and offered no file: its drag's further motion
+    // asks nothing (each read is a round trip to the drag source, up to its timeout).
+    qint64 m_changeCountWithoutFiles = -1;
     bool m_isActive = false;
     std::optional<platform::CancelToken> m_releaseWatchdog;
     // Tells the handlers and the watchdog that the monitor is gone.

@@ -128,6 +128,13 @@ void X11DragEventSource::selectRawEvents(bool withMotion)
     xcb_flush(m_connection);
 }
 
+void X11DragEventSource::skipDragsUntilRelease()
+{
+    // Raw button events stay selected; the next press selects motion again.
+    if (m_started && m_leftDown)
+        selectRawEvents(false);
+}
+
 void X11DragEventSource::readEvents()
 {
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {

@@ -33,6 +33,7 @@ public:
     qint64 dragChangeCount() override { return m_changeCount; }
     bool dragHasFileURLs() override;
     bool isLeftButtonDown() override;
+    void skipDragsUntilRelease() override;
 
 private:
     X11DragEventSource() = default;

@@ -23,12 +23,15 @@ struct ScriptedDrags {
     bool hasFiles = true;
     bool leftDown = false;
     bool refuse = false;
+    int reads = 0;
+    bool dragsSkipped = false; // till the next press
     int starts = 0;
     int stops = 0;
 
     void press()
     {
         leftDown = true;
+        dragsSkipped = false;
         handlers.mouseDown();
     }
     // Another program takes the drag selection and the pointer moves.
@@ -62,8 +65,13 @@ public:
         m_drags->handlers = {};
     }
     qint64 dragChangeCount() override { return m_drags->changeCount; }
-    bool dragHasFileURLs() override { return m_drags->hasFiles; }
+    bool dragHasFileURLs() override
+    {
+        ++m_drags->reads;
+        return m_drags->hasFiles;
+    }
     bool isLeftButtonDown() override { return m_drags->leftDown; }
+    void skipDragsUntilRelease() override { m_drags->dragsSkipped = true; }
 
 private:
     std::shared_ptr<ScriptedDrags> m_drags;
@@ -95,8 +103,10 @@ TEST_F(FileDragSessionMonitorTest, AFileDragStartsAtItsFirstEventAfterAnOwnerCha
     m_drags->press();
     m_drags->drag(false);
     EXPECT_TRUE(m_changes.isEmpty()) << "the selection did not change since the press";
+    EXPECT_FALSE(m_drags->dragsSkipped);
     m_drags->drag();
     EXPECT_EQ(m_changes, QList<bool>{true});
+    EXPECT_TRUE(m_drags->dragsSkipped) << "a session needs no more moves";
     m_drags->drag();
     EXPECT_EQ(m_changes.size(), 1) << "a second drag event does nothing";
     m_drags->release();
@@ -104,10 +114,17 @@ TEST_F(FileDragSessionMonitorTest, AFileDragStartsAtItsFirstEventAfterAnOwnerCha
     m_drags->release();
     EXPECT_EQ(m_changes.size(), 2) << "a release without a session does nothing";
 
-    // Text: the selection changes hands but offers no file.
+    // Text: the selection changes hands but offers no file; its offer is read once per owner change.
     m_drags->hasFiles = false;
+    m_drags->reads = 0;
     m_drags->press();
     m_drags->drag();
+    m_drags->drag(false);
+    m_drags->drag(false);
+    EXPECT_EQ(m_drags->reads, 1);
+    m_drags->drag();
+    EXPECT_EQ(m_drags->reads, 2) << "a new owner asks again";
+    EXPECT_FALSE(m_drags->dragsSkipped) << "a later owner may still offer files";
     m_drags->release();
     EXPECT_EQ(m_changes.size(), 2);
 }
