@@ -2,6 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
+// Delegates and inline components read this file's ids, and the chips' labels are named in their
+// content items, which the linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
 // The reading settings: a title bar with the close button over a scrolling column of sections
 // (text size, font, script, line spacing, margins, theme, columns, page mode, brightness, a
 // preview) and the reset button. Every control shows a setting of the panel model and writes it
