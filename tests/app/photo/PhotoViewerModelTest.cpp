@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,9 @@ TEST_F(PhotoViewerModelTest, SharedModeNeitherStarsDeletesNorReadsExifAndDownloa
     m->loadExif();
     EXPECT_FALSE(m->deleteCurrent({}));
     env().transferFly().targetRect = QRectF(10, 10, 20, 20);
+    QWindow launching; // flights start in a window of the program
+    env().transferFly().window = [&launching] { return &launching; };
+    const auto forget = qScopeGuard([this] { env().transferFly().window = nullptr; });
     QSignalSpy flights(&env().transferFly(), &TransferFlyCenter::launched);
     m->downloadCurrent();
     QTest::qWait(100);
