@@ -42,7 +42,7 @@ class PhotoViewerModel : public QObject {
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString currentName READ currentName NOTIFY indexChanged)
     Q_PROPERTY(QString currentId READ currentId NOTIFY indexChanged)
-    Q_PROPERTY(bool isStarred READ isStarred NOTIFY itemsChanged)
+    Q_PROPERTY(bool isStarred READ isStarred NOTIFY positionChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     Q_PROPERTY(int imageSerial READ imageSerial NOTIFY imageChanged)
     Q_PROPERTY(bool isAnimated READ isAnimated NOTIFY imageChanged)

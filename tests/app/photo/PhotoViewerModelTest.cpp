@@ -400,6 +400,19 @@ TEST_F(PhotoViewerModelTest, FollowsThePaneAndAsksForMoreNearTheEndInScrollMode)
         EXPECT_EQ(item.ext, QStringLiteral("jpg"));
 }
 
+TEST_F(PhotoViewerModelTest, TheStarShownFollowsThePhotoShown)
+{
+    QList<FileItem> items = plainItems(2);
+    items[0].isStarred = true;
+    auto m = viewer(items);
+    const QMetaProperty starred = m->metaObject()->property(m->metaObject()->indexOfProperty("isStarred"));
+    QSignalSpy told(m.get(), starred.notifySignal());
+    EXPECT_TRUE(m->isStarred());
+    m->showNext();
+    EXPECT_FALSE(m->isStarred());
+    EXPECT_GE(told.count(), 1) << "a view bound to the star hears that the photo changed";
+}
+
 TEST_F(PhotoViewerModelTest, StarsOnceAtATimeAndTellsThePane)
 {
     auto pane = paneShowing(kPhotos);
