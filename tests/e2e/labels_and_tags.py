@@ -7,6 +7,7 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_tags,
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/labels_and_tags.py"""
 import json
+import subprocess
 import time
 import urllib.parse
 
@@ -42,14 +43,20 @@ def test_properties_rating_a_new_label_and_its_tags_page(session):
         session.fail("the service was sent the scores %r" % _scores_sent(session))
 
     session.find("push button", "标签").press()
-    session.find("text", "输入标签名称").press()
-    # The field takes focus on the next turn; typing earlier loses the first keys.
-    time.sleep(0.3)
-    # One character at a time: xdotool types a CJK character through a key it remaps, and a
-    # second one sent at once can reach the program while the first mapping still holds.
-    for character in "旅行":
-        session.type(character)
+    field = session.find("text", "输入标签名称")
+    field.press()
+    # Pasted: xdotool types a CJK character through a key it remaps, and the program reads the
+    # first one typed after a remapping with the old map (the name arrived as "行"). The field
+    # takes focus on a later turn, so paste again until it holds the whole name.
+    subprocess.run(["xclip", "-selection", "clipboard"], input="旅行".encode(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=10, check=True)
+    for attempt in range(3):
         time.sleep(0.3)
+        session.key("ctrl+a", "ctrl+v")
+        if wait_for(lambda: field.text() == "旅行", timeout=2):
+            break
+    else:
+        session.fail("the label field holds %r" % field.text())
     session.find("push button", "确定").press()
     if not wait_for(lambda: not session.find_all("text", "输入标签名称")):
         session.fail("the label dialog is still open")
