@@ -27,17 +27,6 @@ namespace {
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/transfers/FloatingUploadBallView.qml"));
 
-QQmlEngine &engine()
-{
-    static QPointer<QQmlEngine> engine;
-    if (!engine) {
-        engine = new QQmlEngine;
-        QuickUi::setUpEngine(*engine);
-        qAddPostRoutine([] { delete engine.data(); });
-    }
-    return *engine;
-}
-
 int heightFor(int lineCount)
 {
     return lineCount < 2 ? FloatingUploadBallController::kOneLineHeight : FloatingUploadBallController::kTwoLineHeight;
@@ -373,7 +362,7 @@ QQuickWindow *FloatingUploadBallController::makePanel()
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     window->setColor(Qt::transparent);
     window->setTitle(QStringLiteral("Quorvel"));
-    QQmlComponent component(&engine(), kView);
+    QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(&m_model)}, {QStringLiteral("controller"), QVariant::fromValue(this)}});
     auto *view = qobject_cast<QQuickItem *>(object);

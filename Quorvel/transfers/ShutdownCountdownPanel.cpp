@@ -20,17 +20,6 @@ constexpr double kTick = 1.0; // seconds
 
 const QUrl kView(QStringLiteral("qrc:/Quorvel/transfers/ShutdownCountdownView.qml"));
 
-QQmlEngine &engine()
-{
-    static QPointer<QQmlEngine> engine;
-    if (!engine) {
-        engine = new QQmlEngine;
-        QuickUi::setUpEngine(*engine);
-        qAddPostRoutine([] { delete engine.data(); });
-    }
-    return *engine;
-}
-
 } // namespace
 
 ShutdownCountdownModel::ShutdownCountdownModel(int seconds, int leftoverCount, std::shared_ptr<platform::Clock> clock,
@@ -153,7 +142,7 @@ QQuickWindow *ShutdownCountdownPanel::makeWindow(ShutdownCountdownModel *model)
     auto *window = new QQuickWindow;
     window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setTitle(QStringLiteral("Quorvel"));
-    QQmlComponent component(&engine(), kView);
+    QQmlComponent component(&QuickUi::desktopWindowEngine(), kView);
     QObject *object = component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,6 +58,17 @@ void setUpEngine(QQmlEngine &engine)
     engine.addImageProvider(QLatin1String(IconImageProvider::kProviderId), new IconImageProvider);
     engine.addImageProvider(QLatin1String(SeekThumbnailImageProvider::kProviderId), new SeekThumbnailImageProvider);
     UiLanguage::shared().registerEngine(&engine);
+}
+
+QQmlEngine &desktopWindowEngine()
+{
+    static QPointer<QQmlEngine> engine;
+    if (!engine) {
+        engine = new QQmlEngine;
+        setUpEngine(*engine);
+        qAddPostRoutine([] { delete engine.data(); });
+    }
+    return *engine;
 }
 
 QQmlEngine *engineOf(QQuickWindow *window)

@@ -19,6 +19,9 @@ void forwardLanguageChanges();
 // For every engine that loads views: the QML module's types, the image provider of the
 // program's images, and retranslation on language changes.
 void setUpEngine(QQmlEngine &engine);
+// One engine, set up as above, for the small desktop windows C++ makes on its own (the upload
+// ball, the shutdown countdown); made at first use and deleted as the application object goes.
+QQmlEngine &desktopWindowEngine();
 // The engine that made the window's views, for C++ that makes views in it (sheets, choosers);
 // null for a window without views.
 QQmlEngine *engineOf(QQuickWindow *window);
