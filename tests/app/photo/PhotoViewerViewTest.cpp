@@ -5,7 +5,9 @@
 #include "tests/app/photo/PhotoViewerFixture.h"
 
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
+#include "platform/notify/NotificationCenter.h"
 
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -232,6 +234,35 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
         EXPECT_EQ(closing.count(), 0);
     }
     h.key(Qt::Key_Escape);
+    EXPECT_EQ(closing.count(), 1);
+}
+
+TEST_F(PhotoViewerViewTest, TheShareSheetKeepsItsKeysAndItsManageActionClosesTheViewer)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    auto &h = show(photos, 1);
+    QSignalSpy closing(m_state.get(), &PhotoViewerViewState::closeRequested);
+    h.click(h.require(QStringLiteral("photoShare")));
+    h.settle();
+    EXPECT_TRUE(m_state->shareSheetShown());
+    EXPECT_EQ(m_state->shareName(), QStringLiteral("IMG_2.jpg"));
+    writeDark(QStringLiteral("PhotoViewer-share"));
+
+    // Esc and the arrows belong to the sheet.
+    h.key(Qt::Key_Left);
+    EXPECT_EQ(m_model->index(), 1);
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(m_state->shareSheetShown());
+    EXPECT_EQ(closing.count(), 0);
+
+    int posted = 0;
+    auto heard = platform::NotificationCenter::defaultCenter().addObserver(MainWindowModel::kNavigateToShareList,
+                                                                           [&](const platform::Notification &) { ++posted; });
+    m_state->share();
+    m_state->openShareManagement();
+    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(m_state->shareSheetShown());
     EXPECT_EQ(closing.count(), 1);
 }
 
