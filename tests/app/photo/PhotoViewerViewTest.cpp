@@ -138,6 +138,15 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     EXPECT_TRUE(shown(QStringLiteral("photoErrorView")));
     EXPECT_EQ(text(QStringLiteral("photoErrorText")), QStringLiteral("图片加载失败"));
     writeDark(QStringLiteral("PhotoViewer-error"));
+
+    // Nothing to show yet: the centred loading view.
+    m_model->teardown();
+    scriptStatus(kThumbHost, QStringLiteral("/%1_100").arg(*photos[1].pickCode), 404, 1500ms);
+    m_model->select(1);
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoLoadingView")));
+    EXPECT_FALSE(shown(QStringLiteral("photoLoadingBadge")));
+    writeDark(QStringLiteral("PhotoViewer-loading"));
 }
 
 TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
