@@ -73,6 +73,16 @@ Rectangle {
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                 }
+                // The picture's corners outside the rounded frame, covered in the background
+                // (the software renderer clips to rectangles only).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 12
+                    color: "transparent"
+                    border.width: 4
+                    border.color: PhotoViewerColors.black
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: 8

@@ -103,6 +103,16 @@ Rectangle {
                     height: 3
                     color: PhotoViewerColors.white
                 }
+                // The picture's corners outside the rounded frame, covered in the background
+                // (the software renderer clips to rectangles only).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 10
+                    color: "transparent"
+                    border.width: 4
+                    border.color: PhotoViewerColors.black
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: 6

@@ -18,7 +18,7 @@ Test control (web-API host):
   POST /__test/photos/add   {"pid", "name" ("{n}" counts from 1), "fixture" (a file of
                             tests/fixtures/photos) or "data" (the file's bytes in base64),
                             "count" (default 1), "user_id" (the demo account when left out)}:
-                            the new files, {"ids": [...], "pick_codes": [...]}
+                            the new files, {"ids": [...], "pick_codes": [...], "size": bytes each}
 
 Size variants are made once per picture and size, as the service keeps them ready.
 """
@@ -181,7 +181,7 @@ async def add_photos(request: web.Request) -> web.StreamResponse:
         ids.append(str(node.id))
         pick_codes.append(node.pick_code)
     files._touch(drive, pid)
-    return web.json_response({"ids": ids, "pick_codes": pick_codes})
+    return web.json_response({"ids": ids, "pick_codes": pick_codes, "size": len(data)})
 
 
 @route(THUMB, "GET", "/{variant}")
