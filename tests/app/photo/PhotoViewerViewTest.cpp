@@ -190,7 +190,17 @@ TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
     m_harness.reset();
     m_state.reset();
     m_model.reset();
+    // The shared folder's addresses of its photos' originals.
+    for (const auto &photo : photos.mid(1, 3)) {
+        ScriptedAnswer address;
+        address.method = "*";
+        address.path = QStringLiteral("/usershare/download");
+        address.json = QStringLiteral(R"({"state":true,"data":{"url":"https://cdn.zarncdn.example/origin/%1"}})")
+                           .arg(*photo.pickCode).toUtf8();
+        service().script(address);
+    }
     auto &shared = show(photos.mid(1, 3), 0, QStringLiteral("S1"));
+    EXPECT_FALSE(m_model->errorMessage().has_value());
     EXPECT_FALSE(shown(QStringLiteral("photoManagement")));
     EXPECT_TRUE(shown(QStringLiteral("photoDownload")));
     shared.settle();
