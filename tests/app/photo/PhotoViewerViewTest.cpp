@@ -312,6 +312,10 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
     EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
     EXPECT_FALSE(m_state->editingZoom());
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), QStringLiteral("300%"));
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(m_model->index(), 2) << "the closed field keeps no keys";
+    m_model->select(1);
+    m_model->setZoomPercent(300);
 
     // Letters leave the zoom as it was.
     h.click(h.require(QStringLiteral("photoZoomPercent")));
