@@ -57,6 +57,7 @@ Rectangle {
             height: 60
             Accessible.role: Accessible.Button
             Accessible.name: root.model.itemName(index)
+            Accessible.onPressAction: root.model.select(cell.index)
             Component.onCompleted: {
                 root.model.requestThumbnail(index);
                 root.model.requestMoreIfNeeded(index);

@@ -9,6 +9,7 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "platform/notify/NotificationCenter.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -254,6 +255,26 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     }
     h.key(Qt::Key_Escape);
     EXPECT_EQ(closing.count(), 1);
+}
+
+TEST_F(PhotoViewerViewTest, ScreenReadersPressStripAndGridCells)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    auto &h = show(photos);
+    const auto press = [&](const QString &objectName) {
+        QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(h.require(objectName));
+        ASSERT_TRUE(cell && cell->actionInterface());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        h.settle();
+    };
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoStripCell2"))), QStringLiteral("IMG_3.jpg"));
+    press(QStringLiteral("photoStripCell2"));
+    EXPECT_EQ(m_model->index(), 2);
+    m_state->setShowGrid(true);
+    h.settle();
+    press(QStringLiteral("photoGridCell1"));
+    EXPECT_EQ(m_model->index(), 1);
+    EXPECT_FALSE(m_state->showGrid()) << "the grid closes on the photo chosen";
 }
 
 TEST_F(PhotoViewerViewTest, TheShareSheetKeepsItsKeysAndItsManageActionClosesTheViewer)
