@@ -345,6 +345,14 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
     h.type(QStringLiteral("ab"));
     h.key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
+
+    // The focus moving on ends the entry unapplied.
+    h.click(h.require(QStringLiteral("photoZoomPercent")));
+    h.type(QStringLiteral("5"));
+    h.key(Qt::Key_Tab);
+    h.settle();
+    EXPECT_FALSE(m_state->editingZoom());
+    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
 }
 
 TEST_F(PhotoViewerViewTest, DragsAndSwipesSwitchPhotos)
