@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,11 +35,17 @@ public:
             return;
         m_server = QStringLiteral("unix:") + m_socket;
         qputenv("PULSE_SERVER", m_server.toUtf8());
+        // Ready once the daemon listens: its socket file appears a moment before that, and a
+        // client connecting in between is refused.
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(m_socket) && waited.elapsed() < 5000)
-            QThread::msleep(5);
-        m_ready = QFile::exists(m_socket);
+        while (!m_ready && waited.elapsed() < 5000) {
+            QLocalSocket probe;
+            probe.connectToServer(m_socket);
+            m_ready = probe.waitForConnected(100);
+            if (!m_ready)
+                QThread::msleep(5);
+        }
     }
     ~PrivatePulse()
     {
