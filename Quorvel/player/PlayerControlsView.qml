@@ -4,6 +4,7 @@ import Quorvel
 
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `PlayerControlsView`: the video player's control bar over the picture: the title strip along
 // the top, the progress row and the buttons along the bottom (two lines below 760 points), and

@@ -4,6 +4,7 @@ import Quorvel
 
 // Delegates and tabs read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `PlayerMorePanel`: the more panel beside the picture, 360 points wide: the header with the
 // keyboard-help button, the playing file's actions and rows (while a file plays), and the
@@ -34,6 +35,7 @@ Item {
         required property string title
         required property bool selected
         property real shrink: 0.95
+        property bool arrow: false
         focusPolicy: Qt.StrongFocus
         leftPadding: 2; rightPadding: 2; topPadding: 6; bottomPadding: 6
         Accessible.role: Accessible.Button
@@ -44,33 +46,49 @@ Item {
             border.width: chipButton.selected || chipButton.visualFocus ? 1 : 0
             border.color: chipButton.selected ? Colors.accent : Colors.white
         }
-        contentItem: Text {
-            text: chipButton.title
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: 6
-            color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.8)
-            font.weight: chipButton.selected ? Font.Medium : Font.Normal
-            FontScaled.size: 12
+        contentItem: Row {
+            spacing: 1
+            Text {
+                id: chipText
+                width: chipButton.availableWidth - (chipArrow.visible ? chipArrow.width + 1 : 0)
+                text: chipButton.title
+                horizontalAlignment: chipArrow.visible ? Text.AlignRight : Text.AlignHCenter
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 6
+                color: chipButton.selected ? Colors.accent : Qt.rgba(1, 1, 1, 0.8)
+                font.weight: chipButton.selected ? Font.Medium : Font.Normal
+                FontScaled.size: 12
+            }
+            ClientIcon {
+                id: chipArrow
+                visible: chipButton.arrow
+                anchors.verticalCenter: parent.verticalCenter
+                asset: "client_arrow_down"
+                size: 9
+                color: chipText.color
+            }
         }
     }
     component ChipRow: Row {
         id: chipRow
         required property var chips
+        // The chips shown: `count` of them from `first` (all by default).
+        property int first: 0
+        property int count: chipRow.chips.length
         property real chipsWidth: 0
         signal chosen(int index)
         spacing: 4
         Repeater {
-            model: chipRow.chips
+            model: chipRow.count
             delegate: OptionChip {
-                required property var modelData
                 required property int index
-                objectName: "chip_" + modelData.title
-                width: (chipRow.chipsWidth - (chipRow.chips.length - 1) * 4) / chipRow.chips.length
-                title: modelData.title
-                selected: modelData.selected
-                onClicked: chipRow.chosen(index)
+                readonly property var chip: chipRow.chips[chipRow.first + index]
+                objectName: "chip_" + chip.title
+                width: (chipRow.chipsWidth - (chipRow.count - 1) * 4) / chipRow.count
+                title: chip.title
+                selected: chip.selected
+                onClicked: chipRow.chosen(chipRow.first + index)
             }
         }
     }
@@ -194,9 +212,11 @@ Item {
                                 border.width: cellButton.visualFocus ? 1 : 0
                                 border.color: Colors.white
                             }
-                            contentItem: Column {
+                            contentItem: Item {
+                              Column {
+                                anchors.centerIn: parent
+                                width: parent.width
                                 spacing: 6
-                                topPadding: (cellButton.height - implicitHeight) / 2
                                 Item {
                                     width: cellButton.width; height: 20
                                     ClientIcon { objectName: "moreCellIcon"; anchors.centerIn: parent; asset: cellButton.modelData.asset; size: 19; color: cellButton.tint }
@@ -209,6 +229,7 @@ Item {
                                     color: cellButton.tint
                                     FontScaled.size: 11
                                 }
+                              }
                             }
                         }
                     }
@@ -293,8 +314,8 @@ Item {
                     OptionLabel { width: 44; topPadding: 6; text: qsTr("宽高比:") }
                     Column {
                         spacing: 4
-                        ChipRow { chips: panel.aspectChips.slice(0, 4); chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i) }
-                        ChipRow { chips: panel.aspectChips.slice(4, 8); chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i + 4) }
+                        ChipRow { chips: panel.aspectChips; count: 4; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i) }
+                        ChipRow { chips: panel.aspectChips; first: 4; count: 4; chipsWidth: root.width - 32 - 50; onChosen: (i) => panel.chooseAspect(i) }
                     }
                 }
                 Row {
@@ -346,7 +367,7 @@ Item {
                         objectName: "colorRow" + index
                         x: 16; topPadding: 6; bottomPadding: 6; spacing: 8
                         OptionLabel { width: 52; anchors.verticalCenter: parent.verticalCenter; text: colorRow.modelData.label }
-                        Slider {
+                        PanelSlider {
                             objectName: "colorSlider" + colorRow.index
                             anchors.verticalCenter: parent.verticalCenter
                             width: root.width - 32 - 52 - 30 - 40 - 24
@@ -428,7 +449,7 @@ Item {
                 Row {
                     x: 16; topPadding: 10; bottomPadding: 10; spacing: 8
                     OptionLabel { width: 52; anchors.verticalCenter: parent.verticalCenter; text: qsTr("增益:") }
-                    Slider {
+                    PanelSlider {
                         objectName: "gainSlider"
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.width - 32 - 52 - 38 - 40 - 24
@@ -451,7 +472,7 @@ Item {
                     enabled: panel.delayAvailable
                     opacity: panel.delayAvailable ? 1 : 0.35
                     OptionLabel { width: 52; anchors.verticalCenter: parent.verticalCenter; text: qsTr("延迟:") }
-                    Slider {
+                    PanelSlider {
                         objectName: "delaySlider"
                         anchors.verticalCenter: parent.verticalCenter
                         width: root.width - 32 - 52 - 40 - 30 - 40 - 32
@@ -501,7 +522,8 @@ Item {
                             id: moreChip
                             objectName: "presetMore"
                             width: presetRow.chipWidth
-                            title: qsTr("更多") + " ▾"
+                            title: qsTr("更多")
+                            arrow: true
                             selected: panel.menuPresetSelected
                             onClicked: presetMenu.open()
                             Menu {

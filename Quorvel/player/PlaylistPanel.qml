@@ -4,6 +4,7 @@ import Quorvel
 
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `PlaylistPanel`: the media list of the playing file's folder beside the picture, 360 points
 // wide: cover with running time and watched bar, name, size and share watched per entry; the
@@ -56,7 +57,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.baseline: title.baseline
-                visible: playlist.rows.length > 0
+                visible: playlist.count > 0
                 text: playlist.countText
                 color: Qt.rgba(1, 1, 1, 0.4)
                 FontScaled.size: 11
@@ -68,7 +69,7 @@ Item {
 
         Text {
             objectName: "playlistEmpty"
-            visible: playlist.rows.length === 0
+            visible: playlist.count === 0
             width: parent.width
             topPadding: 32; bottomPadding: 32
             horizontalAlignment: Text.AlignHCenter
@@ -82,142 +83,156 @@ Item {
         ListView {
             id: list
             objectName: "playlistList"
-            visible: playlist.rows.length > 0
+            visible: playlist.count > 0
             width: parent.width
             height: parent.height - y - 8
             clip: true
-            model: playlist.rows
+            model: playlist
             boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             Component.onCompleted: {
                 if (playlist.currentIndex >= 0)
                     list.positionViewAtIndex(playlist.currentIndex, ListView.Center)
             }
-            delegate: AbstractButton {
+            delegate: Rectangle {
                 id: row
-                required property var modelData
                 required property int index
+                required property string name
+                required property string sizeText
+                required property string watchedText
+                required property real watchedShare
+                required property string durationText
+                required property url coverURL
                 readonly property bool current: index === playlist.currentIndex
                 objectName: "playlistRow" + index
                 width: list.width
                 height: 8 + 56 + 8 + (index < list.count - 1 ? 1 : 0)
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
+                color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
+                                   : area.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                border.width: row.activeFocus ? 1 : 0
+                border.color: Colors.white
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.name
-                onClicked: playlist.play(index)
+                Accessible.name: row.name
+                Accessible.onPressAction: playlist.play(row.index)
+                Keys.onSpacePressed: playlist.play(row.index)
+                Keys.onReturnPressed: playlist.play(row.index)
 
-                background: Rectangle {
-                    height: 72
-                    width: row.width
-                    color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
-                                       : row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
-                    border.width: row.visualFocus ? 1 : 0
-                    border.color: Colors.white
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: playlist.play(row.index)
                 }
-                contentItem: Item {
-                    Rectangle {
-                        objectName: "playlistMarker"
-                        x: 0; y: 0
-                        width: 3; height: 72
-                        color: row.current ? Colors.accent : "transparent"
-                    }
-                    Rectangle {
-                        id: thumb
-                        x: 13; y: 8
-                        width: 90; height: 56
-                        radius: 6
-                        clip: true
-                        color: Qt.rgba(1, 1, 1, 0.08)
-                        ClientIcon {
-                            anchors.centerIn: parent
-                            visible: !cover.hasImage
+                Rectangle {
+                    objectName: "playlistMarker"
+                    visible: row.current
+                    width: 3; height: 72
+                    color: Colors.accent
+                }
+                Rectangle {
+                    id: thumb
+                    x: 13; y: 8
+                    width: 90; height: 56
+                    radius: 6
+                    clip: true
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    // The placeholder is made only while there is no picture.
+                    Loader {
+                        anchors.centerIn: parent
+                        active: !cover.hasImage
+                        sourceComponent: ClientIcon {
                             asset: "client_video_play_list"
                             size: AppFontScale.scaledSize(15, AppFontScale.level)
                             color: Qt.rgba(1, 1, 1, 0.25)
                         }
-                        CachedThumbImage {
-                            id: cover
-                            anchors.fill: parent
-                            cornerRadius: 6
-                            url: row.modelData.coverURL
-                            visible: row.modelData.coverURL.toString() !== ""
-                        }
-                        Rectangle {
-                            objectName: "playlistBadge"
-                            visible: row.modelData.durationText !== ""
-                            anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
-                            width: badgeText.implicitWidth + 8
-                            height: badgeText.implicitHeight + 3
-                            radius: 3
-                            color: Qt.rgba(0, 0, 0, 0.65)
-                            Text {
-                                id: badgeText
-                                anchors.centerIn: parent
-                                text: row.modelData.durationText
-                                color: Colors.white
-                                font.weight: Font.Medium
-                                font.family: "monospace"
-                                FontScaled.size: 9
-                            }
-                        }
-                        Rectangle {
-                            objectName: "playlistWatchedBar"
-                            visible: row.modelData.watchedShare > 0
-                            anchors.bottom: parent.bottom
-                            width: thumb.width * Math.max(0, row.modelData.watchedShare)
-                            height: 2.5
-                            color: Colors.accent
-                        }
                     }
-                    Column {
-                        x: thumb.x + thumb.width + 10
-                        width: row.width - x - 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        anchors.verticalCenterOffset: -0.5
-                        spacing: 5
+                    CachedThumbImage {
+                        id: cover
+                        anchors.fill: parent
+                        cornerRadius: 6
+                        url: row.coverURL
+                        visible: row.coverURL.toString() !== ""
+                    }
+                    Rectangle {
+                        objectName: "playlistBadge"
+                        visible: row.durationText !== ""
+                        anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
+                        width: badgeText.implicitWidth + 8
+                        height: badgeText.implicitHeight + 3
+                        radius: 3
+                        color: Qt.rgba(0, 0, 0, 0.65)
                         Text {
-                            objectName: "playlistName"
-                            width: parent.width
-                            text: row.modelData.name
-                            maximumLineCount: 2
-                            wrapMode: Text.WrapAnywhere
-                            elide: Text.ElideRight
-                            color: row.current ? Colors.accent : Qt.rgba(1, 1, 1, 0.9)
-                            font.weight: row.current ? Font.DemiBold : Font.Normal
-                            FontScaled.size: 12
-                        }
-                        Row {
-                            spacing: 6
-                            Text {
-                                visible: row.modelData.sizeText !== ""
-                                text: row.modelData.sizeText
-                                color: Qt.rgba(1, 1, 1, 0.4)
-                                FontScaled.size: 10
-                            }
-                            Text {
-                                visible: row.modelData.watchedText !== ""
-                                text: "|"
-                                color: Qt.rgba(1, 1, 1, 0.2)
-                                FontScaled.size: 10
-                            }
-                            Text {
-                                objectName: "playlistWatched"
-                                visible: row.modelData.watchedText !== ""
-                                text: row.modelData.watchedText
-                                color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.9) : Qt.rgba(1, 1, 1, 0.4)
-                                FontScaled.size: 10
-                            }
+                            id: badgeText
+                            anchors.centerIn: parent
+                            text: row.durationText
+                            color: Colors.white
+                            font.weight: Font.Medium
+                            font.family: "monospace"
+                            FontScaled.size: 9
                         }
                     }
                     Rectangle {
-                        objectName: "playlistDivider"
-                        visible: row.index < list.count - 1
-                        x: 113; y: 72
-                        width: row.width - 113
-                        height: 1
-                        color: Qt.rgba(1, 1, 1, 0.06)
+                        objectName: "playlistWatchedBar"
+                        visible: row.watchedShare > 0
+                        anchors.bottom: parent.bottom
+                        width: thumb.width * Math.max(0, row.watchedShare)
+                        height: 2.5
+                        color: Colors.accent
                     }
+                }
+                Text {
+                    id: nameText
+                    objectName: "playlistName"
+                    x: 113
+                    width: row.width - x - 12
+                    y: (72 - height - 5 - sizeLabel.height) / 2
+                    text: row.name
+                    maximumLineCount: 2
+                    wrapMode: Text.WrapAnywhere
+                    elide: Text.ElideRight
+                    color: row.current ? Colors.accent : Qt.rgba(1, 1, 1, 0.9)
+                    font.weight: row.current ? Font.DemiBold : Font.Normal
+                    FontScaled.size: 12
+                }
+                Text {
+                    id: sizeLabel
+                    x: 113
+                    anchors.top: nameText.bottom
+                    anchors.topMargin: 5
+                    width: row.sizeText !== "" ? implicitWidth : 0
+                    text: row.sizeText
+                    color: Qt.rgba(1, 1, 1, 0.4)
+                    FontScaled.size: 10
+                }
+                Text {
+                    id: separator
+                    visible: row.watchedText !== ""
+                    anchors.left: sizeLabel.right
+                    anchors.leftMargin: sizeLabel.width > 0 ? 6 : 0
+                    anchors.baseline: sizeLabel.baseline
+                    text: "|"
+                    color: Qt.rgba(1, 1, 1, 0.2)
+                    FontScaled.size: 10
+                }
+                Text {
+                    objectName: "playlistWatched"
+                    visible: row.watchedText !== ""
+                    anchors.left: separator.right
+                    anchors.leftMargin: 6
+                    anchors.baseline: sizeLabel.baseline
+                    text: row.watchedText
+                    color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.9) : Qt.rgba(1, 1, 1, 0.4)
+                    FontScaled.size: 10
+                }
+                Rectangle {
+                    objectName: "playlistDivider"
+                    visible: row.index < list.count - 1
+                    x: 113; y: 72
+                    width: row.width - 113
+                    height: 1
+                    color: Qt.rgba(1, 1, 1, 0.06)
                 }
             }
         }

@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-PlaylistPanelState::PlaylistPanelState(QObject *parent) : QObject(parent) {}
+PlaylistPanelState::PlaylistPanelState(QObject *parent) : QAbstractListModel(parent) {}
 
 void PlaylistPanelState::setModel(VideoPlayerModel *model)
 {
@@ -23,27 +23,55 @@ void PlaylistPanelState::setModel(VideoPlayerModel *model)
 
 void PlaylistPanelState::rebuild()
 {
-    m_rows.clear();
-    if (m_model) {
-        const QList<czk::MediaListItem> &entries = m_model->playlist();
-        m_rows.reserve(entries.size());
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const czk::MediaListItem &e = entries[i];
-            const std::optional<double> share =
-                PlayerControlRules::watchedShare(e.currentPlayTime, e.playDuration, e.isPlayedEnd);
-            m_rows << QVariantMap{
-                {QStringLiteral("index"), int(i)},
-                {QStringLiteral("name"), e.name},
-                {QStringLiteral("sizeText"), e.size >= 1 ? formatFileSize(e.size) : QString()},
-                {QStringLiteral("watchedText"),
-                 PlayerControlRules::watchedText(e.currentPlayTime, e.playDuration, e.isPlayedEnd).value_or(QString())},
-                {QStringLiteral("watchedShare"), share.value_or(-1)},
-                {QStringLiteral("durationText"), e.playDuration >= 1 ? formatDuration(e.playDuration) : QString()},
-                {QStringLiteral("coverURL"), e.coverURL.value_or(QUrl())},
-            };
-        }
+    const qsizetype count = m_model ? m_model->playlist().size() : 0;
+    // The same number of entries (the playing one moved, progress read again): the rows change
+    // in place, so the list keeps where it is scrolled to.
+    if (count == m_count && count > 0) {
+        emit dataChanged(index(0), index(int(count) - 1));
+    } else {
+        beginResetModel();
+        m_count = count;
+        endResetModel();
     }
     emit rowsChanged();
+}
+
+int PlaylistPanelState::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_count);
+}
+
+QVariant PlaylistPanelState::data(const QModelIndex &index, int role) const
+{
+    if (!m_model || !index.isValid() || index.row() >= m_model->playlist().size())
+        return {};
+    const czk::MediaListItem &e = m_model->playlist()[index.row()];
+    switch (role) {
+    case nameRole:
+        return e.name;
+    case sizeTextRole:
+        return e.size >= 1 ? formatFileSize(e.size) : QString();
+    case watchedTextRole:
+        return PlayerControlRules::watchedText(e.currentPlayTime, e.playDuration, e.isPlayedEnd).value_or(QString());
+    case watchedShareRole:
+        return PlayerControlRules::watchedShare(e.currentPlayTime, e.playDuration, e.isPlayedEnd).value_or(-1);
+    case durationTextRole:
+        return e.playDuration >= 1 ? formatDuration(e.playDuration) : QString();
+    case coverURLRole:
+        return e.coverURL.value_or(QUrl());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PlaylistPanelState::roleNames() const
+{
+    return {{nameRole, "name"},
+            {sizeTextRole, "sizeText"},
+            {watchedTextRole, "watchedText"},
+            {watchedShareRole, "watchedShare"},
+            {durationTextRole, "durationText"},
+            {coverURLRole, "coverURL"}};
 }
 
 int PlaylistPanelState::currentIndex() const
@@ -56,7 +84,7 @@ int PlaylistPanelState::currentIndex() const
 
 QString PlaylistPanelState::countText() const
 {
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), qint64(m_rows.size()));
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), qint64(m_count));
 }
 
 void PlaylistPanelState::play(int index)

@@ -4,6 +4,7 @@ import Quorvel
 
 // Delegates and pages read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
+// qmllint disable deferred-property-id
 
 // `SubtitlePanel`: the subtitle side panel, 360 points wide: the track selection page (tiles,
 // the two lists, the style row), the page adding a file of the drive or the computer, the sync
@@ -37,9 +38,11 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: tile.title
         background: Rectangle { radius: 12; color: Qt.rgba(1, 1, 1, 0.075); border.width: tile.visualFocus ? 1 : 0; border.color: Colors.white }
-        contentItem: Column {
+        contentItem: Item {
+          Column {
+            anchors.centerIn: parent
+            width: parent.width
             spacing: 5
-            topPadding: (tile.height - implicitHeight) / 2
             ClientIcon {
                 visible: tile.asset !== ""
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -63,6 +66,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.55)
                 FontScaled.size: tile.asset !== "" ? 9 : 10
             }
+          }
         }
     }
     component BackButton: AbstractButton {
@@ -542,7 +546,7 @@ Item {
                     spacing: 10
                     width: parent.width
                     RowLabel { width: 32; text: qsTr("大小") }
-                    Slider {
+                    PanelSlider {
                         id: sizeSlider
                         objectName: "subtitleSizeSlider"
                         anchors.verticalCenter: parent.verticalCenter

@@ -508,6 +508,52 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     library.writeVariants(QStringLiteral("PlayerMorePanel-library"), {}, {QStringLiteral("zh-Hans")});
 }
 
+TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)
+{
+    VideoPlayerModel &m = model();
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    video.name = QStringLiteral("旅行 Travel.mp4");
+    video.isHidden = true;
+    m.currentFileId = video.id;
+    m.currentItem = video;
+    ScreenHarness &h = show("PlayerMorePanel", m, QSize(800, 1100));
+    auto *panel = h.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
+    QSignalSpy closes(panel, &PlayerMorePanelState::closeWindowRequested);
+
+    // A hidden file comes back without a question; another asks first.
+    EXPECT_EQ(panel->cells()[4].toMap().value("title").toString(), QStringLiteral("取消加密"));
+    const std::size_t hides = requestsTo(QStringLiteral("/files/hiddenfiles")).size();
+    h.click(h.require(QStringLiteral("moreCell_hide")));
+    EXPECT_FALSE(h.item(QStringLiteral("alertTitle")));
+    ASSERT_TRUE(waitUntil([&] { return m.currentItem && !m.currentItem->isHidden; })) << m.toastText().toStdString();
+    EXPECT_GT(requestsTo(QStringLiteral("/files/hiddenfiles")).size(), hides);
+    h.click(h.require(QStringLiteral("moreCell_hide")));
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertTitle")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("alertTitle")), QStringLiteral("加密隐藏该文件？"));
+    h.key(Qt::Key_Escape);
+
+    // The service's warning titles the second question; "继续删除" deletes and closes the window.
+    script(QStringLiteral("/rb/delete"), R"({"state":false,"errno":990080,"error":"该文件夹包含共享文件，确认删除？"})");
+    h.click(h.require(QStringLiteral("moreCell_delete")));
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("alertTitle")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("alertTitle")), QStringLiteral("删除“旅行 Travel.mp4”？"));
+    h.click(h.require(QStringLiteral("alertButton1")));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem *title = h.item(QStringLiteral("alertTitle"));
+        return title && title->property("text").toString() != QStringLiteral("删除“旅行 Travel.mp4”？");
+    }));
+    EXPECT_EQ(text(QStringLiteral("alertTitle")), QStringLiteral("该文件夹包含共享文件，确认删除？"));
+    EXPECT_FALSE(m.toastText().startsWith(QStringLiteral("删除失败"))) << "a question, not a failure";
+    h.click(h.require(QStringLiteral("alertButton1")));
+    ASSERT_TRUE(waitUntil([&] { return closes.count() == 1; })) << m.toastText().toStdString();
+    // The service's refusal is the API client's logged warning, expected here.
+    const QStringList warnings = h.takeWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("rb/delete")));
+}
+
 // ---- Label host
 
 TEST_F(VideoPlayerViewsTest, TheLabelHostReportsInThePlayersToast)
