@@ -187,6 +187,14 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_FALSE(bar->property("chapterPopupPresented").toBool());
     EXPECT_NEAR(m.currentTime(), second.start, 0.01);
     h.writeVariants(QStringLiteral("PlayerControlsView-wide"), {}, {QStringLiteral("zh-Hans")});
+
+    // The file has no download address: once that is known the preview is the time alone.
+    controls->hoverAt(1.0, 300);
+    ASSERT_TRUE(waitUntil([&] { return !m.seekThumbnailPickCode(); }, std::chrono::seconds(10)));
+    controls->hoverAt(3.0, 500);
+    EXPECT_FALSE(controls->previewHasPictureArea());
+    EXPECT_EQ(controls->previewWidth(), 72);
+    h.writeVariants(QStringLiteral("PlayerControlsView-preview-time"), {}, {QStringLiteral("zh-Hans")});
 }
 
 TEST_F(VideoPlayerViewsTest, TwoAudioTracksShowTheirPopoverAndANewFileMarksTheFirstAgain)
@@ -506,6 +514,16 @@ TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs
     EXPECT_EQ(panel->locationText(), QStringLiteral("我看"));
     EXPECT_FALSE(panel->locationOpens());
     library.writeVariants(QStringLiteral("PlayerMorePanel-library"), {}, {QStringLiteral("zh-Hans")});
+    // Sharing the entry starts with its related entries off, every time.
+    for (int time = 0; time < 2; ++time) {
+        library.click(library.require(QStringLiteral("moreCell_share")));
+        ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("libraryShareRelated")) != nullptr; }));
+        EXPECT_FALSE(library.require(QStringLiteral("libraryShareRelated"))->property("on").toBool());
+        if (time == 0)
+            library.click(library.require(QStringLiteral("libraryShareRelated")));
+        library.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return library.item(QStringLiteral("libraryShareRelated")) == nullptr; }));
+    }
 }
 
 TEST_F(VideoPlayerViewsTest, HidingAndDeletingAskFirstAndASharedFileWarningTitlesTheSecondQuestion)
