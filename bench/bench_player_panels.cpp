@@ -67,15 +67,13 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     quorvel::QuickUi::installApplication(app);
 
-    StandInService &service = StandInService::shared();
-    service.routeAllHosts();
-    QTemporaryDir dir;
-    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    AppEnvironment env(bench::signedInDependencies(dir, defaults));
-    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
+    bench::SignedInEnvironment signedIn;
+    if (!signedIn.ready()) {
         std::fprintf(stderr, "the environment found no session\n");
         return 1;
     }
+    StandInService &service = signedIn.service;
+    AppEnvironment &env = *signedIn.env;
 
     // 500 entries, each cover its own address of a picture the stand-in serves.
     QList<czk::MediaListItem> entries;
