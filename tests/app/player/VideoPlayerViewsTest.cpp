@@ -305,8 +305,10 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     EXPECT_EQ(texts(h, QStringLiteral("playlistDivider")).size(), 3) << "none under the last row";
     const int current = m.playlistIndex();
     h.writeVariants(QStringLiteral("PlaylistPanel-current"), {}, {QStringLiteral("zh-Hans")});
+    QSignalSpy fileChanges(&m, &VideoPlayerModel::currentItemChanged);
     h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
     EXPECT_EQ(m.playlistIndex(), current);
+    EXPECT_EQ(fileChanges.count(), 1) << "the more panel reads the new file's properties";
     EXPECT_FALSE(m.activePanel()) << "the click closes the panel";
 }
 
