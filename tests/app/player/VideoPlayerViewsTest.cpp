@@ -243,6 +243,37 @@ TEST_F(VideoPlayerViewsTest, HoveringTheBarAsksOncePerBucketAndShowsThePictureWi
     EXPECT_FALSE(controls->hoverBuckets().lastBucket());
 }
 
+TEST_F(VideoPlayerViewsTest, TheSeekBarMarksChaptersAfterHalfASecondAndIgnoresInputWithoutALength)
+{
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(300, 16);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Quorvel\nProgressSlider { current: 50; duration: 0; width: 300; height: 16;"
+                          " chapters: [{start: 0.4, end: 10, title: \"\"}, {start: 0.6, end: 20, title: \"\"}, {start: 150, end: 160, title: \"\"}] }\n",
+                          {}, options));
+    QQuickItem *slider = h.root();
+    QSignalSpy seeks(slider, SIGNAL(seeked(double)));
+    QSignalSpy hovers(slider, SIGNAL(hovered(double, double)));
+    EXPECT_EQ(texts(h, QStringLiteral("chapterMark")).size(), 0) << "no marks before the length is known";
+    h.click(slider, QPointF(150, 8));
+    EXPECT_EQ(seeks.count(), 0);
+    EXPECT_EQ(hovers.count(), 0);
+    EXPECT_EQ(h.require(QStringLiteral("playedPart"))->width(), 0);
+
+    slider->setProperty("duration", 100.0);
+    h.settle();
+    EXPECT_EQ(texts(h, QStringLiteral("chapterMark")).size(), 2) << "0.6 s and the one past the end, not 0.4 s";
+    // Past the end: the played part is full and the knob's centre sits on the edge.
+    slider->setProperty("current", 120.0);
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("playedPart"))->width(), 300);
+    EXPECT_EQ(h.require(QStringLiteral("progressKnob"))->x(), 294);
+    // A click is a drag of no distance: it seeks where it lands, clamped.
+    h.click(slider, QPointF(75, 8));
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_DOUBLE_EQ(seeks[0][0].toDouble(), 25);
+}
+
 // ---- Mini controls and the icon button
 
 TEST_F(VideoPlayerViewsTest, MiniControlsNameTheirButtonsByTheModel)
