@@ -153,7 +153,7 @@ Item {
                         anchors.fill: parent
                         cornerRadius: 6
                         url: row.coverURL
-                        visible: row.coverURL.toString() !== ""
+                        visible: String(row.coverURL) !== ""
                     }
                     Rectangle {
                         objectName: "playlistBadge"
