@@ -103,6 +103,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the playlist did not arrive\n");
         return 1;
     }
+    // The video itself is not part of the figures: its playback ends, its list stays.
+    model.stop();
+    if (model.playlist().size() != kEntries) {
+        std::fprintf(stderr, "the playlist went with the stop\n");
+        return 1;
+    }
 
     QQmlEngine engine;
     quorvel::QuickUi::setUpEngine(engine);
@@ -132,6 +138,5 @@ int main(int argc, char **argv)
     std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2)\n", first, firstBare,
                 first / firstBare);
     std::printf("  p95 frame     panel %.2f ms   bare ListView %.2f ms   %.2f x (aim <= 2.5)\n", p95, p95Bare, p95 / p95Bare);
-    model.stop();
     return 0;
 }
