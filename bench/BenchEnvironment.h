@@ -71,4 +71,22 @@ inline quorvel::AppEnvironment::Dependencies signedInDependencies(const QTempora
     return deps;
 }
 
+// The stand-in with all its hosts routed and an environment signed in to its demo account, its
+// defaults and folders in a temporary folder of its own; `ready` once the session is published.
+class SignedInEnvironment {
+public:
+    SignedInEnvironment()
+    {
+        service.routeAllHosts();
+        defaults = std::make_unique<platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
+        env = std::make_unique<quorvel::AppEnvironment>(signedInDependencies(dir, *defaults));
+    }
+    bool ready() { return spinUntil([this] { return env->session().has_value(); }); }
+
+    quorvel::test::StandInService &service = quorvel::test::StandInService::shared();
+    QTemporaryDir dir;
+    std::unique_ptr<platform::UserDefaults> defaults;
+    std::unique_ptr<quorvel::AppEnvironment> env;
+};
+
 } // namespace bench

@@ -67,6 +67,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor audioCoverEnd READ audioCoverEnd CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressStart READ audioProgressStart CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressEnd READ audioProgressEnd CONSTANT FINAL)
+    Q_PROPERTY(QColor playerPopover READ playerPopover CONSTANT FINAL)
+    Q_PROPERTY(QColor playerDeleteRed READ playerDeleteRed CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
@@ -130,6 +132,8 @@ public:
     QColor audioCoverEnd() const { return QColor::fromRgb(FixedColors::audioCoverEnd); }
     QColor audioProgressStart() const { return QColor::fromRgb(FixedColors::audioProgressStart); }
     QColor audioProgressEnd() const { return QColor::fromRgb(FixedColors::audioProgressEnd); }
+    QColor playerPopover() const { return QColor::fromRgb(FixedColors::playerPopover); }
+    QColor playerDeleteRed() const { return QColor::fromRgb(FixedColors::playerDeleteRed); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }

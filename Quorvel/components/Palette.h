@@ -114,6 +114,9 @@ inline constexpr quint32 audioCoverStart = 0x2A2060;
 inline constexpr quint32 audioCoverEnd = 0x4A2878;
 inline constexpr quint32 audioProgressStart = 0x7C5CFC;
 inline constexpr quint32 audioProgressEnd = 0xF472B6;
+// The video player's popovers (#1E1E1E) and the delete cell of its more panel, sRGB (255, 75, 48).
+inline constexpr quint32 playerPopover = 0x1E1E1E;
+inline constexpr quint32 playerDeleteRed = 0xFF4B30;
 } // namespace FixedColors
 
 // The forced-logout card's warning symbol, outside the palette.

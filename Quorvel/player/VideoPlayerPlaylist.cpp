@@ -31,6 +31,7 @@ void VideoPlayerModel::playPlaylistItem(int index)
     item.ext = QFileInfo(entry.name).suffix().toLower();
     currentItem = item;
     isStarred = false;
+    emit currentItemChanged();
     if (item.ext == QLatin1String("iso")) {
         openDisc(item, listSort);
         return;
