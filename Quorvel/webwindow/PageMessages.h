@@ -25,6 +25,29 @@ inline bool accepted(const QUrl &shown, const QUrl &page)
            && shown.host().compare(page.host(), Qt::CaseInsensitive) == 0;
 }
 
+// window.webkit.messageHandlers.<handler>.postMessage(body) for a page's main frame: each body
+// goes to the channel object `channelObject` (a PageBridge) with `secret`, over qwebchannel.js
+// (injected before it); posts wait until the channel is up.
+inline QString bridgeScript(const QString &secret, const QString &handler, const QString &channelObject)
+{
+    return QStringLiteral(R"JS(
+(function () {
+  var secret = '%1';
+  var queue = [];
+  var bridge = null;
+  function send(body) { if (bridge) bridge.post(secret, body); else queue.push(body); }
+  window.webkit = { messageHandlers: { %2: { postMessage: send } } };
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.%3;
+    var waiting = queue;
+    queue = [];
+    waiting.forEach(function (body) { bridge.post(secret, body); });
+  });
+})();
+)JS")
+        .arg(secret, handler, channelObject);
+}
+
 namespace detail {
 inline QWebEngineScript userScript(const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames)
 {

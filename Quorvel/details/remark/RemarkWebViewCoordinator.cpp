@@ -1,6 +1,7 @@
 #include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
 
 #include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
 #include "Quorvel/webwindow/WebViewSignals.h"
 
@@ -18,12 +19,10 @@ const QString kPagePath = QStringLiteral(":/Quorvel/details/remark/RemarkEditor.
 
 } // namespace
 
-RemarkBridge::RemarkBridge(RemarkWebViewCoordinator &coordinator) : QObject(&coordinator), m_coordinator(coordinator) {}
-
-void RemarkBridge::post(const QString &secret, const QVariant &body) { m_coordinator.post(secret, body); }
-
 RemarkWebViewCoordinator::RemarkWebViewCoordinator(QObject *parent)
-    : QObject(parent), m_secret(pagemessages::makeSecret()), m_endpoint(new RemarkBridge(*this))
+    : QObject(parent)
+    , m_secret(pagemessages::makeSecret())
+    , m_endpoint(new PageBridge([this](const QString &secret, const QVariant &body) { post(secret, body); }, this))
 {
 }
 
@@ -193,22 +192,7 @@ void RemarkWebViewCoordinator::newWindowRequested(QWebEngineNewWindowRequest *re
 
 QString RemarkWebViewCoordinator::bridgeScript() const
 {
-    return QStringLiteral(R"JS(
-(function () {
-  var secret = '%1';
-  var queue = [];
-  var bridge = null;
-  function send(body) { if (bridge) bridge.post(secret, body); else queue.push(body); }
-  window.webkit = { messageHandlers: { remark: { postMessage: send } } };
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    bridge = channel.objects.remarkBridge;
-    var waiting = queue;
-    queue = [];
-    waiting.forEach(function (body) { bridge.post(secret, body); });
-  });
-})();
-)JS")
-        .arg(m_secret);
+    return pagemessages::bridgeScript(m_secret, QStringLiteral("remark"), QStringLiteral("remarkBridge"));
 }
 
 void RemarkWebViewCoordinator::post(const QString &secret, const QVariant &body)

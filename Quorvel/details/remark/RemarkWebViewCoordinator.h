@@ -15,21 +15,6 @@
 
 namespace quorvel {
 
-class RemarkWebViewCoordinator;
-
-// The one object the remark page reaches over the web channel ("remarkBridge"): a single method
-// and no properties.
-class RemarkBridge : public QObject {
-    Q_OBJECT
-public:
-    explicit RemarkBridge(RemarkWebViewCoordinator &coordinator);
-
-    Q_INVOKABLE void post(const QString &secret, const QVariant &body);
-
-private:
-    RemarkWebViewCoordinator &m_coordinator;
-};
-
 // The part of RemarkWebView that drives its web view. It loads the editor page once, without a
 // base address, with a content security policy whose nonce is new at every load, so that only
 // the page's own script runs there. Once the load has finished it hands the page its title,

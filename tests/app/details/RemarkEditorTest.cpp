@@ -3,6 +3,7 @@
 // view's coordinator makes of the page's messages, links and values. The page itself runs under
 // Xvfb (tests/app/xvfb/RemarkWebViewTest.cpp).
 #include "tests/app/files/FilesPaneFixture.h"
+#include "tests/app/harness/OpenedUrls.h"
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileService.h"
@@ -10,7 +11,6 @@
 #include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
 #include "Quorvel/files/model/FilesItemEdits.h"
 
-#include <QDesktopServices>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -108,23 +108,12 @@ TEST_F(RemarkEditorSheetTest, SavingClosesAtOnceAndTheServicesAnswerComesAfter)
     EXPECT_TRUE(requestsAt(QStringLiteral("/files/edit")).empty());
 }
 
-// Records what QDesktopServices was asked to open.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 TEST(RemarkWebViewCoordinator, MessagesOfTheWrongShapeAreIgnoredAndOnlyWebLinksOpen)
 {
     RemarkWebViewCoordinator coordinator;
     QSignalSpy saves(&coordinator, &RemarkWebViewCoordinator::save);
     QSignalSpy cancels(&coordinator, &RemarkWebViewCoordinator::cancel);
-    Opened opened;
-    for (const char *scheme : {"http", "https", "mailto", "file", "javascript"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    OpenedUrls opened({"http", "https", "mailto", "file", "javascript"});
 
     const QVariantList ignored{
         QStringLiteral("save"), QVariant(3), QVariantMap{}, QVariantMap{{"type", 1}}, QVariantMap{{"content", "x"}},
@@ -169,8 +158,6 @@ TEST(RemarkWebViewCoordinator, MessagesOfTheWrongShapeAreIgnoredAndOnlyWebLinksO
             EXPECT_TRUE(opened.urls.isEmpty()) << link.text;
         }
     }
-    for (const char *scheme : {"http", "https", "mailto", "file", "javascript"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
 TEST(RemarkWebViewCoordinator, ThePageGetsItsValuesAsJsonLiteralsAndANewNonceAtEachLoad)
@@ -196,4 +183,3 @@ TEST(RemarkWebViewCoordinator, ThePageGetsItsValuesAsJsonLiteralsAndANewNonceAtE
 } // namespace
 } // namespace quorvel::test
 
-#include "RemarkEditorTest.moc"

@@ -3,9 +3,9 @@
 // links that open outside only when they are web addresses, and refused navigations.
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/screen/FilesHostedSheets.h"
+#include "tests/app/harness/OpenedUrls.h"
 #include "tests/app/harness/ScreenHarness.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest/QTest>
@@ -18,17 +18,6 @@ using quorvel::test::ScreenOptions;
 namespace {
 
 constexpr int kWait = 15000;
-const char *const kSchemes[] = {"http", "https", "mailto", "file"};
-
-// Records what QDesktopServices was asked to open.
-class Opened : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 QString literal(const QString &text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -37,16 +26,6 @@ QString literal(const QString &text)
 
 class RemarkWebViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char *scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
-    }
-    void TearDown() override
-    {
-        for (const char *scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
     void load(const QString &content, const QString &quote = QString())
     {
         ScreenOptions options;
@@ -105,7 +84,7 @@ protected:
 
     ScreenHarness h;
     QQuickItem *root = nullptr;
-    Opened opened;
+    quorvel::test::OpenedUrls opened{{"http", "https", "mailto", "file"}};
 };
 
 } // namespace
@@ -290,4 +269,3 @@ TEST(RemarkEditorSheetPageTest, TheEditorShowsOnceTheRemarkIsReadAndThePagesButt
     EXPECT_EQ(h.item(QStringLiteral("remarkWebView")), nullptr) << "the editor goes with the sheet";
 }
 
-#include "RemarkWebViewTest.moc"
