@@ -67,6 +67,9 @@ class Colors : public QObject {
     Q_PROPERTY(QColor audioCoverEnd READ audioCoverEnd CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressStart READ audioProgressStart CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressEnd READ audioProgressEnd CONSTANT FINAL)
+    Q_PROPERTY(QColor ballLine READ ballLine CONSTANT FINAL)
+    Q_PROPERTY(QColor ballDropTargetFill READ ballDropTargetFill CONSTANT FINAL)
+    Q_PROPERTY(QColor ballShadow READ ballShadow CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
@@ -130,6 +133,9 @@ public:
     QColor audioCoverEnd() const { return QColor::fromRgb(FixedColors::audioCoverEnd); }
     QColor audioProgressStart() const { return QColor::fromRgb(FixedColors::audioProgressStart); }
     QColor audioProgressEnd() const { return QColor::fromRgb(FixedColors::audioProgressEnd); }
+    QColor ballLine() const { return QColor::fromRgb(FixedColors::ballLine); }
+    QColor ballDropTargetFill() const { return QColor::fromRgb(FixedColors::ballDropTargetFill); }
+    QColor ballShadow() const { return QColor::fromRgb(FixedColors::ballShadow); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }

@@ -114,6 +114,11 @@ inline constexpr quint32 audioCoverStart = 0x2A2060;
 inline constexpr quint32 audioCoverEnd = 0x4A2878;
 inline constexpr quint32 audioProgressStart = 0x7C5CFC;
 inline constexpr quint32 audioProgressEnd = 0xF472B6;
+// The floating upload ball's pill: its transfer lines and bars, its fill while files hover over
+// it, and its shadow (the pill stays white in both schemes).
+inline constexpr quint32 ballLine = 0x176CE5;
+inline constexpr quint32 ballDropTargetFill = 0xF2F7FF;
+inline constexpr quint32 ballShadow = 0x1769D2;
 } // namespace FixedColors
 
 // The forced-logout card's warning symbol, outside the palette.
