@@ -70,6 +70,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor ballLine READ ballLine CONSTANT FINAL)
     Q_PROPERTY(QColor ballDropTargetFill READ ballDropTargetFill CONSTANT FINAL)
     Q_PROPERTY(QColor ballShadow READ ballShadow CONSTANT FINAL)
+    Q_PROPERTY(QColor playerPopover READ playerPopover CONSTANT FINAL)
+    Q_PROPERTY(QColor playerDeleteRed READ playerDeleteRed CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
@@ -136,6 +138,8 @@ public:
     QColor ballLine() const { return QColor::fromRgb(FixedColors::ballLine); }
     QColor ballDropTargetFill() const { return QColor::fromRgb(FixedColors::ballDropTargetFill); }
     QColor ballShadow() const { return QColor::fromRgb(FixedColors::ballShadow); }
+    QColor playerPopover() const { return QColor::fromRgb(FixedColors::playerPopover); }
+    QColor playerDeleteRed() const { return QColor::fromRgb(FixedColors::playerDeleteRed); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }

@@ -74,7 +74,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
                                    QStringLiteral("pause.fill"),
                                    // The photo viewer.
-                                   QStringLiteral("arrow.down.right.and.arrow.up.left")};
+                                   QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                                   // The video player's controls and side panels.
+                                   QStringLiteral("pip.exit"), QStringLiteral("minus.circle"),
+                                   QStringLiteral("plus.circle"), QStringLiteral("arrow.down.circle"),
+                                   QStringLiteral("chevron.up.chevron.down")};
     return names;
 }
 

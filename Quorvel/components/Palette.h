@@ -119,6 +119,9 @@ inline constexpr quint32 audioProgressEnd = 0xF472B6;
 inline constexpr quint32 ballLine = 0x176CE5;
 inline constexpr quint32 ballDropTargetFill = 0xF2F7FF;
 inline constexpr quint32 ballShadow = 0x1769D2;
+// The video player's popovers (#1E1E1E) and the delete cell of its more panel, sRGB (255, 75, 48).
+inline constexpr quint32 playerPopover = 0x1E1E1E;
+inline constexpr quint32 playerDeleteRed = 0xFF4B30;
 } // namespace FixedColors
 
 // The forced-logout card's warning symbol, outside the palette.
