@@ -74,7 +74,10 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
                                    QStringLiteral("pause.fill"),
                                    // The photo viewer.
-                                   QStringLiteral("arrow.down.right.and.arrow.up.left")};
+                                   QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                                   // The shared folders: leaving a share, and the members' buttons.
+                                   QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
+                                   QStringLiteral("person.badge.minus")};
     return names;
 }
 
