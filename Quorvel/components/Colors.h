@@ -76,6 +76,10 @@ class Colors : public QObject {
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor selectionBarHoverFill READ selectionBarHoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareLeave READ shareLeave CONSTANT FINAL)
+    Q_PROPERTY(QColor shareJoinedTagText READ shareJoinedTagText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareMineTagFill READ shareMineTagFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareJoinedTagFill READ shareJoinedTagFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeText READ noticeText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeBackground READ noticeBackground NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandText READ hintBandText NOTIFY schemeChanged FINAL)
@@ -144,6 +148,10 @@ public:
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }
     QColor selectionBarHoverFill() const { return resolve(kSelectionBarHoverFill); }
+    QColor shareLeave() const { return QColor::fromRgb(kShareLeaveColor); }
+    QColor shareJoinedTagText() const { return QColor::fromRgb(kShareJoinedTagText); }
+    QColor shareMineTagFill() const { return resolve(kShareMineTagFill); }
+    QColor shareJoinedTagFill() const { return resolve(kShareJoinedTagFill); }
     // The cloud download add sheet's agreement notice: fixed colours of its own.
     QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
     QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }

@@ -78,7 +78,10 @@ const QStringList &Icons::systemSymbols()
                                    // The video player's controls and side panels.
                                    QStringLiteral("pip.exit"), QStringLiteral("minus.circle"),
                                    QStringLiteral("plus.circle"), QStringLiteral("arrow.down.circle"),
-                                   QStringLiteral("chevron.up.chevron.down")};
+                                   QStringLiteral("chevron.up.chevron.down"),
+                                   // The shared folders: leaving a share, and the members' buttons.
+                                   QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
+                                   QStringLiteral("person.badge.minus")};
     return names;
 }
 

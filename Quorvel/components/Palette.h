@@ -133,6 +133,13 @@ inline constexpr quint32 kDangerColor = 0xFF3D00;
 inline constexpr DynamicColor kDangerHoverFill = DynamicColor::dynamic(0x4A2A22, 0xFFE4DB);
 inline constexpr DynamicColor kSelectionBarHoverFill = DynamicColor::dynamic(0x243B57, 0xDCE9FF);
 
+// The shared folders' own: leaving a share (sRGB 255, 138, 0), the joined-share tag's text
+// (0, 168, 68), and the fills of the own and the joined tags.
+inline constexpr quint32 kShareLeaveColor = 0xFF8A00;
+inline constexpr quint32 kShareJoinedTagText = 0x00A844;
+inline constexpr DynamicColor kShareMineTagFill = DynamicColor::dynamic(0x1E3A5F, 0xE6F0FF);
+inline constexpr DynamicColor kShareJoinedTagFill = DynamicColor::dynamic(0x1B3A26, 0xEAF7EE);
+
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).
 inline constexpr bool runningOnMacOS26OrLater = false;

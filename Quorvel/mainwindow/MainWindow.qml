@@ -111,6 +111,7 @@ Item {
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
+                     && root.model.route !== "familyShare"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -194,6 +195,18 @@ Item {
             anchors.right: parent.right
             sourceComponent: TagsView {
                 page: root.model.tagsPage
+            }
+        }
+        Loader {
+            objectName: "familySharePage"
+            active: root.model.route === "familyShare"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: FamilyShareView {
+                model: root.model.familyShareModel
             }
         }
         Loader {

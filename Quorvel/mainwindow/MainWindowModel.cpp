@@ -703,9 +703,7 @@ void MainWindowModel::routeDidChange()
     case SidebarRoute::recentOperation:
         startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
         break;
-    case SidebarRoute::familyShare:
-        startTask([](MainWindowModel &self) { return self.m_familyShareModel->load(); });
-        break;
+    // The shared-folders screen loads its list each time it is shown.
     case SidebarRoute::recycleBin:
         startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
         break;

@@ -14,6 +14,7 @@
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/tags/TagsPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
@@ -125,6 +126,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FamilyShareViewModel *familyShareModel READ familyShareModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TagsPageModel *tagsPage READ tagsPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::RecentOperationsPageModel *recentPage READ recentPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
