@@ -58,17 +58,19 @@ Column {
                 x: (parent.width - width) / 2
                 spacing: 10
                 topPadding: 2
-                SettingsCapsuleButton {
+                PCModalButton {
                     title: "检查更新"
+                    primary: true
                     onClicked: root.model.checkForUpdate()
                 }
-                SettingsCapsuleButton {
+                PCModalButton {
                     objectName: "versionAboutButton"
                     title: "版本介绍"
                     enabled: !root.model.loadingVersionAbout
+                    opacity: enabled ? 1 : 0.5
                     onClicked: root.model.showVersionAbout()
                 }
-                SettingsCapsuleButton {
+                PCModalButton {
                     title: "开源软件致谢"
                     onClicked: root.model.showAcknowledgements()
                 }
