@@ -85,6 +85,7 @@ class Colors : public QObject {
     Q_PROPERTY(QColor hintBandText READ hintBandText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandIcon READ hintBandIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandBackground READ hintBandBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor capsuleOutline READ capsuleOutline NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -159,6 +160,8 @@ public:
     QColor hintBandText() const { return resolve(DynamicColor::dynamic(0xFFD39A, 0x8A4315)); }
     QColor hintBandIcon() const { return resolve(DynamicColor::dynamic(0xFFB766, 0xB75A13)); }
     QColor hintBandBackground() const { return resolve(DynamicColor::dynamic(0x493519, 0xFFF3CF)); }
+    // The outline of the settings pages' capsule buttons.
+    QColor capsuleOutline() const { return resolve(DynamicColor::dynamic(0x35507A, 0xBBD4FF)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

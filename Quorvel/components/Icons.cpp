@@ -42,6 +42,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("network.badge.shield.half.filled"), QStringLiteral("network"),
                                    QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"),
                                    QStringLiteral("folder"),
+                                   // The settings' player log switches.
+                                   QStringLiteral("video.fill"), QStringLiteral("video"),
+                                   QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"),
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.

@@ -112,6 +112,7 @@ Item {
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
                      && root.model.route !== "familyShare"
+                     && root.model.route !== "settings"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -160,6 +161,21 @@ Item {
             // qmllint disable unqualified
             sourceComponent: CloudDownloadView {
                 model: root.model.cloudModel
+            }
+            // qmllint enable unqualified
+        }
+        // A new screen over a new model for every visit.
+        Loader {
+            objectName: "settingsScreen"
+            active: root.model.settingsModel !== null
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: SettingsView {
+                model: root.model.settingsModel
             }
             // qmllint enable unqualified
         }
