@@ -47,6 +47,7 @@ Rectangle {
             height: grid.cellHeight
             Accessible.role: Accessible.Button
             Accessible.name: root.model.itemName(index)
+            Accessible.onPressAction: cell.choose()
             Component.onCompleted: {
                 root.model.requestThumbnail(index);
                 root.model.requestMoreIfNeeded(index);
@@ -73,6 +74,16 @@ Rectangle {
                     fillMode: Image.PreserveAspectCrop
                     smooth: true
                 }
+                // The picture's corners outside the rounded frame, covered in the background
+                // (the software renderer clips to rectangles only).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 12
+                    color: "transparent"
+                    border.width: 4
+                    border.color: PhotoViewerColors.black
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: 8
@@ -81,11 +92,14 @@ Rectangle {
                     border.color: cell.current ? PhotoViewerColors.white : Qt.rgba(1, 1, 1, 0.12)
                 }
             }
+            // Shows the photo and closes the grid on it.
+            function choose() {
+                root.model.select(cell.index);
+                root.viewState.showGrid = false;
+            }
+
             TapHandler {
-                onTapped: {
-                    root.model.select(cell.index);
-                    root.viewState.showGrid = false;
-                }
+                onTapped: cell.choose()
             }
         }
     }

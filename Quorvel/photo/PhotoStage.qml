@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // The stage: the shown photo in fit or original mode with the model's zoom, rotation and pan;
@@ -159,10 +158,11 @@ Item {
         anchors.centerIn: parent
         spacing: 12
 
-        BusyIndicator {
+        SmallSpinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: parent.visible
-            palette.dark: PhotoViewerColors.white
+            width: 32
+            height: 32
+            Accessible.ignored: true
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -214,12 +214,9 @@ Item {
             anchors.centerIn: parent
             spacing: 8
 
-            BusyIndicator {
+            SmallSpinner {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 16
-                height: 16
-                running: parent.parent.visible
-                palette.dark: PhotoViewerColors.white
+                Accessible.ignored: true
             }
             Text {
                 objectName: "photoLoadingBadgeText"

@@ -57,6 +57,7 @@ Rectangle {
             height: 60
             Accessible.role: Accessible.Button
             Accessible.name: root.model.itemName(index)
+            Accessible.onPressAction: root.model.select(cell.index)
             Component.onCompleted: {
                 root.model.requestThumbnail(index);
                 root.model.requestMoreIfNeeded(index);
@@ -102,6 +103,16 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     height: 3
                     color: PhotoViewerColors.white
+                }
+                // The picture's corners outside the rounded frame, covered in the background
+                // (the software renderer clips to rectangles only).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    radius: 10
+                    color: "transparent"
+                    border.width: 4
+                    border.color: PhotoViewerColors.black
                 }
                 Rectangle {
                     anchors.fill: parent

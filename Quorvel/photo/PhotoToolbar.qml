@@ -120,6 +120,9 @@ Rectangle {
                 TextField {
                     id: zoomField
 
+                    // The entry ended: the field gives the keys back (hidden, it kept them).
+                    readonly property bool editing: root.viewState.editingZoom
+
                     objectName: "photoZoomField"
                     width: 34
                     anchors.verticalCenter: parent.verticalCenter
@@ -136,6 +139,10 @@ Rectangle {
                     onActiveFocusChanged: {
                         if (!activeFocus)
                             root.viewState.endZoomEditing();
+                    }
+                    onEditingChanged: {
+                        if (!editing && activeFocus)
+                            focus = false;
                     }
                 }
                 Text {

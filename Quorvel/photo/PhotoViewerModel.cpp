@@ -23,11 +23,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace quorvel {
 
@@ -85,6 +86,21 @@ QCoro::Task<std::optional<QByteArray>> downloadSharedBytes(AppEnvironment *env, 
     platform::HttpRequest request = getRequest(address.url);
     request.headers = headers.headers;
     co_return co_await downloadBytes(std::move(request), token);
+}
+
+// Writes the bytes to a new file beside the path and renames it over the path: a reader never
+// sees half a file, and whatever stands under the name, a symbolic link included, is replaced
+// rather than followed (a plain save follows a link to its target).
+bool writeReplacing(const QString &path, const QByteArray &bytes)
+{
+    // Made with O_EXCL, readable by this user alone.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 QCoro::Task<czk::DownloadInfo> resolveSharedDownload(czk::APIClient *client, QString pickCode, QString shareId, QString name,
@@ -951,10 +967,7 @@ QCoro::Task<void> PhotoViewerModel::runLiveFetch(czk::FileItem item, QString pic
         fail();
         co_return;
     }
-    // Written beside and renamed over: a reader never sees half a clip, and a link planted
-    // under the name is replaced, not followed.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*video) != video->size() || !file.commit()) {
+    if (!writeReplacing(*path, *video)) {
         fail();
         co_return;
     }

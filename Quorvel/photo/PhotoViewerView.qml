@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Window
 import Quorvel
 
 // `PhotoViewerView`: the photo viewer's layers over a near-black background: the stage, the
 // toolbar capsule and thumbnail strip under it, the name label, the hint badge and the arrows;
 // during a slideshow the pause button and the counter instead; the grid and the two cards
-// over everything. Keys reach the view state through the window.
+// over everything; the share sheet above all. Keys reach the view state through the window.
 Item {
     id: root
 
@@ -13,6 +14,22 @@ Item {
 
     implicitWidth: 1000
     implicitHeight: 640
+
+    // The viewer is dark under every appearance: its window's scheme, which the sheets over the
+    // photo read, goes back to dark whatever sets it.
+    function holdDark() {
+        const window = root.Window.window;
+        if (window && window.Colors.scheme !== Colors.Dark)
+            window.Colors.scheme = Colors.Dark;
+    }
+    Window.onWindowChanged: root.holdDark()
+    Component.onCompleted: root.holdDark()
+    Connections {
+        target: root.Window.window ? root.Window.window.Colors : null
+        function onSchemeChanged() {
+            root.holdDark();
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -271,5 +288,15 @@ Item {
         anchors.fill: parent
         model: root.model
         viewState: root.viewState
+    }
+
+    // The file list's share sheet, for the photo shown when it was asked for.
+    PlaceholderSheet {
+        objectName: "photoShareSheet"
+        focus: true
+        open_: root.viewState.shareSheetShown
+        title: qsTr("分享")
+        detail: root.viewState.shareName
+        onClosed_: root.viewState.closeShareSheet()
     }
 }

@@ -131,6 +131,9 @@ bool PhotoViewerViewState::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return QObject::eventFilter(watched, event);
+    // The share sheet keeps its keys (Esc closes it, not the viewer) and its scrolling.
+    if (m_shareItem)
+        return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         // A text being edited (the zoom entry) keeps its keys.
         const QQuickItem *focused = m_window->activeFocusItem();
@@ -238,8 +241,19 @@ void PhotoViewerViewState::rotate()
 
 void PhotoViewerViewState::share()
 {
-    if (m_model.currentItem())
-        emit shareRequested();
+    auto item = m_model.currentItem();
+    if (!item || m_shareItem)
+        return;
+    m_shareItem = std::move(item);
+    emit changed();
+}
+
+void PhotoViewerViewState::closeShareSheet()
+{
+    if (!m_shareItem)
+        return;
+    m_shareItem.reset();
+    emit changed();
 }
 
 void PhotoViewerViewState::confirmDelete()
@@ -257,6 +271,7 @@ void PhotoViewerViewState::openFolder(const QString &id)
 
 void PhotoViewerViewState::openShareManagement()
 {
+    closeShareSheet();
     platform::NotificationCenter::defaultCenter().post(MainWindowModel::kNavigateToShareList);
     close();
 }

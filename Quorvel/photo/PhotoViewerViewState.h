@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/files/FileItem.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
@@ -16,7 +18,8 @@ class PhotoViewerModel;
 
 // The view-level state of one photo viewer: which overlays are open, the zoom entry, the
 // photo's sideways drag, the trackpad swipe, and the keys of its window (heard before its
-// items, except while a text field has the focus). Asks to close through `closeRequested`.
+// items, except while a text field has the focus or the share sheet is open). Asks to close
+// through `closeRequested`.
 // Main thread.
 class PhotoViewerViewState : public QObject {
     Q_OBJECT
@@ -28,6 +31,9 @@ class PhotoViewerViewState : public QObject {
     Q_PROPERTY(bool showGrid READ showGrid WRITE setShowGrid NOTIFY changed)
     Q_PROPERTY(bool editingZoom READ editingZoom NOTIFY changed)
     Q_PROPERTY(QString zoomInput READ zoomInput WRITE setZoomInput NOTIFY changed)
+    // The share sheet is open, for the photo named.
+    Q_PROPERTY(bool shareSheetShown READ shareSheetShown NOTIFY changed)
+    Q_PROPERTY(QString shareName READ shareName NOTIFY changed)
     Q_PROPERTY(double switchDragOffset READ switchDragOffset NOTIFY dragChanged)
     // The drag offset goes back to 0 animated (a spring back) rather than at once.
     Q_PROPERTY(bool springingBack READ springingBack NOTIFY dragChanged)
@@ -48,6 +54,8 @@ public:
     bool editingZoom() const { return m_editingZoom; }
     const QString &zoomInput() const { return m_zoomInput; }
     void setZoomInput(const QString &text);
+    bool shareSheetShown() const { return m_shareItem.has_value(); }
+    QString shareName() const { return m_shareItem ? m_shareItem->name : QString(); }
     double switchDragOffset() const { return m_switchDragOffset; }
     bool springingBack() const { return m_springingBack; }
 
@@ -74,11 +82,15 @@ public:
     // The field lost the focus without Return: the entry ends unapplied.
     Q_INVOKABLE void endZoomEditing();
     Q_INVOKABLE void rotate();
+    // Opens the share sheet for the shown photo (nothing without one).
     Q_INVOKABLE void share();
+    // However the share sheet closed.
+    Q_INVOKABLE void closeShareSheet();
     // The cards.
     Q_INVOKABLE void confirmDelete();
     Q_INVOKABLE void openFolder(const QString &id);
-    // The share dialog's manage action.
+    // The share dialog's manage action: the sheet and the viewer close, the main window shows
+    // the share links.
     Q_INVOKABLE void openShareManagement();
 
 signals:
@@ -86,8 +98,6 @@ signals:
     void dragChanged();
     // The viewer is to close (its model already stopped).
     void closeRequested();
-    // The share dialog is to open for the shown photo.
-    void shareRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,6 +115,8 @@ private:
     bool m_editingZoom = false;
     QString m_zoomInput = QStringLiteral("100");
     std::optional<QPointF> m_dragStart;
+    // The photo the open share sheet is for.
+    std::optional<czk::FileItem> m_shareItem;
     double m_switchDragOffset = 0;
     bool m_springingBack = false;
     double m_swipeAccumX = 0;

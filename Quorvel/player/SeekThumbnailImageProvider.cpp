@@ -15,7 +15,26 @@ std::optional<std::pair<qint64, QImage>> &shownPicture()
     static std::optional<std::pair<qint64, QImage>> picture;
     return picture;
 }
+struct PreviewPicture {
+    qint64 serial = 0;
+    QImage image;
+};
+PreviewPicture &previewPicture()
+{
+    static PreviewPicture picture;
+    return picture;
+}
+const QString kPreviewPrefix = QStringLiteral("preview/");
 } // namespace
+
+QString SeekThumbnailImageProvider::publishPreview(const QImage &picture)
+{
+    std::lock_guard lock(pictureLock());
+    PreviewPicture &shown = previewPicture();
+    shown.image = picture;
+    ++shown.serial;
+    return QStringLiteral("image://%1/%2%3").arg(QLatin1String(kProviderId), kPreviewPrefix).arg(shown.serial);
+}
 
 SeekThumbnailImageProvider::SeekThumbnailImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
@@ -28,11 +47,14 @@ void SeekThumbnailImageProvider::publish(std::optional<std::pair<qint64, QImage>
 QImage SeekThumbnailImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     bool numeric = false;
-    const qint64 bucket = id.toLongLong(&numeric);
+    const bool preview = id.startsWith(kPreviewPrefix);
+    const qint64 number = (preview ? id.mid(kPreviewPrefix.size()) : id).toLongLong(&numeric);
     QImage image;
     {
         std::lock_guard lock(pictureLock());
-        if (numeric && shownPicture() && shownPicture()->first == bucket)
+        if (preview && numeric && previewPicture().serial == number)
+            image = previewPicture().image;
+        else if (!preview && numeric && shownPicture() && shownPicture()->first == number)
             image = shownPicture()->second;
     }
     if (!image.isNull() && requestedSize.isValid())

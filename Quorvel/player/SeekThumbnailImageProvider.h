@@ -11,6 +11,7 @@ namespace quorvel {
 // every engine (QuickUi::setUpEngine):
 //
 //   image://seekthumbnail/<bucket>   the picture above the bar, when it is of that bucket
+//   image://seekthumbnail/preview/<n>  the hover preview's picture, the n-th one published
 //
 // The bar binds its address to the model's seekThumbnailBucket, so every new picture is a new
 // address. Another bucket, or none shown, gives an empty image. Images may be asked for on a
@@ -24,6 +25,8 @@ public:
 
     // The player's picture shown now (none: nothing shown). Any thread.
     static void publish(std::optional<std::pair<qint64, QImage>> picture);
+    // The hover preview's picture; its address. Main thread.
+    static QString publishPreview(const QImage &picture);
 };
 
 } // namespace quorvel

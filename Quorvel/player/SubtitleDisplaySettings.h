@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqml.h>
 
 #include <array>
 #include <optional>
@@ -27,6 +28,8 @@ class VideoPlayerModel;
 // here too. Main thread.
 class SubtitleDisplaySettings : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the video player's model")
     Q_PROPERTY(int fontSizeRaw READ fontSizeRaw NOTIFY changed FINAL)
     Q_PROPERTY(int fontSize READ fontSize NOTIFY changed FINAL)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed FINAL)

@@ -59,6 +59,7 @@ void VideoPlayerModel::openDisc(const czk::FileItem &item, const std::optional<c
     const qint64 generation = beginLoad();
     m_isDiscMode = true;
     m_isShareMode = false;
+    loadFolderSkipSeconds();
     m_discRetries = 0;
     m_discCdnCookies.clear();
     listCid = item.parentId;
@@ -162,6 +163,7 @@ void VideoPlayerModel::loadDisc(const QUrl &url, qint64 generation)
     // A disc always starts at its beginning.
     m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, url,
                               playbackHeaders(m_env->apiClient(), url, m_discCdnCookies), 0};
+    ++m_videoViewToken;
     emit streamChosen();
     loadInto(*m_streamLoad, generation);
 }

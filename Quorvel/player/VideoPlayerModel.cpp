@@ -146,6 +146,7 @@ VideoPlayerModel::VideoPlayerModel(AppEnvironment *env, PlayMode mode, std::shar
             setEqPreset(*stored.eqPreset);
         m_eqCustomGains = stored.eqCustomGains;
         m_colorEQ = stored.colorEQ;
+        m_subtitleSettings = new SubtitleDisplaySettings(env->defaults(), this);
     }
     currentModel() = this;
 }
@@ -313,6 +314,7 @@ void VideoPlayerModel::openVideo(const QString &pickCode, const QString &name, q
     clearSubtitleSources();
     setCurrentSubtitle(std::nullopt);
     m_userPickedSubtitle = false;
+    loadFolderSkipSeconds();
     const std::optional<czk::SubtitleTrack> remembered = loadLocalSubtitles();
     runOpen(this, generation, m_loadToken, pickCode, name, startSeconds, remembered);
 }
@@ -520,6 +522,7 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
         break;
     }
     m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
+    ++m_videoViewToken;
     emit streamChosen();
     loadInto(*m_streamLoad, generation);
 }

@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -45,6 +46,10 @@ using FreshURLBroker = BlockingFetchBroker<QString>;
 // How the player goes on after an item: the raw values are the case names, stored as the
 // user default "player.playMode".
 enum class PlayMode { listSequential, singleLoop, listLoop, singleOnce };
+QString rawValue(PlayMode mode);
+
+// The side panel shown beside the picture; the raw values are the case names.
+enum class PlayerSidePanel { subtitle, playlist, more };
 
 // One chapter of the playing video, as the media lists it (the title may be empty).
 struct VideoChapter {
@@ -71,6 +76,8 @@ struct DetailShareContext {
 // reportPlayHistory. Main thread; every wait runs on the environment's clock.
 class VideoPlayerModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the video player's coordinator")
     Q_PROPERTY(QString engineState READ engineStateText NOTIFY engineStateChanged FINAL)
     Q_PROPERTY(float volume READ volume WRITE setVolume NOTIFY volumeChanged FINAL)
     Q_PROPERTY(float audioGain READ audioGain WRITE setAudioGain NOTIFY audioGainChanged FINAL)
@@ -107,6 +114,15 @@ class VideoPlayerModel : public QObject {
     Q_PROPERTY(int seekThumbnailBucket READ seekThumbnailBucket NOTIFY seekThumbnailChanged FINAL)
     Q_PROPERTY(QVariantList subtitles READ subtitlesList NOTIFY subtitlesChanged FINAL)
     Q_PROPERTY(bool showAddSubtitlePicker READ showAddSubtitlePicker WRITE setShowAddSubtitlePicker NOTIFY showAddSubtitlePickerChanged FINAL)
+    Q_PROPERTY(quorvel::SubtitleDisplaySettings *subtitleSettings READ subtitleSettings CONSTANT FINAL)
+    Q_PROPERTY(QString activePanel READ activePanelText WRITE setActivePanelText NOTIFY activePanelChanged FINAL)
+    Q_PROPERTY(bool controlsVisible READ controlsVisible WRITE setControlsVisible NOTIFY controlsVisibleChanged FINAL)
+    Q_PROPERTY(bool isMiniPlayer READ isMiniPlayer WRITE setMiniPlayer NOTIFY isMiniPlayerChanged FINAL)
+    Q_PROPERTY(bool showShortcutHelp READ showShortcutHelp WRITE setShowShortcutHelp NOTIFY showShortcutHelpChanged FINAL)
+    Q_PROPERTY(int videoViewToken READ videoViewToken NOTIFY streamChosen FINAL)
+    Q_PROPERTY(QString playMode READ playModeText WRITE setPlayModeText NOTIFY playModeChanged FINAL)
+    Q_PROPERTY(int skipIntroSeconds READ skipIntroSeconds WRITE setSkipIntroSeconds NOTIFY skipSecondsChanged FINAL)
+    Q_PROPERTY(int skipOutroSeconds READ skipOutroSeconds WRITE setSkipOutroSeconds NOTIFY skipSecondsChanged FINAL)
 public:
     // The transcoding queue is read this often while a video waits for it.
     static constexpr double kTranscodePollSeconds = 10;
@@ -317,6 +333,15 @@ public:
     // Straight to the download folder, or to a folder the user chooses when asked to.
     void downloadSubtitle(const czk::SubtitleTrack &track, FileChooser &chooser);
     void addSubtitleDownloadToTransfers(const czk::SubtitleTrack &track, const QString &folder, const QString &videoPickCode);
+    // The drive files added while this video is open, newest first.
+    const QList<czk::SubtitleTrack> &driveAddedSubtitles() const { return m_driveAddedSubtitles; }
+    // The file and folder chooser of the player's window, for the subtitle panel's actions; it
+    // outlives the panel that asked.
+    const std::shared_ptr<FileChooser> &fileChooser() const { return m_fileChooser; }
+    void setFileChooser(std::shared_ptr<FileChooser> chooser) { m_fileChooser = std::move(chooser); }
+    // How text subtitles look, over the environment's defaults (the panel and the overlay share
+    // it); none without an environment.
+    SubtitleDisplaySettings *subtitleSettings() const { return m_subtitleSettings; }
     // Identities of the tracks whose folder chooser is open.
     const QSet<QString> &pendingSubtitleDownloadIDs() const { return m_pendingSubtitleDownloadIDs; }
     bool showAddSubtitlePicker() const { return m_showAddSubtitlePicker; }
@@ -348,6 +373,12 @@ public:
     // The provider of the current load, made at most once per load; it stays, disabled or not,
     // until the next load or the stop.
     const std::shared_ptr<czk::SeekThumbnailProvider> &seekThumbnailProvider() const { return m_seekThumbnailProvider; }
+    // The preview's picture for a moment: the provider's own of its bucket, else the one shown
+    // when it is of that bucket, else the provider's nearest within this many buckets.
+    static constexpr qint64 kSeekPreviewNearestBuckets = 8;
+    QImage seekPreviewImage(double time) const;
+    // The preview has room for a picture: one is there, or a source of them is known.
+    bool seekPreviewHasSource() const { return m_seekThumbnailPickCode || m_seekThumbnailHLSSource; }
     // The progress bar's hover at `seconds`: asks the provider, or keeps the time for the
     // provider this makes.
     Q_INVOKABLE void hoverSeekThumbnail(double seconds);
@@ -425,6 +456,7 @@ public:
     std::optional<QString> requestFreshURL();
     // Moves playback to `seconds` and reports the position.
     void seek(double seconds);
+    Q_INVOKABLE void seekTo(double seconds) { seek(seconds); }
     // Plays on; after the end, from the start.
     void play();
     // The play/pause button: pauses (and reports the position) only while playing; in every
@@ -444,6 +476,44 @@ public:
 
     AppEnvironment *env() const;
     PlayMode mode() const { return m_mode; }
+    void setMode(PlayMode mode);
+    QString playModeText() const { return rawValue(m_mode); }
+    // A text that names no mode changes nothing.
+    void setPlayModeText(const QString &raw);
+
+    // What the player window shows beside the picture: one side panel at most, the controls,
+    // the mini player, the keyboard help. The views set them; the window follows.
+    const std::optional<PlayerSidePanel> &activePanel() const { return m_activePanel; }
+    void setActivePanel(std::optional<PlayerSidePanel> panel);
+    QString activePanelText() const;
+    // Empty for none; a text that names no panel is none too.
+    void setActivePanelText(const QString &raw);
+    bool controlsVisible() const { return m_controlsVisible; }
+    void setControlsVisible(bool visible);
+    bool isMiniPlayer() const { return m_isMiniPlayer; }
+    void setMiniPlayer(bool mini);
+    bool showShortcutHelp() const { return m_showShortcutHelp; }
+    void setShowShortcutHelp(bool shown);
+    // Counts the sources handed to the engine and the picture view.
+    int videoViewToken() const { return m_videoViewToken; }
+    // The previous playlist entry; nothing on the first one.
+    Q_INVOKABLE void playPrevious();
+    Q_INVOKABLE void playPlaylistEntry(int index) { playPlaylistItem(index); }
+    Q_INVOKABLE void playNext() { playNextByMode(); }
+
+    // Intro and outro skip lengths, whole seconds, remembered per folder of the playing file
+    // under these keys (folder id to seconds); read back for the folder of every file opened.
+    static inline const QString kSkipIntroKey = QStringLiteral("player.skipIntroByFolder");
+    static inline const QString kSkipOutroKey = QStringLiteral("player.skipOutroByFolder");
+    int skipIntroSeconds() const { return m_skipIntroSeconds; }
+    int skipOutroSeconds() const { return m_skipOutroSeconds; }
+    void setSkipIntroSeconds(int seconds);
+    void setSkipOutroSeconds(int seconds);
+    // Below 1 the folder's entry goes; nothing is stored without a file or its folder id.
+    void storeFolderSkipSeconds(const QString &key, int seconds);
+    void loadFolderSkipSeconds();
+    // The colour filters given to the engine again (made when there is none yet).
+    void reapplyColorFilters();
     bool stopped() const { return m_stopped; }
 
     // Set by the file list before opening.
@@ -549,6 +619,12 @@ signals:
     // currentItem or isStarred changed.
     void currentItemChanged();
     void filePropsChanged();
+    void activePanelChanged();
+    void controlsVisibleChanged();
+    void isMiniPlayerChanged();
+    void showShortcutHelpChanged();
+    void playModeChanged();
+    void skipSecondsChanged();
 
 private:
     static QCoro::Task<void> runOpen(QPointer<VideoPlayerModel> self, qint64 generation, platform::CancelToken token,
@@ -678,6 +754,13 @@ private:
 
     QPointer<AppEnvironment> m_env;
     PlayMode m_mode = PlayMode::listSequential;
+    std::optional<PlayerSidePanel> m_activePanel;
+    bool m_controlsVisible = true;
+    bool m_isMiniPlayer = false;
+    bool m_showShortcutHelp = false;
+    int m_videoViewToken = 0;
+    int m_skipIntroSeconds = 0;
+    int m_skipOutroSeconds = 0;
     bool m_stopped = false;
     std::unique_ptr<DisplaySleepBlocker> m_sleepBlocker;
     bool m_sleepBlockWanted = false;
@@ -710,6 +793,8 @@ private:
     std::optional<std::pair<QByteArray, QString>> m_currentSubtitleRaw;
     QSet<QString> m_pendingSubtitleDownloadIDs;
     bool m_showAddSubtitlePicker = false;
+    std::shared_ptr<FileChooser> m_fileChooser;
+    SubtitleDisplaySettings *m_subtitleSettings = nullptr;
     bool m_userPickedSubtitle = false;
     std::optional<czk::FileProperties> m_fileProps;
     std::shared_ptr<czk::SeekThumbnailProvider> m_seekThumbnailProvider;

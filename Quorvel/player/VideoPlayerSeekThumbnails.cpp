@@ -13,6 +13,8 @@
 #include "Quorvel/player/SeekThumbnailImageProvider.h"
 #include "platform/async/Clock.h"
 
+#include "CoreZarnKit/video/SeekThumbnailGeometry.h"
+
 #include <QElapsedTimer>
 
 namespace quorvel {
@@ -70,6 +72,21 @@ void VideoPlayerModel::resetSeekThumbnails()
     m_seekThumbnailPickCode.reset();
     m_seekThumbnailPendingSeconds.reset();
     setSeekThumbnail(std::nullopt);
+}
+
+QImage VideoPlayerModel::seekPreviewImage(double time) const
+{
+    const auto bucketFor = [time](double duration) { return czk::SeekThumbnailGeometry::bucket(time, duration); };
+    if (m_seekThumbnailProvider) {
+        if (const std::optional<qint64> bucket = bucketFor(m_seekThumbnailProvider->duration()))
+            if (const czk::PixelBufferRef cached = m_seekThumbnailProvider->cachedThumbnail(*bucket))
+                return imageCopy(cached);
+    }
+    if (m_seekThumbnail && bucketFor(m_duration) == m_seekThumbnail->bucket)
+        return m_seekThumbnail->image;
+    if (m_seekThumbnailProvider)
+        return imageCopy(m_seekThumbnailProvider->nearestThumbnail(time, kSeekPreviewNearestBuckets));
+    return {};
 }
 
 void VideoPlayerModel::setSeekThumbnail(std::optional<SeekThumbnail> thumbnail)

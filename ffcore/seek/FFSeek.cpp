@@ -1,10 +1,24 @@
+#include "ffcore/reader/FFReaderFaults.h"
 #include "ffcore/session/FFSessionPrivate.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+std::atomic<int> g_pauseAfterReposition{0};
+
+// Widens the moment between moving the source and emptying the queues, so that tests can
+// show a running reader loses nothing of the new position.
+void pauseAfterRepositionForTests()
+{
+    if (const int ms = g_pauseAfterReposition.load(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 constexpr int kAccurateAttempts = 4;
 constexpr int kAccuratePacketLimit = 256;
@@ -166,18 +180,31 @@ int ffcore_seek_internal(FFSession *s, double seconds)
     int r;
     if (!s->reader_running) {
         r = seekSource(s, t);
+        if (r >= 0)
+            restartAt(s, t);
     } else {
+        // The queues are emptied before the reader may demux again: once the lock is
+        // released it reads from the new position, and a flush after that would drop the
+        // packets at the target, its key frame among them.
         ffcore_take_demux_lock(s);
         s->generation.fetch_add(1);
         r = seekSource(s, t);
+        if (r >= 0) {
+            pauseAfterRepositionForTests();
+            restartAt(s, t);
+        }
         ffcore_release_demux_lock(s);
     }
     if (r < 0) {
         ffcore_set_error(s, "seek", r);
         return r;
     }
-    restartAt(s, t);
     return 0;
+}
+
+void ffcore_seek_pause_after_reposition(int milliseconds)
+{
+    g_pauseAfterReposition.store(milliseconds);
 }
 
 extern "C" int ffcore_seek(FFSession *s, double seconds)

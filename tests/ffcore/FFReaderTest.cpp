@@ -375,3 +375,25 @@ TEST(FFReader, SeekWhileTheReaderIsBlockedReturnsPromptly)
     s.reset();
     EXPECT_LT(Clock::now() - closing, std::chrono::milliseconds(1500));
 }
+
+TEST(FFReader, ASeekKeepsWhatTheReaderDemuxesAtTheNewPosition)
+{
+    // The reader gets time to demux at the target before the seek empties the queues; what it
+    // read there (the key frame first) must survive, on a short file it reads to the end.
+    for (const char *name : {"cbr.ts", "h264_aac.mp4"}) {
+        SCOPED_TRACE(name);
+        Session s = makeSession();
+        FFOpenOptions o{};
+        o.threaded = 1;
+        ASSERT_EQ(ffcore_open(s.get(), mediaPath(name).c_str(), &o), 0);
+        ffcore_seek_pause_after_reposition(100);
+        const int r = ffcore_seek(s.get(), 1.0);
+        ffcore_seek_pause_after_reposition(0);
+        ASSERT_EQ(r, 0);
+        double t;
+        int status;
+        Pixbuf f = nextFrame(s.get(), &t, &status);
+        ASSERT_EQ(status, 0) << ffcore_last_error(s.get());
+        EXPECT_NEAR(t, 1.0, 0.05);
+    }
+}

@@ -35,6 +35,7 @@ protected:
             item.name = QString(name).replace(QStringLiteral("{n}"), QString::number(i + 1));
             item.ext = QFileInfo(item.name).suffix();
             item.pickCode = codes[i].toString();
+            item.size = answer.value(QStringLiteral("size")).toInteger();
             item.thumbURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/%1_100").arg(*item.pickCode));
             items.append(item);
         }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +228,14 @@ TEST_F(PhotoViewerModelTest, PreloadsNeighboursInOrderAndSkipsWhatNeedsNone)
     m->cacheImage(picture(10), QStringLiteral("p3"));
     m->select(3);
     EXPECT_TRUE(m->preloadingIds().isEmpty()) << "5 and 2 are cached, 4 has no pick code";
+
+    // In the middle: the next two and the previous one.
+    auto middle = viewer(plainItems(6), 2);
+    middle->cacheImage(picture(10), QStringLiteral("p2"));
+    middle->loadCurrent();
+    QStringList preloading = middle->preloadingIds();
+    preloading.sort();
+    EXPECT_EQ(preloading, (QStringList{"p1", "p3", "p4"}));
 }
 
 TEST_F(PhotoViewerModelTest, ALeftPreloadsDownloadServesTheLoadWithOneRequest)
@@ -512,12 +521,31 @@ TEST_F(PhotoViewerModelTest, LivePhotosPlayTheirClipFromAPrivateFolder)
     auto m = viewer({live[0], clip[0], still[0]});
     EXPECT_TRUE(m->isLivePhoto()) << "the extension's case does not matter";
 
+    // A link planted under the clip's name is replaced, not written through.
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    const std::optional<QString> clipPath = PhotoViewerModel::liveVideoPath(live[0].id);
+    ASSERT_TRUE(clipPath.has_value());
+    QFile::remove(*clipPath);
+    ASSERT_TRUE(QFile::link(victim, *clipPath));
+
     // A press that ends before the clip is there: cached, not played; the next press plays.
     m->playLive();
     EXPECT_TRUE(m->isPreparingLive());
     m->stopLive();
     ASSERT_TRUE(waitUntil([&] { return !m->isPreparingLive(); }));
     EXPECT_TRUE(m->livePlayerURL().isEmpty());
+    EXPECT_FALSE(QFileInfo(*clipPath).isSymLink());
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    }
     markRequests();
     m->playLive();
     ASSERT_FALSE(m->livePlayerURL().isEmpty());
@@ -567,7 +595,13 @@ TEST(PhotoViewerLiveFiles, OnlyPlainIdsNameAClip)
 TEST_F(PhotoViewerModelTest, AnimatedPicturesPlayOnWithoutRestarting)
 {
     auto gif = addPhotos(QStringLiteral("twoframes.gif"), QStringLiteral("a.gif"));
+    auto webp = addPhotos(QStringLiteral("twoframes.webp"), QStringLiteral("a.webp"));
     auto still = addPhotos(QStringLiteral("still.png"), QStringLiteral("b.png"));
+    auto animatedWebp = viewer(webp);
+    animatedWebp->loadCurrent();
+    ASSERT_TRUE(settledLoad(*animatedWebp));
+    EXPECT_TRUE(animatedWebp->isAnimated());
+
     auto m = viewer({gif[0], still[0]});
     m->loadCurrent();
     ASSERT_TRUE(settledLoad(*m));

@@ -5,8 +5,11 @@
 #include "tests/app/photo/PhotoViewerFixture.h"
 
 #include "Quorvel/photo/PhotoViewerImageProvider.h"
+#include "Quorvel/mainwindow/MainWindowModel.h"
 #include "Quorvel/photo/PhotoViewerViewState.h"
+#include "platform/notify/NotificationCenter.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -136,6 +139,15 @@ TEST_F(PhotoViewerViewTest, StageShowsEachLoadingState)
     EXPECT_TRUE(shown(QStringLiteral("photoErrorView")));
     EXPECT_EQ(text(QStringLiteral("photoErrorText")), QStringLiteral("图片加载失败"));
     writeDark(QStringLiteral("PhotoViewer-error"));
+
+    // Nothing to show yet: the centred loading view.
+    m_model->teardown();
+    scriptStatus(kThumbHost, QStringLiteral("/%1_100").arg(*photos[1].pickCode), 404, 1500ms);
+    m_model->select(1);
+    h.settle();
+    EXPECT_TRUE(shown(QStringLiteral("photoLoadingView")));
+    EXPECT_FALSE(shown(QStringLiteral("photoLoadingBadge")));
+    writeDark(QStringLiteral("PhotoViewer-loading"));
 }
 
 TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
@@ -179,7 +191,17 @@ TEST_F(PhotoViewerViewTest, LiveBadgeSlideshowAndSharedToolbar)
     m_harness.reset();
     m_state.reset();
     m_model.reset();
+    // The shared folder's addresses of its photos' originals.
+    for (const auto &photo : photos.mid(1, 3)) {
+        ScriptedAnswer address;
+        address.method = "*";
+        address.path = QStringLiteral("/usershare/download");
+        address.json = QStringLiteral(R"({"state":true,"data":{"url":"https://cdn.zarncdn.example/origin/%1"}})")
+                           .arg(*photo.pickCode).toUtf8();
+        service().script(address);
+    }
     auto &shared = show(photos.mid(1, 3), 0, QStringLiteral("S1"));
+    EXPECT_FALSE(m_model->errorMessage().has_value());
     EXPECT_FALSE(shown(QStringLiteral("photoManagement")));
     EXPECT_TRUE(shown(QStringLiteral("photoDownload")));
     shared.settle();
@@ -235,6 +257,55 @@ TEST_F(PhotoViewerViewTest, CardsGridAndTheEscChain)
     EXPECT_EQ(closing.count(), 1);
 }
 
+TEST_F(PhotoViewerViewTest, ScreenReadersPressStripAndGridCells)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
+    auto &h = show(photos);
+    const auto press = [&](const QString &objectName) {
+        QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(h.require(objectName));
+        ASSERT_TRUE(cell && cell->actionInterface());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        h.settle();
+    };
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoStripCell2"))), QStringLiteral("IMG_3.jpg"));
+    press(QStringLiteral("photoStripCell2"));
+    EXPECT_EQ(m_model->index(), 2);
+    m_state->setShowGrid(true);
+    h.settle();
+    press(QStringLiteral("photoGridCell1"));
+    EXPECT_EQ(m_model->index(), 1);
+    EXPECT_FALSE(m_state->showGrid()) << "the grid closes on the photo chosen";
+}
+
+TEST_F(PhotoViewerViewTest, TheShareSheetKeepsItsKeysAndItsManageActionClosesTheViewer)
+{
+    auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
+    auto &h = show(photos, 1);
+    QSignalSpy closing(m_state.get(), &PhotoViewerViewState::closeRequested);
+    h.click(h.require(QStringLiteral("photoShare")));
+    h.settle();
+    EXPECT_TRUE(m_state->shareSheetShown());
+    EXPECT_EQ(m_state->shareName(), QStringLiteral("IMG_2.jpg"));
+    writeDark(QStringLiteral("PhotoViewer-share"));
+
+    // Esc and the arrows belong to the sheet.
+    h.key(Qt::Key_Left);
+    EXPECT_EQ(m_model->index(), 1);
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(m_state->shareSheetShown());
+    EXPECT_EQ(closing.count(), 0);
+
+    int posted = 0;
+    auto heard = platform::NotificationCenter::defaultCenter().addObserver(MainWindowModel::kNavigateToShareList,
+                                                                           [&](const platform::Notification &) { ++posted; });
+    m_state->share();
+    m_state->openShareManagement();
+    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(m_state->shareSheetShown());
+    EXPECT_EQ(closing.count(), 1);
+}
+
 TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
 {
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 3);
@@ -262,6 +333,10 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
     EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
     EXPECT_FALSE(m_state->editingZoom());
     EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("photoZoomPercent"))), QStringLiteral("300%"));
+    h.key(Qt::Key_Right);
+    EXPECT_EQ(m_model->index(), 2) << "the closed field keeps no keys";
+    m_model->select(1);
+    m_model->setZoomPercent(300);
 
     // Letters leave the zoom as it was.
     h.click(h.require(QStringLiteral("photoZoomPercent")));
@@ -269,6 +344,14 @@ TEST_F(PhotoViewerViewTest, ZoomEntryKeepsTheKeysWhileEdited)
         h.key(Qt::Key_Backspace);
     h.type(QStringLiteral("ab"));
     h.key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
+
+    // The focus moving on ends the entry unapplied.
+    h.click(h.require(QStringLiteral("photoZoomPercent")));
+    h.type(QStringLiteral("5"));
+    h.key(Qt::Key_Tab);
+    h.settle();
+    EXPECT_FALSE(m_state->editingZoom());
     EXPECT_DOUBLE_EQ(m_model->scale(), 3.0);
 }
 

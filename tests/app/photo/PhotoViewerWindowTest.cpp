@@ -42,5 +42,20 @@ TEST_F(PhotoViewerWindowTest, OneWindowTitledByItsFirstPhotoThatEscCloses)
     EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
 }
 
+TEST_F(PhotoViewerWindowTest, DeletingTheOnlyPhotoClosesTheWindow)
+{
+    const QString folder = makeFolder(kPhotos, QStringLiteral("one"), 0);
+    addPhotos(QStringLiteral("small.jpg"), QStringLiteral("only.jpg"), 1, folder);
+    auto pane = paneShowing(folder, 1);
+    PhotoViewerWindowController::present(&env(), pane.get(), pane->items(), 0);
+    PhotoViewerWindowController *viewer = PhotoViewerWindowController::current();
+    ASSERT_TRUE(viewer && viewer->window());
+    viewer->viewState()->openDeleteConfirm();
+    viewer->viewState()->confirmDelete();
+    settle();
+    EXPECT_EQ(PhotoViewerWindowController::current(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pane->items().isEmpty(); })) << "the pane deleted it";
+}
+
 } // namespace
 } // namespace quorvel::test

@@ -16,9 +16,14 @@ None of these asks for a session, as the service's image hosts do not.
 
 Test control (web-API host):
   POST /__test/photos/add   {"pid", "name" ("{n}" counts from 1), "fixture" (a file of
-                            tests/fixtures/photos), "count" (default 1), "user_id" (the demo
-                            account when left out)}: the new files, {"ids": [...], "pick_codes": [...]}
+                            tests/fixtures/photos) or "data" (the file's bytes in base64),
+                            "count" (default 1), "user_id" (the demo account when left out)}:
+                            the new files, {"ids": [...], "pick_codes": [...], "size": bytes each}
+
+Size variants are made once per picture and size, as the service keeps them ready.
 """
+import base64
+import binascii
 import functools
 import hashlib
 import io
@@ -41,13 +46,17 @@ FIXTURES = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", 
 DRAWN_SIZE = (640, 480)
 MAX_ADDED = 500
 
-# file id -> fixture name
+# file id -> fixture name, or the key of bytes given in "data"
 _fixture_of: Dict[int, str] = {}
+# "data:<sha1>" -> bytes given to the photo control
+_given: Dict[str, bytes] = {}
 
 
 @on_reset
 def _reset(settings):
     _fixture_of.clear()
+    _given.clear()
+    _variant.cache_clear()
 
 
 @functools.lru_cache(maxsize=32)
@@ -80,9 +89,13 @@ def _is_live(node: files.Node) -> bool:
     return files._ext(node.name).lower() == "livp"
 
 
+def _source_bytes(name: str) -> bytes:
+    return _given[name] if name in _given else _fixture_bytes(name)
+
+
 def stored_bytes(node: files.Node) -> bytes:
     name = _fixture_of.get(node.id)
-    return _fixture_bytes(name) if name else _drawn(node.id)
+    return _source_bytes(name) if name else _drawn(node.id)
 
 
 @functools.lru_cache(maxsize=32)
@@ -96,23 +109,43 @@ def _heif_to_png(data: bytes) -> bytes:
             return result.read()
 
 
-def original_bytes(node: files.Node) -> bytes:
-    """The picture itself: the file, or a live photo's still."""
-    data = stored_bytes(node)
-    if _is_live(node):
+def _still(data: bytes, live: bool) -> bytes:
+    if live:
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
             still = next(n for n in archive.namelist() if n.lower().endswith((".heic", ".jpg", ".jpeg")))
             return archive.read(still)
     return data
 
 
-def _picture(node: files.Node) -> Image.Image:
-    data = original_bytes(node)
+def original_bytes(node: files.Node) -> bytes:
+    """The picture itself: the file, or a live photo's still."""
+    return _still(stored_bytes(node), _is_live(node))
+
+
+def _open_picture(data: bytes) -> Image.Image:
     if data[4:12] in (b"ftypheic", b"ftypmif1", b"ftypheix"):
         data = _heif_to_png(data)
     picture = Image.open(io.BytesIO(data))
     picture.load()
     return picture
+
+
+def _picture(node: files.Node) -> Image.Image:
+    return _open_picture(original_bytes(node))
+
+
+@functools.lru_cache(maxsize=256)
+def _variant(source: Tuple[str, int], live: bool, size: int) -> bytes:
+    """A JPEG of the picture whose longer side is at most `size`; `source` names its bytes (a
+    fixture or given bytes, else a drawn file's id)."""
+    name, file_id = source
+    data = _source_bytes(name) if name else _drawn(file_id)
+    # The service's size variants stand upright (the orientation tag applied).
+    picture = ImageOps.exif_transpose(_open_picture(_still(data, live))).convert("RGB")
+    picture.thumbnail((size, size))
+    out = io.BytesIO()
+    picture.save(out, "JPEG", quality=85)
+    return out.getvalue()
 
 
 def _content_type(node: files.Node) -> str:
@@ -128,10 +161,15 @@ async def add_photos(request: web.Request) -> web.StreamResponse:
     try:
         pid = int(payload.get("pid", 0))
         count = int(payload.get("count", 1))
-        fixture = str(payload.get("fixture", ""))
-        data = _fixture_bytes(fixture)
-    except (ValueError, OSError):
-        return web.json_response({"error": "pid, count and a fixture of tests/fixtures/photos"}, status=400)
+        if "data" in payload:
+            data = base64.b64decode(str(payload["data"]), validate=True)
+            fixture = "data:" + hashlib.sha1(data).hexdigest()
+            _given[fixture] = data
+        else:
+            fixture = str(payload.get("fixture", ""))
+            data = _fixture_bytes(fixture)
+    except (ValueError, OSError, binascii.Error):
+        return web.json_response({"error": "pid, count and a fixture of tests/fixtures/photos or data"}, status=400)
     if not 0 < count <= MAX_ADDED or (pid != 0 and pid not in drive.nodes):
         return web.json_response({"error": "count 1 to 500, an existing folder"}, status=400)
     ids, pick_codes = [], []
@@ -143,7 +181,7 @@ async def add_photos(request: web.Request) -> web.StreamResponse:
         ids.append(str(node.id))
         pick_codes.append(node.pick_code)
     files._touch(drive, pid)
-    return web.json_response({"ids": ids, "pick_codes": pick_codes})
+    return web.json_response({"ids": ids, "pick_codes": pick_codes, "size": len(data)})
 
 
 @route(THUMB, "GET", "/{variant}")
@@ -152,12 +190,8 @@ async def size_variant(request: web.Request) -> web.StreamResponse:
     node = _node_by_pick_code(pick_code) if size.isdigit() else None
     if node is None:
         return web.Response(status=404, text="not found")
-    # The service's size variants stand upright (the orientation tag applied).
-    picture = ImageOps.exif_transpose(_picture(node)).convert("RGB")
-    picture.thumbnail((int(size), int(size)))
-    out = io.BytesIO()
-    picture.save(out, "JPEG", quality=85)
-    return web.Response(body=out.getvalue(), content_type="image/jpeg")
+    source = (_fixture_of.get(node.id, ""), node.id if node.id not in _fixture_of else 0)
+    return web.Response(body=_variant(source, _is_live(node), int(size)), content_type="image/jpeg")
 
 
 @route(CDN, "GET", "/origin/{pick_code}")

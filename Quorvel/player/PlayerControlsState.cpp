@@ -1,0 +1,251 @@
+#include "Quorvel/player/PlayerControlsState.h"
+
+#include "Quorvel/player/SeekThumbnailImageProvider.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+
+namespace quorvel {
+
+namespace R = PlayerControlRules;
+
+PlayerControlsState::PlayerControlsState(QObject *parent) : QObject(parent) {}
+
+void PlayerControlsState::setModel(VideoPlayerModel *model)
+{
+    if (model == m_model)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_model = model;
+    if (model) {
+        const auto changed = [this] { emit stateChanged(); };
+        for (auto signal : {&VideoPlayerModel::engineStateChanged, &VideoPlayerModel::playlistChanged,
+                            &VideoPlayerModel::chaptersChanged, &VideoPlayerModel::subtitlesChanged,
+                            &VideoPlayerModel::audioTrackTitlesChanged, &VideoPlayerModel::definitionsChanged,
+                            &VideoPlayerModel::rateChanged})
+            m_connections << connect(model, signal, this, changed);
+        // A new file or source marks the first audio track again.
+        const auto reset = [this] { setAudioSelectedIndex(0); };
+        m_connections << connect(model, &VideoPlayerModel::fileNameChanged, this, reset);
+        m_connections << connect(model, &VideoPlayerModel::streamChosen, this, reset);
+        m_connections << connect(model, &VideoPlayerModel::seekThumbnailChanged, this, [this] { updatePreview(); });
+        m_connections << connect(model, &VideoPlayerModel::controlsVisibleChanged, this, [this] {
+            if (m_model && !m_model->controlsVisible()) {
+                m_buckets.reset();
+                setHover(std::nullopt, 0);
+            }
+        });
+    }
+    setAudioSelectedIndex(0);
+    emit modelChanged();
+    emit stateChanged();
+}
+
+bool PlayerControlsState::showsPause() const
+{
+    return m_model && m_model->engineState().isActive();
+}
+
+QString PlayerControlsState::playAsset() const
+{
+    return showsPause() ? QStringLiteral("client_video_pause") : QStringLiteral("client_video_play");
+}
+
+QString PlayerControlsState::playHelp() const
+{
+    return R::playButtonHelp(showsPause());
+}
+
+bool PlayerControlsState::navigationEnabled() const
+{
+    return m_model && m_model->playlist().size() >= 2;
+}
+
+bool PlayerControlsState::showsChapters() const
+{
+    return m_model && !m_model->chapters().isEmpty();
+}
+
+bool PlayerControlsState::showsSubtitles() const
+{
+    return m_model && !m_model->subtitles().isEmpty();
+}
+
+bool PlayerControlsState::showsAudioTracks() const
+{
+    return m_model && m_model->audioTrackTitles().size() >= 2;
+}
+
+QString PlayerControlsState::definitionText() const
+{
+    return m_model ? R::definitionText(m_model->currentDefinition(), m_model->definitions()) : QStringLiteral("自动");
+}
+
+QColor PlayerControlsState::definitionColor() const
+{
+    return R::definitionBadgeColor(definitionText());
+}
+
+QString PlayerControlsState::rateButtonText() const
+{
+    return R::rateButtonText(m_model ? m_model->rate() : 1);
+}
+
+bool PlayerControlsState::rateAccented() const
+{
+    return m_model && R::isRateAccented(m_model->rate());
+}
+
+QVariantList PlayerControlsState::chapterRows() const
+{
+    QVariantList rows;
+    if (!m_model)
+        return rows;
+    const QList<VideoChapter> &chapters = m_model->chapters();
+    for (qsizetype i = 0; i < chapters.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("start"), chapters[i].start},
+                            {QStringLiteral("time"), R::formatPlaybackTime(chapters[i].start)},
+                            {QStringLiteral("title"), R::chapterRowText(chapters[i].title, i)}};
+    return rows;
+}
+
+QStringList PlayerControlsState::audioRows() const
+{
+    QStringList rows;
+    if (!m_model)
+        return rows;
+    const QStringList &titles = m_model->audioTrackTitles();
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        rows << R::audioTrackRowText(titles[i], i);
+    return rows;
+}
+
+QVariantList PlayerControlsState::rateCells() const
+{
+    QVariantList cells;
+    for (float rate : R::kPlaybackRates)
+        cells << QVariantMap{{QStringLiteral("rate"), double(rate)}, {QStringLiteral("text"), R::rateText(rate)}};
+    return cells;
+}
+
+bool PlayerControlsState::isChapterCurrent(int index, double time) const
+{
+    if (!m_model || index < 0 || index >= m_model->chapters().size())
+        return false;
+    const VideoChapter &chapter = m_model->chapters()[index];
+    return R::isChapterCurrent(chapter.start, chapter.end, time);
+}
+
+bool PlayerControlsState::isRateChosen(int cell, double rate) const
+{
+    return cell >= 0 && cell < int(R::kPlaybackRates.size()) && R::isRateChosen(R::kPlaybackRates[cell], float(rate));
+}
+
+void PlayerControlsState::togglePlayPause()
+{
+    if (m_model)
+        m_model->togglePlayPause();
+}
+
+void PlayerControlsState::toggleSubtitlePanel()
+{
+    if (!m_model)
+        return;
+    m_model->setActivePanel(m_model->activePanel() == PlayerSidePanel::subtitle ? std::nullopt
+                                                                                 : std::optional(PlayerSidePanel::subtitle));
+}
+
+void PlayerControlsState::chooseChapter(int index)
+{
+    if (m_model && index >= 0 && index < m_model->chapters().size())
+        m_model->seek(m_model->chapters()[index].start);
+}
+
+void PlayerControlsState::chooseAudioTrack(int index)
+{
+    setAudioSelectedIndex(index);
+    if (m_model)
+        m_model->selectAudioTrack(index);
+}
+
+void PlayerControlsState::chooseRate(int cell)
+{
+    if (m_model && cell >= 0 && cell < int(R::kPlaybackRates.size()))
+        m_model->setRate(R::kPlaybackRates[cell]);
+}
+
+void PlayerControlsState::setVolume(double volume)
+{
+    if (m_model)
+        m_model->setVolume(float(volume));
+}
+
+void PlayerControlsState::setAudioSelectedIndex(int index)
+{
+    if (index == m_audioSelectedIndex)
+        return;
+    m_audioSelectedIndex = index;
+    emit audioSelectedIndexChanged();
+}
+
+bool PlayerControlsState::hoverAt(double seconds, double x)
+{
+    const double duration = m_model ? m_model->duration() : 0;
+    setHover(seconds, x);
+    setProgressBarHovering(true);
+    const R::SeekPreviewHover::Outcome outcome = m_buckets.hover(seconds, duration);
+    if (outcome == R::SeekPreviewHover::Outcome::request && m_model)
+        m_model->hoverSeekThumbnail(seconds);
+    return outcome != R::SeekPreviewHover::Outcome::none;
+}
+
+bool PlayerControlsState::hoverLeft()
+{
+    setHover(std::nullopt, 0);
+    setProgressBarHovering(false);
+    m_buckets.hover(std::nullopt, 0);
+    return true;
+}
+
+void PlayerControlsState::setProgressBarHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    emit hoverChanged();
+}
+
+QString PlayerControlsState::previewTimeText() const
+{
+    return R::formatPlaybackTime(m_hoverSeconds.value_or(0));
+}
+
+void PlayerControlsState::setHover(std::optional<double> seconds, double x)
+{
+    if (seconds == m_hoverSeconds && x == m_hoverX)
+        return;
+    m_hoverSeconds = seconds;
+    m_hoverX = x;
+    emit hoverChanged();
+    updatePreview();
+}
+
+void PlayerControlsState::updatePreview()
+{
+    const QImage image = m_model && m_hoverSeconds ? m_model->seekPreviewImage(*m_hoverSeconds) : QImage();
+    const bool pictureArea = !image.isNull() || (m_model && m_model->seekPreviewHasSource());
+    QString address;
+    if (!image.isNull()) {
+        address = image.cacheKey() == m_previewImageKey ? m_previewImage : SeekThumbnailImageProvider::publishPreview(image);
+        m_previewImageKey = image.cacheKey();
+    } else {
+        m_previewImageKey = -1;
+    }
+    if (pictureArea == m_previewHasPictureArea && address == m_previewImage)
+        return;
+    m_previewHasPictureArea = pictureArea;
+    m_previewImage = address;
+    emit previewChanged();
+}
+
+} // namespace quorvel

@@ -1,0 +1,225 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Delegates read this file's ids, which the linter does not follow.
+// qmllint disable unqualified
+
+// `PlaylistPanel`: the media list of the playing file's folder beside the picture, 360 points
+// wide: cover with running time and watched bar, name, size and share watched per entry; the
+// playing entry marked and scrolled to the middle when the panel comes on screen; a click plays
+// the entry and closes the panel.
+Item {
+    id: root
+
+    required property VideoPlayerModel model
+
+    implicitWidth: 360
+    implicitHeight: 600
+    width: 360
+
+    PlaylistPanelState {
+        id: playlist
+        model: root.model
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+        z: 2
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+        clip: true
+
+        Item {
+            width: parent.width
+            height: 14 + title.implicitHeight + 10
+            Text {
+                id: title
+                objectName: "playlistTitle"
+                x: 16; y: 14
+                text: qsTr("选集")
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.weight: Font.DemiBold
+                FontScaled.size: 12
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                objectName: "playlistCount"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.baseline: title.baseline
+                visible: playlist.rows.length > 0
+                text: playlist.countText
+                color: Qt.rgba(1, 1, 1, 0.4)
+                FontScaled.size: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+
+        Text {
+            objectName: "playlistEmpty"
+            visible: playlist.rows.length === 0
+            width: parent.width
+            topPadding: 32; bottomPadding: 32
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("暂无选集")
+            color: Qt.rgba(1, 1, 1, 0.4)
+            FontScaled.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        ListView {
+            id: list
+            objectName: "playlistList"
+            visible: playlist.rows.length > 0
+            width: parent.width
+            height: parent.height - y - 8
+            clip: true
+            model: playlist.rows
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            Component.onCompleted: {
+                if (playlist.currentIndex >= 0)
+                    list.positionViewAtIndex(playlist.currentIndex, ListView.Center)
+            }
+            delegate: AbstractButton {
+                id: row
+                required property var modelData
+                required property int index
+                readonly property bool current: index === playlist.currentIndex
+                objectName: "playlistRow" + index
+                width: list.width
+                height: 8 + 56 + 8 + (index < list.count - 1 ? 1 : 0)
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name
+                onClicked: playlist.play(index)
+
+                background: Rectangle {
+                    height: 72
+                    width: row.width
+                    color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
+                                       : row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                    border.width: row.visualFocus ? 1 : 0
+                    border.color: Colors.white
+                }
+                contentItem: Item {
+                    Rectangle {
+                        objectName: "playlistMarker"
+                        x: 0; y: 0
+                        width: 3; height: 72
+                        color: row.current ? Colors.accent : "transparent"
+                    }
+                    Rectangle {
+                        id: thumb
+                        x: 13; y: 8
+                        width: 90; height: 56
+                        radius: 6
+                        clip: true
+                        color: Qt.rgba(1, 1, 1, 0.08)
+                        ClientIcon {
+                            anchors.centerIn: parent
+                            visible: !cover.hasImage
+                            asset: "client_video_play_list"
+                            size: AppFontScale.scaledSize(15, AppFontScale.level)
+                            color: Qt.rgba(1, 1, 1, 0.25)
+                        }
+                        CachedThumbImage {
+                            id: cover
+                            anchors.fill: parent
+                            cornerRadius: 6
+                            url: row.modelData.coverURL
+                            visible: row.modelData.coverURL.toString() !== ""
+                        }
+                        Rectangle {
+                            objectName: "playlistBadge"
+                            visible: row.modelData.durationText !== ""
+                            anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
+                            width: badgeText.implicitWidth + 8
+                            height: badgeText.implicitHeight + 3
+                            radius: 3
+                            color: Qt.rgba(0, 0, 0, 0.65)
+                            Text {
+                                id: badgeText
+                                anchors.centerIn: parent
+                                text: row.modelData.durationText
+                                color: Colors.white
+                                font.weight: Font.Medium
+                                font.family: "monospace"
+                                FontScaled.size: 9
+                            }
+                        }
+                        Rectangle {
+                            objectName: "playlistWatchedBar"
+                            visible: row.modelData.watchedShare > 0
+                            anchors.bottom: parent.bottom
+                            width: thumb.width * Math.max(0, row.modelData.watchedShare)
+                            height: 2.5
+                            color: Colors.accent
+                        }
+                    }
+                    Column {
+                        x: thumb.x + thumb.width + 10
+                        width: row.width - x - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: -0.5
+                        spacing: 5
+                        Text {
+                            objectName: "playlistName"
+                            width: parent.width
+                            text: row.modelData.name
+                            maximumLineCount: 2
+                            wrapMode: Text.WrapAnywhere
+                            elide: Text.ElideRight
+                            color: row.current ? Colors.accent : Qt.rgba(1, 1, 1, 0.9)
+                            font.weight: row.current ? Font.DemiBold : Font.Normal
+                            FontScaled.size: 12
+                        }
+                        Row {
+                            spacing: 6
+                            Text {
+                                visible: row.modelData.sizeText !== ""
+                                text: row.modelData.sizeText
+                                color: Qt.rgba(1, 1, 1, 0.4)
+                                FontScaled.size: 10
+                            }
+                            Text {
+                                visible: row.modelData.watchedText !== ""
+                                text: "|"
+                                color: Qt.rgba(1, 1, 1, 0.2)
+                                FontScaled.size: 10
+                            }
+                            Text {
+                                objectName: "playlistWatched"
+                                visible: row.modelData.watchedText !== ""
+                                text: row.modelData.watchedText
+                                color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.9) : Qt.rgba(1, 1, 1, 0.4)
+                                FontScaled.size: 10
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "playlistDivider"
+                        visible: row.index < list.count - 1
+                        x: 113; y: 72
+                        width: row.width - 113
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.06)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+namespace quorvel {
+
+class VideoPlayerModel;
+
+// The rows the player's playlist panel shows over the model's media list: name, size text,
+// running time, cover and how much was watched, the playing row (none when the index lies
+// outside the list) and the count. Main thread.
+class PlaylistPanelState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvel::VideoPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged FINAL)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY rowsChanged FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged FINAL)
+public:
+    explicit PlaylistPanelState(QObject *parent = nullptr);
+
+    VideoPlayerModel *model() const { return m_model; }
+    void setModel(VideoPlayerModel *model);
+    // Each row: name, sizeText (empty below 1 byte), watchedText (empty without a share),
+    // watchedShare (-1 without one), durationText (empty below 1 s), coverURL, index.
+    const QVariantList &rows() const { return m_rows; }
+    // -1 when the model's index is outside the list.
+    int currentIndex() const;
+    QString countText() const;
+    // Plays the row and closes the panel.
+    Q_INVOKABLE void play(int index);
+
+signals:
+    void modelChanged();
+    void rowsChanged();
+
+private:
+    void rebuild();
+
+    QPointer<VideoPlayerModel> m_model;
+    QMetaObject::Connection m_connection;
+    QVariantList m_rows;
+};
+
+} // namespace quorvel

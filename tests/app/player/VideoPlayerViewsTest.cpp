@@ -1,0 +1,542 @@
+// The video player's controls and side panels over a real model playing fixtures from the
+// stand-in, each in a test window on the player's dark backdrop: the control bar with its
+// popovers and seek preview, the mini controls, the playlist panel, the subtitle panel's pages
+// and the more panel's file section and tabs; and the label host against the stand-in.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "Quorvel/player/PlayerControlsState.h"
+#include "Quorvel/player/PlayerLabelHost.h"
+#include "Quorvel/player/PlayerMorePanelState.h"
+#include "Quorvel/player/PlayerViewRules.h"
+#include "Quorvel/player/SubtitleDisplaySettings.h"
+#include "Quorvel/player/SubtitlePanelState.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "platform/defaults/UserDefaults.h"
+#include "CoreZarnKit/download/DownloadEngine.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+// Answers every folder question with one folder, counting the questions.
+class CountingChooser final : public FileChooser {
+public:
+    QCoro::Task<std::optional<QList<QUrl>>> choose(FileChooserRequest request, platform::CancelToken) override
+    {
+        requests.push_back(request);
+        co_return std::nullopt;
+    }
+    std::vector<FileChooserRequest> requests;
+};
+
+class VideoPlayerViewsTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        for (auto &m : m_models)
+            m->stop();
+        m_models.clear();
+        settle();
+        AppEnvironmentTest::TearDown();
+    }
+    void describe(const QByteArray &json)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"), json);
+    }
+    VideoPlayerModel &model()
+    {
+        VideoPlayerModel::EngineEnvironment engine;
+        engine.clock = std::make_shared<platform::ManualClock>();
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("views.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
+        return *m_models.back();
+    }
+    // A fixture of the stand-in's media, played as uploaded until its length is known.
+    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
+    {
+        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
+        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")" + media.toUtf8()
+                 + R"(","play_long":0,"download_url":")" + clip + R"("}})");
+        VideoPlayerModel &m = model();
+        m.openVideo(pickCode, media, 0, false);
+        EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
+        return m;
+    }
+    // The view on the player's dark backdrop, `width` wide.
+    ScreenHarness &show(const QByteArray &view, VideoPlayerModel &m, QSize size, const QByteArray &extra = {})
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        ScreenOptions options;
+        options.size = size;
+        const QByteArray qml = "import QtQuick\nimport Quorvel\nRectangle {\n required property VideoPlayerModel model\n"
+                               " color: Colors.playerChrome\n "
+                               + view + " { objectName: \"view\"; anchors.top: parent.top; anchors.bottom: parent.bottom; "
+                               + (view.endsWith("Panel") ? "" : "anchors.left: parent.left; anchors.right: parent.right; ")
+                               + "model: parent.model " + extra + " }\n}\n";
+        EXPECT_TRUE(m_harness->loadQml(qml, {{"model", QVariant::fromValue(&m)}}, options));
+        return *m_harness;
+    }
+    QString text(const QString &name) { return m_harness->require(name)->property("text").toString(); }
+    static QList<QString> texts(ScreenHarness &h, const QString &name)
+    {
+        QList<QString> out;
+        ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (item->objectName() == name && item->isVisible())
+                out << item->property("text").toString();
+            return false;
+        });
+        return out;
+    }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
+};
+
+// ---- Control bar, popovers, seek preview
+
+TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcbar"));
+    czk::MediaListItem only;
+    only.fileId = QStringLiteral("1");
+    only.name = QStringLiteral("h264_aac.mp4");
+    ScreenHarness &h = show("PlayerControlsView", m, QSize(760, 420));
+    auto *bar = h.require(QStringLiteral("view"));
+    auto *controls = bar->property("controls").value<PlayerControlsState *>();
+    ASSERT_TRUE(controls);
+
+    // Wide at 760, two lines at 759.
+    EXPECT_FALSE(bar->property("compact").toBool());
+    const double wideRightY = h.sceneRect(h.require(QStringLiteral("rightGroup"))).y();
+    EXPECT_EQ(wideRightY, h.sceneRect(h.require(QStringLiteral("leftGroup"))).y()
+                              + (h.require(QStringLiteral("leftGroup"))->height() - h.require(QStringLiteral("rightGroup"))->height()) / 2);
+    h.root()->setWidth(759);
+    h.settle();
+    EXPECT_TRUE(bar->property("compact").toBool());
+    EXPECT_GT(h.sceneRect(h.require(QStringLiteral("rightGroup"))).y(), h.sceneRect(h.require(QStringLiteral("leftGroup"))).y());
+
+    // Chapters from the file; a playlist of fewer than two entries disables previous and next.
+    EXPECT_TRUE(h.require(QStringLiteral("chapterButton"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("previousButton"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("nextButton"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("audioTrackButton"))->isVisible()) << "one audio title";
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniPlayerButton"))), QStringLiteral("小窗播放"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("definitionBadge"))), QStringLiteral("清晰度"));
+    EXPECT_EQ(text(QStringLiteral("definitionText")), QStringLiteral("自动")) << "no definitions";
+
+    // While loading or buffering the button shows pause, and a press asks to play.
+    m.setEngineState(czk::EngineState::buffering());
+    h.settle();
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("playButton"))), QStringLiteral("暂停 (空格)"));
+    m.setEngineState(czk::EngineState::paused());
+    h.settle();
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("playButton"))), QStringLiteral("播放 (空格)"));
+
+    // Rates: white "倍速" near 1, accented otherwise.
+    m.setRate(1.0004f);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("倍速"));
+    m.setRate(1.25f);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("1.25倍"));
+    EXPECT_EQ(h.require(QStringLiteral("rateText"))->property("color").value<QColor>().name(), QStringLiteral("#2777f8"));
+    h.writeVariants(QStringLiteral("PlayerControlsView-compact"), {}, {QStringLiteral("zh-Hans")});
+
+    // The rate grid marks the rate in force, none for 1.2; a cell sets it and closes.
+    h.root()->setWidth(760);
+    h.click(h.require(QStringLiteral("rateButton")));
+    EXPECT_TRUE(bar->property("ratePopupPresented").toBool());
+    EXPECT_TRUE(controls->isRateChosen(3, m.rate()));
+    h.writeVariants(QStringLiteral("PlayerControlsView-rate"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("rateCell7")));
+    EXPECT_FLOAT_EQ(m.rate(), 3.0f);
+    EXPECT_FALSE(bar->property("ratePopupPresented").toBool());
+    EXPECT_EQ(text(QStringLiteral("rateText")), QStringLiteral("3.0倍"));
+    m.setRate(1.2f);
+    for (int cell = 0; cell < 9; ++cell)
+        EXPECT_FALSE(controls->isRateChosen(cell, m.rate())) << cell;
+
+    // Chapters: numbered when untitled, current from the start up to the end.
+    h.click(h.require(QStringLiteral("chapterButton")));
+    ASSERT_TRUE(bar->property("chapterPopupPresented").toBool());
+    const QVariantList rows = controls->chapterRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap().value("title").toString(), QStringLiteral("Opening"));
+    EXPECT_EQ(rows[1].toMap().value("title").toString(), QStringLiteral("第 2 章"));
+    const VideoChapter second = m.chapters()[1];
+    EXPECT_TRUE(controls->isChapterCurrent(1, second.start));
+    EXPECT_FALSE(controls->isChapterCurrent(0, m.chapters()[0].end));
+    h.writeVariants(QStringLiteral("PlayerControlsView-chapters"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("chapterRow1")));
+    EXPECT_FALSE(bar->property("chapterPopupPresented").toBool());
+    EXPECT_NEAR(m.currentTime(), second.start, 0.01);
+    h.writeVariants(QStringLiteral("PlayerControlsView-wide"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(VideoPlayerViewsTest, TwoAudioTracksShowTheirPopoverAndANewFileMarksTheFirstAgain)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("two_audio.mkv"), QStringLiteral("pcaudio"));
+    ASSERT_TRUE(waitUntil([&] { return m.audioTrackTitles().size() == 2; }, std::chrono::seconds(10)));
+    ScreenHarness &h = show("PlayerControlsView", m, QSize(960, 420));
+    auto *bar = h.require(QStringLiteral("view"));
+    auto *controls = bar->property("controls").value<PlayerControlsState *>();
+    ASSERT_TRUE(h.require(QStringLiteral("audioTrackButton"))->isVisible());
+    h.click(h.require(QStringLiteral("audioTrackButton")));
+    ASSERT_TRUE(bar->property("audioPopupPresented").toBool());
+    h.writeVariants(QStringLiteral("PlayerControlsView-audio"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("audioRow1")));
+    EXPECT_EQ(controls->audioSelectedIndex(), 1);
+    EXPECT_FALSE(bar->property("audioPopupPresented").toBool());
+    m.openVideo(QStringLiteral("pcaudio"), QStringLiteral("again.mkv"), 0, false);
+    EXPECT_EQ(controls->audioSelectedIndex(), 0);
+}
+
+TEST_F(VideoPlayerViewsTest, HoveringTheBarAsksOncePerBucketAndShowsThePictureWithItsTime)
+{
+    // The transcoded stream serves the pictures.
+    const QByteArray master = service().httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString().toUtf8();
+    describe(R"({"pick_code":"pchover","play":{"state":true,"file_name":"T.mp4","play_long":0,"video_url":")" + master
+             + R"("},"cookies":[["cdn_auth","k3"]]})");
+    VideoPlayerModel &m = model();
+    m.openVideo(QStringLiteral("pchover"), QStringLiteral("T.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    ScreenHarness &h = show("PlayerControlsView", m, QSize(960, 420));
+    auto *controls = h.require(QStringLiteral("view"))->property("controls").value<PlayerControlsState *>();
+    QQuickItem *slider = h.require(QStringLiteral("progressSlider"));
+
+    EXPECT_TRUE(controls->hoverAt(0.2, 10));
+    EXPECT_FALSE(controls->hoverAt(0.25, 11)) << "the same bucket: no request, no word to the owner";
+    ASSERT_TRUE(m.seekThumbnailProvider() || m.seekThumbnailPickCode());
+    EXPECT_TRUE(controls->hoverAt(m.duration() / 2, slider->width() / 2));
+    ASSERT_TRUE(waitUntil([&] { return !controls->previewImage().isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(controls->previewHasPictureArea());
+    EXPECT_EQ(controls->previewWidth(), 160);
+    EXPECT_EQ(controls->previewTimeText(), PlayerViewRules::formatTime(m.duration() / 2));
+    h.writeVariants(QStringLiteral("PlayerControlsView-preview"), {}, {QStringLiteral("zh-Hans")});
+    // Hidden controls drop the preview and the last bucket.
+    m.setControlsVisible(false);
+    EXPECT_FALSE(controls->previewShown());
+    EXPECT_FALSE(controls->hoverBuckets().lastBucket());
+}
+
+// ---- Mini controls and the icon button
+
+TEST_F(VideoPlayerViewsTest, MiniControlsNameTheirButtonsByTheModel)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmini"));
+    ScreenHarness &h = show("MiniVideoPlayerControls", m, QSize(400, 225));
+    m.setVolume(0);
+    h.settle();
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniMuteButton"))), QStringLiteral("取消静音"));
+    m.setVolume(0.5f);
+    h.settle();
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniMuteButton"))), QStringLiteral("静音"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("miniRestoreButton"))), QStringLiteral("返回完整播放器"));
+    EXPECT_EQ(h.require(QStringLiteral("miniCloseButton"))->width(), 28) << "a 14-point icon takes the least square";
+    EXPECT_TRUE(text(QStringLiteral("miniTime")).endsWith(QStringLiteral(" / 00:04"))) << text(QStringLiteral("miniTime")).toStdString();
+    h.writeVariants(QStringLiteral("MiniVideoPlayerControls"), {}, {QStringLiteral("zh-Hans")});
+
+    ScreenHarness icon;
+    ASSERT_TRUE(icon.loadQml("import QtQuick\nimport Quorvel\nControlIconButton { asset: \"client_close\"; help: \"x\"; size: 100 }\n"));
+    EXPECT_EQ(icon.root()->width(), 114);
+}
+
+// ---- Playlist panel
+
+TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
+{
+    VideoPlayerModel &empty = model();
+    {
+        ScreenHarness &h = show("PlaylistPanel", empty, QSize(360, 400));
+        EXPECT_TRUE(h.require(QStringLiteral("playlistEmpty"))->isVisible());
+        EXPECT_FALSE(h.require(QStringLiteral("playlistCount"))->isVisible());
+        h.writeVariants(QStringLiteral("PlaylistPanel-empty"), {}, {QStringLiteral("zh-Hans")});
+    }
+    const auto entry = [](const char *id, const char *name, qint64 at, qint64 length, bool ended) {
+        czk::MediaListItem e;
+        e.fileId = QString::fromLatin1(id);
+        e.name = QString::fromUtf8(name);
+        e.pickCode = QStringLiteral("pc") + e.fileId;
+        e.size = 734003200;
+        e.currentPlayTime = at;
+        e.playDuration = length;
+        e.isPlayedEnd = ended;
+        return e;
+    };
+    VideoPlayerModel &m = model();
+    m.presetPlaylist = QList<czk::MediaListItem>{entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false),
+                                                 entry("12", "第二集.mp4", 1, 200, false),
+                                                 entry("13", "第三集.mp4", 150, 100, false),
+                                                 entry("14", "花絮.mp4", 0, 0, true)};
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    describe(R"({"pick_code":"pc12","play":{"state":true,"file_name":"第二集.mp4","play_long":0,"download_url":")" + clip + R"("}})");
+    m.openVideo(QStringLiteral("pc12"), QStringLiteral("第二集.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.playlist().size() == 4; }, std::chrono::seconds(10)));
+    m.setActivePanel(PlayerSidePanel::playlist);
+    ScreenHarness &h = show("PlaylistPanel", m, QSize(360, 500));
+    EXPECT_EQ(text(QStringLiteral("playlistCount")), QStringLiteral("共 4 个"));
+    EXPECT_EQ(texts(h, QStringLiteral("playlistWatched")),
+              (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看1%"), QStringLiteral("已观看100%"),
+                              QStringLiteral("已观看100%")}));
+    EXPECT_EQ(texts(h, QStringLiteral("playlistDivider")).size(), 3) << "none under the last row";
+    const int current = m.playlistIndex();
+    h.writeVariants(QStringLiteral("PlaylistPanel-current"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
+    EXPECT_EQ(m.playlistIndex(), current);
+    EXPECT_FALSE(m.activePanel()) << "the click closes the panel";
+}
+
+// ---- Subtitle panel
+
+TEST_F(VideoPlayerViewsTest, TheSubtitlePanelPicksTracksAndKeepsTheDisplaySettings)
+{
+    script(QStringLiteral("/movies/subtitle"),
+           R"({"state":true,"errno":0,"data":{"list":[
+             {"sid":"301","language":"chi","title":"在线 简体","type":"srt","from":1,"sha1":"abc",
+              "url":"https://cdn.zarncdn.example/subtitle/pcpanel/301.srt"},
+             {"sid":"302","language":"","title":"","type":"srt","from":1}]}})");
+    VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcpanel"));
+    ASSERT_TRUE(waitUntil([&] { return m.subtitles().size() >= 6; }, std::chrono::seconds(10))) << m.subtitles().size();
+    auto chooser = std::make_shared<CountingChooser>();
+    m.setFileChooser(chooser);
+    m.setActivePanel(PlayerSidePanel::subtitle);
+    ScreenHarness &h = show("SubtitlePanel", m, QSize(360, 640));
+    auto *panel = h.require(QStringLiteral("view"))->property("panel").value<SubtitlePanelState *>();
+    ASSERT_TRUE(panel);
+
+    // The media's own streams first, without a download button.
+    EXPECT_FALSE(panel->externalList());
+    EXPECT_EQ(text(QStringLiteral("subtitleCount")), QStringLiteral("共 %1 个").arg(m.subtitles().size()));
+    EXPECT_FALSE(h.require(QStringLiteral("subtitleDownload0"))->isVisible());
+    h.writeVariants(QStringLiteral("SubtitlePanel-builtin"), {}, {QStringLiteral("zh-Hans")});
+
+    // The other list: the online track can be saved; the one without title or language shows
+    // its sid and "其他".
+    h.click(h.require(QStringLiteral("externalFilter")));
+    ASSERT_TRUE(panel->externalList());
+    const QVariantList rows = panel->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].toMap().value("title").toString(), QStringLiteral("302"));
+    EXPECT_TRUE(rows[1].toMap().value("detail").toString().startsWith(QStringLiteral("其他 · ")));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("subtitleDownload0"))), QStringLiteral("下载字幕文件"));
+    h.writeVariants(QStringLiteral("SubtitlePanel-external"), {}, {QStringLiteral("zh-Hans")});
+    // With "askDownloadPath" off two quick clicks queue one task and one toast.
+    env().defaults().set(AppEnvironment::kAskDownloadPathKey, false);
+    const qsizetype tasksBefore = env().downloadEngine().tasks().size();
+    QSignalSpy toasts(&m, &VideoPlayerModel::toastChanged);
+    h.click(h.require(QStringLiteral("subtitleDownload0")));
+    h.click(h.require(QStringLiteral("subtitleDownload0")));
+    EXPECT_EQ(m.toastText(), QStringLiteral("已加入传输管理"));
+    EXPECT_EQ(toasts.count(), 1);
+    EXPECT_EQ(env().downloadEngine().tasks().size(), tasksBefore + 1);
+    EXPECT_TRUE(chooser->requests.empty());
+    EXPECT_EQ(m.activePanel(), PlayerSidePanel::subtitle) << "a download leaves the panel open";
+
+    // Picking the external track closes the panel; reopened, its list is shown with "当前".
+    h.click(h.require(QStringLiteral("subtitleSelect0")));
+    EXPECT_FALSE(m.activePanel());
+    m_harness.reset();
+    m.setActivePanel(PlayerSidePanel::subtitle);
+    ScreenHarness &again = show("SubtitlePanel", m, QSize(360, 640));
+    panel = again.require(QStringLiteral("view"))->property("panel").value<SubtitlePanelState *>();
+    EXPECT_TRUE(panel->externalList());
+    EXPECT_TRUE(again.require(QStringLiteral("subtitleCurrentMark"))->isVisible());
+
+    // Sync: steps on the tenths, two marks, back keeps them, "完成" clears them.
+    SubtitleDisplaySettings *settings = m.subtitleSettings();
+    settings->setSyncOffset(0.1);
+    again.click(again.require(QStringLiteral("subtitleSyncTile")));
+    again.click(again.require(QStringLiteral("syncEarlier")));
+    EXPECT_EQ(text(QStringLiteral("syncOffsetText")), QStringLiteral("未调整"));
+    again.click(again.require(QStringLiteral("syncEarlier")));
+    EXPECT_EQ(text(QStringLiteral("syncOffsetText")), QStringLiteral("提前 0.1 秒"));
+    settings->setSyncOffset(0);
+    m.handleEngineTime(10.0, m.loadGeneration());
+    again.click(again.require(QStringLiteral("syncHeard")));
+    EXPECT_TRUE(panel->heardMarked());
+    again.click(again.require(QStringLiteral("subtitleSyncBack")));
+    again.click(again.require(QStringLiteral("subtitleSyncTile")));
+    EXPECT_TRUE(panel->heardMarked()) << "back keeps the mark";
+    again.writeVariants(QStringLiteral("SubtitlePanel-sync"), {}, {QStringLiteral("zh-Hans")});
+    m.handleEngineTime(11.3, m.loadGeneration());
+    again.click(again.require(QStringLiteral("syncSeen")));
+    EXPECT_NEAR(settings->syncOffset(), -1.3, 1e-9);
+    EXPECT_EQ(text(QStringLiteral("syncOffsetText")), QStringLiteral("提前 1.3 秒"));
+    again.click(again.require(QStringLiteral("syncHeard")));
+    again.click(again.require(QStringLiteral("syncDone")));
+    EXPECT_FALSE(panel->heardMarked());
+    EXPECT_EQ(panel->page(), QStringLiteral("selection"));
+
+    // Style: the stored size read by the size rule, the reset, the white swatch drawn grey.
+    env().defaults().set(SubtitleDisplaySettings::kFontSizeKey, 2);
+    again.click(again.require(QStringLiteral("subtitleStyleRow")));
+    EXPECT_EQ(text(QStringLiteral("subtitleSizeText")), QStringLiteral("28px"));
+    env().defaults().set(SubtitleDisplaySettings::kFontSizeKey, 100);
+    again.settle();
+    EXPECT_EQ(text(QStringLiteral("subtitleSizeText")), QStringLiteral("56px"));
+    EXPECT_TRUE(again.require(QStringLiteral("subtitleStyleReset"))->isVisible());
+    EXPECT_EQ(again.pixel(again.require(QStringLiteral("swatch0")), QPointF(12, 12)).name(), QStringLiteral("#d8d8d8"));
+    again.writeVariants(QStringLiteral("SubtitlePanel-style"), {}, {QStringLiteral("zh-Hans")});
+    again.click(again.require(QStringLiteral("subtitleStyleReset")));
+    EXPECT_TRUE(settings->atDefaults());
+    settings->setSyncOffset(0.0005);
+    again.settle();
+    EXPECT_FALSE(again.require(QStringLiteral("subtitleStyleReset"))->isVisible());
+    settings->setPosition(7);
+    again.click(again.require(QStringLiteral("subtitleStyleBack")));
+    EXPECT_EQ(text(QStringLiteral("subtitleStyleValue")), QStringLiteral("标准 · 底部"));
+
+    // Adding: the drive's picker, the panel closed.
+    again.click(again.require(QStringLiteral("subtitleAddTile")));
+    again.writeVariants(QStringLiteral("SubtitlePanel-add"), {}, {QStringLiteral("zh-Hans")});
+    again.click(again.require(QStringLiteral("subtitleSource_drive")));
+    EXPECT_TRUE(m.showAddSubtitlePicker());
+    EXPECT_FALSE(m.activePanel());
+}
+
+// ---- More panel
+
+TEST_F(VideoPlayerViewsTest, TheMorePanelOffersTheFilesActionsAndThePlaybackTabs)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcmore"));
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    video.name = QStringLiteral("旅行 Travel.mp4");
+    for (int i = 0; i < 3; ++i)
+        video.labels << czk::FileLabel{};
+    m.currentFileId = video.id;
+    m.currentItem = video;
+    // The properties read on appearing fail, so the location reads "…" and the labels stay.
+    script(QStringLiteral("/category/get"), R"([])", 5);
+    ScreenHarness &h = show("PlayerMorePanel", m, QSize(360, 1100));
+    auto *panel = h.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(texts(h, QStringLiteral("moreCellTitle")),
+              (QList<QString>{QStringLiteral("星标"), QStringLiteral("移动"), QStringLiteral("复制"), QStringLiteral("置顶"),
+                              QStringLiteral("加密隐藏"), QStringLiteral("删除"), QStringLiteral("下载"), QStringLiteral("分享")}));
+    EXPECT_EQ(panel->locationText(), QStringLiteral("…"));
+    EXPECT_EQ(panel->labelsText(), QStringLiteral("查看标签（3）"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("moreShortcutButton"))), QStringLiteral("键盘快捷键"));
+    h.writeVariants(QStringLiteral("PlayerMorePanel-video"), {}, {QStringLiteral("zh-Hans")});
+
+    // The star turns amber at once.
+    h.click(h.require(QStringLiteral("moreCell_star")));
+    EXPECT_EQ(panel->cells()[0].toMap().value("title").toString(), QStringLiteral("已星标"));
+    EXPECT_EQ(panel->cells()[0].toMap().value("tint").toString(), QStringLiteral("amber"));
+
+    // Picture tab: the play mode stored as its name; the HDR preset; skip lengths in bounds.
+    h.click(h.require(QStringLiteral("chip_单集循环")));
+    EXPECT_EQ(env().defaults().string(VideoPlayerModel::kPlayModeKey), QStringLiteral("singleLoop"));
+    EXPECT_EQ(m.mode(), PlayMode::singleLoop);
+    EXPECT_FALSE(h.require(QStringLiteral("colorResetAll"))->isEnabled());
+    h.click(h.require(QStringLiteral("colorHDR")));
+    EXPECT_EQ(m.colorEQ(), (ColorEQ{10, 15, 20, 0, 10}));
+    EXPECT_TRUE(h.require(QStringLiteral("colorResetAll"))->isEnabled());
+    EXPECT_FALSE(h.require(QStringLiteral("colorReset3"))->isEnabled()) << "the hue stays 0";
+    panel->setColorValue(0, 12.5);
+    EXPECT_EQ(m.colorEQ().brightness, 13);
+    panel->setColorValue(0, -12.5);
+    EXPECT_EQ(m.colorEQ().brightness, -13);
+    m.setSkipIntroSeconds(3);
+    panel->stepSkip(false, false);
+    EXPECT_EQ(m.skipIntroSeconds(), 0);
+    m.setSkipIntroSeconds(598);
+    panel->stepSkip(false, true);
+    EXPECT_EQ(m.skipIntroSeconds(), 600);
+    panel->commitSkip(false, 900);
+    EXPECT_EQ(m.skipIntroSeconds(), 600);
+    EXPECT_EQ(env().defaults().dictionary(VideoPlayerModel::kSkipIntroKey)->value(video.parentId).toInt(), 600);
+    panel->commitSkip(false, -4);
+    EXPECT_FALSE(env().defaults().dictionary(VideoPlayerModel::kSkipIntroKey)->contains(video.parentId));
+    // A length set once holds for the folder's other files.
+    panel->commitSkip(false, 90);
+    VideoPlayerModel &sibling = model();
+    czk::FileItem other = video;
+    other.id = QStringLiteral("9007199254741011");
+    sibling.currentItem = other;
+    sibling.openVideo(QStringLiteral("pcmore"), other.name, 0, false);
+    EXPECT_EQ(sibling.skipIntroSeconds(), 90);
+    sibling.stop();
+
+    // Sound tab.
+    h.click(h.require(QStringLiteral("moreTab_audio")));
+    EXPECT_EQ(text(QStringLiteral("gainText")), QStringLiteral("100%"));
+    EXPECT_FALSE(h.require(QStringLiteral("gainReset"))->isEnabled());
+    EXPECT_TRUE(panel->delayAvailable());
+    panel->commitDelay(1.26);
+    EXPECT_DOUBLE_EQ(m.audioDelay(), 1.3);
+    panel->commitDelay(7);
+    EXPECT_DOUBLE_EQ(m.audioDelay(), 5);
+    m.setCustomEQGain(-2.5f, 1);
+    m.setCustomEQGain(3.0f, 2);
+    m.setCustomEQGain(0.04f, 3);
+    h.settle();
+    EXPECT_EQ(text(QStringLiteral("bandValue1")), QStringLiteral("-2.5"));
+    EXPECT_EQ(text(QStringLiteral("bandValue2")), QStringLiteral("+3.0"));
+    EXPECT_EQ(text(QStringLiteral("bandValue3")), QStringLiteral("0"));
+    for (const QVariant &chip : panel->quickPresets())
+        EXPECT_FALSE(chip.toMap().value("selected").toBool()) << "custom gains select no chip";
+    h.writeVariants(QStringLiteral("PlayerMorePanel-audio"), {}, {QStringLiteral("zh-Hans")});
+    m.selectEQPreset(AudioEQPreset::vocal);
+    EXPECT_FALSE(panel->menuPresetSelected());
+
+    // Library mode: two cells and a plain location.
+    m.detailShare = DetailShareContext{7, 8, QStringLiteral("纪录片"), std::nullopt, 0};
+    m_harness.reset();
+    ScreenHarness &library = show("PlayerMorePanel", m, QSize(360, 1100));
+    panel = library.require(QStringLiteral("view"))->property("panel").value<PlayerMorePanelState *>();
+    EXPECT_EQ(texts(library, QStringLiteral("moreCellTitle")), (QList<QString>{QStringLiteral("下载"), QStringLiteral("分享")}));
+    EXPECT_EQ(panel->locationText(), QStringLiteral("我看"));
+    EXPECT_FALSE(panel->locationOpens());
+    library.writeVariants(QStringLiteral("PlayerMorePanel-library"), {}, {QStringLiteral("zh-Hans")});
+}
+
+// ---- Label host
+
+TEST_F(VideoPlayerViewsTest, TheLabelHostReportsInThePlayersToast)
+{
+    VideoPlayerModel &m = model();
+    czk::FileItem video;
+    video.id = QStringLiteral("9007199254741010");
+    video.parentId = QStringLiteral("9007199254740995");
+    m.currentItem = video;
+    PlayerLabelHost host(env(), &m);
+
+    // White in lower case is never sent as a colour; the new label is reloaded and applied.
+    const std::size_t edits = requestsTo(QStringLiteral("/label/edit")).size();
+    const std::optional<QString> made = run(host.createLabel(QStringLiteral("新标签"), QStringLiteral("#ffffff"), {video}));
+    EXPECT_TRUE(made);
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/edit")).size(), edits);
+    EXPECT_EQ(m.toastText(), QStringLiteral("已添加 1 个标签"));
+    ASSERT_GE(host.allLabels().size(), 3);
+    const QStringList three{host.allLabels()[0].id, host.allLabels()[1].id, host.allLabels()[2].id};
+    run(host.applyLabels(three, {video}));
+    EXPECT_EQ(m.toastText(), QStringLiteral("已添加 3 个标签"));
+
+    // A failed add stops there.
+    script(QStringLiteral("/label/add"), R"({"state":false,"errno":20004,"error":"失败"})");
+    const std::size_t lists = requestsTo(QStringLiteral("/label/list")).size();
+    EXPECT_FALSE(run(host.createLabel(QStringLiteral("坏"), QStringLiteral("#FF3B30"), {video})));
+    EXPECT_EQ(m.toastText(), QStringLiteral("新建标签失败"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/label/list")).size(), lists);
+}
+
+} // namespace
+} // namespace quorvel::test
