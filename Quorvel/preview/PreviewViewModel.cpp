@@ -321,7 +321,7 @@ QCoro::Task<void> PreviewViewModel::run(quint64 generation, czk::PreviewKind kin
     case czk::PreviewKind::audio: {
         QPointer<PreviewViewModel> self(this);
         try {
-            AudioStream stream = co_await streamAddress(pickCode);
+            AudioStream stream = co_await streamAddress(m_services, m_shareId, pickCode);
             if (!self || !self->isCurrent(generation))
                 co_return;
             m_audioStream = std::move(stream);
@@ -350,7 +350,7 @@ QCoro::Task<void> PreviewViewModel::loadCached(quint64 generation, czk::PreviewK
         czk::PreviewAssetCache::SourceStep resolver = [self, pickCode]() -> QCoro::Task<czk::PreviewAssetSource> {
             if (!self)
                 throw platform::CancellationError();
-            co_return co_await self->resolveSource(pickCode);
+            co_return co_await resolveSource(self->m_services, self->m_shareId, pickCode);
         };
         czk::PreviewAssetCache::Progress progress;
         if (size >= kProgressFloorBytes) {
@@ -410,36 +410,38 @@ QCoro::Task<void> PreviewViewModel::loadCached(quint64 generation, czk::PreviewK
     }
 }
 
-QCoro::Task<czk::PreviewAssetSource> PreviewViewModel::resolveSource(QString pickCode)
+QCoro::Task<czk::PreviewAssetSource> PreviewViewModel::resolveSource(Services services, std::optional<QString> shareId,
+                                                                   QString pickCode)
 {
     czk::PreviewAssetSource source;
-    if (m_shareId) {
-        const czk::ShareDownloadAddress address = co_await m_services.shareAddress(pickCode, *m_shareId);
+    if (shareId) {
+        const czk::ShareDownloadAddress address = co_await services.shareAddress(pickCode, *shareId);
         source.request.url = address.url;
         source.request.timeoutInterval = 60;
-        m_services.addresses->applyHeaders(source.request, std::map<QString, QString>(address.cookies.toStdMap()));
+        services.addresses->applyHeaders(source.request, std::map<QString, QString>(address.cookies.toStdMap()));
         source.fileSize = 0;
     } else {
-        const czk::DownloadInfo info = co_await m_services.addresses->downloadInfo(pickCode);
+        const czk::DownloadInfo info = co_await services.addresses->downloadInfo(pickCode);
         source.request.url = info.url;
         source.request.timeoutInterval = 60;
-        m_services.addresses->applyHeaders(source.request, info.cdnCookies);
+        services.addresses->applyHeaders(source.request, info.cdnCookies);
         source.fileSize = info.fileSize;
     }
     co_return source;
 }
 
-QCoro::Task<PreviewViewModel::AudioStream> PreviewViewModel::streamAddress(QString pickCode)
+QCoro::Task<PreviewViewModel::AudioStream> PreviewViewModel::streamAddress(Services services, std::optional<QString> shareId,
+                                                                         QString pickCode)
 {
     czk::URLRequest request;
-    if (m_shareId) {
-        const czk::ShareDownloadAddress address = co_await m_services.shareAddress(pickCode, *m_shareId);
+    if (shareId) {
+        const czk::ShareDownloadAddress address = co_await services.shareAddress(pickCode, *shareId);
         request.url = address.url;
-        m_services.addresses->applyHeaders(request, std::map<QString, QString>(address.cookies.toStdMap()));
+        services.addresses->applyHeaders(request, std::map<QString, QString>(address.cookies.toStdMap()));
     } else {
-        const czk::DownloadInfo info = co_await m_services.addresses->downloadInfo(pickCode);
+        const czk::DownloadInfo info = co_await services.addresses->downloadInfo(pickCode);
         request.url = info.url;
-        m_services.addresses->applyHeaders(request, info.cdnCookies);
+        services.addresses->applyHeaders(request, info.cdnCookies);
     }
     AudioStream stream;
     stream.url = request.url.value_or(QUrl());

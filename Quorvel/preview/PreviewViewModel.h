@@ -174,8 +174,10 @@ private:
                           platform::CancelToken token);
     QCoro::Task<void> loadCached(quint64 generation, czk::PreviewKind kind, qint64 size, QString pickCode, czk::FileItem item,
                                  platform::CancelToken token);
-    QCoro::Task<czk::PreviewAssetSource> resolveSource(QString pickCode);
-    QCoro::Task<AudioStream> streamAddress(QString pickCode);
+    // The address of a file and its headers. They own what they use, so a model closed while the
+    // address is asked for is never reached again.
+    static QCoro::Task<czk::PreviewAssetSource> resolveSource(Services services, std::optional<QString> shareId, QString pickCode);
+    static QCoro::Task<AudioStream> streamAddress(Services services, std::optional<QString> shareId, QString pickCode);
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
     void fail(quint64 generation, std::exception_ptr error);
     void clearContent();
