@@ -10,8 +10,10 @@ namespace upvane {
 
 std::optional<QString> HandoffFolder::root()
 {
+    // Qt names a Downloads folder even where the user has none; a hand-off needs a real one (a
+    // copy made into a folder of our own making would never be found by the user).
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (downloads.isEmpty())
+    if (downloads.isEmpty() || !QFileInfo(downloads).isDir())
         return std::nullopt;
     return QDir(downloads).filePath(QString::fromLatin1(kFolderName));
 }

@@ -13,7 +13,7 @@ namespace upvane {
 class HandoffFolder {
 public:
     static constexpr const char *kFolderName = ".quorvel-quickupload";
-    // The root path, or nothing when the system names no Downloads folder.
+    // The root path, or nothing when the user has no Downloads folder.
     static std::optional<QString> root();
 
     // Of the given paths, in order, those naming a regular file (not a link, not a folder).

@@ -33,6 +33,13 @@ def drawing_seconds(pid):
     return total
 
 
+def main_thread_seconds(pid):
+    """CPU seconds of the process's main thread, where the drag monitor runs."""
+    with open("/proc/%d/task/%d/stat" % (pid, pid)) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
 def raw_motions(printed):
     """How many raw motion events xinput has printed so far (its output goes to a file)."""
     printed.flush()
@@ -102,22 +109,25 @@ def main():
         for name, run in (("idle (no input)", lambda: idle(SECONDS, session)),
                           ("motion without a button", lambda: motion(SECONDS, session)),
                           ("drags", lambda: drags(SECONDS, session, centre, (1200, 250)))):
-            before = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
+            before = (cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program),
+                      main_thread_seconds(program))
             run()
             time.sleep(0.2)
-            after = cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program)
-            rows.append((name, after[0] - before[0], after[1] - before[1], after[2] - before[2], after[3] - before[3]))
+            after = (cpu_seconds(program), cpu_seconds(reference.pid), raw_motions(printed), drawing_seconds(program),
+                     main_thread_seconds(program))
+            rows.append((name, *(a - b for a, b in zip(after, before))))
         base = rows[0][1]
-        print("%-26s %12s %12s %14s %8s %6s %11s %12s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio", "aim",
-                                                          "raw motions", "drawing (s)"))
-        for (name, ours, theirs, motions, drawing), aim in zip(rows, (None, 0.3, 1.0)):
+        print("%-26s %12s %12s %14s %8s %6s %11s %12s %12s" % ("", "Quorvel (s)", "xinput (s)", "Quorvel-idle", "ratio",
+                                                               "aim", "raw motions", "drawing (s)", "main (s)"))
+        for (name, ours, theirs, motions, drawing, main_thread), aim in zip(rows, (None, 0.3, 1.0)):
             above = ours - base
             ratio = above / theirs if theirs > 0 else float("inf")
-            print("%-26s %12.2f %12.2f %14.2f %8s %6s %11d %12.2f" % (name, ours, theirs, above,
-                                                           "-" if aim is None else "%.2f" % ratio,
-                                                           "-" if aim is None else "%.1f" % aim, motions, drawing))
-        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball, and"
-              " drawing is its render threads: the first show of the ball's window compiles its shaders)")
+            print("%-26s %12.2f %12.2f %14.2f %8s %6s %11d %12.2f %12.2f" % (
+                name, ours, theirs, above, "-" if aim is None else "%.2f" % ratio, "-" if aim is None else "%.1f" % aim,
+                int(motions), drawing, main_thread))
+        print("(the program's whole process; the ratio takes its idle seconds off; drags show the ball: drawing is the"
+              " render threads, where the first show of the ball's window makes its GL context and shaders; main is the"
+              " main thread, where the drag monitor runs)")
     finally:
         session.close()
 

@@ -214,7 +214,7 @@ AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
         *m_uploadEngine, *m_downloadEngine, defaults, m_clock,
         []() -> std::unique_ptr<DragEventSource> { return X11DragEventSource::connect(); }, m_lifetime);
     m_shutdownScheduler = std::make_unique<ShutdownScheduler>(*m_uploadEngine, *m_downloadEngine, defaults, m_clock,
-                                                              nullptr, m_lifetime);
+                                                              std::move(dependencies.systemPower), m_lifetime);
     if (m_transferFailureLogEnabled)
         m_uploadEngine->failureLogger = m_failureLogger.get();
     installEventHandlers();

@@ -71,6 +71,7 @@ class FloatingUploadBallController;
 class FolderChooser;
 class SecurityVerificationPanel;
 class ShutdownScheduler;
+class SystemPower;
 class TransferFlyCenter;
 class TransferNotifier;
 class VideoPlayerCoordinator;
@@ -148,6 +149,8 @@ public:
         std::unique_ptr<czk::NetworkPathSource> networkPathSource;
         std::shared_ptr<FolderChooser> folderChooser;
         std::shared_ptr<Workspace> workspace;
+        // How the shutdown after transfers reaches the system; none: logind on the system bus.
+        std::shared_ptr<SystemPower> systemPower;
         // The ports the loopback web-login bridge tries; empty: the service's three.
         std::vector<quint16> webLoginPorts;
 
@@ -218,6 +221,8 @@ public:
     // The time source of the environment and of the screens' models it serves.
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
     const QString &transferStateRoot() const { return m_transferStateRoot; }
+    // The user's application data folder the logs folder is in.
+    const QString &applicationSupportDirectory() const { return m_applicationSupportDirectory; }
 
     // ---- published state
     const std::optional<czk::Session> &session() const { return m_session; }
@@ -284,7 +289,8 @@ public:
     void resumeTransfersAfterLogin();
     // Forgets the user's state; with deleteSavedLogin the remembered login goes too.
     Q_INVOKABLE void logout(bool deleteSavedLogin = false);
-    QCoro::Task<bool> canForgetSavedLogin();
+    // A saved login of the signed-in user (or of no user id) is stored; false without session.
+    QCoro::Task<bool> hasSavedLoginForSession();
     void applyLanguageCookie(const QString &languageCode);
     QCoro::Task<void> renewSession();
     QCoro::Task<void> recheckLogin();

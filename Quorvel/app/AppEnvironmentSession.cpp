@@ -265,7 +265,7 @@ void AppEnvironment::setAutoLoginEnabled(bool enabled)
     emit autoLoginEnabledChanged();
 }
 
-QCoro::Task<bool> AppEnvironment::canForgetSavedLogin()
+QCoro::Task<bool> AppEnvironment::hasSavedLoginForSession()
 {
     if (!m_session)
         co_return false;

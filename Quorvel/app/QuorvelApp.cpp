@@ -204,6 +204,8 @@ void QuorvelApp::updateMainWindow()
             dependencies.localization = &localization();
         if (!dependencies.openWebWindow)
             dependencies.openWebWindow = &AppWebWindowController::show;
+        if (!dependencies.lock)
+            dependencies.lock = &lockManager();
         if (!dependencies.checkForUpdate) {
             dependencies.checkForUpdate = [env = &environment()] { return offeredVersion(env->updateService()); };
         }

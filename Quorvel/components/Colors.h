@@ -67,17 +67,25 @@ class Colors : public QObject {
     Q_PROPERTY(QColor audioCoverEnd READ audioCoverEnd CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressStart READ audioProgressStart CONSTANT FINAL)
     Q_PROPERTY(QColor audioProgressEnd READ audioProgressEnd CONSTANT FINAL)
+    Q_PROPERTY(QColor ballLine READ ballLine CONSTANT FINAL)
+    Q_PROPERTY(QColor ballDropTargetFill READ ballDropTargetFill CONSTANT FINAL)
+    Q_PROPERTY(QColor ballShadow READ ballShadow CONSTANT FINAL)
     Q_PROPERTY(QColor playerPopover READ playerPopover CONSTANT FINAL)
     Q_PROPERTY(QColor playerDeleteRed READ playerDeleteRed CONSTANT FINAL)
     Q_PROPERTY(QColor forceLogoutIcon READ forceLogoutIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor danger READ danger CONSTANT FINAL)
     Q_PROPERTY(QColor dangerHoverFill READ dangerHoverFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor selectionBarHoverFill READ selectionBarHoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareLeave READ shareLeave CONSTANT FINAL)
+    Q_PROPERTY(QColor shareJoinedTagText READ shareJoinedTagText CONSTANT FINAL)
+    Q_PROPERTY(QColor shareMineTagFill READ shareMineTagFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareJoinedTagFill READ shareJoinedTagFill NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeText READ noticeText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor noticeBackground READ noticeBackground NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandText READ hintBandText NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandIcon READ hintBandIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandBackground READ hintBandBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor capsuleOutline READ capsuleOutline NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -132,12 +140,19 @@ public:
     QColor audioCoverEnd() const { return QColor::fromRgb(FixedColors::audioCoverEnd); }
     QColor audioProgressStart() const { return QColor::fromRgb(FixedColors::audioProgressStart); }
     QColor audioProgressEnd() const { return QColor::fromRgb(FixedColors::audioProgressEnd); }
+    QColor ballLine() const { return QColor::fromRgb(FixedColors::ballLine); }
+    QColor ballDropTargetFill() const { return QColor::fromRgb(FixedColors::ballDropTargetFill); }
+    QColor ballShadow() const { return QColor::fromRgb(FixedColors::ballShadow); }
     QColor playerPopover() const { return QColor::fromRgb(FixedColors::playerPopover); }
     QColor playerDeleteRed() const { return QColor::fromRgb(FixedColors::playerDeleteRed); }
     QColor forceLogoutIcon() const { return resolve(kForceLogoutIconColor); }
     QColor danger() const { return QColor::fromRgb(kDangerColor); }
     QColor dangerHoverFill() const { return resolve(kDangerHoverFill); }
     QColor selectionBarHoverFill() const { return resolve(kSelectionBarHoverFill); }
+    QColor shareLeave() const { return QColor::fromRgb(kShareLeaveColor); }
+    QColor shareJoinedTagText() const { return QColor::fromRgb(kShareJoinedTagText); }
+    QColor shareMineTagFill() const { return resolve(kShareMineTagFill); }
+    QColor shareJoinedTagFill() const { return resolve(kShareJoinedTagFill); }
     // The cloud download add sheet's agreement notice: fixed colours of its own.
     QColor noticeText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x99731F)); }
     QColor noticeBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E0)); }
@@ -145,6 +160,8 @@ public:
     QColor hintBandText() const { return resolve(DynamicColor::dynamic(0xFFD39A, 0x8A4315)); }
     QColor hintBandIcon() const { return resolve(DynamicColor::dynamic(0xFFB766, 0xB75A13)); }
     QColor hintBandBackground() const { return resolve(DynamicColor::dynamic(0x493519, 0xFFF3CF)); }
+    // The outline of the settings pages' capsule buttons.
+    QColor capsuleOutline() const { return resolve(DynamicColor::dynamic(0x35507A, 0xBBD4FF)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

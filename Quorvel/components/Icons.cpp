@@ -42,6 +42,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("network.badge.shield.half.filled"), QStringLiteral("network"),
                                    QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"),
                                    QStringLiteral("folder"),
+                                   // The settings' player log switches.
+                                   QStringLiteral("video.fill"), QStringLiteral("video"),
+                                   QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"),
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.
@@ -78,7 +81,10 @@ const QStringList &Icons::systemSymbols()
                                    // The video player's controls and side panels.
                                    QStringLiteral("pip.exit"), QStringLiteral("minus.circle"),
                                    QStringLiteral("plus.circle"), QStringLiteral("arrow.down.circle"),
-                                   QStringLiteral("chevron.up.chevron.down")};
+                                   QStringLiteral("chevron.up.chevron.down"),
+                                   // The shared folders: leaving a share, and the members' buttons.
+                                   QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
+                                   QStringLiteral("person.badge.minus")};
     return names;
 }
 

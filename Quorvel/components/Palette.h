@@ -114,6 +114,11 @@ inline constexpr quint32 audioCoverStart = 0x2A2060;
 inline constexpr quint32 audioCoverEnd = 0x4A2878;
 inline constexpr quint32 audioProgressStart = 0x7C5CFC;
 inline constexpr quint32 audioProgressEnd = 0xF472B6;
+// The floating upload ball's pill: its transfer lines and bars, its fill while files hover over
+// it, and its shadow (the pill stays white in both schemes).
+inline constexpr quint32 ballLine = 0x176CE5;
+inline constexpr quint32 ballDropTargetFill = 0xF2F7FF;
+inline constexpr quint32 ballShadow = 0x1769D2;
 // The video player's popovers (#1E1E1E) and the delete cell of its more panel, sRGB (255, 75, 48).
 inline constexpr quint32 playerPopover = 0x1E1E1E;
 inline constexpr quint32 playerDeleteRed = 0xFF4B30;
@@ -127,6 +132,13 @@ inline constexpr DynamicColor kForceLogoutIconColor = DynamicColor::dynamic(0x8E
 inline constexpr quint32 kDangerColor = 0xFF3D00;
 inline constexpr DynamicColor kDangerHoverFill = DynamicColor::dynamic(0x4A2A22, 0xFFE4DB);
 inline constexpr DynamicColor kSelectionBarHoverFill = DynamicColor::dynamic(0x243B57, 0xDCE9FF);
+
+// The shared folders' own: leaving a share (sRGB 255, 138, 0), the joined-share tag's text
+// (0, 168, 68), and the fills of the own and the joined tags.
+inline constexpr quint32 kShareLeaveColor = 0xFF8A00;
+inline constexpr quint32 kShareJoinedTagText = 0x00A844;
+inline constexpr DynamicColor kShareMineTagFill = DynamicColor::dynamic(0x1E3A5F, 0xE6F0FF);
+inline constexpr DynamicColor kShareJoinedTagFill = DynamicColor::dynamic(0x1B3A26, 0xEAF7EE);
 
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).

@@ -2,45 +2,66 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// `RemarkEditorSheet`: the remark of one file, written anew (no text to start with).
-FileSheet {
+// `RemarkEditorSheet`: the remark of one item in the rich-text editor, 760 × 640. A spinner
+// shows until the remark has been read, then the editor page, which brings its own header,
+// close control and buttons. Saving closes the sheet at once (the pane saves and reports a
+// failure); "取消", the close control and Esc close it without saving.
+Popup {
     id: root
 
     required property FilesHostedSheets view
+    // The open sheet's state (none while closed).
+    readonly property RemarkEditorSheetModel model_: root.view.remark
 
     objectName: "remarkEditorSheet"
-    title: qsTr("备注")
-    primaryTitle: "保存"
-    open_: root.view.showsRemarkEditor
-    onOpen_Changed: if (root.open_) { area.text = ""; area.forceActiveFocus() }
-    onAccepted: root.view.saveRemark(area.text)
-    onClosed_: root.view.closeRemarkEditor()
+    anchors.centerIn: parent
+    width: 760
+    height: 640
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    visible: root.view.showsRemarkEditor
+    onClosed: root.view.closeRemarkEditor()
 
-    Text {
-        width: parent.width
-        text: root.view.sheetItemNames
-        elide: Text.ElideMiddle
-        color: Colors.textSecondary
-        FontScaled.size: 13
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+    background: Rectangle {
+        radius: 12
+        color: Colors.white
+        border.width: 1
+        border.color: Colors.outline
     }
-    TextArea {
-        id: area
-        objectName: "remarkText"
-        width: parent.width
-        height: 120
-        wrapMode: TextArea.Wrap
-        placeholderText: qsTr("添加备注")
-        color: Colors.textPrimary
-        FontScaled.size: 13
-        Accessible.role: Accessible.EditableText
-        Accessible.name: qsTr("备注")
-        background: Rectangle {
-            radius: 6
-            color: Colors.surface
-            border.width: 1
-            border.color: area.activeFocus ? Colors.accent : Colors.border
+    // The content's ids make the assignment immediate, which a sheet made once per screen can take.
+    // qmllint disable deferred-property-id
+    contentItem: Item {
+        clip: true
+
+        BusyIndicator {
+            objectName: "remarkLoading"
+            anchors.centerIn: parent
+            running: visible
+            visible: root.model_ !== null && !root.model_.loaded
+            Accessible.name: qsTr("加载中")
+        }
+        Loader {
+            id: editor
+
+            objectName: "remarkEditorLoader"
+            anchors.fill: parent
+            anchors.margins: 1
+            active: root.visible && root.model_ !== null && root.model_.loaded
+            focus: true
+            // qmllint disable unqualified
+            sourceComponent: RemarkWebView {
+                initialContent: root.model_ !== null ? root.model_.initialMarkdown : ""
+                title: "编辑备注"
+                placeholder: "输入备注内容…"
+                quote: ""
+                onSave: content => root.model_.save(content)
+                onCancel: root.model_.cancel()
+            }
+            // qmllint enable unqualified
         }
     }
+    // qmllint enable deferred-property-id
 }

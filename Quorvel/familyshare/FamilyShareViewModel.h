@@ -69,6 +69,8 @@ public:
     explicit FamilyShareViewModel(AppEnvironment &env, QObject *parent = nullptr);
     ~FamilyShareViewModel() override;
 
+    AppEnvironment &env() const { return m_env; }
+
     // ---- the list
     const QList<czk::FamilyShareItem> &items() const { return m_items; }
     ShareTypeTab typeFilter() const { return m_typeFilter; }

@@ -1,5 +1,7 @@
 #include "Quorvel/familyshare/SharePager.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 QList<int> SharePager::pageItems(int currentPage, int totalPages)
@@ -33,6 +35,29 @@ int SharePager::typedPage(const QString &text)
     bool ok = false;
     const int page = text.trimmed().toInt(&ok);
     return ok && page > 0 ? page : 0;
+}
+
+QString SharePager::jumpText(const QString &typed)
+{
+    QString digits;
+    for (const QChar c : typed) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+        if (digits.size() == kJumpDigits)
+            break;
+    }
+    return digits;
+}
+
+int SharePager::jumpTarget(const QString &text, int totalPages)
+{
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int typed = text.toInt(&ok);
+    if (!ok)
+        return 0;
+    return std::min(std::max(typed, 1), std::max(totalPages, 1));
 }
 
 } // namespace quorvel

@@ -26,6 +26,12 @@ public:
     Q_INVOKABLE static QVariantList items(int currentPage, int totalPages);
     // The page a typed jump goes to: the number when it is one, else none (0).
     Q_INVOKABLE static int typedPage(const QString &text);
+    // What the jump field keeps of a typed text: its ASCII digits, at most seven.
+    static constexpr int kJumpDigits = 7;
+    Q_INVOKABLE static QString jumpText(const QString &typed);
+    // The page a submitted jump field asks for, brought into 1 … totalPages (one page at
+    // least); none (0) for an empty or unreadable text.
+    Q_INVOKABLE static int jumpTarget(const QString &text, int totalPages);
 
     int ellipsis() const { return kEllipsis; }
     int jumpField() const { return kJumpField; }

@@ -53,24 +53,28 @@ Item {
         color: Colors.divider
     }
 
+    // The plain buttons of the row: a page number (its fill and semibold accent text for the
+    // current page) or a step, drawn in the pale text colour while disabled.
     component PagerButton: AbstractButton {
         id: pagerButton
         property string title
         property bool current: false
-        implicitWidth: Math.max(28, pagerButton.implicitContentWidth + 2 * 8)
-        implicitHeight: 26
+        property bool isPage: false
+        implicitWidth: Math.max(24, pagerButton.implicitContentWidth + (pagerButton.isPage ? 2 * 6 : 2 * 4))
+        implicitHeight: Math.max(24, pagerButton.implicitContentHeight)
         hoverEnabled: true
         Accessible.role: Accessible.Button
         Accessible.name: pagerButton.title
         background: Rectangle {
-            radius: 6
-            color: pagerButton.current ? Colors.accent : (pagerButton.hovered && pagerButton.enabled ? Colors.hoverFill : "transparent")
-            border.width: pagerButton.visualFocus ? 2 : (pagerButton.current ? 0 : 1)
-            border.color: pagerButton.visualFocus ? Colors.accentMuted : Colors.border
+            radius: 5
+            color: pagerButton.current ? Colors.accentTint : (pagerButton.hovered && pagerButton.enabled ? Colors.hoverFill : "transparent")
+            border.width: pagerButton.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
         }
         contentItem: Text {
             text: pagerButton.title
-            color: pagerButton.current ? Colors.white : (pagerButton.enabled ? Colors.textPrimary : Colors.textTertiary)
+            color: pagerButton.current ? Colors.accent : (pagerButton.enabled ? Colors.textPrimary : Colors.textQuaternary)
+            font.weight: pagerButton.current ? Font.DemiBold : Font.Normal
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             FontScaled.size: 12
@@ -111,6 +115,7 @@ Item {
                 PagerButton {
                     id: page
                     objectName: entry.modelData > 0 ? "pageButton" + entry.modelData : ""
+                    isPage: true
                     visible: entry.modelData > 0
                     title: String(entry.modelData)
                     current: entry.modelData === root.currentPage
@@ -134,21 +139,30 @@ Item {
                     padding: 4
                     placeholderText: "GO"
                     horizontalAlignment: Text.AlignHCenter
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                     color: Colors.textPrimary
-                    placeholderTextColor: Colors.textTertiary
-                    validator: IntValidator { bottom: 1 }
+                    placeholderTextColor: Colors.textQuaternary
                     FontScaled.size: 12
                     Accessible.name: qsTr("跳到指定页")
+                    // Only digits stay, at most seven.
+                    onTextChanged: {
+                        const kept = SharePager.jumpText(jump.text);
+                        if (kept !== jump.text)
+                            jump.text = kept;
+                    }
                     onAccepted: {
-                        const target = SharePager.typedPage(jump.text);
-                        if (target > 0)
-                            root.pageChosen(target);
+                        const target = SharePager.jumpTarget(jump.text, root.totalPages);
+                        if (target <= 0)
+                            return;
+                        jump.text = "";
+                        jump.focus = false;
+                        root.pageChosen(target);
                     }
                     background: Rectangle {
-                        radius: 6
-                        color: "transparent"
-                        border.width: jump.activeFocus ? 2 : 1
-                        border.color: jump.activeFocus ? Colors.accentMuted : Colors.border
+                        radius: 5
+                        color: Colors.surface
+                        border.width: 1
+                        border.color: jump.activeFocus ? Colors.accent : Colors.border
                     }
                     AppHelp {
                         text: qsTr("输入页码后回车跳转")
@@ -184,7 +198,7 @@ Item {
             }
             contentItem: Text {
                 text: qsTr("每页%lld个").replace("%lld", root.pageSize)
-                color: Colors.textPrimary
+                color: Colors.textSecondary
                 FontScaled.size: 12
             }
 
@@ -214,7 +228,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.showCount
             text: qsTr("共 %lld %@").replace("%lld", root.totalCount).replace("%@", root.unit)
-            color: Colors.textSecondary
+            color: Colors.textTertiary
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -224,7 +238,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.trailing.length > 0
             text: root.trailing
-            color: Colors.textSecondary
+            textFormat: Text.PlainText
+            color: Colors.textTertiary
             FontScaled.size: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text

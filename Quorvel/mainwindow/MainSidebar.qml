@@ -59,10 +59,16 @@ Rectangle {
                             readonly property bool selected: root.model.route === row.modelData.route
                             objectName: "sidebarRow-" + row.modelData.route
                             readonly property bool isTransfers: row.modelData.route === "transfer"
-                            // The transfers entry is where started downloads fly to.
+                            // The transfers entry is where started downloads fly to. Its place in
+                            // the window moves with its own, its section's, the scrolled list's and
+                            // the sidebar's: the binding reads them all, so a move reports it again.
+                            readonly property real place: row.y + section.y - list.contentY + root.x + root.y
                             readonly property rect flyTarget: row.isTransfers
-                                                              ? row.mapToItem(null, 0, 0, row.width, row.height)
+                                                              ? row.frameInWindow(row.place, row.width, row.height)
                                                               : Qt.rect(0, 0, 0, 0)
+                            function frameInWindow(place: real, width: real, height: real): rect {
+                                return row.mapToItem(null, 0, 0, width, height)
+                            }
                             onFlyTargetChanged: if (row.isTransfers) root.model.transferFly.targetRect = row.flyTarget
                             width: section.width
                             implicitHeight: row.implicitContentHeight + row.topPadding + row.bottomPadding

@@ -111,6 +111,8 @@ Item {
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
+                     && root.model.route !== "familyShare"
+                     && root.model.route !== "settings"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -162,6 +164,21 @@ Item {
             }
             // qmllint enable unqualified
         }
+        // A new screen over a new model for every visit.
+        Loader {
+            objectName: "settingsScreen"
+            active: root.model.settingsModel !== null
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: SettingsView {
+                model: root.model.settingsModel
+            }
+            // qmllint enable unqualified
+        }
         // The routes that show one file list (starred, the two histories): one screen, whose
         // pane follows the route.
         // qmllint disable unqualified
@@ -194,6 +211,18 @@ Item {
             anchors.right: parent.right
             sourceComponent: TagsView {
                 page: root.model.tagsPage
+            }
+        }
+        Loader {
+            objectName: "familySharePage"
+            active: root.model.route === "familyShare"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: FamilyShareView {
+                model: root.model.familyShareModel
             }
         }
         Loader {

@@ -23,6 +23,7 @@
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/recycle/RecycleBinViewModel.h"
+#include "Quorvel/settings/SettingsViewModel.h"
 #include "Quorvel/share/ShareViewModel.h"
 #include "Quorvel/tags/TagsViewModel.h"
 #include "Quorvel/transfers/FloatingUploadBallController.h"
@@ -689,7 +690,27 @@ void MainWindowModel::refreshTimerFired()
 
 void MainWindowModel::routeDidChange()
 {
+    // The settings screen starts afresh with every visit and goes when another route is chosen.
+    std::unique_ptr<SettingsViewModel> leftSettings = std::move(m_settingsModel);
+    if (m_route == SidebarRoute::settings) {
+        SettingsViewModel::Dependencies settings;
+        settings.lock = m_deps.lock;
+        settings.localization = m_deps.localization;
+        settings.account = m_accountModel;
+        settings.delegate = m_deps.delegate;
+        settings.center = &m_center;
+        settings.openWebWindow = m_deps.openWebWindow;
+        QPointer<MainWindowModel> self = this;
+        settings.checkForUpdate = [self] {
+            if (self)
+                self->setShowAutoUpdate(true);
+        };
+        m_settingsModel = std::make_unique<SettingsViewModel>(m_env, std::move(settings));
+    }
     emit routeChanged();
+    // The screen that showed the old model is gone after the change; the model goes next turn.
+    if (leftSettings)
+        leftSettings.release()->deleteLater();
     startTask([](MainWindowModel &self) { return self.refreshStaleContent(); });
     // The route's own loads; a newer route change cancels the running one.
     m_routeTask.cancel();
@@ -703,9 +724,7 @@ void MainWindowModel::routeDidChange()
     case SidebarRoute::recentOperation:
         startTask([](MainWindowModel &self) { return self.m_recentOperationModel->loadInitial(); });
         break;
-    case SidebarRoute::familyShare:
-        startTask([](MainWindowModel &self) { return self.m_familyShareModel->load(); });
-        break;
+    // The shared-folders screen loads its list each time it is shown.
     case SidebarRoute::recycleBin:
         startTask([](MainWindowModel &self) { return self.m_recycleModel->reload(); });
         break;

@@ -14,6 +14,8 @@
 #include "Quorvel/update/UpdateCheckModel.h"
 #include "Quorvel/mainwindow/SidebarRoute.h"
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
+#include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/settings/SettingsViewModel.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/tags/TagsPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
@@ -59,6 +61,8 @@ class PlaceholderScreenModel;
 class RecentOperationsViewModel;
 class RecycleBinViewModel;
 class SecondaryFilesPaneStore;
+class SettingsViewModel;
+class AppLockManager;
 class ShareViewModel;
 class TagsViewModel;
 class TransferViewModel;
@@ -122,9 +126,12 @@ class MainWindowModel : public QObject {
     // The flights to the transfers entry, drawn over the window.
     Q_PROPERTY(quorvel::TransferFlyCenter *transferFly READ transferFly CONSTANT FINAL)
     Q_PROPERTY(quorvel::UploadTestViewModel *uploadTestModel READ uploadTestModel CONSTANT FINAL)
+    // The settings screen's state while the settings route is shown: a new one for each visit.
+    Q_PROPERTY(quorvel::SettingsViewModel *settingsModel READ settingsModel NOTIFY routeChanged FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
+    Q_PROPERTY(quorvel::FamilyShareViewModel *familyShareModel READ familyShareModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::TagsPageModel *tagsPage READ tagsPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::RecentOperationsPageModel *recentPage READ recentPage CONSTANT FINAL)
     Q_PROPERTY(quorvel::AudioPlayerCoordinator *audioPlayer READ audioPlayer CONSTANT FINAL)
@@ -171,6 +178,8 @@ public:
         // on failure. Empty: no automatic check.
         std::function<QCoro::Task<std::optional<QString>>()> checkForUpdate;
         FilesPaneOperations panes;
+        // The settings screen's lock sheets act on it (none: no lock switch).
+        AppLockManager *lock = nullptr;
     };
 
     MainWindowModel(AppEnvironment &env, Dependencies dependencies, QObject *parent = nullptr);
@@ -235,6 +244,7 @@ public:
     ShareViewModel *shareModel() const { return m_shareModel; }
     FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
     UploadTestViewModel *uploadTestModel() const { return m_uploadTestModel; }
+    SettingsViewModel *settingsModel() const { return m_settingsModel.get(); }
     // filesModel then the three secondary panes.
     std::array<FilesViewModel *, 4> allFilesPanes() const;
     // The pane of the starred and recent routes; filesModel for every other route.
@@ -380,6 +390,7 @@ private:
     FamilyShareViewModel *m_familyShareModel = nullptr;
     CloudDownloadViewModel *m_cloudModel = nullptr;
     UploadTestViewModel *m_uploadTestModel = nullptr;
+    std::unique_ptr<SettingsViewModel> m_settingsModel;
 
     std::vector<platform::NotificationCenter::Observation> m_observations;
     // Ends the timers and every task of the window.

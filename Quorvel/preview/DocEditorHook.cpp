@@ -1,16 +1,15 @@
 #include "Quorvel/preview/DocEditorHook.h"
 
+#include "Quorvel/webwindow/PageBridge.h"
 #include "Quorvel/webwindow/PageMessages.h"
 
 
 namespace quorvel {
 
-DocEditorBridge::DocEditorBridge(DocEditorHook &hook) : QObject(&hook), m_hook(hook) {}
-
-void DocEditorBridge::post(const QString &secret, const QVariant &body) { m_hook.post(secret, body); }
-
 DocEditorHook::DocEditorHook(QObject *parent)
-    : QObject(parent), m_secret(pagemessages::makeSecret()), m_endpoint(new DocEditorBridge(*this))
+    : QObject(parent)
+    , m_secret(pagemessages::makeSecret())
+    , m_endpoint(new PageBridge([this](const QString &secret, const QVariant &body) { post(secret, body); }, this))
 {
 }
 
@@ -59,22 +58,7 @@ void DocEditorHook::setWeb(QObject *web)
 
 QString DocEditorHook::bridgeScript() const
 {
-    return QStringLiteral(R"JS(
-(function () {
-  var secret = '%1';
-  var queue = [];
-  var bridge = null;
-  function send(body) { if (bridge) bridge.post(secret, body); else queue.push(body); }
-  window.webkit = { messageHandlers: { docAction: { postMessage: send } } };
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    bridge = channel.objects.docBridge;
-    var waiting = queue;
-    queue = [];
-    waiting.forEach(function (body) { bridge.post(secret, body); });
-  });
-})();
-)JS")
-        .arg(m_secret);
+    return pagemessages::bridgeScript(m_secret, QStringLiteral("docAction"), QStringLiteral("docBridge"));
 }
 
 QString DocEditorHook::clickScript()

@@ -9,21 +9,6 @@
 
 namespace quorvel {
 
-class DocEditorHook;
-
-// The one object the editor page reaches over the web channel ("docBridge"): a single method and
-// no properties.
-class DocEditorBridge : public QObject {
-    Q_OBJECT
-public:
-    explicit DocEditorBridge(DocEditorHook &hook);
-
-    Q_INVOKABLE void post(const QString &secret, const QVariant &body);
-
-private:
-    DocEditorHook &m_hook;
-};
-
 // The editor page's own download and share controls, turned into the program's actions. A click
 // script runs at document end in every frame; it walks up from the clicked element (the element
 // and five ancestors) and takes the first with a download attribute, or whose label (aria-label,

@@ -46,7 +46,8 @@ Column {
             font.weight: Font.Medium
             FontScaled.size: 11
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            // FontScaled sizes in points: the line may shrink to 0.8 of its size.
+            minimumPointSize: label.font.pointSize * 0.8
             elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
             Accessible.role: Accessible.StaticText

@@ -2,6 +2,9 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppDelegate.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/IconRenderer.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
 #include "Quorvel/ui/DesktopWindows.h"
@@ -214,26 +217,38 @@ void FloatingUploadBallController::handleDroppedFiles(const QList<QUrl> &urls)
 
 void FloatingUploadBallController::showMenu(QPointF globalPosition)
 {
-    menu()->popup(globalPosition.toPoint());
+    menu(m_panel ? Colors::scheme(m_panel) : ColorScheme::light)->popup(globalPosition.toPoint());
 }
 
-QMenu *FloatingUploadBallController::menu()
+QMenu *FloatingUploadBallController::menu(ColorScheme scheme)
 {
     if (!m_menu) {
         m_menu = std::make_unique<QMenu>();
         m_menu->setObjectName(QStringLiteral("ballMenu"));
-        const auto add = [this](const char *title, const char *icon, void (FloatingUploadBallController::*action)()) {
-            QAction *item = m_menu->addAction(czk::AppLanguageBundle::localized(QString::fromUtf8(title)));
+        const auto add = [this](const char *icon, void (FloatingUploadBallController::*action)()) {
+            QAction *item = m_menu->addAction(QString());
             item->setObjectName(QString::fromLatin1(icon));
             connect(item, &QAction::triggered, this, action);
         };
-        add("本次隐藏悬浮球", "hidden", &FloatingUploadBallController::hideForSession);
-        add("永久隐藏悬浮球", "no", &FloatingUploadBallController::hidePermanently);
+        add("hidden", &FloatingUploadBallController::hideForSession);
+        add("no", &FloatingUploadBallController::hidePermanently);
         m_menu->addSeparator();
-        add("退出程序", "power_off", &FloatingUploadBallController::quit);
+        add("power_off", &FloatingUploadBallController::quit);
     }
-    // Texts and icons follow the language and the scheme of the moment.
-    const QColor tint = m_menu->palette().color(QPalette::Text);
+    // Texts, colours, text size and icons (16 px) of the moment: the language, the ball's scheme and
+    // the text-size level may have changed since it last opened.
+    QPalette palette = m_menu->palette();
+    palette.setColor(QPalette::Window, Palette::surface.resolve(scheme));
+    palette.setColor(QPalette::Base, Palette::surface.resolve(scheme));
+    palette.setColor(QPalette::WindowText, Palette::textPrimary.resolve(scheme));
+    palette.setColor(QPalette::Text, Palette::textPrimary.resolve(scheme));
+    palette.setColor(QPalette::ButtonText, Palette::textPrimary.resolve(scheme));
+    palette.setColor(QPalette::Highlight, Palette::accent.resolve(scheme));
+    palette.setColor(QPalette::HighlightedText, QColor::fromRgb(FixedColors::white));
+    m_menu->setPalette(palette);
+    QFont font = m_menu->font();
+    font.setPixelSize(qRound(AppFontScale::scaledSize(kMenuTextSize, AppFontScale::shared().level())));
+    m_menu->setFont(font);
     const char *const titles[] = {"本次隐藏悬浮球", "永久隐藏悬浮球", "退出程序"};
     int i = 0;
     for (QAction *item : m_menu->actions()) {
@@ -241,7 +256,8 @@ QMenu *FloatingUploadBallController::menu()
             continue;
         item->setText(czk::AppLanguageBundle::localized(QString::fromUtf8(titles[i++])));
         const auto image = IconRenderer::shared().render(IconRenderer::iconPath(QStringLiteral("client_") + item->objectName()),
-                                                         QSize(32, 32), tint);
+                                                         QSize(kMenuIconSize, kMenuIconSize) * 2,
+                                                         Palette::textPrimary.resolve(scheme));
         item->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
     }
     return m_menu.get();
@@ -337,9 +353,10 @@ QPointF FloatingUploadBallController::keepOnScreen(const QRectF &frame, const QL
     if (!screen)
         return frame.topLeft();
     const QRectF v = screen->available;
-    // Too small an area: the left and the top edge stay inside.
+    // Too small an area: the left and the bottom edge stay inside (where a restored position
+    // keeps the right and the top one).
     const double x = std::min(std::max(frame.left(), v.left()), std::max(v.left(), v.right() - frame.width()));
-    const double y = std::min(std::max(frame.top(), v.top()), std::max(v.top(), v.bottom() - frame.height()));
+    const double y = std::min(std::max(frame.top(), v.top()), v.bottom() - frame.height());
     return {x, y};
 }
 
@@ -372,8 +389,10 @@ QQuickWindow *FloatingUploadBallController::makePanel()
         delete window;
         return nullptr;
     }
-    view->setParent(window->contentItem());
-    view->setParentItem(window->contentItem());
+    // The pill keeps its fixed colours; its prompt and outline take the user's appearance.
+    auto *pinned = new AppearancePinnedWindowRoot(window->contentItem());
+    view->setParent(pinned);
+    view->setParentItem(pinned);
     view->setSize(QSizeF(window->size()));
     connect(window, &QWindow::widthChanged, view, [window, view] { view->setWidth(window->width()); });
     connect(window, &QWindow::heightChanged, view, [window, view] { view->setHeight(window->height()); });

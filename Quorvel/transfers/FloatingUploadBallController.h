@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/components/Palette.h"
 #include "Quorvel/transfers/FileDragSessionMonitor.h"
 #include "Quorvel/transfers/FloatingUploadBallModel.h"
 #include "platform/async/CancelToken.h"
@@ -69,6 +70,8 @@ public:
     static constexpr int kOneLineHeight = 48;
     static constexpr int kTwoLineHeight = 64;
     static constexpr double kCornerInset = 28;
+    static constexpr double kMenuTextSize = 13;
+    static constexpr int kMenuIconSize = 16;
 
     // The desktop's drag events; null gives a monitor that never reports (no X11).
     using DragSourceFactory = std::function<std::unique_ptr<DragEventSource>()>;
@@ -110,8 +113,9 @@ public:
     Q_INVOKABLE bool acceptDrop(const QList<QUrl> &urls);
     // The pill's menu at a point of the screen: "本次隐藏悬浮球", "永久隐藏悬浮球", then "退出程序".
     Q_INVOKABLE void showMenu(QPointF globalPosition);
-    // The menu, its texts and icons in the language and colours of the moment.
-    QMenu *menu();
+    // The menu, its texts, icons and text size in the language and level of the moment, drawn
+    // in the scheme given (the ball's window's).
+    QMenu *menu(ColorScheme scheme);
     // Quitting the program (its termination); tests record it.
     std::function<void()> onQuit;
 

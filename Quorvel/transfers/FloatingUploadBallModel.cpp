@@ -4,6 +4,7 @@
 #include "CoreZarnKit/download/DownloadEngine.h"
 #include "CoreZarnKit/upload/UploadEngine.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QPointer>
 
@@ -30,6 +31,8 @@ FloatingUploadBallModel::FloatingUploadBallModel(czk::UploadEngine &uploadEngine
     connect(&m_uploadEngine, &czk::UploadEngine::totalSpeedChanged, this, &FloatingUploadBallModel::engineChanged);
     connect(&m_downloadEngine, &czk::DownloadEngine::changed, this, &FloatingUploadBallModel::engineChanged);
     connect(&m_downloadEngine, &czk::DownloadEngine::totalSpeedChanged, this, &FloatingUploadBallModel::engineChanged);
+    // The status texts are looked up when made: a new language makes them again.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &FloatingUploadBallModel::refresh);
     refresh();
     m_refreshCount = 0;
 }

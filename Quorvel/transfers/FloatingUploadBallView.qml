@@ -14,8 +14,8 @@ Item {
     readonly property bool showsActivityLines: !root.isDropTargeted
                                                && (root.model.uploadLineActive || root.model.downloadLineActive)
     readonly property bool bothLines: root.model.uploadLineActive && root.model.downloadLineActive
-    // The pill's colours, fixed in both schemes (a white pill on any desktop).
-    readonly property color lineColor: "#176CE5"
+    // The pill's colours are fixed in both schemes (a white pill on any desktop).
+    readonly property color lineColor: Colors.ballLine
 
     implicitWidth: 176
     implicitHeight: root.bothLines ? 64 : 48
@@ -41,13 +41,13 @@ Item {
             radius: 21
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(23 / 255, 105 / 255, 210 / 255, root.isDropTargeted ? 0.12 : 0.08)
+            border.color: Qt.rgba(Colors.ballShadow.r, Colors.ballShadow.g, Colors.ballShadow.b, root.isDropTargeted ? 0.12 : 0.08)
         }
         Rectangle {
             objectName: "ballBackground"
             anchors.fill: parent
             radius: 20
-            color: root.isDropTargeted ? "#F2F7FF" : "white"
+            color: root.isDropTargeted ? Colors.ballDropTargetFill : Colors.white
             border.width: root.isDropTargeted ? 1.5 : 0.75
             border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, root.isDropTargeted ? 0.9 : 0.25)
         }
@@ -76,6 +76,7 @@ Item {
                 height: pill.height
 
                 Text {
+                    id: prompt
                     objectName: "ballPrompt"
                     visible: !root.showsActivityLines
                     anchors.centerIn: parent
@@ -86,7 +87,8 @@ Item {
                     font.weight: Font.DemiBold
                     FontScaled.size: 15
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 10
+                    // FontScaled sizes in points: the prompt may shrink to 0.7 of its size.
+                    minimumPointSize: prompt.font.pointSize * 0.7
                     elide: Text.ElideNone
                     Accessible.ignored: true
                 }

@@ -1,5 +1,6 @@
 #include "Quorvel/transfers/ShutdownCountdownPanel.h"
 
+#include "Quorvel/chrome/AppearancePinnedWindowRoot.h"
 #include "Quorvel/ui/DesktopWindows.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "platform/async/CancelToken.h"
@@ -151,9 +152,11 @@ QQuickWindow *ShutdownCountdownPanel::makeWindow(ShutdownCountdownModel *model)
         delete window;
         return nullptr;
     }
-    // The window goes with the model's panel (deleteLater), the view with the window.
-    view->setParent(window->contentItem());
-    view->setParentItem(window->contentItem());
+    // The window goes with the model's panel (deleteLater), the view with the window; the window
+    // takes the user's appearance.
+    auto *pinned = new AppearancePinnedWindowRoot(window->contentItem());
+    view->setParent(pinned);
+    view->setParentItem(pinned);
     const QSize size(ShutdownCountdownPanel::kWidth,
                      std::max(ShutdownCountdownPanel::kMinimumHeight, qCeil(view->implicitHeight())));
     view->setSize(size);

@@ -24,6 +24,12 @@ FocusScope {
         border.width: 1
         border.color: Colors.border
     }
+    // The panel moves by its background (the window manager drags it).
+    MouseArea {
+        objectName: "countdownBackground"
+        anchors.fill: parent
+        onPressed: if (root.Window.window) root.Window.window.startSystemMove()
+    }
 
     Column {
         id: column
@@ -100,7 +106,7 @@ FocusScope {
         background: Rectangle {
             radius: 8
             color: button.primary ? (button.hovered ? Colors.accentHover : Colors.accent)
-                                  : (button.hovered ? Colors.hoverFill : Colors.subtleFill)
+                                  : (button.hovered ? Colors.border : Colors.hoverFill) // the control fill
             border.width: button.visualFocus ? 2 : 0
             border.color: Colors.accentMuted
         }

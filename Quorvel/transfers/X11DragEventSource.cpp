@@ -110,20 +110,22 @@ void X11DragEventSource::stop()
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } none{{XCB_INPUT_DEVICE_ALL, 1}, 0};
+    } none{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, 0};
     xcb_input_xi_select_events(m_connection, m_root, 1, &none.head);
     xcb_flush(m_connection);
 }
 
 void X11DragEventSource::selectRawEvents(bool withMotion)
 {
+    // The master pointer's events only: each press and move comes once (all devices would add
+    // the same event again from the device that made it).
     uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
     if (withMotion)
         mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL, 1}, mask};
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
     xcb_input_xi_select_events(m_connection, m_root, 1, &selection.head);
     xcb_flush(m_connection);
 }

@@ -25,32 +25,76 @@ inline bool accepted(const QUrl &shown, const QUrl &page)
            && shown.host().compare(page.host(), Qt::CaseInsensitive) == 0;
 }
 
-// Puts the web channel's library, the bridge (both at document creation, main frame) and the
-// page's own script (once the document is ready; on sub-frames too when asked) into a QML web
-// view's user scripts, all in the page's own world: the page posts through window.webkit.
-// False when the view has no user scripts.
+// window.webkit.messageHandlers.<handler>.postMessage(body) for a page's main frame: each body
+// goes to the channel object `channelObject` (a PageBridge) with `secret`, over qwebchannel.js
+// (injected before it); posts wait until the channel is up.
+inline QString bridgeScript(const QString &secret, const QString &handler, const QString &channelObject)
+{
+    return QStringLiteral(R"JS(
+(function () {
+  var secret = '%1';
+  var queue = [];
+  var bridge = null;
+  function send(body) { if (bridge) bridge.post(secret, body); else queue.push(body); }
+  window.webkit = { messageHandlers: { %2: { postMessage: send } } };
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.%3;
+    var waiting = queue;
+    queue = [];
+    waiting.forEach(function (body) { bridge.post(secret, body); });
+  });
+})();
+)JS")
+        .arg(secret, handler, channelObject);
+}
+
+namespace detail {
+inline QWebEngineScript userScript(const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames)
+{
+    QWebEngineScript s;
+    s.setName(name);
+    s.setInjectionPoint(point);
+    s.setWorldId(QWebEngineScript::MainWorld);
+    s.setRunsOnSubFrames(subFrames);
+    return s;
+}
+inline QObject *userScriptsOf(QObject *web)
+{
+    return web ? web->property("userScripts").value<QObject *>() : nullptr;
+}
+inline void insert(QObject *scripts, const QWebEngineScript &script)
+{
+    QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, script));
+}
+} // namespace detail
+
+// Puts the web channel's library and the bridge into a QML web view's user scripts, both at
+// document creation in the main frame and the page's own world: the page posts through
+// window.webkit. False when the view has no user scripts.
+inline bool installBridge(QObject *web, const QString &bridgeName, const QString &bridgeSource)
+{
+    QObject *scripts = detail::userScriptsOf(web);
+    if (!scripts)
+        return false;
+    QWebEngineScript library = detail::userScript(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation, false);
+    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
+    QWebEngineScript bridge = detail::userScript(bridgeName, QWebEngineScript::DocumentCreation, false);
+    bridge.setSourceCode(bridgeSource);
+    detail::insert(scripts, library);
+    detail::insert(scripts, bridge);
+    return true;
+}
+
+// installBridge, then the page's own script too (once the document is ready; on sub-frames too
+// when asked). False when the view has no user scripts.
 inline bool installScripts(QObject *web, const QString &bridgeName, const QString &bridgeSource,
                            const QString &pageName, const QString &pageSource, bool pageOnSubFrames)
 {
-    QObject *scripts = web ? web->property("userScripts").value<QObject *>() : nullptr;
-    if (!scripts)
+    if (!installBridge(web, bridgeName, bridgeSource))
         return false;
-    const auto script = [](const QString &name, QWebEngineScript::InjectionPoint point, bool subFrames) {
-        QWebEngineScript s;
-        s.setName(name);
-        s.setInjectionPoint(point);
-        s.setWorldId(QWebEngineScript::MainWorld);
-        s.setRunsOnSubFrames(subFrames);
-        return s;
-    };
-    QWebEngineScript library = script(QStringLiteral("qwebchannel"), QWebEngineScript::DocumentCreation, false);
-    library.setSourceUrl(QUrl(QStringLiteral("qrc:///qtwebchannel/qwebchannel.js")));
-    QWebEngineScript bridge = script(bridgeName, QWebEngineScript::DocumentCreation, false);
-    bridge.setSourceCode(bridgeSource);
-    QWebEngineScript page = script(pageName, QWebEngineScript::DocumentReady, pageOnSubFrames);
+    QWebEngineScript page = detail::userScript(pageName, QWebEngineScript::DocumentReady, pageOnSubFrames);
     page.setSourceCode(pageSource);
-    for (const QWebEngineScript &s : {library, bridge, page})
-        QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, s));
+    detail::insert(detail::userScriptsOf(web), page);
     return true;
 }
 

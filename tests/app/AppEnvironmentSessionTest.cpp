@@ -188,7 +188,7 @@ TEST_F(SessionTest, LogoutUndoesTheLoginThenClearsTheSessionInLaterTurns)
     EXPECT_TRUE(keychainItem(AppEnvironment::kSavedLoginAccount));
 
     logIn();
-    EXPECT_TRUE(platform::runSync(env().canForgetSavedLogin()));
+    EXPECT_TRUE(platform::runSync(env().hasSavedLoginForSession()));
     env().logout(true);
     settleKeychain();
     EXPECT_FALSE(keychainItem(AppEnvironment::kSavedLoginAccount));
@@ -209,12 +209,12 @@ TEST_F(SessionTest, ASavedLoginThatCannotBeDeletedLeavesAnErrorLine)
 TEST_F(SessionTest, SwitchesOfAutoLoginSavedLoginAndLanguage)
 {
     makeEnvironment();
-    EXPECT_FALSE(platform::runSync(env().canForgetSavedLogin())) << "signed out";
+    EXPECT_FALSE(platform::runSync(env().hasSavedLoginForSession())) << "signed out";
     logIn();
     storeSavedLogin(kOtherUserId);
-    EXPECT_FALSE(platform::runSync(env().canForgetSavedLogin())) << "another user's saved login";
+    EXPECT_FALSE(platform::runSync(env().hasSavedLoginForSession())) << "another user's saved login";
     storeSavedLogin(std::nullopt);
-    EXPECT_TRUE(platform::runSync(env().canForgetSavedLogin()));
+    EXPECT_TRUE(platform::runSync(env().hasSavedLoginForSession()));
 
     env().setAutoLoginEnabled(false);
     EXPECT_FALSE(keychainSession()) << "the session is kept for this run only";

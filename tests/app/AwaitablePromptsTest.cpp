@@ -87,7 +87,7 @@ TEST(UploadFilterPatterns, SplitAtCommasTrimmedOfSpacesAndTabs)
 {
     QTemporaryDir folder;
     platform::UserDefaults defaults(folder.filePath(QStringLiteral("d.json")));
-    EXPECT_TRUE(uploadFilterPatterns(defaults).isEmpty());
+    EXPECT_EQ(uploadFilterPatterns(defaults), (QStringList{".DS_Store", "Thumbs.db", "Desktop.ini"})) << "never written";
     defaults.set(QStringLiteral("uploadFilter"), QStringLiteral(" .DS_Store,\tThumbs.db ,, *.tmp ,Desk top.ini"));
     EXPECT_EQ(uploadFilterPatterns(defaults),
               (QStringList{".DS_Store", "Thumbs.db", "*.tmp", "Desk top.ini"}));

@@ -15,14 +15,18 @@ def test_upvane_hands_two_files_over_and_their_copies_go(session):
     session.sign_in_as_demo()
     first = write(session, "交接一.txt", "first hand-off\n")
     second = write(session, "交接二.txt", "second hand-off\n")
-    # The desktop's opener of quorvel: links is the program itself (a second start forwards).
-    opener = os.path.join(session._home, "bin")
-    os.makedirs(opener, exist_ok=True)
-    with open(os.path.join(opener, "xdg-open"), "w") as f:
-        f.write('#!/bin/sh\nexec "%s" "$@"\n' % os.path.abspath(session._app_path))
-    os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+    # The desktop's own xdg-open finds the program as the handler of quorvel: links, as an
+    # installed desktop entry makes it (a second start forwards the link to the running one).
+    applications = os.path.join(session._env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "quorvel.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Quorvel\nExec=%s %%U\n"
+                "MimeType=x-scheme-handler/quorvel;\n" % os.path.abspath(session._app_path))
+    with open(os.path.join(session._env["XDG_CONFIG_HOME"], "mimeapps.list"), "a") as f:
+        f.write("\n[Default Applications]\nx-scheme-handler/quorvel=quorvel.desktop\n")
     env = dict(session._env)
-    env["PATH"] = opener + os.pathsep + env.get("PATH", "")
+    # A desktop's home has its Downloads folder (without one Upvane hands nothing over).
+    os.makedirs(os.path.join(session._home, "Downloads"), exist_ok=True)
     upvane = os.path.join(build_dir(session), "Upvane", "upvane")
     subprocess.run([upvane, first, second], env=env, check=True, timeout=60)
     if not wait_for(lambda: {"交接一.txt", "交接二.txt"} <= {os.path.basename(n) for n in root_names(session)},

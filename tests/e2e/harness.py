@@ -223,6 +223,17 @@ class Session:
         self._processes.append(self.app)
         self.application = self._wait_for_application()
 
+    def restart(self):
+        """Ends the program and starts it again on the same home: its preferences, its keyring
+        and its stand-in stay, as after the user quit and opened it again."""
+        self.app.terminate()
+        try:
+            self.app.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.app.kill()
+            self.app.wait()
+        self._launch()
+
     def start_again(self, *arguments):
         """A second start of the program with these arguments, as a file manager's "open with"
         would make it: it hands them to the running program and exits."""

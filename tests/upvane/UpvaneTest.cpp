@@ -158,6 +158,16 @@ TEST_F(UpvaneHome, NothingToHandOverOpensNothing)
     EXPECT_TRUE(opened().isEmpty());
 }
 
+TEST_F(UpvaneHome, WithoutADownloadsFolderNothingIsCopiedOrOpened)
+{
+    const QString a = file(QStringLiteral("a.txt"));
+    ASSERT_TRUE(QDir(m_downloads).removeRecursively());
+    EXPECT_NE(run({a}), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_downloads)) << "no Downloads folder is made";
+    QThread::msleep(200);
+    EXPECT_TRUE(opened().isEmpty());
+}
+
 TEST_F(UpvaneHome, AnUnreadableFileIsLeftOut)
 {
     const QString unreadable = file(QStringLiteral("secret.txt"));

@@ -8,10 +8,8 @@ namespace quorvel {
 QStringList uploadFilterPatterns(const platform::UserDefaults &defaults)
 {
     QStringList patterns;
-    const auto text = defaults.string(QStringLiteral("uploadFilter"));
-    if (!text)
-        return patterns;
-    for (const QString &part : text->split(QLatin1Char(','))) {
+    const QString text = defaults.string(QStringLiteral("uploadFilter")).value_or(kDefaultUploadFilter);
+    for (const QString &part : text.split(QLatin1Char(','))) {
         const QString pattern = czk::trimmedOfSpaces(part);
         if (!pattern.isEmpty())
             patterns << pattern;

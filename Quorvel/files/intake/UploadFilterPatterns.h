@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace platform {
@@ -8,8 +9,12 @@ class UserDefaults;
 
 namespace quorvel {
 
+// The filter while the user has stored none.
+inline const QString kDefaultUploadFilter = QStringLiteral(".DS_Store,Thumbs.db,Desktop.ini");
+
 // The user's upload filter: the text "uploadFilter" split at commas, each part trimmed of
-// spaces, tabs and other space separators (not line breaks), empty parts dropped; no stored text gives no pattern.
+// spaces, tabs and other space separators (not line breaks), empty parts dropped; no stored
+// text gives the default filter's patterns, a stored empty text none.
 QStringList uploadFilterPatterns(const platform::UserDefaults &defaults);
 
 // Whether the upload filter skips the file at that path (or of that name): the patterns are

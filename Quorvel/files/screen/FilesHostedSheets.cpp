@@ -132,15 +132,18 @@ void FilesHostedSheets::setRatingTargets(std::optional<QList<czk::FileItem>> tar
 
 void FilesHostedSheets::setRemarkTarget(std::optional<czk::FileItem> item)
 {
-    assign(m_remarkTarget, std::move(item), this);
-}
-
-void FilesHostedSheets::saveRemark(const QString &text)
-{
-    if (const std::optional<czk::FileItem> item = take(m_remarkTarget, this, m_pane)) {
-        auto task = m_pane->edits()->setRemark(text, *item);
-        Q_UNUSED(task);
+    // The sheet may be closing itself: its state goes once it has returned.
+    if (m_remark)
+        m_remark->deleteLater();
+    m_remark = nullptr;
+    if (item) {
+        QPointer<FilesHostedSheets> self(this);
+        m_remark = new RemarkEditorSheetModel(m_pane, *item, [self] {
+            if (self)
+                self->closeRemarkEditor();
+        }, this);
     }
+    assign(m_remarkTarget, std::move(item), this);
 }
 
 void FilesHostedSheets::setLabelTargets(std::optional<QList<czk::FileItem>> targets)

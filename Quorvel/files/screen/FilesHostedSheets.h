@@ -5,6 +5,7 @@
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/details/rating/RatingSheetModel.h"
+#include "Quorvel/details/remark/RemarkEditorSheetModel.h"
 #include "Quorvel/labels/LabelDialogModel.h"
 #include "Quorvel/files/screen/FilesScreenPart.h"
 
@@ -47,6 +48,8 @@ class FilesHostedSheets : public quorvel::FilesScreenPart {
     // The open rating sheet's state; none while it is closed.
     Q_PROPERTY(quorvel::RatingSheetModel *rating READ rating NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsRemarkEditor READ showsRemarkEditor NOTIFY sheetStateChanged FINAL)
+    // The open remark editor's state; none while it is closed.
+    Q_PROPERTY(quorvel::RemarkEditorSheetModel *remark READ remark NOTIFY sheetStateChanged FINAL)
     Q_PROPERTY(bool showsLabelDialog READ showsLabelDialog NOTIFY sheetStateChanged FINAL)
     // The open label dialog's state; none while it is closed.
     Q_PROPERTY(quorvel::LabelDialogModel *labels READ labels NOTIFY sheetStateChanged FINAL)
@@ -115,7 +118,8 @@ public:
     void setRemarkTarget(std::optional<czk::FileItem> item);
     void showRemarkEditor(const czk::FileItem &item) { setRemarkTarget(item); }
     bool showsRemarkEditor() const { return m_remarkTarget.has_value(); }
-    Q_INVOKABLE void saveRemark(const QString &text);
+    // The editor over the pane: it reads the remark afresh at every opening.
+    RemarkEditorSheetModel *remark() const { return m_remark; }
     Q_INVOKABLE void closeRemarkEditor() { setRemarkTarget(std::nullopt); }
 
     const std::optional<QList<czk::FileItem>> &labelTargets() const { return m_labelTargets; }
@@ -186,6 +190,7 @@ private:
     std::optional<QList<czk::FileItem>> m_ratingTargets;
     QPointer<RatingSheetModel> m_rating;
     std::optional<czk::FileItem> m_remarkTarget;
+    QPointer<RemarkEditorSheetModel> m_remark;
     std::optional<QList<czk::FileItem>> m_labelTargets;
     QPointer<LabelDialogModel> m_labels;
     std::optional<czk::FileItem> m_propertiesItem;

@@ -376,7 +376,7 @@ Item {
     FilePropertiesView { view: screen.sheets }
     DuplicateFilesSheet { model: screen.sheets.duplicates; onDismissed: screen.sheets.closeDuplicatesSheet() }
     CoverPickerView { view: screen.sheets; pane: root.model }
-    FileItemsSheet { objectName: "shareManagementSheet"; title: qsTr("共享管理"); open_: screen.sheets.showsShareManagement; detail: screen.sheets.shareManagementName; onClosed_: screen.sheets.closeShareManagement() }
+    ShareManageContainer { objectName: "shareManagementSheet"; pane: root.model; host: root }
     RatingSheet { view: screen.sheets }
     LabelDialogView {
         dialog: screen.sheets.labels

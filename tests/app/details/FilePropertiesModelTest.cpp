@@ -146,6 +146,22 @@ TEST_F(FilePropertiesTest, AFileShowsItsOwnValuesUntilThePropertiesArrive)
     EXPECT_EQ(plain->locationText(), QStringLiteral("根目录 / 文档"));
 }
 
+TEST_F(FilePropertiesTest, APathStepWithoutAnIdOpensTheRoot)
+{
+    auto pane = paneShowing(kDocs);
+    const czk::FileItem report = shownItem(*pane, QStringLiteral("年度报告 2023.pdf"));
+    // Both the model's own load and the test's second one get this path.
+    script(QStringLiteral("/category/get"),
+           R"({"state": true, "file_name": "年度报告 2023.pdf", "count": "1", "size": "1.00MB",
+               "paths": [{"file_id": "", "file_name": "根目录"}, {"file_id": "9007199254740993", "file_name": "文档"}]})",
+           2);
+    auto model = properties(*pane, report);
+    ASSERT_TRUE(loaded(*model));
+    EXPECT_EQ(field(model->locationSteps(), "id"), (QStringList{QStringLiteral("0"), kDocs}));
+    model->openLocationStep(0);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("dismiss"), QStringLiteral("open 0")}));
+}
+
 TEST_F(FilePropertiesTest, AFailedLoadLeavesTheEntrysOwnValues)
 {
     auto pane = paneShowing(QStringLiteral("0"));

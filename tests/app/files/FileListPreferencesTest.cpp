@@ -45,7 +45,7 @@ TEST_F(FileListPreferencesTest, PagingModeAndPageSizeFallBackToPagedListsOf200)
 
 TEST_F(FileListPreferencesTest, UploadFilterAndFolderNameClickAction)
 {
-    EXPECT_TRUE(uploadFilterPatterns(defaults).isEmpty());
+    EXPECT_EQ(uploadFilterPatterns(defaults), (QStringList{".DS_Store", "Thumbs.db", "Desktop.ini"})) << "never written";
     defaults.set(QStringLiteral("uploadFilter"), QStringLiteral(" .DS_Store,\u3000Thumbs.db ,, \t ,*.tmp\n"));
     EXPECT_EQ(uploadFilterPatterns(defaults),
               (QStringList{QStringLiteral(".DS_Store"), QStringLiteral("Thumbs.db"), QStringLiteral("*.tmp\n")}));

@@ -37,12 +37,32 @@ TEST(SharePager, PageButtonsShowEveryPageUpToSevenAndAWindowWithAJumpFieldFromEi
         {20, 20, {1, E, 17, 18, 19, J, 20}},
         {5, 8, {1, E, 4, 5, 6, E, J, 8}},
         {6, 8, {1, E, 5, 6, 7, J, 8}},
+        {1, 0, {}},
+        {4, 8, {1, E, 3, 4, 5, E, J, 8}},
+        {3, 10, {1, 2, 3, 4, E, J, 10}},
+        {5, 10, {1, E, 4, 5, 6, E, J, 10}},
+        {7, 10, {1, E, 6, 7, 8, E, J, 10}},
+        {8, 10, {1, E, 7, 8, 9, J, 10}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SharePager::pageItems(c.current, c.total), c.items) << c.current << " of " << c.total;
     EXPECT_EQ(SharePager::typedPage(QStringLiteral(" 12 ")), 12);
     EXPECT_EQ(SharePager::typedPage(QStringLiteral("abc")), 0);
     EXPECT_EQ(SharePager::typedPage(QStringLiteral("-3")), 0);
+}
+
+TEST(SharePager, TheJumpFieldKeepsSevenDigitsAndBringsTheTypedPageIntoRange)
+{
+    EXPECT_EQ(SharePager::jumpText(QStringLiteral("1a2")), QStringLiteral("12"));
+    EXPECT_EQ(SharePager::jumpText(QStringLiteral("12345678")), QStringLiteral("1234567"));
+    EXPECT_EQ(SharePager::jumpText(QStringLiteral("\n3 ４5")), QStringLiteral("35")) << "ASCII digits only";
+    struct Case {
+        const char *text;
+        int totalPages;
+        int page;
+    };
+    for (const Case &c : {Case{"0", 12, 1}, Case{"999", 12, 12}, Case{"5", 12, 5}, Case{"", 12, 0}, Case{"3", 0, 1}})
+        EXPECT_EQ(SharePager::jumpTarget(QString::fromUtf8(c.text), c.totalPages), c.page) << c.text << " of " << c.totalPages;
 }
 
 TEST(FilesPagerBar, PageContentsSplitFilesAndFolders)

@@ -169,6 +169,10 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
         SCOPED_TRACE(toRaw(c.action).toStdString() + " on " + c.selection.join(',').toStdString());
         reset();
         select(c.selection);
+        // The remark editor's page needs a real display (its tests run under Xvfb): the remark
+        // is still being read when the sheet closes again.
+        if (c.action == A::remark)
+            service().holdAnswers(QStringLiteral("/category/get"), std::chrono::milliseconds(1500));
         postFilesMenuAction(c.action);
         m_h->settle();
         EXPECT_EQ(effects(), c.effects);

@@ -183,16 +183,19 @@ TEST_F(FilesViewSheetsTest, RatingRemarkAndTreeExportSheets)
     EXPECT_FALSE(screen().sheets()->showsRatingSheet());
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("file2.txt")).score == 3; }));
 
-    // Remark: an empty editor; Esc leaves it without a change.
+    // Remark: a spinner while the remark is read (the editor's page runs under Xvfb); Esc
+    // leaves it without a change.
+    service().holdAnswers(QStringLiteral("/category/get"), std::chrono::milliseconds(300));
     screen().showRemarkEditor(report);
     h.settle();
     ASSERT_TRUE(opened(QStringLiteral("remarkEditorSheet")));
-    EXPECT_TRUE(inSheet(QStringLiteral("remarkEditorSheet"), QStringLiteral("remarkText"))->property("text").toString().isEmpty());
-    h.type(QStringLiteral("季度"));
-    h.writeVariants(QStringLiteral("RemarkEditorSheet"));
+    EXPECT_TRUE(inSheet(QStringLiteral("remarkEditorSheet"), QStringLiteral("remarkLoading"))->isVisible());
+    ASSERT_TRUE(screen().sheets()->remark());
+    EXPECT_FALSE(screen().sheets()->remark()->loaded());
     h.key(Qt::Key_Escape);
     h.settle();
     EXPECT_FALSE(screen().sheets()->showsRemarkEditor());
+    EXPECT_FALSE(screen().sheets()->remark());
 
 }
 

@@ -14,6 +14,7 @@
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "Quorvel/tags/TagsViewModel.h"
+#include "Quorvel/transfers/FloatingUploadBallController.h"
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/notify/NotificationCenter.h"
@@ -110,6 +111,19 @@ TEST_F(MainWindowTest, RevalidatesContentOnlyWhenOlderThan2700Seconds)
     w.setRoute(SidebarRoute::tags);
     settle();
     EXPECT_EQ(paneCalls, QStringList({"revalidate tagFiles"}));
+}
+
+TEST_F(MainWindowTest, TheFloatingBallIsAvailableFromTheFirstShowUntilTheSignOut)
+{
+    MainWindowModel &w = makeWindow();
+    FloatingUploadBallController &ball = env().floatingUploadBall();
+    EXPECT_FALSE(ball.isAvailable());
+    w.windowShown();
+    EXPECT_TRUE(ball.isAvailable());
+    post(AppNotification::userDidLogout);
+    EXPECT_FALSE(ball.isAvailable());
+    w.windowShown();
+    EXPECT_FALSE(ball.isAvailable()) << "only the first show makes it available";
 }
 
 TEST_F(MainWindowTest, TheRefreshTimerActsOnlyWhileTheApplicationIsActive)

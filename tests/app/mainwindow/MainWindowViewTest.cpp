@@ -55,6 +55,8 @@ TEST_F(MainWindowTest, SidebarShowsTheRoutesTheCapacityAndTheBadges)
     EXPECT_TRUE(h.require(QStringLiteral("capacityLoading"))->isVisible());
     EXPECT_EQ(h.item(QStringLiteral("sidebarRow-uploadTest")), nullptr);
     h.writeVariants(QStringLiteral("MainSidebar-loading"));
+    // Started downloads fly to the transfers entry: its rectangle in the window.
+    EXPECT_EQ(w.transferFly()->targetRect, h.sceneRect(h.require(QStringLiteral("sidebarRow-transfer"))));
 
     script(kSpacePath, spaceJson(1319413953331, 6597069766656, "1.2TB", "6TB"));
     platform::runSync(w.accountModel()->refreshSpace());

@@ -435,8 +435,8 @@ TEST(FloatingUploadBallPlacement, KeepOnScreen)
     EXPECT_EQ(FloatingUploadBallController::keepOnScreen(QRectF(300, 300, 176, 64), screens), QPointF(300, 300))
         << "a panel that fits stays";
     const QList<ScreenArea> tiny{{QRectF(0, 0, 100, 40), QRectF(0, 0, 100, 40)}};
-    EXPECT_EQ(FloatingUploadBallController::keepOnScreen(QRectF(50, 10, 176, 64), tiny), QPointF(0, 0))
-        << "too small: the left and the top edge stay in";
+    EXPECT_EQ(FloatingUploadBallController::keepOnScreen(QRectF(50, 10, 176, 64), tiny), QPointF(0, 40 - 64))
+        << "too small: the left and the bottom edge stay in";
 }
 
 TEST_F(FloatingUploadBallTest, TheSavedPositionNeedsBothFiniteKeys)

@@ -7,6 +7,8 @@
 #include "Quorvel/transfers/FloatingUploadDropRequest.h"
 #include "Quorvel/transfers/ShutdownCountdownPanel.h"
 #include "Quorvel/transfers/TransferFlyCenter.h"
+#include "Quorvel/chrome/AppFontScale.h"
+#include "Quorvel/components/Palette.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QAction>
@@ -120,7 +122,7 @@ import QtQuick
 import Quorvel
 FloatingTransferActivityLine {
     width: 128
-    direction: "上传"; arrow: "↑"; bytesPerSecond: 0; status: "排队中"; progress: 0.42; lineColor: "#176CE5"
+    direction: "上传"; arrow: "↑"; bytesPerSecond: 0; status: "排队中"; progress: 0.42; lineColor: Colors.ballLine
 }
 )",
                                    {{QStringLiteral("model"), QVariant::fromValue(&m_ball->model())}}));
@@ -147,6 +149,9 @@ TEST_F(FloatingBallScreenTest, ThePillHoldsOneOrTwoLinesOrThePrompt)
     EXPECT_FALSE(visible(QStringLiteral("downloadLine")));
     EXPECT_FALSE(visible(QStringLiteral("ballPrompt")));
     EXPECT_EQ(m_harness->require(QStringLiteral("ballPill"))->size(), QSizeF(168, 40));
+    m_harness->setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m_ball->model().uploadStatus(), QStringLiteral("Queued")) << "a new language makes the status again";
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
     m_harness->writeVariants(QStringLiteral("FloatingBall-one-line"), [this] { activity(std::nullopt, std::nullopt); });
 
     activity(std::nullopt, DownStatus::running);
@@ -171,7 +176,7 @@ TEST_F(FloatingBallScreenTest, TheBarNeverDrawsThinnerThanTwoPixels)
         ASSERT_TRUE(m_harness->loadQml(R"(
 import QtQuick
 import Quorvel
-FloatingTransferProgressBar { width: 60; lineColor: "#176CE5" }
+FloatingTransferProgressBar { width: 60; lineColor: Colors.ballLine }
 )",
                                        {{QStringLiteral("fraction"), fraction}}));
         EXPECT_EQ(m_harness->require(QStringLiteral("barFill"))->width(), 2) << fraction;
@@ -182,16 +187,36 @@ TEST_F(FloatingBallScreenTest, TheMenuHidesAndQuits)
 {
     ASSERT_TRUE(show());
     m_harness->writeVariants(QStringLiteral("FloatingBall-prompt"));
-    QMenu *menu = m_ball->menu();
-    ASSERT_NE(menu, nullptr);
+    // The menu in each scheme and text size (and language), as it opens over the ball.
+    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
+    const int level = AppFontScale::shared().level();
+    for (const QString &language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        m_harness->setLanguage(language);
+        for (int fontLevel : {1, 4}) {
+            AppFontScale::shared().setLevel(fontLevel);
+            for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                QMenu *menu = m_ball->menu(scheme);
+                menu->adjustSize();
+                EXPECT_EQ(menu->palette().color(QPalette::Window), Palette::surface.resolve(scheme));
+                menu->grab().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/FloatingBall-menu-%1-%2-%3.png")
+                                      .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                      .arg(fontLevel)
+                                      .arg(language));
+            }
+        }
+        const int large = m_ball->menu(ColorScheme::light)->font().pixelSize();
+        AppFontScale::shared().setLevel(1);
+        EXPECT_GT(large, m_ball->menu(ColorScheme::light)->font().pixelSize()) << "the text size follows the level";
+    }
+    m_harness->setLanguage(QStringLiteral("zh-Hans"));
+    AppFontScale::shared().setLevel(level);
+    QMenu *menu = m_ball->menu(ColorScheme::light);
     QStringList titles;
     for (QAction *action : menu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("本次隐藏悬浮球"), QStringLiteral("永久隐藏悬浮球"), QStringLiteral("-"),
                                    QStringLiteral("退出程序")}));
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());
-    QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR));
-    menu->grab().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/FloatingBall-menu.png"));
     menu->actions()[0]->trigger();
     EXPECT_TRUE(m_ball->hiddenForSession());
     menu->actions()[3]->trigger();

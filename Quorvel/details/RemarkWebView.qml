@@ -1,0 +1,62 @@
+import QtQuick
+import QtWebChannel
+import QtWebEngine
+import Quorvel
+
+// `RemarkWebView`: the rich-text remark editor, our own page in a web view. The page shows the
+// header, the toolbar, the quote (none when empty), the editor and the footer; it gets the values
+// this view has when it is made, later changes show nothing. "保存" tells `save` with the
+// markup, "取消", the close control and Esc tell `cancel`.
+Item {
+    id: root
+
+    property string initialContent: ""
+    property string title: ""
+    property string placeholder: ""
+    property string quote: ""
+    // The web view and whether the page has its values, for tests.
+    readonly property alias webView: web
+    readonly property alias ready: coordinator.ready
+
+    signal save(string content)
+    signal cancel()
+
+    implicitWidth: 760
+    implicitHeight: 640
+
+    RemarkWebViewCoordinator {
+        id: coordinator
+
+        web: web
+        title: root.title
+        placeholder: root.placeholder
+        quote: root.quote
+        initialContent: root.initialContent
+        onSave: content => root.save(content)
+        onCancel: root.cancel()
+        onReadyChanged: if (coordinator.ready) web.forceActiveFocus()
+    }
+    WebChannel {
+        id: channel
+
+        Component.onCompleted: channel.registerObjects({ "remarkBridge": coordinator.endpoint })
+    }
+    WebEngineView {
+        id: web
+
+        objectName: "remarkWebView"
+        anchors.fill: parent
+        focus: true
+        profile: WebEngineProfile {
+            offTheRecord: true
+        }
+        webChannel: channel
+        backgroundColor: Colors.white
+        settings.localContentCanAccessFileUrls: false
+        settings.localContentCanAccessRemoteUrls: false
+        settings.javascriptCanAccessClipboard: false
+        settings.javascriptCanOpenWindows: false
+        settings.localStorageEnabled: false
+        Accessible.name: root.title
+    }
+}

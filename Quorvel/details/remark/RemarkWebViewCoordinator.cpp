@@ -1,0 +1,236 @@
+#include "Quorvel/details/remark/RemarkWebViewCoordinator.h"
+
+#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "Quorvel/webwindow/PageBridge.h"
+#include "Quorvel/webwindow/PageMessages.h"
+#include "Quorvel/webwindow/WebViewSignals.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+namespace quorvel {
+
+namespace {
+
+const QString kPagePath = QStringLiteral(":/Quorvel/details/remark/RemarkEditor.html");
+
+} // namespace
+
+RemarkWebViewCoordinator::RemarkWebViewCoordinator(QObject *parent)
+    : QObject(parent)
+    , m_secret(pagemessages::makeSecret())
+    , m_endpoint(new PageBridge([this](const QString &secret, const QVariant &body) { post(secret, body); }, this))
+{
+}
+
+QString RemarkWebViewCoordinator::pageHtml(const QString &nonce)
+{
+    static const QString page = [] {
+        QFile file(kPagePath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    QString filled = page;
+    filled.replace(QStringLiteral("{{nonce}}"), nonce);
+    return filled;
+}
+
+QString RemarkWebViewCoordinator::makeNonce()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString RemarkWebViewCoordinator::literal(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    if (array.size() < 2)
+        return QStringLiteral("\"\"");
+    // "[...]" without its brackets.
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QStringList RemarkWebViewCoordinator::pushScripts(const QString &title, const QString &placeholder,
+                                                  const QString &quote, const QString &content)
+{
+    return {QStringLiteral("window.__configure({title:") + literal(title) + QStringLiteral(",placeholder:")
+                + literal(placeholder) + QStringLiteral(",quote:") + literal(quote) + QStringLiteral("})"),
+            QStringLiteral("window.__setContent(") + literal(content) + QLatin1Char(')')};
+}
+
+std::optional<QUrl> RemarkWebViewCoordinator::openableLink(const QString &text)
+{
+    const QUrl url(text.trimmed());
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return url;
+}
+
+void RemarkWebViewCoordinator::setWeb(QObject *web)
+{
+    if (web == m_web)
+        return;
+    if (m_web)
+        disconnect(m_web, nullptr, this, nullptr);
+    m_web = web;
+    if (web) {
+        connectByName(web, "loadingChanged(QWebEngineLoadingInfo)", this, "loadingChanged(QWebEngineLoadingInfo)");
+        connectByName(web, "navigationRequested(QWebEngineNavigationRequest*)", this,
+                      "navigationRequested(QWebEngineNavigationRequest*)");
+        connectByName(web, "newWindowRequested(QWebEngineNewWindowRequest*)", this,
+                      "newWindowRequested(QWebEngineNewWindowRequest*)");
+        if (!pagemessages::installBridge(web, QStringLiteral("remarkBridge"), bridgeScript()))
+            qWarning("RemarkWebViewCoordinator: the web view has no user scripts");
+    }
+    emit webChanged();
+    if (m_complete)
+        load();
+}
+
+void RemarkWebViewCoordinator::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    emit valuesChanged();
+}
+
+void RemarkWebViewCoordinator::setPlaceholder(const QString &placeholder)
+{
+    if (m_placeholder == placeholder)
+        return;
+    m_placeholder = placeholder;
+    emit valuesChanged();
+}
+
+void RemarkWebViewCoordinator::setQuote(const QString &quote)
+{
+    if (m_quote == quote)
+        return;
+    m_quote = quote;
+    emit valuesChanged();
+}
+
+void RemarkWebViewCoordinator::setInitialContent(const QString &content)
+{
+    if (m_initialContent == content)
+        return;
+    m_initialContent = content;
+    emit valuesChanged();
+}
+
+void RemarkWebViewCoordinator::componentComplete()
+{
+    m_complete = true;
+    m_scripts = pushScripts(m_title, m_placeholder, m_quote, m_initialContent);
+    load();
+}
+
+void RemarkWebViewCoordinator::load()
+{
+    if (!m_web)
+        return;
+    if (m_ready) {
+        m_ready = false;
+        emit readyChanged();
+    }
+    m_nonce = makeNonce();
+    m_expectingOwnLoad = true;
+    QMetaObject::invokeMethod(m_web, "loadHtml", Q_ARG(QString, pageHtml(m_nonce)), Q_ARG(QUrl, QUrl()));
+}
+
+void RemarkWebViewCoordinator::push()
+{
+    if (!m_web || !m_scripts)
+        return;
+    for (const QString &script : *m_scripts)
+        QMetaObject::invokeMethod(m_web, "runJavaScript", Q_ARG(QString, script));
+    m_ready = true;
+    emit readyChanged();
+}
+
+void RemarkWebViewCoordinator::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_expectingOwnLoad = false;
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        push();
+        break;
+    default:
+        break;
+    }
+}
+
+void RemarkWebViewCoordinator::navigationRequested(QWebEngineNavigationRequest *request)
+{
+    if (!request)
+        return;
+    if (m_expectingOwnLoad && request->isMainFrame()
+        && request->url().scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        m_expectingOwnLoad = false;
+        return;
+    }
+    request->reject();
+    if (request->navigationType() == QWebEngineNavigationRequest::LinkClickedNavigation)
+        openLink(request->url().toString());
+}
+
+void RemarkWebViewCoordinator::newWindowRequested(QWebEngineNewWindowRequest *request)
+{
+    // No window is opened for it: the request goes unanswered.
+    if (request)
+        openLink(request->requestedUrl().toString());
+}
+
+QString RemarkWebViewCoordinator::bridgeScript() const
+{
+    return pagemessages::bridgeScript(m_secret, QStringLiteral("remark"), QStringLiteral("remarkBridge"));
+}
+
+void RemarkWebViewCoordinator::post(const QString &secret, const QVariant &body)
+{
+    if (secret != m_secret)
+        return;
+    receive(body);
+}
+
+void RemarkWebViewCoordinator::receive(const QVariant &body)
+{
+    QVariantMap message;
+    if (body.typeId() == QMetaType::QVariantMap)
+        message = body.toMap();
+    else if (body.typeId() == QMetaType::QJsonObject)
+        message = body.toJsonObject().toVariantMap();
+    else
+        return;
+    const QVariant type = message.value(QStringLiteral("type"));
+    if (message.isEmpty() || type.typeId() != QMetaType::QString)
+        return;
+    const QString name = type.toString();
+    if (name == QLatin1String("save")) {
+        const QVariant content = message.value(QStringLiteral("content"));
+        emit save(content.typeId() == QMetaType::QString ? content.toString() : QString());
+    } else if (name == QLatin1String("cancel")) {
+        emit cancel();
+    } else if (name == QLatin1String("openLink")) {
+        const QVariant url = message.value(QStringLiteral("url"));
+        if (url.typeId() == QMetaType::QString)
+            openLink(url.toString());
+    }
+}
+
+void RemarkWebViewCoordinator::openLink(const QString &text)
+{
+    if (const std::optional<QUrl> url = openableLink(text))
+        AppWebWindowController::openExternally(*url);
+}
+
+} // namespace quorvel

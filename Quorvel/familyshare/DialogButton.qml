@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `DialogButton`: a footer button of the shared-folder dialogs: `normal` on the neutral fill,
+// `primary` on the accent, `danger` on the fixed orange-red.
+AbstractButton {
+    id: root
+
+    enum Role { Normal, Primary, Danger }
+
+    required property string title
+    property int role: DialogButton.Normal
+
+    implicitWidth: label.implicitWidth + 2 * 18
+    implicitHeight: 32
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr(root.title)
+
+    background: Rectangle {
+        objectName: "dialogButtonFill"
+        radius: 7
+        color: root.role === DialogButton.Primary ? Colors.accent
+             : root.role === DialogButton.Danger ? Colors.danger : Colors.hoverFill
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Colors.accentMuted
+    }
+    contentItem: Text {
+        id: label
+        text: qsTr(root.title)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.role === DialogButton.Normal ? Colors.textSecondary : Colors.white
+        font.weight: root.role === DialogButton.Normal ? Font.Normal : Font.Medium
+        FontScaled.size: 13
+    }
+}

@@ -1,0 +1,69 @@
+#include "Quorvel/familyshare/ShareManageContainer.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/familyshare/FamilyShareViewModel.h"
+#include "Quorvel/familyshare/ShareManageSheetModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+
+#include <QQuickWindow>
+
+namespace quorvel {
+
+ShareManageContainer::ShareManageContainer(QObject *parent) : QObject(parent) {}
+
+ShareManageContainer::~ShareManageContainer()
+{
+    m_token.cancel();
+}
+
+void ShareManageContainer::setPane(FilesViewModel *pane)
+{
+    if (m_pane == pane)
+        return;
+    if (m_pane)
+        disconnect(m_pane, nullptr, this, nullptr);
+    m_pane = pane;
+    if (m_pane)
+        connect(m_pane, &FilesViewModel::manageShareRequestChanged, this, &ShareManageContainer::follow);
+    emit paneChanged();
+    follow();
+}
+
+void ShareManageContainer::setHost(QQuickItem *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    emit hostChanged();
+    follow();
+}
+
+void ShareManageContainer::follow()
+{
+    const bool asked = m_pane && m_pane->manageShareRequest();
+    if (asked && !m_shown && m_host && m_host->window() && m_pane->env()) {
+        m_shown = true;
+        m_token = platform::CancelToken();
+        emit shownChanged();
+        run(this);
+    } else if (!asked && m_shown) {
+        m_token.cancel();
+    }
+}
+
+QCoro::Task<void> ShareManageContainer::run(QPointer<ShareManageContainer> self)
+{
+    const ManageShareRequest request = *self->m_pane->manageShareRequest();
+    FamilyShareViewModel model(*self->m_pane->env());
+    ShareManageSheetModel sheet(model);
+    model.openManage(request.shareId, request.fileName, request.fileId);
+    co_await sheet.present(self->m_host->window(), self->m_token);
+    if (!self)
+        co_return;
+    self->m_shown = false;
+    emit self->shownChanged();
+    if (self->m_pane && self->m_pane->manageShareRequest() == request)
+        self->m_pane->setManageShareRequest(std::nullopt);
+}
+
+} // namespace quorvel

@@ -1,0 +1,236 @@
+// The cache card of the General page: measuring the three kinds of cache and clearing them.
+#include "Quorvel/settings/SettingsViewModel.h"
+
+#include "CoreZarnKit/playback/StreamCacheMaintenance.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/components/CachedAvatarImage.h"
+#include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
+#include "Quorvel/webwindow/WebProfile.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+#include <qcoro/qcorofuture.h>
+
+namespace quorvel {
+
+namespace {
+
+// Runs the work on a thread of the pool; its result is awaited on the main thread.
+template<typename T>
+QFuture<T> onPool(std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
+struct Kinds {
+    bool video = false;
+    bool web = false;
+    bool tmp = false;
+};
+
+Kinds kindsOf(SettingsViewModel::CacheClearScope scope)
+{
+    using Scope = SettingsViewModel::CacheClearScope;
+    return {.video = scope == Scope::video || scope == Scope::all,
+            .web = scope == Scope::web || scope == Scope::all,
+            .tmp = scope == Scope::tmp || scope == Scope::all};
+}
+
+qint64 includedBytes(const Kinds &kinds, const CacheSizes &sizes)
+{
+    return (kinds.video ? sizes.video : 0) + (kinds.web ? sizes.web : 0) + (kinds.tmp ? sizes.tmp : 0);
+}
+
+// The program's web profiles keep their HTTP caches in memory (the default profile, which a
+// page without a profile of its own uses, on disk); the pictures of the lists and the avatars
+// are cached in memory too. Cookies and storage are left alone. Qt 6.4 reports no end of
+// clearHttpCache(), so the clearing goes on at once.
+void clearProgramWebCaches()
+{
+    WebProfile::shared().profile()->clearHttpCache();
+    QQuickWebEngineProfile::defaultProfile()->clearHttpCache();
+    ThumbnailCache::clear();
+    CachedAvatarImage::cache().clear();
+}
+
+} // namespace
+
+QString SettingsViewModel::toRaw(CacheClearScope scope)
+{
+    switch (scope) {
+    case CacheClearScope::video:
+        return QStringLiteral("video");
+    case CacheClearScope::web:
+        return QStringLiteral("web");
+    case CacheClearScope::tmp:
+        return QStringLiteral("tmp");
+    case CacheClearScope::all:
+        return QStringLiteral("all");
+    }
+    return {};
+}
+
+std::optional<SettingsViewModel::CacheClearScope> SettingsViewModel::cacheClearScopeFromRaw(const QString &raw)
+{
+    for (const CacheClearScope scope : {CacheClearScope::video, CacheClearScope::web, CacheClearScope::tmp, CacheClearScope::all}) {
+        if (toRaw(scope) == raw)
+            return scope;
+    }
+    return std::nullopt;
+}
+
+QString SettingsViewModel::sizeText(std::optional<qint64> bytes)
+{
+    if (!bytes)
+        return QStringLiteral("计算中…");
+    return *bytes >= 1 ? formatFileSize(*bytes) : QStringLiteral("0B");
+}
+
+std::optional<qint64> SettingsViewModel::videoCacheBytes() const
+{
+    return m_sizes ? std::optional<qint64>(m_sizes->video) : std::nullopt;
+}
+
+std::optional<qint64> SettingsViewModel::webCacheBytes() const
+{
+    return m_sizes ? std::optional<qint64>(m_sizes->web) : std::nullopt;
+}
+
+std::optional<qint64> SettingsViewModel::tmpCacheBytes() const
+{
+    return m_sizes ? std::optional<qint64>(m_sizes->tmp) : std::nullopt;
+}
+
+QString SettingsViewModel::totalCacheText() const
+{
+    return sizeText(m_sizes ? std::optional<qint64>(m_sizes->video + m_sizes->web + m_sizes->tmp) : std::nullopt);
+}
+
+QString SettingsViewModel::clearingScopeRaw() const
+{
+    return m_clearingScope ? toRaw(*m_clearingScope) : QString();
+}
+
+void SettingsViewModel::refreshCacheSizes()
+{
+    const quint64 generation = ++m_measureGeneration;
+    beginWork();
+    QPointer<SettingsViewModel> self = this;
+    const CacheFolders folders = *m_deps.cacheFolders;
+    [](QPointer<SettingsViewModel> self, CacheFolders folders, quint64 generation) -> QCoro::Task<void> {
+        const CacheSizes sizes = co_await onPool<CacheSizes>([folders] { return measureCacheSizes(folders); });
+        if (!self)
+            co_return;
+        // A measurement started later (another showing, a clearing) wins.
+        if (generation == self->m_measureGeneration) {
+            self->m_sizes = sizes;
+            emit self->cachesChanged();
+        }
+        self->endWork();
+    }(self, folders, generation);
+}
+
+void SettingsViewModel::requestCacheClear(const QString &raw)
+{
+    const auto scope = cacheClearScopeFromRaw(raw);
+    if (!scope || m_clearingScope || m_pendingClearScope)
+        return;
+    m_pendingClearScope = scope;
+    emit cachesChanged();
+    confirmCacheClear(*scope);
+}
+
+QCoro::Task<void> SettingsViewModel::confirmCacheClear(CacheClearScope scope)
+{
+    struct Texts {
+        const char *title;
+        const char *message;
+    };
+    static const Texts kTexts[] = {
+        {"清理视频播放缓存？", "回看、续播或重复观看已清理的视频时需要重新下载；正在播放的视频不受影响"},
+        {"清理网页与图片缓存？", "内嵌网页与图片下次打开时需要重新加载；不影响账号登录状态"},
+        {"清理临时文件？", "将删除实况照片、电子书解包、更新包等临时数据"},
+        {"清理全部缓存？", "包含以上全部缓存；不影响账号登录状态与正在播放的视频"},
+    };
+    const Texts &texts = kTexts[int(scope)];
+    QPointer<SettingsViewModel> self = this;
+    const std::optional<int> answer = co_await alert(
+        {czk::AppLanguageBundle::localized(QString::fromUtf8(texts.title)),
+         czk::AppLanguageBundle::localized(QString::fromUtf8(texts.message)),
+         {{czk::AppLanguageBundle::localized(QStringLiteral("取消"))},
+          {czk::AppLanguageBundle::localized(QStringLiteral("确认清理")), true}}});
+    if (!self)
+        co_return;
+    m_pendingClearScope.reset();
+    emit cachesChanged();
+    if (answer == 1)
+        co_await clearCaches(scope);
+}
+
+QCoro::Task<void> SettingsViewModel::clearCaches(CacheClearScope scope)
+{
+    if (m_clearingScope)
+        co_return;
+    m_clearingScope = scope;
+    emit cachesChanged();
+    beginWork();
+    const Kinds kinds = kindsOf(scope);
+    const qint64 before = m_sizes ? includedBytes(kinds, *m_sizes) : 0;
+    const CacheFolders folders = *m_deps.cacheFolders;
+    QPointer<SettingsViewModel> self = this;
+
+    co_await onPool<bool>([kinds] {
+        if (kinds.video)
+            czk::StreamCacheMaintenance::clearVideoCache();
+        if (kinds.tmp)
+            czk::StreamCacheMaintenance::clearTemporaryFiles();
+        return true;
+    });
+    if (!self)
+        co_return;
+    if (kinds.web) {
+        if (m_deps.clearWebCaches)
+            m_deps.clearWebCaches();
+        else
+            clearProgramWebCaches();
+    }
+    const quint64 generation = ++m_measureGeneration;
+    const CacheSizes after = co_await onPool<CacheSizes>([folders] { return measureCacheSizes(folders); });
+    if (!self)
+        co_return;
+    if (generation == m_measureGeneration)
+        m_sizes = after;
+    // Files that stayed (in use, undeletable) and files written meanwhile reduce what was freed.
+    const qint64 freed = before - includedBytes(kinds, after);
+    m_clearingScope.reset();
+    m_cacheClearedMessage = freed < 1 ? czk::AppLanguageBundle::localized(QStringLiteral("没有可清理的缓存"))
+                                      : czk::AppLanguageBundle::localizedFormat(QStringLiteral("已释放 %@"),
+                                                                                formatFileSize(freed));
+    emit cachesChanged();
+    endWork();
+    co_await showClearedMessage();
+}
+
+QCoro::Task<void> SettingsViewModel::showClearedMessage()
+{
+    QPointer<SettingsViewModel> self = this;
+    co_await alert({czk::AppLanguageBundle::localized(QStringLiteral("清理完成")), m_cacheClearedMessage.value_or(QString()),
+                    {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}});
+    if (!self)
+        co_return;
+    m_cacheClearedMessage.reset();
+    emit cachesChanged();
+}
+
+} // namespace quorvel

@@ -1,0 +1,49 @@
+import QtQuick
+import Quorvel
+
+// The lock's password sheets as the settings show them: setting a new password (`enabling`) or
+// removing it with the current one. Answers whether the sheet succeeded; the forgotten-password
+// request of the removing sheet goes to the settings, whose sheet reports back through
+// `succeed()`.
+Item {
+    id: root
+
+    required property AppLockManager lock
+    required property bool enabling
+    required property SettingsViewModel settings
+
+    signal answered(var answer)
+    signal cancelled()
+
+    implicitWidth: sheet.implicitWidth
+    implicitHeight: sheet.implicitHeight
+
+    // The forgotten-password flow removed the password.
+    function succeed() {
+        root.answered(true)
+    }
+
+    Loader {
+        id: sheet
+        anchors.fill: parent
+        focus: true
+        sourceComponent: root.enabling ? setSheet : disableSheet
+    }
+    // qmllint disable unqualified
+    Component {
+        id: setSheet
+        SetAppLockPasswordSheet {
+            lock: root.lock
+            onDone: (succeeded) => root.answered(succeeded)
+        }
+    }
+    Component {
+        id: disableSheet
+        DisableAppLockSheet {
+            lock: root.lock
+            onDone: (succeeded) => root.answered(succeeded)
+            onForgotRequested: root.settings.forgotLockPassword(root)
+        }
+    }
+    // qmllint enable unqualified
+}
