@@ -27,7 +27,7 @@ Popup {
     onClosed: if (root.model !== null) root.dismissed()
 
     // Column widths of the header band and the rows.
-    readonly property var columns: [36, 320, 90, 100, 150, 140, 44]
+    readonly property var columns: [36, 320, 90, 100, 150, 140, 44, 44]
 
     component Check: AbstractButton {
         id: check
@@ -304,10 +304,37 @@ Popup {
                         }
                     }
                     AbstractButton {
+                        id: details
+                        objectName: "duplicatesProperties"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.columns[6]
+                        height: 32
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("文件详情")
+                        onClicked: root.model.openProperties(row.modelData.id)
+                        background: Rectangle {
+                            radius: 4
+                            color: "transparent"
+                            border.width: details.visualFocus ? 1 : 0
+                            border.color: Colors.accent
+                        }
+                        contentItem: Item {
+                            ClientIcon {
+                                anchors.centerIn: parent
+                                asset: "client_info"
+                                size: 15
+                                color: Colors.iconSecondary
+                            }
+                        }
+                        AppHelp {
+                            text: "文件详情"
+                        }
+                    }
+                    AbstractButton {
                         id: remove
                         objectName: "duplicatesDelete"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: root.columns[6]
+                        width: root.columns[7]
                         height: 32
                         enabled: !row.modelData.isCurrent && !root.model.isDeleting
                         Accessible.role: Accessible.Button
@@ -523,5 +550,18 @@ Popup {
         message: root.model ? root.model.deleteError : ""
         actions: []
         onDismissed: root.model.closeDeleteError()
+    }
+    // A copy's properties over the sheet, by the wrapper's address (DuplicateCopyProperties).
+    Loader {
+        id: copyProperties
+        parent: root.contentItem
+        active: root.model !== null && root.model.properties !== null
+        source: "qrc:/Quorvel/details/duplicates/DuplicateCopyProperties.qml"
+    }
+    Binding {
+        target: copyProperties.item
+        property: "sheet"
+        value: root.model
+        when: copyProperties.item !== null
     }
 }

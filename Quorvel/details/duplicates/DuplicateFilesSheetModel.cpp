@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/details/properties/DuplicateLookupRun.h"
+#include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/details/properties/FilePropertiesText.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesViewModel.h"
@@ -325,6 +326,36 @@ void DuplicateFilesSheetModel::openLocation(const QString &id)
     const QString folder = copy->parentId.isEmpty() ? QStringLiteral("0") : copy->parentId;
     const auto open = m_openLocation;
     open(folder);
+}
+
+void DuplicateFilesSheetModel::openProperties(const QString &id)
+{
+    const czk::DuplicateFile *copy = find(id);
+    if (!copy)
+        return;
+    closeProperties();
+    QPointer<DuplicateFilesSheetModel> self(this);
+    FilePropertiesModel::Actions actions;
+    actions.openLocation = m_openLocation;
+    actions.dismiss = [self] {
+        if (self)
+            self->closeProperties();
+    };
+    m_properties = new FilePropertiesModel(m_pane, fileItem(*copy), std::move(actions), this);
+    m_properties->setTimeZone(m_zone);
+    emit propertiesChanged();
+}
+
+FilePropertiesModel *DuplicateFilesSheetModel::properties() const { return m_properties; }
+
+void DuplicateFilesSheetModel::closeProperties()
+{
+    if (!m_properties)
+        return;
+    // The properties may be closing themselves: they go once they have returned.
+    m_properties->deleteLater();
+    m_properties = nullptr;
+    emit propertiesChanged();
 }
 
 } // namespace quorvel

@@ -20,17 +20,19 @@
 
 namespace quorvel {
 
+class FilePropertiesModel;
 class FilesViewModel;
 
 // `DuplicateFilesSheet`: the copies of one file's content, with the current file kept (tagged,
 // locked, never selected or deleted) and the others selectable by click, Shift-click from the
 // anchor, Ctrl-click, checkboxes, the all-others checkbox and a rubber band over rows of a
 // fixed pitch, and deletable (after a confirmation) through the pane, which moves them to the
-// recycle bin. Main thread.
+// recycle bin. A copy's properties open over the sheet. Main thread.
 class DuplicateFilesSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sheet's presenter")
+    Q_MOC_INCLUDE("Quorvel/details/properties/FilePropertiesModel.h")
     // {id, name, sizeText, kindText, timeText, locationText, isCurrent, selected, deleting,
     //  assetName (its type icon)} per row, in the order handed in.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
@@ -51,6 +53,9 @@ class DuplicateFilesSheetModel : public QObject {
     Q_PROPERTY(QString deleteError READ deleteErrorText NOTIFY changed FINAL)
     Q_PROPERTY(bool showsMarquee READ showsMarquee NOTIFY changed FINAL)
     Q_PROPERTY(QRectF marqueeRect READ marqueeRectValue NOTIFY changed FINAL)
+    // The properties of the copy whose properties button was pressed, shown over the sheet; none
+    // while they are closed.
+    Q_PROPERTY(quorvel::FilePropertiesModel *properties READ properties NOTIFY propertiesChanged FINAL)
 
 public:
     // Rows repeat every 63 points: a 62-point row and its divider.
@@ -107,11 +112,17 @@ public:
     Q_INVOKABLE void closeDeleteError();
     // The copy's folder ("0" for none): the presenter closes the sheet and shows it.
     Q_INVOKABLE void openLocation(const QString &id);
+    // The copy's properties over the sheet, with the same pane and the sheet's folder opening and
+    // no other action; each opening reads them afresh.
+    Q_INVOKABLE void openProperties(const QString &id);
+    Q_INVOKABLE void closeProperties();
+    FilePropertiesModel *properties() const;
     // The delete started by confirmDelete, awaited (tests).
     QCoro::Task<void> deleting(QSet<QString> ids, QList<czk::DuplicateFile> targets);
 
 signals:
     void changed();
+    void propertiesChanged();
 
 private:
     const czk::DuplicateFile *find(const QString &id) const;
@@ -129,6 +140,7 @@ private:
     std::optional<QString> m_deleteError;
     std::optional<QRectF> m_marqueeRect;
     std::optional<QSet<QString>> m_marqueeBase;
+    QPointer<FilePropertiesModel> m_properties;
 };
 
 } // namespace quorvel

@@ -4,11 +4,16 @@ import Quorvel
 
 // `FilePropertiesView`: the properties sheet of one entry, 460 by 600: the title bar with
 // "属性" and the close button over the scrolling content. It shows while the screen's
-// properties are open; every way of closing it closes them.
+// properties are open (or, without a screen, while it is given `content`); every way of closing
+// it closes them (or tells `dismissed`).
 Popup {
     id: root
 
-    required property FilesHostedSheets view
+    // The file list screen's sheets; none when the presenter gives `content` itself.
+    property FilesHostedSheets view: null
+    property FilePropertiesModel content: root.view !== null ? root.view.properties : null
+
+    signal dismissed()
 
     objectName: "propertiesSheet"
     anchors.centerIn: parent
@@ -19,8 +24,8 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    visible: root.view.showsPropertiesSheet
-    onClosed: root.view.closePropertiesSheet()
+    visible: root.view !== null ? root.view.showsPropertiesSheet : root.content !== null
+    onClosed: root.view !== null ? root.view.closePropertiesSheet() : root.dismissed()
 
     background: Rectangle {
         radius: 12
@@ -90,7 +95,7 @@ Popup {
 
                 // qmllint disable unqualified
                 Repeater {
-                    model: root.view.properties !== null ? [root.view.properties] : []
+                    model: root.content !== null ? [root.content] : []
 
                     FilePropertiesContent {
                         required property FilePropertiesModel modelData

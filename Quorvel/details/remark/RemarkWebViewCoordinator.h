@@ -27,7 +27,9 @@ namespace quorvel {
 // "url" outside the program when that is an http or https address; anything else is ignored.
 //
 // Every navigation but the page's own load is refused: a clicked link, and an address a page asks
-// a new window for, go to that http(s)-only opening instead. Main thread only.
+// a new window for, go to that http(s)-only opening instead. (Qt WebEngine reports a script's
+// navigation as a clicked link too; only the page's own script runs here, and it never
+// navigates.) Main thread only.
 class RemarkWebViewCoordinator : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT

@@ -231,6 +231,64 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
     screen()->sheets()->closeDuplicatesSheet();
 }
 
+TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
+{
+    ScreenHarness &h = show(kPhotos);
+    const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
+    const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
+    ASSERT_EQ(found.size(), 2);
+    const int other = found[0].id == original.id ? 1 : 0;
+    screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, found});
+    h.settle();
+    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
+    ASSERT_TRUE(sheet);
+    auto openCopy = [&] {
+        QList<QQuickItem *> buttons;
+        ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+            if (item->objectName() == QStringLiteral("duplicatesProperties"))
+                buttons << item;
+            return false;
+        });
+        std::sort(buttons.begin(), buttons.end(),
+                  [&](QQuickItem *a, QQuickItem *b) { return h.sceneRect(a).top() < h.sceneRect(b).top(); });
+        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_EQ(ScreenHarness::accessibleName(buttons.value(other)), QStringLiteral("文件详情"));
+        h.click(buttons.value(other));
+        EXPECT_TRUE(sheet->properties());
+        EXPECT_TRUE(waitUntil([&] { return sheet->properties() && sheet->properties()->info().has_value(); }));
+        h.settle();
+    };
+
+    // The copy's own properties, without rename, labels or cover, over the sheet.
+    openCopy();
+    ASSERT_TRUE(sheet->properties());
+    EXPECT_EQ(sheet->properties()->item().name, found[other].name);
+    EXPECT_EQ(sheet->properties()->item().parentId, found[other].parentId);
+    EXPECT_FALSE(sheet->properties()->hasRename());
+    EXPECT_FALSE(sheet->properties()->hasEditTags());
+    QObject *over = h.object(QStringLiteral("duplicateCopyProperties"));
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(over->property("opened").toBool());
+    EXPECT_GT(over->property("z").toReal(), h.object(QStringLiteral("duplicatesSheet"))->property("z").toReal());
+    h.writeVariants(QStringLiteral("DuplicateFilesSheet-copyProperties"), {}, {QStringLiteral("zh-Hans")});
+
+    // Esc ends the properties alone.
+    h.key(Qt::Key_Escape);
+    h.settle();
+    EXPECT_FALSE(sheet->properties());
+    EXPECT_TRUE(screen()->sheets()->showsDuplicatesSheet());
+
+    // A folder of the copy's path closes both sheets and opens the folder.
+    openCopy();
+    ASSERT_TRUE(sheet->properties());
+    sheet->properties()->openLocationStep(0);
+    h.settle();
+    EXPECT_FALSE(screen()->sheets()->showsDuplicatesSheet());
+    ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == QStringLiteral("0"); }));
+    h.settle();
+    EXPECT_FALSE(h.object(QStringLiteral("duplicateCopyProperties")));
+}
+
 TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrentStar)
 {
     ScreenHarness h;
