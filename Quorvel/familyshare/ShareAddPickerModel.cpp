@@ -450,18 +450,20 @@ void ShareAddPickerModel::searchChanged()
     }
     m_searching = true;
     m_searchTask = m_lifetime.child();
-    QPointer<ShareAddPickerModel> self(this);
-    auto clock = m_clock;
-    auto token = m_searchTask;
-    startQueuedTask(this, [self, clock, token]() -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(kSearchDebounce, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled())
-            self->performSearch();
-    });
+    // The wait starts now, on the injected clock; a later change of the text cancels it.
+    debounce(this, m_clock, m_searchTask);
+}
+
+QCoro::Task<void> ShareAddPickerModel::debounce(QPointer<ShareAddPickerModel> self, std::shared_ptr<platform::Clock> clock,
+                                                platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(kSearchDebounce, token);
+    } catch (...) {
+        co_return;
+    }
+    if (self && !token.isCancelled())
+        self->performSearch();
 }
 
 void ShareAddPickerModel::performSearch()

@@ -8,6 +8,7 @@
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -145,6 +146,8 @@ private:
     const QList<czk::FileItem> &shownList() const;
     const czk::FileItem *find(const QString &id) const;
     void searchChanged();
+    static QCoro::Task<void> debounce(QPointer<ShareAddPickerModel> self, std::shared_ptr<platform::Clock> clock,
+                                      platform::CancelToken token);
     void reloadShown();
     QCoro::Task<czk::FilePage> listPage(QString folderId, qint64 offset);
     void startFirstPage(const QString &folderId, bool reportSuccess);
