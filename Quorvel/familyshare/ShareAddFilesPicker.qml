@@ -66,7 +66,7 @@ Rectangle {
             Text {
                 objectName: "pickerTitle"
                 Layout.fillWidth: true
-                text: { root.picker.selectedCount; return root.picker.headerTitle(root.title) }
+                text: root.picker.selectedCount > 0 ? root.picker.headerTitle(root.title) : qsTr(root.title)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Colors.textPrimary
@@ -147,8 +147,10 @@ Rectangle {
             AbstractButton {
                 id: more
                 objectName: "pickerMore"
-                implicitWidth: moreRow.implicitWidth + 2 * 12
+                implicitWidth: implicitContentWidth + 2 * 12
                 implicitHeight: 34
+                leftPadding: 12
+                rightPadding: 12
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: qsTr("更多")
@@ -169,24 +171,20 @@ Rectangle {
                         color: Colors.accent
                     }
                 }
-                contentItem: Item {
-                    Row {
-                        id: moreRow
-                        anchors.centerIn: parent
-                        spacing: 5
-                        SystemSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "ellipsis"
-                            rotation: 90
-                            size: AppFontScale.scaledSize(13, AppFontScale.level)
-                            color: Colors.iconSecondary
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("更多")
-                            color: Colors.iconSecondary
-                            FontScaled.size: 13
-                        }
+                contentItem: Row {
+                    spacing: 5
+                    SystemSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "ellipsis"
+                        rotation: 90
+                        size: AppFontScale.scaledSize(13, AppFontScale.level)
+                        color: Colors.iconSecondary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("更多")
+                        color: Colors.iconSecondary
+                        FontScaled.size: 13
                     }
                 }
                 ShareAddPickerPanel {
