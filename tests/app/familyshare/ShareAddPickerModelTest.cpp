@@ -110,7 +110,7 @@ TEST_F(ShareAddPickerTest, AFoldersOnlyPageKeepsItsFoldersAndPagesOnFromEveryEnt
     picker().rowAppeared(picker().items().first().id);
     settleUntil([&] { return count(QStringLiteral("/files")) == 2; });
     EXPECT_EQ(lastQuery(QStringLiteral("/files")).value("offset"), "100");
-    settle();
+    settleUntil([&] { return picker().fetched() == 200; });
     EXPECT_EQ(picker().items().size(), 3);
     picker().loadMoreIfNeeded();
     settleUntil([&] { return count(QStringLiteral("/files")) == 3; });
