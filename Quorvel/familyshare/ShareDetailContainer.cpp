@@ -5,6 +5,7 @@
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 
@@ -135,6 +136,79 @@ QString ShareDetailContainer::selectionText() const
 QString ShareDetailContainer::uploadHelp() const
 {
     return m_model->canUpload() ? QString() : QStringLiteral("共享创建者未授予你上传权限");
+}
+
+bool ShareDetailContainer::offersDownload() const
+{
+    if (!m_model->canDownload())
+        return false;
+    const auto files = m_model->selectedPageFiles();
+    return std::any_of(files.begin(), files.end(), [](const auto &file) { return !file.isFolder && !file.isViolation(); });
+}
+
+bool ShareDetailContainer::offersTransfer() const
+{
+    return m_model->canCopy();
+}
+
+bool ShareDetailContainer::offersDelete() const
+{
+    const auto files = m_model->selectedPageFiles();
+    return !files.isEmpty()
+           && std::all_of(files.begin(), files.end(), [this](const auto &file) { return m_model->canDelete(file); });
+}
+
+// ---- the selection's batch actions
+
+void ShareDetailContainer::downloadSelected()
+{
+    for (const auto &file : m_model->selectedPageFiles())
+        if (!file.isFolder && !file.isViolation())
+            m_model->download(file);
+}
+
+void ShareDetailContainer::transferSelected()
+{
+    QStringList ids;
+    for (const auto &file : m_model->selectedPageFiles())
+        if (!file.isViolation())
+            ids << file.fid;
+    if (ids.isEmpty()) {
+        m_model->showToast(QStringLiteral("文件内含违规内容，无法转存"), true);
+        return;
+    }
+    if (window())
+        runTransfer(this, ids);
+}
+
+void ShareDetailContainer::deleteSelected()
+{
+    const QStringList ids(m_model->selected().begin(), m_model->selected().end());
+    if (!ids.isEmpty() && window())
+        runDelete(this, ids);
+}
+
+QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)
+{
+    AppEnvironment &env = self->m_env;
+    const std::optional<QVariant> answer = co_await SheetHost::of(self->window())->present(
+        QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&env)}}, self->m_lifetime);
+    if (!self || !answer)
+        co_return;
+    const QString folder = answer->toMap().value(QStringLiteral("id")).toString();
+    if (!folder.isEmpty())
+        self->m_model->transferToMyDrive(ids, folder);
+}
+
+QCoro::Task<void> ShareDetailContainer::runDelete(QPointer<ShareDetailContainer> self, QStringList ids)
+{
+    const Alert alert{localized("删除确认"), localized("删除后文件将从共享文件夹中移除"),
+                      {{localized("取消")}, {localized("删除"), true}}};
+    const std::optional<int> pressed = co_await presentAlert(*SheetHost::of(self->window()), alert, self->m_lifetime);
+    if (!self || pressed != 1)
+        co_return;
+    self->m_model->deleteFiles(ids);
 }
 
 // ---- navigation and choices

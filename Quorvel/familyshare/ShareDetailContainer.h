@@ -48,6 +48,10 @@ class ShareDetailContainer : public QObject {
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY changed FINAL)
     // The upload button's tooltip: why it is disabled, else nothing.
     Q_PROPERTY(QString uploadHelp READ uploadHelp NOTIFY rightsChanged FINAL)
+    // The selection bar's batch actions offered now (they look at the page's selected files).
+    Q_PROPERTY(bool offersDownload READ offersDownload NOTIFY changed FINAL)
+    Q_PROPERTY(bool offersTransfer READ offersTransfer NOTIFY changed FINAL)
+    Q_PROPERTY(bool offersDelete READ offersDelete NOTIFY changed FINAL)
 
 public:
     static constexpr int kShownAvatars = 5;
@@ -69,6 +73,19 @@ public:
     int selectedCount() const;
     QString selectionText() const;
     QString uploadHelp() const;
+    // "下载": the download right and a selected file of the page that is no folder and no violation.
+    bool offersDownload() const;
+    // "转存": the save right.
+    bool offersTransfer() const;
+    // "删除": selected files on the page, each one the user may delete.
+    bool offersDelete() const;
+
+    // The page's selected files that are no folder and no violation go to the downloads.
+    Q_INVOKABLE void downloadSelected();
+    // The page's selected files that are no violation, into a folder of the own drive.
+    Q_INVOKABLE void transferSelected();
+    // Every selected id, after the question.
+    Q_INVOKABLE void deleteSelected();
 
     // At the shared folder's own level the folder closes, deeper it goes up one level.
     Q_INVOKABLE void back();
@@ -105,6 +122,8 @@ private:
     static QCoro::Task<void> runUploadFiles(QPointer<ShareDetailContainer> self);
     static QCoro::Task<void> runNewFolder(QPointer<ShareDetailContainer> self);
     static QCoro::Task<void> runAddFiles(QPointer<ShareDetailContainer> self);
+    static QCoro::Task<void> runTransfer(QPointer<ShareDetailContainer> self, QStringList ids);
+    static QCoro::Task<void> runDelete(QPointer<ShareDetailContainer> self, QStringList ids);
     static QCoro::Task<void> runErrorAlert(QPointer<ShareDetailContainer> self, QString message);
 
     AppEnvironment &m_env;

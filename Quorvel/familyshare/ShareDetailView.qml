@@ -19,6 +19,41 @@ Item {
 
     Component.onCompleted: root.container.host = root
 
+    // A batch action of the selection bar: icon and title in the accent colour (or the danger one).
+    component BatchButton: AbstractButton {
+        id: batch
+        required property string iconName
+        required property string title
+        property bool danger: false
+        implicitHeight: 28
+        leftPadding: 9
+        rightPadding: 9
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr(batch.title)
+        background: Rectangle {
+            radius: 6
+            color: batch.hovered ? Colors.selectionBarHoverFill : "transparent"
+            border.width: batch.visualFocus ? 2 : 0
+            border.color: Colors.accentMuted
+        }
+        contentItem: Row {
+            spacing: 5
+            FileOperationIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: batch.iconName
+                size: 13
+                color: batch.danger ? Colors.danger : Colors.accent
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr(batch.title)
+                color: batch.danger ? Colors.danger : Colors.accent
+                FontScaled.size: 12
+            }
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -189,6 +224,36 @@ Item {
                         FontScaled.size: 12
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                    BatchButton {
+                        objectName: "batchDownload"
+                        visible: root.container.offersDownload
+                        iconName: "client_download"
+                        title: "下载"
+                        onClicked: root.container.downloadSelected()
+                    }
+                    BatchButton {
+                        objectName: "batchTransfer"
+                        visible: root.container.offersTransfer
+                        iconName: "client_move_to"
+                        title: "转存"
+                        onClicked: root.container.transferSelected()
+                    }
+                    Rectangle {
+                        visible: root.container.offersDelete
+                        Layout.leftMargin: 4
+                        Layout.rightMargin: 4
+                        implicitWidth: 1
+                        implicitHeight: 18
+                        color: Colors.accentMuted
+                    }
+                    BatchButton {
+                        objectName: "batchDelete"
+                        visible: root.container.offersDelete
+                        iconName: "client_delete"
+                        title: "删除"
+                        danger: true
+                        onClicked: root.container.deleteSelected()
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
                     AbstractButton {

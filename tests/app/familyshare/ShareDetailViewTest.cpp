@@ -153,6 +153,43 @@ TEST_F(ShareDetailViewTest, UploadNeedsTheCreatorsGrant)
     h().takeWarnings();
 }
 
+TEST_F(ShareDetailViewTest, TheSelectionBarOffersWhatThePagesSelectedFilesAllow)
+{
+    ShareDetailContainer &detail = open(kFamily);
+    FamilyShareDetailViewModel *contents = detail.model();
+    const auto fidOf = [&](const QString &name) {
+        for (const auto &file : contents->files())
+            if (file.name == name)
+                return file.fid;
+        return QString();
+    };
+    // A folder alone: nothing to download; saving needs a right this member lacks.
+    detail.toggleSelection(fidOf(QStringLiteral("2024")));
+    EXPECT_FALSE(detail.offersDownload());
+    EXPECT_EQ(detail.offersTransfer(), contents->canCopy());
+    detail.toggleSelection(fidOf(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(detail.offersDownload());
+    detail.clearSelection();
+    // Deleting: only the user's own uploads in a share of another.
+    detail.toggleSelection(fidOf(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(detail.offersDelete());
+    detail.toggleSelection(fidOf(QStringLiteral("book.epub")));
+    EXPECT_FALSE(detail.offersDelete());
+    h().settle();
+    EXPECT_FALSE(shown(QStringLiteral("batchDelete")));
+    h().writeVariants(QStringLiteral("ShareDetail-selectionBar"), {}, {QStringLiteral("zh-Hans")});
+    detail.toggleSelection(fidOf(QStringLiteral("book.epub")));
+    h().settle();
+    // The question first; "删除" sends every selected id.
+    h().click(h().require(QStringLiteral("batchDelete")));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("删除后文件将从共享文件夹中移除")) != nullptr; }));
+    h().writePng(QStringLiteral("ShareDetail-deleteAlert"));
+    h().click(named(QStringLiteral("删除")));
+    settleUntil([&] { return count(QStringLiteral("/usershare/delete")) == 1; });
+    EXPECT_EQ(lastItems(QStringLiteral("/usershare/delete")).value("file_ids"), QStringLiteral("810022"));
+    h().takeWarnings();
+}
+
 // The file chooser of the test: the files it is told to choose.
 class ChosenFiles final : public FileChooser {
 public:
