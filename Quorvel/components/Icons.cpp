@@ -84,7 +84,10 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("chevron.up.chevron.down"),
                                    // The shared folders: leaving a share, and the members' buttons.
                                    QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
-                                   QStringLiteral("person.badge.minus")};
+                                   QStringLiteral("person.badge.minus"),
+                                   // The shared folder's contents: the first crumb and "管理".
+                                   QStringLiteral("house"), QStringLiteral("person.2.badge.gearshape"),
+                                   QStringLiteral("doc.badge.plus"), QStringLiteral("plus.circle")};
     return names;
 }
 

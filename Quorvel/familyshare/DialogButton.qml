@@ -12,7 +12,7 @@ AbstractButton {
     required property string title
     property int role: DialogButton.Normal
 
-    implicitWidth: label.implicitWidth + 2 * 18
+    implicitWidth: implicitContentWidth + 2 * 18
     implicitHeight: 32
     focusPolicy: Qt.StrongFocus
 
@@ -28,7 +28,6 @@ AbstractButton {
         border.color: Colors.accentMuted
     }
     contentItem: Text {
-        id: label
         text: qsTr(root.title)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

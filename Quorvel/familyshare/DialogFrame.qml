@@ -48,8 +48,8 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: glyph.width + 8
-                implicitHeight: glyph.height + 8
+                implicitWidth: AppFontScale.scaledSize(12, AppFontScale.level) + 8
+                implicitHeight: implicitWidth
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 onClicked: root.closeClicked()
@@ -61,7 +61,6 @@ Rectangle {
                 }
                 contentItem: Item {
                     SystemSymbol {
-                        id: glyph
                         anchors.centerIn: parent
                         name: "xmark"
                         size: AppFontScale.scaledSize(12, AppFontScale.level)

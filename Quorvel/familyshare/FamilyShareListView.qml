@@ -26,7 +26,7 @@ Item {
         required property string title
         readonly property bool selected: root.model.typeFilter === tab.raw
         objectName: "typeTab-" + tab.raw
-        implicitWidth: tabText.implicitWidth + 2 * 14
+        implicitWidth: implicitContentWidth + 2 * 14
         implicitHeight: 28
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.PageTab
@@ -50,7 +50,6 @@ Item {
             }
         }
         contentItem: Text {
-            id: tabText
             text: qsTr(tab.title)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quorvel
 
 // `FamilyShareRow`: one shared folder in the list: icon, name (the keyword's matches bold in

@@ -7,6 +7,7 @@
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
 #include "Quorvel/familyshare/ShareDetailContainer.h"
+#include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/familyshare/ShareManageSheetModel.h"
 #include "Quorvel/familyshare/ShareViewTexts.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
@@ -375,8 +376,7 @@ void FamilyShareScreen::followError()
 
 QCoro::Task<void> FamilyShareScreen::runErrorAlert(QPointer<FamilyShareScreen> self, QString message)
 {
-    const Alert alert{localized("提示"), czk::AppLanguageBundle::localized(message), {{localized("好"), true}}};
-    co_await presentAlert(*SheetHost::of(self->window()), alert, self->m_lifetime);
+    co_await presentShareError(self->window(), message, self->m_lifetime);
     if (!self)
         co_return;
     self->m_alertShown = false;

@@ -21,6 +21,7 @@ Item {
     ContentSurfaceBackground {}
 
     // Made anew whenever the list comes back: its view state starts fresh and it loads.
+    // qmllint disable unqualified
     Loader {
         objectName: "familyShareList"
         anchors.fill: parent
@@ -33,6 +34,7 @@ Item {
         active: shareScreen.detail !== null
         sourceComponent: ShareDetailView { container: shareScreen.detail }
     }
+    // qmllint enable unqualified
     ShareToast {
         objectName: "familyShareToast"
         anchors.horizontalCenter: parent.horizontalCenter

@@ -66,7 +66,7 @@ Rectangle {
             Text {
                 objectName: "pickerTitle"
                 Layout.fillWidth: true
-                text: { root.picker.selectedCount; return root.picker.headerTitle(root.title) }
+                text: root.picker.selectedCount > 0 ? root.picker.headerTitle(root.title) : qsTr(root.title)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Colors.textPrimary
@@ -147,8 +147,10 @@ Rectangle {
             AbstractButton {
                 id: more
                 objectName: "pickerMore"
-                implicitWidth: moreRow.implicitWidth + 2 * 12
+                implicitWidth: implicitContentWidth + 2 * 12
                 implicitHeight: 34
+                leftPadding: 12
+                rightPadding: 12
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: qsTr("更多")
@@ -169,24 +171,20 @@ Rectangle {
                         color: Colors.accent
                     }
                 }
-                contentItem: Item {
-                    Row {
-                        id: moreRow
-                        anchors.centerIn: parent
-                        spacing: 5
-                        SystemSymbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "ellipsis"
-                            rotation: 90
-                            size: AppFontScale.scaledSize(13, AppFontScale.level)
-                            color: Colors.iconSecondary
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("更多")
-                            color: Colors.iconSecondary
-                            FontScaled.size: 13
-                        }
+                contentItem: Row {
+                    spacing: 5
+                    SystemSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "ellipsis"
+                        rotation: 90
+                        size: AppFontScale.scaledSize(13, AppFontScale.level)
+                        color: Colors.iconSecondary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("更多")
+                        color: Colors.iconSecondary
+                        FontScaled.size: 13
                     }
                 }
                 ShareAddPickerPanel {
@@ -264,22 +262,27 @@ Rectangle {
                 footer: pickerFooter
                 delegate: FocusScope {
                     id: row
-                    required property var modelData
-                    objectName: "pickerRow-" + row.modelData.name
+                    required property string fid
+                    required property string name
+                    required property bool isFolder
+                    required property string sizeText
+                    required property string asset
+                    required property bool selected
+                    objectName: "pickerRow-" + row.name
                     width: ListView.view.width
                     height: 48
                     activeFocusOnTab: true
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: row.modelData.name
-                    Component.onCompleted: root.picker.rowAppeared(row.modelData.id)
-                    Keys.onReturnPressed: row.modelData.isFolder ? root.picker.enter(row.modelData.id) : root.picker.toggle(row.modelData.id)
-                    Keys.onSpacePressed: root.picker.toggle(row.modelData.id)
+                    Accessible.name: row.name
+                    Component.onCompleted: root.picker.rowAppeared(row.fid)
+                    Keys.onReturnPressed: row.isFolder ? root.picker.enter(row.fid) : root.picker.toggle(row.fid)
+                    Keys.onSpacePressed: root.picker.toggle(row.fid)
                     TapHandler {
-                        onTapped: row.modelData.isFolder ? root.picker.enter(row.modelData.id) : root.picker.toggle(row.modelData.id)
+                        onTapped: row.isFolder ? root.picker.enter(row.fid) : root.picker.toggle(row.fid)
                     }
                     Rectangle {
                         anchors.fill: parent
-                        color: row.modelData.selected ? Colors.accentTint : (row.activeFocus ? Colors.hoverFill : "transparent")
+                        color: row.selected ? Colors.accentTint : (row.activeFocus ? Colors.hoverFill : "transparent")
                     }
                     RowLayout {
                         anchors.fill: parent
@@ -288,17 +291,17 @@ Rectangle {
                         spacing: 10
                         Circle {
                             objectName: "pickerCircle"
-                            selected: row.modelData.selected
-                            Accessible.name: row.modelData.name
-                            onClicked: root.picker.toggle(row.modelData.id)
+                            selected: row.selected
+                            Accessible.name: row.name
+                            onClicked: root.picker.toggle(row.fid)
                         }
                         FileTypeIcon {
-                            assetName: row.modelData.asset
+                            assetName: row.asset
                             size: 30
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: ShareTexts.nameHtml(row.modelData.name, root.picker.search, Colors.accent)
+                            text: ShareTexts.nameHtml(row.name, root.picker.search, Colors.accent)
                             textFormat: Text.StyledText
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
@@ -306,12 +309,12 @@ Rectangle {
                             FontScaled.size: 13
                         }
                         AbstractButton {
-                            visible: row.modelData.isFolder
+                            visible: row.isFolder
                             implicitWidth: 24
                             implicitHeight: 24
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("进入文件夹")
-                            onClicked: root.picker.enter(row.modelData.id)
+                            onClicked: root.picker.enter(row.fid)
                             background: Item {}
                             contentItem: Item {
                                 ClientIcon {
@@ -324,8 +327,8 @@ Rectangle {
                             AppHelp { text: qsTr("进入文件夹") }
                         }
                         Text {
-                            visible: !row.modelData.isFolder
-                            text: row.modelData.sizeText
+                            visible: !row.isFolder
+                            text: row.sizeText
                             color: Colors.textTertiary
                             FontScaled.size: 11
                         }
@@ -350,23 +353,28 @@ Rectangle {
                 footer: pickerFooter
                 delegate: FocusScope {
                     id: cell
-                    required property var modelData
-                    objectName: "pickerCell-" + cell.modelData.name
+                    required property string fid
+                    required property string name
+                    required property bool isFolder
+                    required property string sizeText
+                    required property string asset
+                    required property bool selected
+                    objectName: "pickerCell-" + cell.name
                     width: grid.cellWidth - 10
                     height: grid.cellHeight - 10
                     activeFocusOnTab: true
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: cell.modelData.name
-                    Component.onCompleted: root.picker.rowAppeared(cell.modelData.id)
-                    Keys.onReturnPressed: cell.modelData.isFolder ? root.picker.enter(cell.modelData.id) : root.picker.toggle(cell.modelData.id)
-                    Keys.onSpacePressed: root.picker.toggle(cell.modelData.id)
+                    Accessible.name: cell.name
+                    Component.onCompleted: root.picker.rowAppeared(cell.fid)
+                    Keys.onReturnPressed: cell.isFolder ? root.picker.enter(cell.fid) : root.picker.toggle(cell.fid)
+                    Keys.onSpacePressed: root.picker.toggle(cell.fid)
                     TapHandler {
-                        onTapped: cell.modelData.isFolder ? root.picker.enter(cell.modelData.id) : root.picker.toggle(cell.modelData.id)
+                        onTapped: cell.isFolder ? root.picker.enter(cell.fid) : root.picker.toggle(cell.fid)
                     }
                     Rectangle {
                         anchors.fill: parent
                         radius: 10
-                        color: cell.modelData.selected ? Colors.accentTint : (cell.activeFocus ? Colors.hoverFill : "transparent")
+                        color: cell.selected ? Colors.accentTint : (cell.activeFocus ? Colors.hoverFill : "transparent")
                     }
                     Column {
                         y: 10
@@ -375,13 +383,13 @@ Rectangle {
                         spacing: 6
                         FileTypeIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            assetName: cell.modelData.asset
+                            assetName: cell.asset
                             size: 56
                         }
                         Text {
                             width: parent.width
                             height: Math.max(30, implicitHeight)
-                            text: ShareTexts.nameHtml(cell.modelData.name, root.picker.search, Colors.accent)
+                            text: ShareTexts.nameHtml(cell.name, root.picker.search, Colors.accent)
                             textFormat: Text.StyledText
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WrapAnywhere
@@ -401,9 +409,9 @@ Rectangle {
                         Circle {
                             id: gridCircle
                             anchors.centerIn: parent
-                            selected: cell.modelData.selected
-                            Accessible.name: cell.modelData.name
-                            onClicked: root.picker.toggle(cell.modelData.id)
+                            selected: cell.selected
+                            Accessible.name: cell.name
+                            onClicked: root.picker.toggle(cell.fid)
                         }
                     }
                 }

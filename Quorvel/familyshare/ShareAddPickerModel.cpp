@@ -7,7 +7,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
-#include "Quorvel/ui/Alert.h"
+#include "Quorvel/familyshare/ShareErrorAlert.h"
 #include "Quorvel/ui/SheetHost.h"
 
 #include <QPointer>
@@ -48,10 +48,71 @@ QVariantMap optionMap(const Option &option)
 
 } // namespace
 
+// ---- rows
+
+ShareAddPickerRows::ShareAddPickerRows(ShareAddPickerModel &picker) : QAbstractListModel(&picker), m_picker(picker) {}
+
+int ShareAddPickerRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant ShareAddPickerRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size())
+        return {};
+    const czk::FileItem &item = m_shown.at(index.row());
+    switch (role) {
+    case IdRole:
+        return item.id;
+    case NameRole:
+        return item.name;
+    case IsFolderRole:
+        return item.isFolder;
+    case SizeTextRole:
+        return formatFileSize(item.size);
+    case AssetRole:
+        return FileTypeIcon::assetName(item);
+    case SelectedRole:
+        return m_picker.selected().contains(item.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ShareAddPickerRows::roleNames() const
+{
+    return {{IdRole, "fid"},         {NameRole, "name"},   {IsFolderRole, "isFolder"},
+            {SizeTextRole, "sizeText"}, {AssetRole, "asset"}, {SelectedRole, "selected"}};
+}
+
+void ShareAddPickerRows::follow()
+{
+    const QList<czk::FileItem> &shown = m_picker.shownList();
+    if (shown == m_shown) {
+        if (!m_shown.isEmpty())
+            emit dataChanged(index(0), index(int(m_shown.size()) - 1), {SelectedRole});
+        return;
+    }
+    // Pages that add entries at the end keep the rows shown.
+    if (shown.size() > m_shown.size() && shown.mid(0, m_shown.size()) == m_shown) {
+        beginInsertRows({}, int(m_shown.size()), int(shown.size()) - 1);
+        m_shown = shown;
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    m_shown = shown;
+    endResetModel();
+}
+
+// ---- the picker
+
 ShareAddPickerModel::ShareAddPickerModel(AppEnvironment &env, bool foldersOnly, bool singleSelect, QObject *parent)
-    : QObject(parent), m_service(std::make_shared<czk::FileService>(env.apiClient())), m_clock(env.clock()),
+    : QObject(parent), m_rows(new ShareAddPickerRows(*this)), m_service(std::make_shared<czk::FileService>(env.apiClient())), m_clock(env.clock()),
       m_lifetime(env.lifetime().child()), m_foldersOnly(foldersOnly), m_singleSelect(singleSelect)
 {
+    connect(this, &ShareAddPickerModel::changed, m_rows, &ShareAddPickerRows::follow);
 }
 
 ShareAddPickerModel::~ShareAddPickerModel()
@@ -73,10 +134,7 @@ QCoro::Task<std::optional<QStringList>> ShareAddPickerModel::ask(QQuickWindow *w
         auto run = [](ShareAddPickerModel *picker, QQuickWindow *window, bool *shown, QString message,
                       platform::CancelToken token) -> QCoro::Task<void> {
             QPointer<ShareAddPickerModel> alive(picker);
-            co_await presentAlert(*SheetHost::of(window),
-                                  Alert{czk::AppLanguageBundle::localized(QStringLiteral("提示")), message,
-                                        {{czk::AppLanguageBundle::localized(QStringLiteral("好")), true}}},
-                                  token, picker);
+            co_await presentShareError(window, message, token, picker);
             // However it closed, the text is cleared.
             if (alive) {
                 *shown = false;
@@ -163,19 +221,6 @@ QList<czk::FileItem> ShareAddPickerModel::kept(const QList<czk::FileItem> &items
         if (item.isFolder)
             folders << item;
     return folders;
-}
-
-QVariantList ShareAddPickerModel::rows() const
-{
-    QVariantList rows;
-    for (const auto &item : shownList())
-        rows << QVariantMap{{QStringLiteral("id"), item.id},
-                            {QStringLiteral("name"), item.name},
-                            {QStringLiteral("isFolder"), item.isFolder},
-                            {QStringLiteral("sizeText"), formatFileSize(item.size)},
-                            {QStringLiteral("asset"), FileTypeIcon::assetName(item)},
-                            {QStringLiteral("selected"), m_selected.contains(item.id)}};
-    return rows;
 }
 
 QVariantList ShareAddPickerModel::crumbs() const
@@ -450,18 +495,20 @@ void ShareAddPickerModel::searchChanged()
     }
     m_searching = true;
     m_searchTask = m_lifetime.child();
-    QPointer<ShareAddPickerModel> self(this);
-    auto clock = m_clock;
-    auto token = m_searchTask;
-    startQueuedTask(this, [self, clock, token]() -> QCoro::Task<void> {
-        try {
-            co_await clock->sleep(kSearchDebounce, token);
-        } catch (...) {
-            co_return;
-        }
-        if (self && !token.isCancelled())
-            self->performSearch();
-    });
+    // The wait starts now, on the injected clock; a later change of the text cancels it.
+    debounce(this, m_clock, m_searchTask);
+}
+
+QCoro::Task<void> ShareAddPickerModel::debounce(QPointer<ShareAddPickerModel> self, std::shared_ptr<platform::Clock> clock,
+                                                platform::CancelToken token)
+{
+    try {
+        co_await clock->sleep(kSearchDebounce, token);
+    } catch (...) {
+        co_return;
+    }
+    if (self && !token.isCancelled())
+        self->performSearch();
 }
 
 void ShareAddPickerModel::performSearch()

@@ -7,7 +7,9 @@
 #include "CoreZarnKit/files/PathNode.h"
 #include "platform/async/CancelToken.h"
 
+#include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -29,6 +31,27 @@ class QQuickWindow;
 namespace quorvel {
 
 class AppEnvironment;
+class ShareAddPickerModel;
+
+// The picker's shown list as rows and cells: rebuilt when the entries change, only their tick
+// redrawn when the selection does (so a tick keeps the list where it is scrolled). Main thread.
+class ShareAddPickerRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the add-files picker's model")
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, IsFolderRole, SizeTextRole, AssetRole, SelectedRole };
+
+    explicit ShareAddPickerRows(ShareAddPickerModel &picker);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    void follow();
+
+private:
+    ShareAddPickerModel &m_picker;
+    QList<czk::FileItem> m_shown;
+};
 
 // The add-files picker's model: one folder of the drive page by page with its breadcrumb, a
 // debounced search over the whole drive with its own pages, one of six orders and a type
@@ -49,8 +72,9 @@ class ShareAddPickerModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed FINAL)
     Q_PROPERTY(bool searching READ searching NOTIFY changed FINAL)
     Q_PROPERTY(bool loadingMoreSearch READ loadingMoreSearch NOTIFY changed FINAL)
-    // The shown list: [{id, name, isFolder, sizeText, asset, selected}].
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
+    // The shown list: fid, name, isFolder, sizeText, asset, selected.
+    Q_PROPERTY(quorvel::ShareAddPickerRows *rows READ rowModel CONSTANT FINAL)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY changed FINAL)
     // The root crumb "全部文件" and the path below it: [{id, name, current}].
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed FINAL)
@@ -98,6 +122,8 @@ public:
     bool loadingMoreSearch() const { return m_loadingMoreSearch; }
     const QList<czk::FileItem> &searchResults() const { return m_searchResults; }
     const QString &currentId() const { return m_currentId; }
+    // Entries received of the folder shown, before the folders-only cut: the next page's offset.
+    qint64 fetched() const { return m_fetched; }
     SortKey sort() const { return m_sort; }
     void setSort(SortKey key);
     czk::FileTypeFilter typeFilter() const { return m_typeFilter; }
@@ -108,7 +134,10 @@ public:
     QString errorText() const { return m_errorMessage.value_or(QString()); }
     void setErrorText(const QString &text);
 
-    QVariantList rows() const;
+    ShareAddPickerRows *rowModel() const { return m_rows; }
+    int rowCount() const { return int(shownList().size()); }
+    // The search hits while a search is active, else the folder's entries.
+    const QList<czk::FileItem> &shownList() const;
     QVariantList crumbs() const;
     int selectedCount() const { return int(m_selected.size()); }
     // The header: the title, or "%@（已选 %lld 项）" once something is ticked.
@@ -142,9 +171,10 @@ signals:
     void errorMessageChanged();
 
 private:
-    const QList<czk::FileItem> &shownList() const;
     const czk::FileItem *find(const QString &id) const;
     void searchChanged();
+    static QCoro::Task<void> debounce(QPointer<ShareAddPickerModel> self, std::shared_ptr<platform::Clock> clock,
+                                      platform::CancelToken token);
     void reloadShown();
     QCoro::Task<czk::FilePage> listPage(QString folderId, qint64 offset);
     void startFirstPage(const QString &folderId, bool reportSuccess);
@@ -152,6 +182,7 @@ private:
     QList<czk::FileItem> kept(const QList<czk::FileItem> &items) const;
     void fail(const std::exception_ptr &error);
 
+    ShareAddPickerRows *m_rows;
     std::shared_ptr<czk::FileService> m_service;
     std::shared_ptr<platform::Clock> m_clock;
     platform::CancelToken m_lifetime;

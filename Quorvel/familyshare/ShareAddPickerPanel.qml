@@ -64,7 +64,8 @@ Popup {
         Rectangle { y: 12; width: parent.width; height: 1; color: Colors.divider }
     }
 
-    contentItem: Column {
+    Column {
+        width: root.availableWidth
         spacing: 0
         SectionTitle { text: qsTr("视图设置") }
         Item { width: 1; height: 10 }

@@ -1,14 +1,34 @@
 #include "Quorvel/familyshare/ShareDetailContainer.h"
 
-#include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/familyshare/ShareAddPickerModel.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
+#include "Quorvel/familyshare/ShareErrorAlert.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/FileChooser.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QQuickWindow>
 
 namespace quorvel {
 
+namespace {
+
+QString localized(const char *key)
+{
+    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+}
+
+} // namespace
+
 ShareDetailContainer::ShareDetailContainer(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent)
-    : QObject(parent), m_model(new FamilyShareDetailViewModel(env, share, this)), m_shareId(share.shareId)
+    : QObject(parent), m_env(env), m_model(new FamilyShareDetailViewModel(env, share, this)), m_shareId(share.shareId)
 {
     connect(m_model, &FamilyShareDetailViewModel::filesChanged, this, &ShareDetailContainer::changed);
+    connect(m_model, &FamilyShareDetailViewModel::membersChanged, this, &ShareDetailContainer::membersChanged);
+    connect(m_model, &FamilyShareDetailViewModel::rightsChanged, this, &ShareDetailContainer::rightsChanged);
+    connect(m_model, &FamilyShareDetailViewModel::errorMessageChanged, this, &ShareDetailContainer::followError);
     // The rights settle before the first page is asked for; the members come last. Nothing
     // further starts once the container is gone.
     QPointer<FamilyShareDetailViewModel> model(m_model);
@@ -25,12 +45,65 @@ ShareDetailContainer::ShareDetailContainer(AppEnvironment &env, czk::FamilyShare
     });
 }
 
-ShareDetailContainer::~ShareDetailContainer() = default;
+ShareDetailContainer::~ShareDetailContainer()
+{
+    m_lifetime.cancel();
+}
+
+void ShareDetailContainer::setHost(QQuickItem *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    emit hostChanged();
+    followError();
+}
+
+QQuickWindow *ShareDetailContainer::window() const
+{
+    return m_host ? m_host->window() : nullptr;
+}
+
+// ---- what the screen shows
 
 QString ShareDetailContainer::title() const
 {
     const auto &path = m_model->pathStack();
     return path.isEmpty() ? m_model->share().fileName : path.last().name;
+}
+
+QVariantList ShareDetailContainer::crumbs() const
+{
+    QVariantList list;
+    const auto &path = m_model->pathStack();
+    for (qsizetype i = 0; i < path.size(); ++i)
+        list << QVariantMap{{QStringLiteral("index"), int(i)},
+                            {QStringLiteral("name"), path[i].name},
+                            {QStringLiteral("isFirst"), i == 0},
+                            {QStringLiteral("isLast"), i == path.size() - 1}};
+    return list;
+}
+
+QVariantList ShareDetailContainer::avatarRow() const
+{
+    QVariantList row;
+    for (const auto &member : m_model->headerMembers().mid(0, kShownAvatars))
+        row << QVariantMap{{QStringLiteral("userId"), member.userId},
+                           {QStringLiteral("name"), member.userName},
+                           {QStringLiteral("face"), member.face.value_or(QUrl())}};
+    return row;
+}
+
+int ShareDetailContainer::extraMembers() const
+{
+    return std::max(0, int(m_model->headerMembers().size()) - kShownAvatars);
+}
+
+QString ShareDetailContainer::body() const
+{
+    if (m_model->files().isEmpty())
+        return m_model->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return m_model->gridMode() ? QStringLiteral("grid") : QStringLiteral("list");
 }
 
 QVariantList ShareDetailContainer::entries() const
@@ -39,18 +112,121 @@ QVariantList ShareDetailContainer::entries() const
     for (const auto &file : m_model->pageFiles())
         list << QVariantMap{{QStringLiteral("fid"), file.fid},
                             {QStringLiteral("name"), file.name},
-                            {QStringLiteral("isFolder"), file.isFolder}};
+                            {QStringLiteral("isFolder"), file.isFolder},
+                            {QStringLiteral("ext"), file.ext},
+                            {QStringLiteral("selected"), m_model->selected().contains(file.fid)}};
     return list;
 }
 
+bool ShareDetailContainer::filterActive() const
+{
+    return m_model->typeFilter() != czk::FileTypeFilter::all;
+}
+
+int ShareDetailContainer::selectedCount() const
+{
+    return int(m_model->selected().size());
+}
+
+QString ShareDetailContainer::selectionText() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("已选 %lld 项"), qint64(m_model->selected().size()));
+}
+
+QString ShareDetailContainer::uploadHelp() const
+{
+    return m_model->canUpload() ? QString() : QStringLiteral("共享创建者未授予你上传权限");
+}
+
+bool ShareDetailContainer::offersDownload() const
+{
+    if (!m_model->canDownload())
+        return false;
+    const auto files = m_model->selectedPageFiles();
+    return std::any_of(files.begin(), files.end(), [](const auto &file) { return !file.isFolder && !file.isViolation(); });
+}
+
+bool ShareDetailContainer::offersTransfer() const
+{
+    return m_model->canCopy();
+}
+
+bool ShareDetailContainer::offersDelete() const
+{
+    const auto files = m_model->selectedPageFiles();
+    return !files.isEmpty()
+           && std::all_of(files.begin(), files.end(), [this](const auto &file) { return m_model->canDelete(file); });
+}
+
+// ---- the selection's batch actions
+
+void ShareDetailContainer::downloadSelected()
+{
+    for (const auto &file : m_model->selectedPageFiles())
+        if (!file.isFolder && !file.isViolation())
+            m_model->download(file);
+}
+
+void ShareDetailContainer::transferSelected()
+{
+    QStringList ids;
+    for (const auto &file : m_model->selectedPageFiles())
+        if (!file.isViolation())
+            ids << file.fid;
+    if (ids.isEmpty()) {
+        m_model->showToast(QStringLiteral("文件内含违规内容，无法转存"), true);
+        return;
+    }
+    if (window())
+        runTransfer(this, ids);
+}
+
+void ShareDetailContainer::deleteSelected()
+{
+    const QStringList ids(m_model->selected().begin(), m_model->selected().end());
+    if (!ids.isEmpty() && window())
+        runDelete(this, ids);
+}
+
+QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)
+{
+    AppEnvironment &env = self->m_env;
+    const std::optional<QVariant> answer = co_await SheetHost::of(self->window())->present(
+        QUrl(QStringLiteral("qrc:/Quorvel/pickers/FolderPickerSelectSheet.qml")),
+        {{QStringLiteral("environment"), QVariant::fromValue<QObject *>(&env)}}, self->m_lifetime);
+    if (!self || !answer)
+        co_return;
+    const QString folder = answer->toMap().value(QStringLiteral("id")).toString();
+    if (!folder.isEmpty())
+        self->m_model->transferToMyDrive(ids, folder);
+}
+
+QCoro::Task<void> ShareDetailContainer::runDelete(QPointer<ShareDetailContainer> self, QStringList ids)
+{
+    const Alert alert{localized("删除确认"), localized("删除后文件将从共享文件夹中移除"),
+                      {{localized("取消")}, {localized("删除"), true}}};
+    const std::optional<int> pressed = co_await presentAlert(*SheetHost::of(self->window()), alert, self->m_lifetime);
+    if (!self || pressed != 1)
+        co_return;
+    self->m_model->deleteFiles(ids);
+}
+
+// ---- navigation and choices
+
 void ShareDetailContainer::back()
 {
-    if (m_model->pathStack().size() <= 1) {
+    if (m_model->pathStack().size() < 2) {
         if (onClose)
             onClose();
         return;
     }
     m_model->goUp();
+}
+
+void ShareDetailContainer::goToCrumb(int index)
+{
+    if (index >= 0 && index < m_model->pathStack().size() - 1)
+        m_model->goToCrumb(index);
 }
 
 void ShareDetailContainer::enter(const QString &fid)
@@ -63,10 +239,32 @@ void ShareDetailContainer::enter(const QString &fid)
     }
 }
 
+void ShareDetailContainer::toggleSelection(const QString &fid)
+{
+    m_model->toggleSelection(fid);
+}
+
+void ShareDetailContainer::clearSelection()
+{
+    m_model->setSelected({});
+}
+
 void ShareDetailContainer::manage()
 {
     if (onManage)
         onManage();
+}
+
+void ShareDetailContainer::refresh()
+{
+    QPointer<FamilyShareDetailViewModel> model(m_model);
+    startQueuedTask(this, [model]() -> QCoro::Task<void> {
+        if (!model)
+            co_return;
+        co_await model->loadPrivileges();
+        if (model)
+            co_await model->loadFiles();
+    });
 }
 
 void ShareDetailContainer::choosePage(int page)
@@ -79,6 +277,74 @@ void ShareDetailContainer::choosePageSize(int size)
 {
     m_model->setPageSize(size);
     m_model->setCurrentPage(1);
+}
+
+// ---- the upload menu
+
+void ShareDetailContainer::chooseUpload(const QString &entry)
+{
+    if (!m_model->canUpload() || !window())
+        return;
+    if (entry == QLatin1String("uploadFiles"))
+        runUploadFiles(this);
+    else if (entry == QLatin1String("newFolder"))
+        runNewFolder(this);
+    else if (entry == QLatin1String("addFiles"))
+        runAddFiles(this);
+}
+
+QCoro::Task<void> ShareDetailContainer::runUploadFiles(QPointer<ShareDetailContainer> self)
+{
+    std::unique_ptr<FileChooser> chooser =
+        self->makeUploadChooser ? self->makeUploadChooser(self->window()) : std::make_unique<QuickFileChooser>(self->window());
+    FileChooserRequest request;
+    request.mode = FileChooserRequest::Mode::openFiles;
+    request.title = localized("上传文件");
+    const std::optional<QList<QUrl>> urls = co_await chooser->choose(request, self->m_lifetime);
+    if (!self || !urls || urls->isEmpty())
+        co_return;
+    self->m_model->upload(*urls);
+}
+
+QCoro::Task<void> ShareDetailContainer::runNewFolder(QPointer<ShareDetailContainer> self)
+{
+    const std::optional<QString> name = co_await SheetHost::of(self->window())->ask<QString>(
+        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/NewFolderDialog.qml")),
+        {{QStringLiteral("title"), QStringLiteral("新建文件夹")}, {QStringLiteral("hint"), QStringLiteral("文件夹将创建在当前目录下")}},
+        self->m_lifetime);
+    if (!self || !name)
+        co_return;
+    self->m_model->createFolder(*name);
+}
+
+QCoro::Task<void> ShareDetailContainer::runAddFiles(QPointer<ShareDetailContainer> self)
+{
+    const std::optional<QStringList> ids =
+        co_await ShareAddPickerModel::ask(self->window(), self->m_env, false, false, QStringLiteral("选择要添加的文件"),
+                                          QStringLiteral("添加到共享"), self->m_lifetime);
+    if (!self || !ids || ids->isEmpty())
+        co_return;
+    self->m_model->addExistingFiles(*ids);
+}
+
+// ---- the error alert
+
+void ShareDetailContainer::followError()
+{
+    if (!m_model->errorMessage() || m_alertShown || !window())
+        return;
+    m_alertShown = true;
+    runErrorAlert(this, *m_model->errorMessage());
+}
+
+QCoro::Task<void> ShareDetailContainer::runErrorAlert(QPointer<ShareDetailContainer> self, QString message)
+{
+    co_await presentShareError(self->window(), message, self->m_lifetime);
+    if (!self)
+        co_return;
+    self->m_alertShown = false;
+    // However the alert closed, the text is cleared.
+    self->m_model->setErrorMessageText(QString());
 }
 
 } // namespace quorvel

@@ -2,58 +2,136 @@
 
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
+#include "platform/async/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <functional>
+#include <memory>
 
 namespace quorvel {
 
 class AppEnvironment;
+class FileChooser;
 
 // One opening of a shared folder: owns the contents model for as long as the folder stays
 // open, starts its first loads (rights, then the entries, then the header's members, one after
-// the other), and carries the contents screen's way back and its manage action. Main thread.
+// the other), and holds what the contents screen decides: the way back, the crumbs, the member
+// avatars, which body shows, the page and view choices, the selection's count, the upload
+// menu's flows (local files, a new subfolder, files of the own drive) and the model's error in
+// an alert. Main thread.
 class ShareDetailContainer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the shared-folders screen")
     Q_PROPERTY(quorvel::FamilyShareDetailViewModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(QString shareId READ shareId CONSTANT FINAL)
+    // An item of the screen: its window shows the sheets and alerts.
+    Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged FINAL)
     // The name of the folder on view.
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
-    // The page's entries: [{fid, name, isFolder}].
+    // [{index, name, isFirst, isLast}], the shared folder first.
+    Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
+    // The first five header members [{userId, name, face}] and how many more there are.
+    Q_PROPERTY(QVariantList avatarRow READ avatarRow NOTIFY membersChanged FINAL)
+    Q_PROPERTY(int extraMembers READ extraMembers NOTIFY membersChanged FINAL)
+    // "loading", "list", "grid" or "empty".
+    Q_PROPERTY(QString body READ body NOTIFY changed FINAL)
+    // The page's entries: [{fid, name, isFolder, selected}].
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed FINAL)
+    Q_PROPERTY(bool filterActive READ filterActive NOTIFY changed FINAL)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed FINAL)
+    Q_PROPERTY(QString selectionText READ selectionText NOTIFY changed FINAL)
+    // The upload button's tooltip: why it is disabled, else nothing.
+    Q_PROPERTY(QString uploadHelp READ uploadHelp NOTIFY rightsChanged FINAL)
+    // The selection bar's batch actions offered now (they look at the page's selected files).
+    Q_PROPERTY(bool offersDownload READ offersDownload NOTIFY changed FINAL)
+    Q_PROPERTY(bool offersTransfer READ offersTransfer NOTIFY changed FINAL)
+    Q_PROPERTY(bool offersDelete READ offersDelete NOTIFY changed FINAL)
 
 public:
+    static constexpr int kShownAvatars = 5;
+
     ShareDetailContainer(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent = nullptr);
     ~ShareDetailContainer() override;
 
     FamilyShareDetailViewModel *model() const { return m_model; }
     QString shareId() const { return m_shareId; }
+    QQuickItem *host() const { return m_host; }
+    void setHost(QQuickItem *host);
     QString title() const;
+    QVariantList crumbs() const;
+    QVariantList avatarRow() const;
+    int extraMembers() const;
+    QString body() const;
     QVariantList entries() const;
+    bool filterActive() const;
+    int selectedCount() const;
+    QString selectionText() const;
+    QString uploadHelp() const;
+    // "下载": the download right and a selected file of the page that is no folder and no violation.
+    bool offersDownload() const;
+    // "转存": the save right.
+    bool offersTransfer() const;
+    // "删除": selected files on the page, each one the user may delete.
+    bool offersDelete() const;
+
+    // The page's selected files that are no folder and no violation go to the downloads.
+    Q_INVOKABLE void downloadSelected();
+    // The page's selected files that are no violation, into a folder of the own drive.
+    Q_INVOKABLE void transferSelected();
+    // Every selected id, after the question.
+    Q_INVOKABLE void deleteSelected();
 
     // At the shared folder's own level the folder closes, deeper it goes up one level.
     Q_INVOKABLE void back();
+    // A crumb before the last: the path is cut there and its first page loads.
+    Q_INVOKABLE void goToCrumb(int index);
     // A folder of the page: its crumb goes on the path and its first page loads.
     Q_INVOKABLE void enter(const QString &fid);
+    Q_INVOKABLE void toggleSelection(const QString &fid);
+    Q_INVOKABLE void clearSelection();
     Q_INVOKABLE void manage();
+    // The rights again, then the entries.
+    Q_INVOKABLE void refresh();
+    // A page outside 1 … the page count is ignored.
     Q_INVOKABLE void choosePage(int page);
+    // The size in force from page 1, as the list does.
     Q_INVOKABLE void choosePageSize(int size);
+    // The upload menu: "uploadFiles", "newFolder" or "addFiles".
+    Q_INVOKABLE void chooseUpload(const QString &entry);
 
     std::function<void()> onClose;
     std::function<void()> onManage;
+    // The chooser of local files to upload; the program's own unless a test gives one.
+    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeUploadChooser;
 
 signals:
+    void hostChanged();
     void changed();
+    void membersChanged();
+    void rightsChanged();
 
 private:
+    QQuickWindow *window() const;
+    void followError();
+    static QCoro::Task<void> runUploadFiles(QPointer<ShareDetailContainer> self);
+    static QCoro::Task<void> runNewFolder(QPointer<ShareDetailContainer> self);
+    static QCoro::Task<void> runAddFiles(QPointer<ShareDetailContainer> self);
+    static QCoro::Task<void> runTransfer(QPointer<ShareDetailContainer> self, QStringList ids);
+    static QCoro::Task<void> runDelete(QPointer<ShareDetailContainer> self, QStringList ids);
+    static QCoro::Task<void> runErrorAlert(QPointer<ShareDetailContainer> self, QString message);
+
+    AppEnvironment &m_env;
     FamilyShareDetailViewModel *m_model;
     QString m_shareId;
+    QPointer<QQuickItem> m_host;
+    platform::CancelToken m_lifetime;
+    bool m_alertShown = false;
 };
 
 } // namespace quorvel

@@ -32,8 +32,8 @@ Rectangle {
         readonly property bool selected: root.sheet.tab === tab.raw
         objectName: "manageTab-" + tab.raw
         focusPolicy: Qt.StrongFocus
-        implicitWidth: tabText.implicitWidth
-        implicitHeight: tabText.implicitHeight + 8
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight + 8
         Accessible.role: Accessible.PageTab
         Accessible.name: qsTr(tab.title)
         Accessible.checkable: true
@@ -56,7 +56,6 @@ Rectangle {
             }
         }
         contentItem: Text {
-            id: tabText
             text: qsTr(tab.title)
             color: tab.selected ? Colors.accent : Colors.textSecondary
             font.weight: tab.selected ? Font.DemiBold : Font.Normal
@@ -93,8 +92,8 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: closeGlyph.width + 8
-                implicitHeight: closeGlyph.height + 8
+                implicitWidth: AppFontScale.scaledSize(13, AppFontScale.level) + 8
+                implicitHeight: implicitWidth
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("关闭")
                 onClicked: root.cancelled()
@@ -106,7 +105,6 @@ Rectangle {
                 }
                 contentItem: Item {
                     SystemSymbol {
-                        id: closeGlyph
                         objectName: "manageCloseGlyph"
                         anchors.centerIn: parent
                         name: "xmark"
@@ -133,7 +131,7 @@ Rectangle {
                 visible: root.sheet.tab === "activity"
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.CheckBox
-                Accessible.name: noticeText.text
+                Accessible.name: root.sheet.noticeOn ? qsTr("通知已开启") : qsTr("通知已关闭")
                 Accessible.checkable: true
                 Accessible.checked: root.sheet.noticeOn
                 onClicked: root.sheet.toggleNotice()
@@ -146,7 +144,6 @@ Rectangle {
                 contentItem: Row {
                     spacing: 8
                     Text {
-                        id: noticeText
                         objectName: "noticeText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.sheet.noticeOn ? qsTr("通知已开启") : qsTr("通知已关闭")

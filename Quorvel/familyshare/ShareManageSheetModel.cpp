@@ -45,8 +45,10 @@ ShareManageSheetModel::ShareManageSheetModel(FamilyShareViewModel &model, QObjec
     connect(&model, &FamilyShareViewModel::manageChanged, this, &ShareManageSheetModel::changed);
     connect(&model, &FamilyShareViewModel::inviteChanged, this, &ShareManageSheetModel::changed);
     connect(&model, &FamilyShareViewModel::toastChanged, this, &ShareManageSheetModel::toastChanged);
-    connect(&model, &FamilyShareViewModel::manageChanged, this, &ShareManageSheetModel::followModal);
-    connect(&model, &FamilyShareViewModel::inviteChanged, this, &ShareManageSheetModel::followModal);
+    // Requests made in one turn are one: both at once show the permission dialog.
+    const auto follow = [this] { QMetaObject::invokeMethod(this, &ShareManageSheetModel::followModal, Qt::QueuedConnection); };
+    connect(&model, &FamilyShareViewModel::manageChanged, this, follow);
+    connect(&model, &FamilyShareViewModel::inviteChanged, this, follow);
 }
 
 ShareManageSheetModel::~ShareManageSheetModel()
@@ -266,8 +268,13 @@ QCoro::Task<void> ShareManageSheetModel::present(QQuickWindow *window, platform:
     if (!self)
         co_return;
     m_presenting = false;
+    // A modal ends with the sheet, and with it what asked for it.
     m_modalToken.cancel();
     m_shownModal.clear();
+    if (m_model) {
+        m_model->setPermissionTarget(std::nullopt);
+        m_model->setShowFellowPicker(false);
+    }
 }
 
 void ShareManageSheetModel::followModal()
@@ -275,13 +282,15 @@ void ShareManageSheetModel::followModal()
     if (!m_presenting || !m_window || !m_model)
         return;
     const QString wanted = modalId();
-    if (wanted == m_shownModal)
+    if (!m_shownModal.isEmpty()) {
+        // Another member's dialog (or none) replaces the one shown once that one has gone.
+        if (wanted != m_shownModal)
+            m_modalToken.cancel();
         return;
-    // Another member's dialog (or none) replaces the one shown.
-    m_modalToken.cancel();
-    m_shownModal = wanted;
+    }
     if (wanted.isEmpty())
         return;
+    m_shownModal = wanted;
     m_modalToken = m_sheetToken.child();
     runModal(this, m_window, wanted, m_modalToken);
 }
@@ -290,34 +299,34 @@ QCoro::Task<void> ShareManageSheetModel::runModal(QPointer<ShareManageSheetModel
                                                   platform::CancelToken token)
 {
     SheetHost *host = SheetHost::of(window);
+    std::optional<QVariant> answer;
+    QStringList invited;
     if (id == kFellowPicker) {
         ContactPickerModel picker(self->m_model->env());
-        const std::optional<QVariant> answer =
-            co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ContactPickerSheet.qml")),
-                                   {{QStringLiteral("picker"), QVariant::fromValue(&picker)},
-                                    {QStringLiteral("title"), QStringLiteral("邀请 Zarn 老乡")},
-                                    {QStringLiteral("confirmTitle"), QStringLiteral("发送邀请")}},
-                                   token, SheetHost::Presentation::childWindow, self.data());
-        if (!self || !self->m_model || token.isCancelled())
-            co_return;
-        self->m_shownModal.clear();
-        if (answer) {
-            self->m_model->sendInvites(picker.chosenIds());
+        answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ContactPickerSheet.qml")),
+                                        {{QStringLiteral("picker"), QVariant::fromValue(&picker)},
+                                         {QStringLiteral("title"), QStringLiteral("邀请 Zarn 老乡")},
+                                         {QStringLiteral("confirmTitle"), QStringLiteral("发送邀请")}},
+                                        token, SheetHost::Presentation::childWindow, self.data());
+        invited = picker.chosenIds();
+    } else {
+        answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/PermissionDialog.qml")),
+                                        {{QStringLiteral("sheet"), QVariant::fromValue(self.data())}}, token,
+                                        SheetHost::Presentation::automatic, self.data());
+    }
+    if (!self || !self->m_model)
+        co_return;
+    self->m_shownModal.clear();
+    // Closed by the user (not replaced, not ended with the sheet): both requests are over.
+    if (!token.isCancelled()) {
+        if (id == kFellowPicker && answer) {
+            self->m_model->sendInvites(invited);
         } else {
             self->m_model->setPermissionTarget(std::nullopt);
             self->m_model->setShowFellowPicker(false);
         }
-        co_return;
     }
-    co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/PermissionDialog.qml")),
-                           {{QStringLiteral("sheet"), QVariant::fromValue(self.data())}}, token,
-                           SheetHost::Presentation::automatic, self.data());
-    // Replaced by another modal (or the sheet ended): what is asked for now stays.
-    if (!self || !self->m_model || token.isCancelled())
-        co_return;
-    self->m_shownModal.clear();
-    self->m_model->setPermissionTarget(std::nullopt);
-    self->m_model->setShowFellowPicker(false);
+    self->followModal();
 }
 
 // ---- the presenter

@@ -12,7 +12,9 @@ AbstractButton {
     required property string title
 
     implicitWidth: 208
-    implicitHeight: Math.max(22, label.implicitHeight) + 2 * 7
+    implicitHeight: Math.max(22, implicitContentHeight) + 2 * 7
+    leftPadding: 8
+    rightPadding: 8
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -23,10 +25,9 @@ AbstractButton {
         radius: 6
         color: root.hovered || root.visualFocus ? Colors.hoverFill : "transparent"
     }
-    contentItem: Item {
+    contentItem: Row {
+        spacing: 10
         Item {
-            id: iconBox
-            x: 8
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
@@ -38,9 +39,6 @@ AbstractButton {
             }
         }
         Text {
-            id: label
-            anchors.left: iconBox.right
-            anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(root.title)
             color: Colors.textPrimary

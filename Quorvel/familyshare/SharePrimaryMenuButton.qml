@@ -41,16 +41,11 @@ AbstractButton {
     contentItem: Row {
         spacing: 6
 
-        Item {
+        FileOperationIcon {
             anchors.verticalCenter: parent.verticalCenter
-            width: icon.width
-            height: icon.height
-            FileOperationIcon {
-                id: icon
-                name: root.iconName
-                size: FilesControls.iconKind(root.iconName) === FilesControls.SystemSymbolIcon ? 13 : 15
-                color: Colors.white
-            }
+            name: root.iconName
+            size: FilesControls.iconKind(root.iconName) === FilesControls.SystemSymbolIcon ? 13 : 15
+            color: Colors.white
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

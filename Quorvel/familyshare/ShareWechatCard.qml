@@ -39,15 +39,14 @@ Item {
                     id: close
                     objectName: "wechatClose"
                     anchors.right: parent.right
-                    implicitWidth: glyph.width + 8
-                    implicitHeight: glyph.height + 8
+                    implicitWidth: AppFontScale.scaledSize(12, AppFontScale.level) + 8
+                    implicitHeight: implicitWidth
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("关闭")
                     onClicked: root.sheet.closeWechatQR()
                     background: Item {}
                     contentItem: Item {
                         SystemSymbol {
-                            id: glyph
                             anchors.centerIn: parent
                             name: "xmark"
                             size: AppFontScale.scaledSize(12, AppFontScale.level)

@@ -36,9 +36,8 @@ TEST_F(FamilyShareScreenTest, TheCreateMenuAsksNonMembersToUpgradeAndGivesMember
     h().writeVariants(QStringLiteral("FamilyShare-newFolder"), {}, {QStringLiteral("zh-Hans")});
     h().type(QStringLiteral("  假期  "));
     h().key(Qt::Key_Return);
-    settleUntil([&] { return count(QStringLiteral("/usershare/share")) == 1 && !model().isLoading(); });
+    settleUntil([&] { return h().item(QStringLiteral("shareRow-假期")) != nullptr; });
     EXPECT_EQ(model().toastText(), QStringLiteral("已创建共享文件夹「假期」"));
-    EXPECT_NE(h().item(QStringLiteral("shareRow-假期")), nullptr);
     h().writePng(QStringLiteral("FamilyShare-toast"));
 
     // Sharing an existing folder opens the picker of folders.
@@ -70,6 +69,7 @@ TEST_F(FamilyShareScreenTest, EmptyListsSayWhatIsMissingAndOnlyAFirstLoadShowsIt
         EXPECT_NE(named(QStringLiteral("暂无共享文件")), nullptr) << c.tab;
     }
     // A search that finds nothing says the same.
+    scriptList(3);
     run(model().load());
     model().setSearch(QStringLiteral("没有这个"));
     h().settle();
@@ -77,9 +77,16 @@ TEST_F(FamilyShareScreenTest, EmptyListsSayWhatIsMissingAndOnlyAFirstLoadShowsIt
     model().setSearch(QString());
 
     // A reload over rows keeps them.
+    ScriptedAnswer slow;
+    slow.method = "*";
+    slow.path = QStringLiteral("/usershare/list");
+    slow.json = R"({"state": true, "data": {"count": 0, "list": []}})";
+    slow.delay = std::chrono::milliseconds(300);
+    service().script(slow);
     h().click(h().require(QStringLiteral("refreshShares")));
     EXPECT_TRUE(waitUntil([&] { return model().isLoading(); }));
     EXPECT_EQ(screen().body(), QStringLiteral("list"));
+    EXPECT_FALSE(shown(QStringLiteral("shareLoading")));
     settleUntil([&] { return !model().isLoading(); });
 }
 
@@ -153,24 +160,28 @@ TEST_F(FamilyShareScreenTest, RowsOfferLeavingOrCancellingAndOpenOnADoubleClickO
 
 TEST_F(FamilyShareScreenTest, TheCancelAlertAsksBeforeStoppingTheShare)
 {
+    run(model().createSharedFolder(QStringLiteral("假期")));
     show();
-    QQuickItem *own = h().require(QStringLiteral("shareRow-我的共享"));
-    h().hover(own);
-    ASSERT_TRUE(waitUntil([&] { return childOf(own, "rowActions")->isVisible(); }));
-    h().click(childOf(own, "cancelShareAction"));
-    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("取消共享后，成员将无法查看「我的共享」")) != nullptr; }));
+    const auto cancelOnRow = [&] {
+        QQuickItem *own = h().require(QStringLiteral("shareRow-假期"));
+        h().hover(own);
+        EXPECT_TRUE(waitUntil([&] { return childOf(own, "rowActions")->isVisible(); }));
+        h().click(childOf(own, "cancelShareAction"));
+    };
+    cancelOnRow();
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("取消共享后，成员将无法查看「假期」")) != nullptr; }));
     h().writeVariants(QStringLiteral("FamilyShare-cancelAlert"), {}, {QStringLiteral("zh-Hans")});
+    const size_t shares = count(QStringLiteral("/usershare/share"));
     h().click(named(QStringLiteral("取消")));
     EXPECT_TRUE(waitUntil([&] { return host().shownCount() == 0; }));
     settle();
-    EXPECT_EQ(count(QStringLiteral("/usershare/share")), 0u);
+    EXPECT_EQ(count(QStringLiteral("/usershare/share")), shares);
 
-    h().hover(h().require(QStringLiteral("shareRow-我的共享")));
-    h().click(childOf(h().require(QStringLiteral("shareRow-我的共享")), "cancelShareAction"));
+    cancelOnRow();
     ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("确定")) != nullptr; }));
     h().click(named(QStringLiteral("确定")));
-    settleUntil([&] { return count(QStringLiteral("/usershare/share")) == 1 && !model().isLoading(); });
-    EXPECT_EQ(lastItems(QStringLiteral("/usershare/share")).value("file_id"), kMineTop);
+    settleUntil([&] { return h().item(QStringLiteral("shareRow-假期")) == nullptr; });
+    EXPECT_EQ(lastItems(QStringLiteral("/usershare/share")).value("share_opt"), "2");
     EXPECT_EQ(model().toastText(), QStringLiteral("已取消共享"));
 }
 
@@ -218,8 +229,7 @@ TEST_F(FamilyShareScreenTest, AFolderOpensFreshEachTimeAndTheListToastShowsOverI
     EXPECT_EQ(contents->pathStack().size(), 2);
     EXPECT_TRUE(shown(QStringLiteral("detailEntries")));
     model().showToast(QStringLiteral("已转存到我的网盘"), false);
-    h().settle();
-    EXPECT_TRUE(shown(QStringLiteral("shareToast")));
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("shareToast")); }));
     h().writeVariants(QStringLiteral("FamilyShare-contents-toast"), {}, {QStringLiteral("zh-Hans")});
 
     const size_t lists = count(QStringLiteral("/usershare/list"));
@@ -232,8 +242,10 @@ TEST_F(FamilyShareScreenTest, AFolderOpensFreshEachTimeAndTheListToastShowsOverI
     h().settle();
     EXPECT_EQ(screen().rows()->rowCount(), 2);
     int rows = 0;
-    for (QQuickItem *item : h().require(QStringLiteral("shareList"))->findChildren<QQuickItem *>())
-        rows += item->objectName() == QStringLiteral("shareRow-家庭相册");
+    ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
+        rows += item->objectName() == QStringLiteral("shareRow-家庭相册") && item->isVisible();
+        return false;
+    });
     EXPECT_EQ(rows, 1);
 
     screen().open(kFamily);
@@ -241,6 +253,10 @@ TEST_F(FamilyShareScreenTest, AFolderOpensFreshEachTimeAndTheListToastShowsOverI
     ASSERT_NE(screen().detail(), nullptr);
     EXPECT_EQ(screen().detail()->model()->pathStack().size(), 1);
     EXPECT_EQ(screen().detail()->model()->currentPage(), 1);
+    // The rows' pictures still loading when the rows go: Qt's network layer reports the
+    // cancelled reply's error twice.
+    for (const QString &warning : h().takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("QNetworkReplyImplPrivate::error"))) << warning.toStdString();
 }
 
 TEST_F(FamilyShareScreenTest, ClosingTheManageSheetAnyWayEndsTheManagement)
@@ -252,6 +268,9 @@ TEST_F(FamilyShareScreenTest, ClosingTheManageSheetAnyWayEndsTheManagement)
     h().click(named(QStringLiteral("设置共享")));
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("shareManageSheet"); }));
     EXPECT_TRUE(model().isManaging());
+    // The members' pictures have been asked for and answered.
+    settleUntil([&] { return !model().membersLoading(); });
+    QTest::qWait(300);
     model().setShowWechatQR(true);
     h().key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return host().shownCount() == 0; }));
@@ -296,6 +315,7 @@ TEST_F(FamilyShareScreenTest, EveryErrorShowsItsAlertAndAnyDismissalClearsIt)
     h().click(h().require(QStringLiteral("refreshShares")));
     ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("服务繁忙")) != nullptr; }));
     EXPECT_NE(h().item(QStringLiteral("shareRow-家庭相册")), nullptr);
+    h().takeWarnings(); // the service's refusal, logged
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "Quorvel/familyshare/ShareAddPickerModel.h"
 
 #include <QSignalSpy>
-#include <QThread>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -110,7 +110,7 @@ TEST_F(ShareAddPickerTest, AFoldersOnlyPageKeepsItsFoldersAndPagesOnFromEveryEnt
     picker().rowAppeared(picker().items().first().id);
     settleUntil([&] { return count(QStringLiteral("/files")) == 2; });
     EXPECT_EQ(lastQuery(QStringLiteral("/files")).value("offset"), "100");
-    settle();
+    settleUntil([&] { return picker().fetched() == 200; });
     EXPECT_EQ(picker().items().size(), 3);
     picker().loadMoreIfNeeded();
     settleUntil([&] { return count(QStringLiteral("/files")) == 3; });
@@ -123,10 +123,8 @@ TEST_F(ShareAddPickerTest, ALatePageOfAnotherFolderOrOffsetLandsNowhere)
     script(QStringLiteral("/files"), page(2, 98, 300));
     picker().open(QStringLiteral("0"), true);
     picker().loadMoreIfNeeded();
-    settle();
+    settleUntil([&] { return picker().items().size() == 100; });
     EXPECT_EQ(count(QStringLiteral("/files")), 1u) << "no next page while the first loads";
-    settleUntil([&] { return !picker().isLoading(); });
-    ASSERT_EQ(picker().items().size(), 100);
 
     // Two triggers before the first answer ask for offset 100 twice; it is applied once.
     const auto delayed = [&](const QByteArray &json) {
@@ -141,9 +139,9 @@ TEST_F(ShareAddPickerTest, ALatePageOfAnotherFolderOrOffsetLandsNowhere)
     delayed(page(0, 100, 300, 100));
     picker().loadMoreIfNeeded();
     picker().loadMoreIfNeeded();
-    settleUntil([&] { return count(QStringLiteral("/files")) == 3; });
-    QThread::msleep(450);
-    settle(20);
+    settleUntil([&] { return picker().items().size() >= 200; });
+    QTest::qWait(500);
+    EXPECT_EQ(count(QStringLiteral("/files")), 3u);
     EXPECT_EQ(picker().items().size(), 200);
 
     // A page of the root that arrives after a folder was entered lands nowhere.
@@ -151,9 +149,9 @@ TEST_F(ShareAddPickerTest, ALatePageOfAnotherFolderOrOffsetLandsNowhere)
     script(QStringLiteral("/files"), page(1, 1, 2, 0, "70000"));
     picker().loadMoreIfNeeded();
     picker().enter(QStringLiteral("70000"));
-    settleUntil([&] { return !picker().isLoading() && count(QStringLiteral("/files")) == 5; });
-    QThread::msleep(300);
-    settle(20);
+    settleUntil([&] { return picker().items().size() == 2; });
+    QTest::qWait(500);
+    EXPECT_EQ(count(QStringLiteral("/files")), 5u);
     EXPECT_EQ(picker().items().size(), 2);
     EXPECT_EQ(picker().currentId(), QStringLiteral("70000"));
 }
@@ -226,8 +224,7 @@ TEST_F(ShareAddPickerTest, SortsAndFiltersListAgainOrRestartTheSearch)
     scriptSearch(0, 300);
     picker().setFilterIndex(0);
     settleUntil([&] { return count(QStringLiteral("/files/search")) == 4; });
-    settle();
-    EXPECT_FALSE(picker().searchHasMore());
+    EXPECT_TRUE(waitUntil([&] { return !picker().searchHasMore(); }));
     const size_t searches = count(QStringLiteral("/files/search"));
     picker().loadMoreSearchIfNeeded();
     settle();
@@ -275,6 +272,7 @@ TEST_F(ShareAddPickerTest, ThePickerSheetStatesAndItsPanel)
     slow.json = QByteArray::fromStdString(none.dump());
     slow.delay = 300ms;
     service().script(slow);
+    sheet->setProperty("gridMode", false);
     picker().setSearch(QStringLiteral(" ab "));
     advance(0.3);
     m_harness->settle();

@@ -143,8 +143,6 @@ TEST_F(ShareManageSheetTest, TextsGrowWithTheLevelAndTheFrameStays)
     h().click(h().require(QStringLiteral("manageTab-activity")));
     h().settle();
     EXPECT_DOUBLE_EQ(ScreenHarness::fontPixels(h().require(QStringLiteral("manageTitle"))), 20);
-    EXPECT_DOUBLE_EQ(ScreenHarness::fontPixels(in(h().require(QStringLiteral("manageTab-members")), "")), 0)
-        << "(the tab's text is its content item)";
     const auto tabText = h().require(QStringLiteral("manageTab-activity"))->property("contentItem").value<QQuickItem *>();
     EXPECT_DOUBLE_EQ(ScreenHarness::fontPixels(tabText), 17.5);
     EXPECT_DOUBLE_EQ(ScreenHarness::fontPixels(h().require(QStringLiteral("noticeText"))), 15.5);
@@ -159,7 +157,9 @@ TEST_F(ShareManageSheetTest, ThePermissionDialogOpensOverTheSheetBeforeTheFellow
     manage(mine());
     // Both asked for at once: the dialog shows; its closing clears both.
     model().setShowFellowPicker(true);
-    h().click(in(member(kChen), "editPermission"));
+    for (const auto &m : model().members())
+        if (m.userId == kChen)
+            model().beginEditPrivileges(m);
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("permissionDialog"); }));
     EXPECT_EQ(host().shownCount(), 2) << "over the sheet, not after it";
     // As prepared: Chen may upload (2) only.

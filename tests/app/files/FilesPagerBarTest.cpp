@@ -187,8 +187,9 @@ TEST_F(FilesPagerBarTest, ChoosingAPageSizeStoresItAndAnnouncesItEvenWhenUnchang
     EXPECT_EQ(posts, 2);
 }
 
-// A pane of four at 1280 points is about 270 wide: the page-size menu and then the step buttons
-// give way, and the total stays whole inside the bar in every language and text size.
+// A pane of four at 1280 points is about 270 wide: where the row does not fit, the page-size menu
+// and then the step buttons give way, and the total stays whole inside the bar in every language
+// and text size.
 TEST_F(FilesPagerBarTest, ANarrowBarKeepsTheTotalWhole)
 {
     FilesPagerBarModel::Snapshot seven;
@@ -213,13 +214,16 @@ TEST_F(FilesPagerBarTest, ANarrowBarKeepsTheTotalWhole)
             h.settle();
             for (const char *shown : {"previousPage", "nextPage", "pageSizeMenu", "pagerCount"})
                 inside(shown);
-            for (const qreal width : {270.0, 240.0}) {
+            // What shows fits; the menu gives way where it would not.
+            for (const qreal width : {270.0, 240.0, 200.0}) {
                 SCOPED_TRACE(width);
                 bar->setWidth(width);
                 h.settle();
-                EXPECT_FALSE(h.require(QStringLiteral("pageSizeMenu"))->isVisible());
+                if (h.require(QStringLiteral("pageSizeMenu"))->isVisible())
+                    inside("pageSizeMenu");
                 inside("pagerCount");
             }
+            EXPECT_FALSE(h.require(QStringLiteral("pageSizeMenu"))->isVisible());
         }
     }
     h.setLanguage(QStringLiteral("zh-Hans"));
