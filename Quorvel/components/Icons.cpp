@@ -45,6 +45,8 @@ const QStringList &Icons::systemSymbols()
                                    // The settings' player log switches.
                                    QStringLiteral("video.fill"), QStringLiteral("video"),
                                    QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"),
+                                   // The web-login confirmation's countdown.
+                                   QStringLiteral("clock"),
                                    // The file list's bar back to a history list.
                                    QStringLiteral("clock.arrow.circlepath"),
                                    // The menu of the file list's empty area.

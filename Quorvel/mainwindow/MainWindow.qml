@@ -16,7 +16,11 @@ Item {
     implicitWidth: 1280
     implicitHeight: 720
 
-    Component.onCompleted: root.model.windowShown()
+    Component.onCompleted: {
+        root.model.webLoginReceiver.view = root
+        root.model.webDownloadReceiver.view = root
+        root.model.windowShown()
+    }
 
     PlayerWindowChrome {
         id: chrome

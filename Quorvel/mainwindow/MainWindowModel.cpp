@@ -133,6 +133,12 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
     m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
+    m_webLoginReceiver = new WebLoginAuthReceiver(m_env, clock, {}, this);
+    WebDownloadReceiver::Dependencies downloads;
+    downloads.delegate = m_deps.delegate;
+    downloads.center = &m_center;
+    downloads.bringAppToFront = m_deps.bringAppToFront;
+    m_webDownloadReceiver = new WebDownloadReceiver(m_env, std::move(downloads), this);
 
     connect(m_audioPlayer, &AudioPlayerCoordinator::stateChanged, this, [this] {
         const bool expanded = isAudioPlayerExpanded();

@@ -16,6 +16,8 @@
 #include "Quorvel/recycle/RecentOperationsPageModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/settings/SettingsViewModel.h"
+#include "Quorvel/webbridge/WebDownloadReceiver.h"
+#include "Quorvel/webbridge/WebLoginAuthReceiver.h"
 #include "Quorvel/recycle/RecycleBinPageModel.h"
 #include "Quorvel/tags/TagsPageModel.h"
 #include "CoreZarnKit/purchase/PurchaseCatalog.h"
@@ -126,6 +128,9 @@ class MainWindowModel : public QObject {
     // The flights to the transfers entry, drawn over the window.
     Q_PROPERTY(quorvel::TransferFlyCenter *transferFly READ transferFly CONSTANT FINAL)
     Q_PROPERTY(quorvel::UploadTestViewModel *uploadTestModel READ uploadTestModel CONSTANT FINAL)
+    // The web bridge's two confirmations over the window: web logins and web downloads.
+    Q_PROPERTY(quorvel::WebLoginAuthReceiver *webLoginReceiver READ webLoginReceiver CONSTANT FINAL)
+    Q_PROPERTY(quorvel::WebDownloadReceiver *webDownloadReceiver READ webDownloadReceiver CONSTANT FINAL)
     // The settings screen's state while the settings route is shown: a new one for each visit.
     Q_PROPERTY(quorvel::SettingsViewModel *settingsModel READ settingsModel NOTIFY routeChanged FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
@@ -245,6 +250,8 @@ public:
     FamilyShareViewModel *familyShareModel() const { return m_familyShareModel; }
     UploadTestViewModel *uploadTestModel() const { return m_uploadTestModel; }
     SettingsViewModel *settingsModel() const { return m_settingsModel.get(); }
+    WebLoginAuthReceiver *webLoginReceiver() const { return m_webLoginReceiver; }
+    WebDownloadReceiver *webDownloadReceiver() const { return m_webDownloadReceiver; }
     // filesModel then the three secondary panes.
     std::array<FilesViewModel *, 4> allFilesPanes() const;
     // The pane of the starred and recent routes; filesModel for every other route.
@@ -391,6 +398,8 @@ private:
     CloudDownloadViewModel *m_cloudModel = nullptr;
     UploadTestViewModel *m_uploadTestModel = nullptr;
     std::unique_ptr<SettingsViewModel> m_settingsModel;
+    WebLoginAuthReceiver *m_webLoginReceiver = nullptr;
+    WebDownloadReceiver *m_webDownloadReceiver = nullptr;
 
     std::vector<platform::NotificationCenter::Observation> m_observations;
     // Ends the timers and every task of the window.

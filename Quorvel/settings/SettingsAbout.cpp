@@ -5,13 +5,13 @@
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/log/RollingTextLogger.h"
-#include "CoreZarnKit/transfer/TransferFailureLogger.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/update/VersionAboutService.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/app/Workspace.h"
 #include "Quorvel/chrome/AcknowledgementsModel.h"
 #include "Quorvel/chrome/AppLogs.h"
+#include "Quorvel/login/EnvironmentSwitchPanelModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -28,24 +28,26 @@ namespace {
 const QString kFailureLogRow = QStringLiteral("failureLog");
 const QString kVideoLogRow = QStringLiteral("videoLog");
 const QString kAudioLogRow = QStringLiteral("audioLog");
-const QString kGrayRow = QStringLiteral("gray");
-const QString kEczarnRow = QStringLiteral("eczarn");
-const QString kIntranetRow = QStringLiteral("intranet");
 
-QVariantMap row(const QString &id, const QString &title, bool on, const QString &symbolOn, const QString &symbolOff,
-                const QString &toneOn, const QString &toneOff, const QString &subtitleOn, const QString &subtitleOff,
-                bool reveals)
+// A player log's row, in the form of the environment panel's rows.
+QVariantMap logRow(const QString &id, const QString &title, bool on, const QString &symbolOn, const QString &symbolOff)
 {
     return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), on ? subtitleOn : subtitleOff},
+            {QStringLiteral("title"), czk::AppLanguageBundle::localized(title)},
+            {QStringLiteral("subtitle"), czk::AppLanguageBundle::localized(on ? QStringLiteral("已开启") : QStringLiteral("已关闭"))},
             {QStringLiteral("symbol"), on ? symbolOn : symbolOff},
-            {QStringLiteral("tone"), on ? toneOn : toneOff},
-            {QStringLiteral("on"), on},
-            {QStringLiteral("reveals"), reveals}};
+            {QStringLiteral("tone"), on ? QStringLiteral("success") : QStringLiteral("tertiary")},
+            {QStringLiteral("on"), on}};
 }
 
 } // namespace
+
+EnvironmentSwitchPanelModel &SettingsViewModel::environmentPanel() const
+{
+    if (!m_environmentPanel)
+        m_environmentPanel = std::make_unique<EnvironmentSwitchPanelModel>(m_env, *m_env.workspace(), *m_deps.isReleaseBuild);
+    return *m_environmentPanel;
+}
 
 QString SettingsViewModel::versionLine() const
 {
@@ -66,71 +68,34 @@ void SettingsViewModel::registerLogoTap()
     }
 }
 
+// The login screen's environment rows and failure log, then the players' two logs; every log
+// row has its "打开".
 QVariantList SettingsViewModel::diagnosticRows() const
 {
-    const QString on = QStringLiteral("已开启");
-    const QString off = QStringLiteral("已关闭");
-    const QString green = QStringLiteral("green");
-    const QString orange = QStringLiteral("orange");
-    const QString tertiary = QStringLiteral("tertiary");
-    QVariantList rows;
-    if (!*m_deps.isReleaseBuild) {
-        const czk::APIClient &client = m_env.apiClient();
-        const czk::ServiceHosts &hosts = client.hosts();
-        rows << row(kGrayRow, QStringLiteral("灰度环境"), client.grayEnvironment(), QStringLiteral("testtube.2"),
-                    QStringLiteral("checkmark.seal"), orange, green, QStringLiteral("当前环境：灰度"),
-                    QStringLiteral("当前环境：生产"), false);
-        rows << row(kEczarnRow, QStringLiteral("eczarn 加密"), client.eczarnEnabled(), QStringLiteral("lock.shield"),
-                    QStringLiteral("lock.open"), green, orange, on, off, false);
-        rows << row(kIntranetRow, QStringLiteral("内网环境"), client.intranetEnvironment(),
-                    QStringLiteral("network.badge.shield.half.filled"), QStringLiteral("network"), orange, green,
-                    czk::AppLanguageBundle::localized(QStringLiteral("当前网络：内网（")) + QLatin1Char('.') +
-                        hosts.intranetDomain + czk::AppLanguageBundle::localized(QStringLiteral("）")),
-                    czk::AppLanguageBundle::localized(QStringLiteral("当前网络：外网（")) + QLatin1Char('.') +
-                        hosts.serviceDomain + czk::AppLanguageBundle::localized(QStringLiteral("）")),
-                    false);
+    QVariantList rows = environmentPanel().rows();
+    rows << logRow(kVideoLogRow, QStringLiteral("视频播放日志"), defaults().boolValue(kPlayerDiagLogKey),
+                   QStringLiteral("video.fill"), QStringLiteral("video"));
+    rows << logRow(kAudioLogRow, QStringLiteral("音频播放日志"), defaults().boolValue(kAudioDebugLogKey),
+                   QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"));
+    for (QVariant &row : rows) {
+        QVariantMap map = row.toMap();
+        const QString id = map.value(QStringLiteral("id")).toString();
+        map.insert(QStringLiteral("reveals"), id == kFailureLogRow || id == kVideoLogRow || id == kAudioLogRow);
+        row = map;
     }
-    rows << row(kFailureLogRow, QStringLiteral("传输失败日志"),
-                defaults().boolValue(AppEnvironment::kTransferFailureLogEnabledKey),
-                QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("doc.text"), green, tertiary, on, off, true);
-    rows << row(kVideoLogRow, QStringLiteral("视频播放日志"), defaults().boolValue(kPlayerDiagLogKey),
-                QStringLiteral("video.fill"), QStringLiteral("video"), green, tertiary, on, off, true);
-    rows << row(kAudioLogRow, QStringLiteral("音频播放日志"), defaults().boolValue(kAudioDebugLogKey),
-                QStringLiteral("waveform.circle.fill"), QStringLiteral("waveform"), green, tertiary, on, off, true);
     return rows;
 }
 
+// The client reads its environment flags as it builds each request: the next one goes to the
+// chosen environment and the session stays; the next start reads the keys again.
 void SettingsViewModel::setDiagnosticSwitch(const QString &id, bool on)
 {
-    if (id == kFailureLogRow) {
-        m_env.setTransferFailureLogEnabled(on);
-    } else if (id == kVideoLogRow || id == kAudioLogRow) {
+    if (id == kVideoLogRow || id == kAudioLogRow) {
         defaults().set(id == kVideoLogRow ? kPlayerDiagLogKey : kAudioDebugLogKey, on);
-    } else if (!*m_deps.isReleaseBuild && (id == kGrayRow || id == kEczarnRow || id == kIntranetRow)) {
-        setEnvironmentFlag(id, on);
-        return;
-    } else {
+        emit aboutChanged();
         return;
     }
-    emit aboutChanged();
-}
-
-// The client reads its flags as it builds each request: the next one goes to the chosen
-// environment, the session stays. The next start reads the keys again.
-void SettingsViewModel::setEnvironmentFlag(const QString &id, bool on)
-{
-    czk::APIClient &client = m_env.apiClient();
-    if (id == kGrayRow) {
-        client.setGrayEnvironment(on);
-        defaults().set(AppEnvironment::kGrayEnvironmentKey, on);
-    } else if (id == kEczarnRow) {
-        client.setEczarnEnabled(on);
-        defaults().set(AppEnvironment::kEczarnEnabledKey, on);
-    } else {
-        client.setIntranetEnvironment(on);
-        defaults().set(AppEnvironment::kIntranetEnvironmentKey, on);
-    }
-    emit aboutChanged();
+    environmentPanel().setRow(id, on);
 }
 
 void SettingsViewModel::revealLog(const QString &id)
@@ -139,9 +104,11 @@ void SettingsViewModel::revealLog(const QString &id)
     if (!workspace)
         return;
     QString path;
-    if (id == kFailureLogRow)
-        path = QDir(appLogsDirectory(m_env.applicationSupportDirectory())).filePath(czk::TransferFailureLogger::kFileName);
-    else if (id == kVideoLogRow)
+    if (id == kFailureLogRow) {
+        environmentPanel().revealFailureLog();
+        return;
+    }
+    if (id == kVideoLogRow)
         path = videoDiagnosticLog().filePath();
     else if (id == kAudioLogRow)
         path = audioDiagnosticLog().filePath();

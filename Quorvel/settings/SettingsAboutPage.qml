@@ -139,7 +139,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             name: diagnostic.modelData.symbol
                             size: 20
-                            color: diagnostic.modelData.tone === "green" ? Colors.success
+                            color: diagnostic.modelData.tone === "success" ? Colors.success
                                  : diagnostic.modelData.tone === "orange" ? Colors.orange : Colors.textTertiary
                         }
                         Column {

@@ -34,6 +34,7 @@ class AccountViewModel;
 class AppDelegate;
 class AppEnvironment;
 class AppLockManager;
+class EnvironmentSwitchPanelModel;
 class FileChooser;
 class FontSizePickerModel;
 class LocalizationManager;
@@ -125,7 +126,7 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY languageChanged FINAL)
     Q_PROPERTY(bool showEnvSwitch READ showEnvSwitch NOTIFY aboutChanged FINAL)
     Q_PROPERTY(bool loadingVersionAbout READ loadingVersionAbout NOTIFY aboutChanged FINAL)
-    // The rows of the hidden section: [{id, title, subtitle, symbol, tone ("green", "orange",
+    // The rows of the hidden section: [{id, title, subtitle, symbol, tone ("success", "orange",
     // "tertiary"), on, reveals}]; environment rows only in builds not signed for release.
     Q_PROPERTY(QVariantList diagnosticRows READ diagnosticRows NOTIFY aboutChanged FINAL)
 
@@ -362,7 +363,9 @@ private:
     QCoro::Task<void> showAutomationGuide();
     QCoro::Task<void> showNotificationGuide(QString message);
     void checkNotificationSettings(bool soundTest);
-    void setEnvironmentFlag(const QString &id, bool on);
+    // The login screen's environment panel serves the hidden section's environment rows and
+    // the failure log; made on first use.
+    EnvironmentSwitchPanelModel &environmentPanel() const;
     QString siteURL(const QString &path) const;
     QCoro::Task<std::optional<int>> alert(Alert alert, SheetHost::Over over = {});
     QCoro::Task<std::optional<QVariant>> sheet(QUrl url, QVariantMap properties, SheetHost::Over over = {});
@@ -395,6 +398,7 @@ private:
     int m_logoTaps = 0;
     bool m_showEnvSwitch = false;
     bool m_loadingVersionAbout = false;
+    mutable std::unique_ptr<EnvironmentSwitchPanelModel> m_environmentPanel;
 };
 
 } // namespace quorvel

@@ -242,6 +242,10 @@ class Session:
         if second.returncode != 0:
             self.fail("the second start ended with %d" % second.returncode)
 
+    def home_folder(self):
+        """The program's home folder of this case (its Downloads folder is in it)."""
+        return self._home
+
     def defaults_path(self):
         """The program's preferences file of this case."""
         return os.path.join(self._env["XDG_CONFIG_HOME"], "Quorvel", "defaults.json")

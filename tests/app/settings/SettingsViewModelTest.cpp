@@ -417,6 +417,9 @@ TEST_F(SettingsTest, TheHiddenSectionAndTheEnvironmentSwitches)
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[0].toMap().value("subtitle"), QStringLiteral("当前环境：生产"));
     EXPECT_EQ(rows[2].toMap().value("subtitle"), QStringLiteral("当前网络：外网（.zarn.example）"));
+    EXPECT_EQ(rows[5].toMap().value("id"), QStringLiteral("audioLog"));
+    EXPECT_TRUE(rows[5].toMap().value("reveals").toBool());
+    EXPECT_FALSE(rows[0].toMap().value("reveals").toBool());
 
     model().setDiagnosticSwitch(QStringLiteral("gray"), true);
     EXPECT_TRUE(m_defaults->boolValue(AppEnvironment::kGrayEnvironmentKey));

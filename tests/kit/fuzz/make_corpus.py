@@ -168,6 +168,13 @@ def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
 
+WEB_DOWNLOAD_LINKS = [
+    "quorvel://download?uid=20481&files=aaa1,bbb2&folders=3001:ccc3,3002&names=a.mp4,b.zip,Photos",
+    "quorvel://download?uid=7&files=p1&names=..%2Fevil.txt",
+    "quorvel://download?uid=0&files=p1",
+    "quorvel://download?uid=9&folders=0001:pc,,3002&names=%E7%85%A7%E7%89%87,,",
+]
+
 SHARE_TEXTS = [
     "https://zarnlink.example/s/sw3abc9?password=Ab12#",
     "https://zarn.example/s/sw3abc9#\n访问码：abcd",
@@ -227,6 +234,7 @@ def main():
         + [(f"entry{i}.json", compact(e)) for i, e in enumerate(LISTING_ENTRIES)],
         "fuzz_file_record": [(f"record{i}.json", r) for i, r in enumerate(FILE_RECORDS)],
         "fuzz_share_link": [(f"text{i}.txt", t.encode()) for i, t in enumerate(SHARE_TEXTS)],
+        "fuzz_web_download_link": [(f"link{i}.txt", t.encode()) for i, t in enumerate(WEB_DOWNLOAD_LINKS)],
         "fuzz_share_answers": [(f"answer{i}.json", compact(a)) for i, a in enumerate(SHARE_ANSWERS)],
         "fuzz_purchase_catalog": [(f"catalog{i}.json", compact(c)) for i, c in enumerate(PURCHASE_CATALOGS)],
         "fuzz_coupon_list": [(f"coupons{i}.json", compact(c)) for i, c in enumerate(COUPON_LISTS)],

@@ -2,7 +2,7 @@
 local folder that was uploaded into it.
 
 POST /__test/upload/tree on the web-API host, JSON {"user_id": N, "cid": "C"} (cid "0" for the
-root): answers {"folders": [...], "files": [{"path", "size", "sha1"}, ...]}, every path below
+root): answers {"folders": [...], "files": [{"path", "size", "sha1", "pick_code"}, ...]}, every path below
 the folder with "/" between its names, sorted; "sha1" is the SHA-1 the drive records for the
 file, upper case.
 """
@@ -38,6 +38,6 @@ async def tree(request: web.Request) -> web.StreamResponse:
                 folders.append(path)
                 pending.append((node.id, path + "/"))
             else:
-                found.append({"path": path, "size": node.size, "sha1": node.sha.upper()})
+                found.append({"path": path, "size": node.size, "sha1": node.sha.upper(), "pick_code": node.pick_code})
     return web.json_response({"folders": sorted(folders), "files": sorted(found, key=lambda f: f["path"])},
                              dumps=lambda v: json.dumps(v, ensure_ascii=False))
