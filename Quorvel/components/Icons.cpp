@@ -74,7 +74,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
                                    QStringLiteral("pause.fill"),
                                    // The photo viewer.
-                                   QStringLiteral("arrow.down.right.and.arrow.up.left")};
+                                   QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                                   // The share dialog and its sheets.
+                                   QStringLiteral("checkmark.shield"), QStringLiteral("arrow.triangle.2.circlepath"),
+                                   QStringLiteral("doc.on.doc"), QStringLiteral("list.bullet.rectangle"),
+                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray")};
     return names;
 }
 
