@@ -123,8 +123,16 @@ int main(int argc, char **argv)
         switchOurs.push_back(bench::frame(ours, [&] { picker.selectCategory(next); }));
         switchBare.push_back(bench::frame(bare, [&] { category.setFilterFixedString(next); }));
     }
+    // A frame with nothing changed: what drawing each view costs by itself.
+    std::vector<double> idleOurs, idleBare;
+    for (int run = 0; run < kRuns; ++run) {
+        idleOurs.push_back(bench::frame(ours, [] {}));
+        idleBare.push_back(bench::frame(bare, [] {}));
+    }
     std::printf("%d friends, %d runs each\n", kFriends, kRuns);
     report("search keystroke", keyOurs, keyBare);
     report("category switch", switchOurs, switchBare);
+    std::printf("(a frame without a change, p95 (ms): picker %.2f, bare ListView %.2f)\n", bench::percentile(idleOurs, 0.95),
+                bench::percentile(idleBare, 0.95));
     return 0;
 }

@@ -34,6 +34,11 @@ QVariantMap contactRow(const czk::Contact &contact)
 
 // ---- rows
 
+namespace {
+// Past this many removed or inserted runs, the rows are made anew.
+constexpr int kMaxRuns = 32;
+} // namespace
+
 int ContactPickerRows::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_contacts.size());
@@ -69,6 +74,62 @@ void ContactPickerRows::reset(QList<czk::Contact> contacts, std::function<bool(c
     m_contacts = std::move(contacts);
     m_selected = std::move(selected);
     endResetModel();
+}
+
+void ContactPickerRows::update(QList<czk::Contact> contacts)
+{
+    QSet<QString> next;
+    for (const czk::Contact &contact : contacts)
+        next.insert(contact.id);
+    QSet<QString> shown;
+    for (const czk::Contact &contact : std::as_const(m_contacts))
+        shown.insert(contact.id);
+    // Many scattered runs cost the views more than rows made anew.
+    int runs = 0;
+    for (qsizetype i = 0; i < m_contacts.size(); ++i)
+        runs += !next.contains(m_contacts.at(i).id) && (i == 0 || next.contains(m_contacts.at(i - 1).id));
+    for (qsizetype i = 0; i < contacts.size(); ++i)
+        runs += !shown.contains(contacts.at(i).id) && (i == 0 || shown.contains(contacts.at(i - 1).id));
+    if (runs > kMaxRuns) {
+        reset(std::move(contacts), m_selected);
+        return;
+    }
+    // Removals from the end, one run at a time, so the rows before stay where they are.
+    for (int end = int(m_contacts.size()) - 1; end >= 0;) {
+        if (next.contains(m_contacts.at(end).id)) {
+            --end;
+            continue;
+        }
+        int first = end;
+        while (first > 0 && !next.contains(m_contacts.at(first - 1).id))
+            --first;
+        beginRemoveRows({}, first, end);
+        m_contacts.remove(first, end - first + 1);
+        endRemoveRows();
+        end = first - 1;
+    }
+    // What is left is in the new order: insert the runs it lacks.
+    int at = 0;
+    for (int i = 0; i < contacts.size();) {
+        if (at < m_contacts.size() && m_contacts.at(at).id == contacts.at(i).id) {
+            ++at;
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < contacts.size() && !(at < m_contacts.size() && m_contacts.at(at).id == contacts.at(last + 1).id))
+            ++last;
+        beginInsertRows({}, at, at + last - i);
+        for (int k = i; k <= last; ++k)
+            m_contacts.insert(at + (k - i), contacts.at(k));
+        endInsertRows();
+        at += last - i + 1;
+        i = last + 1;
+    }
+    if (m_contacts != contacts) {
+        // Not one order after all: start over.
+        reset(std::move(contacts), m_selected);
+    }
 }
 
 void ContactPickerRows::selectionChanged()
@@ -320,9 +381,14 @@ void ContactPickerModel::cancel()
 
 void ContactPickerModel::refreshVisible()
 {
-    m_rows->reset(filteredContacts(), [this](const QString &id) { return m_selected.contains(id); });
+    if (m_shownCategory == m_category && !m_loading) {
+        m_rows->update(filteredContacts());
+    } else {
+        m_rows->reset(filteredContacts(), [this](const QString &id) { return m_selected.contains(id); });
+        m_shownCategory = m_category;
+        emit categoriesChanged();
+    }
     emit visibleChanged();
-    emit categoriesChanged();
     emit selectionChanged();
 }
 

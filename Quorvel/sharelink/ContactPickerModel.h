@@ -36,6 +36,10 @@ public:
 
     const QList<czk::Contact> &contacts() const { return m_contacts; }
     void reset(QList<czk::Contact> contacts, std::function<bool(const QString &)> selected);
+    // Moves to the new rows by removing and inserting rows, keeping the rows both lists share
+    // (and their delegates): both lists must list their contacts in one order, as two filters
+    // of one category do.
+    void update(QList<czk::Contact> contacts);
     void selectionChanged();
 
 private:
@@ -164,6 +168,8 @@ private:
     bool m_loadFailed = false;
     bool m_showSafety = true;
     bool m_started = false;
+    // The category the rows were last made for (a search within it updates them in place).
+    std::optional<std::optional<QString>> m_shownCategory;
     ContactPickerRows *m_rows = nullptr;
     platform::CancelToken m_lifetime;
 };

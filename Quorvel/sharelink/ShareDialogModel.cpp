@@ -92,6 +92,11 @@ ShareDialogModel::~ShareDialogModel()
     m_receiveLimitTask.cancel();
 }
 
+AppEnvironment &ShareDialogModel::env() const
+{
+    return *m_env;
+}
+
 // ---- published fields
 
 void ShareDialogModel::setPhase(Phase phase)

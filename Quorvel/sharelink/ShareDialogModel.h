@@ -194,7 +194,7 @@ public:
     void setVipGuide(std::optional<MembershipGuideConfig> guide);
     const std::optional<MembershipGuideConfig> &countLimitGuide() const { return m_countLimitGuide; }
     void setCountLimitGuide(std::optional<MembershipGuideConfig> guide);
-    AppEnvironment &env() const { return *m_env; }
+    AppEnvironment &env() const;
 
     // ---- phases and creation
     QCoro::Task<void> start();

@@ -6,6 +6,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/sharelink/ShareLinkCopy.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -114,19 +115,14 @@ QString ShareDialogModel::shareLink() const
 {
     if (!m_result)
         return {};
-    QString link = m_result->shareURL;
     const QString code = effectiveCode();
-    if (m_autofill && !code.isEmpty())
-        link += (link.contains(QLatin1Char('?')) ? QStringLiteral("&password=") : QStringLiteral("?password=")) + code;
-    return link;
+    return m_autofill && !code.isEmpty() ? sharelinkcopy::withPassword(m_result->shareURL, code) : m_result->shareURL;
 }
 
 QString ShareDialogModel::textLink() const
 {
     const QString link = shareLink();
-    if (link.isEmpty())
-        return {};
-    return link + (link.contains(QLatin1Char('?')) ? QStringLiteral("&#") : QStringLiteral("#"));
+    return link.isEmpty() ? QString() : sharelinkcopy::withEndMark(link);
 }
 
 QString ShareDialogModel::shareText() const

@@ -25,7 +25,7 @@ def test_a_file_is_shared_and_its_link_copied(session):
     session.open_folder("文档")
     x, y = session.find("table row", PDF).centre()
     session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
-    session.find(None, "分享").press()
+    session.find("menu item", "分享").press()
 
     session.find("heading", "Quorvel用户分享服务协议", timeout=20)
     session.find("push button", "同意并分享").press()

@@ -5,6 +5,7 @@
 
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/sharelink/ShareLinkCopy.h"
 #include "platform/notify/NotificationCenter.h"
 
 #include <QThread>
@@ -594,4 +595,27 @@ TEST_F(ShareDialogModelTest, TheAgreementTextLinksOnlyTheAgreementName)
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;a href=")));
     EXPECT_TRUE(html.contains(ShareDialogModel::agreementPageUrl().toString()));
     EXPECT_TRUE(html.endsWith(name)) << "the second occurrence stays plain";
+}
+
+TEST_F(ShareDialogModelTest, AListedLinkCopiesAsItsLinkTitleAndCode)
+{
+    using quorvel::sharelinkcopy::shareLinkCopyText;
+    czk::ShareSnapshot share;
+    share.shareCode = QStringLiteral("abc123");
+    share.shareURL = QStringLiteral("https://zarnlink.example/s/abc123");
+    EXPECT_EQ(shareLinkCopyText(share, env().defaults()), QStringLiteral("https://zarnlink.example/s/abc123\n未命名分享"));
+    share.title = QStringLiteral("旅行");
+    share.receiveCode = QStringLiteral("ab12");
+    EXPECT_EQ(shareLinkCopyText(share, env().defaults()),
+              QStringLiteral("https://zarnlink.example/s/abc123?password=ab12&#\n旅行\n访问码：ab12"))
+        << "autofill counts as on when nothing is stored";
+    share.shareURL += QStringLiteral("?from=pc");
+    EXPECT_EQ(shareLinkCopyText(share, env().defaults()).section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("https://zarnlink.example/s/abc123?from=pc&password=ab12&#"));
+    ShareDialogModel::setAutofillCode(env().defaults(), false, share.shareCode);
+    EXPECT_EQ(shareLinkCopyText(share, env().defaults()).section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("https://zarnlink.example/s/abc123?from=pc&#"));
+    share.shareURL = QStringLiteral("https://zarnlink.example/s/abc123");
+    EXPECT_EQ(shareLinkCopyText(share, env().defaults()),
+              QStringLiteral("https://zarnlink.example/s/abc123#\n旅行\n访问码：ab12"));
 }

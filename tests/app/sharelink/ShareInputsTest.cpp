@@ -1,7 +1,10 @@
-// The share dialog's small inputs without a window: the code input' keys and clicks, and the
-// traffic-limit entry's reading of numbers and units.
+// The share dialog's small inputs without a window: the code slots' keys and clicks, the
+// traffic-limit entry's reading of numbers and units, and the share list's traffic sizes.
 #include "Quorvel/sharelink/CodeSlotsModel.h"
 #include "Quorvel/sharelink/FlowLimitModel.h"
+#include "Quorvel/sharelink/ShareLinkCopy.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +141,24 @@ TEST(FlowLimit, TheCurrentLimitFillsTheEntry)
     EXPECT_EQ(entry.note(), QStringLiteral("设置限制大小不能低于当前已用流量"));
     entry.open(QStringLiteral("1.2GB"), QString());
     EXPECT_EQ(entry.note(), QStringLiteral("设置限制大小不能低于当前已用流量（当前已用 1.2GB）"));
+}
+
+TEST(ShareLinkCopy, TrafficSizes)
+{
+    using quorvel::sharelinkcopy::formatTrafficSize;
+    const std::vector<std::pair<std::optional<qint64>, QString>> cases{
+        {std::nullopt, QStringLiteral("\u2014")},
+        {-1, QStringLiteral("\u2014")},
+        {0, QStringLiteral("0 B")},
+        {1023, QStringLiteral("1023 B")},
+        {1024, QStringLiteral("1 KB")},
+        {1025, QStringLiteral("1 KB")},
+        {1536, QStringLiteral("1.5 KB")},
+        {1048575, QStringLiteral("1024 KB")},
+        {1048576, QStringLiteral("1 MB")},
+        {qint64(1) << 60, QStringLiteral("1024 PB")},
+        {std::numeric_limits<qint64>::max(), QStringLiteral("8192 PB")},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(formatTrafficSize(bytes), text) << (bytes ? *bytes : -999);
 }
