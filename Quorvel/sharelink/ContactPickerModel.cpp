@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
 
 #include <QPointer>
 #include <QSet>
@@ -11,17 +12,10 @@ namespace quorvel {
 using czk::AppLanguageBundle;
 
 namespace {
-// Blanks (spaces and tabs) at both ends go; a line break typed into the field stays.
-QString trimBlanks(const QString &text)
+// Spaces and tabs at both ends go; a line break typed into the field stays.
+bool isSpaceOrTab(QChar c)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 QVariantMap contactRow(const czk::Contact &contact)
@@ -272,7 +266,7 @@ QList<czk::Contact> ContactPickerModel::categoryContacts() const
 
 QList<czk::Contact> ContactPickerModel::filteredContacts() const
 {
-    const QString keyword = trimBlanks(m_keyword);
+    const QString keyword = czk::trimmedWhere(m_keyword, isSpaceOrTab).toString();
     QList<czk::Contact> listed = categoryContacts();
     if (keyword.isEmpty())
         return listed;

@@ -1,6 +1,7 @@
 #include "Quorvel/sharelink/FlowLimitModel.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
 
 #include <QLocale>
 
@@ -11,19 +12,6 @@ namespace quorvel {
 namespace {
 constexpr FlowLimitModel::Unit kUnits[] = {FlowLimitModel::Unit::kb, FlowLimitModel::Unit::mb, FlowLimitModel::Unit::gb,
                                            FlowLimitModel::Unit::tb};
-
-// Blanks, tabs and the other space separators at both ends; line breaks stay.
-QString trimSpaces(const QString &text)
-{
-    const auto space = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && space(text.at(start)))
-        ++start;
-    while (end > start && space(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The whole text as a number in the C locale's syntax; the locale's reader would also skip
 // white space around it and take group separators, which the entry does not.
@@ -74,7 +62,7 @@ qint64 FlowLimitModel::factor(Unit unit)
 
 std::optional<qint64> FlowLimitModel::limitBytes(const QString &value, Unit unit)
 {
-    const std::optional<double> number = readNumber(trimSpaces(value));
+    const std::optional<double> number = readNumber(czk::trimmedBlanks(value).toString());
     if (!number || *number <= 0)
         return std::nullopt;
     const double bytes = std::trunc(*number * double(factor(unit)));
@@ -92,7 +80,7 @@ std::optional<std::pair<QString, FlowLimitModel::Unit>> FlowLimitModel::parseLim
         if (!compact.endsWith(raw(unit)))
             continue;
         const QString rest = compact.chopped(2);
-        if (!readNumber(trimSpaces(rest)))
+        if (!readNumber(czk::trimmedBlanks(rest).toString()))
             return std::nullopt;
         return std::make_pair(rest, unit);
     }

@@ -3,12 +3,10 @@
 #include "Quorvel/sharelink/ShareDialogModel.h"
 
 #include "CoreZarnKit/api/APIError.h"
-#include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 
-#include <QUrlQuery>
 
 namespace quorvel {
 
@@ -63,40 +61,14 @@ void ShareDialogModel::copyLinkAndCode()
 void ShareDialogModel::openWebShare(ShareChannel channel)
 {
     const QString link = shareLink();
-    if (link.isEmpty() || (channel != ShareChannel::qzone && channel != ShareChannel::weibo))
+    if (link.isEmpty())
         return;
-    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
-    const QString text = webShareText();
-    QList<std::pair<QString, QString>> items;
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    if (channel == ShareChannel::qzone) {
-        url.setHost(hosts.qzoneShareHost);
-        url.setPath(QStringLiteral("/cgi-bin/qzshare/cgi_qzshare_onekey"));
-        items = {{QStringLiteral("url"), link},
-                 {QStringLiteral("title"), QStringLiteral("Quorvel文件分享")},
-                 {QStringLiteral("desc"), text},
-                 {QStringLiteral("summary"), text},
-                 {QStringLiteral("site"), QStringLiteral("Quorvel")}};
-    } else {
-        url.setHost(hosts.weiboShareHost);
-        url.setPath(QStringLiteral("/share/share.php"));
-        items = {{QStringLiteral("url"), link}, {QStringLiteral("title"), text}, {QStringLiteral("searchPic"), QStringLiteral("false")}};
-    }
-    // Each value percent-encoded as a query value: the "&", "=", "#" and "+" of a link stay inside it.
-    QString encoded;
-    for (const auto &[key, value] : items) {
-        if (!encoded.isEmpty())
-            encoded += QLatin1Char('&');
-        encoded += key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    }
-    url.setQuery(encoded, QUrl::StrictMode);
-    if (!url.isValid())
+    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, link, webShareText());
+    if (!url)
         return;
-    m_openUrl(url);
-    const QString name = channel == ShareChannel::qzone ? QStringLiteral("QQ空间") : QStringLiteral("微博");
+    m_openUrl(*url);
     showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
-                                                 AppLanguageBundle::localized(name)),
+                                                 AppLanguageBundle::localized(sharechannel::webShareName(channel))),
               false);
 }
 
