@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -115,6 +116,19 @@ int main(int argc, char **argv)
         const QString key = kKeys[run % kKeys.size()];
         keyOurs.push_back(bench::frame(ours, [&] { picker.setKeyword(key); }));
         keyBare.push_back(bench::frame(bare, [&] { search.setFilterFixedString(key); }));
+    }
+    {
+        // Where the keystroke's time goes: the model's own update, without drawing.
+        std::vector<double> model;
+        QElapsedTimer timer;
+        for (int run = 0; run < kRuns; ++run) {
+            timer.start();
+            picker.setKeyword(kKeys[run % kKeys.size()]);
+            model.push_back(double(timer.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents();
+            (void)ours.window->grabWindow();
+        }
+        std::printf("(the picker's model alone per keystroke, p95 (ms): %.2f)\n", bench::percentile(model, 0.95));
     }
     picker.setKeyword(QString());
     search.setFilterFixedString(QString());
