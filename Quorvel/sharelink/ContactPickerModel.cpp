@@ -18,6 +18,15 @@ bool isSpaceOrTab(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+QStringList foldedNames(const QList<czk::Contact> &contacts)
+{
+    QStringList keys;
+    keys.reserve(contacts.size());
+    for (const czk::Contact &contact : contacts)
+        keys << contact.name.toCaseFolded();
+    return keys;
+}
+
 QVariantMap contactRow(const czk::Contact &contact)
 {
     return {{QStringLiteral("id"), contact.id},
@@ -201,6 +210,7 @@ QCoro::Task<void> ContactPickerModel::load()
     if (!self)
         co_return;
     m_contacts = std::move(friends);
+    m_contactKeys = foldedNames(m_contacts);
     refreshVisible();
     QList<czk::Contact> recent;
     try {
@@ -211,6 +221,7 @@ QCoro::Task<void> ContactPickerModel::load()
     if (!self)
         co_return;
     m_recent = std::move(recent);
+    m_recentKeys = foldedNames(m_recent);
     if (m_recent.isEmpty() && m_category == kRecentCategory)
         m_category.reset();
     refreshVisible();
@@ -267,13 +278,20 @@ QList<czk::Contact> ContactPickerModel::categoryContacts() const
 QList<czk::Contact> ContactPickerModel::filteredContacts() const
 {
     const QString keyword = czk::trimmedWhere(m_keyword, isSpaceOrTab).toString();
-    QList<czk::Contact> listed = categoryContacts();
     if (keyword.isEmpty())
-        return listed;
+        return categoryContacts();
+    const bool recent = m_category == kRecentCategory;
+    const QList<czk::Contact> &source = recent ? m_recent : m_contacts;
+    const QStringList &keys = recent ? m_recentKeys : m_contactKeys;
+    const QString folded = keyword.toCaseFolded();
     QList<czk::Contact> hits;
-    for (const czk::Contact &contact : std::as_const(listed))
-        if (contact.name.contains(keyword, Qt::CaseInsensitive) || contact.id.contains(keyword))
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const czk::Contact &contact = source.at(i);
+        if (m_category && !recent && contact.gid != *m_category)
+            continue;
+        if (keys.at(i).contains(folded) || contact.id.contains(keyword))
             hits << contact;
+    }
     return hits;
 }
 

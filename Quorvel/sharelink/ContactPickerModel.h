@@ -159,6 +159,9 @@ private:
     QString m_confirmTitle;
     QList<czk::Contact> m_contacts;
     QList<czk::Contact> m_recent;
+    // The names case-folded once, beside each list, for the search.
+    QStringList m_contactKeys;
+    QStringList m_recentKeys;
     QList<czk::FriendGroup> m_groups;
     QHash<QString, czk::Contact> m_selected;
     QStringList m_order;
