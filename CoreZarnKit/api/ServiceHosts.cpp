@@ -25,6 +25,7 @@ constexpr HostField kHostFields[] = {
     {"proAPI", &ServiceHosts::proAPI},       {"upload", &ServiceHosts::upload},
     {"vip", &ServiceHosts::vip},             {"pay", &ServiceHosts::pay},
     {"account", &ServiceHosts::account},     {"version", &ServiceHosts::version},
+    {"staticResources", &ServiceHosts::staticResources},
 };
 } // namespace
 

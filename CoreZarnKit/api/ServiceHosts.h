@@ -51,6 +51,8 @@ struct ServiceHosts {
     QString account = QStringLiteral("my.zarn.example");
     // The version host (version check, version page).
     QString version = QStringLiteral("version.zarn.example");
+    // The static resources of the service's web pages (the share agreement page).
+    QString staticResources = QStringLiteral("static.zarn.example");
 
     // Beside the hosts, two values the client shares with the pay service: the eight-character
     // marker of the wallet-balance proof's key material and the proof cipher's 16-byte IV (as

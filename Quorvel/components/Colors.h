@@ -86,6 +86,12 @@ class Colors : public QObject {
     Q_PROPERTY(QColor hintBandIcon READ hintBandIcon NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor hintBandBackground READ hintBandBackground NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor capsuleOutline READ capsuleOutline NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareBannerText READ shareBannerText NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareBannerBackground READ shareBannerBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareSafetyBackground READ shareSafetyBackground NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareSafetyIcon READ shareSafetyIcon CONSTANT FINAL)
+    Q_PROPERTY(QColor shareWarning READ shareWarning CONSTANT FINAL)
+    Q_PROPERTY(QColor flowLimitWarning READ flowLimitWarning CONSTANT FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -162,6 +168,15 @@ public:
     QColor hintBandBackground() const { return resolve(DynamicColor::dynamic(0x493519, 0xFFF3CF)); }
     // The outline of the settings pages' capsule buttons.
     QColor capsuleOutline() const { return resolve(DynamicColor::dynamic(0x35507A, 0xBBD4FF)); }
+    // The share dialog's rules banner, the contact picker's safety notice and its amber
+    // symbol, the banner's warning orange sRGB (255, 140, 0), the traffic-limit overlay's
+    // #FF8A00.
+    QColor shareBannerText() const { return resolve(DynamicColor::dynamic(0xE0B84D, 0x9A6A00)); }
+    QColor shareBannerBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF7E6)); }
+    QColor shareSafetyBackground() const { return resolve(DynamicColor::dynamic(0x33290F, 0xFFF8E8)); }
+    QColor shareSafetyIcon() const { return QColor::fromRgb(0xF5A623); }
+    QColor shareWarning() const { return QColor::fromRgb(0xFF8C00); }
+    QColor flowLimitWarning() const { return QColor::fromRgb(0xFF8A00); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

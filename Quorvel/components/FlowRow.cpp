@@ -1,6 +1,7 @@
 #include "Quorvel/components/FlowRow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace quorvel {
@@ -58,35 +59,35 @@ void FlowRow::componentComplete()
 
 void FlowRow::updatePolish()
 {
-    const qreal available = widthValid() && width() > 0 ? width() : std::numeric_limits<qreal>::infinity();
+    // The width limit is the width given (0 included); without one, infinity.
+    const qreal limit = widthValid() ? width() : std::numeric_limits<qreal>::infinity();
+    const bool bounded = std::isfinite(limit) && limit > 0;
     qreal x = 0;
     qreal y = 0;
     qreal rowHeight = 0;
-    qreal widest = 0;
-    bool rowStarted = false;
     for (QQuickItem *child : childItems()) {
         if (!child->isVisible())
             continue;
-        const qreal w = std::min(child->implicitWidth(), available);
+        qreal w = child->implicitWidth();
+        // Only a child wider than a positive limit is measured again at the limit.
+        if (bounded && w > limit)
+            w = limit;
         child->setWidth(w);
         // A wrapping child knows its height once it has its width.
         const qreal h = child->implicitHeight();
         child->setHeight(h);
-        if (rowStarted && x + m_spacing + w > available) {
+        // A row's first child never breaks it; the next one does once it would pass the limit.
+        if (x > 0 && x + w > limit) {
             y += rowHeight + m_rowSpacing;
             x = 0;
             rowHeight = 0;
-            rowStarted = false;
         }
-        if (rowStarted)
-            x += m_spacing;
         child->setPosition(QPointF(x, y));
-        x += w;
+        // The spacing follows every child, the last one's included.
+        x += w + m_spacing;
         rowHeight = std::max(rowHeight, h);
-        widest = std::max(widest, x);
-        rowStarted = true;
     }
-    setImplicitSize(widest, rowStarted || y > 0 ? y + rowHeight : 0);
+    setImplicitSize(std::isfinite(limit) ? limit : x, y + rowHeight);
 }
 
 } // namespace quorvel

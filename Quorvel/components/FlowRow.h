@@ -6,9 +6,11 @@
 namespace quorvel {
 
 // `FlowRow`: places its visible children left to right at their implicit sizes, `spacing`
-// apart, and starts a new row `rowSpacing` below the previous one when the next child would
-// pass the width; a child wider than the width is given the width instead. Without a width,
-// everything stands in one row. Its implicit size is what it needs. Main thread.
+// after each, and starts a new row `rowSpacing` below the previous one when the next child
+// would pass the width (a row's first child never does); a child wider than a positive width is
+// given the width instead. Rows start at the left and are top-aligned. Its implicit width is
+// the width given, or without one (everything in one row) the children's widths with one
+// spacing after each; its implicit height is the rows' with their spacings. Main thread.
 class FlowRow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

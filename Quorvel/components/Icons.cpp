@@ -89,7 +89,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("person.badge.minus"),
                                    // The shared folder's contents: the first crumb and "管理".
                                    QStringLiteral("house"), QStringLiteral("person.2.badge.gearshape"),
-                                   QStringLiteral("doc.badge.plus"), QStringLiteral("plus.circle")};
+                                   QStringLiteral("doc.badge.plus"),
+                                   // The share dialog and its sheets.
+                                   QStringLiteral("checkmark.shield"), QStringLiteral("arrow.triangle.2.circlepath"),
+                                   QStringLiteral("doc.on.doc"), QStringLiteral("list.bullet.rectangle"),
+                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray")};
     return names;
 }
 

@@ -111,4 +111,50 @@ const MembershipGuideConfig &MembershipGuideConfig::largeTorrent()
     return prompt;
 }
 
+const MembershipGuideConfig &MembershipGuideConfig::shareCountLimit()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(
+        QStringLiteral("年费及以上VIP专属权益"), QStringLiteral("单次最多分享1万个文件，可分批分享；升级年费VIP后单次可分享10万个"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::customShareCode()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("自定义访问码为年费VIP及以上专属权益"),
+                                                              QStringLiteral("升级年费VIP及以上即可自定义分享链接的访问码"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::longTermSkipLogin()
+{
+    static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("免登录下载长期有效为年费VIP及以上专属权益"),
+                                                              QStringLiteral("升级年费VIP及以上即可将免登录下载有效期设为长期"));
+    return prompt;
+}
+
+namespace {
+MembershipGuideConfig trafficPrompt(const QString &title)
+{
+    MembershipGuideConfig config;
+    config.icon = MembershipGuideIcon::download;
+    config.title = title;
+    config.desc = QStringLiteral("请购买流量套餐包获得更多的免登录下载流量");
+    config.primary = MembershipGuideAction{QStringLiteral("购买流量"), QStringLiteral("nld")};
+    config.showScrim = true;
+    return config;
+}
+} // namespace
+
+const MembershipGuideConfig &MembershipGuideConfig::trafficShort()
+{
+    static const MembershipGuideConfig prompt = trafficPrompt(QStringLiteral("免登录下载流量不足"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::trafficExhausted()
+{
+    static const MembershipGuideConfig prompt = trafficPrompt(QStringLiteral("免登录下载流量已用完"));
+    return prompt;
+}
+
 } // namespace quorvel

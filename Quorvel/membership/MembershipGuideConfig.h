@@ -55,6 +55,14 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &transferLimit();
     // A cloud download torrent beyond the account's size limit.
     static const MembershipGuideConfig &largeTorrent();
+    // The share dialog's and the share-link list's: more entries in one share than the
+    // account may share, custom access codes, long-term download without login, and the
+    // traffic of download without login that is short or used up (both buy at "nld").
+    static const MembershipGuideConfig &shareCountLimit();
+    static const MembershipGuideConfig &customShareCode();
+    static const MembershipGuideConfig &longTermSkipLogin();
+    static const MembershipGuideConfig &trafficShort();
+    static const MembershipGuideConfig &trafficExhausted();
 };
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 #include "Quorvel/photo/PhotoViewerViewState.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -47,6 +48,29 @@ PhotoViewerWindowController::PhotoViewerWindowController(AppEnvironment &env, Fi
       m_viewState(std::make_unique<PhotoViewerViewState>(*m_model))
 {
     connect(m_viewState.get(), &PhotoViewerViewState::closeRequested, this, &PhotoViewerWindowController::close);
+    connect(m_viewState.get(), &PhotoViewerViewState::shareRequested, this, &PhotoViewerWindowController::presentShare);
+}
+
+void PhotoViewerWindowController::presentShare()
+{
+    const std::optional<czk::FileItem> item = m_model->currentItem();
+    if (!item || !m_window || m_sharing)
+        return;
+    m_sharing = true;
+    ShareRequest request;
+    request.items = {*item};
+    auto show = [](QPointer<PhotoViewerWindowController> self, QQuickWindow *window, AppEnvironment &env,
+                   ShareRequest request) -> QCoro::Task<void> {
+        co_await presentShareDialog(window, env, std::move(request),
+                                    ShareDialogExits{{}, [self] {
+                                                         if (self)
+                                                             self->m_viewState->openShareManagement();
+                                                     }});
+        if (self)
+            self->m_sharing = false;
+    };
+    auto task = show(QPointer<PhotoViewerWindowController>(this), m_window, m_env, std::move(request));
+    Q_UNUSED(task);
 }
 
 PhotoViewerWindowController::~PhotoViewerWindowController()

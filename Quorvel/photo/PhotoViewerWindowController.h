@@ -52,6 +52,8 @@ private:
     PhotoViewerWindowController(AppEnvironment &env, FilesViewModel *pane, QList<czk::FileItem> images, qsizetype index,
                                 std::optional<QString> shareId);
     void show();
+    // The share dialog for the photo shown, over the viewer's window (one at a time).
+    void presentShare();
 
     AppEnvironment &m_env;
     QPointer<FilesViewModel> m_pane;
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<PhotoViewerViewState> m_viewState;
     QPointer<QQuickWindow> m_window;
     bool m_closing = false;
+    bool m_sharing = false;
 };
 
 } // namespace quorvel

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -12,6 +15,12 @@ namespace sharechannel {
 const QList<ShareChannel> &allCases();
 // A stable identity text per channel ("fellow", "wechat", ...).
 QString id(ShareChannel channel);
+// The web share page of QQ Zone (url, title, desc, summary, site) or Weibo (url, title,
+// searchPic) for a link and its one-sentence description, each value encoded as a query value;
+// none for the other channels or when no address can be formed.
+std::optional<QUrl> webShareUrl(ShareChannel channel, const QString &link, const QString &description);
+// "QQ空间" or "微博", as the toasts name the page.
+QString webShareName(ShareChannel channel);
 } // namespace sharechannel
 
 } // namespace quorvel

@@ -779,41 +779,13 @@ void ShareReceiveViewModel::copyCommand()
 
 void ShareReceiveViewModel::shareToWeb(ShareChannel channel)
 {
-    if (channel != ShareChannel::qzone && channel != ShareChannel::weibo)
+    const std::optional<QUrl> url = sharechannel::webShareUrl(channel, shareLink(), shareSummaryText());
+    if (!url)
         return;
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    QUrlQuery query;
-    const QString summary = shareSummaryText();
-    const czk::ServiceHosts hosts = czk::ServiceHosts::current();
-    if (channel == ShareChannel::qzone) {
-        url.setHost(hosts.qzoneShareHost);
-        url.setPath(QStringLiteral("/cgi-bin/qzshare/cgi_qzshare_onekey"));
-        query.addQueryItem(QStringLiteral("url"), shareLink());
-        query.addQueryItem(QStringLiteral("title"), QStringLiteral("Quorvel文件分享"));
-        query.addQueryItem(QStringLiteral("desc"), summary);
-        query.addQueryItem(QStringLiteral("summary"), summary);
-        query.addQueryItem(QStringLiteral("site"), QStringLiteral("Quorvel"));
-    } else {
-        url.setHost(hosts.weiboShareHost);
-        url.setPath(QStringLiteral("/share/share.php"));
-        query.addQueryItem(QStringLiteral("url"), shareLink());
-        query.addQueryItem(QStringLiteral("title"), summary);
-        query.addQueryItem(QStringLiteral("searchPic"), QStringLiteral("false"));
-    }
-    // Each value encoded as a query value: "&", "=", "+" and "#" of a summary or link stay inside it.
-    QString encoded;
-    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (!encoded.isEmpty())
-            encoded += QLatin1Char('&');
-        encoded += key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    }
-    url.setQuery(encoded, QUrl::StrictMode);
-    if (!url.isValid())
-        return;
-    m_openUrl(url);
-    const QString name = channel == ShareChannel::qzone ? QStringLiteral("QQ空间") : QStringLiteral("微博");
-    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"), name), false);
+    m_openUrl(*url);
+    showToast(AppLanguageBundle::localizedFormat(QStringLiteral("已在浏览器打开%@，登录后即可发布分享"),
+                                                 sharechannel::webShareName(channel)),
+              false);
 }
 
 void ShareReceiveViewModel::shareToWeb(const QString &channelId)

@@ -26,6 +26,7 @@
 #include "Quorvel/files/screen/RowMenuEntry.h"
 #include "Quorvel/files/screen/SelectionBarFit.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
+#include "platform/async/CancelToken.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -105,7 +106,6 @@ public:
                    NOTIFY dialogStateChanged FINAL)
     // The hosted sheets: whether each is open and the names of its items.
     Q_PROPERTY(bool showsShareSheet READ showsShareSheet NOTIFY dialogStateChanged FINAL)
-    Q_PROPERTY(QString shareSheetNames READ shareSheetNames NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(bool showsArchiveSheet READ showsArchiveSheet NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(QString archiveSheetName READ archiveSheetName NOTIFY dialogStateChanged FINAL)
     Q_PROPERTY(QString backgroundExtractName READ backgroundExtractName NOTIFY chromeChanged FINAL)
@@ -165,13 +165,14 @@ public:
     void setShareRequest(std::optional<QList<czk::FileItem>> items);
     bool showsShareSheet() const { return m_shareRequest.has_value(); }
     // One name a line.
-    QString shareSheetNames() const;
     const std::optional<czk::FileItem> &archivePreview() const { return m_archivePreview; }
     void setArchivePreview(std::optional<czk::FileItem> item);
     bool showsArchiveSheet() const { return m_archivePreview.has_value(); }
     QString archiveSheetName() const { return m_archivePreview ? m_archivePreview->name : QString(); }
     QString backgroundExtractName() const;
     Q_INVOKABLE void closeShareSheet() { setShareRequest(std::nullopt); }
+    // Shows the share dialog for the pending request over the window (once while it shows).
+    Q_INVOKABLE void presentShareSheet(QQuickWindow *window);
     Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
     // The create menu: empty links for the add-link sheet.
     Q_INVOKABLE void beginCloudAdd();
@@ -251,6 +252,8 @@ private:
     QString m_cloudAddText;
     bool m_showBackgroundExtractPanel = false;
     std::optional<QList<czk::FileItem>> m_shareRequest;
+    // The share dialog's wait, cancelled when the request goes.
+    std::optional<platform::CancelToken> m_shareDialog;
     std::optional<czk::FileItem> m_archivePreview;
     QList<QMetaObject::Connection> m_chromeConnections;
     std::unique_ptr<QObject> m_paneHelpers;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Quorvel
 
@@ -52,6 +51,11 @@ Item {
     Connections {
         target: screen.naming
         function onChanged() { screen.naming.presentBatchRename(root.Window.window) }
+    }
+    // The share dialog, over the window while a share is asked for.
+    Connections {
+        target: screen
+        function onDialogStateChanged() { screen.presentShareSheet(root.Window.window) }
     }
     Connections {
         target: screen.status
@@ -289,14 +293,6 @@ Item {
         open_: screen.showCloudAdd
         title: qsTr("添加云下载任务")
         onClosed_: screen.showCloudAdd = false
-    }
-    PlaceholderSheet {
-        objectName: "shareSheet"
-        focus: true
-        open_: screen.showsShareSheet
-        title: qsTr("分享")
-        detail: screen.shareSheetNames
-        onClosed_: screen.closeShareSheet()
     }
     PlaceholderSheet {
         objectName: "archiveSheet"

@@ -11,6 +11,7 @@
 #include "Quorvel/files/list/FilesPagerBarModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
@@ -174,16 +175,34 @@ void FilesView::setShareRequest(std::optional<QList<czk::FileItem>> items)
     if (!items && !m_shareRequest)
         return;
     m_shareRequest = std::move(items);
+    if (!m_shareRequest && m_shareDialog)
+        m_shareDialog->cancel();
     emit dialogStateChanged();
 }
 
-QString FilesView::shareSheetNames() const
+void FilesView::presentShareSheet(QQuickWindow *window)
 {
-    QStringList names;
-    if (m_shareRequest)
-        for (const czk::FileItem &item : *m_shareRequest)
-            names << item.name;
-    return names.join(QLatin1Char('\n'));
+    AppEnvironment *env = m_model ? m_model->env() : nullptr;
+    if (!m_shareRequest || m_shareDialog || !window || !env)
+        return;
+    m_shareDialog = platform::CancelToken();
+    ShareRequest request;
+    request.items = *m_shareRequest;
+    auto show = [](QPointer<FilesView> self, QQuickWindow *window, AppEnvironment &env, ShareRequest request,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        const auto close = [self] {
+            if (self)
+                self->closeShareSheet();
+        };
+        co_await presentShareDialog(window, env, std::move(request),
+                                    ShareDialogExits{close, [close] { close(); postNavigateToShareList(); }}, token);
+        if (!self)
+            co_return;
+        self->m_shareDialog.reset();
+        self->closeShareSheet();
+    };
+    auto task = show(QPointer<FilesView>(this), window, *env, std::move(request), *m_shareDialog);
+    Q_UNUSED(task);
 }
 
 void FilesView::setArchivePreview(std::optional<czk::FileItem> item)

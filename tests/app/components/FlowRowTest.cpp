@@ -53,8 +53,53 @@ TEST(FlowRow, WrapsAtTheWidthAndNarrowsWhatIsWiderThanIt)
 
     QQuickItem *unbounded = h.require(QStringLiteral("unbounded"));
     EXPECT_EQ(at("last"), QRectF(56, 0, 400, 10)) << "without a width everything stands in one row";
-    EXPECT_EQ(unbounded->implicitWidth(), 456);
+    EXPECT_EQ(unbounded->implicitWidth(), 462) << "one spacing after each child, the last one's too";
     EXPECT_EQ(unbounded->implicitHeight(), 20);
+}
+
+// The measured sizes of the layout's rule: widths 10, 20, 30 spaced 8 in one row; two rows of
+// heights 20 and 30, then 10, 4 apart; a width of 0, where every child after the first starts
+// a row of its own and the width stays 0.
+TEST(FlowRow, MeasuresItsRows)
+{
+    struct Case {
+        const char *label;
+        const char *widthLine;
+        qreal spacing;
+        qreal rowSpacing;
+        QList<QSizeF> children;
+        QSizeF size;
+        QList<QPointF> positions;
+    };
+    const QList<Case> cases{
+        {"no width", "", 8, 0, {{10, 5}, {20, 7}, {30, 6}}, {84, 7}, {{0, 0}, {18, 0}, {46, 0}}},
+        {"two rows", "width: 60;", 4, 4, {{20, 20}, {30, 30}, {20, 10}}, {60, 44}, {{0, 0}, {24, 0}, {0, 34}}},
+        {"width 0", "width: 0;", 6, 2, {{10, 5}, {10, 5}}, {0, 12}, {{0, 0}, {0, 7}}},
+        {"no children", "width: 50;", 6, 2, {}, {50, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QString children;
+        for (int i = 0; i < c.children.size(); ++i)
+            children += QStringLiteral("Rectangle { objectName: \"c%1\"; implicitWidth: %2; implicitHeight: %3 }\n")
+                            .arg(i)
+                            .arg(c.children[i].width())
+                            .arg(c.children[i].height());
+        ScreenHarness h;
+        h.loadQml(QStringLiteral("import QtQuick\nimport Quorvel\nItem { implicitWidth: 200; implicitHeight: 200\n"
+                                 "FlowRow { objectName: \"flow\"; %1 spacing: %2; rowSpacing: %3\n%4 } }")
+                      .arg(QString::fromLatin1(c.widthLine))
+                      .arg(c.spacing)
+                      .arg(c.rowSpacing)
+                      .arg(children)
+                      .toUtf8());
+        QQuickItem *flow = h.require(QStringLiteral("flow"));
+        if (!flow)
+            continue;
+        EXPECT_EQ(QSizeF(flow->implicitWidth(), flow->implicitHeight()), c.size);
+        for (int i = 0; i < c.positions.size(); ++i)
+            EXPECT_EQ(h.require(QStringLiteral("c%1").arg(i))->position(), c.positions[i]) << "child " << i;
+    }
 }
 
 } // namespace

@@ -178,6 +178,9 @@ TEST_F(FilesViewMenuCommandsTest, EachCommandActsOnlyOnTheSelectionItNeeds)
         EXPECT_EQ(effects(), c.effects);
     }
     reset();
+    // The share dialog asked whether the agreement was accepted; the answer "not yet" is logged.
+    for (const QString &warning : m_h->takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
 }
 
 TEST_F(FilesViewMenuCommandsTest, StarPinAndShortcutTogglesFollowTheMixedRuleOnTheService)

@@ -31,5 +31,7 @@ CASH_KEY_IV_HEX = "3f9a1c7e52b04d86e17a2c5b90d4f638"
 # The version host (version check and page); shared with the client's settings
 # "versionTokenSalt" and "versionAboutType" (ServiceHosts).
 VERSION = "version.zarn.example"
+# The static resources of the service's web pages (the share agreement page).
+STATIC = "static.zarn.example"
 VERSION_TOKEN_SALT = "q7Rv2!mZ8x#Lp4Wc9sT"
 VERSION_ABOUT_TYPE = "306"

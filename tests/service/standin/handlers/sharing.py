@@ -32,11 +32,14 @@ Friends and messages (message host, under /api/1.0/<client type>/<version>/, sig
     GET friend/list, contact/group_members_v2, friend/group; POST message/send (its session_id
     must come from the message host's root call).
 
+The share agreement page (static-resource host): GET /site/static/plug/public_share/protocol_share.html.
+
 Test controls (web-API host, JSON):
     POST /__test/share/describe   {"share_code", "snap_error": [code, message] (every snap of it
          refused), "receive_busy": n (the next n save requests refused with 990001; the client resends each
          once by itself), "quota_surplus": n
-         (the account's skip-login quota left)}.
+         (the account's skip-login quota left), "friends": n (the friend list becomes n made-up
+         friends in three groups, the first five recent)}.
     GET  /__test/share/messages   the messages sent, [{"from", "contact_id", "session_id",
          "message"}]; /__test/share/reports the reports.
 """
@@ -109,6 +112,7 @@ def _reset(settings) -> None:
     _messages.clear()
     _reports.clear()
     _received_shares = _shares()
+    _FRIENDS[:] = _DEFAULT_FRIENDS
     accounts.add_account(accounts.Account(SHARER_ID, "sharer", "13900139000", "sharer-password", SHARER_NAME))
 
 
@@ -185,7 +189,7 @@ async def send(request, user):
     now = int(time.time())
     size = sum(n.size for n in nodes)
     title = nodes[0].name + (" 等" if len(nodes) > 1 else "")
-    link = {"share_code": code, "share_title": title, "share_url": f"https://{SHARE_LINK_DOMAIN}/s/{code}?password={receive_code}#",
+    link = {"share_code": code, "share_title": title, "share_url": f"https://{SHARE_LINK_DOMAIN}/s/{code}",
             "receive_code": receive_code, "file_size": size, "file_category": 0 if nodes[0].is_folder else 1,
             "folder_count": sum(1 for n in nodes if n.is_folder), "file_count": sum(1 for n in nodes if not n.is_folder),
             "create_time": now, "share_ex_time": now + 15 * 86400, "share_state": 1, "share_state_text": "分享中",
@@ -297,10 +301,15 @@ async def reshare(request, user):
     return _ok([])
 
 
-_FRIENDS = [  # fid, friend_name, note_name, gid, vip
+_DEFAULT_FRIENDS = [  # fid, friend_name, note_name, gid, vip
     ("500000001", "Ann", "", "12", 1), ("500000002", "小明", "同事小明", "12", 0), ("500000003", "李雷", "", "0", 0),
     ("500000004", "韩梅梅", "", "13", "1"), ("500000005", "Bob", "", "0", 2),
 ]
+_FRIENDS = list(_DEFAULT_FRIENDS)
+
+
+def _made_up_friends(count):
+    return [(str(510000000 + n), f"老乡{n:05d}", "", ("12", "13", "0")[n % 3], n % 2) for n in range(count)]
 
 
 @route(hosts.WEBAPI, "GET", "/share/access_user_list")
@@ -527,15 +536,17 @@ def _message_route(method, path):
 @_message_route("GET", "friend/list")
 async def friend_list(request, user):
     page, limit = int(request.query.get("page", "0")), int(request.query.get("limit", "20"))
+    made_up = len(_FRIENDS) != len(_DEFAULT_FRIENDS) or _FRIENDS != _DEFAULT_FRIENDS
     rows = [{"fid": fid, "friend_name": name, "note_name": note, "gid": gid, "is_vip": vip,
-             "face_m": f"https://{hosts.SERVICE_DOMAIN}/face/{fid}.png"} for fid, name, note, gid, vip in _FRIENDS]
-    return _ok({"cnt": len(rows), "list": rows[page * limit:(page + 1) * limit]})
+             **({} if made_up else {"face_m": f"https://{hosts.SERVICE_DOMAIN}/face/{fid}.png"})}
+            for fid, name, note, gid, vip in _FRIENDS[page * limit:(page + 1) * limit]]
+    return _ok({"cnt": len(_FRIENDS), "list": rows})
 
 
 @_message_route("GET", "contact/group_members_v2")
 async def recent_contacts(request, user):
     limit = int(request.query.get("limit", "20"))
-    rows = [{"c_id": fid, "c_n": name, "is_vip": vip} for fid, name, _, _, vip in _FRIENDS[:2]]
+    rows = [{"c_id": fid, "c_n": name, "is_vip": vip} for fid, name, _, _, vip in _FRIENDS[:2 if len(_FRIENDS) <= 5 else 5]]
     return _ok({"list": rows[:limit]})
 
 
@@ -559,6 +570,19 @@ async def message_send(request, user):
     return _ok([])
 
 
+# ---- the agreement page
+
+
+_AGREEMENT_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>Quorvel用户分享服务协议</title></head>
+<body><h1>Quorvel用户分享服务协议</h1><p>使用 Quorvel 分享服务前，请阅读本协议。</p></body></html>"""
+
+
+@route(hosts.STATIC, "GET", "/site/static/plug/public_share/protocol_share.html")
+async def agreement_page(request):
+    return web.Response(text=_AGREEMENT_PAGE, content_type="text/html", charset="utf-8")
+
+
 # ---- test controls
 
 
@@ -568,6 +592,8 @@ async def describe(request):
     user = accounts.current_user(request)
     if "quota_surplus" in body:
         _skip_surplus[user.user_id if user else accounts.DEMO_USER_ID] = body["quota_surplus"]
+    if "friends" in body:
+        _FRIENDS[:] = _made_up_friends(int(body["friends"]))
     entry = _described.setdefault(body.get("share_code", ""), {})
     for key in ("snap_error", "receive_busy"):
         if key in body:

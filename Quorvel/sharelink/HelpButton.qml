@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `HelpButton`: the "?" beside an option's title; a click opens its explanation (`help`, a
+// string-table key) in a popover below it, a second click or a click elsewhere closes it.
+AbstractButton {
+    id: root
+
+    required property string help
+
+    implicitWidth: 14
+    implicitHeight: 14
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("点击查看说明")
+    Accessible.description: qsTr(root.help)
+    onClicked: popover.opened ? popover.close() : popover.open()
+
+    contentItem: SystemSymbol {
+        name: "questionmark.circle.fill"
+        size: AppFontScale.scaledSize(13, AppFontScale.level)
+        color: Colors.accent
+    }
+    background: Rectangle {
+        radius: width / 2
+        color: "transparent"
+        border.width: root.visualFocus ? 2 : 0
+        border.color: Colors.accentMuted
+    }
+
+    AppHelp { text: "点击查看说明" }
+
+    Popup {
+        id: popover
+        objectName: "helpPopover"
+        y: root.height + 6
+        x: Math.min(0, -width / 2 + root.width / 2)
+        padding: 14
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        background: Rectangle {
+            radius: 8
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.border
+        }
+        contentItem: Text {
+            width: 250
+            text: qsTr(root.help)
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize + 3
+            color: Colors.textPrimary
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,572 @@
+#include "Quorvel/sharelink/ShareDialogModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/share/ShareService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/app/PasteboardChangeCounter.h"
+#include "Quorvel/files/model/FilesToast.h"
+#include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/sharelink/FlowLimitModel.h"
+#include "Quorvel/ui/UiLanguage.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
+#include "platform/keychain/KeychainQueue.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+const QString ShareDialogModel::kLastCodeTypeKey = QStringLiteral("share.lastCodeType");
+const QString ShareDialogModel::kLastCustomCodeKey = QStringLiteral("share.lastCustomCode");
+const QString ShareDialogModel::kAutofillKeyPrefix = QStringLiteral("share.autofill.");
+const QString ShareDialogModel::kBuiltInAgreementTitle = QStringLiteral("Quorvel用户分享服务协议");
+const QString ShareDialogModel::kBuiltInAgreementContent = QStringLiteral(
+    "严禁利用Quorvel提供的服务上传、发布、传送、共享、分享、存储或传播任何反动、暴力、色情以及其他违反法律法规、政策、"
+    "公序良俗、社会公德、干扰Zarn正常运营、侵犯其他老乡或第三方合法权益的内容。使用Quorvel分享服务即表示你已阅读并接受"
+    "《Quorvel用户分享服务协议》，请严格遵守法律法规。");
+
+namespace sharecodetype {
+QString toRaw(ShareCodeType type)
+{
+    switch (type) {
+    case ShareCodeType::none:
+        return QStringLiteral("none");
+    case ShareCodeType::random:
+        return QStringLiteral("random");
+    case ShareCodeType::custom:
+        return QStringLiteral("custom");
+    }
+    return {};
+}
+
+std::optional<ShareCodeType> fromRaw(const QString &raw)
+{
+    for (ShareCodeType type : {ShareCodeType::none, ShareCodeType::random, ShareCodeType::custom})
+        if (toRaw(type) == raw)
+            return type;
+    return std::nullopt;
+}
+} // namespace sharecodetype
+
+std::shared_ptr<ShareDialogModel> ShareDialogModel::forItems(AppEnvironment &env, QList<czk::FileItem> items)
+{
+    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(env, std::move(items), std::nullopt));
+}
+
+std::shared_ptr<ShareDialogModel> ShareDialogModel::forExisting(AppEnvironment &env, czk::ShareSnapshot existing)
+{
+    return std::shared_ptr<ShareDialogModel>(new ShareDialogModel(env, {}, std::move(existing)));
+}
+
+ShareDialogModel::ShareDialogModel(AppEnvironment &env, QList<czk::FileItem> items,
+                                   std::optional<czk::ShareSnapshot> existing)
+    : m_env(&env), m_items(std::move(items)), m_existing(std::move(existing)),
+      m_phase(NeedAgreement{kBuiltInAgreementTitle, kBuiltInAgreementContent}), m_lifetime(env.lifetime().child())
+{
+    if (m_existing)
+        m_phase = Loading{};
+    std::shared_ptr<platform::Clock> clock = env.clock();
+    m_toast = new FilesToast([clock] { return clock; }, m_lifetime, this);
+    connect(m_toast, &FilesToast::changed, this, &ShareDialogModel::toastChanged);
+    m_flowLimit = new FlowLimitModel(this);
+    // The composed texts follow the interface language.
+    for (auto signal : {&ShareDialogModel::linkChanged, &ShareDialogModel::receiveChanged, &ShareDialogModel::accessChanged})
+        connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, signal);
+    m_openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_writeClipboard = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear();
+            clipboard->setText(text);
+        }
+    };
+}
+
+ShareDialogModel::~ShareDialogModel()
+{
+    m_lifetime.cancel();
+    m_receiveLimitTask.cancel();
+}
+
+AppEnvironment &ShareDialogModel::env() const
+{
+    return *m_env;
+}
+
+// ---- published fields
+
+void ShareDialogModel::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+void ShareDialogModel::setAgreeing(bool agreeing)
+{
+    if (m_agreeing == agreeing)
+        return;
+    m_agreeing = agreeing;
+    emit phaseChanged();
+}
+
+void ShareDialogModel::setResult(std::optional<czk::ShareResult> result)
+{
+    m_result = std::move(result);
+    emit linkChanged();
+}
+
+void ShareDialogModel::setExpiryDays(qint64 days)
+{
+    if (m_expiryDays == days)
+        return;
+    m_expiryDays = days;
+    emit linkChanged();
+}
+
+void ShareDialogModel::setCode(ShareCodeType type, const QString &code)
+{
+    if (m_codeType == type && m_currentCode == code)
+        return;
+    m_codeType = type;
+    m_currentCode = code;
+    emit linkChanged();
+}
+
+void ShareDialogModel::setAutofill(bool on)
+{
+    if (m_autofill == on)
+        return;
+    m_autofill = on;
+    emit linkChanged();
+}
+
+void ShareDialogModel::setAutofillFromView(bool on)
+{
+    setAutofill(on);
+    saveAutofill();
+}
+
+void ShareDialogModel::setReceiveLimit(const QString &text)
+{
+    if (m_receiveLimit == text)
+        return;
+    m_receiveLimit = text;
+    emit receiveChanged();
+}
+
+void ShareDialogModel::setReceivedCount(qint64 count)
+{
+    if (m_receivedCount == count)
+        return;
+    m_receivedCount = count;
+    emit receiveChanged();
+}
+
+void ShareDialogModel::setGuest(bool on)
+{
+    if (m_guest == on)
+        return;
+    m_guest = on;
+    emit guestChanged();
+}
+
+void ShareDialogModel::setGuestToggling(bool toggling)
+{
+    if (m_guestToggling == toggling)
+        return;
+    m_guestToggling = toggling;
+    emit guestChanged();
+}
+
+void ShareDialogModel::setSkipFlowTexts(const QString &used, const QString &limit)
+{
+    if (m_skipFlowUsedText == used && m_skipFlowLimitText == limit)
+        return;
+    m_skipFlowUsedText = used;
+    m_skipFlowLimitText = limit;
+    emit guestChanged();
+}
+
+void ShareDialogModel::setGuestTrafficPrompt(std::optional<GuestTrafficPrompt> prompt)
+{
+    if (m_guestTrafficPrompt == prompt)
+        return;
+    m_guestTrafficPrompt = std::move(prompt);
+    emit guestChanged();
+}
+
+void ShareDialogModel::clearGuestTrafficPrompt()
+{
+    setGuestTrafficPrompt(std::nullopt);
+}
+
+void ShareDialogModel::setShowFlowLimitDialog(bool show)
+{
+    if (m_showFlowLimitDialog == show)
+        return;
+    if (show)
+        m_flowLimit->open(m_skipFlowUsedText, m_skipFlowLimitText);
+    m_showFlowLimitDialog = show;
+    emit guestChanged();
+}
+
+void ShareDialogModel::setShowFlowDetails(bool show)
+{
+    if (m_showFlowDetails == show)
+        return;
+    m_showFlowDetails = show;
+    emit flowDetailsChanged();
+}
+
+void ShareDialogModel::setAccessContacts(QList<czk::Contact> contacts)
+{
+    if (m_accessContacts == contacts)
+        return;
+    m_accessContacts = std::move(contacts);
+    emit accessChanged();
+}
+
+namespace {
+void flip(ShareDialogModel *model, bool &field, bool value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit model->sheetsChanged();
+}
+} // namespace
+
+void ShareDialogModel::setShowAccessAccounts(bool show)
+{
+    flip(this, m_showAccessAccounts, show);
+}
+
+void ShareDialogModel::setShowCustomCode(bool show)
+{
+    flip(this, m_showCustomCode, show);
+}
+
+void ShareDialogModel::setShowSendToFellow(bool show)
+{
+    flip(this, m_showSendToFellow, show);
+}
+
+void ShareDialogModel::setShowWechatQR(bool show)
+{
+    flip(this, m_showWechatQR, show);
+}
+
+void ShareDialogModel::setVipGuide(std::optional<MembershipGuideConfig> guide)
+{
+    if (m_vipGuide == guide)
+        return;
+    m_vipGuide = std::move(guide);
+    emit vipGuideChanged();
+}
+
+void ShareDialogModel::setCountLimitGuide(std::optional<MembershipGuideConfig> guide)
+{
+    if (m_countLimitGuide == guide)
+        return;
+    m_countLimitGuide = std::move(guide);
+    emit countLimitGuideChanged();
+}
+
+const std::optional<ToastMessage> &ShareDialogModel::toast() const
+{
+    return m_toast->current();
+}
+
+void ShareDialogModel::showToast(const QString &text, bool isError)
+{
+    m_toast->show(text, isError);
+}
+
+// ---- start, agreement and creation
+
+QCoro::Task<void> ShareDialogModel::start()
+{
+    if (m_existing) {
+        co_await loadExisting(*m_existing);
+        co_return;
+    }
+    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
+    czk::ShareService service(m_env->apiClient());
+    std::optional<czk::ShareProtocol> protocol;
+    try {
+        protocol = co_await service.checkShareProtocol(m_lifetime);
+    } catch (const std::exception &) {
+        co_return; // the built-in agreement stays
+    }
+    std::shared_ptr<ShareDialogModel> self = weak.lock();
+    // An answer that comes after the user agreed is dropped.
+    if (!self || !protocol || !std::holds_alternative<NeedAgreement>(self->m_phase))
+        co_return;
+    self->setPhase(NeedAgreement{protocol->title, protocol->content});
+}
+
+void ShareDialogModel::agreeAndCreate()
+{
+    if (!m_env)
+        return;
+    if (!m_env->isAnnualVIPOrAbove() && m_items.size() > kEntryLimit) {
+        setCountLimitGuide(MembershipGuideConfig::shareCountLimit());
+        return;
+    }
+    if (m_agreeing)
+        return;
+    setAgreeing(true);
+    auto task = runAgreement();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ShareDialogModel::runAgreement()
+{
+    // Held weakly: once the dialog's model is gone, its lifetime has cancelled the requests.
+    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
+    czk::ShareService service(m_env->apiClient());
+    try {
+        co_await service.acceptShareProtocol(m_lifetime);
+    } catch (const std::exception &error) {
+        if (weak.expired())
+            co_return;
+        handleCreateError(error);
+        setAgreeing(false);
+        co_return;
+    }
+    if (weak.expired())
+        co_return;
+    setPhase(Loading{});
+    try {
+        co_await createShare();
+    } catch (const std::exception &error) {
+        if (weak.expired())
+            co_return;
+        handleCreateError(error);
+    }
+    if (!weak.expired())
+        setAgreeing(false);
+}
+
+QCoro::Task<void> ShareDialogModel::createShare()
+{
+    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
+    QStringList ids;
+    for (const czk::FileItem &item : m_items)
+        ids << item.id;
+    czk::ShareService service(m_env->apiClient());
+    czk::ShareResult created = co_await service.createShare(ids, true, m_lifetime);
+    if (weak.expired())
+        co_return;
+    setResult(created);
+    setAutofill(autofillCode(m_env->defaults(), created.shareCode));
+    saveAutofill();
+    co_await applyCode(created.receiveCode, created.bindReceiveCode, true);
+    if (weak.expired())
+        co_return;
+    if (const std::optional<qint64> days = durationDays(created.durationText))
+        setExpiryDays(*days);
+    m_persistedReceiveLimit = created.receiveCount;
+    if (created.receiveCount > 0)
+        setReceiveLimit(QString::number(created.receiveCount));
+    co_await enableSkipLoginAfterCreate();
+    if (weak.expired())
+        co_return;
+    co_await refreshReceivedCount();
+    if (weak.expired())
+        co_return;
+    setPhase(Ready{});
+}
+
+void ShareDialogModel::handleCreateError(const std::exception &error)
+{
+    const czk::ShareCreateErrorDisposition disposition = czk::ShareCreateErrorDisposition::from(error);
+    std::visit(
+        [this](const auto &value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::CountLimit>) {
+                MembershipGuideConfig guide = MembershipGuideConfig::shareCountLimit();
+                guide.desc = value.message;
+                setCountLimitGuide(guide);
+            } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::Failed>) {
+                setPhase(Failed{value.message});
+            } else if constexpr (std::is_same_v<T, czk::ShareCreateErrorDisposition::NotLoggedIn>) {
+                if (m_env)
+                    m_env->logout();
+            }
+        },
+        disposition.value);
+}
+
+QCoro::Task<QString> ShareDialogModel::rememberedCustomCode()
+{
+    if (m_rememberedCustomCode)
+        co_return *m_rememberedCustomCode;
+    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
+    platform::KeychainQueue &keychain = m_env->keychainQueue();
+    const std::optional<QByteArray> stored = co_await keychain.read(AppEnvironment::kKeychainService, kLastCustomCodeKey);
+    std::shared_ptr<ShareDialogModel> self = weak.lock();
+    const QString code = stored ? QString::fromUtf8(*stored) : QString();
+    if (self && !self->m_rememberedCustomCode)
+        self->m_rememberedCustomCode = code;
+    co_return code;
+}
+
+void ShareDialogModel::rememberCustomCode(const QString &code)
+{
+    m_rememberedCustomCode = code;
+    auto task = m_env->keychainQueue().write(AppEnvironment::kKeychainService, kLastCustomCodeKey, code.toUtf8());
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ShareDialogModel::applyCode(QString receiveCode, bool bound, bool afterCreate)
+{
+    std::weak_ptr<ShareDialogModel> weak = weak_from_this();
+    const ShareCodeType remembered = lastCodeType(m_env->defaults());
+    QString rememberedCode;
+    if (remembered == ShareCodeType::custom) {
+        rememberedCode = co_await rememberedCustomCode();
+        if (weak.expired())
+            co_return;
+    }
+    if (!afterCreate) {
+        if (receiveCode.isEmpty())
+            setCode(bound ? ShareCodeType::random : ShareCodeType::none, receiveCode);
+        else if (remembered == ShareCodeType::custom && rememberedCode == receiveCode)
+            setCode(ShareCodeType::custom, receiveCode);
+        else
+            setCode(ShareCodeType::random, receiveCode);
+        co_return;
+    }
+    if (!m_env->isAnnualVIPOrAbove()) {
+        setCode(ShareCodeType::random, receiveCode);
+        co_return;
+    }
+    if (remembered == ShareCodeType::none && !bound) {
+        setCode(ShareCodeType::none, QString());
+        if (!receiveCode.isEmpty() && m_result)
+            startLinkUpdate(m_result->shareCode, std::nullopt, QString(), std::nullopt, std::nullopt);
+    } else if (remembered == ShareCodeType::custom && !rememberedCode.isEmpty()) {
+        setCode(ShareCodeType::custom, rememberedCode);
+        if (rememberedCode != receiveCode && m_result)
+            startLinkUpdate(m_result->shareCode, std::nullopt, rememberedCode, std::nullopt, std::nullopt);
+    } else {
+        setCode(ShareCodeType::random, receiveCode);
+        regenerateRandomCode(std::nullopt);
+    }
+}
+
+void ShareDialogModel::saveAutofill()
+{
+    if (m_result && m_env)
+        setAutofillCode(m_env->defaults(), m_autofill, m_result->shareCode);
+}
+
+void ShareDialogModel::reportFailure(const std::exception &error, const QString &fallback, bool logsOut)
+{
+    if (platform::isCancellation(error))
+        return;
+    const auto *api = dynamic_cast<const czk::APIError *>(&error);
+    if (api && api->isCancelled())
+        return;
+    if (logsOut && api && api->isLoginExpired()) {
+        if (m_env)
+            m_env->logout();
+        return;
+    }
+    const QString message = api ? api->userMessage() : QString();
+    showToast(message.isEmpty() ? AppLanguageBundle::localized(fallback) : message, true);
+}
+
+void ShareDialogModel::copyToClipboard(const QString &text)
+{
+    m_writeClipboard(text);
+    ownPasteboardChangeCount() = PasteboardChangeCounter::general().changeCount();
+}
+
+void ShareDialogModel::confirmFlowLimit()
+{
+    setFlowLimit(m_flowLimit->confirmedBytes());
+}
+
+QUrl ShareDialogModel::agreementPageUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(czk::ServiceHosts::current().staticResources);
+    url.setPath(QStringLiteral("/site/static/plug/public_share/protocol_share.html"));
+    return url;
+}
+
+void ShareDialogModel::openLink(const QUrl &url)
+{
+    if (url == agreementPageUrl()) {
+        emit agreementPageRequested();
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        AppWebWindowController::openExternally(url);
+}
+
+QString ShareDialogModel::linkedAgreementHtml(const QString &text, const QString &linkColor)
+{
+    static const QString name = QStringLiteral("《Quorvel用户分享服务协议》");
+    const qsizetype at = text.indexOf(name);
+    // Paragraph breaks of the service's text stay line breaks; nothing of it is markup.
+    const auto plain = [](const QString &part) { return part.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+    if (at < 0)
+        return plain(text);
+    return plain(text.left(at)) + QStringLiteral("<a href=\"") + agreementPageUrl().toString(QUrl::FullyEncoded)
+           + QStringLiteral("\" style=\"color:") + linkColor.toHtmlEscaped() + QStringLiteral("; text-decoration:none\">")
+           + name.toHtmlEscaped() + QStringLiteral("</a>") + plain(text.mid(at + name.size()));
+}
+
+// ---- for the views
+
+QString ShareDialogModel::phaseName() const
+{
+    static const char *const names[] = {"needAgreement", "failed", "loading", "ready"};
+    return QString::fromLatin1(names[m_phase.index()]);
+}
+
+QString ShareDialogModel::agreementTitle() const
+{
+    const auto *agreement = std::get_if<NeedAgreement>(&m_phase);
+    return agreement && !agreement->title.isEmpty() ? agreement->title : kBuiltInAgreementTitle;
+}
+
+QString ShareDialogModel::agreementContent() const
+{
+    const auto *agreement = std::get_if<NeedAgreement>(&m_phase);
+    return agreement ? agreement->content : QString();
+}
+
+QString ShareDialogModel::failedMessage() const
+{
+    const auto *failed = std::get_if<Failed>(&m_phase);
+    return failed ? failed->message : QString();
+}
+
+QString ShareDialogModel::accessCountText() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 人"), qint64(m_accessContacts.size()));
+}
+
+QVariantList ShareDialogModel::accessAvatars() const
+{
+    QVariantList rows;
+    for (const czk::Contact &contact : m_accessContacts.mid(0, 5))
+        rows << QVariantMap{{QStringLiteral("id"), contact.id},
+                            {QStringLiteral("name"), contact.name},
+                            {QStringLiteral("avatar"), contact.avatarURL ? contact.avatarURL->toString() : QString()}};
+    return rows;
+}
+
+} // namespace quorvel

@@ -1,0 +1,190 @@
+// The texts the share dialog shows, copies and sends, computed from the model's fields on
+// every read.
+#include "Quorvel/sharelink/ShareDialogModel.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/sharelink/ShareLinkCopy.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+
+namespace {
+const QList<czk::ShareDurationOption> &builtInDurations()
+{
+    static const QList<czk::ShareDurationOption> options{
+        {1, QStringLiteral("1天")},  {3, QStringLiteral("3天")},   {5, QStringLiteral("5天")},
+        {7, QStringLiteral("7天")},  {15, QStringLiteral("15天")}, {-1, QStringLiteral("长期")},
+    };
+    return options;
+}
+
+QString codeLine(const QString &code)
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("访问码：%@"), code);
+}
+} // namespace
+
+QString ShareDialogModel::shareTitle() const
+{
+    if (m_existing)
+        return m_existing->title.isEmpty() ? AppLanguageBundle::localized(QStringLiteral("未命名分享")) : m_existing->title;
+    if (m_items.isEmpty())
+        return {};
+    if (m_items.size() == 1)
+        return m_items.first().name;
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%@ 等 %lld 个文件"), m_items.first().name,
+                                              qint64(m_items.size()));
+}
+
+QString ShareDialogModel::iconName() const
+{
+    if (m_existing) {
+        if (m_existing->fileCategory == 0)
+            return QStringLiteral("folder");
+        if (m_existing->fileCategory == 2)
+            return QStringLiteral("multiple_files");
+        const QString ext = QFileInfo(m_existing->title).suffix();
+        return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
+    }
+    if (m_items.size() > 1)
+        return QStringLiteral("multiple_files");
+    if (m_items.isEmpty())
+        return QStringLiteral("unknow");
+    return FileTypeIcon::assetName(m_items.first());
+}
+
+QString ShareDialogModel::sizeText() const
+{
+    const QString folder = AppLanguageBundle::localized(QStringLiteral("文件夹"));
+    if (m_existing)
+        return m_existing->fileCategory == 0 ? folder : formatFileSize(m_existing->fileSize);
+    if (m_items.size() == 1 && m_items.first().isFolder)
+        return folder;
+    qint64 total = 0;
+    for (const czk::FileItem &item : m_items)
+        total += item.size;
+    return formatFileSize(total);
+}
+
+qint64 ShareDialogModel::itemCount() const
+{
+    if (m_existing)
+        return m_existing->folderCount + m_existing->fileCount;
+    return m_items.size();
+}
+
+QList<czk::ShareDurationOption> ShareDialogModel::durationOptions() const
+{
+    if (m_result && !m_result->durationOptions.isEmpty())
+        return m_result->durationOptions;
+    return builtInDurations();
+}
+
+std::optional<qint64> ShareDialogModel::durationDays(const QString &label) const
+{
+    for (const czk::ShareDurationOption &option : durationOptions())
+        if (option.label == label)
+            return option.days;
+    return std::nullopt;
+}
+
+QString ShareDialogModel::expiryText() const
+{
+    if (m_expiryDays < 0)
+        return AppLanguageBundle::localized(QStringLiteral("永久有效"));
+    const QDateTime now = m_env ? m_env->clock()->now() : QDateTime::currentDateTimeUtc();
+    const QDate date = now.addSecs(m_expiryDays * 86'400).toLocalTime().date();
+    const QString day = QLocale(QLocale::Chinese, QLocale::China).toString(date, QStringLiteral("yyyy年M月d日ddd"));
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%@到期"), day);
+}
+
+QString ShareDialogModel::effectiveCode() const
+{
+    return m_codeType == ShareCodeType::none ? QString() : m_currentCode;
+}
+
+QString ShareDialogModel::shareLink() const
+{
+    if (!m_result)
+        return {};
+    const QString code = effectiveCode();
+    return m_autofill && !code.isEmpty() ? sharelinkcopy::withPassword(m_result->shareURL, code) : m_result->shareURL;
+}
+
+QString ShareDialogModel::textLink() const
+{
+    const QString link = shareLink();
+    return link.isEmpty() ? QString() : sharelinkcopy::withEndMark(link);
+}
+
+QString ShareDialogModel::shareText() const
+{
+    const QString code = effectiveCode();
+    if (code.isEmpty())
+        return shareLink();
+    QStringList lines{textLink()};
+    const QString title = shareTitle();
+    if (!title.isEmpty())
+        lines << title;
+    lines << codeLine(code);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ShareDialogModel::fellowText() const
+{
+    QStringList lines{textLink(), shareTitle()};
+    const QString code = effectiveCode();
+    if (!code.isEmpty())
+        lines << codeLine(code);
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ShareDialogModel::commandText() const
+{
+    if (!m_result)
+        return {};
+    QString token = QStringLiteral("/") + m_result->shareCode;
+    const QString code = effectiveCode();
+    if (!code.isEmpty())
+        token += QStringLiteral("-") + code;
+    token += QStringLiteral("/");
+    return AppLanguageBundle::localizedFormat(QStringLiteral("复制这段口令，可在QuorvelApp直接打开查看\n%@"), token);
+}
+
+QString ShareDialogModel::webShareText() const
+{
+    QString text = AppLanguageBundle::localizedFormat(QStringLiteral("我用Quorvel分享了「%@」"), shareTitle());
+    const QString code = effectiveCode();
+    if (!code.isEmpty())
+        text += AppLanguageBundle::localizedFormat(QStringLiteral("，访问码：%@"), code);
+    return text;
+}
+
+QString ShareDialogModel::summaryLine() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld 个项目 · %@"), itemCount(), sizeText());
+}
+
+QVariantList ShareDialogModel::durationOptionRows() const
+{
+    QVariantList rows;
+    for (const czk::ShareDurationOption &option : durationOptions())
+        rows << QVariantMap{{QStringLiteral("days"), int(option.days)}, {QStringLiteral("label"), option.label}};
+    return rows;
+}
+
+QString ShareDialogModel::receivedCountLine() const
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("当前已接收次数：%lld次"), m_receivedCount);
+}
+
+} // namespace quorvel

@@ -1,0 +1,82 @@
+// The share dialog as the file list presents it: a sheet of the window whose own sheets open
+// over it (the access-account picker in a child window of its size), and the count-limit prompt
+// that closes the dialog and reaches the main window 0.3 s later.
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/Pending.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "Quorvel/sharelink/ShareDialogPresenter.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace quorvel::test {
+namespace {
+
+class ShareDialogPresenterTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        makeEnvironment();
+        logIn();
+    }
+};
+
+QString topSheetName(QQuickWindow *window)
+{
+    QQuickItem *sheet = SheetHost::of(window)->currentSheet();
+    return sheet ? sheet->objectName() : QString();
+}
+
+TEST_F(ShareDialogPresenterTest, SheetsOpenOverTheDialogAndTheCountLimitLeavesIt)
+{
+    ScreenHarness h;
+    h.loadQml("import QtQuick\nItem { implicitWidth: 1000; implicitHeight: 700 }");
+    czk::FileItem file;
+    file.id = QStringLiteral("9007199254741001");
+    file.name = QStringLiteral("年度报告 2023.pdf");
+    ShareRequest request;
+    request.items = {file};
+    int closed = 0;
+    int managed = 0;
+    ShareDialogModel *model = nullptr;
+    auto present = [&]() -> QCoro::Task<int> {
+        co_await presentShareDialog(h.window(), env(), request, ShareDialogExits{[&] { ++closed; }, [&] { ++managed; }}, {},
+                                    [&](ShareDialogModel &made) { model = &made; });
+        co_return 1;
+    };
+    Pending<int> shown(present());
+    ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("shareDialog"); }));
+    ASSERT_TRUE(model);
+
+    model->setShowAccessAccounts(true);
+    ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("contactPicker"); }));
+    QQuickWindow *child = SheetHost::of(h.window())->currentSheetWindow();
+    ASSERT_TRUE(child) << "larger than the dialog: a window of its own";
+    EXPECT_EQ(child->size(), QSize(880, 600));
+    auto *picker = SheetHost::of(h.window())->currentSheet()->property("model").value<ContactPickerModel *>();
+    ASSERT_TRUE(picker);
+    picker->cancel();
+    ASSERT_TRUE(waitUntil([&] { return topSheetName(h.window()) == QLatin1String("shareDialog"); }));
+    EXPECT_TRUE(waitUntil([&] { return !model->showAccessAccounts(); })) << "the flag goes with its sheet";
+
+    // The count-limit prompt: the dialog closes first, the main window shows the prompt later.
+    model->setCountLimitGuide(MembershipGuideConfig::shareCountLimit());
+    ASSERT_TRUE(waitUntil([&] { return shown.done(); }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(managed, 0);
+    EXPECT_FALSE(env().membershipGuide());
+    advance(0.3);
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(env().membershipGuide()->title, QStringLiteral("年费及以上VIP专属权益"));
+    // The agreement check's "not yet" answer is logged.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("user/allow_protocol"))) << warning.toStdString();
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,49 @@
+// The share agreement sheet on the stand-in's agreement page (the static-resource host) in a
+// real web view: it keeps its 720 × 560 whatever the page holds, shows the page, and its close
+// symbol cancels; a page that fails leaves the sheet closable. The stand-in's route and CA are set
+// for the whole binary (WebProfileTest.cpp).
+#include "Quorvel/sharelink/ShareDialogModel.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/StandInService.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using quorvel::ShareDialogModel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::StandInService;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+TEST(ProtocolWebSheet, ShowsTheAgreementPageAndCloses)
+{
+    StandInService::shared().reset();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failing page" : "the agreement page");
+        if (fails)
+            StandInService::shared().scriptJson(QStringLiteral("/site/static/plug/public_share/protocol_share.html"), "{}", 1, 500);
+        ScreenHarness h;
+        QQuickItem *root = h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ProtocolWebSheet.qml")),
+                                  {{QStringLiteral("url"), ShareDialogModel::agreementPageUrl()}});
+        ASSERT_NE(root, nullptr);
+        QQuickItem *web = h.require(QStringLiteral("protocolWebView"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !web->property("loading").toBool() && web->property("loadProgress").toInt() == 100; },
+                                    kWait));
+        EXPECT_EQ(root->size(), QSizeF(720, 560));
+        if (!fails) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString() == QStringLiteral("Quorvel用户分享服务协议"); },
+                                        kWait));
+            QTest::qWait(300);
+            h.writeVariants(QStringLiteral("ProtocolWebSheet"), {}, {QStringLiteral("zh-Hans")});
+        }
+        QSignalSpy cancelled(root, SIGNAL(cancelled()));
+        h.click(h.require(QStringLiteral("protocolClose")));
+        EXPECT_EQ(cancelled.count(), 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+"""Making a share link end to end: a file's row menu "分享" opens the share dialog on the
+agreement; "同意并分享" creates the link, and "复制链接及访问码" puts the link with its
+"?password=" on the clipboard (xclip reads it back) without the program offering to open its own
+copy; "我的分享" leaves the dialog for the share-link route.
+
+Run alone (one program per run reaches the accessibility bus): ctest's e2e_share_link, or
+    dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
+        --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/share_link.py"""
+
+import subprocess
+import time
+
+from harness import wait_for
+
+PDF = "年度报告 2023.pdf"
+
+
+def _clipboard():
+    done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
+    return done.stdout.decode("utf-8", "replace")
+
+
+def test_a_file_is_shared_and_its_link_copied(session):
+    session.sign_in_as_demo()
+    session.open_folder("文档")
+    x, y = session.find("table row", PDF).centre()
+    session.xdotool("mousemove", str(x), str(y), "sleep", "0.05", "click", "3")
+    session.find("menu item", "分享").press()
+
+    session.find("heading", "Quorvel用户分享服务协议", timeout=20)
+    session.find("push button", "同意并分享").press()
+    copy = session.find("push button", "复制链接及访问码", timeout=20)
+    session.find(None, PDF)
+    copy.press()
+
+    def copied():
+        text = _clipboard()
+        return "?password=" in text and text
+    text = wait_for(copied)
+    if not text:
+        session.fail("the clipboard holds %r" % _clipboard())
+    first = text.splitlines()[0]
+    if not first.startswith("https://zarnlink.example/s/") or not first.endswith("&#"):
+        session.fail("the copied link reads %r" % text)
+    if not text.splitlines()[-1].startswith("访问码："):
+        session.fail("the copied text has no code line: %r" % text)
+
+    # The program's own copy opens no receive sheet.
+    time.sleep(1.5)
+    if session.find_all("heading", "Zarn文件分享"):
+        session.fail("the receive sheet opened for the program's own link")
+
+    session.find("push button", "我的分享").press()
+    if not wait_for(lambda: not session.find_all("push button", "复制链接及访问码")):
+        session.fail("the dialog stays after \"我的分享\"")
+    session.find("heading", "链接分享", timeout=20)
