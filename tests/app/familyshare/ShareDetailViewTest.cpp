@@ -227,15 +227,18 @@ TEST_F(ShareDetailViewTest, TheUploadMenuMakesASubfolderAndTakesFilesOfTheDrive)
     // The picker of the own drive: several entries, one call.
     own.chooseUpload(QStringLiteral("addFiles"));
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("shareAddFilesPicker"); }));
-    settle(10);
-    h().settle();
     QList<QPointer<QQuickItem>> circles;
-    ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
-        if (circles.size() < 2 && item->objectName() == QStringLiteral("pickerCircle") && item->isVisible())
-            circles << item;
-        return false;
-    });
-    ASSERT_EQ(circles.size(), 2);
+    const auto findCircles = [&] {
+        h().settle();
+        circles.clear();
+        ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
+            if (circles.size() < 2 && item->objectName() == QStringLiteral("pickerCircle") && item->isVisible())
+                circles << item;
+            return false;
+        });
+        return circles.size() == 2;
+    };
+    ASSERT_TRUE(waitUntil(findCircles)) << "the drive's root is listed";
     for (const auto &circle : circles)
         h().click(circle);
     h().click(h().require(QStringLiteral("pickerConfirm")));
