@@ -356,6 +356,43 @@ Item {
                     onClicked: root.container.refresh()
                     AppHelp { text: qsTr("刷新") }
                 }
+                IconButton {
+                    id: moreButton
+                    objectName: "detailMore"
+                    asset: "client_more"
+                    accessibleName: qsTr("更多（排序筛选）")
+                    active: sortPanel.opened
+                    onClicked: sortPanel.opened ? sortPanel.close() : sortPanel.open()
+                    AppHelp { text: qsTr("更多（排序筛选）") }
+                    Rectangle {
+                        objectName: "detailFilterDot"
+                        visible: root.container.filterActive
+                        x: parent.width - width - 5 + 3
+                        y: 5 - 3
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: Colors.accent
+                    }
+                    ShareSortPanel {
+                        id: sortPanel
+                        objectName: "detailSortPanel"
+                        y: moreButton.height + 6
+                        x: moreButton.width - width
+                        width: 392
+                        modeTitle: "视图模式"
+                        sortTitle: "文件排序"
+                        filterTitle: "文件筛选"
+                        gridMode: root.model.gridMode
+                        sortOptions: root.container.sortOptions
+                        filterOptions: root.container.filterOptions
+                        sortIndex: root.container.sortIndex
+                        filterIndex: root.container.filterIndex
+                        onModeChosen: (grid) => root.model.gridMode = grid
+                        onSortChosen: (index) => root.container.chooseSort(index)
+                        onFilterChosen: (index) => root.container.chooseFilter(index)
+                    }
+                }
             }
         }
         // Column titles
