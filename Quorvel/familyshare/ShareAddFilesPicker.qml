@@ -187,13 +187,20 @@ Rectangle {
                         FontScaled.size: 13
                     }
                 }
-                ShareAddPickerPanel {
+                ShareSortPanel {
                     id: panel
+                    objectName: "pickerPanel"
                     y: more.height + 6
                     x: more.width - width
-                    picker: root.picker
                     gridMode: root.gridMode
+                    sortOptions: root.picker.sortOptions
+                    filterOptions: root.picker.filterOptions
+                    sortIndex: root.picker.sortIndex
+                    filterIndex: root.picker.filterIndex
+                    showsFilters: !root.picker.foldersOnly
                     onModeChosen: (grid) => root.gridMode = grid
+                    onSortChosen: (index) => root.picker.sortIndex = index
+                    onFilterChosen: (index) => root.picker.filterIndex = index
                 }
             }
         }

@@ -178,8 +178,13 @@ const czk::FileItem *ShareAddPickerModel::find(const QString &id) const
 
 czk::FileSort ShareAddPickerModel::fileSort() const
 {
+    return fileSort(m_sort);
+}
+
+czk::FileSort ShareAddPickerModel::fileSort(SortKey key)
+{
     using F = czk::FileSort::Field;
-    switch (m_sort) {
+    switch (key) {
     case SortKey::nameAsc:
         return {F::name, true};
     case SortKey::dateNew:
@@ -194,6 +199,21 @@ czk::FileSort ShareAddPickerModel::fileSort() const
         return {F::size, true};
     }
     return {};
+}
+
+std::optional<czk::FileTypeFilter> ShareAddPickerModel::filterAt(int index)
+{
+    if (index < 0 || index >= int(std::size(kFilterOptions)))
+        return std::nullopt;
+    return kFilterOptions[index].filter;
+}
+
+int ShareAddPickerModel::filterIndex(czk::FileTypeFilter filter)
+{
+    for (int i = 0; i < int(std::size(kFilterOptions)); ++i)
+        if (kFilterOptions[i].filter == filter)
+            return i;
+    return 0;
 }
 
 bool ShareAddPickerModel::hasActiveSortOrFilter() const
@@ -276,10 +296,7 @@ bool ShareAddPickerModel::showsSpinner() const
 
 int ShareAddPickerModel::filterIndex() const
 {
-    for (int i = 0; i < int(std::size(kFilterOptions)); ++i)
-        if (kFilterOptions[i].filter == m_typeFilter)
-            return i;
-    return 0;
+    return filterIndex(m_typeFilter);
 }
 
 void ShareAddPickerModel::setSortIndex(int index)
@@ -290,8 +307,8 @@ void ShareAddPickerModel::setSortIndex(int index)
 
 void ShareAddPickerModel::setFilterIndex(int index)
 {
-    if (index >= 0 && index < int(std::size(kFilterOptions)))
-        setTypeFilter(kFilterOptions[index].filter);
+    if (const auto filter = filterAt(index))
+        setTypeFilter(*filter);
 }
 
 QVariantList ShareAddPickerModel::sortOptions()

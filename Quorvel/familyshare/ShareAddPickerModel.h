@@ -152,6 +152,10 @@ public:
     void setFilterIndex(int index);
     static QVariantList sortOptions();
     static QVariantList filterOptions();
+    // The listing order of a sort key, and the filter at a position of the filter table.
+    static czk::FileSort fileSort(SortKey key);
+    static std::optional<czk::FileTypeFilter> filterAt(int index);
+    static int filterIndex(czk::FileTypeFilter filter);
 
     Q_INVOKABLE void open(const QString &folderId, bool resetPath);
     Q_INVOKABLE void enter(const QString &folderId);

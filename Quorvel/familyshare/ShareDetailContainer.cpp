@@ -158,6 +158,47 @@ bool ShareDetailContainer::offersDelete() const
            && std::all_of(files.begin(), files.end(), [this](const auto &file) { return m_model->canDelete(file); });
 }
 
+// ---- sort and filter
+
+QVariantList ShareDetailContainer::sortOptions()
+{
+    return ShareAddPickerModel::sortOptions();
+}
+
+QVariantList ShareDetailContainer::filterOptions()
+{
+    return ShareAddPickerModel::filterOptions();
+}
+
+int ShareDetailContainer::sortIndex() const
+{
+    for (int i = 0; i < int(sortOptions().size()); ++i) {
+        const czk::FileSort sort = ShareAddPickerModel::fileSort(ShareAddPickerModel::SortKey(i));
+        if (sort.field == m_model->sortField() && sort.ascending == m_model->sortAsc())
+            return i;
+    }
+    return -1;
+}
+
+int ShareDetailContainer::filterIndex() const
+{
+    return ShareAddPickerModel::filterIndex(m_model->typeFilter());
+}
+
+void ShareDetailContainer::chooseSort(int index)
+{
+    if (index < 0 || index >= int(sortOptions().size()))
+        return;
+    const czk::FileSort sort = ShareAddPickerModel::fileSort(ShareAddPickerModel::SortKey(index));
+    m_model->setSort(sort.field, sort.ascending);
+}
+
+void ShareDetailContainer::chooseFilter(int index)
+{
+    if (const auto filter = ShareAddPickerModel::filterAt(index))
+        m_model->setTypeFilter(*filter);
+}
+
 // ---- the selection's batch actions
 
 void ShareDetailContainer::downloadSelected()

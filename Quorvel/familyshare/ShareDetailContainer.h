@@ -52,6 +52,11 @@ class ShareDetailContainer : public QObject {
     Q_PROPERTY(bool offersDownload READ offersDownload NOTIFY changed FINAL)
     Q_PROPERTY(bool offersTransfer READ offersTransfer NOTIFY changed FINAL)
     Q_PROPERTY(bool offersDelete READ offersDelete NOTIFY changed FINAL)
+    // The sort and filter panel: its tables ([{label, icon}]) and the pills in force.
+    Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT FINAL)
+    Q_PROPERTY(QVariantList filterOptions READ filterOptions CONSTANT FINAL)
+    Q_PROPERTY(int sortIndex READ sortIndex NOTIFY changed FINAL)
+    Q_PROPERTY(int filterIndex READ filterIndex NOTIFY changed FINAL)
 
 public:
     static constexpr int kShownAvatars = 5;
@@ -79,6 +84,15 @@ public:
     bool offersTransfer() const;
     // "删除": selected files on the page, each one the user may delete.
     bool offersDelete() const;
+
+    static QVariantList sortOptions();
+    static QVariantList filterOptions();
+    // The pill of the order in force (-1: none of the six).
+    int sortIndex() const;
+    int filterIndex() const;
+    // A pill, also the one in force: the folder lists again from page 1.
+    Q_INVOKABLE void chooseSort(int index);
+    Q_INVOKABLE void chooseFilter(int index);
 
     // The page's selected files that are no folder and no violation go to the downloads.
     Q_INVOKABLE void downloadSelected();

@@ -72,6 +72,7 @@ Item {
                 spacing: 12
 
                 AbstractButton {
+                    id: backButton
                     objectName: "detailBack"
                     implicitWidth: 28
                     implicitHeight: 28
@@ -81,8 +82,8 @@ Item {
                     onClicked: root.container.back()
                     background: Rectangle {
                         radius: 6
-                        color: parent.hovered ? Colors.hoverFill : "transparent"
-                        border.width: parent.visualFocus ? 2 : 0
+                        color: backButton.hovered ? Colors.hoverFill : "transparent"
+                        border.width: backButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }
                     contentItem: Item {
@@ -173,6 +174,7 @@ Item {
                     }
                 }
                 AbstractButton {
+                    id: manageButton
                     objectName: "detailManage"
                     implicitHeight: 30
                     leftPadding: 12
@@ -184,7 +186,7 @@ Item {
                     background: Rectangle {
                         radius: 8
                         color: Colors.accent
-                        border.width: parent.visualFocus ? 2 : 0
+                        border.width: manageButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }
                     contentItem: Row {
@@ -353,6 +355,43 @@ Item {
                     accessibleName: qsTr("刷新")
                     onClicked: root.container.refresh()
                     AppHelp { text: qsTr("刷新") }
+                }
+                IconButton {
+                    id: moreButton
+                    objectName: "detailMore"
+                    asset: "client_more"
+                    accessibleName: qsTr("更多（排序筛选）")
+                    active: sortPanel.opened
+                    onClicked: sortPanel.opened ? sortPanel.close() : sortPanel.open()
+                    AppHelp { text: qsTr("更多（排序筛选）") }
+                    Rectangle {
+                        objectName: "detailFilterDot"
+                        visible: root.container.filterActive
+                        x: parent.width - width - 5 + 3
+                        y: 5 - 3
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: Colors.accent
+                    }
+                    ShareSortPanel {
+                        id: sortPanel
+                        objectName: "detailSortPanel"
+                        y: moreButton.height + 6
+                        x: moreButton.width - width
+                        width: 392
+                        modeTitle: "视图模式"
+                        sortTitle: "文件排序"
+                        filterTitle: "文件筛选"
+                        gridMode: root.model.gridMode
+                        sortOptions: root.container.sortOptions
+                        filterOptions: root.container.filterOptions
+                        sortIndex: root.container.sortIndex
+                        filterIndex: root.container.filterIndex
+                        onModeChosen: (grid) => root.model.gridMode = grid
+                        onSortChosen: (index) => root.container.chooseSort(index)
+                        onFilterChosen: (index) => root.container.chooseFilter(index)
+                    }
                 }
             }
         }

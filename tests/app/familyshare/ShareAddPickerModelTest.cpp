@@ -256,9 +256,9 @@ TEST_F(ShareAddPickerTest, ThePickerSheetStatesAndItsPanel)
     m_harness->writeVariants(QStringLiteral("ShareAddPicker-list"), {}, {QStringLiteral("zh-Hans")});
 
     m_harness->click(m_harness->require(QStringLiteral("pickerMore")));
-    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("pickerFilters")) && m_harness->item(QStringLiteral("pickerFilters"))->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("sortPanelFilters")) && m_harness->item(QStringLiteral("sortPanelFilters"))->isVisible(); }));
     m_harness->writeVariants(QStringLiteral("ShareAddPicker-panel"), {}, {QStringLiteral("zh-Hans")});
-    m_harness->click(m_harness->require(QStringLiteral("pickerGridMode")));
+    m_harness->click(m_harness->require(QStringLiteral("sortPanelGridMode")));
     m_harness->key(Qt::Key_Escape);
     m_harness->settle();
     EXPECT_TRUE(m_harness->require(QStringLiteral("pickerGrid"))->isVisible());
@@ -306,7 +306,7 @@ TEST_F(ShareAddPickerTest, TheFoldersOnlyPanelHasNoFilterAndAnEmptyFolderSaysSo)
     m_harness->click(m_harness->require(QStringLiteral("pickerMore")));
     settle();
     m_harness->settle();
-    EXPECT_FALSE(m_harness->require(QStringLiteral("pickerFilters"))->isVisible());
+    EXPECT_FALSE(m_harness->require(QStringLiteral("sortPanelFilters"))->isVisible());
 }
 
 } // namespace

@@ -190,6 +190,47 @@ TEST_F(ShareDetailViewTest, TheSelectionBarOffersWhatThePagesSelectedFilesAllow)
     h().takeWarnings();
 }
 
+TEST_F(ShareDetailViewTest, TheSortPanelOrdersAndFiltersTheFolderFromPageOne)
+{
+    ShareDetailContainer &detail = open(kFamily);
+    FamilyShareDetailViewModel *contents = detail.model();
+    h().click(h().require(QStringLiteral("detailMore")));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("文件排序")) != nullptr; }));
+    EXPECT_EQ(h().object(QStringLiteral("detailSortPanel"))->property("width").toDouble(), 392);
+    EXPECT_EQ(detail.sortIndex(), 1) << "最新";
+    EXPECT_EQ(detail.filterIndex(), 0) << "全部";
+    h().writeVariants(QStringLiteral("ShareDetail-sortPanel"), {}, {QStringLiteral("zh-Hans")});
+    const auto sortSent = [&](const char *label) {
+        const size_t lists = count(QStringLiteral("/usershare/filelist"));
+        h().click(named(QString::fromUtf8(label)));
+        settleUntil([&] { return count(QStringLiteral("/usershare/filelist")) == lists + 1 && !contents->isLoading(); });
+        const auto sent = lastItems(QStringLiteral("/usershare/filelist"));
+        return sent.value("o") + "/" + sent.value("asc");
+    };
+    EXPECT_EQ(sortSent("A-Z"), QStringLiteral("file_name/1"));
+    EXPECT_EQ(sortSent("Z-A"), QStringLiteral("file_name/0"));
+    EXPECT_EQ(sortSent("最新"), QStringLiteral("user_ptime/0"));
+    EXPECT_EQ(sortSent("最旧"), QStringLiteral("user_ptime/1"));
+    EXPECT_EQ(sortSent("最旧"), QStringLiteral("user_ptime/1")) << "the pill in force lists again";
+    EXPECT_EQ(detail.sortIndex(), 4);
+
+    // A filter from page 3 goes to page 1; its dot shows on the button.
+    detail.choosePageSize(2);
+    detail.choosePage(3);
+    ASSERT_EQ(contents->currentPage(), 3);
+    h().click(named(QStringLiteral("视频")));
+    EXPECT_EQ(contents->currentPage(), 1);
+    settleUntil([&] { return !contents->isLoading(); });
+    EXPECT_EQ(lastItems(QStringLiteral("/usershare/filelist")).value("type"), "4");
+    h().key(Qt::Key_Escape);
+    h().settle();
+    EXPECT_TRUE(shown(QStringLiteral("detailFilterDot")));
+    detail.chooseFilter(0);
+    h().settle();
+    EXPECT_FALSE(shown(QStringLiteral("detailFilterDot")));
+    h().takeWarnings();
+}
+
 // The file chooser of the test: the files it is told to choose.
 class ChosenFiles final : public FileChooser {
 public:
@@ -227,15 +268,18 @@ TEST_F(ShareDetailViewTest, TheUploadMenuMakesASubfolderAndTakesFilesOfTheDrive)
     // The picker of the own drive: several entries, one call.
     own.chooseUpload(QStringLiteral("addFiles"));
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("shareAddFilesPicker"); }));
-    settle(10);
-    h().settle();
     QList<QPointer<QQuickItem>> circles;
-    ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
-        if (circles.size() < 2 && item->objectName() == QStringLiteral("pickerCircle") && item->isVisible())
-            circles << item;
-        return false;
-    });
-    ASSERT_EQ(circles.size(), 2);
+    const auto findCircles = [&] {
+        h().settle();
+        circles.clear();
+        ScreenHarness::findItem(h().window(), [&](QQuickItem *item) {
+            if (circles.size() < 2 && item->objectName() == QStringLiteral("pickerCircle") && item->isVisible())
+                circles << item;
+            return false;
+        });
+        return circles.size() == 2;
+    };
+    ASSERT_TRUE(waitUntil(findCircles)) << "the drive's root is listed";
     for (const auto &circle : circles)
         h().click(circle);
     h().click(h().require(QStringLiteral("pickerConfirm")));

@@ -2,21 +2,30 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quorvel
 
-// Pills read the picker through `root`.
+// Pills read the panel through `root`.
 // qmllint disable unqualified
 
-// The add-files picker's "更多" popover, 360 wide: list or grid, the six orders and, unless
-// only folders are picked, the type filters. Choosing a pill (also the current one) lists
-// again; the popover stays open. Esc or a click outside closes it.
+// The sort and filter popover of the shared-folder screens: list or grid, the six orders and,
+// unless `showsFilters` is off, the eight type filters, in the tables the owner gives
+// ([{label, icon}]). It reports what is chosen (a pill also when it is the current one) and
+// stays open; Esc or a click outside closes it. The picker's is 360 wide, the contents' 392.
 Popup {
     id: root
 
-    required property ShareAddPickerModel picker
     property bool gridMode: false
+    property var sortOptions: []
+    property var filterOptions: []
+    property int sortIndex: -1
+    property int filterIndex: -1
+    property bool showsFilters: true
+    property string modeTitle: "视图设置"
+    property string sortTitle: "排序"
+    property string filterTitle: "筛选"
 
     signal modeChosen(bool grid)
+    signal sortChosen(int index)
+    signal filterChosen(int index)
 
-    objectName: "pickerPanel"
     width: 360
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
@@ -67,7 +76,7 @@ Popup {
     Column {
         width: root.availableWidth
         spacing: 0
-        SectionTitle { text: qsTr("视图设置") }
+        SectionTitle { text: qsTr(root.modeTitle) }
         Item { width: 1; height: 10 }
         Rectangle {
             width: modes.implicitWidth + 2
@@ -81,13 +90,13 @@ Popup {
                 id: modes
                 x: 1
                 y: 1
-                ModeButton { objectName: "pickerListMode"; grid: false; symbol: "list.bullet" }
+                ModeButton { objectName: "sortPanelListMode"; grid: false; symbol: "list.bullet" }
                 Rectangle { width: 1; height: 26; color: Colors.divider }
-                ModeButton { objectName: "pickerGridMode"; grid: true; symbol: "square.grid.2x2" }
+                ModeButton { objectName: "sortPanelGridMode"; grid: true; symbol: "square.grid.2x2" }
             }
         }
         Divider {}
-        SectionTitle { text: qsTr("排序") }
+        SectionTitle { text: qsTr(root.sortTitle) }
         Item { width: 1; height: 10 }
         Grid {
             id: sorts
@@ -96,39 +105,39 @@ Popup {
             columnSpacing: 8
             rowSpacing: 8
             Repeater {
-                model: root.picker.sortOptions
+                model: root.sortOptions
                 delegate: SFPill {
                     required property var modelData
                     required property int index
                     width: (sorts.width - 2 * sorts.columnSpacing) / 3
                     label: modelData.label
                     iconName: modelData.icon
-                    active: root.picker.sortIndex === index
-                    onClicked: root.picker.sortIndex = index
+                    active: root.sortIndex === index
+                    onClicked: root.sortChosen(index)
                 }
             }
         }
-        Divider { visible: !root.picker.foldersOnly }
-        SectionTitle { visible: !root.picker.foldersOnly; text: qsTr("筛选") }
-        Item { visible: !root.picker.foldersOnly; width: 1; height: 10 }
+        Divider { visible: root.showsFilters }
+        SectionTitle { visible: root.showsFilters; text: qsTr(root.filterTitle) }
+        Item { visible: root.showsFilters; width: 1; height: 10 }
         Grid {
             id: filters
-            objectName: "pickerFilters"
-            visible: !root.picker.foldersOnly
+            objectName: "sortPanelFilters"
+            visible: root.showsFilters
             width: parent.width
             columns: 3
             columnSpacing: 8
             rowSpacing: 8
             Repeater {
-                model: root.picker.filterOptions
+                model: root.filterOptions
                 delegate: SFPill {
                     required property var modelData
                     required property int index
                     width: (filters.width - 2 * filters.columnSpacing) / 3
                     label: modelData.label
                     iconName: modelData.icon
-                    active: root.picker.filterIndex === index
-                    onClicked: root.picker.filterIndex = index
+                    active: root.filterIndex === index
+                    onClicked: root.filterChosen(index)
                 }
             }
         }
