@@ -12,4 +12,12 @@ void EbookAnnotationStore::apply(const czk::ReaderInitData &data)
     emit annotationsChanged();
 }
 
+void EbookAnnotationStore::setVisibleAnnotations(QList<czk::BookAnnotation> annotations)
+{
+    if (m_visible == annotations)
+        return;
+    m_visible = std::move(annotations);
+    emit visibleAnnotationsChanged();
+}
+
 } // namespace quorvel

@@ -24,14 +24,19 @@ public:
     const czk::AnnotationPage &bookmarks() const { return m_bookmarks; }
     const czk::AnnotationPage &highlights() const { return m_highlights; }
     const czk::AnnotationPage &notes() const { return m_notes; }
+    // The annotations on the pages shown (what the PDF pages draw).
+    const QList<czk::BookAnnotation> &visibleAnnotations() const { return m_visible; }
+    void setVisibleAnnotations(QList<czk::BookAnnotation> annotations);
 
 signals:
     void annotationsChanged();
+    void visibleAnnotationsChanged();
 
 private:
     czk::AnnotationPage m_bookmarks;
     czk::AnnotationPage m_highlights;
     czk::AnnotationPage m_notes;
+    QList<czk::BookAnnotation> m_visible;
 };
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "Quorvel/reader/EbookFixedPageItem.h"
 
+#include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 
 #include <QPainter>
@@ -22,6 +23,7 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
     if (m_model) {
         connect(m_model, &EbookReaderModel::bookChanged, this, [this] { update(); });
         connect(m_model, &EbookReaderModel::settingsChanged, this, [this] { update(); });
+        connect(&m_model->annotations(), &EbookAnnotationStore::visibleAnnotationsChanged, this, [this] { update(); });
     }
     emit pageChanged();
     update();
@@ -77,34 +79,92 @@ QRectF EbookFixedPageItem::fitted(QSizeF content, QRectF box)
     return {box.center() - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
+std::optional<QImage> EbookFixedPageItem::renderPage(EbookReaderModel &model, int page, QSize pixels)
+{
+    QPdfDocument *pdf = model.pdfDoc();
+    if (!pdf)
+        return model.image(page);
+    if (pdf->pageCount() < 1)
+        return std::nullopt;
+    const EbookTheme theme = model.settings().theme;
+    ThemedPdfPages::set(quorvel::paperColor(theme), theme == EbookTheme::dark);
+    const int index = clampedPdfPage(page, pdf->pageCount());
+    const QRectF box = fitted(pdf->pagePointSize(index), QRectF(QPointF(0, 0), QSizeF(pixels)));
+    if (box.isEmpty())
+        return std::nullopt;
+    const QImage rendered = pdf->render(index, box.size().toSize());
+    if (rendered.isNull())
+        return std::nullopt;
+    return themed(rendered, ThemedPdfPages::paperColor(), ThemedPdfPages::isDark());
+}
+
+QList<EbookPdfMark> EbookFixedPageItem::pdfMarksOf(QPdfDocument &pdf, const QList<czk::BookAnnotation> &annotations)
+{
+    return pdfMarks(
+        annotations, pdf.pageCount(), [&](qint64 page) { return pdf.getAllText(int(page)).text(); },
+        [&](qint64 page, EbookTextRange range) {
+            QList<QRectF> lines;
+            for (const QPolygonF &line : pdf.getSelectionAtIndex(int(page), int(range.location), int(range.length)).bounds())
+                lines.append(line.boundingRect());
+            return lines;
+        });
+}
+
+void EbookFixedPageItem::drawMarks(QPainter &painter, const QList<EbookPdfMark> &marks, qint64 page, QRectF pageRect, QSizeF points)
+{
+    if (points.isEmpty() || pageRect.isEmpty())
+        return;
+    const double scale = pageRect.width() / points.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const EbookPdfMark &mark : marks) {
+        if (mark.page != page)
+            continue;
+        const QRectF rect(pageRect.topLeft() + mark.rect.topLeft() * scale, mark.rect.size() * scale);
+        if (!mark.underline) {
+            QColor fill = mark.color;
+            fill.setAlphaF(0.35f);
+            painter.fillRect(rect, fill);
+            continue;
+        }
+        QPen pen(mark.color, std::max(1.0, 1.5 * scale));
+        if (mark.dashed)
+            pen.setDashPattern({2, 2});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(rect.left(), rect.bottom()), QPointF(rect.right(), rect.bottom()));
+    }
+    painter.restore();
+}
+
+void EbookFixedPageItem::drawPage(QPainter &painter, EbookReaderModel &model, int page, QRectF box, QColor paper, qreal ratio)
+{
+    painter.fillRect(box, paper);
+    const std::optional<QImage> image = renderPage(model, page, (box.size() * ratio).toSize());
+    if (!image)
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fitted(image->size(), box), *image);
+}
+
 std::optional<QImage> EbookFixedPageItem::pageImage(QSize pixels)
 {
     if (!m_model)
         return std::nullopt;
-    if (QPdfDocument *pdf = m_model->pdfDoc()) {
-        if (pdf->pageCount() < 1)
-            return std::nullopt;
-        const EbookTheme theme = m_model->settings().theme;
-        ThemedPdfPages::set(quorvel::paperColor(theme), theme == EbookTheme::dark);
-        const int index = clampedPdfPage(m_page, pdf->pageCount());
-        const QSizeF points = pdf->pagePointSize(index);
-        const QRectF box = fitted(points, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        if (box.isEmpty())
-            return std::nullopt;
-        const QString key = QStringLiteral("%1-%2x%3-%4-%5")
-                                .arg(index)
-                                .arg(box.width())
-                                .arg(box.height())
-                                .arg(ThemedPdfPages::paperColor().name())
-                                .arg(ThemedPdfPages::isDark());
-        if (key != m_cacheKey) {
-            const QImage rendered = pdf->render(index, box.size().toSize());
-            m_cached = rendered.isNull() ? QImage() : themed(rendered, ThemedPdfPages::paperColor(), ThemedPdfPages::isDark());
-            m_cacheKey = key;
-        }
-        return m_cached.isNull() ? std::nullopt : std::optional(m_cached);
+    QPdfDocument *pdf = m_model->pdfDoc();
+    if (!pdf)
+        return m_model->image(m_page);
+    const EbookTheme theme = m_model->settings().theme;
+    const QString key = QStringLiteral("%1-%2x%3-%4-%5")
+                            .arg(clampedPdfPage(m_page, pdf->pageCount()))
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(quorvel::paperColor(theme).name())
+                            .arg(theme == EbookTheme::dark);
+    if (key != m_cacheKey) {
+        m_cached = renderPage(*m_model, m_page, pixels).value_or(QImage());
+        m_cacheKey = key;
     }
-    return m_model->image(m_page);
+    return m_cached.isNull() ? std::nullopt : std::optional(m_cached);
 }
 
 void EbookFixedPageItem::paint(QPainter *painter)
@@ -115,7 +175,19 @@ void EbookFixedPageItem::paint(QPainter *painter)
     if (!image)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(fitted(image->size(), QRectF(0, 0, width(), height())), *image);
+    const QRectF placed = fitted(image->size(), QRectF(0, 0, width(), height()));
+    painter->drawImage(placed, *image);
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    if (!pdf)
+        return;
+    const QList<czk::BookAnnotation> &visible = m_model->annotations().visibleAnnotations();
+    const QString signature = pdfMarkSignature(visible);
+    if (signature != m_markSignature) {
+        m_markSignature = signature;
+        m_marks = pdfMarksOf(*pdf, visible);
+    }
+    const int index = clampedPdfPage(m_page, pdf->pageCount());
+    drawMarks(*painter, m_marks, index, placed, pdf->pagePointSize(index));
 }
 
 } // namespace quorvel

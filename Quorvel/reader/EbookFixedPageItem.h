@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/reader/EbookPdfText.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QtQml/qqml.h>
 
 #include <optional>
+
+class QPdfDocument;
 
 namespace quorvel {
 
@@ -37,6 +40,15 @@ public:
     static int clampedPdfPage(qint64 index, int count);
     // The largest rectangle of `content`'s proportions centred in `box`.
     static QRectF fitted(QSizeF content, QRectF box);
+    // A page of the model's PDF (in the reader's colours, fitted into `pixels`) or image book;
+    // none when it cannot be drawn.
+    static std::optional<QImage> renderPage(EbookReaderModel &model, int page, QSize pixels);
+    // The highlights and notes of a PDF's annotations, by its pages' texts and line rectangles.
+    static QList<EbookPdfMark> pdfMarksOf(QPdfDocument &pdf, const QList<czk::BookAnnotation> &annotations);
+    // Draws the marks of a page over the page fitted at `pageRect` (`points` the page's size).
+    static void drawMarks(QPainter &painter, const QList<EbookPdfMark> &marks, qint64 page, QRectF pageRect, QSizeF points);
+    // Draws a page as the item does: the paper, then the page fitted into `box`.
+    static void drawPage(QPainter &painter, EbookReaderModel &model, int page, QRectF box, QColor paper, qreal ratio);
 
     void paint(QPainter *painter) override;
 
@@ -51,6 +63,9 @@ private:
     QColor m_paper = Qt::white;
     QImage m_cached;
     QString m_cacheKey;
+    // The marks of the visible annotations, rebuilt only when their signature changes.
+    QList<EbookPdfMark> m_marks;
+    QString m_markSignature;
 };
 
 } // namespace quorvel

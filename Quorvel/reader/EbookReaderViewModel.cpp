@@ -4,6 +4,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,23 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     m_layoutKey = layoutKey(m_model->settings());
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, &EbookReaderViewModel::autoTurnChanged);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::speedChanged, this, &EbookReaderViewModel::autoTurnChanged);
+    // The window makes read-aloud with the reader; its bar follows its state.
+    connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, &EbookReaderViewModel::speechChanged);
+}
+
+EbookSpeechController *EbookReaderViewModel::speech() const
+{
+    return m_model ? m_model->speech() : nullptr;
+}
+
+bool EbookReaderViewModel::speechBarShown() const
+{
+    return speech() && speech()->state() != EbookSpeechController::State::idle;
+}
+
+QColor EbookReaderViewModel::textColor() const
+{
+    return m_model ? quorvel::textColor(m_model->settings().theme) : QColor(Qt::black);
 }
 
 QSizeF EbookReaderViewModel::pageSizeFor(QSizeF area, EbookMargin margin, bool twoUp)

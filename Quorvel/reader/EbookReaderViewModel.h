@@ -3,6 +3,7 @@
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSettings.h"
 #include "Quorvel/reader/EbookSettingsPanelModel.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 
 #include <QColor>
 #include <QObject>
@@ -74,6 +75,10 @@ class EbookReaderViewModel : public QObject {
     Q_PROPERTY(bool showBookInfo READ showBookInfo WRITE setShowBookInfo NOTIFY changed FINAL)
     Q_PROPERTY(QString bookInfoTitle READ bookInfoTitle NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList bookInfoRows READ bookInfoRowList NOTIFY changed FINAL)
+    // Read-aloud, for its bar (none once the reader closed).
+    Q_PROPERTY(quorvel::EbookSpeechController *speech READ speech NOTIFY speechChanged FINAL)
+    Q_PROPERTY(bool speechBarShown READ speechBarShown NOTIFY speechChanged FINAL)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY changed FINAL)
     // The progress bar's track, the same in both schemes.
     Q_PROPERTY(QColor progressTrackColor READ progressTrackColor CONSTANT FINAL)
 
@@ -162,6 +167,9 @@ public:
     QRectF fixedLeftRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).first; }
     QRectF fixedRightRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).second; }
     static QColor progressTrackColor() { return QColor(0xE5, 0xE7, 0xEB); }
+    EbookSpeechController *speech() const;
+    bool speechBarShown() const;
+    QColor textColor() const;
 
     // The view came on screen: the book opens.
     Q_INVOKABLE void appear();
@@ -178,6 +186,7 @@ public:
 signals:
     void changed();
     void autoTurnChanged();
+    void speechChanged();
 
 private:
     void refresh();
