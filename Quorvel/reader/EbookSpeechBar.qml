@@ -58,7 +58,9 @@ Item {
 
             objectName: "speechRate"
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: rateRow.implicitWidth + 20
+            implicitWidth: implicitContentWidth + 20
+            leftPadding: 10
+            rightPadding: 10
             implicitHeight: 28
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.ButtonMenu
@@ -71,26 +73,21 @@ Item {
                 border.width: rateButton.visualFocus ? 2 : 0
                 border.color: Colors.accent
             }
-            contentItem: Item {
-                Row {
-                    id: rateRow
+            contentItem: Row {
+                spacing: 6
 
-                    anchors.centerIn: parent
-                    spacing: 6
-
-                    ClientIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        asset: "client_speed"
-                        size: 14
-                        color: root.textColor
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.speech.rateLabel
-                        color: root.textColor
-                        font.weight: Font.Medium
-                        FontScaled.size: 12
-                    }
+                ClientIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "client_speed"
+                    size: 14
+                    color: root.textColor
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.speech.rateLabel
+                    color: root.textColor
+                    font.weight: Font.Medium
+                    FontScaled.size: 12
                 }
             }
             AppHelp {
@@ -108,7 +105,9 @@ Item {
 
             objectName: "speechVoice"
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: voiceRow.implicitWidth + 20
+            implicitWidth: implicitContentWidth + 20
+            leftPadding: 10
+            rightPadding: 10
             implicitHeight: 28
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.ButtonMenu
@@ -121,25 +120,20 @@ Item {
                 border.width: voiceButton.visualFocus ? 2 : 0
                 border.color: Colors.accent
             }
-            contentItem: Item {
-                Row {
-                    id: voiceRow
+            contentItem: Row {
+                spacing: 6
 
-                    anchors.centerIn: parent
-                    spacing: 6
-
-                    ClientIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        asset: "client_user"
-                        size: 14
-                        color: root.textColor
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("音色")
-                        color: root.textColor
-                        FontScaled.size: 12
-                    }
+                ClientIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "client_user"
+                    size: 14
+                    color: root.textColor
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("音色")
+                    color: root.textColor
+                    FontScaled.size: 12
                 }
             }
         }

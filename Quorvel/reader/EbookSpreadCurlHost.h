@@ -21,7 +21,7 @@ namespace quorvel {
 // curl the turning page over `item`, the reading area: the right half of a two-page spread
 // going forward, the left half going back, a single page whole. When a curl completes it turns
 // the model's page; the overlay goes once the new pages are in place. Main thread.
-class EbookSpreadCurlHost : public EbookPageCurlHost {
+class EbookSpreadCurlHost : public quorvel::EbookPageCurlHost {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model WRITE setModel NOTIFY hostChanged FINAL)
