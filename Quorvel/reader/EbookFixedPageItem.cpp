@@ -3,15 +3,26 @@
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QQuickWindow>
 
 #include <algorithm>
 
 namespace quorvel {
 
-EbookFixedPageItem::EbookFixedPageItem(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+namespace {
+
+const QColor kSelectionColour(0x3D, 0x7B, 0xFF, 0x5C);
+
+} // namespace
+
+EbookFixedPageItem::EbookFixedPageItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
 
 void EbookFixedPageItem::setModel(EbookReaderModel *model)
 {
@@ -34,6 +45,7 @@ void EbookFixedPageItem::setPage(int page)
     if (m_page == page)
         return;
     m_page = page;
+    clearSelection();
     emit pageChanged();
     update();
 }
@@ -187,7 +199,92 @@ void EbookFixedPageItem::paint(QPainter *painter)
         m_marks = pdfMarksOf(*pdf, visible);
     }
     const int index = clampedPdfPage(m_page, pdf->pageCount());
-    drawMarks(*painter, m_marks, index, placed, pdf->pagePointSize(index));
+    const QSizeF points = pdf->pagePointSize(index);
+    drawMarks(*painter, m_marks, index, placed, points);
+    if (!m_selectionLines.isEmpty() && !points.isEmpty()) {
+        const double scale = placed.width() / points.width();
+        for (const QRectF &line : m_selectionLines)
+            painter->fillRect(QRectF(placed.topLeft() + line.topLeft() * scale, line.size() * scale), kSelectionColour);
+    }
+}
+
+std::optional<QPointF> EbookFixedPageItem::pagePoint(QPointF inItem) const
+{
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    if (!pdf || pdf->pageCount() < 1)
+        return std::nullopt;
+    const QSizeF points = pdf->pagePointSize(clampedPdfPage(m_page, pdf->pageCount()));
+    const QRectF placed = fitted(points, QRectF(0, 0, width(), height()));
+    if (placed.isEmpty())
+        return std::nullopt;
+    const double scale = points.width() / placed.width();
+    const QPointF point = (inItem - placed.topLeft()) * scale;
+    // A drag that starts or ends beside the page selects from or to its edge.
+    return QPointF(std::clamp(point.x(), 0.0, points.width()), std::clamp(point.y(), 0.0, points.height()));
+}
+
+void EbookFixedPageItem::selectBetween(QPointF from, QPointF to)
+{
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    const std::optional<QPointF> start = pagePoint(from);
+    const std::optional<QPointF> end = pagePoint(to);
+    if (!pdf || !start || !end) {
+        clearSelection();
+        return;
+    }
+    const int index = clampedPdfPage(m_page, pdf->pageCount());
+    const QPdfSelection selection = pdf->getSelection(index, *start, *end);
+    const QString text = pdf->getAllText(index).text();
+    const int first = std::min(selection.startIndex(), selection.endIndex());
+    const int last = std::max(selection.startIndex(), selection.endIndex());
+    const std::optional<std::pair<qint64, qint64>> offsets =
+        selection.isValid() ? pdfPageUtf8Offsets(text, EbookTextRange{first, last - first}) : std::nullopt;
+    if (!offsets || selection.text().isEmpty()) {
+        clearSelection();
+        return;
+    }
+    m_selection = offsets;
+    m_selectedText = selection.text();
+    m_selectedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_selectionLines.clear();
+    for (const QPolygonF &line : selection.bounds())
+        m_selectionLines.append(line.boundingRect());
+    emit selectionChanged();
+    update();
+}
+
+void EbookFixedPageItem::clearSelection()
+{
+    if (!m_selection && m_selectionLines.isEmpty())
+        return;
+    m_selection.reset();
+    m_selectionLines.clear();
+    m_selectedText.clear();
+    emit selectionChanged();
+    update();
+}
+
+void EbookFixedPageItem::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_model || !m_model->pdfDoc() || m_model->activePanel() || m_model->showSettings()) {
+        event->ignore();
+        return;
+    }
+    m_dragFrom = event->position();
+    clearSelection();
+    event->accept();
+}
+
+void EbookFixedPageItem::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom)
+        selectBetween(*m_dragFrom, event->position());
+}
+
+void EbookFixedPageItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    mouseMoveEvent(event);
+    m_dragFrom.reset();
 }
 
 } // namespace quorvel

@@ -24,6 +24,10 @@ class EbookFixedPageItem : public QQuickPaintedItem {
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model WRITE setModel NOTIFY pageChanged FINAL)
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor WRITE setPaperColor NOTIFY pageChanged FINAL)
+    // A PDF page's text selected by a drag: UTF-8 offsets into the page's text (-1 without one).
+    Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
 public:
     explicit EbookFixedPageItem(QQuickItem *parent = nullptr);
 
@@ -51,12 +55,26 @@ public:
     static void drawPage(QPainter &painter, EbookReaderModel &model, int page, QRectF box, QColor paper, qreal ratio);
 
     void paint(QPainter *painter) override;
+    int selectionStart() const { return m_selection ? int(m_selection->first) : -1; }
+    int selectionEnd() const { return m_selection ? int(m_selection->second) : -1; }
+    const QString &selectedText() const { return m_selectedText; }
+    // Selects the PDF text between two points of the item (a drag's press and its last place).
+    void selectBetween(QPointF from, QPointF to);
+    void clearSelection();
 
 signals:
     void pageChanged();
+    void selectionChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::optional<QImage> pageImage(QSize pixels);
+    // A point of the item in the page's points; none outside the drawn page.
+    std::optional<QPointF> pagePoint(QPointF inItem) const;
 
     QPointer<EbookReaderModel> m_model;
     int m_page = 0;
@@ -66,6 +84,10 @@ private:
     // The marks of the visible annotations, rebuilt only when their signature changes.
     QList<EbookPdfMark> m_marks;
     QString m_markSignature;
+    std::optional<QPointF> m_dragFrom;
+    std::optional<std::pair<qint64, qint64>> m_selection;
+    QList<QRectF> m_selectionLines;
+    QString m_selectedText;
 };
 
 } // namespace quorvel

@@ -171,3 +171,47 @@ TEST_F(EbookFixedPagesViewTest, AComicShowsItsPictures)
 }
 
 } // namespace
+
+namespace {
+
+// A drag over the seeded PDF's text layer selects its text by UTF-8 offsets of the page's text.
+TEST_F(EbookFixedPagesViewTest, ADragSelectsPdfTextByItsUtf8Offsets)
+{
+    QFile pdf(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/ebooks/textlayer.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    auto model = makeModel(serveBook(QStringLiteral("pdf"), pdf.readAll()));
+    quorvel::EbookSettings settings = model->settings();
+    settings.columns = quorvel::EbookColumns::single;
+    model->setSettings(settings);
+    ScreenHarness harness;
+    show(harness, *model, {800, 700});
+    ASSERT_TRUE(model->pdfDoc());
+    auto *page = qobject_cast<EbookFixedPageItem *>(harness.require(QStringLiteral("readerFixedLeft")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->selectionStart(), -1);
+
+    // From the first character of the page to its last: everything of its text.
+    QPdfDocument &document = *model->pdfDoc();
+    const QString text = document.getAllText(0).text();
+    ASSERT_FALSE(text.isEmpty());
+    const QSizeF points = document.pagePointSize(0);
+    const QRectF placed = EbookFixedPageItem::fitted(points, QRectF(0, 0, page->width(), page->height()));
+    const auto onItem = [&](qsizetype character) {
+        const QRectF box = document.getSelectionAtIndex(0, int(character), 1).boundingRectangle();
+        return placed.topLeft() + box.center() * (placed.width() / points.width());
+    };
+    harness.press(page, onItem(0));
+    harness.moveTo(page, onItem(text.size() / 2));
+    harness.release(page, onItem(text.size() - 1));
+    EXPECT_EQ(page->selectionStart(), 0);
+    EXPECT_GE(page->selectionEnd(), text.left(text.size() - 1).toUtf8().size());
+    EXPECT_FALSE(page->selectedText().contains(QLatin1Char('\n')));
+    harness.writeVariants(QStringLiteral("reader-pdf-selection"), {}, {QStringLiteral("zh-Hans")});
+
+    // A turn clears it.
+    model->nextPage();
+    harness.settle();
+    EXPECT_EQ(page->selectionStart(), -1);
+}
+
+} // namespace
