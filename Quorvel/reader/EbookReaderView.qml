@@ -286,8 +286,13 @@ Item {
         objectName: "readerSidePanel"
         shown: root.view.panelOpen
         panelWidth: 360
-        title: ""
+        hasHeader: false
         onDismiss: root.view.dismissPanel()
+
+        EbookSidePanel {
+            anchors.fill: parent
+            panel: root.view.sidePanel
+        }
     }
     EbookReaderOverlay {
         objectName: "readerSettingsPanel"

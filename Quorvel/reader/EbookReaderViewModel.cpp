@@ -26,6 +26,7 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     : QObject(parent)
     , m_model(model)
     , m_settingsPanel(new EbookSettingsPanelModel(model, this))
+    , m_sidePanel(new EbookSidePanelModel(model, this))
 {
     if (!m_model)
         return;

@@ -3,6 +3,7 @@
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSettings.h"
 #include "Quorvel/reader/EbookSettingsPanelModel.h"
+#include "Quorvel/reader/EbookSidePanelModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
 
 #include <QColor>
@@ -29,6 +30,7 @@ class EbookReaderViewModel : public QObject {
     QML_UNCREATABLE("made by the reader window")
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(quorvel::EbookSettingsPanelModel *settingsPanel READ settingsPanel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::EbookSidePanelModel *sidePanel READ sidePanel CONSTANT FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor NOTIFY changed FINAL)
     Q_PROPERTY(double dimming READ dimming NOTIFY changed FINAL)
     // "pdf", "image", "text" (paged) or "scroll".
@@ -121,6 +123,7 @@ public:
 
     EbookReaderModel *model() const { return m_model; }
     EbookSettingsPanelModel *settingsPanel() const { return m_settingsPanel; }
+    EbookSidePanelModel *sidePanel() const { return m_sidePanel; }
     QColor paperColor() const;
     double dimming() const;
     QString pageHost() const;
@@ -193,6 +196,7 @@ private:
 
     QPointer<EbookReaderModel> m_model;
     EbookSettingsPanelModel *m_settingsPanel = nullptr;
+    EbookSidePanelModel *m_sidePanel = nullptr;
     QSizeF m_readerSize;
     QString m_layoutKey;
     bool m_showBookInfo = false;
