@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSpeechController.h"
@@ -43,6 +44,15 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     m_layoutKey = layoutKey(m_model->settings());
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, &EbookReaderViewModel::autoTurnChanged);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::speedChanged, this, &EbookReaderViewModel::autoTurnChanged);
+    // A failed annotation call is told once, as a failure toast.
+    EbookAnnotationStore &store = m_model->annotations();
+    connect(&store, &EbookAnnotationStore::lastErrorChanged, this, [this, &store] {
+        if (!m_model || !store.lastError())
+            return;
+        const QString message = *store.lastError();
+        store.clearLastError();
+        m_model->showToast(message, EbookToastKind::failure);
+    });
     // The window makes read-aloud with the reader; its bar follows its state.
     connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, &EbookReaderViewModel::speechChanged);
 }
