@@ -78,3 +78,4 @@ def test_the_epub_turns_takes_the_night_theme_and_reopens_where_it_was_closed(se
     if not wait_for(lambda: _footer(session) == after_space):
         session.fail("reopened at page %r, not %d" % (_footer(session), after_space))
     session.key("Escape")
+
