@@ -14,6 +14,7 @@
 #include "Quorvel/reader/EbookReaderViewModel.h"
 #include "Quorvel/ui/QuickUi.h"
 #include "BenchQuickFrames.h"
+#include "BenchStandInBooks.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/support/StandInService.h"
 
@@ -47,35 +48,6 @@ QString chapterText(int characters)
         text += QLatin1Char('\n');
     }
     return text;
-}
-
-class StandInAddresses : public czk::DownloadAddressSource {
-public:
-    StandInAddresses(QUrl url, qint64 size) : m_url(std::move(url)), m_size(size) {}
-    QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &) override
-    {
-        czk::DownloadInfo info;
-        info.url = m_url;
-        info.fileSize = m_size;
-        co_return info;
-    }
-    void applyHeaders(czk::URLRequest &, const std::map<QString, QString> &) const override {}
-
-private:
-    QUrl m_url;
-    qint64 m_size;
-};
-
-bool spinUntil(const std::function<bool()> &done, int seconds = 120)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 // The reference page: a plain document of the same text cut into pages of the same size, one
@@ -142,7 +114,7 @@ int main(int argc, char **argv)
     answer.body = book;
     answer.times = 3;
     service.script(answer);
-    auto addresses = std::make_shared<StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.txt")), book.size());
+    auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.txt")), book.size());
     auto cache = std::make_shared<czk::PreviewAssetCache>(dir.filePath(QStringLiteral("cache")));
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     quorvel::EbookSettings settings;
@@ -171,7 +143,7 @@ int main(int argc, char **argv)
             EbookReaderView { objectName: "reader"; anchors.fill: parent; view: host.view }
         })",
                                              {{QStringLiteral("view"), QVariant::fromValue(&view)}}, "reader", kWindow);
-    if (!spinUntil([&] { return !model.isLoading() && model.document() && model.pageCountOfCurrentChapter() > 1; })) {
+    if (!bench::spinUntil([&] { return !model.isLoading() && model.document() && model.pageCountOfCurrentChapter() > 1; })) {
         std::fprintf(stderr, "the book did not open: %s\n", qPrintable(model.errorMessage().value_or(QString())));
         return 1;
     }

@@ -45,17 +45,21 @@ def _turn(session, key, before):
     return _footer(session)
 
 
-def test_the_epub_turns_takes_the_night_theme_and_reopens_where_it_was_closed(session):
-    # The seeded books are hidden; this case shows their folder. The reader is for members.
+def open_book(session):
+    """The seeded EPUB opened from the file list, as a member (the books' folder is hidden)."""
     standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive", {"action": "unhide", "id": BOOKS_FOLDER_ID})
     standin_control(session, "POST", "passportapi.zarn.example", "/__test/account/profile",
                     {"user_id": DEMO_USER_ID, "profile": {"vip": "VIP", "mark3": 1023}})
     session.sign_in_as_demo()
     session.open_folder("电子书 Books")
     session.open_row(EPUB, lambda: _footer(session) is not None)
+    # The main window's sidebar has a "设置" too; the reader's shows once its toolbar is there.
     if not wait_for(lambda: _footer(session) is not None and len(session.find_all("push button", "设置")) > 1):
         session.fail("the reader shows no footer")
 
+
+def test_the_epub_turns_takes_the_night_theme_and_reopens_where_it_was_closed(session):
+    open_book(session)
     first = _footer(session)
     after_right = _turn(session, "Right", first)
     after_space = _turn(session, "space", after_right)

@@ -5,23 +5,12 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_reade
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/ebook_reader_panel.py"""
 
-from ebook_reader import BOOKS_FOLDER_ID, EPUB, _footer
-from harness import DEMO_USER_ID, standin_control, wait_for
-
-
-def _open_book(session):
-    standin_control(session, "POST", "webapi.zarn.example", "/__test/pane/drive", {"action": "unhide", "id": BOOKS_FOLDER_ID})
-    standin_control(session, "POST", "passportapi.zarn.example", "/__test/account/profile",
-                    {"user_id": DEMO_USER_ID, "profile": {"vip": "VIP", "mark3": 1023}})
-    session.sign_in_as_demo()
-    session.open_folder("电子书 Books")
-    session.open_row(EPUB, lambda: _footer(session) is not None)
-    if not wait_for(lambda: _footer(session) is not None and session.find_all("text", "搜索书中内容")):
-        session.fail("the reader shows no footer")
+from ebook_reader import _footer, open_book
+from harness import wait_for
 
 
 def test_a_contents_row_and_a_search_hit_jump(session):
-    _open_book(session)
+    open_book(session)
     first = _footer(session)
 
     # "目录" opens the contents; the last chapter's row jumps there and closes the panel.
