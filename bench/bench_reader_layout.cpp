@@ -12,6 +12,7 @@
 #include "CoreZarnKit/ebook/HTMLTextExtractor.h"
 #include "Quorvel/reader/EbookChapterLayout.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "BenchStandInBooks.h"
 #include "ZipBuilder.h"
 #include "platform/defaults/UserDefaults.h"
 #include "tests/support/StandInService.h"
@@ -146,36 +147,6 @@ QString makeEpub(const QDir &folder)
     return file;
 }
 
-// The book is downloaded from the stand-in's CDN host, where it was put.
-class StandInAddresses : public czk::DownloadAddressSource {
-public:
-    StandInAddresses(QUrl url, qint64 size) : m_url(std::move(url)), m_size(size) {}
-    QCoro::Task<czk::DownloadInfo> downloadInfo(const QString &) override
-    {
-        czk::DownloadInfo info;
-        info.url = m_url;
-        info.fileSize = m_size;
-        co_return info;
-    }
-    void applyHeaders(czk::URLRequest &, const std::map<QString, QString> &) const override {}
-
-private:
-    QUrl m_url;
-    qint64 m_size;
-};
-
-bool spinUntil(const std::function<bool()> &done, int seconds = 120)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 double grepOnce(const QString &book)
 {
     QElapsedTimer timer;
@@ -220,7 +191,7 @@ int main(int argc, char **argv)
     answer.path = QStringLiteral("/books/bench.epub");
     answer.body = bookFile.readAll();
     service.script(answer);
-    const auto addresses = std::make_shared<StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.epub")),
+    const auto addresses = std::make_shared<bench::StandInAddresses>(QUrl(QStringLiteral("https://cdn.zarncdn.example/books/bench.epub")),
                                                               answer.body.size());
     const auto books = std::make_shared<czk::EbookService>(addresses, cache);
     platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
@@ -237,7 +208,7 @@ int main(int argc, char **argv)
         quorvel::EbookReaderModel model(services, item, std::nullopt);
         model.updatePageSize(kPage.width(), kPage.height());
         model.openBook();
-        if (!spinUntil([&] { return !model.isLoading(); }) || !model.document()) {
+        if (!bench::spinUntil([&] { return !model.isLoading(); }) || !model.document()) {
             std::fprintf(stderr, "the book did not open: %s\n", qPrintable(model.errorMessage().value_or(QString())));
             return 1;
         }

@@ -9,6 +9,7 @@ AbstractButton {
     required property string asset
     required property string title
     property real iconSize: 12
+    property color iconColor: Colors.textPrimary
 
     implicitWidth: 26
     implicitHeight: 24
@@ -27,7 +28,7 @@ AbstractButton {
             anchors.centerIn: parent
             asset: root.asset
             size: root.iconSize
-            color: Colors.textPrimary
+            color: root.iconColor
         }
     }
     AppHelp {

@@ -1,7 +1,9 @@
 #include "Quorvel/reader/EbookContentTextView.h"
 
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookSelectionController.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -32,6 +34,9 @@ void EbookContentTextView::setModel(EbookReaderModel *model)
         connect(m_model, &EbookReaderModel::modelChanged, this, &EbookContentTextView::followModel);
         connect(m_model, &EbookReaderModel::showSettingsChanged, this, &EbookContentTextView::followModel);
         connect(m_model, &EbookReaderModel::activePanelChanged, this, &EbookContentTextView::followModel);
+        // The paragraph read aloud or by automatic reading is painted on the page.
+        connect(&m_model->autoTurn(), &EbookAutoTurnController::highlightChanged, this, [this] { update(); });
+        connect(&m_model->ensureSpeech(), &EbookSpeechController::highlightChanged, this, [this] { update(); });
         connect(&m_model->selection(), &EbookSelectionController::selectionChanged, this, [this] {
             if (m_model && !m_model->selection().selection())
                 setSelection(std::nullopt, false);

@@ -1,16 +1,28 @@
 #include "Quorvel/reader/EbookFixedPageItem.h"
 
+#include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QQuickWindow>
 
 #include <algorithm>
 
 namespace quorvel {
 
-EbookFixedPageItem::EbookFixedPageItem(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+namespace {
+
+const QColor kSelectionColour(0x3D, 0x7B, 0xFF, 0x5C);
+
+} // namespace
+
+EbookFixedPageItem::EbookFixedPageItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
 
 void EbookFixedPageItem::setModel(EbookReaderModel *model)
 {
@@ -22,6 +34,7 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
     if (m_model) {
         connect(m_model, &EbookReaderModel::bookChanged, this, [this] { update(); });
         connect(m_model, &EbookReaderModel::settingsChanged, this, [this] { update(); });
+        connect(&m_model->annotations(), &EbookAnnotationStore::visibleAnnotationsChanged, this, [this] { update(); });
     }
     emit pageChanged();
     update();
@@ -32,6 +45,7 @@ void EbookFixedPageItem::setPage(int page)
     if (m_page == page)
         return;
     m_page = page;
+    clearSelection();
     emit pageChanged();
     update();
 }
@@ -77,34 +91,92 @@ QRectF EbookFixedPageItem::fitted(QSizeF content, QRectF box)
     return {box.center() - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
+std::optional<QImage> EbookFixedPageItem::renderPage(EbookReaderModel &model, int page, QSize pixels)
+{
+    QPdfDocument *pdf = model.pdfDoc();
+    if (!pdf)
+        return model.image(page);
+    if (pdf->pageCount() < 1)
+        return std::nullopt;
+    const EbookTheme theme = model.settings().theme;
+    ThemedPdfPages::set(quorvel::paperColor(theme), theme == EbookTheme::dark);
+    const int index = clampedPdfPage(page, pdf->pageCount());
+    const QRectF box = fitted(pdf->pagePointSize(index), QRectF(QPointF(0, 0), QSizeF(pixels)));
+    if (box.isEmpty())
+        return std::nullopt;
+    const QImage rendered = pdf->render(index, box.size().toSize());
+    if (rendered.isNull())
+        return std::nullopt;
+    return themed(rendered, ThemedPdfPages::paperColor(), ThemedPdfPages::isDark());
+}
+
+QList<EbookPdfMark> EbookFixedPageItem::pdfMarksOf(QPdfDocument &pdf, const QList<czk::BookAnnotation> &annotations)
+{
+    return pdfMarks(
+        annotations, pdf.pageCount(), [&](qint64 page) { return pdf.getAllText(int(page)).text(); },
+        [&](qint64 page, EbookTextRange range) {
+            QList<QRectF> lines;
+            for (const QPolygonF &line : pdf.getSelectionAtIndex(int(page), int(range.location), int(range.length)).bounds())
+                lines.append(line.boundingRect());
+            return lines;
+        });
+}
+
+void EbookFixedPageItem::drawMarks(QPainter &painter, const QList<EbookPdfMark> &marks, qint64 page, QRectF pageRect, QSizeF points)
+{
+    if (points.isEmpty() || pageRect.isEmpty())
+        return;
+    const double scale = pageRect.width() / points.width();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const EbookPdfMark &mark : marks) {
+        if (mark.page != page)
+            continue;
+        const QRectF rect(pageRect.topLeft() + mark.rect.topLeft() * scale, mark.rect.size() * scale);
+        if (!mark.underline) {
+            QColor fill = mark.color;
+            fill.setAlphaF(0.35f);
+            painter.fillRect(rect, fill);
+            continue;
+        }
+        QPen pen(mark.color, std::max(1.0, 1.5 * scale));
+        if (mark.dashed)
+            pen.setDashPattern({2, 2});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(rect.left(), rect.bottom()), QPointF(rect.right(), rect.bottom()));
+    }
+    painter.restore();
+}
+
+void EbookFixedPageItem::drawPage(QPainter &painter, EbookReaderModel &model, int page, QRectF box, QColor paper, qreal ratio)
+{
+    painter.fillRect(box, paper);
+    const std::optional<QImage> image = renderPage(model, page, (box.size() * ratio).toSize());
+    if (!image)
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fitted(image->size(), box), *image);
+}
+
 std::optional<QImage> EbookFixedPageItem::pageImage(QSize pixels)
 {
     if (!m_model)
         return std::nullopt;
-    if (QPdfDocument *pdf = m_model->pdfDoc()) {
-        if (pdf->pageCount() < 1)
-            return std::nullopt;
-        const EbookTheme theme = m_model->settings().theme;
-        ThemedPdfPages::set(quorvel::paperColor(theme), theme == EbookTheme::dark);
-        const int index = clampedPdfPage(m_page, pdf->pageCount());
-        const QSizeF points = pdf->pagePointSize(index);
-        const QRectF box = fitted(points, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        if (box.isEmpty())
-            return std::nullopt;
-        const QString key = QStringLiteral("%1-%2x%3-%4-%5")
-                                .arg(index)
-                                .arg(box.width())
-                                .arg(box.height())
-                                .arg(ThemedPdfPages::paperColor().name())
-                                .arg(ThemedPdfPages::isDark());
-        if (key != m_cacheKey) {
-            const QImage rendered = pdf->render(index, box.size().toSize());
-            m_cached = rendered.isNull() ? QImage() : themed(rendered, ThemedPdfPages::paperColor(), ThemedPdfPages::isDark());
-            m_cacheKey = key;
-        }
-        return m_cached.isNull() ? std::nullopt : std::optional(m_cached);
+    QPdfDocument *pdf = m_model->pdfDoc();
+    if (!pdf)
+        return m_model->image(m_page);
+    const EbookTheme theme = m_model->settings().theme;
+    const QString key = QStringLiteral("%1-%2x%3-%4-%5")
+                            .arg(clampedPdfPage(m_page, pdf->pageCount()))
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(quorvel::paperColor(theme).name())
+                            .arg(theme == EbookTheme::dark);
+    if (key != m_cacheKey) {
+        m_cached = renderPage(*m_model, m_page, pixels).value_or(QImage());
+        m_cacheKey = key;
     }
-    return m_model->image(m_page);
+    return m_cached.isNull() ? std::nullopt : std::optional(m_cached);
 }
 
 void EbookFixedPageItem::paint(QPainter *painter)
@@ -115,7 +187,104 @@ void EbookFixedPageItem::paint(QPainter *painter)
     if (!image)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(fitted(image->size(), QRectF(0, 0, width(), height())), *image);
+    const QRectF placed = fitted(image->size(), QRectF(0, 0, width(), height()));
+    painter->drawImage(placed, *image);
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    if (!pdf)
+        return;
+    const QList<czk::BookAnnotation> &visible = m_model->annotations().visibleAnnotations();
+    const QString signature = pdfMarkSignature(visible);
+    if (signature != m_markSignature) {
+        m_markSignature = signature;
+        m_marks = pdfMarksOf(*pdf, visible);
+    }
+    const int index = clampedPdfPage(m_page, pdf->pageCount());
+    const QSizeF points = pdf->pagePointSize(index);
+    drawMarks(*painter, m_marks, index, placed, points);
+    if (!m_selectionLines.isEmpty() && !points.isEmpty()) {
+        const double scale = placed.width() / points.width();
+        for (const QRectF &line : m_selectionLines)
+            painter->fillRect(QRectF(placed.topLeft() + line.topLeft() * scale, line.size() * scale), kSelectionColour);
+    }
+}
+
+std::optional<QPointF> EbookFixedPageItem::pagePoint(QPointF inItem) const
+{
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    if (!pdf || pdf->pageCount() < 1)
+        return std::nullopt;
+    const QSizeF points = pdf->pagePointSize(clampedPdfPage(m_page, pdf->pageCount()));
+    const QRectF placed = fitted(points, QRectF(0, 0, width(), height()));
+    if (placed.isEmpty())
+        return std::nullopt;
+    const double scale = points.width() / placed.width();
+    const QPointF point = (inItem - placed.topLeft()) * scale;
+    // A drag that starts or ends beside the page selects from or to its edge.
+    return QPointF(std::clamp(point.x(), 0.0, points.width()), std::clamp(point.y(), 0.0, points.height()));
+}
+
+void EbookFixedPageItem::selectBetween(QPointF from, QPointF to)
+{
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    const std::optional<QPointF> start = pagePoint(from);
+    const std::optional<QPointF> end = pagePoint(to);
+    if (!pdf || !start || !end) {
+        clearSelection();
+        return;
+    }
+    const int index = clampedPdfPage(m_page, pdf->pageCount());
+    const QPdfSelection selection = pdf->getSelection(index, *start, *end);
+    const QString text = pdf->getAllText(index).text();
+    const int first = std::min(selection.startIndex(), selection.endIndex());
+    const int last = std::max(selection.startIndex(), selection.endIndex());
+    const std::optional<std::pair<qint64, qint64>> offsets =
+        selection.isValid() ? pdfPageUtf8Offsets(text, EbookTextRange{first, last - first}) : std::nullopt;
+    if (!offsets || selection.text().isEmpty()) {
+        clearSelection();
+        return;
+    }
+    m_selection = offsets;
+    m_selectedText = selection.text();
+    m_selectedText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_selectionLines.clear();
+    for (const QPolygonF &line : selection.bounds())
+        m_selectionLines.append(line.boundingRect());
+    emit selectionChanged();
+    update();
+}
+
+void EbookFixedPageItem::clearSelection()
+{
+    if (!m_selection && m_selectionLines.isEmpty())
+        return;
+    m_selection.reset();
+    m_selectionLines.clear();
+    m_selectedText.clear();
+    emit selectionChanged();
+    update();
+}
+
+void EbookFixedPageItem::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_model || !m_model->pdfDoc() || m_model->activePanel() || m_model->showSettings()) {
+        event->ignore();
+        return;
+    }
+    m_dragFrom = event->position();
+    clearSelection();
+    event->accept();
+}
+
+void EbookFixedPageItem::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom)
+        selectBetween(*m_dragFrom, event->position());
+}
+
+void EbookFixedPageItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    mouseMoveEvent(event);
+    m_dragFrom.reset();
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/reader/EbookPdfText.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QtQml/qqml.h>
 
 #include <optional>
+
+class QPdfDocument;
 
 namespace quorvel {
 
@@ -21,6 +24,10 @@ class EbookFixedPageItem : public QQuickPaintedItem {
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model WRITE setModel NOTIFY pageChanged FINAL)
     Q_PROPERTY(int page READ page WRITE setPage NOTIFY pageChanged FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor WRITE setPaperColor NOTIFY pageChanged FINAL)
+    // A PDF page's text selected by a drag: UTF-8 offsets into the page's text (-1 without one).
+    Q_PROPERTY(int selectionStart READ selectionStart NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(int selectionEnd READ selectionEnd NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectionChanged FINAL)
 public:
     explicit EbookFixedPageItem(QQuickItem *parent = nullptr);
 
@@ -37,20 +44,50 @@ public:
     static int clampedPdfPage(qint64 index, int count);
     // The largest rectangle of `content`'s proportions centred in `box`.
     static QRectF fitted(QSizeF content, QRectF box);
+    // A page of the model's PDF (in the reader's colours, fitted into `pixels`) or image book;
+    // none when it cannot be drawn.
+    static std::optional<QImage> renderPage(EbookReaderModel &model, int page, QSize pixels);
+    // The highlights and notes of a PDF's annotations, by its pages' texts and line rectangles.
+    static QList<EbookPdfMark> pdfMarksOf(QPdfDocument &pdf, const QList<czk::BookAnnotation> &annotations);
+    // Draws the marks of a page over the page fitted at `pageRect` (`points` the page's size).
+    static void drawMarks(QPainter &painter, const QList<EbookPdfMark> &marks, qint64 page, QRectF pageRect, QSizeF points);
+    // Draws a page as the item does: the paper, then the page fitted into `box`.
+    static void drawPage(QPainter &painter, EbookReaderModel &model, int page, QRectF box, QColor paper, qreal ratio);
 
     void paint(QPainter *painter) override;
+    int selectionStart() const { return m_selection ? int(m_selection->first) : -1; }
+    int selectionEnd() const { return m_selection ? int(m_selection->second) : -1; }
+    const QString &selectedText() const { return m_selectedText; }
+    // Selects the PDF text between two points of the item (a drag's press and its last place).
+    void selectBetween(QPointF from, QPointF to);
+    void clearSelection();
 
 signals:
     void pageChanged();
+    void selectionChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::optional<QImage> pageImage(QSize pixels);
+    // A point of the item in the page's points; none outside the drawn page.
+    std::optional<QPointF> pagePoint(QPointF inItem) const;
 
     QPointer<EbookReaderModel> m_model;
     int m_page = 0;
     QColor m_paper = Qt::white;
     QImage m_cached;
     QString m_cacheKey;
+    // The marks of the visible annotations, rebuilt only when their signature changes.
+    QList<EbookPdfMark> m_marks;
+    QString m_markSignature;
+    std::optional<QPointF> m_dragFrom;
+    std::optional<std::pair<qint64, qint64>> m_selection;
+    QList<QRectF> m_selectionLines;
+    QString m_selectedText;
 };
 
 } // namespace quorvel

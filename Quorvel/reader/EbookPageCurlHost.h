@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QtQml/qqml.h>
 
 namespace quorvel {
 
@@ -9,6 +10,7 @@ namespace quorvel {
 // turn pages while the flip page mode is on. Main thread.
 class EbookPageCurlHost : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using QObject::QObject;
 

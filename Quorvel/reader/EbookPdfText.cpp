@@ -42,4 +42,53 @@ std::optional<EbookTextRange> pdfPageCharacterRange(const QString &text, qint64 
     return EbookTextRange{*location, last - *location};
 }
 
+QColor pdfMarkColor(const czk::BookAnnotation &annotation)
+{
+    if (!annotation.color)
+        return annotation.type == czk::AnnotationType::note ? QColor(0xFF, 0xC1, 0x07) : QColor(0xF0, 0x44, 0x38);
+    switch (*annotation.color) {
+    case czk::HighlightColor::red: return QColor(0xF0, 0x44, 0x38);
+    case czk::HighlightColor::orange: return QColor(0xFF, 0x98, 0x00);
+    case czk::HighlightColor::yellow: return QColor(0xFF, 0xC1, 0x07);
+    case czk::HighlightColor::green: return QColor(0x4C, 0xAF, 0x50);
+    case czk::HighlightColor::blue: return QColor(0x27, 0x77, 0xF8);
+    case czk::HighlightColor::purple: return QColor(0xAB, 0x47, 0xBC);
+    }
+    return QColor(0xF0, 0x44, 0x38);
+}
+
+QString pdfMarkSignature(const QList<czk::BookAnnotation> &annotations)
+{
+    QStringList parts;
+    for (const czk::BookAnnotation &annotation : annotations)
+        parts.append(annotation.id + QLatin1Char('-') + (annotation.style ? czk::wireValue(*annotation.style) : QString()) +
+                     QLatin1Char('-') + (annotation.color ? czk::wireValue(*annotation.color) : QString()));
+    return parts.join(QLatin1Char(','));
+}
+
+QList<EbookPdfMark> pdfMarks(const QList<czk::BookAnnotation> &annotations, qint64 pageCount,
+                             const std::function<QString(qint64)> &pageText,
+                             const std::function<QList<QRectF>(qint64, EbookTextRange)> &lineRects)
+{
+    QList<EbookPdfMark> marks;
+    for (const czk::BookAnnotation &annotation : annotations) {
+        const czk::BookLocator &locator = annotation.locator;
+        const auto *page = locator.scope.as<czk::LocatorScope::Page>();
+        if (locator.kind != czk::LocatorKind::range || !page || !locator.start || !locator.end || *locator.start >= *locator.end ||
+            page->index < 0 || page->index >= pageCount)
+            continue;
+        const std::optional<EbookTextRange> range = pdfPageCharacterRange(pageText(page->index), *locator.start, *locator.end);
+        if (!range)
+            continue;
+        const bool underline = annotation.style && *annotation.style != czk::HighlightStyle::background;
+        for (const QRectF &rect : lineRects(page->index, *range)) {
+            if (rect.isEmpty())
+                continue;
+            marks.append({page->index, rect, pdfMarkColor(annotation), underline,
+                          annotation.style && *annotation.style == czk::HighlightStyle::wavy});
+        }
+    }
+    return marks;
+}
+
 } // namespace quorvel

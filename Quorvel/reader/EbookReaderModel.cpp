@@ -15,7 +15,9 @@
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/EbookSpeechController.h"
+#include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/log/Logger.h"
 
 #include <QBuffer>
@@ -316,10 +318,10 @@ void EbookReaderModel::teardown()
     cancel(m_charCountTask);
     if (m_loadTask)
         m_loadTask->cancel();
-    if (m_speech) {
+    // The controller stays, shut down: the views bound to it keep an object that reads nothing
+    // more aloud.
+    if (m_speech)
         m_speech->shutdown();
-        m_speech.reset();
-    }
     progressReporter().stop();
     autoTurn().stop();
     m_pdfDoc.reset();
@@ -358,6 +360,23 @@ QList<ReaderPanel> EbookReaderModel::availablePanels() const
     if (m_pdfDoc)
         return {ReaderPanel::bookmarks, ReaderPanel::highlights, ReaderPanel::notes};
     return QList<ReaderPanel>(kAllReaderPanels.begin(), kAllReaderPanels.end());
+}
+
+platform::UserDefaults &EbookReaderModel::defaults() const
+{
+    return m_services.defaults ? *m_services.defaults : platform::UserDefaults::standard();
+}
+
+EbookSpeechController &EbookReaderModel::ensureSpeech()
+{
+    if (!m_speech)
+        m_speech = std::make_unique<EbookSpeechController>(this);
+    return *m_speech;
+}
+
+std::unique_ptr<LegacySpeechSynthesizer> EbookReaderModel::makeSpeechSynthesizer() const
+{
+    return m_services.speechSynthesizer ? m_services.speechSynthesizer() : std::make_unique<LegacySpeechSynthesizer>();
 }
 
 QColor EbookReaderModel::readAloudHighlightColor() const
@@ -1083,9 +1102,7 @@ void EbookReaderModel::settingsDidChange()
         restorePage(fraction);
     emit settingsChanged();
     emit modelChanged();
-    if (!m_speech)
-        m_speech = std::make_unique<EbookSpeechController>(this);
-    m_speech->resyncAfterRelayout();
+    ensureSpeech().resyncAfterRelayout();
     EbookAutoTurnController &turner = autoTurn();
     if (turner.isRunning() && !turner.isPaused() && !turner.isSelfAdvancing()) {
         turner.setParagraphCursor(0);
@@ -1109,9 +1126,7 @@ void EbookReaderModel::updatePageSize(double width, double height)
     // A saved place applied by this relayout stands; the old fraction is of another page.
     if (!relayoutRestoring())
         restorePage(fraction);
-    if (!m_speech)
-        m_speech = std::make_unique<EbookSpeechController>(this);
-    m_speech->resyncAfterRelayout();
+    ensureSpeech().resyncAfterRelayout();
 }
 
 double EbookReaderModel::chapterProgressFraction() const

@@ -46,6 +46,7 @@ class EbookAnnotationStore;
 class EbookAutoTurnController;
 class EbookSelectionController;
 class EbookSpeechController;
+class LegacySpeechSynthesizer;
 
 // The side panels of the reader.
 enum class ReaderPanel { toc, bookmarks, highlights, notes, search };
@@ -108,6 +109,8 @@ public:
         platform::UserDefaults *defaults = nullptr;
         // Which font families are installed; the font database when empty.
         EbookTypesetter::InstalledFamilies installedFamilies;
+        // What reads aloud; espeak-ng over PulseAudio when none.
+        std::function<std::unique_ptr<LegacySpeechSynthesizer>()> speechSynthesizer;
     };
 
     EbookReaderModel(Services services, czk::FileItem item, std::optional<QString> shareId, QObject *parent = nullptr);
@@ -154,6 +157,13 @@ public:
     const std::optional<czk::BookLocator> &pendingRestore() const { return m_pendingRestore; }
     QSizeF pageSize() const { return m_pageSize; }
     const czk::FileItem &item() const { return m_item; }
+    // Where the model keeps its preferences (the standard user defaults unless given).
+    platform::UserDefaults &defaults() const;
+    // Moves the place without the navigation's side effects (read-aloud keeps the reader on
+    // the page it speaks).
+    void setPlace(qint64 chapter, qint64 page) { setPosition(chapter, page); }
+    // The time the model's waits take (and its companions', the scroll mode's report).
+    const std::shared_ptr<platform::Clock> &clock() const { return m_services.clock; }
     std::optional<QString> shareId() const override { return m_shareId; }
     bool hasAssetLease() const { return m_assetLease != nullptr; }
     const std::map<qint64, qint64> &chapterPageCounts() const { return m_chapterPageCounts; }
@@ -172,6 +182,10 @@ public:
     EbookSelectionController &selection();
     EbookAutoTurnController &autoTurn();
     EbookSpeechController *speech() const { return m_speech.get(); }
+    // The read-aloud controller, made when missing.
+    EbookSpeechController &ensureSpeech();
+    // A new engine for the read-aloud controller.
+    std::unique_ptr<LegacySpeechSynthesizer> makeSpeechSynthesizer() const;
 
     // --- pages and navigation
     EbookChapterLayout *layout(qint64 chapter);

@@ -31,6 +31,14 @@ Item {
         onHeightChanged: root.view.applyContainerSize(width, height)
         Component.onCompleted: root.view.applyContainerSize(width, height)
 
+        // Turns in flip mode curl over the reading area (where the scene graph runs shaders).
+        EbookSpreadCurlHost {
+            objectName: "readerCurlHost"
+            model: root.view.model
+            item: pageArea
+            paperColor: root.view.pageHost === "image" ? Colors.windowBackground : root.view.paperColor
+        }
+
         EbookContentTextView {
             objectName: "readerLeftPage"
             visible: root.view.pageHost === "text" && root.view.hasLeftPage
@@ -56,6 +64,34 @@ Item {
             height: root.view.pageHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("右页")
+        }
+        Flickable {
+            id: scrollArea
+
+            objectName: "readerScroll"
+            anchors.fill: parent
+            visible: root.view.pageHost === "scroll"
+            interactive: false
+            clip: true
+            contentWidth: width
+            contentHeight: scrollText.documentHeight
+            ScrollBar.vertical: ScrollBar {
+                Accessible.name: qsTr("滚动")
+            }
+
+            EbookScrollView {
+                id: scrollText
+
+                objectName: "readerScrollText"
+                y: scrollArea.contentY
+                width: scrollArea.width
+                height: scrollArea.height
+                model: root.view.pageHost === "scroll" ? root.view.model : null
+                flickable: scrollArea
+                contentY: scrollArea.contentY
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("正文")
+            }
         }
         Rectangle {
             anchors.fill: parent
@@ -118,7 +154,33 @@ Item {
         enabled: root.view.canGoForward
         onClicked: root.view.turnPage(true)
     }
+    EbookSpeechBar {
+        id: speechBar
+
+        objectName: "readerSpeechBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.view.speechBarShown ? (root.view.autoTurnRunning ? autoTurnBar.y : footer.y) - height : root.height
+        opacity: root.view.speechBarShown ? 1 : 0
+        visible: opacity > 0
+        speech: root.view.speech
+        textColor: root.view.textColor
+
+        Behavior on y {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.InOutQuad
+            }
+        }
+    }
     EbookAutoTurnBar {
+        id: autoTurnBar
+
         objectName: "readerAutoTurnBar"
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.view.autoTurnRunning ? footer.y - height : root.height
@@ -224,8 +286,13 @@ Item {
         objectName: "readerSidePanel"
         shown: root.view.panelOpen
         panelWidth: 360
-        title: ""
+        hasHeader: false
         onDismiss: root.view.dismissPanel()
+
+        EbookSidePanel {
+            anchors.fill: parent
+            panel: root.view.sidePanel
+        }
     }
     EbookReaderOverlay {
         objectName: "readerSettingsPanel"

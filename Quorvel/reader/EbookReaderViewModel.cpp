@@ -2,8 +2,10 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,7 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     : QObject(parent)
     , m_model(model)
     , m_settingsPanel(new EbookSettingsPanelModel(model, this))
+    , m_sidePanel(new EbookSidePanelModel(model, this))
 {
     if (!m_model)
         return;
@@ -41,6 +44,32 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     m_layoutKey = layoutKey(m_model->settings());
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, &EbookReaderViewModel::autoTurnChanged);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::speedChanged, this, &EbookReaderViewModel::autoTurnChanged);
+    // A failed annotation call is told once, as a failure toast.
+    EbookAnnotationStore &store = m_model->annotations();
+    connect(&store, &EbookAnnotationStore::lastErrorChanged, this, [this, &store] {
+        if (!m_model || !store.lastError())
+            return;
+        const QString message = *store.lastError();
+        store.clearLastError();
+        m_model->showToast(message, EbookToastKind::failure);
+    });
+    // The window makes read-aloud with the reader; its bar follows its state.
+    connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, &EbookReaderViewModel::speechChanged);
+}
+
+EbookSpeechController *EbookReaderViewModel::speech() const
+{
+    return m_model ? m_model->speech() : nullptr;
+}
+
+bool EbookReaderViewModel::speechBarShown() const
+{
+    return speech() && speech()->state() != EbookSpeechController::State::idle;
+}
+
+QColor EbookReaderViewModel::textColor() const
+{
+    return m_model ? quorvel::textColor(m_model->settings().theme) : QColor(Qt::black);
 }
 
 QSizeF EbookReaderViewModel::pageSizeFor(QSizeF area, EbookMargin margin, bool twoUp)

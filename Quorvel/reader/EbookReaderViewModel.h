@@ -3,6 +3,8 @@
 #include "Quorvel/reader/EbookReaderModel.h"
 #include "Quorvel/reader/EbookSettings.h"
 #include "Quorvel/reader/EbookSettingsPanelModel.h"
+#include "Quorvel/reader/EbookSidePanelModel.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 
 #include <QColor>
 #include <QObject>
@@ -28,6 +30,7 @@ class EbookReaderViewModel : public QObject {
     QML_UNCREATABLE("made by the reader window")
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(quorvel::EbookSettingsPanelModel *settingsPanel READ settingsPanel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::EbookSidePanelModel *sidePanel READ sidePanel CONSTANT FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor NOTIFY changed FINAL)
     Q_PROPERTY(double dimming READ dimming NOTIFY changed FINAL)
     // "pdf", "image", "text" (paged) or "scroll".
@@ -74,6 +77,10 @@ class EbookReaderViewModel : public QObject {
     Q_PROPERTY(bool showBookInfo READ showBookInfo WRITE setShowBookInfo NOTIFY changed FINAL)
     Q_PROPERTY(QString bookInfoTitle READ bookInfoTitle NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList bookInfoRows READ bookInfoRowList NOTIFY changed FINAL)
+    // Read-aloud, for its bar (none once the reader closed).
+    Q_PROPERTY(quorvel::EbookSpeechController *speech READ speech NOTIFY speechChanged FINAL)
+    Q_PROPERTY(bool speechBarShown READ speechBarShown NOTIFY speechChanged FINAL)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY changed FINAL)
     // The progress bar's track, the same in both schemes.
     Q_PROPERTY(QColor progressTrackColor READ progressTrackColor CONSTANT FINAL)
 
@@ -116,6 +123,7 @@ public:
 
     EbookReaderModel *model() const { return m_model; }
     EbookSettingsPanelModel *settingsPanel() const { return m_settingsPanel; }
+    EbookSidePanelModel *sidePanel() const { return m_sidePanel; }
     QColor paperColor() const;
     double dimming() const;
     QString pageHost() const;
@@ -162,6 +170,9 @@ public:
     QRectF fixedLeftRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).first; }
     QRectF fixedRightRect() const { return fixedPageBoxes(m_readerSize, hasFixedRight()).second; }
     static QColor progressTrackColor() { return QColor(0xE5, 0xE7, 0xEB); }
+    EbookSpeechController *speech() const;
+    bool speechBarShown() const;
+    QColor textColor() const;
 
     // The view came on screen: the book opens.
     Q_INVOKABLE void appear();
@@ -178,12 +189,14 @@ public:
 signals:
     void changed();
     void autoTurnChanged();
+    void speechChanged();
 
 private:
     void refresh();
 
     QPointer<EbookReaderModel> m_model;
     EbookSettingsPanelModel *m_settingsPanel = nullptr;
+    EbookSidePanelModel *m_sidePanel = nullptr;
     QSizeF m_readerSize;
     QString m_layoutKey;
     bool m_showBookInfo = false;

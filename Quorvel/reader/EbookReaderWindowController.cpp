@@ -110,6 +110,7 @@ void EbookReaderWindowController::observeModel()
                         &EbookReaderModel::activePanelChanged, &EbookReaderModel::modelChanged, &EbookReaderModel::isLoadingChanged})
         connect(m_model.get(), signal, this, refresh, Qt::QueuedConnection);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, refresh, Qt::QueuedConnection);
+    connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, refresh, Qt::QueuedConnection);
 }
 
 // --- toolbar
@@ -205,8 +206,11 @@ void EbookReaderWindowController::speakAction()
 {
     // Reading aloud starts, pauses and resumes through its controller; one that was shut down
     // takes no command.
-    if (!m_model || !m_model->speech() || m_model->speech()->isShutDown())
+    if (!m_model || m_isClosing)
         return;
+    EbookSpeechController &speech = m_model->ensureSpeech();
+    if (!speech.isShutDown())
+        speech.togglePlayback();
 }
 
 void EbookReaderWindowController::bookmarkAction()
@@ -293,8 +297,11 @@ void EbookReaderWindowController::close()
             m_window->close();
     }
     disconnect(m_model.get(), nullptr, this, nullptr);
-    if (m_model)
+    if (m_model) {
         disconnect(&m_model->autoTurn(), nullptr, this, nullptr);
+        if (m_model->speech())
+            disconnect(m_model->speech(), nullptr, this, nullptr);
+    }
     if (open() == this)
         open() = nullptr;
     emit closed();

@@ -7,6 +7,8 @@
 #include "Quorvel/reader/EbookPdfText.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
 
+#include <QPdfDocument>
+
 namespace {
 
 using quorvel::EbookFixedPageItem;
@@ -59,6 +61,50 @@ TEST(EbookFixedPages, IndicesBoxesAndTextOffsets)
     EXPECT_FALSE(quorvel::pdfPageUtf8Offsets(QString(), {0, 1}));
     EXPECT_FALSE(quorvel::pdfPageCharacterRange(text, 4, 4));
     EXPECT_FALSE(quorvel::pdfPageCharacterRange(text, 11, 20));
+}
+
+czk::BookAnnotation pdfAnnotation(QString id, czk::AnnotationType type, qint64 page, qint64 start, qint64 end,
+                                  std::optional<czk::HighlightStyle> style, std::optional<czk::HighlightColor> color)
+{
+    czk::BookAnnotation annotation;
+    annotation.id = std::move(id);
+    annotation.type = type;
+    annotation.locator = czk::BookLocator::range(czk::LocatorFormat::pdf, czk::LocatorScope::page(page), start, end);
+    annotation.style = style;
+    annotation.color = color;
+    return annotation;
+}
+
+// Highlights and notes drawn on the seeded PDF's first page, from UTF-8 offsets of its text.
+TEST(EbookFixedPages, PdfHighlightsAndNotesByTheirStylesAndColours)
+{
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/ebooks/textlayer.pdf")),
+              QPdfDocument::Error::None);
+    const QString text = pdf.getAllText(0).text();
+    ASSERT_GT(text.size(), 8);
+    using czk::AnnotationType;
+    using czk::HighlightColor;
+    using czk::HighlightStyle;
+    const QList<czk::BookAnnotation> annotations{
+        pdfAnnotation(QStringLiteral("w"), AnnotationType::highlight, 0, 0, 4, HighlightStyle::wavy, HighlightColor::blue),
+        pdfAnnotation(QStringLiteral("h"), AnnotationType::highlight, 0, 0, 4, std::nullopt, std::nullopt),
+        pdfAnnotation(QStringLiteral("n"), AnnotationType::note, 0, 0, 4, HighlightStyle::underline, std::nullopt),
+        // Drawn by none: a start not below the end, a page outside the document.
+        pdfAnnotation(QStringLiteral("e"), AnnotationType::highlight, 0, 4, 4, std::nullopt, std::nullopt),
+        pdfAnnotation(QStringLiteral("o"), AnnotationType::highlight, pdf.pageCount(), 0, 4, std::nullopt, std::nullopt)};
+    const QList<quorvel::EbookPdfMark> marks = EbookFixedPageItem::pdfMarksOf(pdf, annotations);
+    ASSERT_EQ(marks.size(), 3) << "one line each";
+    EXPECT_TRUE(marks[0].underline);
+    EXPECT_TRUE(marks[0].dashed);
+    EXPECT_EQ(marks[0].color, QColor(0x27, 0x77, 0xF8));
+    EXPECT_FALSE(marks[1].underline);
+    EXPECT_EQ(marks[1].color, QColor(0xF0, 0x44, 0x38));
+    EXPECT_TRUE(marks[2].underline);
+    EXPECT_FALSE(marks[2].dashed);
+    EXPECT_EQ(marks[2].color, QColor(0xFF, 0xC1, 0x07));
+    EXPECT_FALSE(marks[0].rect.isEmpty());
+    EXPECT_EQ(quorvel::pdfMarkSignature(annotations.mid(0, 2)), QStringLiteral("w-wavy-blue,h--"));
 }
 
 class EbookFixedPagesViewTest : public readertest::EbookReaderTest {
@@ -122,6 +168,50 @@ TEST_F(EbookFixedPagesViewTest, AComicShowsItsPictures)
     ASSERT_EQ(model->currentPageInChapter(), 1);
     EXPECT_FALSE(model->image(1));
     EXPECT_EQ(harness.pixel(left), left->property("paperColor").value<QColor>());
+}
+
+} // namespace
+
+namespace {
+
+// A drag over the seeded PDF's text layer selects its text by UTF-8 offsets of the page's text.
+TEST_F(EbookFixedPagesViewTest, ADragSelectsPdfTextByItsUtf8Offsets)
+{
+    QFile pdf(qEnvironmentVariable("QUORVEL_SOURCE_ROOT") + QStringLiteral("/tests/fixtures/ebooks/textlayer.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    auto model = makeModel(serveBook(QStringLiteral("pdf"), pdf.readAll()));
+    quorvel::EbookSettings settings = model->settings();
+    settings.columns = quorvel::EbookColumns::single;
+    model->setSettings(settings);
+    ScreenHarness harness;
+    show(harness, *model, {800, 700});
+    ASSERT_TRUE(model->pdfDoc());
+    auto *page = qobject_cast<EbookFixedPageItem *>(harness.require(QStringLiteral("readerFixedLeft")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->selectionStart(), -1);
+
+    // From the first character of the page to its last: everything of its text.
+    QPdfDocument &document = *model->pdfDoc();
+    const QString text = document.getAllText(0).text();
+    ASSERT_FALSE(text.isEmpty());
+    const QSizeF points = document.pagePointSize(0);
+    const QRectF placed = EbookFixedPageItem::fitted(points, QRectF(0, 0, page->width(), page->height()));
+    const auto onItem = [&](qsizetype character) {
+        const QRectF box = document.getSelectionAtIndex(0, int(character), 1).boundingRectangle();
+        return placed.topLeft() + box.center() * (placed.width() / points.width());
+    };
+    harness.press(page, onItem(0));
+    harness.moveTo(page, onItem(text.size() / 2));
+    harness.release(page, onItem(text.size() - 1));
+    EXPECT_EQ(page->selectionStart(), 0);
+    EXPECT_GE(page->selectionEnd(), text.left(text.size() - 1).toUtf8().size());
+    EXPECT_FALSE(page->selectedText().contains(QLatin1Char('\n')));
+    harness.writeVariants(QStringLiteral("reader-pdf-selection"), {}, {QStringLiteral("zh-Hans")});
+
+    // A turn clears it.
+    model->nextPage();
+    harness.settle();
+    EXPECT_EQ(page->selectionStart(), -1);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/ebook/EbookService.h"
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/LegacySpeechSynthesizer.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QBuffer>
@@ -111,6 +113,46 @@ inline double pageHeightForLines(int lines)
 
 inline const QString kLineWidthText = QStringLiteral("一行字");
 
+// A speech engine that renders every sentence as a second of silence into a sink nobody pulls:
+// reading aloud starts and stays on its first sentence, with no espeak-ng and no sound card.
+inline std::unique_ptr<quorvel::LegacySpeechSynthesizer> quietSpeech(const QString &sinkFolder)
+{
+    const auto render = [](const QString &, const QString &, double, const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // Half a second of silence: 16-bit mono at 22,050 Hz.
+        const quint32 data = 22050;
+        QByteArray wav;
+        const auto le = [&](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(char((value >> (8 * i)) & 0xFF));
+        };
+        wav.append("RIFF");
+        le(36 + data, 4);
+        wav.append("WAVEfmt ");
+        le(16, 4);
+        le(1, 2);
+        le(1, 2);
+        le(22050, 4);
+        le(44100, 4);
+        le(2, 2);
+        le(16, 2);
+        wav.append("data");
+        le(data, 4);
+        wav.append(QByteArray(int(data), '\0'));
+        return file.write(wav) == wav.size();
+    };
+    const auto output = [sinkFolder](qint64 rate, int channels, czk::AudioOutput::Render pull) {
+        return std::make_unique<czk::WavFileAudioOutput>(sinkFolder + QStringLiteral("/quiet.wav"), rate, channels, std::move(pull),
+                                                         czk::WavFileAudioOutput::Pace::manual);
+    };
+    const QList<quorvel::LegacySpeechSynthesizer::Voice> voices{
+        {QStringLiteral("sit/cmn"), QStringLiteral("Chinese (Mandarin)"), {QStringLiteral("cmn"), QStringLiteral("zh")}},
+        {QStringLiteral("gmw/en"), QStringLiteral("English (Great Britain)"), {QStringLiteral("en-gb"), QStringLiteral("en")}}};
+    return std::make_unique<quorvel::LegacySpeechSynthesizer>(render, voices, QStringLiteral("gmw/en"), output);
+}
+
 class EbookReaderTest : public filetest::FileServiceTest {
 protected:
     void SetUp() override
@@ -152,6 +194,7 @@ protected:
         services.books = m_books;
         services.clock = m_readerClock;
         services.defaults = &m_defaults;
+        services.speechSynthesizer = [folder = m_dir.path()] { return quietSpeech(folder); };
         return std::make_unique<quorvel::EbookReaderModel>(services, item, shareId);
     }
 

@@ -5,6 +5,7 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "Quorvel/reader/EbookAutoTurnController.h"
+#include "Quorvel/reader/EbookSpeechController.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
 
 #include <QtTest/QTest>
@@ -303,6 +304,51 @@ TEST_F(EbookReaderViewTest, TheAutoTurnBarFollowsAutomaticReading)
     harness.click(harness.require(QStringLiteral("autoTurnStop")));
     EXPECT_FALSE(model->autoTurn().isRunning());
     EXPECT_TRUE(quorvel::test::waitUntil([&] { return !bar->isVisible(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EbookReaderViewTest, TheReadAloudBarFollowsReadingAloud)
+{
+    auto model = makeModel(textBook(1, 80));
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    QQuickItem *bar = harness.require(QStringLiteral("readerSpeechBar"));
+    EXPECT_FALSE(bar->isVisible());
+    quorvel::EbookSpeechController &speech = model->ensureSpeech();
+    speech.start();
+    ASSERT_EQ(speech.state(), quorvel::EbookSpeechController::State::speaking);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return bar->opacity() == 1; }));
+    QQuickItem *play = harness.require(QStringLiteral("speechPlayPause"));
+    EXPECT_EQ(ScreenHarness::accessibleName(play), QStringLiteral("暂停"));
+    EXPECT_EQ(ScreenHarness::accessibleName(harness.require(QStringLiteral("speechRate"))), QStringLiteral("语速 1.0倍"));
+    // The sentence read is marked on the page.
+    ASSERT_TRUE(speech.highlightedRange());
+    harness.writeVariants(QStringLiteral("reader-speech-bar"), {}, {QStringLiteral("zh-Hans")});
+    harness.click(play);
+    EXPECT_EQ(speech.state(), quorvel::EbookSpeechController::State::paused);
+    EXPECT_EQ(ScreenHarness::accessibleName(play), QStringLiteral("继续"));
+    harness.click(harness.require(QStringLiteral("speechStop")));
+    EXPECT_EQ(speech.state(), quorvel::EbookSpeechController::State::idle);
+    EXPECT_TRUE(quorvel::test::waitUntil([&] { return !bar->isVisible(); }));
+}
+
+TEST_F(EbookReaderViewTest, ScrollModeShowsTheChapterWholeWithoutArrows)
+{
+    auto model = makeModel(textBook(2, 120));
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::scroll;
+    model->setSettings(settings);
+    ScreenHarness harness;
+    show(harness, *model, {1000, 700});
+    QQuickItem *scroll = harness.require(QStringLiteral("readerScroll"));
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_FALSE(harness.require(QStringLiteral("readerLeftPage"))->isVisible());
+    EXPECT_FALSE(harness.require(QStringLiteral("readerNextPage"))->isVisible());
+    EXPECT_GT(scroll->property("contentHeight").toDouble(), 700);
+    harness.writeVariants(QStringLiteral("reader-scroll"), {}, {QStringLiteral("zh-Hans")});
 }
 
 } // namespace

@@ -21,10 +21,10 @@ out):
                                "text", "encoding" ("utf-8", "gb18030" or "raw" for
                                "bytes_b64"), "repeat" (the bytes that many times), "status"}
   POST /__test/pane/address   {"pick_code"}: {"url", "cookie": [name, value]} with a fresh token
-  POST /__test/pane/drive     {"action": "add" | "rename" | "remove" | "truncate", "pid", "id",
+  POST /__test/pane/drive     {"action": "add" | "rename" | "remove" | "truncate" | "unhide", "pid", "id",
                                "name", "folder", "count", "keep"}: adds "count" files (folders with
                                "folder"; "{n}" in the name counts from 1),
-                               renames or removes a node, or keeps the first "keep" children
+                               renames, removes or unhides a node, or keeps the first "keep" children
                                (by id) of folder "id"; moves the folder's last-update time on;
                                answers {"id"}
   POST /__test/pane/big       {"pid", "name", "count"}: a folder with that many files, made on
@@ -190,13 +190,15 @@ async def change_drive(request: web.Request) -> web.StreamResponse:
         for child in children[int(payload.get("keep", 0)):]:
             files._remove_tree(drive, child.id)
         node = drive.nodes.get(pid) or files.Node(id=pid, parent=0, name="", is_folder=True)
-    elif action in ("rename", "remove"):
+    elif action in ("rename", "remove", "unhide"):
         node = drive.nodes.get(int(payload["id"]))
         if node is None:
             return web.json_response({"error": "no such node"}, status=400)
         pid = node.parent
         if action == "rename":
             node.name = payload["name"]
+        elif action == "unhide":
+            node.hidden = False
         else:
             files._remove_tree(drive, node.id)
     else:

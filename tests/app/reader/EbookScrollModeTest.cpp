@@ -1,0 +1,171 @@
+// The scroll page mode over a book the stand-in serves: the chapter typeset whole under a
+// Flickable, over-scrolls turning chapters (once per 0.6 s, never by momentum or a delta of 1),
+// the position reported 0.35 s after scrolling rests, jumps followed, and what re-typesets.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/reader/EbookReaderFixture.h"
+
+#include "Quorvel/reader/EbookScrollView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quorvel::EbookScrollView;
+
+TEST(EbookScrollMode, WhenAScrollGoesOnPastAnEnd)
+{
+    struct Case {
+        double delta;
+        double top;
+        double bottom;
+        int direction;
+    };
+    // A document 1000 high; a view of 300.
+    for (const Case &c : {Case{-3, 700, 1000, 1}, Case{-3, 699, 998, 1}, Case{-3, 600, 900, 0}, Case{-1, 700, 1000, 0},
+                          Case{3, 0, 300, -1}, Case{3, 2, 302, -1}, Case{3, 3, 303, 0}, Case{1, 0, 300, 0},
+                          Case{-3, 0, 1200, 1}, Case{3, 0, 1200, -1}}) {
+        EXPECT_EQ(EbookScrollView::overscrollDirection(c.delta, c.top, c.bottom, 1000), c.direction)
+            << c.delta << " " << c.top << " " << c.bottom;
+    }
+}
+
+class EbookScrollModeTest : public readertest::EbookReaderTest {
+protected:
+    void SetUp() override
+    {
+        EbookReaderTest::SetUp();
+        QList<QStringList> chapters{readertest::shortLines(150, QStringLiteral("山川草木，一行一行地写下去。")),
+                                    readertest::shortLines(150, QStringLiteral("江河湖海，一字一字地读下去。")),
+                                    readertest::shortLines(1, QStringLiteral("短章"))};
+        model = opened(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)), {600, 600});
+        ASSERT_TRUE(model && model->document());
+        quorvel::EbookSettings settings = model->settings();
+        settings.pageMode = quorvel::EbookPageMode::scroll;
+        model->setSettings(settings);
+        model->settingsDidChange();
+        quorvel::test::ScreenOptions options;
+        options.size = QSize(800, 500);
+        root = harness.loadQml(R"(
+            import QtQuick
+            import Quorvel
+            Flickable {
+                id: flick
+                width: 800; height: 500
+                interactive: false
+                contentHeight: text.documentHeight
+                property alias text: text
+                EbookScrollView { id: text; objectName: "scrollText"; y: flick.contentY; width: flick.width; height: flick.height
+                                  flickable: flick; contentY: flick.contentY }
+            })",
+                               {}, options);
+        ASSERT_NE(root, nullptr);
+        view = qobject_cast<EbookScrollView *>(harness.require(QStringLiteral("scrollText")));
+        view->setModel(model.get());
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Moves the manual clock and lets the woken waits run.
+    void advance(double seconds)
+    {
+        m_readerClock->advance(seconds);
+        settle();
+    }
+    double contentY() const { return root->property("contentY").toDouble(); }
+
+    std::unique_ptr<quorvel::EbookReaderModel> model;
+    quorvel::test::ScreenHarness harness;
+    QQuickItem *root = nullptr;
+    EbookScrollView *view = nullptr;
+};
+
+TEST_F(EbookScrollModeTest, OverScrollsTurnChaptersOncePerIntervalAndNeverByMomentum)
+{
+    ASSERT_GT(view->documentHeight(), 2000);
+    EXPECT_EQ(model->currentChapterIndex(), 0);
+    // Up at the very top of the first chapter: nothing before it, though the lock starts.
+    view->scrollBy(3, false);
+    EXPECT_EQ(model->currentChapterIndex(), 0);
+    advance(0.7);
+
+    // Down to 10 points short of the end: no turn; a delta of 1 and momentum reach the end
+    // without turning; the next step down turns to the next chapter, at its top.
+    const double height = view->documentHeight();
+    ASSERT_GT(view->height(), 400);
+    view->scrollBy(-(height - view->height() - 10), false);
+    EXPECT_EQ(model->currentChapterIndex(), 0);
+    view->scrollBy(-1, false);
+    view->scrollBy(-30, true);
+    EXPECT_NEAR(contentY(), view->documentHeight() - view->height(), 0.5);
+    EXPECT_EQ(model->currentChapterIndex(), 0) << "a delta of 1 and momentum do not count";
+    view->scrollBy(-30, false);
+    settle();
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+    EXPECT_TRUE(view->contentKey().startsWith(QStringLiteral("1-")));
+    EXPECT_DOUBLE_EQ(contentY(), 0);
+
+    // Up at the top within 0.6 s: nothing; after it: the first chapter, at its end.
+    view->scrollBy(30, false);
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+    advance(0.7);
+    view->scrollBy(30, false);
+    settle();
+    EXPECT_EQ(model->currentChapterIndex(), 0);
+    EXPECT_NEAR(contentY(), view->documentHeight() - view->height(), 1);
+
+    // A chapter that fits in the view: down moves forward.
+    advance(0.7);
+    model->goToChapter(2, 0);
+    settle();
+    ASSERT_LT(view->documentHeight(), view->height());
+    view->scrollBy(-5, false);
+    settle();
+    EXPECT_EQ(model->currentChapterIndex(), 2) << "the last chapter has no next one";
+    advance(0.7);
+    view->scrollBy(5, false);
+    settle();
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+}
+
+TEST_F(EbookScrollModeTest, ThePlaceIsReportedWhenScrollingRestsAndJumpsAreFollowed)
+{
+    EXPECT_EQ(model->scrollCharIndex(), 0);
+    view->scrollBy(-400, false);
+    advance(0.2);
+    view->scrollBy(-400, false);
+    advance(0.34);
+    EXPECT_EQ(model->scrollCharIndex(), 0) << "scrolling has not rested for 0.35 s";
+    advance(0.02);
+    const qint64 top = view->characterAtOffset(contentY() - EbookScrollView::kVerticalInset);
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(model->scrollCharIndex(), top);
+    EXPECT_NEAR(view->offsetOf(top), contentY() - EbookScrollView::kVerticalInset, 40);
+
+    // A jump that changes the place scrolls the view there; the view's own report does not.
+    const double before = contentY();
+    model->setScrollCharIndex(top + 800);
+    settle();
+    EXPECT_NEAR(contentY(), view->offsetOf(top + 800), 0.5);
+    EXPECT_GT(contentY(), before);
+
+    // The margin moves the text without typesetting it again; the size typesets and returns to
+    // the stored place.
+    const QTextDocument *typeset = view->document();
+    quorvel::EbookSettings settings = model->settings();
+    settings.margin = quorvel::EbookMargin::large;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    settle();
+    EXPECT_EQ(view->document(), typeset);
+    settings.fontSize = 24;
+    model->setSettings(settings);
+    model->settingsDidChange();
+    settle();
+    EXPECT_NE(view->document(), typeset);
+    EXPECT_NEAR(contentY(), view->offsetOf(model->scrollCharIndex()), 0.5);
+}
+
+} // namespace

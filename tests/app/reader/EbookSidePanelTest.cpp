@@ -1,0 +1,178 @@
+// The reader's side panel: the tabs per kind of book, the table of contents flattened in either
+// order with its percentages, rows that jump (or do nothing without a chapter), the search tab
+// with its hits and history chips, and the keyword marks of the hits.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/reader/EbookReaderFixture.h"
+
+#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSidePanelModel.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quorvel::EbookSidePanelModel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+TEST(EbookSidePanelRules, TheContentsFlattenedPercentagesAndChipLabels)
+{
+    using czk::TocNode;
+    const QList<TocNode> toc{TocNode(QStringLiteral("1"), QStringLiteral("一"), 0, 0,
+                                     {TocNode(QStringLiteral("1.1"), QStringLiteral("一之一"), 1, 1),
+                                      TocNode(QStringLiteral("1.2"), QStringLiteral("一之二"), 2, 1)}),
+                             TocNode(QStringLiteral("2"), QStringLiteral("二"), -1, 0,
+                                     {TocNode(QStringLiteral("2.1"), QStringLiteral("二之一"), 3, 1),
+                                      TocNode(QStringLiteral("2.2"), QStringLiteral("二之二"), 4, 1)})};
+    const auto ids = [](const QList<TocNode> &nodes) {
+        QStringList list;
+        for (const TocNode &node : nodes)
+            list.append(node.id);
+        return list.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(ids(EbookSidePanelModel::tocEntries(toc, true)), QStringLiteral("1 1.1 1.2 2 2.1 2.2"));
+    EXPECT_EQ(ids(EbookSidePanelModel::tocEntries(toc, false)), QStringLiteral("2.2 2.1 2 1.2 1.1 1"));
+
+    struct Case {
+        double fraction;
+        const char *text;
+    };
+    for (const Case &c : {Case{0.004, "0%"}, Case{0.125, "13%"}, Case{0.999, "100%"}, Case{0.456, "46%"}, Case{0.005, "1%"},
+                          Case{1.2, "100%"}, Case{-0.1, "0%"}})
+        EXPECT_EQ(EbookSidePanelModel::progressText(c.fraction), QString::fromUtf8(c.text)) << c.fraction;
+
+    EXPECT_EQ(EbookSidePanelModel::chipLabel(QStringLiteral("一二三四五六七八九十")), QStringLiteral("一二三四五六七八九十"));
+    EXPECT_EQ(EbookSidePanelModel::chipLabel(QStringLiteral("一二三四五六七八九十百")), QStringLiteral("一二三四五六七八九十…"));
+    // Characters as a reader sees them: a flag is one.
+    EXPECT_EQ(EbookSidePanelModel::chipLabel(QStringLiteral("🇨🇳一二三四五六七八九十")), QStringLiteral("🇨🇳一二三四五六七八九…"));
+}
+
+TEST(EbookSidePanelRules, KeywordMarksEscapeTheTextAndIgnoreCase)
+{
+    const QColor accent(0x27, 0x77, 0xF8);
+    EXPECT_EQ(quorvel::keywordHighlighted(QStringLiteral("Swift <b>and</b> SWIFT"), QStringLiteral("swift"), accent),
+              QStringLiteral("<b><font color=\"#2777f8\">Swift</font></b> &lt;b&gt;and&lt;/b&gt; <b><font color=\"#2777f8\">SWIFT</font></b>"));
+    // Accents count; matches never overlap.
+    EXPECT_EQ(quorvel::keywordHighlighted(QStringLiteral("café cafe"), QStringLiteral("cafe"), accent),
+              QStringLiteral("café <b><font color=\"#2777f8\">cafe</font></b>"));
+    EXPECT_EQ(quorvel::keywordHighlighted(QStringLiteral("aaa"), QStringLiteral("aa"), accent),
+              QStringLiteral("<b><font color=\"#2777f8\">aa</font></b>a"));
+}
+
+class EbookSidePanelTest : public readertest::EbookReaderTest {
+protected:
+    QQuickItem *show(ScreenHarness &harness, quorvel::EbookReaderModel &model)
+    {
+        m_view = std::make_unique<quorvel::EbookReaderViewModel>(&model);
+        QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+                                        {{QStringLiteral("view"), QVariant::fromValue(m_view.get())}},
+                                        ScreenOptions{.size = QSize(1000, 700)});
+        EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model.isLoading(); }));
+        harness.settle();
+        return root;
+    }
+    static void open(ScreenHarness &harness, quorvel::EbookReaderModel &model, quorvel::ReaderPanel panel)
+    {
+        model.setActivePanel(panel);
+        harness.settle();
+        QTest::qWait(300);
+    }
+    std::unique_ptr<quorvel::EbookReaderViewModel> m_view;
+};
+
+TEST_F(EbookSidePanelTest, TheContentsListTheChaptersAndJump)
+{
+    QList<QStringList> chapters;
+    for (int i = 0; i < 4; ++i)
+        chapters.append(readertest::shortLines(30, QStringLiteral("山川草木，一行一行地写下去。")));
+    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
+    ScreenHarness harness;
+    show(harness, *model);
+    ASSERT_TRUE(model->document());
+    open(harness, *model, quorvel::ReaderPanel::toc);
+    EbookSidePanelModel &panel = *m_view->sidePanel();
+    EXPECT_EQ(panel.tabs().size(), 5);
+    const QVariantList rows = panel.tocRows();
+    ASSERT_EQ(rows.size(), model->document()->toc.size());
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_TRUE(rows.first().toMap().value(QStringLiteral("current")).toBool());
+    EXPECT_EQ(harness.require(QStringLiteral("sidePanelTocCount"))->property("text").toString(),
+              QStringLiteral("共 %1 章").arg(rows.size()));
+    harness.writeVariants(QStringLiteral("reader-side-panel-toc"), {}, {QStringLiteral("zh-Hans")});
+
+    // The order toggle reverses the rows and leaves the panel open; a row jumps and closes it.
+    harness.click(harness.require(QStringLiteral("sidePanelOrder")));
+    EXPECT_FALSE(panel.tocAscending());
+    EXPECT_EQ(panel.tocRows().first().toMap().value(QStringLiteral("title")), rows.last().toMap().value(QStringLiteral("title")));
+    EXPECT_TRUE(model->activePanel().has_value());
+    panel.openRow(0);
+    EXPECT_EQ(model->currentChapterIndex(), rows.size() - 1);
+    EXPECT_FALSE(model->activePanel().has_value());
+}
+
+TEST_F(EbookSidePanelTest, TheSearchTabShowsHitsAndOtherwiseTheHistoryChips)
+{
+    QList<QStringList> chapters{readertest::shortLines(20, QStringLiteral("江南的雨，细细地下。")),
+                                readertest::shortLines(20, QStringLiteral("塞北的雪，大大地落。"))};
+    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
+    ScreenHarness harness;
+    show(harness, *model);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->assetsAvailable(); }));
+    open(harness, *model, quorvel::ReaderPanel::search);
+    EbookSidePanelModel &panel = *m_view->sidePanel();
+
+    // A search records its keyword; with the field emptied the history shows as chips.
+    panel.setSearchText(QStringLiteral("塞北"));
+    panel.search();
+    ASSERT_EQ(model->searchResults().size(), 20);
+    harness.settle();
+    EXPECT_EQ(harness.require(QStringLiteral("sidePanelResultCount"))->property("text").toString(), QStringLiteral("找到 20 个结果"));
+    EXPECT_FALSE(panel.showsHistory());
+    EXPECT_TRUE(panel.hits().first().toMap().value(QStringLiteral("snippet")).toString().contains(QStringLiteral("<b>")));
+    harness.writeVariants(QStringLiteral("reader-side-panel-search"), {}, {QStringLiteral("zh-Hans")});
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->searchHistory().empty(); }));
+
+    panel.clearSearch();
+    harness.settle();
+    EXPECT_TRUE(panel.showsHistory());
+    EXPECT_TRUE(harness.require(QStringLiteral("sidePanelHistory"))->isVisible());
+    harness.writeVariants(QStringLiteral("reader-side-panel-history"), {}, {QStringLiteral("zh-Hans")});
+    panel.setSearchText(QStringLiteral(" "));
+    EXPECT_FALSE(panel.showsHistory()) << "text in the field hides the history";
+    panel.setSearchText(QString());
+
+    // A chip fills the field and searches; the panel stays open.
+    panel.tapChip(0);
+    EXPECT_EQ(model->searchQuery(), QStringLiteral("塞北"));
+    EXPECT_EQ(model->searchResults().size(), 20);
+    EXPECT_TRUE(model->activePanel().has_value());
+    // A hit jumps to its chapter and closes the panel.
+    panel.openHit(0);
+    EXPECT_EQ(model->currentChapterIndex(), 1);
+    EXPECT_FALSE(model->activePanel().has_value());
+}
+
+TEST_F(EbookSidePanelTest, AComicOffersOneTabAndAPdfThree)
+{
+    struct Case {
+        QString ext;
+        QByteArray bytes;
+        QStringList tabs;
+    };
+    const Case cases[] = {{QStringLiteral("cbz"), readertest::cbzOfPages(3), {QStringLiteral("bookmarks")}},
+                          {QStringLiteral("pdf"), readertest::pdfOfPages(2),
+                           {QStringLiteral("bookmarks"), QStringLiteral("highlights"), QStringLiteral("notes")}}};
+    for (const Case &c : cases) {
+        auto model = opened(serveBook(c.ext, c.bytes));
+        ASSERT_TRUE(model->isFixedLayout()) << c.ext.toStdString();
+        EbookSidePanelModel panel(model.get());
+        QStringList tabs;
+        for (const QVariant &tab : panel.tabs())
+            tabs.append(tab.toMap().value(QStringLiteral("raw")).toString());
+        EXPECT_EQ(tabs, c.tabs) << c.ext.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The page curl on a real scene graph (Mesa under Xvfb): its first frame shows the spread as it
+// is, its last the target; in the reader a turn key curls, a second one completes the curl at
+// once and turns plainly.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/reader/EbookReaderFixture.h"
+
+#include "Quorvel/reader/EbookPageCurlAnimator.h"
+#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSpreadCurlHost.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quorvel::EbookPageCurlAnimator;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+}
+
+TEST(EbookPageCurlFrames, FrameZeroShowsTheSpreadAndFrameOneTheTarget)
+{
+    ScreenHarness harness;
+    ScreenOptions options;
+    options.size = QSize(400, 300);
+    QQuickItem *root = harness.loadQml("import QtQuick\nItem { width: 400; height: 300 }", {}, options);
+    ASSERT_NE(root, nullptr);
+    if (!EbookPageCurlAnimator::runsShaders(root->window()))
+        GTEST_SKIP() << "no scene graph that runs shaders";
+    const qreal ratio = root->window()->effectiveDevicePixelRatio();
+    const QSize pixels = (QSizeF(400, 300) * ratio).toSize();
+    EbookPageCurlAnimator curl;
+    ASSERT_TRUE(curl.start(root, filled(pixels, Qt::red), filled(pixels, Qt::blue), false, Qt::white, QRectF(0, 0, 400, 300), 0.5));
+    harness.settle();
+    for (const QPointF at : {QPointF(5, 5), QPointF(200, 150), QPointF(395, 295)})
+        EXPECT_TRUE(near(harness.pixel(root, at), Qt::red)) << at.x() << " " << harness.pixel(root, at).name().toStdString();
+    curl.setProgress(1);
+    curl.render();
+    harness.settle();
+    for (const QPointF at : {QPointF(5, 5), QPointF(200, 150), QPointF(395, 295)})
+        EXPECT_TRUE(near(harness.pixel(root, at), Qt::blue)) << at.x() << " " << harness.pixel(root, at).name().toStdString();
+
+    // Half way a single page has lifted from the right: the target on the right, the spread on
+    // the left, the back of the page between.
+    curl.setProgress(0.5);
+    curl.render();
+    harness.settle();
+    EXPECT_TRUE(near(harness.pixel(root, QPointF(395, 150)), Qt::blue));
+    EXPECT_TRUE(near(harness.pixel(root, QPointF(5, 150)), Qt::red));
+    curl.stop();
+    harness.settle();
+    EXPECT_EQ(curl.overlay(), nullptr);
+}
+
+class EbookPageCurlReaderTest : public readertest::EbookReaderTest {};
+
+TEST_F(EbookPageCurlReaderTest, ASecondTurnCompletesTheCurlAndTurnsPlainly)
+{
+    QList<QStringList> chapters{readertest::shortLines(200, QStringLiteral("山川草木，一行一行地写下去。"))};
+    auto model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
+    quorvel::EbookSettings settings = model->settings();
+    settings.pageMode = quorvel::EbookPageMode::flip;
+    settings.columns = quorvel::EbookColumns::double_;
+    model->setSettings(settings);
+    quorvel::EbookReaderViewModel view(model.get());
+    ScreenHarness harness;
+    ScreenOptions options;
+    options.size = QSize(1100, 716);
+    QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")),
+                                    {{QStringLiteral("view"), QVariant::fromValue(&view)}}, options);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->document(); }));
+    harness.settle();
+    if (!EbookPageCurlAnimator::runsShaders(root->window()))
+        GTEST_SKIP() << "no scene graph that runs shaders";
+    auto *host = root->findChild<quorvel::EbookSpreadCurlHost *>(QStringLiteral("readerCurlHost"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(model->curlHost(), host);
+    ASSERT_TRUE(model->isTwoUp());
+
+    model->turnPage(true);
+    ASSERT_TRUE(host->isCurling());
+    EXPECT_EQ(model->currentPageInChapter(), 0) << "the page turns when the curl ends";
+    // A forward curl of a spread turns its right half.
+    EXPECT_EQ(host->curlRect(true), QRectF(550, 0, 550, root->height()));
+
+    // Held half way for a picture of the curl.
+    host->animator().settle(false, nullptr);
+    host->animator().stop();
+    ASSERT_TRUE(host->beginCurl(true, root->mapToScene(QPointF(1000, 300))));
+    host->updateCurl(0.5);
+    harness.settle();
+    harness.writeVariants(QStringLiteral("reader-curl-half"), {}, {QStringLiteral("zh-Hans")});
+
+    // The second turn completes the first at once (one spread) and turns once more, plainly.
+    model->turnPage(true);
+    EXPECT_EQ(model->currentPageInChapter(), 4);
+    EXPECT_FALSE(host->isCurling());
+
+    // A curl that settles to its end turns the page by itself.
+    ASSERT_TRUE(host->turnPageWithCurl(false));
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !host->isCurling(); }));
+    EXPECT_EQ(model->currentPageInChapter(), 2);
+}
+
+} // namespace
