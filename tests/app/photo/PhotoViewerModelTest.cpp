@@ -73,6 +73,8 @@ TEST_F(PhotoViewerModelTest, LoadShowsThumbnailPreviewThenOriginalAndKeepsTheOri
     EXPECT_EQ(shown, (QList<QSize>{{100, 75}, {800, 600}, {4032, 3024}}));
     EXPECT_FALSE(m->errorMessage().has_value());
     EXPECT_TRUE(m->hasCachedImage(photos[0].id));
+    // The neighbour's preload asks once the shown photo has settled.
+    EXPECT_TRUE(waitUntil([&] { return requestsAt(QStringLiteral("/files/image")).size() >= 2u; }));
     EXPECT_EQ(requestsAt(QStringLiteral("/files/image")).size(), 2u) << "the photo and the preloaded neighbour";
 
     // Back from the neighbour: the original comes from the cache, without any request.
