@@ -26,7 +26,7 @@ namespace quorvel {
 
 namespace {
 
-const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/purchase/CashierWebWindow.qml"));
+const QUrl kWindowView(QStringLiteral("qrc:/Quorvel/purchase/CashierWebWindowView.qml"));
 const QString kBlankPage = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head><body></body></html>");
 
 QRect centred(QSize size, const QRect &reference)

@@ -11,7 +11,7 @@ Window {
     readonly property alias webView: web
 
     // The page's text, for the controller (a page without one answers an empty text).
-    function readPageText(stage: int) {
+    function readPageText(stage) {
         web.runJavaScript("document.body ? document.body.innerText : ''", result => root.controller.pageTextRead(
                               typeof result === "string" ? result : "", typeof result === "string", stage))
     }
