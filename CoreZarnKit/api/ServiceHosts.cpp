@@ -49,6 +49,8 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("cashKeyIVHex", hosts.cashKeyIVHex);
     apply("versionTokenSalt", hosts.versionTokenSalt);
     apply("versionAboutType", hosts.versionAboutType);
+    apply("helpCommunityId", hosts.helpCommunityId);
+    apply("regulationSite", hosts.regulationSite);
     for (const auto &field : kHostFields)
         apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

@@ -63,6 +63,10 @@ struct ServiceHosts {
     // three-digit product code the version page is asked for with.
     QString versionTokenSalt = QStringLiteral("q7Rv2!mZ8x#Lp4Wc9sT");
     QString versionAboutType = QStringLiteral("306");
+    // The purchase centre's help page is the community of this id on the main site; the
+    // membership rules it links to are on the regulator's site.
+    QString helpCommunityId = QStringLiteral("56291");
+    QString regulationSite = QStringLiteral("www.gov.example");
 
     // The object-storage provider's domain and the region label of the drive's buckets: a
     // bucket is reached at "<bucket>.<region>.<domain>" unless its credentials name an endpoint.

@@ -103,6 +103,7 @@ AppEnvironment::Dependencies AppEnvironment::Dependencies::standard()
 
 AppEnvironment::AppEnvironment(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_defaults(dependencies.defaults), m_clock(std::move(dependencies.clock)),
+      m_notifications(dependencies.notifications),
       m_keychain(std::move(dependencies.keychain)),
       m_keychainQueue(dependencies.keychainQueue ? std::move(dependencies.keychainQueue)
                                                  : std::make_shared<platform::KeychainQueue>(m_keychain)),

@@ -218,6 +218,8 @@ public:
     platform::UserDefaults &defaults() const { return *m_defaults; }
     // The desktop's handling of local files (none in tests that give none).
     const std::shared_ptr<Workspace> &workspace() const { return m_workspace; }
+    // The desktop's notifications (none in tests that give none).
+    const std::shared_ptr<platform::DesktopNotifications> &notifications() const { return m_notifications; }
     // The time source of the environment and of the screens' models it serves.
     const std::shared_ptr<platform::Clock> &clock() const { return m_clock; }
     const QString &transferStateRoot() const { return m_transferStateRoot; }
@@ -430,6 +432,7 @@ private:
 
     platform::UserDefaults *m_defaults;
     std::shared_ptr<platform::Clock> m_clock;
+    std::shared_ptr<platform::DesktopNotifications> m_notifications;
     std::shared_ptr<platform::Keychain> m_keychain;
     std::shared_ptr<platform::KeychainQueue> m_keychainQueue;
     std::shared_ptr<FolderChooser> m_folderChooser;

@@ -1,14 +1,19 @@
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 
+#include "CoreZarnKit/account/UserService.h"
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/api/ServiceHosts.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/VipBadgeImages.h"
+#include "Quorvel/purchase/PurchaseCenterTasks.h"
+#include "Quorvel/webwindow/AppWebWindowController.h"
 
-#include <qcoro/qcorosignal.h>
-
-#include <stdexcept>
+#include <QCoreApplication>
 
 namespace quorvel {
+
+using czk::AppLanguageBundle;
 
 namespace {
 QPointer<PurchaseCenterModel> &currentModel()
@@ -16,11 +21,62 @@ QPointer<PurchaseCenterModel> &currentModel()
     static QPointer<PurchaseCenterModel> model;
     return model;
 }
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.userMessage();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString errorDescription(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        return e.description();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 } // namespace
 
-PurchaseCenterModel::PurchaseCenterModel(VerifyBalanceKey verifyBalanceKey, QObject *parent)
-    : QObject(parent), m_verifyBalanceKey(std::move(verifyBalanceKey))
+QString purchaseErrorText(const std::exception_ptr &error)
 {
+    return errorText(error);
+}
+
+QString purchaseErrorDescription(const std::exception_ptr &error)
+{
+    return errorDescription(error);
+}
+
+PurchaseCenterModel::PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab tab, Hooks hooks, QObject *parent)
+    : QObject(parent), m_log(QStringLiteral("com.zarn.quorvel.mac"), QStringLiteral("purchase")), m_env(env),
+      m_hooks(std::move(hooks)), m_activeTab(tab), m_lifetime(env.lifetime().child())
+{
+    czk::APIClient &client = env.apiClient();
+    m_purchaseService = std::make_shared<czk::PurchaseService>(client, env.clock());
+    m_couponService = std::make_shared<czk::CouponService>(client);
+    m_paymentService = std::make_shared<czk::PaymentService>(client);
+    m_cashKeyService = std::make_shared<czk::CashKeyService>(client);
+    m_safepayService = std::make_shared<czk::SafepayService>(client);
+    m_targetAccountService = std::make_shared<czk::TargetAccountService>(client);
+    m_renewalService = std::make_shared<czk::RenewalService>(client);
+    if (!m_hooks.openWebPage)
+        m_hooks.openWebPage = &AppWebWindowController::show;
+    if (!m_hooks.openExternally)
+        m_hooks.openExternally = [](const QUrl &url) { AppWebWindowController::openExternally(url); };
+    if (!m_hooks.makeCashierWindow)
+        m_hooks.makeCashierWindow = &makeCashierWebWindow;
     currentModel() = this;
 }
 
@@ -28,6 +84,15 @@ PurchaseCenterModel::~PurchaseCenterModel()
 {
     if (currentModel() == this)
         currentModel() = nullptr;
+    m_lifetime.cancel();
+    // A payment still waiting for its key ends (it finds the model gone).
+    resumeKey(std::nullopt);
+    if (m_poller)
+        m_poller->cancel();
+    if (m_cashierWindow) {
+        m_cashierWindow->onClosed = nullptr;
+        m_cashierWindow->close();
+    }
 }
 
 PurchaseCenterModel *PurchaseCenterModel::current()
@@ -35,131 +100,534 @@ PurchaseCenterModel *PurchaseCenterModel::current()
     return currentModel();
 }
 
-void PurchaseCenterModel::handlePaymentPush(const QString &event, const QString &orderId)
+// ---- lifecycle and catalog
+
+void PurchaseCenterModel::start()
 {
-    emit paymentPushed(event, orderId);
+    loadCatalog(false);
+    refreshBalances();
+    refreshSpaceInfo();
 }
 
-bool PurchaseCenterModel::isSixDigitKey(const QString &key)
+void PurchaseCenterModel::loadCatalog(bool force)
 {
-    const QList<uint> characters = key.toUcs4();
-    if (characters.size() != 6)
-        return false;
-    for (uint c : characters) {
-        if (!QChar::isNumber(char32_t(c)))
-            return false;
+    if (!force && m_catalog && m_catalog->fetchedAt.msecsTo(m_env.clock()->now()) < qint64(kCatalogMaxAge * 1000))
+        return;
+    if (m_loadTask)
+        m_loadTask->cancel();
+    setIsLoadingCatalog(true);
+    setCatalogError(std::nullopt);
+    platform::CancelToken token = m_lifetime.child();
+    m_loadTask = token;
+    runCatalogLoad(this, token);
+}
+
+QCoro::Task<void> PurchaseCenterModel::runCatalogLoad(QPointer<PurchaseCenterModel> self, platform::CancelToken token)
+{
+    if (!self)
+        co_return;
+    auto shop = self->m_purchaseService;
+    std::exception_ptr failure;
+    std::optional<czk::PurchaseCatalog> catalog;
+    try {
+        // Not cut off by a newer load: its answer is dropped below.
+        catalog = co_await shop->fetchCatalog(kServiceIds, self->m_lifetime);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    return true;
-}
-
-QString PurchaseCenterModel::keyDigits(const QString &text)
-{
-    QList<uint> kept;
-    for (uint c : text.toUcs4()) {
-        if (kept.size() == 6)
-            break;
-        if (QChar::isNumber(char32_t(c)))
-            kept.append(c);
+    if (!self || token.isCancelled())
+        co_return;
+    if (catalog) {
+        self->setCatalog(std::move(catalog));
+        self->setIsLoadingCatalog(false);
+        self->ensureMethodAllowed();
+        co_return;
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
+    self->setIsLoadingCatalog(false);
+    self->setCatalogError(errorText(failure));
+    self->m_log.error(QStringLiteral("购买中心目录加载失败：%{public}s"), errorDescription(failure));
 }
 
-QUrl PurchaseCenterModel::keySettingsURL()
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(czk::ServiceHosts::current().mainSite);
-    url.setPath(QStringLiteral("/"));
-    url.setQuery(QStringLiteral("nav=safe&open=superpwd&mode=my_set"));
-    return url;
-}
-
-QCoro::Task<std::optional<QString>> PurchaseCenterModel::promptKey(KeyPromptKind kind)
+QCoro::Task<void> PurchaseCenterModel::refreshBalances()
 {
     QPointer<PurchaseCenterModel> self = this;
-    if (m_waiting)
-        answer(QString(), false);
-    const quint64 prompt = ++m_prompt;
-    m_waiting = true;
-    m_keyPromptError.clear();
-    m_keyPrompt = kind;
-    emit keyPromptChanged();
-    for (;;) {
-        const auto [answered, key, given] = co_await qCoro(this, &PurchaseCenterModel::keyAnswered);
-        if (answered != prompt)
-            continue;
-        if (!given)
-            co_return std::nullopt;
-        co_return key;
+    auto shop = m_purchaseService;
+    auto renewal = m_renewalService;
+    auto korrin = optionally(shop->fetchKorrinBalance(m_lifetime));
+    auto wallet = optionally(shop->fetchWalletBalance(m_lifetime));
+    auto info = optionally(renewal->fetchRenewalInfo(userIdText(), m_lifetime));
+    const std::optional<qint64> korrinCount = co_await std::move(korrin);
+    const std::optional<czk::WalletBalance> walletBalance = co_await std::move(wallet);
+    const std::optional<czk::RenewalInfo> renewalInfo = co_await std::move(info);
+    if (!self)
+        co_return;
+    if (korrinCount && self->m_korrinBalance != korrinCount) {
+        self->m_korrinBalance = korrinCount;
+        emit self->korrinBalanceChanged();
+    }
+    if (walletBalance)
+        self->setWalletBalance(walletBalance);
+    if (renewalInfo && self->m_renewalInfo != renewalInfo) {
+        self->m_renewalInfo = renewalInfo;
+        emit self->renewalInfoChanged();
     }
 }
 
-void PurchaseCenterModel::submitSecurityKey(const QString &key)
-{
-    if (!m_keyPrompt || !isSixDigitKey(key)) {
-        setKeyPromptError(czk::AppLanguageBundle::localized(QStringLiteral("请输入 6 位数字安全密钥")));
-        return;
-    }
-    if (m_keyVerifying)
-        return;
-    m_keyVerifying = true;
-    emit keyPromptChanged();
-    handleKey(key);
-}
-
-QCoro::Task<void> PurchaseCenterModel::handleKey(QString key)
+QCoro::Task<void> PurchaseCenterModel::refreshSpaceInfo()
 {
     QPointer<PurchaseCenterModel> self = this;
-    const quint64 prompt = m_prompt;
-    if (m_keyPrompt == KeyPromptKind::balance) {
-        QString failure;
-        try {
-            if (!m_verifyBalanceKey)
-                throw std::runtime_error("no key check");
-            co_await m_verifyBalanceKey(key);
-        } catch (const czk::APIError &error) {
-            failure = error.userMessage();
-        } catch (...) {
-            failure = czk::AppLanguageBundle::localized(QStringLiteral("安全密钥验证失败"));
-        }
-        if (!self)
-            co_return;
-        if (!failure.isEmpty() || prompt != m_prompt || !m_keyPrompt) {
-            key.fill(QChar(u'0'));
-            m_keyVerifying = false;
-            if (!failure.isEmpty() && prompt == m_prompt)
-                m_keyPromptError = failure;
-            emit keyPromptChanged();
-            co_return;
-        }
+    QPointer<AppEnvironment> env = &m_env;
+    czk::UserService users(m_env.apiClient());
+    std::optional<czk::SpaceInfo> info = co_await optionally(users.fetchSpaceInfo(m_lifetime));
+    if (self && env && info)
+        env->setSpaceInfo(std::move(info));
+}
+
+void PurchaseCenterModel::shutdown()
+{
+    for (auto *task : {&m_loadTask, &m_discountTask, &m_targetTask}) {
+        if (*task)
+            (*task)->cancel();
     }
-    m_keyPrompt.reset();
-    m_keyVerifying = false;
-    emit keyPromptChanged();
-    answer(key, true);
-    key.fill(QChar(u'0'));
+    resumeKey(std::nullopt);
+    setKeyPrompt(std::nullopt);
+    stopQRCountdown();
+    m_qrTimer.reset();
+    cancelPoll();
+    if (m_lateRecheckTask) {
+        m_lateRecheckTask->cancel();
+        m_lateRecheckTask.reset();
+    }
+    closeCashierWindow();
+    setPhase({Phase::browsing, {}});
 }
 
-void PurchaseCenterModel::cancelKeyPrompt()
+// ---- product and payment method
+
+std::optional<czk::PurchaseProduct> PurchaseCenterModel::selectedProduct() const
 {
-    const bool wasShown = m_keyPrompt.has_value();
-    m_keyPrompt.reset();
-    if (wasShown)
-        emit keyPromptChanged();
-    if (m_waiting)
-        answer(QString(), false);
+    if (!m_catalog)
+        return std::nullopt;
+    if (m_activeTab == czk::PurchaseTab::korrin)
+        return m_catalog->korrinProduct;
+    if (auto id = m_selectionByTab.find(m_activeTab); id != m_selectionByTab.end()) {
+        if (auto product = m_catalog->product(*id); product && product->tab == m_activeTab)
+            return product;
+    }
+    return m_catalog->defaultProduct(m_activeTab);
 }
 
-void PurchaseCenterModel::answer(const QString &key, bool given)
+QList<PurchaseCenterModel::PaymentMethodOption> PurchaseCenterModel::methodOptions() const
 {
-    m_waiting = false;
-    emit keyAnswered(m_prompt, key, given);
+    using O = PaymentMethodOption;
+    if (m_activeTab == czk::PurchaseTab::korrin)
+        return {O::wechat, O::alipay};
+    const auto product = selectedProduct();
+    if (!product)
+        return {};
+    if (product->isAutoRenew())
+        return {O::wechat, O::alipay};
+    return {O::wechat, O::alipay, O::korrin};
 }
 
-void PurchaseCenterModel::setKeyPromptError(const QString &error)
+void PurchaseCenterModel::selectMethodOption(PaymentMethodOption option)
 {
-    m_keyPromptError = error;
-    emit keyPromptChanged();
+    switch (option) {
+    case PaymentMethodOption::wechat:
+        return setMethod(czk::PaymentMethod::wechatQR());
+    case PaymentMethodOption::alipay:
+        return setMethod(czk::PaymentMethod::alipay());
+    case PaymentMethodOption::korrin:
+        return setMethod(czk::PaymentMethod::korrin());
+    case PaymentMethodOption::bank: {
+        std::optional<czk::Bank> bank = m_selectedBank;
+        if (!bank) {
+            const QList<czk::Bank> banks = czk::BankCatalog::banks(m_bankKind);
+            if (!banks.isEmpty())
+                bank = banks.first();
+        }
+        if (m_selectedBank != bank) {
+            m_selectedBank = bank;
+            emit selectedBankChanged();
+        }
+        const QString code = bank ? bank->code(m_bankKind).value_or(QString()) : QString();
+        return setMethod(czk::PaymentMethod::bank(code, m_bankKind));
+    }
+    }
+}
+
+void PurchaseCenterModel::selectBank(const czk::Bank &bank, czk::BankKind kind)
+{
+    if (m_bankKind != kind) {
+        m_bankKind = kind;
+        emit bankKindChanged();
+    }
+    if (m_selectedBank != bank) {
+        m_selectedBank = bank;
+        emit selectedBankChanged();
+    }
+    setMethod(czk::PaymentMethod::bank(bank.code(kind).value_or(QString()), kind));
+}
+
+void PurchaseCenterModel::ensureMethodAllowed()
+{
+    using K = czk::PaymentMethod::Kind;
+    PaymentMethodOption own = PaymentMethodOption::wechat;
+    switch (m_method.kind) {
+    case K::wechatQR:
+    case K::balanceFull:
+        own = PaymentMethodOption::wechat;
+        break;
+    case K::alipay:
+        own = PaymentMethodOption::alipay;
+        break;
+    case K::korrin:
+        own = PaymentMethodOption::korrin;
+        break;
+    case K::bank:
+        own = PaymentMethodOption::bank;
+        break;
+    }
+    const QList<PaymentMethodOption> options = methodOptions();
+    if (m_method.kind != K::balanceFull && options.contains(own))
+        return;
+    selectMethodOption(options.isEmpty() ? PaymentMethodOption::wechat : options.first());
+}
+
+std::optional<QString> PurchaseCenterModel::vipBadgeName() const
+{
+    const auto &user = m_env.userInfo();
+    if (!user)
+        return std::nullopt;
+    const auto name = user->vipDisplayName();
+    if (!name)
+        return std::nullopt;
+    return VipBadgeImages::imageName(*name);
+}
+
+std::optional<QString> PurchaseCenterModel::vipValidityText() const
+{
+    const auto &user = m_env.userInfo();
+    if (!user || !user->isVIP())
+        return std::nullopt;
+    const QString longTerm = AppLanguageBundle::localized(QStringLiteral("长期有效"));
+    if (user->hasLongTermValidity())
+        return longTerm;
+    const QString expires = AppLanguageBundle::localized(QStringLiteral(" 到期"));
+    if (user->vipExpireText && !user->vipExpireText->isEmpty()) {
+        if (user->vipExpireText->startsWith(QStringLiteral("9999-")))
+            return longTerm;
+        return *user->vipExpireText + expires;
+    }
+    if (!user->vipExpireAt)
+        return std::nullopt;
+    const QDateTime local = user->vipExpireAt->toLocalTime();
+    if (local.date().year() > 9998)
+        return longTerm;
+    return local.toString(QStringLiteral("yyyy-MM-dd")) + expires;
+}
+
+QString PurchaseCenterModel::userIdText() const
+{
+    const auto &user = m_env.userInfo();
+    return QString::number(user ? user->userId : 0);
+}
+
+std::map<QString, QString> PurchaseCenterModel::sessionCookies() const
+{
+    const auto &session = m_env.session();
+    return session ? session->cookies : std::map<QString, QString>{};
+}
+
+void PurchaseCenterModel::openPage(const QString &title, const QUrl &url)
+{
+    m_hooks.openWebPage(AppLanguageBundle::localized(title), url, sessionCookies());
+}
+
+// ---- fields the views write
+
+void PurchaseCenterModel::setKorrinGift(bool on)
+{
+    if (m_korrinGift == on)
+        return;
+    m_korrinGift = on;
+    emit korrinGiftChanged();
+    // The sheet's choice of whom to recharge starts the account over.
+    resetTarget();
+    setCheckoutError(std::nullopt);
+}
+
+void PurchaseCenterModel::setTargetInput(const QString &text)
+{
+    if (m_targetInput == text)
+        return;
+    m_targetInput = text;
+    emit targetInputChanged();
+}
+
+void PurchaseCenterModel::setUseCoupon(bool on)
+{
+    if (!on)
+        m_couponManuallyUnchecked = true;
+    if (m_useCoupon != on) {
+        m_useCoupon = on;
+        emit useCouponChanged();
+    }
+}
+
+void PurchaseCenterModel::setUseBalance(bool on)
+{
+    if (m_useBalance == on)
+        return;
+    m_useBalance = on;
+    emit useBalanceChanged();
+}
+
+void PurchaseCenterModel::setAgreementAccepted(bool on)
+{
+    if (m_agreementAccepted == on)
+        return;
+    m_agreementAccepted = on;
+    emit agreementAcceptedChanged();
+}
+
+void PurchaseCenterModel::setCheckoutErrorText(const QString &text)
+{
+    setCheckoutError(text.isEmpty() ? std::nullopt : std::optional(text));
+}
+
+void PurchaseCenterModel::setKorrinAmount(int amount)
+{
+    if (m_korrinAmount == amount)
+        return;
+    m_korrinAmount = amount;
+    emit korrinAmountChanged();
+}
+
+void PurchaseCenterModel::setWalletBalance(std::optional<czk::WalletBalance> balance)
+{
+    if (m_walletBalance == balance)
+        return;
+    m_walletBalance = std::move(balance);
+    emit walletBalanceChanged();
+}
+
+// ---- published setters
+
+#define QUORVEL_PURCHASE_SETTER(name, field, type, signal)                                                             \
+    void PurchaseCenterModel::name(type value)                                                                         \
+    {                                                                                                                  \
+        if (field == value)                                                                                            \
+            return;                                                                                                    \
+        field = std::move(value);                                                                                      \
+        emit signal();                                                                                                 \
+    }
+
+QUORVEL_PURCHASE_SETTER(setCatalog, m_catalog, std::optional<czk::PurchaseCatalog>, catalogChanged)
+QUORVEL_PURCHASE_SETTER(setCatalogError, m_catalogError, std::optional<QString>, catalogErrorChanged)
+QUORVEL_PURCHASE_SETTER(setIsLoadingCatalog, m_isLoadingCatalog, bool, isLoadingCatalogChanged)
+QUORVEL_PURCHASE_SETTER(setCountValue, m_count, int, countChanged)
+QUORVEL_PURCHASE_SETTER(setMethod, m_method, czk::PaymentMethod, methodChanged)
+QUORVEL_PURCHASE_SETTER(setPhase, m_phase, PurchasePhase, phaseChanged)
+QUORVEL_PURCHASE_SETTER(setTarget, m_target, std::optional<czk::TargetAccount>, targetChanged)
+QUORVEL_PURCHASE_SETTER(setTargetState, m_targetState, TargetState, targetStateChanged)
+QUORVEL_PURCHASE_SETTER(setCoupons, m_coupons, QList<czk::Coupon>, couponsChanged)
+QUORVEL_PURCHASE_SETTER(setSelectedCoupon, m_selectedCoupon, std::optional<czk::Coupon>, selectedCouponChanged)
+QUORVEL_PURCHASE_SETTER(setDiscount, m_discount, std::optional<czk::CashDiscount>, discountChanged)
+QUORVEL_PURCHASE_SETTER(setDiscountLoading, m_discountLoading, bool, discountLoadingChanged)
+QUORVEL_PURCHASE_SETTER(setCheckoutError, m_checkoutError, std::optional<QString>, checkoutErrorChanged)
+QUORVEL_PURCHASE_SETTER(setIsSubmitting, m_isSubmitting, bool, isSubmittingChanged)
+QUORVEL_PURCHASE_SETTER(setKeyPrompt, m_keyPrompt, std::optional<KeyPromptKind>, keyPromptChanged)
+QUORVEL_PURCHASE_SETTER(setKeyPromptError, m_keyPromptError, std::optional<QString>, keyPromptErrorChanged)
+QUORVEL_PURCHASE_SETTER(setKeyVerifying, m_keyVerifying, bool, keyVerifyingChanged)
+QUORVEL_PURCHASE_SETTER(setPreOrder, m_preOrder, std::optional<czk::PreOrder>, preOrderChanged)
+QUORVEL_PURCHASE_SETTER(setCashier, m_cashier, std::optional<czk::CashierSurface>, cashierChanged)
+QUORVEL_PURCHASE_SETTER(setPollState, m_pollState, czk::OrderPollState, pollStateChanged)
+QUORVEL_PURCHASE_SETTER(setQRImage, m_qrImage, QImage, qrImageChanged)
+QUORVEL_PURCHASE_SETTER(setQRSecondsLeft, m_qrSecondsLeft, int, qrSecondsLeftChanged)
+QUORVEL_PURCHASE_SETTER(setQRRefreshing, m_qrRefreshing, bool, qrRefreshingChanged)
+QUORVEL_PURCHASE_SETTER(setQRScanned, m_qrScanned, bool, qrScannedChanged)
+QUORVEL_PURCHASE_SETTER(setPayNetworkFailures, m_payNetworkFailures, int, payNetworkFailuresChanged)
+QUORVEL_PURCHASE_SETTER(setRenewalAlreadySigned, m_renewalAlreadySigned, bool, renewalAlreadySignedChanged)
+QUORVEL_PURCHASE_SETTER(setPollChecking, m_pollChecking, bool, pollCheckingChanged)
+QUORVEL_PURCHASE_SETTER(setPaidAt, m_paidAt, std::optional<QDateTime>, paidAtChanged)
+QUORVEL_PURCHASE_SETTER(setGiveSpaceInfo, m_giveSpaceInfo, std::optional<czk::VipGiveSpaceInfo>, giveSpaceInfoChanged)
+
+#undef QUORVEL_PURCHASE_SETTER
+
+// ---- values for the views
+
+namespace {
+QString money(const czk::Money &amount)
+{
+    return czk::formatYuan(amount);
+}
+} // namespace
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::PurchaseProduct &p)
+{
+    return {{QStringLiteral("id"), p.id},
+            {QStringLiteral("tab"), int(p.tab)},
+            {QStringLiteral("name"), p.name},
+            {QStringLiteral("priceCNY"), money(p.priceCNY)},
+            {QStringLiteral("originalPriceCNY"), p.originalPriceCNY ? QVariant(money(*p.originalPriceCNY)) : QVariant()},
+            {QStringLiteral("productType"), czk::toRaw(p.productType)},
+            {QStringLiteral("onSale"), p.onlineStatus.isOnSale()},
+            {QStringLiteral("statusText"), p.onlineStatus.text.value_or(QString())},
+            {QStringLiteral("externalBuyURL"), p.externalBuyURL.value_or(QUrl())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::Coupon &c)
+{
+    return {{QStringLiteral("id"), c.id},
+            {QStringLiteral("name"), c.name},
+            {QStringLiteral("cashMoney"), money(c.cashMoney)},
+            {QStringLiteral("minSpend"), money(c.minSpend)},
+            {QStringLiteral("validEnd"), c.validEnd.value_or(QDateTime())},
+            {QStringLiteral("description"), c.description.value_or(QString())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::TargetAccount &a)
+{
+    return {{QStringLiteral("userId"), a.userId},
+            {QStringLiteral("name"), a.name.value_or(QString())},
+            {QStringLiteral("avatarURL"), a.avatarURL.value_or(QUrl())},
+            {QStringLiteral("vipMark"), a.vipMark},
+            {QStringLiteral("isUnregisteredMobile"), a.isUnregisteredMobile}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::PaymentMethod &m)
+{
+    return {{QStringLiteral("channel"), m.channelCode()}, {QStringLiteral("bankCode"), m.bankCode().value_or(QString())}};
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::CashierSurface &surface)
+{
+    return std::visit(
+        [](const auto &s) -> QVariantMap {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, czk::CashierSurface::WeChatQR>)
+                return {{QStringLiteral("kind"), QStringLiteral("wechatQR")},
+                        {QStringLiteral("qrcodeURL"), s.payload.qrcodeURL}};
+            else if constexpr (std::is_same_v<S, czk::CashierSurface::ExternalWeb>)
+                return {{QStringLiteral("kind"), QStringLiteral("externalWeb")}, {QStringLiteral("url"), s.url}};
+            else if constexpr (std::is_same_v<S, czk::CashierSurface::RenewalQR>)
+                return {{QStringLiteral("kind"), QStringLiteral("renewalQR")}, {QStringLiteral("isAlipay"), s.alipay}};
+            else
+                return {{QStringLiteral("kind"), QStringLiteral("directDone")}};
+        },
+        surface.value);
+}
+
+QVariantMap PurchaseCenterModel::toVariant(const czk::OrderPollState &state)
+{
+    static const char *const names[] = {"failed", "waiting", "paid", "chargeFailed", "expired", "notFound", "cancelled"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(state.kind)])},
+            {QStringLiteral("message"), state.message}};
+}
+
+QVariant PurchaseCenterModel::catalogValue() const
+{
+    if (!m_catalog)
+        return {};
+    return QVariantMap{{QStringLiteral("fetchedAt"), m_catalog->fetchedAt}};
+}
+
+QVariantMap PurchaseCenterModel::selectionByTabValue() const
+{
+    QVariantMap map;
+    for (auto it = m_selectionByTab.begin(); it != m_selectionByTab.end(); ++it)
+        map.insert(czk::toRaw(it.key()), it.value());
+    return map;
+}
+
+QVariant PurchaseCenterModel::selectedBankValue() const
+{
+    if (!m_selectedBank)
+        return {};
+    return QVariantMap{{QStringLiteral("name"), m_selectedBank->name}, {QStringLiteral("logo"), m_selectedBank->logo}};
+}
+
+QVariant PurchaseCenterModel::targetValue() const
+{
+    return m_target ? QVariant(toVariant(*m_target)) : QVariant();
+}
+
+QVariantMap PurchaseCenterModel::targetStateValue() const
+{
+    static const char *const names[] = {"failed", "idle", "checking", "ok"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(names[int(m_targetState.kind)])},
+            {QStringLiteral("message"), m_targetState.message}};
+}
+
+QVariantList PurchaseCenterModel::couponsValue() const
+{
+    QVariantList list;
+    for (const czk::Coupon &coupon : m_coupons)
+        list.append(toVariant(coupon));
+    return list;
+}
+
+QVariant PurchaseCenterModel::selectedCouponValue() const
+{
+    return m_selectedCoupon ? QVariant(toVariant(*m_selectedCoupon)) : QVariant();
+}
+
+QVariant PurchaseCenterModel::discountValue() const
+{
+    if (!m_discount)
+        return {};
+    return QVariantMap{{QStringLiteral("payMoney"), money(m_discount->payMoney)},
+                       {QStringLiteral("cashMoney"), money(m_discount->cashMoney)},
+                       {QStringLiteral("cashMoneyPZV"), money(m_discount->cashMoneyPZV)}};
+}
+
+QVariant PurchaseCenterModel::preOrderValue() const
+{
+    if (!m_preOrder)
+        return {};
+    return QVariantMap{{QStringLiteral("orderId"), m_preOrder->orderId},
+                       {QStringLiteral("amountCNY"), m_preOrder->amountCNY},
+                       {QStringLiteral("subject"), m_preOrder->subject},
+                       {QStringLiteral("payment"), m_preOrder->payment}};
+}
+
+QVariant PurchaseCenterModel::cashierValue() const
+{
+    return m_cashier ? QVariant(toVariant(*m_cashier)) : QVariant();
+}
+
+QVariant PurchaseCenterModel::korrinBalanceValue() const
+{
+    return m_korrinBalance ? QVariant(*m_korrinBalance) : QVariant();
+}
+
+QVariant PurchaseCenterModel::walletBalanceValue() const
+{
+    if (!m_walletBalance)
+        return {};
+    return QVariantMap{{QStringLiteral("canWithdraw"), money(m_walletBalance->canWithdraw)},
+                       {QStringLiteral("total"), money(m_walletBalance->total)}};
+}
+
+QVariant PurchaseCenterModel::renewalInfoValue() const
+{
+    if (!m_renewalInfo)
+        return {};
+    return QVariantMap{{QStringLiteral("renewalStatus"), m_renewalInfo->renewalStatus},
+                       {QStringLiteral("signed"), m_renewalInfo->isSigned()}};
+}
+
+QVariant PurchaseCenterModel::giveSpaceInfoValue() const
+{
+    if (!m_giveSpaceInfo)
+        return {};
+    return QVariantMap{{QStringLiteral("unusedSeconds"), m_giveSpaceInfo->unusedSeconds},
+                       {QStringLiteral("unusedMonths"), m_giveSpaceInfo->unusedMonths},
+                       {QStringLiteral("unusedTimeText"), m_giveSpaceInfo->unusedTimeText},
+                       {QStringLiteral("unusedGiveSpaceGB"), m_giveSpaceInfo->unusedGiveSpaceGB},
+                       {QStringLiteral("usedMonths"), m_giveSpaceInfo->usedMonths},
+                       {QStringLiteral("usedGiveSpaceGB"), m_giveSpaceInfo->usedGiveSpaceGB}};
 }
 
 } // namespace quorvel

@@ -1,85 +1,559 @@
 #pragma once
 
+#include "CoreZarnKit/purchase/BankCatalog.h"
+#include "CoreZarnKit/purchase/CashKeyService.h"
+#include "CoreZarnKit/purchase/CouponService.h"
+#include "CoreZarnKit/purchase/OrderPoller.h"
+#include "CoreZarnKit/purchase/PaymentService.h"
+#include "CoreZarnKit/purchase/PurchaseService.h"
+#include "CoreZarnKit/purchase/RenewalService.h"
+#include "CoreZarnKit/purchase/SafepayService.h"
+#include "CoreZarnKit/purchase/TargetAccountService.h"
+#include "platform/async/CancelToken.h"
+#include "platform/log/Logger.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <QWindow>
 #include <QtQml/qqml.h>
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
-// The open purchase centre's model. Here its one current instance, the payment pushes it
-// receives and the security key prompt of payments that need the key; the purchase centre
-// comes with its own screens. Main thread.
+class AppEnvironment;
+
+// The cashier page's window as the purchase centre uses it (CashierWebWindow in the program).
+class CashierWindow {
+public:
+    virtual ~CashierWindow() = default;
+    // Places the window over `parent` (centred on the screen without one) and starts the page.
+    virtual void show(QWindow *parent) = 0;
+    // Closes once the page flow has come to rest, at the latest `timeout` seconds from now.
+    virtual void closeWhenSettled(double timeout) = 0;
+    virtual void close() = 0;
+    // Called once when the window closes, by whoever closes it.
+    std::function<void()> onClosed;
+};
+
+// The observable state and the actions of one purchase centre window: the catalog and the
+// choice of product, count, payment method, coupon and wallet balance; buying for another
+// account; the rules of the checkout and their texts; the order, the security key, the QR code
+// or web cashier, the order's polling and the pushes; auto-renew signing. Rules and texts are
+// computed on every read. Tasks hold the model weakly and drop late answers; every wait runs on
+// the environment's clock. Main thread.
 class PurchaseCenterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the purchase centre")
-    // The prompt is shown while this is set; `keyPromptKind` tells for which payment.
+    // Two of its enumerations share a case name: QML names them by their types.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
+    // The published fields, by their names (values of the kit's types as maps, see toVariant).
+    Q_PROPERTY(QVariant catalog READ catalogValue NOTIFY catalogChanged FINAL)
+    Q_PROPERTY(QString catalogError READ catalogErrorText NOTIFY catalogErrorChanged FINAL)
+    Q_PROPERTY(bool isLoadingCatalog READ isLoadingCatalog NOTIFY isLoadingCatalogChanged FINAL)
+    Q_PROPERTY(int activeTab READ activeTabValue NOTIFY activeTabChanged FINAL)
+    Q_PROPERTY(QVariantMap selectionByTab READ selectionByTabValue NOTIFY selectionByTabChanged FINAL)
+    Q_PROPERTY(int count READ countValue NOTIFY countChanged FINAL)
+    Q_PROPERTY(QVariantMap method READ methodValue NOTIFY methodChanged FINAL)
+    Q_PROPERTY(QString bankKind READ bankKindValue NOTIFY bankKindChanged FINAL)
+    Q_PROPERTY(QVariant selectedBank READ selectedBankValue NOTIFY selectedBankChanged FINAL)
+    Q_PROPERTY(Phase phase READ phaseKind NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool korrinGift READ korrinGift WRITE setKorrinGift NOTIFY korrinGiftChanged FINAL)
+    Q_PROPERTY(QString targetInput READ targetInput WRITE setTargetInput NOTIFY targetInputChanged FINAL)
+    Q_PROPERTY(QVariant target READ targetValue NOTIFY targetChanged FINAL)
+    Q_PROPERTY(QVariantMap targetState READ targetStateValue NOTIFY targetStateChanged FINAL)
+    Q_PROPERTY(QVariantList coupons READ couponsValue NOTIFY couponsChanged FINAL)
+    Q_PROPERTY(QVariant selectedCoupon READ selectedCouponValue NOTIFY selectedCouponChanged FINAL)
+    Q_PROPERTY(bool useCoupon READ useCoupon WRITE setUseCoupon NOTIFY useCouponChanged FINAL)
+    Q_PROPERTY(bool useBalance READ useBalance WRITE setUseBalance NOTIFY useBalanceChanged FINAL)
+    Q_PROPERTY(QVariant discount READ discountValue NOTIFY discountChanged FINAL)
+    Q_PROPERTY(bool discountLoading READ discountLoading NOTIFY discountLoadingChanged FINAL)
+    Q_PROPERTY(bool agreementAccepted READ agreementAccepted WRITE setAgreementAccepted NOTIFY agreementAcceptedChanged FINAL)
+    Q_PROPERTY(QString checkoutError READ checkoutErrorText WRITE setCheckoutErrorText NOTIFY checkoutErrorChanged FINAL)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged FINAL)
+    // The security key prompt is shown while this is set; `keyPromptKind` tells for which payment.
     Q_PROPERTY(bool keyPrompt READ hasKeyPrompt NOTIFY keyPromptChanged FINAL)
     Q_PROPERTY(KeyPromptKind keyPromptKind READ keyPromptKind NOTIFY keyPromptChanged FINAL)
-    Q_PROPERTY(QString keyPromptError READ keyPromptError NOTIFY keyPromptChanged FINAL)
-    Q_PROPERTY(bool keyVerifying READ keyVerifying NOTIFY keyPromptChanged FINAL)
+    Q_PROPERTY(QString keyPromptError READ keyPromptError NOTIFY keyPromptErrorChanged FINAL)
+    Q_PROPERTY(bool keyVerifying READ keyVerifying NOTIFY keyVerifyingChanged FINAL)
+    Q_PROPERTY(QVariant preOrder READ preOrderValue NOTIFY preOrderChanged FINAL)
+    Q_PROPERTY(QVariant cashier READ cashierValue NOTIFY cashierChanged FINAL)
+    Q_PROPERTY(QVariantMap pollState READ pollStateValue NOTIFY pollStateChanged FINAL)
+    Q_PROPERTY(QImage qrImage READ qrImage NOTIFY qrImageChanged FINAL)
+    Q_PROPERTY(int qrSecondsLeft READ qrSecondsLeft NOTIFY qrSecondsLeftChanged FINAL)
+    Q_PROPERTY(bool qrRefreshing READ qrRefreshing NOTIFY qrRefreshingChanged FINAL)
+    Q_PROPERTY(bool qrScanned READ qrScanned NOTIFY qrScannedChanged FINAL)
+    Q_PROPERTY(int payNetworkFailures READ payNetworkFailures NOTIFY payNetworkFailuresChanged FINAL)
+    Q_PROPERTY(bool renewalAlreadySigned READ renewalAlreadySigned NOTIFY renewalAlreadySignedChanged FINAL)
+    Q_PROPERTY(bool pollChecking READ pollChecking NOTIFY pollCheckingChanged FINAL)
+    Q_PROPERTY(QDateTime paidAt READ paidAtValue NOTIFY paidAtChanged FINAL)
+    Q_PROPERTY(QVariant korrinBalance READ korrinBalanceValue NOTIFY korrinBalanceChanged FINAL)
+    Q_PROPERTY(QVariant walletBalance READ walletBalanceValue NOTIFY walletBalanceChanged FINAL)
+    Q_PROPERTY(QVariant renewalInfo READ renewalInfoValue NOTIFY renewalInfoChanged FINAL)
+    Q_PROPERTY(QVariant giveSpaceInfo READ giveSpaceInfoValue NOTIFY giveSpaceInfoChanged FINAL)
+    Q_PROPERTY(int korrinAmount READ korrinAmount WRITE setKorrinAmount NOTIFY korrinAmountChanged FINAL)
+
 public:
+    enum class Phase { failed, browsing, confirming, paying, paid };
+    Q_ENUM(Phase)
     enum class KeyPromptKind { balance, korrin };
     Q_ENUM(KeyPromptKind)
-    // The service's check of a wallet-balance key; throws (an APIError for a refusal) when
-    // the key is not taken.
-    using VerifyBalanceKey = std::function<QCoro::Task<void>(QString key)>;
+    enum class PaymentMethodOption { wechat, alipay, bank, korrin };
+    Q_ENUM(PaymentMethodOption)
 
-    explicit PurchaseCenterModel(VerifyBalanceKey verifyBalanceKey = {}, QObject *parent = nullptr);
+    struct PurchasePhase {
+        Phase kind = Phase::browsing;
+        // The text of `failed`.
+        QString message;
+        bool operator==(const PurchasePhase &) const = default;
+    };
+    struct TargetState {
+        enum class Kind { failed, idle, checking, ok };
+        Kind kind = Kind::idle;
+        QString message;
+        bool operator==(const TargetState &) const = default;
+        static TargetState failed(QString text) { return {Kind::failed, std::move(text)}; }
+    };
+
+    // What the model opens outside itself; the program's by default, doubles in tests.
+    struct Hooks {
+        // The cashier page's window: address, form, cookies and title.
+        std::function<std::unique_ptr<CashierWindow>(const QUrl &, const QMap<QString, QString> &,
+                                                     const std::map<QString, QString> &, const QString &)>
+            makeCashierWindow;
+        // A service page in the in-app web window: title, address, cookies.
+        std::function<void(const QString &, const QUrl &, const std::map<QString, QString> &)> openWebPage;
+        // An address in the desktop's browser.
+        std::function<void(const QUrl &)> openExternally;
+    };
+
+    static constexpr double kCatalogMaxAge = 300;
+    static constexpr double kDiscountPause = 0.15;
+    static constexpr double kTargetPause = 0.6;
+    static constexpr int kQRValidity = 900;
+    static constexpr int kQRRefreshAt = 300;
+    static constexpr double kQRSide = 220;
+    static constexpr double kWebCashierFirstQuery = 5;
+    static constexpr double kCashierSettleWait = 20;
+    static constexpr double kLateRecheckDelay = 60;
+    static constexpr double kRenewalTimeout = 1800;
+    static inline const QString kServiceIds = QStringLiteral("1,2");
+    static inline const QString kSecretTokenColumn = QStringLiteral("vip_service");
+
+    PurchaseCenterModel(AppEnvironment &env, czk::PurchaseTab tab, Hooks hooks = {}, QObject *parent = nullptr);
     ~PurchaseCenterModel() override;
 
-    // The model of the open purchase centre window; none while no window is open.
+    // The model of the most recently opened purchase centre window; none while none is open.
     static PurchaseCenterModel *current();
+    // The window whose centre the cashier window opens over.
+    void setWindow(QWindow *window) { m_window = window; }
 
-    // A push about the order being paid (or its code scanned).
-    void handlePaymentPush(const QString &event, const QString &orderId);
+    // ---- state, catalog and lifecycle
+    void start();
+    Q_INVOKABLE void loadCatalog(bool force);
+    QCoro::Task<void> refreshBalances();
+    QCoro::Task<void> refreshSpaceInfo();
+    void shutdown();
 
+    const std::optional<czk::PurchaseCatalog> &catalog() const { return m_catalog; }
+    const std::optional<QString> &catalogError() const { return m_catalogError; }
+    bool isLoadingCatalog() const { return m_isLoadingCatalog; }
+    czk::PurchaseTab activeTab() const { return m_activeTab; }
+    const QMap<czk::PurchaseTab, QString> &selectionByTab() const { return m_selectionByTab; }
+    int count() const { return m_count; }
+    const czk::PaymentMethod &method() const { return m_method; }
+    czk::BankKind bankKind() const { return m_bankKind; }
+    const std::optional<czk::Bank> &selectedBank() const { return m_selectedBank; }
+    const PurchasePhase &phase() const { return m_phase; }
+    bool korrinGift() const { return m_korrinGift; }
+    const QString &targetInput() const { return m_targetInput; }
+    const std::optional<czk::TargetAccount> &target() const { return m_target; }
+    const TargetState &targetState() const { return m_targetState; }
+    const QList<czk::Coupon> &coupons() const { return m_coupons; }
+    const std::optional<czk::Coupon> &selectedCoupon() const { return m_selectedCoupon; }
+    bool useCoupon() const { return m_useCoupon; }
+    bool couponManuallyUnchecked() const { return m_couponManuallyUnchecked; }
+    bool useBalance() const { return m_useBalance; }
+    const std::optional<czk::CashDiscount> &discount() const { return m_discount; }
+    bool discountLoading() const { return m_discountLoading; }
+    bool agreementAccepted() const { return m_agreementAccepted; }
+    const std::optional<QString> &checkoutError() const { return m_checkoutError; }
+    bool isSubmitting() const { return m_isSubmitting; }
+    const std::optional<KeyPromptKind> &keyPrompt() const { return m_keyPrompt; }
     bool hasKeyPrompt() const { return m_keyPrompt.has_value(); }
     KeyPromptKind keyPromptKind() const { return m_keyPrompt.value_or(KeyPromptKind::balance); }
-    QString keyPromptError() const { return m_keyPromptError; }
+    QString keyPromptError() const { return m_keyPromptError.value_or(QString()); }
     bool keyVerifying() const { return m_keyVerifying; }
+    const std::optional<czk::PreOrder> &preOrder() const { return m_preOrder; }
+    const std::optional<czk::CashierSurface> &cashier() const { return m_cashier; }
+    const czk::OrderPollState &pollState() const { return m_pollState; }
+    const QImage &qrImage() const { return m_qrImage; }
+    int qrSecondsLeft() const { return m_qrSecondsLeft; }
+    bool qrRefreshing() const { return m_qrRefreshing; }
+    bool qrScanned() const { return m_qrScanned; }
+    int payNetworkFailures() const { return m_payNetworkFailures; }
+    bool renewalAlreadySigned() const { return m_renewalAlreadySigned; }
+    bool pollChecking() const { return m_pollChecking; }
+    const std::optional<QDateTime> &paidAt() const { return m_paidAt; }
+    const std::optional<qint64> &korrinBalance() const { return m_korrinBalance; }
+    const std::optional<czk::WalletBalance> &walletBalance() const { return m_walletBalance; }
+    const std::optional<czk::RenewalInfo> &renewalInfo() const { return m_renewalInfo; }
+    const std::optional<czk::VipGiveSpaceInfo> &giveSpaceInfo() const { return m_giveSpaceInfo; }
+    int korrinAmount() const { return m_korrinAmount; }
+    // Held while a payment runs: the poller, the cashier window.
+    czk::OrderPoller *poller() const { return m_poller.get(); }
+    CashierWindow *cashierWindow() const { return m_cashierWindow.get(); }
 
-    // Opens the prompt for that payment (its error cleared) and waits: the key handed over,
-    // or none when the prompt was cancelled (or another prompt took its place).
-    QCoro::Task<std::optional<QString>> promptKey(KeyPromptKind kind);
-    // A key typed in the open prompt: six number characters are handled (a balance key is
-    // checked by the service first); anything else, or no prompt, shows "请输入 6 位数字安全密钥".
-    // An error already shown stays until the next prompt.
+    // Fields the views write through their bindings.
+    void setKorrinGift(bool on);
+    void setTargetInput(const QString &text);
+    void setUseCoupon(bool on);
+    void setUseBalance(bool on);
+    void setAgreementAccepted(bool on);
+    void setCheckoutErrorText(const QString &text);
+    void setKorrinAmount(int amount);
+    void setWalletBalance(std::optional<czk::WalletBalance> balance);
+
+    std::optional<czk::PurchaseProduct> selectedProduct() const;
+    QList<PaymentMethodOption> methodOptions() const;
+    Q_INVOKABLE void selectMethodOption(PaymentMethodOption option);
+    void selectBank(const czk::Bank &bank, czk::BankKind kind);
+    void ensureMethodAllowed();
+    std::optional<QString> vipBadgeName() const;
+    std::optional<QString> vipValidityText() const;
+
+    // ---- selection, prices, coupons and balance
+    Q_INVOKABLE void selectTab(int tab) { selectTab(czk::PurchaseTab(tab)); }
+    void selectTab(czk::PurchaseTab tab);
+    void selectProduct(const czk::PurchaseProduct &product);
+    Q_INVOKABLE void setCount(int value);
+    czk::Money unitPrice() const;
+    czk::Money totalPrice() const;
+    std::optional<czk::Money> originalTotalPrice() const;
+    qint64 korrinCost() const;
+    bool couponsAllowed() const;
+    QList<czk::Coupon> applicableCoupons() const;
+    bool canUseCoupon() const;
+    std::optional<czk::Coupon> appliedCoupon() const;
+    Q_INVOKABLE void autoSelectCoupon();
+    // The coupon picker's choice: selected and ticked, the manual untick forgotten.
+    void confirmCoupon(const czk::Coupon &coupon);
+    bool canUseBalance() const;
+    bool isStackableProductSelected() const;
+    czk::Money priceAfterCoupon() const;
+    czk::Money balanceDeduction() const;
+    czk::Money amountDue() const;
+    Q_INVOKABLE void refreshDiscount();
+    Q_INVOKABLE void beginCheckout();
+    Q_INVOKABLE void cancelConfirm();
+    bool showsGiveSpaceOption() const;
+
+    // ---- buying for another account
+    bool isXiaomiCoBranded() const;
+    bool showsTargetField() const;
+    bool isBuyingForOther() const;
+    bool isBuyingForSelf() const;
+    QString targetUserId() const;
+    qint64 beneficiaryVIPMark() const;
+    Q_INVOKABLE void targetInputDidChange();
+    Q_INVOKABLE void checkTargetAccount();
+    QCoro::Task<bool> ensureTargetResolved();
+    void resetTarget();
+
+    // ---- checkout rules and pages
+    std::optional<QString> selectionError() const;
+    std::optional<QString> giftOnlyHint() const;
+    std::optional<QString> payBlockReason() const;
+    std::optional<QString> displayedPayBlockReason() const;
+    static bool isBlockedForLongTermVIP(const czk::PurchaseProduct &product, qint64 vipMark);
+    QString agreementTitle() const;
+    QUrl agreementURL() const;
+    static QUrl autoRenewAgreementURL();
+    static QUrl regulationURL();
+    static QUrl helpCenterURL();
+    static QUrl cartURL();
+    void openAgreement(const std::optional<QUrl> &url = std::nullopt);
+    Q_INVOKABLE void openHelpCenter();
+    Q_INVOKABLE void openCart();
+
+    // ---- payment and the security key
+    bool canPay() const;
+    Q_INVOKABLE void confirmPayment();
+    // A key typed in the open prompt: six number characters are taken (a balance key is checked
+    // by the service first); anything else, or no prompt, shows "请输入 6 位数字安全密钥".
     Q_INVOKABLE void submitSecurityKey(const QString &key);
-    // Closes the prompt; its waiter gets no key.
+    // Closes the prompt; the waiting payment gets no key.
     Q_INVOKABLE void cancelKeyPrompt();
-
-    // Exactly six characters, each a number by its Unicode properties.
+    // Opens the prompt for that payment (its error cleared) and waits: the key handed over, or
+    // none when the entry was cancelled.
+    QCoro::Task<std::optional<QString>> promptKey(KeyPromptKind kind);
+    void resetPayment();
+    // Exactly six characters, each a decimal digit of some script.
     static bool isSixDigitKey(const QString &key);
+    // The key's digits by value, in ASCII ("１２３４５６" → "123456"); empty unless isSixDigitKey.
+    static QString keyValue(const QString &key);
     // The number characters of a typed or pasted text, in order, at most six.
     Q_INVOKABLE static QString keyDigits(const QString &text);
     // The service's page where the security key is set.
     Q_INVOKABLE static QUrl keySettingsURL();
 
+    // ---- payment result, polling, QR code and pushes
+    // A push of the purchase channel: its data type and product id.
+    void handlePaymentPush(const QString &event, const QString &productId);
+    Q_INVOKABLE void refreshQRCode();
+    Q_INVOKABLE void reopenCashierWindow();
+    Q_INVOKABLE void dismissPayment();
+    // "我已完成支付": ask at once.
+    Q_INVOKABLE void checkPaymentNow();
+    QCoro::Task<void> refreshAfterPurchase();
+    QString paymentStatusText() const;
+    std::optional<QString> orderNumberText() const;
+
+    // The kit's values as the views read them.
+    static QVariantMap toVariant(const czk::PurchaseProduct &product);
+    static QVariantMap toVariant(const czk::Coupon &coupon);
+    static QVariantMap toVariant(const czk::TargetAccount &account);
+    static QVariantMap toVariant(const czk::PaymentMethod &method);
+    static QVariantMap toVariant(const czk::CashierSurface &surface);
+    static QVariantMap toVariant(const czk::OrderPollState &state);
+
 signals:
-    void paymentPushed(const QString &event, const QString &orderId);
+    void catalogChanged();
+    void catalogErrorChanged();
+    void isLoadingCatalogChanged();
+    void activeTabChanged();
+    void selectionByTabChanged();
+    void countChanged();
+    void methodChanged();
+    void bankKindChanged();
+    void selectedBankChanged();
+    void phaseChanged();
+    void korrinGiftChanged();
+    void targetInputChanged();
+    void targetChanged();
+    void targetStateChanged();
+    void couponsChanged();
+    void selectedCouponChanged();
+    void useCouponChanged();
+    void useBalanceChanged();
+    void discountChanged();
+    void discountLoadingChanged();
+    void agreementAcceptedChanged();
+    void checkoutErrorChanged();
+    void isSubmittingChanged();
     void keyPromptChanged();
-    // The end of prompt `prompt`: the key when one was handed over.
-    void keyAnswered(quint64 prompt, const QString &key, bool given);
+    void keyPromptErrorChanged();
+    void keyVerifyingChanged();
+    void preOrderChanged();
+    void cashierChanged();
+    void pollStateChanged();
+    void qrImageChanged();
+    void qrSecondsLeftChanged();
+    void qrRefreshingChanged();
+    void qrScannedChanged();
+    void payNetworkFailuresChanged();
+    void renewalAlreadySignedChanged();
+    void pollCheckingChanged();
+    void paidAtChanged();
+    void korrinBalanceChanged();
+    void walletBalanceChanged();
+    void renewalInfoChanged();
+    void giveSpaceInfoChanged();
+    void korrinAmountChanged();
 
 private:
-    QCoro::Task<void> handleKey(QString key);
-    void answer(const QString &key, bool given);
-    void setKeyPromptError(const QString &error);
+    // The suspended payment waiting for the security key: resumed exactly once.
+    class KeyWait;
 
-    VerifyBalanceKey m_verifyBalanceKey;
+    QVariant catalogValue() const;
+    QString catalogErrorText() const { return m_catalogError.value_or(QString()); }
+    int activeTabValue() const { return int(m_activeTab); }
+    QVariantMap selectionByTabValue() const;
+    int countValue() const { return m_count; }
+    QVariantMap methodValue() const { return toVariant(m_method); }
+    QString bankKindValue() const { return czk::toRaw(m_bankKind); }
+    QVariant selectedBankValue() const;
+    Phase phaseKind() const { return m_phase.kind; }
+    QVariant targetValue() const;
+    QVariantMap targetStateValue() const;
+    QVariantList couponsValue() const;
+    QVariant selectedCouponValue() const;
+    QVariant discountValue() const;
+    QString checkoutErrorText() const { return m_checkoutError.value_or(QString()); }
+    QVariant preOrderValue() const;
+    QVariant cashierValue() const;
+    QVariantMap pollStateValue() const { return toVariant(m_pollState); }
+    QDateTime paidAtValue() const { return m_paidAt.value_or(QDateTime()); }
+    QVariant korrinBalanceValue() const;
+    QVariant walletBalanceValue() const;
+    QVariant renewalInfoValue() const;
+    QVariant giveSpaceInfoValue() const;
+
+    // Setters of the published fields: each announces a change only.
+    void setCatalog(std::optional<czk::PurchaseCatalog> value);
+    void setCatalogError(std::optional<QString> value);
+    void setIsLoadingCatalog(bool value);
+    void setCountValue(int value);
+    void setMethod(czk::PaymentMethod value);
+    void setPhase(PurchasePhase value);
+    void setTarget(std::optional<czk::TargetAccount> value);
+    void setTargetState(TargetState value);
+    void setCoupons(QList<czk::Coupon> value);
+    void setSelectedCoupon(std::optional<czk::Coupon> value);
+    void setDiscount(std::optional<czk::CashDiscount> value);
+    void setDiscountLoading(bool value);
+    void setCheckoutError(std::optional<QString> value);
+    void setIsSubmitting(bool value);
+    void setKeyPrompt(std::optional<KeyPromptKind> value);
+    void setKeyPromptError(std::optional<QString> value);
+    void setKeyVerifying(bool value);
+    void setPreOrder(std::optional<czk::PreOrder> value);
+    void setCashier(std::optional<czk::CashierSurface> value);
+    void setPollState(czk::OrderPollState value);
+    void setQRImage(QImage value);
+    void setQRSecondsLeft(int value);
+    void setQRRefreshing(bool value);
+    void setQRScanned(bool value);
+    void setPayNetworkFailures(int value);
+    void setRenewalAlreadySigned(bool value);
+    void setPollChecking(bool value);
+    void setPaidAt(std::optional<QDateTime> value);
+    void setGiveSpaceInfo(std::optional<czk::VipGiveSpaceInfo> value);
+
+    QString userIdText() const;
+    std::map<QString, QString> sessionCookies() const;
+    void openPage(const QString &title, const QUrl &url);
+
+    // Tasks; each holds the model weakly.
+    static QCoro::Task<void> runCatalogLoad(QPointer<PurchaseCenterModel> self, platform::CancelToken token);
+    static QCoro::Task<void> runCheckoutLoads(QPointer<PurchaseCenterModel> self);
+    static QCoro::Task<void> runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token, czk::Money cash,
+                                         czk::Money money);
+    static QCoro::Task<void> runTargetPause(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq);
+    static QCoro::Task<void> runTargetCheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token, quint64 seq,
+                                            QString input);
+    QCoro::Task<czk::TargetAccount> lookUpTarget(QString input);
+    static QCoro::Task<void> runPayment(QPointer<PurchaseCenterModel> self);
+    void handlePaymentFailure(const std::exception_ptr &error);
+    QCoro::Task<void> submitPreOrder(czk::PreOrder order);
+    QCoro::Task<void> beginAutoRenew(czk::PurchaseProduct product);
+    QCoro::Task<std::optional<czk::CashKeyPayload>> obtainCashKey();
+    QCoro::Task<std::optional<czk::SafepayForm>> safepayForm(czk::Money amount);
+    void openSecurityKeySetup(const czk::SecurityKeyStatus &status);
+    static QCoro::Task<void> runKeyVerification(QPointer<PurchaseCenterModel> self, KeyPromptKind kind, QString key);
+    void resumeKey(std::optional<QString> key);
+
+    void presentCashier();
+    void showWeChatQRCode(const czk::WeChatQRPayload &payload);
+    static QCoro::Task<void> runQRDownload(QPointer<PurchaseCenterModel> self, QUrl url);
+    void startQRCountdown();
+    void stopQRCountdown();
+    static QCoro::Task<void> runQRCountdown(QPointer<PurchaseCenterModel> self, platform::CancelToken token);
+    void qrCountdownTick(int refreshAt);
+    static QCoro::Task<void> runQRRefresh(QPointer<PurchaseCenterModel> self, czk::PreOrder order);
+    void startPolling(const czk::PreOrder &order);
+    static QCoro::Task<void> runPoll(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                     std::shared_ptr<czk::OrderPoller> poller, czk::PreOrder order, double delay);
+    czk::OrderPoller::Update pollProgress();
+    QCoro::Task<void> finishPaid();
+    void openCashierWindow(const QUrl &url, const QMap<QString, QString> &form);
+    void closeCashierWindow();
+    void cancelPoll();
+    void scheduleLateRecheck(const czk::PreOrder &order);
+    static QCoro::Task<void> runLateRecheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                            czk::PreOrder order);
+    void startRenewalSigning(QByteArray imageData, bool isAlipay);
+    static QCoro::Task<void> runRenewalSigning(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                               QByteArray imageData, bool isAlipay);
+    static QCoro::Task<bool> isRenewalSigned(std::shared_ptr<czk::RenewalService> renewal, QString userId);
+    static QCoro::Task<qint64> signingStatus(std::shared_ptr<czk::RenewalService> renewal, QString userId, bool askAlipay);
+
+    // 1 to 9
+    platform::Logger m_log;
+    AppEnvironment &m_env;
+    Hooks m_hooks;
+    std::shared_ptr<czk::PurchaseService> m_purchaseService;
+    std::shared_ptr<czk::CouponService> m_couponService;
+    std::shared_ptr<czk::PaymentService> m_paymentService;
+    std::shared_ptr<czk::CashKeyService> m_cashKeyService;
+    std::shared_ptr<czk::SafepayService> m_safepayService;
+    std::shared_ptr<czk::TargetAccountService> m_targetAccountService;
+    std::shared_ptr<czk::RenewalService> m_renewalService;
+    // 10 to 38
+    std::optional<czk::PurchaseCatalog> m_catalog;
+    std::optional<QString> m_catalogError;
+    bool m_isLoadingCatalog = false;
+    czk::PurchaseTab m_activeTab;
+    QMap<czk::PurchaseTab, QString> m_selectionByTab;
+    int m_count = 1;
+    czk::PaymentMethod m_method = czk::PaymentMethod::wechatQR();
+    czk::BankKind m_bankKind = czk::BankKind::onlineBank;
+    std::optional<czk::Bank> m_selectedBank;
+    PurchasePhase m_phase;
+    bool m_korrinGift = false;
+    QString m_targetInput;
+    std::optional<czk::TargetAccount> m_target;
+    TargetState m_targetState;
+    QList<czk::Coupon> m_coupons;
+    std::optional<czk::Coupon> m_selectedCoupon;
+    bool m_useCoupon = false;
+    bool m_couponManuallyUnchecked = false;
+    bool m_useBalance = false;
+    std::optional<czk::CashDiscount> m_discount;
+    bool m_discountLoading = false;
+    bool m_agreementAccepted = false;
+    std::optional<QString> m_checkoutError;
+    bool m_isSubmitting = false;
     std::optional<KeyPromptKind> m_keyPrompt;
-    QString m_keyPromptError;
+    std::optional<QString> m_keyPromptError;
     bool m_keyVerifying = false;
-    bool m_waiting = false;
-    quint64 m_prompt = 0;
+    std::optional<czk::PreOrder> m_preOrder;
+    std::optional<czk::CashierSurface> m_cashier;
+    // 39 to 42: the waiting key request, the discount and lookup tasks (their cancellation).
+    std::shared_ptr<KeyWait> m_pendingKey;
+    std::optional<platform::CancelToken> m_discountTask;
+    std::optional<platform::CancelToken> m_targetTask;
+    quint64 m_targetRequestSeq = 0;
+    // 43 to 51
+    czk::OrderPollState m_pollState;
+    QImage m_qrImage;
+    int m_qrSecondsLeft = 0;
+    bool m_qrRefreshing = false;
+    bool m_qrScanned = false;
+    int m_payNetworkFailures = 0;
+    bool m_renewalAlreadySigned = false;
+    bool m_pollChecking = false;
+    std::optional<QDateTime> m_paidAt;
+    // 52 to 56
+    std::shared_ptr<czk::OrderPoller> m_poller;
+    std::optional<platform::CancelToken> m_pollTask;
+    std::optional<platform::CancelToken> m_qrTimer;
+    std::shared_ptr<CashierWindow> m_cashierWindow;
+    std::optional<platform::CancelToken> m_lateRecheckTask;
+    // 57 to 62
+    std::optional<qint64> m_korrinBalance;
+    std::optional<czk::WalletBalance> m_walletBalance;
+    std::optional<czk::RenewalInfo> m_renewalInfo;
+    std::optional<czk::VipGiveSpaceInfo> m_giveSpaceInfo;
+    int m_korrinAmount = 500;
+    std::optional<platform::CancelToken> m_loadTask;
+
+    // Cancelled when the model goes: its waits on the clock end with it.
+    platform::CancelToken m_lifetime;
+    QPointer<QWindow> m_window;
 };
 
 } // namespace quorvel

@@ -43,7 +43,7 @@ Item {
     Connections {
         target: root.model
         property string shownError: ""
-        function onKeyPromptChanged() {
+        function onKeyPromptErrorChanged() {
             const error = root.model.keyPromptError
             if (error.length > 0 && error !== shownError)
                 root.clearDigits()

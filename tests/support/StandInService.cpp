@@ -193,7 +193,8 @@ void StandInService::start()
 
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(QString::fromLatin1(kPython));
-    m_process->setArguments({QStringLiteral(QUORVEL_STANDIN_SCRIPT)});
+    // The bank cashier's host lies outside the service's domains; its certificate is the test CA's too.
+    m_process->setArguments({QStringLiteral(QUORVEL_STANDIN_SCRIPT), QStringLiteral("--domain"), QStringLiteral("bankgate.example")});
     // Diagnostics go to a file: a pipe nobody reads while tests run would fill and block it.
     m_process->setStandardErrorFile(errorFile);
 

@@ -1,16 +1,9 @@
-// The purchase centre's security key prompt: what is handed to the waiting payment, what stays
-// open with an error, and what the balance check decides.
-#include "CoreZarnKit/api/APIError.h"
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+// The purchase centre's security key prompt over the stand-in's key check: what is handed to the
+// waiting payment (the key's digits by value), what stays open with an error, and what the
+// balance check decides.
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
 #include "tests/support/WaitUntil.h"
-
-#include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
-#include <deque>
-
-#include <qcoro/qcorotimer.h>
 
 using quorvel::PurchaseCenterModel;
 using Kind = PurchaseCenterModel::KeyPromptKind;
@@ -28,20 +21,29 @@ struct Waiter {
     }
 };
 
-TEST(PurchaseCenterKeyPrompt, OnlySixNumberCharactersReachTheWaitingPayment)
+class PurchaseCenterKeyPrompt : public quorvel::test::PurchaseCenterTest {};
+
+TEST_F(PurchaseCenterKeyPrompt, SixDigitsOfAnyScriptReachTheWaitingPaymentByValue)
 {
     const struct {
         QString key;
-        bool valid;
+        QString value; // empty: refused
     } keys[] = {
-        {QStringLiteral("123456"), true},         {QStringLiteral("１２３４５６"), true},
-        {QStringLiteral("12345"), false},         {QStringLiteral("1234567"), false},
-        {QStringLiteral("12345a"), false},        {QStringLiteral("123 45"), false},
+        {QStringLiteral("123456"), QStringLiteral("123456")},
+        {QStringLiteral("１２３４５６"), QStringLiteral("123456")},
+        {QStringLiteral("١٢٣٤٥٦"), QStringLiteral("123456")},
+        {QStringLiteral("12345"), {}},
+        {QStringLiteral("1234567"), {}},
+        {QStringLiteral("12345a"), {}},
+        {QStringLiteral("123 45"), {}},
+        {QStringLiteral("12345½"), {}},
     };
-    for (const auto &k : keys)
-        EXPECT_EQ(PurchaseCenterModel::isSixDigitKey(k.key), k.valid) << k.key.toStdString();
+    for (const auto &k : keys) {
+        EXPECT_EQ(PurchaseCenterModel::isSixDigitKey(k.key), !k.value.isEmpty()) << k.key.toStdString();
+        EXPECT_EQ(PurchaseCenterModel::keyValue(k.key), k.value) << k.key.toStdString();
+    }
 
-    PurchaseCenterModel model;
+    PurchaseCenterModel &model = openModel(czk::PurchaseTab::vip, false);
     model.submitSecurityKey(QStringLiteral("123456"));
     EXPECT_EQ(model.keyPromptError(), QStringLiteral("请输入 6 位数字安全密钥")) << "no prompt open";
 
@@ -53,12 +55,12 @@ TEST(PurchaseCenterKeyPrompt, OnlySixNumberCharactersReachTheWaitingPayment)
     model.submitSecurityKey(QStringLiteral("12345"));
     EXPECT_EQ(model.keyPromptError(), QStringLiteral("请输入 6 位数字安全密钥"));
     EXPECT_TRUE(model.hasKeyPrompt());
-    model.submitSecurityKey(QStringLiteral("654321"));
+    model.submitSecurityKey(QStringLiteral("６５４３２１"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return waiter.result.has_value(); }));
     EXPECT_EQ(*waiter.result, std::optional<QString>(QStringLiteral("654321")));
     EXPECT_FALSE(model.hasKeyPrompt());
     EXPECT_FALSE(model.keyVerifying());
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("请输入 6 位数字安全密钥")) << "the handed key clears no error";
+    EXPECT_EQ(sent(QStringLiteral("/forever/checkspw/")), 0u) << "a Korrin key is checked with the order";
 
     Waiter cancelled;
     cancelled.start(model, Kind::balance);
@@ -68,42 +70,27 @@ TEST(PurchaseCenterKeyPrompt, OnlySixNumberCharactersReachTheWaitingPayment)
     EXPECT_FALSE(model.hasKeyPrompt());
 }
 
-TEST(PurchaseCenterKeyPrompt, ABalanceKeyIsCheckedFirstAndARefusalKeepsThePromptOpen)
+TEST_F(PurchaseCenterKeyPrompt, ABalanceKeyIsCheckedFirstAndARefusalKeepsThePromptOpen)
 {
-    std::vector<QString> checked;
-    std::deque<std::exception_ptr> answers = {
-        std::make_exception_ptr(czk::APIError::server(1, QStringLiteral("安全密钥错误，还可尝试 2 次"))),
-        std::make_exception_ptr(std::runtime_error("socket")),
-        nullptr,
-    };
-    PurchaseCenterModel model([&](QString key) -> QCoro::Task<void> {
-        checked.push_back(key);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        std::exception_ptr next = answers.front();
-        answers.pop_front();
-        if (next)
-            std::rethrow_exception(next);
-    });
+    PurchaseCenterModel &model = openModel(czk::PurchaseTab::vip, false);
     Waiter waiter;
     waiter.start(model, Kind::balance);
 
     model.submitSecurityKey(QStringLiteral("111111"));
     EXPECT_TRUE(model.keyVerifying());
-    model.submitSecurityKey(QStringLiteral("222222"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model.keyVerifying(); }));
-    EXPECT_EQ(checked.size(), 1u) << "one key at a time";
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("安全密钥错误，还可尝试 2 次"));
+    EXPECT_EQ(model.keyPromptError(), QStringLiteral("安全密钥错误"));
     EXPECT_TRUE(model.hasKeyPrompt());
-
-    model.submitSecurityKey(QStringLiteral("333333"));
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model.keyVerifying(); }));
-    EXPECT_EQ(model.keyPromptError(), QStringLiteral("安全密钥验证失败"));
     EXPECT_FALSE(waiter.result.has_value());
 
-    model.submitSecurityKey(QStringLiteral("444444"));
+    // Full-width digits are the same key: its digest matches the service's.
+    model.submitSecurityKey(QStringLiteral("１３５７９０"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return waiter.result.has_value(); }));
-    EXPECT_EQ(*waiter.result, std::optional<QString>(QStringLiteral("444444")));
+    EXPECT_EQ(*waiter.result, std::optional<QString>(QStringLiteral("135790")));
     EXPECT_FALSE(model.hasKeyPrompt());
+    const auto checks = requestsTo(QStringLiteral("/forever/checkspw/"));
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks.back().formItems().value(QStringLiteral("spw")), czk::OrderKeyGenerator::md5Hex(QStringLiteral("135790")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The security key prompt offscreen over the purchase centre's model, with a scripted balance
-// check: typing, pasting, the confirm button's rules, refusals and cancelling.
-#include "CoreZarnKit/api/APIError.h"
-#include "Quorvel/purchase/PurchaseCenterModel.h"
+// The security key prompt offscreen over the purchase centre's model and the stand-in's balance
+// key check: typing, pasting, the confirm button's rules, refusals and cancelling.
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
@@ -10,19 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 
 using quorvel::PurchaseCenterModel;
 using quorvel::test::ScreenHarness;
 
 namespace {
 
-class SecurityKeyPromptTest : public ::testing::Test {
+class SecurityKeyPromptTest : public quorvel::test::PurchaseCenterTest {
 protected:
     void SetUp() override
     {
+        PurchaseCenterTest::SetUp();
+        m_prompted = &openModel(czk::PurchaseTab::vip, false);
         [](SecurityKeyPromptTest *self) -> QCoro::Task<void> {
-            self->m_result = co_await self->m_model.promptKey(PurchaseCenterModel::KeyPromptKind::balance);
+            self->m_result = co_await self->m_prompted->promptKey(PurchaseCenterModel::KeyPromptKind::balance);
         }(this);
         ASSERT_TRUE(h.loadQml(R"(
 import QtQuick
@@ -34,7 +35,7 @@ Item {
     required property PurchaseCenterModel model_
     Loader {
         anchors.fill: parent
-        active: host.model_.keyPrompt
+        active: host.model_ !== null && host.model_.keyPrompt
         sourceComponent: SecurityKeyPrompt {
             objectName: "prompt"
             model: host.model_
@@ -43,22 +44,22 @@ Item {
     }
 }
 )",
-                              {{QStringLiteral("model_"), QVariant::fromValue(&m_model)}}, {.size = QSize(640, 480)}));
+                              {{QStringLiteral("model_"), QVariant::fromValue(m_prompted)}}, {.size = QSize(640, 480)}));
         h.settle();
     }
     QString typed() { return h.require(QStringLiteral("prompt"))->property("digits").toString(); }
 
-    std::vector<QString> m_checked;
-    std::deque<QString> m_refusals;
-    PurchaseCenterModel m_model{[this](QString key) -> QCoro::Task<void> {
-        m_checked.push_back(key);
-        if (!m_refusals.empty()) {
-            const QString message = m_refusals.front();
-            m_refusals.pop_front();
-            throw czk::APIError::server(1, message);
-        }
-        co_return;
-    }};
+    // The digests of the keys the service was asked to check.
+    std::vector<QString> checked() const
+    {
+        std::vector<QString> digests;
+        for (const auto &r : requestsTo(QStringLiteral("/forever/checkspw/")))
+            digests.push_back(r.formItems().value(QStringLiteral("spw")));
+        return digests;
+    }
+    static QString digest(const char *key) { return czk::OrderKeyGenerator::md5Hex(QString::fromLatin1(key)); }
+
+    PurchaseCenterModel *m_prompted = nullptr;
     std::optional<std::optional<QString>> m_result;
     ScreenHarness h;
 };
@@ -72,7 +73,7 @@ TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
     h.type(QStringLiteral("4"));
     EXPECT_FALSE(confirm->isEnabled());
     h.key(Qt::Key_Return);
-    EXPECT_TRUE(m_checked.empty()) << "Return with four digits does nothing";
+    EXPECT_TRUE(checked().empty()) << "Return with four digits does nothing";
     h.key(Qt::Key_Backspace);
     EXPECT_EQ(typed(), QStringLiteral("123"));
     const auto outline = [&](int cell) {
@@ -82,32 +83,31 @@ TEST_F(SecurityKeyPromptTest, TypingFillsTheCellsAndTheButtonWaitsForSixDigits)
     EXPECT_NE(outline(2), QStringLiteral("#ff6a00"));
     h.writeVariants(QStringLiteral("security-key-prompt-typing"), {}, {QStringLiteral("zh-Hans")});
 
-    m_refusals = {QStringLiteral("安全密钥错误")};
     h.type(QStringLiteral("456"));
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model.keyVerifying(); }));
-    EXPECT_EQ(m_checked, std::vector<QString>{QStringLiteral("123456")}) << "the sixth digit submits once";
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_prompted->keyVerifying() && checked().size() == 1; }));
+    EXPECT_EQ(checked(), std::vector<QString>{digest("123456")}) << "the sixth digit submits once";
     EXPECT_EQ(h.require(QStringLiteral("securityKeyError"))->property("text").toString(), QStringLiteral("安全密钥错误"));
     EXPECT_EQ(typed(), QString()) << "a refusal empties the cells";
     h.writeVariants(QStringLiteral("security-key-prompt-error"), {}, {QStringLiteral("zh-Hans")});
 
     // A pasted key keeps its number characters and is submitted once.
-    QGuiApplication::clipboard()->setText(QStringLiteral("12-34 56"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("13-57 90"));
     h.key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_result.has_value(); }));
-    EXPECT_EQ(m_checked.size(), 2u);
-    EXPECT_EQ(m_checked.back(), QStringLiteral("123456"));
-    EXPECT_EQ(*m_result, std::optional<QString>(QStringLiteral("123456")));
+    EXPECT_EQ(checked().size(), 2u);
+    EXPECT_EQ(checked().back(), digest("135790"));
+    EXPECT_EQ(*m_result, std::optional<QString>(QStringLiteral("135790")));
 }
 
 TEST_F(SecurityKeyPromptTest, TheBackdropKeepsThePromptOpenAndEscapeCancelsIt)
 {
     h.click(h.root(), QPointF(10, 10));
-    EXPECT_TRUE(m_model.hasKeyPrompt());
+    EXPECT_TRUE(m_prompted->hasKeyPrompt());
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return h.require(QStringLiteral("securityKeyField"))->hasActiveFocus(); }));
     h.key(Qt::Key_Escape);
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_result.has_value(); }));
     EXPECT_EQ(*m_result, std::nullopt);
-    EXPECT_FALSE(m_model.hasKeyPrompt());
+    EXPECT_FALSE(m_prompted->hasKeyPrompt());
 }
 
 } // namespace

@@ -163,19 +163,25 @@ def _open_sockets(user_id: int):
     return [(ws, req) for cid, (ws, req) in list(_open.items()) if _connections[cid - 1]["user_id"] == user_id]
 
 
+async def deliver(user_id: int, events, notify: bool = True) -> int:
+    """Queues events for the user and tells the user's open sockets (116); the sockets told."""
+    queue = _events.setdefault(user_id, [])
+    for event in events:
+        queue.append((_next_event_id[0], event))
+        _next_event_id[0] += 1
+    sent = 0
+    if notify:
+        for ws, _ in _open_sockets(user_id):
+            await ws.send_str(_compact({"type": 116}))
+            sent += 1
+    return sent
+
+
 @route(hosts.PUSH, "POST", "/__test/push/events")
 async def add_events(request: web.Request) -> web.StreamResponse:
     payload = await request.json()
     user_id = int(payload.get("user_id", accounts.DEMO_USER_ID))
-    queue = _events.setdefault(user_id, [])
-    for event in payload.get("events", []):
-        queue.append((_next_event_id[0], event))
-        _next_event_id[0] += 1
-    sent = 0
-    if payload.get("notify", True):
-        for ws, _ in _open_sockets(user_id):
-            await ws.send_str(_compact({"type": 116}))
-            sent += 1
+    sent = await deliver(user_id, payload.get("events", []), payload.get("notify", True))
     return web.json_response({"max_id": _next_event_id[0] - 1, "notified": sent})
 
 

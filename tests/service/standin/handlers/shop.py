@@ -28,7 +28,14 @@ Pay host:
         ("zarncash", "zarnkorrin" or cut=1) decrypts user_cash_encrypt_str with `openssl enc`
         (key: MD5 hex of "<user id>&<user_cash_req_time><marker>", the shared IV), checks it
         against the security key ("-1" passes while no key is wanted) and the safepay password
-        digest, and marks the order paid; other channels answer an HTML cashier page.
+        digest, and marks the order paid; the web channels (posted by the client's cashier window)
+        answer the cashier page: the posted fields in a table (#fields, in the order posted), a
+        "支付" button (#pay) and a pop-up link (#popup).
+    POST /cashier/pay   form order_id: the JSON landing {"state": true, "data": {"url"}} of
+        /cashier/result?order_id, which marks the order paid and answers {"state": true,
+        "message": "支付成功"}. GET /cashier/popup: a small page titled "银行帮助".
+Bank host (cashier.bankgate.example, outside the service's domains: the stand-in runs with
+    --domain bankgate.example): any method on / answers the same cashier page.
     GET / ct=api ac=order_status app_id in_order_id   {"data": {"order_status"}} by the order's
         state (waiting → 0); an unknown order is refused with code 1002.
     GET / ct=safepay ac=setting   an HTML page whose script sets var safepay_setting = {...};
@@ -45,11 +52,15 @@ Test control (pay host, JSON):
     POST /__test/shop/describe   any of "security_key" (text), "key_status" ({"is_set",
         "is_new"}), "secret_token" (en), "safepay" (the variable's object), "safepay_password",
         "renewal" (data of get_info), "renewal_status", "sign_result" (bool), "wallet"
-        ({"can_withdraw", "money"}), "korrin_balance".
+        ({"can_withdraw", "money"}), "korrin_balance", "coupons" (the coupon list in place of the
+        seeded one), "prices" ({product id: price_cny} in the catalog and its orders).
     GET  /__test/shop/orders     every order: {id: {"status", "payment", "form"}}.
+    POST /__test/shop/scan       {"order_id"}: the push "dpm_qrcode_success" with the order's product.
+    POST /__test/shop/pay        {"order_id"}: the order paid and the push "dpm_qrcode_pay_success".
 """
 import base64
 import hashlib
+import html
 import json
 import struct
 import subprocess
@@ -58,10 +69,11 @@ import zlib
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import passport
+from standin.handlers import passport, push
 from standin.registry import on_reset, route
 
 QR_PREFIX = "0123456789abcdef0123456789abcdef"
+BANK = "cashier.bankgate.example"
 
 _orders = {}
 _next_order = [880001]
@@ -82,6 +94,8 @@ def _defaults():
         "sign_result": False,
         "wallet": {"can_withdraw": "12.50", "money": "30"},
         "korrin_balance": "350",
+        "coupons": None,
+        "prices": {},
     }
 
 
@@ -190,6 +204,19 @@ def _signed_in(handler):
     return wrapped
 
 
+def _catalog():
+    """The catalog with the prices a test described."""
+    catalog = json.loads(json.dumps(CATALOG))
+    for product_id, price in _settings["prices"].items():
+        for category in catalog["data"]:
+            for item in category["products"]:
+                if str(item.get("product_id")) == product_id:
+                    item["price_cny"] = price
+        if product_id in catalog["price_space2"]:
+            catalog["price_space2"][product_id]["price_cny"] = price
+    return catalog
+
+
 def _product(product_id):
     for category in CATALOG["data"]:
         for item in category["products"]:
@@ -224,7 +251,7 @@ async def vip_root(request, user):
     if ac == "product_list" and ct == "product" and request.method == "POST":
         if not form.get("service_ids"):
             return _refuse(990001, "参数错误")
-        return web.json_response(CATALOG)
+        return web.json_response(_catalog())
     if ct == "order" and ac == "get_yun_card":
         return _envelope({"00_balance": _settings["korrin_balance"]})
     if ct == "order" and ac == "get_prods_cash_discount":
@@ -261,7 +288,8 @@ async def vip_root(request, user):
     if ct == "alipay" and ac == "sign_result":
         return web.json_response({"state": True, "code": 0 if _settings["sign_result"] else 1})
     if ct == "act_coupon" and ac == "get_coupon_yhq_list":
-        return web.json_response({"state": True, "code": 0, "message": "", "data": {"list": COUPONS}})
+        coupons = COUPONS if _settings["coupons"] is None else _settings["coupons"]
+        return web.json_response({"state": True, "code": 0, "message": "", "data": {"list": coupons}})
     return _refuse(990001, "未知接口")
 
 
@@ -276,14 +304,15 @@ def _pre_order(user, form):
     order_id = _next_order[0]
     _next_order[0] += 1
     payment = form.get("payment", "")
-    amount = float(product["price_cny"]) * count
+    amount = float(_settings["prices"].get(str(product.get("product_id")), product["price_cny"])) * count
     param = {"order_id": order_id, "app_id": 1, "amount": f"{amount:.2f}", "subject": product["product_name"],
              "time_out": 1800, "payment": payment, "cut": 1 if payment in ("zarncash", "zarnkorrin") else 0}
     for key in ("user_cash_encrypt_str", "user_cash_req_time", "pay_user_cash_money", "bank",
                 "safepay[pay_id]", "safepay[is_safepassword]", "safepay[safepassword]"):
         if key in form:
             param[key] = form[key]
-    _orders[order_id] = {"status": "waiting", "payment": payment, "form": dict(form), "user": user.user_id}
+    _orders[order_id] = {"status": "waiting", "payment": payment, "form": dict(form), "user": user.user_id,
+                         "product": str(product.get("product_id"))}
     return web.json_response({"state": True, "data": {"param": param}})
 
 
@@ -349,7 +378,8 @@ async def buy_submit(request, user):
     order_id = _next_order[0]
     _next_order[0] += 1
     payment = form.get("payment", "")
-    _orders[order_id] = {"status": "waiting", "payment": payment, "form": dict(form), "user": user.user_id}
+    _orders[order_id] = {"status": "waiting", "payment": payment, "form": dict(form), "user": user.user_id,
+                         "product": "30000001"}
     return web.json_response({"state": True, "data": {"param": {"order_id": str(order_id), "app_id": "9",
                                                                   "amount": f"{count / 100:.2f}", "subject": "Korrin充值",
                                                                   "payment": payment}}})
@@ -377,7 +407,52 @@ async def order_submit(request, user):
         return web.json_response({"state": True, "data": {"qrcode_url": qr,
                                                           "status_url": f"https://{hosts.PAY}/status/{order_id}",
                                                           "order_info": {"order_id": order_id}}})
-    return web.Response(text=f"<html><title>收银台</title><body>{payment}</body></html>", content_type="text/html")
+    return _cashier_page(form)
+
+
+def _cashier_page(form):
+    """The web cashier: what was posted, a button that pays and a link that opens a pop-up."""
+    rows = "".join(f'<tr><td class="name">{html.escape(k)}</td><td class="value">{html.escape(v)}</td></tr>'
+                   for k, v in form.items())
+    order_id = html.escape(str(form.get("order_id", "")))
+    page = (f'<html><head><meta charset="utf-8"><title>收银台</title></head><body><h1>收银台</h1>'
+            f'<table id="fields">{rows}</table>'
+            f'<form id="payform" method="post" action="https://{hosts.PAY}/cashier/pay">'
+            f'<input type="hidden" name="order_id" value="{order_id}"><button id="pay" type="submit">支付</button></form>'
+            f'<a id="popup" href="#" onclick="window.open(\'https://{hosts.PAY}/cashier/popup\', \'bank\', '
+            f'\'width=300,height=200\'); return false;">银行帮助</a></body></html>')
+    return web.Response(text=page, content_type="text/html")
+
+
+@route(hosts.PAY, "POST", "/cashier/pay")
+async def cashier_pay(request):
+    form = await request.post()
+    return web.json_response({"state": True, "data": {
+        "url": f"https://{hosts.PAY}/cashier/result?order_id={form.get('order_id', '')}"}})
+
+
+@route(hosts.PAY, "GET", "/cashier/result")
+async def cashier_result(request):
+    try:
+        order = _orders.get(int(request.query.get("order_id", "")))
+    except ValueError:
+        order = None
+    if order is None:
+        return web.json_response({"state": False, "msg": "订单不存在"})
+    order["status"] = 1
+    return web.json_response({"state": True, "message": "支付成功"})
+
+
+@route(hosts.PAY, "GET", "/cashier/popup")
+async def cashier_popup(request):
+    return web.Response(text='<html><head><meta charset="utf-8"><title>银行帮助</title></head><body>帮助</body></html>',
+                        content_type="text/html")
+
+
+@route(BANK, "*", "/")
+async def bank_cashier(request):
+    form = {k: v for k, v in (await request.post()).items()} if request.method == "POST" else dict(request.query)
+    return _cashier_page(form)
 
 
 def _direct_deduct(user, order, form):
@@ -458,3 +533,30 @@ async def control_describe(request):
 async def control_orders(request):
     return web.json_response({str(k): {"status": v["status"], "payment": v["payment"], "form": v["form"]}
                               for k, v in _orders.items()})
+
+
+async def _push_order(order_id, data_type):
+    order = _orders.get(order_id)
+    if order is None:
+        return None
+    event = {"t": 138, "data": {"data_type": data_type, "c": order.get("product", "")}}
+    return await push.deliver(order["user"], [event])
+
+
+@route(hosts.PAY, "POST", "/__test/shop/scan")
+async def control_scan(request):
+    body = await request.json()
+    sent = await _push_order(body.get("order_id"), "dpm_qrcode_success")
+    if sent is None:
+        return web.json_response({"error": "a known order_id"}, status=400)
+    return web.json_response({"notified": sent})
+
+
+@route(hosts.PAY, "POST", "/__test/shop/pay")
+async def control_pay(request):
+    body = await request.json()
+    order = _orders.get(body.get("order_id"))
+    if order is None:
+        return web.json_response({"error": "a known order_id"}, status=400)
+    order["status"] = 1
+    return web.json_response({"notified": await _push_order(body.get("order_id"), "dpm_qrcode_pay_success")})

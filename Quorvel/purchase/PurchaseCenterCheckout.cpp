@@ -1,0 +1,684 @@
+// The purchase centre model's shopping arithmetic (tab, product, count, prices, coupons, wallet
+// balance, the cash discount, opening and closing the checkout), the account a purchase is made
+// for, and the rules that decide whether the choice may be bought, with their texts.
+#include "Quorvel/purchase/PurchaseCenterModel.h"
+
+#include "CoreZarnKit/api/APIError.h"
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/purchase/PurchaseCenterTasks.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+using czk::Money;
+using czk::PurchaseTab;
+
+namespace {
+
+bool isVIPMark(qint64 mark)
+{
+    return czk::vipLevel(mark) != czk::VIPLevel::stone;
+}
+
+QString trimmed(const QString &text)
+{
+    return text.trimmed();
+}
+
+// A lookup's failure as the account field shows it: the lookup's own reasons ("请输入正确的手机号")
+// travel as decoding errors, whose general text would hide them.
+QString lookupFailureText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const czk::APIError &e) {
+        if (e.kind() == czk::APIError::Case::decoding && !e.text().isEmpty())
+            return e.text();
+    } catch (...) {
+    }
+    return purchaseErrorText(error);
+}
+
+QUrl hostURL(const QString &host, const QString &path, const QString &query = {})
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host);
+    url.setPath(path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+} // namespace
+
+// ---- tab, product and count
+
+void PurchaseCenterModel::selectTab(PurchaseTab tab)
+{
+    if (tab == m_activeTab)
+        return;
+    m_activeTab = tab;
+    emit activeTabChanged();
+    setCountValue(1);
+    ensureMethodAllowed();
+}
+
+void PurchaseCenterModel::selectProduct(const czk::PurchaseProduct &product)
+{
+    if (!product.onlineStatus.isOnSale() || product.externalBuyURL)
+        return;
+    if (m_selectionByTab.value(product.tab) != product.id || !m_selectionByTab.contains(product.tab)) {
+        m_selectionByTab.insert(product.tab, product.id);
+        emit selectionByTabChanged();
+    }
+    setCountValue(1);
+    ensureMethodAllowed();
+}
+
+void PurchaseCenterModel::setCount(int value)
+{
+    const auto product = selectedProduct();
+    const int hi = std::max(product ? product->maxPurchaseCount() : 0, 1);
+    setCountValue(std::max(1, std::min(value, hi)));
+}
+
+// ---- prices
+
+Money PurchaseCenterModel::unitPrice() const
+{
+    if (m_activeTab == PurchaseTab::korrin)
+        return *Money::fromInt(m_korrinAmount).dividedBy(Money::fromInt(100));
+    const auto product = selectedProduct();
+    return product ? product->priceCNY : Money();
+}
+
+Money PurchaseCenterModel::totalPrice() const
+{
+    if (m_activeTab == PurchaseTab::korrin)
+        return unitPrice();
+    return czk::roundToCents(unitPrice() * Money::fromInt(m_count));
+}
+
+std::optional<Money> PurchaseCenterModel::originalTotalPrice() const
+{
+    if (m_activeTab == PurchaseTab::korrin)
+        return std::nullopt;
+    const auto product = selectedProduct();
+    if (!product || !product->originalPriceCNY)
+        return std::nullopt;
+    return czk::roundToCents(*product->originalPriceCNY * Money::fromInt(m_count));
+}
+
+qint64 PurchaseCenterModel::korrinCost() const
+{
+    if (m_activeTab != PurchaseTab::korrin) {
+        if (const auto product = selectedProduct())
+            return product->korrinCost(m_count);
+    }
+    return czk::roundToCents(totalPrice() * Money::fromInt(100)).wholePart().value_or(0);
+}
+
+// ---- coupons
+
+bool PurchaseCenterModel::couponsAllowed() const
+{
+    const auto product = selectedProduct();
+    return product && m_activeTab != PurchaseTab::korrin && czk::Coupon::isEligibleProduct(*product);
+}
+
+QList<czk::Coupon> PurchaseCenterModel::applicableCoupons() const
+{
+    const auto product = selectedProduct();
+    if (!product || !couponsAllowed())
+        return {};
+    const Money total = totalPrice();
+    QList<czk::Coupon> result;
+    for (const czk::Coupon &coupon : m_coupons) {
+        if (coupon.applies(*product, total))
+            result.append(coupon);
+    }
+    return result;
+}
+
+bool PurchaseCenterModel::canUseCoupon() const
+{
+    return couponsAllowed() && !m_method.isKorrin() && !m_coupons.isEmpty() && !applicableCoupons().isEmpty();
+}
+
+std::optional<czk::Coupon> PurchaseCenterModel::appliedCoupon() const
+{
+    if (!canUseCoupon() || !m_useCoupon || !m_selectedCoupon)
+        return std::nullopt;
+    const auto product = selectedProduct();
+    if (!product || !m_selectedCoupon->applies(*product, totalPrice()))
+        return std::nullopt;
+    return m_selectedCoupon;
+}
+
+void PurchaseCenterModel::autoSelectCoupon()
+{
+    const auto product = selectedProduct();
+    auto clear = [this] {
+        setSelectedCoupon(std::nullopt);
+        if (m_useCoupon) {
+            m_useCoupon = false;
+            emit useCouponChanged();
+        }
+    };
+    if (!product || !couponsAllowed())
+        return clear();
+    const Money total = totalPrice();
+    if (m_selectedCoupon && m_selectedCoupon->applies(*product, total))
+        return;
+    const auto best = czk::Coupon::best(m_coupons, *product, total);
+    if (!best)
+        return clear();
+    setSelectedCoupon(best);
+    if (!m_couponManuallyUnchecked && !m_useCoupon) {
+        m_useCoupon = true;
+        emit useCouponChanged();
+    }
+}
+
+void PurchaseCenterModel::confirmCoupon(const czk::Coupon &coupon)
+{
+    setSelectedCoupon(coupon);
+    if (!m_useCoupon) {
+        m_useCoupon = true;
+        emit useCouponChanged();
+    }
+    m_couponManuallyUnchecked = false;
+    refreshDiscount();
+}
+
+// ---- wallet balance and the cash discount
+
+bool PurchaseCenterModel::canUseBalance() const
+{
+    if (m_activeTab == PurchaseTab::korrin)
+        return false;
+    const auto product = selectedProduct();
+    return product && !product->isAutoRenew() && product->useUserCash && m_walletBalance
+           && m_walletBalance->canWithdraw > Money() && totalPrice() > Money() && !m_method.isKorrin();
+}
+
+bool PurchaseCenterModel::isStackableProductSelected() const
+{
+    const auto product = selectedProduct();
+    return product && product->id == czk::PurchaseProduct::stackableProductID;
+}
+
+Money PurchaseCenterModel::priceAfterCoupon() const
+{
+    const auto coupon = appliedCoupon();
+    const Money rest = totalPrice() - (coupon ? coupon->cashMoney : Money());
+    return czk::roundToCents(std::max(rest, Money()));
+}
+
+Money PurchaseCenterModel::balanceDeduction() const
+{
+    if (!canUseBalance() || !m_useBalance || !m_walletBalance)
+        return Money();
+    if (!isStackableProductSelected() && m_discount)
+        return m_discount->cashMoney;
+    return czk::roundToCents(std::min(priceAfterCoupon(), m_walletBalance->canWithdraw));
+}
+
+Money PurchaseCenterModel::amountDue() const
+{
+    if (canUseBalance() && m_useBalance) {
+        if (!isStackableProductSelected() && m_discount)
+            return m_discount->payMoney;
+        return czk::roundToCents(std::max(priceAfterCoupon() - balanceDeduction(), Money()));
+    }
+    return priceAfterCoupon();
+}
+
+void PurchaseCenterModel::refreshDiscount()
+{
+    if (m_discountTask)
+        m_discountTask->cancel();
+    if (canUseBalance() && m_useBalance && !isStackableProductSelected() && m_walletBalance) {
+        setDiscountLoading(true);
+        platform::CancelToken token = m_lifetime.child();
+        m_discountTask = token;
+        runDiscount(this, token, m_walletBalance->canWithdraw, priceAfterCoupon());
+        return;
+    }
+    setDiscount(std::nullopt);
+    setDiscountLoading(false);
+}
+
+QCoro::Task<void> PurchaseCenterModel::runDiscount(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                                   Money cash, Money money)
+{
+    auto clock = self->m_env.clock();
+    auto shop = self->m_purchaseService;
+    try {
+        co_await clock->sleep(kDiscountPause, token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    std::optional<czk::CashDiscount> answer;
+    bool answered = false;
+    try {
+        answer = co_await shop->fetchCashDiscount(cash, money, token);
+        answered = true;
+    } catch (...) {
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->setDiscount(answered ? answer : std::nullopt);
+    self->setDiscountLoading(false);
+}
+
+// ---- opening and closing the checkout
+
+void PurchaseCenterModel::beginCheckout()
+{
+    if (selectionError() || m_isLoadingCatalog)
+        return;
+    setCheckoutError(std::nullopt);
+    setAgreementAccepted(false);
+    if (m_activeTab == PurchaseTab::korrin) {
+        if (m_korrinGift) {
+            m_korrinGift = false;
+            emit korrinGiftChanged();
+        }
+        resetTarget();
+    }
+    setGiveSpaceInfo(std::nullopt);
+    setPhase({Phase::confirming, {}});
+    runCheckoutLoads(this);
+}
+
+QCoro::Task<void> PurchaseCenterModel::runCheckoutLoads(QPointer<PurchaseCenterModel> self)
+{
+    auto couponService = self->m_couponService;
+    auto shop = self->m_purchaseService;
+    const auto product = self->selectedProduct();
+    const bool promo = self->m_activeTab != PurchaseTab::korrin && product
+                       && czk::PurchaseProduct::promoProductIDs.contains(product->id);
+    const platform::CancelToken lifetime = self->m_lifetime;
+    auto coupons = optionally(couponService->fetchCoupons(lifetime));
+    auto wallet = optionally(shop->fetchWalletBalance(lifetime));
+    std::optional<QCoro::Task<std::optional<std::optional<czk::VipGiveSpaceInfo>>>> give;
+    if (promo)
+        give.emplace(optionally(shop->fetchVipGiveSpaceInfo(product->id, lifetime)));
+    const std::optional<QList<czk::Coupon>> couponList = co_await std::move(coupons);
+    const std::optional<czk::WalletBalance> balance = co_await std::move(wallet);
+    std::optional<czk::VipGiveSpaceInfo> giveSpace;
+    if (give) {
+        if (auto answer = co_await std::move(*give))
+            giveSpace = *answer;
+    }
+    if (!self)
+        co_return;
+    if (couponList)
+        self->setCoupons(*couponList);
+    if (balance)
+        self->setWalletBalance(balance);
+    self->setGiveSpaceInfo(giveSpace);
+    self->autoSelectCoupon();
+    self->refreshDiscount();
+}
+
+void PurchaseCenterModel::cancelConfirm()
+{
+    if (m_discountTask)
+        m_discountTask->cancel();
+    if (m_targetTask)
+        m_targetTask->cancel();
+    resumeKey(std::nullopt);
+    setKeyPrompt(std::nullopt);
+    setPhase({Phase::browsing, {}});
+}
+
+bool PurchaseCenterModel::showsGiveSpaceOption() const
+{
+    if (m_activeTab == PurchaseTab::korrin || !m_giveSpaceInfo || m_method.isKorrin() || !isBuyingForSelf())
+        return false;
+    const auto product = selectedProduct();
+    if (!product || !czk::PurchaseProduct::promoProductIDs.contains(product->id))
+        return false;
+    return product->id == czk::PurchaseProduct::promoProductID || m_giveSpaceInfo->unusedGiveSpaceGB > 0
+           || m_giveSpaceInfo->usedGiveSpaceGB > 0;
+}
+
+// ---- buying for another account
+
+bool PurchaseCenterModel::isXiaomiCoBranded() const
+{
+    const auto product = selectedProduct();
+    return product && product->isXiaomiCoBranded();
+}
+
+bool PurchaseCenterModel::showsTargetField() const
+{
+    if (m_activeTab == PurchaseTab::korrin)
+        return m_korrinGift;
+    const auto product = selectedProduct();
+    return product && product->supportsGift && !product->isAutoRenew() && !product->externalBuyURL;
+}
+
+bool PurchaseCenterModel::isBuyingForOther() const
+{
+    return m_target && m_target->userId != userIdText();
+}
+
+bool PurchaseCenterModel::isBuyingForSelf() const
+{
+    if (trimmed(m_targetInput).isEmpty())
+        return true;
+    if (!m_target)
+        return false;
+    return !isBuyingForOther();
+}
+
+QString PurchaseCenterModel::targetUserId() const
+{
+    return m_target ? m_target->userId : userIdText();
+}
+
+qint64 PurchaseCenterModel::beneficiaryVIPMark() const
+{
+    if (m_target)
+        return m_target->vipMark;
+    const auto &user = m_env.userInfo();
+    return user ? user->vipMark : 0;
+}
+
+QCoro::Task<czk::TargetAccount> PurchaseCenterModel::lookUpTarget(QString input)
+{
+    auto accounts = m_targetAccountService;
+    const platform::CancelToken lifetime = m_lifetime;
+    if (m_activeTab == PurchaseTab::korrin)
+        co_return co_await accounts->lookupKorrinAccount(input, lifetime);
+    co_return co_await accounts->resolve(input, isXiaomiCoBranded(), lifetime);
+}
+
+void PurchaseCenterModel::targetInputDidChange()
+{
+    setTarget(std::nullopt);
+    setTargetState({});
+    setCheckoutError(std::nullopt);
+    if (m_targetTask)
+        m_targetTask->cancel();
+    const quint64 seq = ++m_targetRequestSeq;
+    if (trimmed(m_targetInput).isEmpty())
+        return;
+    platform::CancelToken token = m_lifetime.child();
+    m_targetTask = token;
+    runTargetPause(this, token, seq);
+}
+
+QCoro::Task<void> PurchaseCenterModel::runTargetPause(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                                      quint64 seq)
+{
+    auto clock = self->m_env.clock();
+    try {
+        co_await clock->sleep(kTargetPause, token);
+    } catch (const platform::CancellationError &) {
+    }
+    if (self && !token.isCancelled() && self->m_targetRequestSeq == seq)
+        self->checkTargetAccount();
+}
+
+void PurchaseCenterModel::checkTargetAccount()
+{
+    const QString input = trimmed(m_targetInput);
+    if (!input.isEmpty() && m_target && m_targetState.kind == TargetState::Kind::ok)
+        return;
+    if (m_targetTask)
+        m_targetTask->cancel();
+    const quint64 seq = ++m_targetRequestSeq;
+    if (input.isEmpty()) {
+        setTarget(std::nullopt);
+        setTargetState({});
+        refreshDiscount();
+        return;
+    }
+    setTargetState({TargetState::Kind::checking, {}});
+    platform::CancelToken token = m_lifetime.child();
+    m_targetTask = token;
+    runTargetCheck(this, token, seq, input);
+}
+
+QCoro::Task<void> PurchaseCenterModel::runTargetCheck(QPointer<PurchaseCenterModel> self, platform::CancelToken token,
+                                                      quint64 seq, QString input)
+{
+    std::optional<czk::TargetAccount> found;
+    std::exception_ptr failure;
+    try {
+        found = co_await self->lookUpTarget(input);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || token.isCancelled() || self->m_targetRequestSeq != seq)
+        co_return;
+    if (found) {
+        self->setTarget(found);
+        self->setTargetState({TargetState::Kind::ok, {}});
+    } else {
+        self->setTarget(std::nullopt);
+        self->setTargetState(TargetState::failed(lookupFailureText(failure)));
+    }
+}
+
+QCoro::Task<bool> PurchaseCenterModel::ensureTargetResolved()
+{
+    QPointer<PurchaseCenterModel> self = this;
+    const QString input = trimmed(m_targetInput);
+    if (input.isEmpty() || (m_target && m_targetState.kind == TargetState::Kind::ok))
+        co_return true;
+    if (m_targetTask)
+        m_targetTask->cancel();
+    const quint64 seq = ++m_targetRequestSeq;
+    setTargetState({TargetState::Kind::checking, {}});
+    std::optional<czk::TargetAccount> found;
+    std::exception_ptr failure;
+    try {
+        found = co_await lookUpTarget(input);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_targetRequestSeq != seq)
+        co_return false;
+    if (found) {
+        self->setTarget(found);
+        self->setTargetState({TargetState::Kind::ok, {}});
+        co_return true;
+    }
+    self->setTarget(std::nullopt);
+    self->setTargetState(TargetState::failed(lookupFailureText(failure)));
+    co_return false;
+}
+
+void PurchaseCenterModel::resetTarget()
+{
+    if (m_targetTask) {
+        m_targetTask->cancel();
+        m_targetTask.reset();
+    }
+    ++m_targetRequestSeq;
+    setTargetInput(QString());
+    setTarget(std::nullopt);
+    setTargetState({});
+}
+
+// ---- the rules
+
+namespace {
+
+const QSet<qint64> kLongTermVIPMarks = {1048575, 10239, 10235, 10231};
+const QSet<QString> kLongTermExemptProductIDs = {QStringLiteral("24112101")};
+
+QSet<QString> upgradesAllowed(qint64 vipMark)
+{
+    switch (vipMark) {
+    case 10231:
+        return {QStringLiteral("24072401"), QStringLiteral("24072402"), QStringLiteral("25071101")};
+    case 10235:
+        return {QStringLiteral("24072401"), QStringLiteral("24072402")};
+    case 10239:
+        return {QStringLiteral("24072401")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool PurchaseCenterModel::isBlockedForLongTermVIP(const czk::PurchaseProduct &product, qint64 vipMark)
+{
+    if (!kLongTermVIPMarks.contains(vipMark) || product.tab != PurchaseTab::vip
+        || kLongTermExemptProductIDs.contains(product.id))
+        return false;
+    return !upgradesAllowed(vipMark).contains(product.id);
+}
+
+std::optional<QString> PurchaseCenterModel::selectionError() const
+{
+    const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
+    if (m_activeTab == PurchaseTab::korrin) {
+        if (m_korrinAmount >= 100)
+            return std::nullopt;
+        return text("Korrin数量至少 100 个");
+    }
+    const auto product = selectedProduct();
+    if (!product)
+        return text("请先选择套餐");
+    if (!product->onlineStatus.isOnSale())
+        return product->onlineStatus.text ? *product->onlineStatus.text : text("该套餐暂不出售");
+    if (product->externalBuyURL)
+        return text("该套餐请前往网页购买");
+    const auto &user = m_env.userInfo();
+    if (product->isAutoRenew() && user && isBlockedForLongTermVIP(*product, user->vipMark))
+        return text("你已经是长期VIP，不能购买连续包月");
+    return std::nullopt;
+}
+
+std::optional<QString> PurchaseCenterModel::giftOnlyHint() const
+{
+    const auto product = selectedProduct();
+    const auto &user = m_env.userInfo();
+    if (!product || m_activeTab == PurchaseTab::korrin || product->isAutoRenew() || !user)
+        return std::nullopt;
+    if (isBlockedForLongTermVIP(*product, user->vipMark))
+        return AppLanguageBundle::localized(QStringLiteral("你已是长期VIP，该套餐可为他人购买（在确认购买中填写开通账号）"));
+    return std::nullopt;
+}
+
+std::optional<QString> PurchaseCenterModel::payBlockReason() const
+{
+    const auto text = [](const char *key) { return AppLanguageBundle::localized(QString::fromUtf8(key)); };
+    using S = TargetState::Kind;
+    if (m_activeTab == PurchaseTab::korrin && m_korrinGift) {
+        if (m_targetState.kind == S::checking)
+            return text("账号校验中，请稍候");
+        if (m_targetState.kind == S::failed)
+            return m_targetState.message;
+        if (!m_target && trimmed(m_targetInput).isEmpty())
+            return text("请输入要赠送的老乡账号");
+    }
+    const auto product = selectedProduct();
+    if (m_activeTab != PurchaseTab::korrin && product) {
+        if (isXiaomiCoBranded() && !m_target)
+            return text("请输入充值手机号并完成校验");
+        if (m_targetState.kind == S::checking)
+            return text("账号校验中，请稍候");
+        if (m_targetState.kind == S::failed)
+            return m_targetState.message;
+        if (product->tab == PurchaseTab::nld && !product->nonVIPCanBuy && !isVIPMark(beneficiaryVIPMark()))
+            return isBuyingForOther() ? text("该账号不是VIP老乡，无法购买免登录下载配额") : text("开通VIP后才可购买免登录下载流量");
+        if (!(m_target && m_target->isUnregisteredMobile) && isBlockedForLongTermVIP(*product, beneficiaryVIPMark()))
+            return isBuyingForOther() ? text("该账号已是长期VIP，不能购买该套餐")
+                                      : text("你已是长期VIP，无法为自己购买该套餐（可赠送他人）");
+        if (const auto coupon = appliedCoupon()) {
+            if (!(czk::roundToCents(std::max(totalPrice() - coupon->cashMoney, Money())) > Money()))
+                return text("优惠券优惠后的支付金额不能为0");
+        }
+        if (canUseBalance() && m_useBalance && m_discountLoading)
+            return text("数据加载中，请稍后...");
+    }
+    if (m_method.isKorrin() && m_korrinBalance && *m_korrinBalance < korrinCost())
+        return AppLanguageBundle::localizedFormat(QStringLiteral("Korrin余额不足（当前 %lld 个）"), *m_korrinBalance);
+    return std::nullopt;
+}
+
+std::optional<QString> PurchaseCenterModel::displayedPayBlockReason() const
+{
+    const auto reason = payBlockReason();
+    if (!reason)
+        return std::nullopt;
+    if (m_targetState.kind == TargetState::Kind::failed && *reason == m_targetState.message)
+        return std::nullopt;
+    if (m_targetState.kind == TargetState::Kind::checking
+        && *reason == AppLanguageBundle::localized(QStringLiteral("账号校验中，请稍候")))
+        return std::nullopt;
+    return reason;
+}
+
+QString PurchaseCenterModel::agreementTitle() const
+{
+    return AppLanguageBundle::localized(m_activeTab == PurchaseTab::space ? QStringLiteral("《Zarn空间服务协议》")
+                                                                          : QStringLiteral("《QuorvelVIP会员服务协议》"));
+}
+
+QUrl PurchaseCenterModel::agreementURL() const
+{
+    return hostURL(czk::ServiceHosts::current().vip, m_activeTab == PurchaseTab::space ? QStringLiteral("/space_card_agreement.html")
+                                                                                       : QStringLiteral("/agreement.html"));
+}
+
+QUrl PurchaseCenterModel::autoRenewAgreementURL()
+{
+    static const QUrl url = hostURL(czk::ServiceHosts::current().vip, QStringLiteral("/autorenewagreement.html"));
+    return url;
+}
+
+QUrl PurchaseCenterModel::regulationURL()
+{
+    static const QUrl url = hostURL(czk::ServiceHosts::current().regulationSite,
+                                    QStringLiteral("/zhengce/zhengceku/2020-11/03/content_5557118.htm"));
+    return url;
+}
+
+QUrl PurchaseCenterModel::helpCenterURL()
+{
+    static const QUrl url = hostURL(czk::ServiceHosts::current().mainSite,
+                                    QStringLiteral("/community/") + czk::ServiceHosts::current().helpCommunityId);
+    return url;
+}
+
+QUrl PurchaseCenterModel::cartURL()
+{
+    static const QUrl url = hostURL(czk::ServiceHosts::current().vip, QStringLiteral("/"),
+                                    QStringLiteral("ct=tpl&ac=tpl&tpl=h5_wallet_exchange_202503"));
+    return url;
+}
+
+void PurchaseCenterModel::openAgreement(const std::optional<QUrl> &url)
+{
+    openPage(QStringLiteral("服务协议"), url.value_or(agreementURL()));
+}
+
+void PurchaseCenterModel::openHelpCenter()
+{
+    openPage(QStringLiteral("帮助中心"), helpCenterURL());
+}
+
+void PurchaseCenterModel::openCart()
+{
+    openPage(QStringLiteral("购物车"), cartURL());
+}
+
+} // namespace quorvel

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the purchase centre model's sources share: failure texts, the guard of its tasks and
+// the program's cashier window.
+#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "platform/async/CancelToken.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+// A call whose failure counts as no answer.
+template<typename T>
+QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
+{
+    try {
+        T value = co_await std::move(task);
+        co_return std::optional<T>(std::move(value));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// The user text of a failure: an APIError's userMessage, else the error's own text.
+QString purchaseErrorText(const std::exception_ptr &error);
+// A developer's description of it, for the log.
+QString purchaseErrorDescription(const std::exception_ptr &error);
+
+// Inside a task of the model: ends the task (as a cancellation) once the model is gone.
+inline void requireModel(const QPointer<PurchaseCenterModel> &model)
+{
+    if (!model)
+        throw platform::CancellationError();
+}
+
+// The program's cashier window (CashierWebWindow).
+std::unique_ptr<CashierWindow> makeCashierWebWindow(const QUrl &url, const QMap<QString, QString> &form,
+                                                    const std::map<QString, QString> &cookies, const QString &title);
+
+} // namespace quorvel

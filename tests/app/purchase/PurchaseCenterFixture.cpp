@@ -1,0 +1,126 @@
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
+#include "tests/support/WaitUntil.h"
+
+namespace quorvel::test {
+
+namespace {
+const QString kPay = QStringLiteral("pay.zarn.example");
+}
+
+void PurchaseCenterTest::SetUp()
+{
+    AppEnvironmentTest::SetUp();
+    makeEnvironment();
+    logIn();
+    run(env().refreshUserInfo());
+}
+
+void PurchaseCenterTest::TearDown()
+{
+    if (m_model) {
+        m_model->shutdown();
+        m_model.reset();
+    }
+    settle(10);
+    AppEnvironmentTest::TearDown();
+}
+
+PurchaseCenterModel &PurchaseCenterTest::openModel(czk::PurchaseTab tab, bool start)
+{
+    PurchaseCenterModel::Hooks hooks;
+    hooks.makeCashierWindow = [this](const QUrl &url, const QMap<QString, QString> &form,
+                                     const std::map<QString, QString> &cookies, const QString &title) {
+        auto log = std::make_shared<RecordingCashierWindow::Log>();
+        log->url = url;
+        log->form = form;
+        log->cookies = cookies;
+        log->title = title;
+        m_cashiers.push_back(log);
+        return std::make_unique<RecordingCashierWindow>(log);
+    };
+    hooks.openWebPage = [this](const QString &title, const QUrl &url, const std::map<QString, QString> &cookies) {
+        m_pages.push_back({title, url, !cookies.empty()});
+    };
+    hooks.openExternally = [](const QUrl &) {};
+    m_model = std::make_unique<PurchaseCenterModel>(env(), tab, std::move(hooks));
+    if (start) {
+        m_model->start();
+        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoadingCatalog() && m_model->catalog(); }));
+        EXPECT_TRUE(waitUntil([&] { return m_model->walletBalance().has_value(); }));
+        settle(10);
+    }
+    return *m_model;
+}
+
+bool PurchaseCenterTest::waitFor(const std::function<bool()> &condition, double step)
+{
+    return waitUntil([&] {
+        if (condition())
+            return true;
+        if (step > 0)
+            m_clock->advance(step);
+        return false;
+    });
+}
+
+void PurchaseCenterTest::describe(const QByteArray &json)
+{
+    service().testControl("POST", kPay, QStringLiteral("/__test/shop/describe"), json);
+}
+
+void PurchaseCenterTest::setOrder(qint64 orderId, const QByteArray &status)
+{
+    service().testControl("POST", kPay, QStringLiteral("/__test/shop/order"),
+                          "{\"order_id\": " + QByteArray::number(orderId) + ", \"status\": " + status + "}");
+}
+
+void PurchaseCenterTest::shopControl(const QString &path, qint64 orderId)
+{
+    service().testControl("POST", kPay, path, "{\"order_id\": " + QByteArray::number(orderId) + "}");
+}
+
+size_t PurchaseCenterTest::sent(const QString &pathSuffix, const QString &queryPart) const
+{
+    size_t n = 0;
+    for (const LoggedRequest &request : requestsTo(pathSuffix)) {
+        if (queryPart.isEmpty() || request.query.contains(queryPart) || request.body.contains(queryPart.toUtf8()))
+            ++n;
+    }
+    return n;
+}
+
+czk::PurchaseProduct PurchaseCenterTest::product(const QString &id) const
+{
+    if (m_model->catalog()) {
+        if (auto p = m_model->catalog()->product(id))
+            return *p;
+        if (m_model->catalog()->korrinProduct && m_model->catalog()->korrinProduct->id == id)
+            return *m_model->catalog()->korrinProduct;
+    }
+    ADD_FAILURE() << "no product " << id.toStdString();
+    return {};
+}
+
+void PurchaseCenterTest::checkout(const QString &productId)
+{
+    ASSERT_TRUE(waitUntil([&] { return !m_model->isLoadingCatalog(); }));
+    const czk::PurchaseProduct p = product(productId);
+    m_model->selectTab(p.tab);
+    m_model->selectProduct(p);
+    const size_t before = sent(QStringLiteral("/"), QStringLiteral("get_coupon_yhq_list"));
+    m_model->beginCheckout();
+    ASSERT_EQ(m_model->phase().kind, PurchaseCenterModel::Phase::confirming);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto requests = requestsTo(QStringLiteral("/"));
+        size_t done = 0;
+        for (const auto &r : requests)
+            done += r.query.contains(QStringLiteral("get_coupon_yhq_list")) && r.completed;
+        return done > before;
+    }));
+    // The answers reach the model a few turns later.
+    waitUntil([] { return false; }, std::chrono::milliseconds(150));
+    m_model->setAgreementAccepted(true);
+}
+
+} // namespace quorvel::test

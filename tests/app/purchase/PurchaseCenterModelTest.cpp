@@ -1,0 +1,291 @@
+// The purchase centre model over the stand-in's shop with virtual time: the catalog's age and
+// late loads, the selection and its prices, coupons and the cash discount, the account a
+// purchase is for, and the checkout rules with their texts.
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <nlohmann/json.hpp>
+
+using quorvel::PurchaseCenterModel;
+using czk::Money;
+using czk::PurchaseTab;
+using quorvel::test::waitUntil;
+
+namespace {
+
+Money money(const char *text)
+{
+    return *Money::fromString(text);
+}
+
+class PurchaseCenterModelTest : public quorvel::test::PurchaseCenterTest {
+protected:
+    size_t catalogLoads() const { return sent(QStringLiteral("/"), QStringLiteral("product_list")); }
+    void setMembership(qint64 mark, const char *expireDate)
+    {
+        nlohmann::json profile{{"mark3", mark}, {"vip", "年费VIP"}};
+        if (expireDate)
+            profile["expire_date"] = expireDate;
+        service().testControl("POST", QStringLiteral("passportapi.zarn.example"), QStringLiteral("/__test/account/profile"),
+                              QByteArray::fromStdString(nlohmann::json{{"user_id", kDemoUserId}, {"profile", profile}}.dump()));
+        run(env().refreshUserInfo());
+    }
+};
+
+TEST_F(PurchaseCenterModelTest, TheCatalogIsKeptUnder300SecondsAndOfTwoLoadsOnlyTheLaterIsStored)
+{
+    PurchaseCenterModel &model = openModel();
+    EXPECT_EQ(catalogLoads(), 1u);
+    advance(299);
+    model.loadCatalog(false);
+    EXPECT_FALSE(model.isLoadingCatalog());
+    settle(10);
+    EXPECT_EQ(catalogLoads(), 1u) << "299 s old: kept";
+    advance(1);
+    model.loadCatalog(false);
+    EXPECT_TRUE(model.isLoadingCatalog());
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    EXPECT_EQ(catalogLoads(), 2u) << "300 s old: reloaded";
+
+    // The first of two loads fails late; the second's catalog stands and no error shows.
+    quorvel::test::ScriptedAnswer failing;
+    failing.method = "POST";
+    failing.path = QStringLiteral("/");
+    failing.host = QStringLiteral("vip.zarn.example");
+    failing.status = 500;
+    failing.delay = std::chrono::milliseconds(300);
+    service().script(failing);
+    model.loadCatalog(true);
+    model.loadCatalog(true);
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(model.catalogError().has_value());
+    EXPECT_FALSE(model.isLoadingCatalog());
+    EXPECT_TRUE(model.catalog().has_value());
+
+    // A failure of the one load shows its text and keeps the catalog.
+    failing.delay = {};
+    service().script(failing);
+    model.loadCatalog(true);
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoadingCatalog(); }));
+    EXPECT_TRUE(model.catalogError().has_value());
+    EXPECT_TRUE(model.catalog().has_value());
+    EXPECT_TRUE(m_log.contains(QStringLiteral("购买中心目录加载失败：")));
+}
+
+TEST_F(PurchaseCenterModelTest, SelectionCountsAndPricesPerTab)
+{
+    PurchaseCenterModel &model = openModel();
+    ASSERT_TRUE(model.selectedProduct());
+    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25010102")) << "the dearest, the first of equal prices";
+    model.setCount(0);
+    EXPECT_EQ(model.count(), 1);
+    model.setCount(20);
+    EXPECT_EQ(model.count(), 9);
+    model.selectProduct(product(QStringLiteral("25010102")));
+    EXPECT_EQ(model.count(), 1) << "tapping the chosen product again resets the count";
+
+    // A product of another tab is that tab's choice; an off-sale or web-only one changes nothing.
+    model.selectProduct(product(QStringLiteral("25090101")));
+    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25010102"));
+    model.selectProduct(product(QStringLiteral("25090102")));
+    model.selectProduct(product(QStringLiteral("25090103")));
+    model.selectTab(PurchaseTab::space);
+    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("25090101"));
+    model.selectProduct(product(QStringLiteral("25091501")));
+    model.setCount(2500);
+    EXPECT_EQ(model.count(), 2000) << "the stackable product";
+    model.selectTab(PurchaseTab::nld);
+    EXPECT_EQ(model.count(), 1);
+    model.setCount(5);
+    EXPECT_EQ(model.count(), 1) << "no count for this product";
+
+    model.selectTab(PurchaseTab::korrin);
+    ASSERT_TRUE(model.selectedProduct());
+    EXPECT_EQ(model.selectedProduct()->id, QStringLiteral("30000001")) << "the Korrin tab's product";
+    EXPECT_EQ(model.totalPrice(), money("5"));
+    EXPECT_EQ(model.korrinCost(), 500);
+    EXPECT_FALSE(model.couponsAllowed());
+    EXPECT_FALSE(model.canUseBalance());
+    EXPECT_EQ(model.amountDue(), money("5"));
+    EXPECT_EQ(model.methodOptions(), (QList{PurchaseCenterModel::PaymentMethodOption::wechat,
+                                            PurchaseCenterModel::PaymentMethodOption::alipay}));
+
+    // A bank chosen in the picker gives way to the first offered method on a tab change.
+    model.selectBank(czk::BankCatalog::banks(czk::BankKind::creditCard).first(), czk::BankKind::creditCard);
+    EXPECT_EQ(model.method().kind, czk::PaymentMethod::Kind::bank);
+    model.selectTab(PurchaseTab::vip);
+    EXPECT_EQ(model.method(), czk::PaymentMethod::wechatQR());
+}
+
+TEST_F(PurchaseCenterModelTest, ACouponAboveTheTotalLeavesNothingToPayAndBlocksThePayment)
+{
+    describe(R"({"prices": {"25100101": "19.90"},
+                 "coupons": [{"id": "601", "name": "六十元券", "cash_money": "60"},
+                             {"id": "602", "name": "满百券", "cash_money": "80", "max_money": "100"}]})");
+    PurchaseCenterModel &model = openModel(PurchaseTab::odq);
+    checkout(QStringLiteral("25100101"));
+    model.setCount(3);
+    model.autoSelectCoupon();
+    EXPECT_EQ(model.totalPrice(), money("59.70"));
+    ASSERT_TRUE(model.appliedCoupon());
+    EXPECT_EQ(model.appliedCoupon()->id, QStringLiteral("601")) << "the 80 needs a total of 100";
+    EXPECT_TRUE(model.useCoupon());
+    EXPECT_EQ(model.amountDue(), money("0"));
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("优惠券优惠后的支付金额不能为0"));
+    EXPECT_FALSE(model.canPay());
+
+    // Switched off by hand, a later automatic choice does not switch it on again.
+    model.setUseCoupon(false);
+    model.autoSelectCoupon();
+    EXPECT_FALSE(model.useCoupon());
+    EXPECT_EQ(model.amountDue(), money("59.70"));
+    model.confirmCoupon(model.applicableCoupons().first());
+    EXPECT_TRUE(model.useCoupon());
+}
+
+TEST_F(PurchaseCenterModelTest, QuickChangesEndInOneDiscountRequestAndNoneForTheStackableProduct)
+{
+    PurchaseCenterModel &model = openModel();
+    describe(R"({"coupons": []})");
+    checkout(QStringLiteral("25010101"));
+    ASSERT_TRUE(model.canUseBalance());
+    model.setUseBalance(true);
+    for (int count = 1; count <= 3; ++count) {
+        model.setCount(count);
+        model.autoSelectCoupon();
+        model.refreshDiscount();
+        advance(0.05);
+    }
+    EXPECT_TRUE(model.discountLoading());
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("数据加载中，请稍后..."));
+    advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return !model.discountLoading(); }));
+    const auto asked = requestsTo(QStringLiteral("/"));
+    std::vector<QMap<QString, QString>> discounts;
+    for (const auto &r : asked) {
+        if (r.query.contains(QStringLiteral("get_prods_cash_discount")))
+            discounts.push_back(r.queryItems());
+    }
+    ASSERT_EQ(discounts.size(), 1u);
+    EXPECT_EQ(discounts[0].value(QStringLiteral("money")), QStringLiteral("90"));
+    EXPECT_EQ(discounts[0].value(QStringLiteral("cash_money")), QStringLiteral("12.5"));
+    ASSERT_TRUE(model.discount());
+    EXPECT_EQ(model.balanceDeduction(), money("12.5"));
+    EXPECT_EQ(model.amountDue(), money("77.5"));
+
+    model.cancelConfirm();
+    checkout(QStringLiteral("25091501"));
+    model.setUseBalance(true);
+    model.refreshDiscount();
+    advance(0.2);
+    settle(10);
+    EXPECT_FALSE(model.discount());
+    EXPECT_EQ(model.balanceDeduction(), money("10")) << "min(price, balance) without asking";
+    EXPECT_EQ(model.amountDue(), money("0"));
+}
+
+TEST_F(PurchaseCenterModelTest, EditsWithinTheirPauseEndInOneLookupOfTheFullTextAndALateAnswerIsDropped)
+{
+    PurchaseCenterModel &model = openModel();
+    checkout(QStringLiteral("25010101"));
+    ASSERT_TRUE(model.showsTargetField());
+    for (const char *text : {"138", "1380013", "13800138000"}) {
+        model.setTargetInput(QString::fromLatin1(text));
+        model.targetInputDidChange();
+        advance(0.2);
+    }
+    EXPECT_EQ(sent(QStringLiteral("check/mobile_uid")), 0u);
+    advance(0.6);
+    ASSERT_TRUE(waitUntil([&] { return model.targetState().kind == PurchaseCenterModel::TargetState::Kind::ok; }));
+    const auto lookups = requestsTo(QStringLiteral("check/mobile_uid"));
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0].formItems().value(QStringLiteral("mobile")), QStringLiteral("13800138000"));
+    EXPECT_TRUE(model.isBuyingForSelf()) << "the signed-in account itself";
+    model.checkTargetAccount();
+    EXPECT_EQ(sent(QStringLiteral("check/mobile_uid")), 1u) << "resolved: not asked again";
+
+    service().holdAnswers(lookups[0].path, std::chrono::milliseconds(300));
+    model.setTargetInput(QStringLiteral("13800138001"));
+    model.targetInputDidChange();
+    model.checkTargetAccount();
+    EXPECT_EQ(model.targetState().kind, PurchaseCenterModel::TargetState::Kind::checking);
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("账号校验中，请稍候"));
+    EXPECT_EQ(model.displayedPayBlockReason(), std::nullopt) << "the account field shows it";
+    model.setTargetInput(QStringLiteral("13800138002"));
+    model.targetInputDidChange();
+    waitUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_EQ(model.targetState().kind, PurchaseCenterModel::TargetState::Kind::idle);
+    EXPECT_FALSE(model.target());
+
+    // A lookup's own reason shows as it is.
+    model.selectTab(PurchaseTab::space);
+    model.selectProduct(product(QStringLiteral("25090104")));
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("请输入充值手机号并完成校验"));
+    model.setTargetInput(QStringLiteral("abc"));
+    model.checkTargetAccount();
+    ASSERT_TRUE(waitUntil([&] { return model.targetState().kind == PurchaseCenterModel::TargetState::Kind::failed; }));
+    EXPECT_EQ(model.targetState().message, QStringLiteral("请输入正确的手机号"));
+}
+
+TEST_F(PurchaseCenterModelTest, LongTermMembersAndTheirPurchaseRules)
+{
+    const struct {
+        qint64 mark;
+        const char *product;
+        bool blocked;
+    } rules[] = {
+        {1048575, "24112101", false}, {1048575, "24072401", true}, {10231, "25071101", false},
+        {10231, "24072402", false},   {10235, "25071101", true},   {10239, "24072402", true},
+        {10239, "24072401", false},   {1, "25010101", false},
+    };
+    for (const auto &r : rules) {
+        czk::PurchaseProduct p;
+        p.id = QString::fromLatin1(r.product);
+        p.tab = PurchaseTab::vip;
+        EXPECT_EQ(PurchaseCenterModel::isBlockedForLongTermVIP(p, r.mark), r.blocked) << r.mark << " " << r.product;
+        p.tab = PurchaseTab::space;
+        EXPECT_FALSE(PurchaseCenterModel::isBlockedForLongTermVIP(p, r.mark));
+    }
+
+    setMembership(1048575, nullptr);
+    PurchaseCenterModel &model = openModel();
+    EXPECT_EQ(model.vipValidityText(), QStringLiteral("长期有效"));
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("你已是长期VIP，无法为自己购买该套餐（可赠送他人）"));
+    EXPECT_EQ(model.giftOnlyHint(), QStringLiteral("你已是长期VIP，该套餐可为他人购买（在确认购买中填写开通账号）"));
+    model.selectProduct(product(QStringLiteral("11")));
+    EXPECT_EQ(model.selectionError(), QStringLiteral("你已经是长期VIP，不能购买连续包月"));
+    EXPECT_EQ(model.giftOnlyHint(), std::nullopt);
+
+    setMembership(1, "9999-12-31");
+    EXPECT_EQ(model.vipValidityText(), QStringLiteral("长期有效"));
+    setMembership(1, "2027-01-01");
+    EXPECT_EQ(model.vipValidityText(), QStringLiteral("2027-01-01 到期"));
+    setMembership(0, nullptr);
+    EXPECT_EQ(model.vipValidityText(), std::nullopt);
+
+    // Korrin below the cost blocks the payment with the balance in the text; the Korrin tab
+    // wants at least 100.
+    describe(R"({"korrin_balance": "3"})");
+    run(model.refreshBalances());
+    model.selectTab(PurchaseTab::odq);
+    model.selectMethodOption(PurchaseCenterModel::PaymentMethodOption::korrin);
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("Korrin余额不足（当前 3 个）"));
+    model.selectTab(PurchaseTab::korrin);
+    model.setKorrinAmount(99);
+    EXPECT_EQ(model.selectionError(), QStringLiteral("Korrin数量至少 100 个"));
+    model.setKorrinAmount(100);
+    EXPECT_EQ(model.selectionError(), std::nullopt);
+    model.setKorrinGift(true);
+    model.setTargetInput(QStringLiteral("  "));
+    EXPECT_EQ(model.payBlockReason(), QStringLiteral("请输入要赠送的老乡账号"));
+
+    model.openHelpCenter();
+    ASSERT_EQ(m_pages.size(), 1u);
+    EXPECT_EQ(m_pages[0].title, QStringLiteral("帮助中心"));
+    EXPECT_EQ(m_pages[0].url, QUrl(QStringLiteral("https://www.zarn.example/community/56291")));
+    EXPECT_TRUE(m_pages[0].withCookies);
+}
+
+} // namespace
