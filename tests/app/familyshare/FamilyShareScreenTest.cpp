@@ -253,10 +253,6 @@ TEST_F(FamilyShareScreenTest, AFolderOpensFreshEachTimeAndTheListToastShowsOverI
     ASSERT_NE(screen().detail(), nullptr);
     EXPECT_EQ(screen().detail()->model()->pathStack().size(), 1);
     EXPECT_EQ(screen().detail()->model()->currentPage(), 1);
-    // The rows' pictures still loading when the rows go: Qt's network layer reports the
-    // cancelled reply's error twice.
-    for (const QString &warning : h().takeWarnings())
-        EXPECT_TRUE(warning.contains(QStringLiteral("QNetworkReplyImplPrivate::error"))) << warning.toStdString();
 }
 
 TEST_F(FamilyShareScreenTest, ClosingTheManageSheetAnyWayEndsTheManagement)
@@ -268,9 +264,7 @@ TEST_F(FamilyShareScreenTest, ClosingTheManageSheetAnyWayEndsTheManagement)
     h().click(named(QStringLiteral("设置共享")));
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("shareManageSheet"); }));
     EXPECT_TRUE(model().isManaging());
-    // The members' pictures have been asked for and answered.
     settleUntil([&] { return !model().membersLoading(); });
-    QTest::qWait(300);
     model().setShowWechatQR(true);
     h().key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return host().shownCount() == 0; }));

@@ -66,8 +66,6 @@ TEST_F(ShareDetailViewTest, BackClosesAtTheFoldersOwnLevelAndGoesUpBelowIt)
     h().click(h().require(QStringLiteral("detailBack")));
     EXPECT_FALSE(model().openedShare()) << "the list shows again";
     EXPECT_EQ(screen().detail(), nullptr);
-    for (const QString &warning : h().takeWarnings())
-        EXPECT_TRUE(warning.contains(QStringLiteral("QNetworkReplyImplPrivate::error"))) << warning.toStdString();
 }
 
 TEST_F(ShareDetailViewTest, FiveMembersShowFiveAvatarsAndSevenAPlusTwo)

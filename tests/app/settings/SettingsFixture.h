@@ -116,6 +116,8 @@ protected:
         if (scriptedPresentation)
             d.presentAlert = [this](Alert alert, SheetHost::Over) -> QCoro::Task<std::optional<int>> {
             alerts.push_back(alert);
+            if (whileAlertShows)
+                whileAlertShows(alert);
             std::optional<int> answer;
             if (!alertAnswers.empty()) {
                 answer = alertAnswers.front();
@@ -173,6 +175,8 @@ protected:
     bool scriptedPresentation = true;
     std::vector<Alert> alerts;
     std::deque<std::optional<int>> alertAnswers;
+    // Runs while an alert is up, before its scripted answer (what a user presses behind it).
+    std::function<void(const Alert &)> whileAlertShows;
     std::vector<Sheet> sheets;
     std::deque<std::optional<QVariant>> sheetAnswers;
     std::vector<WebWindow> webWindows;

@@ -513,8 +513,14 @@ TEST_F(SettingsTest, CachesAreMeasuredOnDiskAndClearedButTheVideoInUse)
     EXPECT_GE(*model().tmpCacheBytes(), 131072 + 8192);
 
     alertAnswers = {1, 0};
+    // Pressed while the confirmation is up: nothing. (The clearing itself may end before this
+    // call returns on a busy machine, so a press after it proves nothing.)
+    whileAlertShows = [&](const Alert &shown) {
+        if (shown.title == QStringLiteral("清理视频播放缓存？"))
+            model().requestCacheClear(QStringLiteral("all"));
+    };
     model().requestCacheClear(QStringLiteral("video"));
-    model().requestCacheClear(QStringLiteral("all")); // pressed while confirming or clearing: nothing
+    whileAlertShows = {};
     ASSERT_TRUE(idle());
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0].title, QStringLiteral("清理视频播放缓存？"));
