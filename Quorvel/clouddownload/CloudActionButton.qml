@@ -44,7 +44,8 @@ Item {
             size: 12
             color: root.tint
         }
-        Text {
+        // Painted by the row's canvas.
+        RowText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: root.tint

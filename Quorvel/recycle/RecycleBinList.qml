@@ -191,7 +191,7 @@ Item {
         }
     }
 
-    component RecycleRow: Rectangle {
+    component RecycleRow: Item {
         id: row
 
         required property int index
@@ -209,7 +209,6 @@ Item {
         objectName: "recycleRow-" + row.name
         width: list.width
         height: 48
-        color: row.selected ? Colors.accentTint : root.rowFill
         Accessible.role: Accessible.ListItem
         Accessible.name: row.name
         Accessible.selectable: true
@@ -226,102 +225,105 @@ Item {
             }
         }
 
-        // Plain positions rather than layouts: rows are made and reused while scrolling.
-        Item {
-            id: nameCell
+        // The fill and the texts, painted in one picture: the software renderer only copies it
+        // while the list scrolls.
+        RowCanvas {
+            anchors.fill: parent
+            fill: row.selected ? Colors.accentTint : root.rowFill
 
-            x: 16
-            width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
-            height: row.height
+            // Plain positions rather than layouts: rows are made and reused while scrolling.
+            Item {
+                id: nameCell
 
-            // The type icons are few: one cached picture each, shared by every row.
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 28
-                height: 28
-                source: row.iconSource
-                sourceSize.width: 28
-                sourceSize.height: 28
-                fillMode: Image.PreserveAspectFit
-                Accessible.ignored: true
-            }
-            Text {
-                textFormat: Text.PlainText
-                x: 38
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, nameCell.width - 38 - 8)
-                text: row.name
-                elide: Text.ElideRight
-                color: Colors.textPrimary
-                FontScaled.size: 13
-            }
-                // The hover actions, over the end of the name (made for the hovered row only).
-                Loader {
-                    anchors.right: parent.right
+                x: 16
+                width: Math.max(0, row.width - 2 * 16 - root.sizeColW - root.timeColW - root.locColW)
+                height: row.height
+
+                // The type icons are few: one cached picture each, shared by every row.
+                Image {
                     anchors.verticalCenter: parent.verticalCenter
-                    active: root.hoveredId === row.itemId
-                    sourceComponent: Row {
-                        objectName: "rowActions"
-                        spacing: 2
-                        RowActionButton {
-                            objectName: "restoreRow"
-                            iconName: "client_recovery"
-                            help: "还原"
-                            enabled: !root.page.model.isRestoring
-                            onClicked: root.page.restoreEntry(row.itemId)
-                        }
-                        RowActionButton {
-                            objectName: "deleteRow"
-                            iconName: "client_delete"
-                            help: "彻底删除"
-                            danger: true
-                            enabled: !root.page.model.isRestoring
-                            onClicked: root.page.askToDeleteEntry(row.itemId)
+                    width: 28
+                    height: 28
+                    source: row.iconSource
+                    sourceSize.width: 28
+                    sourceSize.height: 28
+                    fillMode: Image.PreserveAspectFit
+                    Accessible.ignored: true
+                }
+                RowText {
+                    x: 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, nameCell.width - 38 - 8)
+                    text: row.name
+                    elide: Text.ElideRight
+                    color: Colors.textPrimary
+                    FontScaled.size: 13
+                }
+                    // The hover actions, over the end of the name (made for the hovered row only).
+                    Loader {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        active: root.hoveredId === row.itemId
+                        sourceComponent: Row {
+                            objectName: "rowActions"
+                            spacing: 2
+                            RowActionButton {
+                                objectName: "restoreRow"
+                                iconName: "client_recovery"
+                                help: "还原"
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.restoreEntry(row.itemId)
+                            }
+                            RowActionButton {
+                                objectName: "deleteRow"
+                                iconName: "client_delete"
+                                help: "彻底删除"
+                                danger: true
+                                enabled: !root.page.model.isRestoring
+                                onClicked: root.page.askToDeleteEntry(row.itemId)
+                            }
                         }
                     }
+            }
+            RowText {
+                x: nameCell.x + nameCell.width
+                width: root.sizeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.sizeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            RowText {
+                x: nameCell.x + nameCell.width + root.sizeColW
+                width: root.timeColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.timeText
+                color: Colors.textSecondary
+                FontScaled.size: 12
+            }
+            // The folder the entry was deleted from, a link to it.
+            RowText {
+                id: link
+
+                objectName: "locateRow"
+                x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
+                width: root.locColW
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.location
+                elide: Text.ElideRight
+                color: Colors.accent
+                font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus
+                activeFocusOnTab: true
+                FontScaled.size: 12
+                Accessible.role: Accessible.Link
+                Accessible.name: row.location
+                Accessible.onPressAction: root.page.locate(row.parentId)
+                Keys.onSpacePressed: root.page.locate(row.parentId)
+                Keys.onReturnPressed: root.page.locate(row.parentId)
+
+                TapHandler {
+                    onTapped: root.page.locate(row.parentId)
                 }
-        }
-        Text {
-            textFormat: Text.PlainText
-            x: nameCell.x + nameCell.width
-            width: root.sizeColW
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.sizeText
-            color: Colors.textSecondary
-            FontScaled.size: 12
-        }
-        Text {
-            textFormat: Text.PlainText
-            x: nameCell.x + nameCell.width + root.sizeColW
-            width: root.timeColW
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.timeText
-            color: Colors.textSecondary
-            FontScaled.size: 12
-        }
-        // The folder the entry was deleted from, a link to it.
-        Text {
-            textFormat: Text.PlainText
-            id: link
-
-            objectName: "locateRow"
-            x: nameCell.x + nameCell.width + root.sizeColW + root.timeColW
-            width: root.locColW
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.location
-            elide: Text.ElideRight
-            color: Colors.accent
-            font.underline: (root.overLink && root.hoveredId === row.itemId) || link.activeFocus
-            activeFocusOnTab: true
-            FontScaled.size: 12
-            Accessible.role: Accessible.Link
-            Accessible.name: row.location
-            Accessible.onPressAction: root.page.locate(row.parentId)
-            Keys.onSpacePressed: root.page.locate(row.parentId)
-            Keys.onReturnPressed: root.page.locate(row.parentId)
-
-            TapHandler {
-                onTapped: root.page.locate(row.parentId)
             }
         }
     }

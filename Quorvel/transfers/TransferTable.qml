@@ -189,7 +189,7 @@ FocusScope {
         // Qt 6.4's qmllint reads the ids of this file inside a delegate with required properties as
         // unqualified; they resolve, and the screen tests fail on any that does not.
         // qmllint disable unqualified
-        delegate: Rectangle {
+        delegate: Item {
             id: rowItem
             required property int index
             required property string rowId
@@ -228,17 +228,10 @@ FocusScope {
             objectName: "row-" + rowId
             width: list.width
             height: 52
-            color: selected ? root.selectedFill : root.rowFill
             Accessible.role: Accessible.Row
             Accessible.name: fileName
             Accessible.selected: selected
 
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: Colors.borderSubtle
-            }
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
@@ -253,182 +246,195 @@ FocusScope {
                         root.detailRequested(rowItem.rowId)
                 }
             }
-            Row {
+            // The fill and the row's one-line texts, painted in one picture: the software renderer
+            // only copies it while the list scrolls.
+            RowCanvas {
                 anchors.fill: parent
-                // name
-                Item {
-                    width: root.nameWidth
-                    height: parent.height
-                    // The type icons are few: taken from the image cache rather than drawn anew
-                    // for every row that scrolls in.
-                    Image {
-                        x: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 26
-                        height: 26
-                        source: Icons.bundleImage(rowItem.iconAsset, "svg", undefined)
-                        sourceSize.width: 26
-                        sourceSize.height: 26
-                        fillMode: Image.PreserveAspectFit
-                        Accessible.ignored: true
-                    }
-                    Column {
-                        x: 8 + 26 + 8
-                        width: parent.width - 16 - 26 - 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 1
-                        Text {
-                            width: parent.width
-                            text: rowItem.fileName
-                            elide: Text.ElideMiddle
-                            color: Colors.textPrimary
-                            FontScaled.size: 13
-                        }
-                        Text {
-                            width: parent.width
-                            text: rowItem.subtitle
-                            elide: Text.ElideRight
-                            color: Colors.textTertiary
-                            FontScaled.size: 10
-                        }
-                    }
+                fill: rowItem.selected ? root.selectedFill : root.rowFill
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Colors.borderSubtle
                 }
-                Item {
-                    width: root.addedWidth
-                    height: parent.height
-                    // Made for the row under the pointer only.
-                    Loader {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        active: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
-                        sourceComponent: VipButtonLabel {
-                            objectName: "speedUp"
-                            title: "立即提速"
-                            onActivated: root.model.openVIPPurchase()
+                Row {
+                    anchors.fill: parent
+                    // name
+                    Item {
+                        width: root.nameWidth
+                        height: parent.height
+                        // The type icons are few: taken from the image cache rather than drawn anew
+                        // for every row that scrolls in.
+                        Image {
+                            x: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 26
+                            height: 26
+                            source: Icons.bundleImage(rowItem.iconAsset, "svg", undefined)
+                            sourceSize.width: 26
+                            sourceSize.height: 26
+                            fillMode: Image.PreserveAspectFit
+                            Accessible.ignored: true
+                        }
+                        Column {
+                            x: 8 + 26 + 8
+                            width: parent.width - 16 - 26 - 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 1
+                            RowText {
+                                width: parent.width
+                                text: rowItem.fileName
+                                elide: Text.ElideMiddle
+                                color: Colors.textPrimary
+                                FontScaled.size: 13
+                            }
+                            RowText {
+                                width: parent.width
+                                text: rowItem.subtitle
+                                elide: Text.ElideRight
+                                color: Colors.textTertiary
+                                FontScaled.size: 10
+                            }
                         }
                     }
-                }
-                // status
-                Item {
-                    width: root.statusWidth
-                    height: parent.height
-                    Column {
-                        visible: !rowItem.isCompleted && !rowItem.isFailed
-                        x: 8
-                        width: parent.width - 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 3
-                        Rectangle {
-                            objectName: "progressTrack"
-                            width: parent.width
-                            height: 4
-                            radius: 2
-                            color: Colors.scheme === Colors.Dark ? "#2C2C2E" : "#F2F5F8"
+                    Item {
+                        width: root.addedWidth
+                        height: parent.height
+                        // Made for the row under the pointer only.
+                        Loader {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            active: root.model.kindIndex === 1 && !root.model.vip && !rowItem.isCompleted && rowItem.isHovered
+                            sourceComponent: VipButtonLabel {
+                                objectName: "speedUp"
+                                title: "立即提速"
+                                onActivated: root.model.openVIPPurchase()
+                            }
+                        }
+                    }
+                    // status
+                    Item {
+                        width: root.statusWidth
+                        height: parent.height
+                        Column {
+                            visible: !rowItem.isCompleted && !rowItem.isFailed
+                            x: 8
+                            width: parent.width - 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 3
                             Rectangle {
-                                width: rowItem.isPreparing ? parent.width * 0.3 : parent.width * Math.max(0, Math.min(1, rowItem.progress))
-                                height: parent.height
+                                objectName: "progressTrack"
+                                width: parent.width
+                                height: 4
                                 radius: 2
-                                color: rowItem.rowColor
-                                opacity: rowItem.isPreparing ? 0.5 : 1
+                                color: Colors.scheme === Colors.Dark ? "#2C2C2E" : "#F2F5F8"
+                                Rectangle {
+                                    width: rowItem.isPreparing ? parent.width * 0.3 : parent.width * Math.max(0, Math.min(1, rowItem.progress))
+                                    height: parent.height
+                                    radius: 2
+                                    color: rowItem.rowColor
+                                    opacity: rowItem.isPreparing ? 0.5 : 1
+                                }
+                            }
+                            RowText {
+                                objectName: "statusLine"
+                                text: qsTr(rowItem.statusLabel)
+                                      + (rowItem.isRunning ? "  " + rowItem.speedText : "")
+                                      + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
+                                color: Colors.textTertiary
+                                FontScaled.size: 10
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                             }
                         }
                         Text {
-                            objectName: "statusLine"
-                            text: qsTr(rowItem.statusLabel)
-                                  + (rowItem.isRunning ? "  " + rowItem.speedText : "")
-                                  + (rowItem.isPreparing ? "" : "  " + rowItem.percent + "%")
-                            color: Colors.textTertiary
-                            FontScaled.size: 10
+                            visible: rowItem.isFailed
+                            x: 8
+                            width: parent.width - 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: rowItem.errorText
+                            color: Colors.red
+                            maximumLineCount: 2
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            FontScaled.size: 11
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
+                        RowText {
+                            visible: rowItem.isCompleted
+                            x: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\u2713 " + qsTr("已完成")
+                            color: Colors.textSecondary
+                            FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: qsTr("已完成")
+                        }
                     }
-                    Text {
-                        visible: rowItem.isFailed
-                        x: 8
-                        width: parent.width - 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: rowItem.errorText
-                        color: Colors.red
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        FontScaled.size: 11
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                    // size
+                    Item {
+                        width: root.sizeWidth
+                        height: parent.height
+                        RowText {
+                            x: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.model.sizeText(rowItem.totalBytes)
+                            color: Colors.textSecondary
+                            FontScaled.size: 12
+                        }
                     }
-                    Text {
-                        visible: rowItem.isCompleted
-                        x: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "\u2713 " + qsTr("已完成")
-                        color: Colors.textSecondary
-                        FontScaled.size: 12
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: qsTr("已完成")
-                    }
-                }
-                // size
-                Item {
-                    width: root.sizeWidth
-                    height: parent.height
-                    Text {
-                        x: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.model.sizeText(rowItem.totalBytes)
-                        color: Colors.textSecondary
-                        FontScaled.size: 12
-                    }
-                }
-                // actions
-                Row {
-                    width: root.actionsWidth
-                    height: parent.height
-                    spacing: 6
-                    leftPadding: 8
-                    // One slot per position, rebound when a reused row shows another transfer.
-                    Repeater {
-                        model: 3
-                        delegate: Rectangle {
-                            id: action
-                            required property int index
-                            readonly property var modelData: index < rowItem.actions.length ? rowItem.actions[index] : ["client_info", "", ""]
-                            visible: modelData[2].length > 0
-                            objectName: "action-" + modelData[2]
-                            width: 22
-                            height: 22
-                            radius: 5
-                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                            color: Colors.subtleFill
-                            activeFocusOnTab: true
-                            Accessible.role: Accessible.Button
-                            Accessible.name: qsTr(modelData[1])
-                            Accessible.onPressAction: action.run()
-                            Keys.onSpacePressed: action.run()
-                            function run() {
-                                const verb = modelData[2]
-                                if (verb === "pause")
-                                    root.model.pauseRows([rowItem.rowId])
-                                else if (verb === "resume")
-                                    root.model.resumeRows([rowItem.rowId])
-                                else if (verb === "delete")
-                                    root.deleteRequested([rowItem.rowId])
-                                else if (verb === "info")
-                                    root.detailRequested(rowItem.rowId)
-                                else
-                                    root.revealRequested(rowItem.rowId)
-                            }
-                            ClientIcon {
-                                anchors.centerIn: parent
-                                asset: action.modelData[0]
-                                size: 13
-                                color: action.modelData[2] === "delete" ? Colors.red
-                                       : (Colors.scheme === Colors.Dark ? "#98989D" : "#64707A")
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: action.run()
+                    // actions
+                    Row {
+                        width: root.actionsWidth
+                        height: parent.height
+                        spacing: 6
+                        leftPadding: 8
+                        // One slot per position, rebound when a reused row shows another transfer.
+                        Repeater {
+                            model: 3
+                            delegate: Rectangle {
+                                id: action
+                                required property int index
+                                readonly property var modelData: index < rowItem.actions.length ? rowItem.actions[index] : ["client_info", "", ""]
+                                visible: modelData[2].length > 0
+                                objectName: "action-" + modelData[2]
+                                width: 22
+                                height: 22
+                                radius: 5
+                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                color: Colors.subtleFill
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: qsTr(modelData[1])
+                                Accessible.onPressAction: action.run()
+                                Keys.onSpacePressed: action.run()
+                                function run() {
+                                    const verb = modelData[2]
+                                    if (verb === "pause")
+                                        root.model.pauseRows([rowItem.rowId])
+                                    else if (verb === "resume")
+                                        root.model.resumeRows([rowItem.rowId])
+                                    else if (verb === "delete")
+                                        root.deleteRequested([rowItem.rowId])
+                                    else if (verb === "info")
+                                        root.detailRequested(rowItem.rowId)
+                                    else
+                                        root.revealRequested(rowItem.rowId)
+                                }
+                                ClientIcon {
+                                    anchors.centerIn: parent
+                                    asset: action.modelData[0]
+                                    size: 13
+                                    color: action.modelData[2] === "delete" ? Colors.red
+                                           : (Colors.scheme === Colors.Dark ? "#98989D" : "#64707A")
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: action.run()
+                                }
                             }
                         }
                     }

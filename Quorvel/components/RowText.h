@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTextLayout>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+class QPainter;
+
+namespace quorvel {
+
+class RowCanvas;
+
+// `RowText`: one line of plain text drawn by the RowCanvas around it (see RowCanvas), with the
+// properties of a Text that the lists' rows use: `text`, `color`, `font` (so FontScaled
+// applies), `elide` and `horizontalAlignment` (Text's values), the implicit size of the laid out
+// line and `contentWidth`. Outside a canvas it draws nothing.
+class RowText : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged FINAL)
+    Q_PROPERTY(int elide READ elide WRITE setElide NOTIFY elideChanged FINAL)
+    Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY
+                   horizontalAlignmentChanged FINAL)
+    Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY contentWidthChanged FINAL)
+public:
+    explicit RowText(QQuickItem *parent = nullptr);
+    ~RowText() override;
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    int elide() const { return m_elide; }
+    void setElide(int elide);
+    int horizontalAlignment() const { return m_alignment; }
+    void setHorizontalAlignment(int alignment);
+    qreal contentWidth() const { return m_contentWidth; }
+
+    // Draws the line at the item's place in `canvas`'s coordinates.
+    void draw(QPainter *painter, RowCanvas *canvas);
+    // The canvas is going away.
+    void leaveCanvas(RowCanvas *canvas);
+
+signals:
+    void textChanged();
+    void colorChanged();
+    void fontChanged();
+    void elideChanged();
+    void horizontalAlignmentChanged();
+    void contentWidthChanged();
+
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    // The natural line: its implicit size, then the drawn (elided) line is made when drawn.
+    void relayout();
+    static QTextOption lineOption();
+    QString elided(qreal available) const;
+    void ensureLine();
+    void findCanvas();
+    void repaint();
+
+    QString m_text;
+    QColor m_color = Qt::black;
+    QFont m_font;
+    QFont m_drawnFont;
+    int m_elide = Qt::ElideNone;
+    int m_alignment = Qt::AlignLeft;
+    qreal m_naturalWidth = 0;
+    qreal m_contentWidth = 0;
+    // The line as drawn: laid out for the width it was drawn at.
+    std::optional<QTextLayout> m_line;
+    qreal m_lineWidth = -1;
+    QPointer<RowCanvas> m_canvas;
+    // The items between this text and its canvas: their moves move the text in the canvas.
+    QList<QMetaObject::Connection> m_ancestorWatch;
+};
+
+} // namespace quorvel

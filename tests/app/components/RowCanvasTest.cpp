@@ -1,0 +1,133 @@
+// RowText inside a RowCanvas draws and sizes as a plain one-line Text does: the lists' rows
+// swap one for the other without a pixel changing.
+#include "tests/app/harness/ScreenHarness.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+namespace {
+
+// A Text over the left half, the same RowText over the right half, each 300 wide.
+const QByteArray kPair = R"(
+    import QtQuick
+    import Quorvel
+    Item {
+        id: root
+        property string text
+        property int elide: Text.ElideNone
+        property int alignment: Text.AlignLeft
+        property real textWidth: 300
+        property real size: 13
+        property real textTop: 10
+        implicitWidth: 600
+        implicitHeight: 60
+        Rectangle {
+            width: 300; height: 60
+            color: Colors.windowBackground
+            Text {
+                objectName: "text"
+                x: 4; y: root.textTop; width: root.textWidth
+                text: root.text; textFormat: Text.PlainText; elide: root.elide; horizontalAlignment: root.alignment
+                color: Colors.textPrimary; FontScaled.size: root.size
+            }
+        }
+        RowCanvas {
+            x: 300; width: 300; height: 60
+            fill: Colors.windowBackground
+            Item {
+                y: root.textTop
+                RowText {
+                    objectName: "rowText"
+                    x: 4; width: root.textWidth
+                    text: root.text; elide: root.elide; horizontalAlignment: root.alignment
+                    color: Colors.textPrimary; FontScaled.size: root.size
+                }
+            }
+        }
+    })";
+
+struct Case {
+    const char *text;
+    int elide;
+    int alignment;
+    double width;
+    double size;
+    double top;
+    int level;
+    const char *language;
+};
+
+TEST(RowCanvas, TextsDrawAndSizeAsText)
+{
+    const Case cases[] = {
+        {"回收 12.txt", Qt::ElideNone, Qt::AlignLeft, 300, 13, 10, 1, "zh-Hans"},
+        {"回收 12.txt", Qt::ElideNone, Qt::AlignLeft, 300, 13, 10, 4, "zh-Hans"},
+        {"Some.Release.Name.2160p.mkv", Qt::ElideNone, Qt::AlignLeft, 300, 11, 10.5, 4, "en"},
+        {"下载任务 7 Some.Release.Name.2160p.with.a.much.longer.tail.mkv", Qt::ElideMiddle, Qt::AlignLeft, 220, 13, 7.25, 1, "en"},
+        {"下载任务 7 Some.Release.Name.2160p.with.a.much.longer.tail.mkv", Qt::ElideMiddle, Qt::AlignLeft, 220, 13, 7, 4, "zh-Hans"},
+        {"资料 9 Release.Notes.pdf · 12.5MB · 2023-11-14 22:13", Qt::ElideRight, Qt::AlignLeft, 150, 10, 12, 4, "en"},
+        {"文档 Documents/归档/2023", Qt::ElideLeft, Qt::AlignLeft, 90, 12, 12, 1, "zh-Hans"},
+        {"暂停", Qt::ElideNone, Qt::AlignHCenter, 80, 11, 12, 4, "zh-Hans"},
+        {"1.25MB/s  45%", Qt::ElideNone, Qt::AlignRight, 120, 11, 12, 1, "en"},
+        {"", Qt::ElideRight, Qt::AlignLeft, 120, 11, 12, 1, "en"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(c.language);
+        ScreenHarness h;
+        ScreenOptions options;
+        options.fontLevel = c.level;
+        options.language = QString::fromLatin1(c.language);
+        QQuickItem *root = h.loadQml(kPair, {}, options);
+        ASSERT_NE(root, nullptr);
+        root->setProperty("text", QString::fromUtf8(c.text));
+        root->setProperty("elide", c.elide);
+        root->setProperty("alignment", c.alignment);
+        root->setProperty("textWidth", c.width);
+        root->setProperty("size", c.size);
+        root->setProperty("textTop", c.top);
+        h.settle();
+        QQuickItem *text = h.require(QStringLiteral("text"));
+        QQuickItem *rowText = h.require(QStringLiteral("rowText"));
+        EXPECT_EQ(rowText->implicitWidth(), text->implicitWidth());
+        EXPECT_EQ(rowText->implicitHeight(), text->implicitHeight());
+        EXPECT_EQ(rowText->property("contentWidth").toReal(), text->property("contentWidth").toReal());
+        const QImage image = h.grab();
+        const QImage left = image.copy(0, 0, 300, 60), right = image.copy(300, 0, 300, 60);
+        EXPECT_TRUE(left == right) << "the halves differ";
+    }
+}
+
+// The canvas repaints when a text changes, moves with the items around it or is hidden.
+TEST(RowCanvas, RepaintsWhatChanged)
+{
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(kPair);
+    ASSERT_NE(root, nullptr);
+    root->setProperty("text", QStringLiteral("first"));
+    h.settle();
+    const QImage first = h.grab().copy(300, 0, 300, 60);
+    root->setProperty("text", QStringLiteral("second"));
+    h.settle();
+    QImage image = h.grab();
+    EXPECT_NE(image.copy(300, 0, 300, 60), first);
+    EXPECT_EQ(image.copy(300, 0, 300, 60), image.copy(0, 0, 300, 60));
+    root->setProperty("textTop", 30);
+    h.settle();
+    image = h.grab();
+    EXPECT_EQ(image.copy(300, 0, 300, 60), image.copy(0, 0, 300, 60)) << "moved with the item around it";
+    h.require(QStringLiteral("rowText"))->setVisible(false);
+    h.require(QStringLiteral("text"))->setVisible(false);
+    h.settle();
+    image = h.grab();
+    EXPECT_EQ(image.copy(300, 0, 300, 60), image.copy(0, 0, 300, 60)) << "hidden";
+}
+
+} // namespace
+
