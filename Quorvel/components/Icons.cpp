@@ -84,7 +84,11 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("chevron.up.chevron.down"),
                                    // The shared folders: leaving a share, and the members' buttons.
                                    QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
-                                   QStringLiteral("person.badge.minus")};
+                                   QStringLiteral("person.badge.minus"),
+                                   // The audio library: covers without artwork, its empty home, the
+                                   // subtitle picker's empty folder.
+                                   QStringLiteral("music.note"), QStringLiteral("headphones"),
+                                   QStringLiteral("captions.bubble")};
     return names;
 }
 

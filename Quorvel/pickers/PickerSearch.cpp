@@ -181,11 +181,18 @@ void PickerSearch::fetchPage(QString query, quint64 generation, bool more)
             // Every hit moves the offset on, also those the picker does not keep.
             self->m_total = page->totalCount;
             self->m_offset += page->items.size();
+            bool kept = false;
             for (const auto &item : page->items) {
-                if (!self->m_setup.keep || self->m_setup.keep(item))
+                if (!self->m_setup.keep || self->m_setup.keep(item)) {
                     self->m_results.append(item);
+                    kept = true;
+                }
             }
             self->m_hasMore = self->m_offset < self->m_total && !page->items.isEmpty();
+            if (!kept && self->m_hasMore && self->m_setup.followEmptyPages) {
+                (more ? self->m_loadingMore : self->m_searching) = true;
+                self->fetchPage(query, generation, more);
+            }
         }
         emit self->changed();
     };

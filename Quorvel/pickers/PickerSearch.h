@@ -59,6 +59,9 @@ public:
         std::function<bool(const czk::FileItem &)> keep;
         // A failed page (its text is the picker's to show).
         std::function<void(const std::exception_ptr &)> onFailure;
+        // A page none of whose hits is kept is followed at once by the next one (while there is
+        // one), so that hits the search cannot filter for itself never show as an empty page.
+        bool followEmptyPages = false;
     };
 
     explicit PickerSearch(QObject *parent = nullptr);
