@@ -50,6 +50,12 @@ QString latinAscii(QStringView text)
 
 QString latinIndexLetter(QStringView name)
 {
+    // An ASCII character the transliterator would leave as it is, unless a combining mark
+    // follows it (then it goes through the transliterator with its mark).
+    if (!name.isEmpty() && name.front().unicode() < 128 && (name.size() == 1 || name[1].unicode() < 0x300)) {
+        const QChar c = name.front();
+        return c.isLetter() ? QString(c.toUpper()) : QStringLiteral("#");
+    }
     const qsizetype first = graphemePrefixLength(name, 1);
     if (first == 0)
         return QStringLiteral("#");

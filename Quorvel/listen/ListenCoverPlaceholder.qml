@@ -1,6 +1,9 @@
 import QtQuick
 import Quorvel
 
+// The fallback made on showing reads this file's ids, which the linter does not follow.
+// qmllint disable unqualified
+
 // The placeholder of a cover: the library's artwork of that name filling the cover, or the
 // "music.note" symbol when the program carries no such artwork.
 Item {
@@ -9,7 +12,7 @@ Item {
     required property string artwork
     property real symbolSize: 16
 
-    readonly property bool hasArtwork: Icons.bundleImageSize(root.artwork, "svg").width > 0
+    readonly property bool hasArtwork: ListenLayout.hasArtwork(root.artwork)
 
     Accessible.ignored: true
 
@@ -21,11 +24,9 @@ Item {
         sourceSize.height: height
         fillMode: Image.PreserveAspectCrop
     }
-    SystemSymbol {
+    Loader {
         anchors.centerIn: parent
-        visible: !root.hasArtwork
-        name: "music.note"
-        size: root.symbolSize
-        color: Colors.textSecondary
+        active: !root.hasArtwork
+        sourceComponent: SystemSymbol { name: "music.note"; size: root.symbolSize; color: Colors.textSecondary }
     }
 }

@@ -116,7 +116,7 @@ void ListenFilePickerViewModel::setSortIndex(int index)
 
 const QList<czk::FileItem> &ListenFilePickerViewModel::shownItems() const
 {
-    return search().isEmpty() ? m_entries : m_searchBox.results();
+    return search().isEmpty() ? m_listing.entries : m_searchBox.results();
 }
 
 void ListenFilePickerViewModel::reload()
@@ -139,38 +139,19 @@ void ListenFilePickerViewModel::open(const QString &folderId)
 QCoro::Task<void> ListenFilePickerViewModel::load(QString folderId)
 {
     QPointer<ListenFilePickerViewModel> self(this);
-    const quint64 generation = ++m_listingGeneration;
-    m_isLoading = true;
-    emit entriesChanged();
-    czk::FilePage page;
-    std::exception_ptr error;
-    try {
-        page = co_await listForPicker(*m_fileService, folderId, fileSort(m_sort));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // A later listing has taken over (another folder, another order): its answer is the one shown.
-    if (!self || generation != self->m_listingGeneration)
-        co_return;
-    if (error) {
-        self->m_errorMessage = pickerErrorText(error);
-        emit self->errorMessageChanged();
-    } else {
-        QList<czk::FileItem> kept;
-        for (const czk::FileItem &item : page.items) {
-            if (self->accepts(item))
-                kept.append(item);
-        }
-        self->m_entries = kept;
-        self->m_path = page.path;
-    }
-    self->m_isLoading = false;
-    emit self->entriesChanged();
+    co_await loadPickerListing(
+        QPointer<QObject>(this), &m_listing, *m_fileService, folderId, fileSort(m_sort),
+        [self](const czk::FileItem &item) { return self->accepts(item); },
+        [self](const std::exception_ptr &error) {
+            self->m_errorMessage = pickerErrorText(error);
+            emit self->errorMessageChanged();
+        },
+        [self] { emit self->entriesChanged(); });
 }
 
 QVariantList ListenFilePickerViewModel::crumbs() const
 {
-    return pathStepRows(m_path);
+    return pathStepRows(m_listing.path);
 }
 
 QString ListenFilePickerViewModel::nameHtml(const QString &name, const QColor &highlight) const

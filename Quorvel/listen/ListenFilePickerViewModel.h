@@ -67,10 +67,10 @@ public:
     // extension).
     bool accepts(const czk::FileItem &item) const;
 
-    const QList<czk::FileItem> &entries() const { return m_entries; }
-    const QList<czk::PathNode> &path() const { return m_path; }
+    const QList<czk::FileItem> &entries() const { return m_listing.entries; }
+    const QList<czk::PathNode> &path() const { return m_listing.path; }
     const QString &currentId() const { return m_currentId; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_listing.isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorText() const { return m_errorMessage.value_or(QString()); }
     Q_INVOKABLE void clearError();
@@ -122,13 +122,10 @@ private:
     Mode m_mode;
     std::unique_ptr<czk::FileService> m_fileService;
     PickerSearch m_searchBox;
-    QList<czk::FileItem> m_entries;
-    QList<czk::PathNode> m_path;
-    bool m_isLoading = false;
+    PickerListing m_listing;
     std::optional<QString> m_errorMessage;
     SortKey m_sort = SortKey::dateNew;
     QString m_currentId = QStringLiteral("0");
-    quint64 m_listingGeneration = 0;
     PickerRowModel m_rows{34, 84, this};
 };
 

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // Controls whose parts have ids.
-// qmllint disable deferred-property-id
+// qmllint disable deferred-property-id unqualified
 
 // One entry of a Listen grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
@@ -62,7 +62,12 @@ AbstractButton {
                 color: Colors.textPrimary
                 font.weight: Font.Medium
                 FontScaled.size: 13
-                AppHelp { text: root.heading }
+                // The tooltip only while the pointer is over the card.
+                Loader {
+                    anchors.fill: parent
+                    active: root.hovered
+                    sourceComponent: AppHelp { text: root.heading }
+                }
             }
             Text {
                 width: parent.width

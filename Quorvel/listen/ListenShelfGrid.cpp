@@ -1,5 +1,8 @@
 #include "Quorvel/listen/ListenShelfGrid.h"
 
+#include <QFile>
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +23,17 @@ double shelfCardWidth(double width, int columns)
     const int n = std::max(columns, 1);
     const double card = (width - 40 - 16.0 * (n - 1)) / n;
     return std::isnan(card) ? 80.0 : std::max(80.0, card);
+}
+
+bool ListenLayout::hasArtwork(const QString &name)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return *found;
+    const bool exists = QFile::exists(QStringLiteral(":/images/") + name + QStringLiteral(".svg"));
+    known.insert(name, exists);
+    return exists;
 }
 
 } // namespace quorvel

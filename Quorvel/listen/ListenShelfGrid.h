@@ -22,6 +22,8 @@ public:
     Q_INVOKABLE static int columnCount(double width) { return shelfGridColumnCount(width); }
     // The card width of the grid rule at this width, with its own column count.
     Q_INVOKABLE static double cardWidth(double width) { return shelfCardWidth(width, shelfGridColumnCount(width)); }
+    // Whether the program carries the placeholder artwork of that name (looked for once).
+    Q_INVOKABLE static bool hasArtwork(const QString &name);
 };
 
 } // namespace quorvel
