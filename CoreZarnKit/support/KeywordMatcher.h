@@ -24,6 +24,16 @@ public:
     static QList<Range> ranges(const QString &keyword, const QString &text);
     // The same ranges for consumers that count in UTF-16 units (QString already does).
     static QList<Range> nsRanges(const QString &keyword, const QString &text);
+
+    // What a comparison sets aside.
+    enum class Folding {
+        // Letter case only, as `ranges` above.
+        caseOnly,
+        // Letter case and diacritics: ICU's root collator at primary strength ("cafe" finds
+        // "Café", "love" finds "LÖVE"). A match may differ in length from the keyword.
+        caseAndDiacritics,
+    };
+    static QList<Range> ranges(const QString &keyword, const QString &text, Folding folding);
 };
 
 } // namespace czk

@@ -59,6 +59,12 @@ class Colors : public QObject {
     Q_PROPERTY(QColor switchTint READ switchTint CONSTANT FINAL)
     Q_PROPERTY(QColor red READ red CONSTANT FINAL)
     Q_PROPERTY(QColor orange READ orange CONSTANT FINAL)
+    Q_PROPERTY(QColor listenPlaylistBadge READ listenPlaylistBadge CONSTANT FINAL)
+    Q_PROPERTY(QColor systemBlue READ systemBlue CONSTANT FINAL)
+    Q_PROPERTY(QColor systemPurple READ systemPurple CONSTANT FINAL)
+    Q_PROPERTY(QColor systemGreen READ systemGreen CONSTANT FINAL)
+    Q_PROPERTY(QColor listenAllLetter READ listenAllLetter CONSTANT FINAL)
+    Q_PROPERTY(QColor listenRowArrow READ listenRowArrow CONSTANT FINAL)
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
@@ -138,6 +144,12 @@ public:
     QColor switchTint() const { return QColor::fromRgb(FixedColors::switchTint); }
     QColor red() const { return QColor::fromRgb(FixedColors::red); }
     QColor orange() const { return QColor::fromRgb(FixedColors::orange); }
+    QColor listenPlaylistBadge() const { return QColor::fromRgb(kListenPlaylistBadge); }
+    QColor systemBlue() const { return QColor::fromRgb(kSystemBlue); }
+    QColor systemPurple() const { return QColor::fromRgb(kSystemPurple); }
+    QColor systemGreen() const { return QColor::fromRgb(kSystemGreen); }
+    QColor listenAllLetter() const { return QColor::fromRgb(kListenAllLetter); }
+    QColor listenRowArrow() const { return QColor::fromRgb(kListenRowArrow); }
     QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,11 @@ QString formatFileSize(qint64 bytes)
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, decimals);
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data()) + QLatin1String(kSizeUnits[unit]);
+}
+
+QString formatDecimalFileSize(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeSIFormat);
 }
 
 QString formatDateTime(const std::optional<QDateTime> &date, const QTimeZone &zone)

@@ -23,6 +23,10 @@ QTimeZone displayTimeZone();
 // rounds (an exact half to even): 1536 → "1.50KB", 1048575 → "1024KB", 2^62 → "4096PB".
 QString formatFileSize(qint64 bytes);
 
+// The size in decimal units, one decimal from a kilobyte up, as a file's size reads in the media
+// library's pickers and pages: 31457280 → "31.5 MB", 999 → "999 bytes" (Qt's SI data sizes).
+QString formatDecimalFileSize(qint64 bytes);
+
 // "yyyy-MM-dd HH:mm", or "-" without a date.
 QString formatDateTime(const std::optional<QDateTime> &date, const QTimeZone &zone = displayTimeZone());
 

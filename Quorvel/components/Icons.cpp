@@ -93,7 +93,11 @@ const QStringList &Icons::systemSymbols()
                                    // The share dialog and its sheets.
                                    QStringLiteral("checkmark.shield"), QStringLiteral("arrow.triangle.2.circlepath"),
                                    QStringLiteral("doc.on.doc"), QStringLiteral("list.bullet.rectangle"),
-                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray")};
+                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray"),
+                                   // The audio library: covers without artwork, its empty home, the
+                                   // subtitle picker's empty folder.
+                                   QStringLiteral("music.note"), QStringLiteral("headphones"),
+                                   QStringLiteral("captions.bubble")};
     return names;
 }
 

@@ -140,6 +140,17 @@ inline constexpr quint32 kShareJoinedTagText = 0x00A844;
 inline constexpr DynamicColor kShareMineTagFill = DynamicColor::dynamic(0x1E3A5F, 0xE6F0FF);
 inline constexpr DynamicColor kShareJoinedTagFill = DynamicColor::dynamic(0x1B3A26, 0xEAF7EE);
 
+// The audio library's own: the playlist badge of a cover (sRGB 139, 92, 246, drawn at 90 %), the
+// system blue, purple and green of the shelves' icons (the orange is FixedColors::orange), the
+// "全部" letter of the people index (245, 71, 91) and the grey of the card rows' arrows (white
+// 0.55).
+inline constexpr quint32 kListenPlaylistBadge = 0x8B5CF6;
+inline constexpr quint32 kSystemBlue = 0x007AFF;
+inline constexpr quint32 kSystemPurple = 0xAF52DE;
+inline constexpr quint32 kSystemGreen = 0x34C759;
+inline constexpr quint32 kListenAllLetter = 0xF5475B;
+inline constexpr quint32 kListenRowArrow = 0x8C8C8C;
+
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).
 inline constexpr bool runningOnMacOS26OrLater = false;

@@ -116,7 +116,7 @@ Item {
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
                      && root.model.route !== "familyShare"
-                     && root.model.route !== "settings"
+                     && root.model.route !== "settings" && root.model.route !== "listen"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -124,6 +124,21 @@ Item {
             anchors.leftMargin: sidebar.visible ? 1 : 0
             anchors.right: parent.right
             title: root.model.routeTitle
+        }
+        // The audio library's home; its model is the window's, so the shelves survive route switches.
+        Loader {
+            objectName: "listenScreen"
+            active: root.model.route === "listen"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: ListenShelfView {
+                model: root.model.listenModel
+            }
+            // qmllint enable unqualified
         }
         Loader {
             objectName: "transferScreen"

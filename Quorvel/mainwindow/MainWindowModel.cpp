@@ -97,7 +97,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_videoPlayer = new VideoPlayerCoordinator(*m_audioPlayer, this);
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
-    m_listenModel = new ListenShelfViewModel(clock, this);
+    m_listenModel = new ListenShelfViewModel(m_env, this);
     m_watchModel = new WatchShelfViewModel(clock, this);
     // Each pane lists through the environment's file service.
     m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
@@ -784,7 +784,7 @@ QCoro::Task<void> MainWindowModel::refreshStaleContent()
     QPointer<MainWindowModel> self = this;
     switch (m_route) {
     case SidebarRoute::listen:
-        co_await m_listenModel->refreshWhenStale();
+        co_await m_listenModel->refreshStaleThumbnails();
         break;
     case SidebarRoute::watch:
         co_await m_watchModel->refreshWhenStale();
@@ -833,12 +833,12 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await reloadPane(m_tagFilesModel);
     if (!self)
         co_return;
-    const std::vector<PlaceholderScreenModel *> libraries = {m_listenModel, m_watchModel};
-    for (PlaceholderScreenModel *model : libraries) {
-        co_await model->reload();
-        if (!self)
-            co_return;
-    }
+    co_await m_listenModel->load(true);
+    if (!self)
+        co_return;
+    co_await m_watchModel->reload();
+    if (!self)
+        co_return;
     co_await m_recycleModel->reload();
     if (!self)
         co_return;

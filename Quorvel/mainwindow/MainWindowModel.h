@@ -4,6 +4,7 @@
 #include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
+#include "Quorvel/listen/ListenShelfViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
@@ -134,6 +135,7 @@ class MainWindowModel : public QObject {
     // The settings screen's state while the settings route is shown: a new one for each visit.
     Q_PROPERTY(quorvel::SettingsViewModel *settingsModel READ settingsModel NOTIFY routeChanged FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::ListenShelfViewModel *listenModel READ listenModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
     Q_PROPERTY(quorvel::FamilyShareViewModel *familyShareModel READ familyShareModel CONSTANT FINAL)

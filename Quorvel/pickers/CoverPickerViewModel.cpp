@@ -17,7 +17,7 @@ CoverPickerViewModel::CoverPickerViewModel(QObject *parent) : QObject(parent)
     connect(this, &CoverPickerViewModel::searchChanged, this, &CoverPickerViewModel::rowsChanged);
     connect(this, &CoverPickerViewModel::entriesChanged, this, &CoverPickerViewModel::rowsChanged);
     connect(this, &CoverPickerViewModel::rowsChanged, this,
-            [this] { m_rows.setItems(search().isEmpty() ? m_entries : m_searchBox.results()); });
+            [this] { m_rows.setItems(search().isEmpty() ? m_listing.entries : m_searchBox.results()); });
 }
 
 CoverPickerViewModel::CoverPickerViewModel(Dependencies dependencies, QObject *parent) : CoverPickerViewModel(parent)
@@ -109,33 +109,14 @@ void CoverPickerViewModel::open(const QString &folderId)
 QCoro::Task<void> CoverPickerViewModel::load(QString folderId)
 {
     QPointer<CoverPickerViewModel> self(this);
-    const quint64 generation = ++m_listingGeneration;
-    m_isLoading = true;
-    emit entriesChanged();
-    czk::FilePage page;
-    std::exception_ptr error;
-    try {
-        page = co_await listForPicker(*m_fileService, folderId, fileSort(m_sort));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // A later listing has taken over: its answer is the one to show.
-    if (!self || generation != m_listingGeneration)
-        co_return;
-    if (error) {
-        m_errorMessage = pickerErrorText(error);
-        emit errorMessageChanged();
-    } else {
-        QList<czk::FileItem> kept;
-        for (const auto &item : page.items) {
-            if (item.isFolder || isImage(item))
-                kept.append(item);
-        }
-        m_entries = kept;
-        m_path = page.path;
-    }
-    m_isLoading = false;
-    emit entriesChanged();
+    co_await loadPickerListing(
+        QPointer<QObject>(this), &m_listing, *m_fileService, folderId, fileSort(m_sort),
+        [](const czk::FileItem &item) { return item.isFolder || isImage(item); },
+        [self](const std::exception_ptr &error) {
+            self->m_errorMessage = pickerErrorText(error);
+            emit self->errorMessageChanged();
+        },
+        [self] { emit self->entriesChanged(); });
 }
 
 // ---- QML
@@ -157,7 +138,7 @@ void CoverPickerViewModel::setPane(FilesViewModel *pane)
 QVariantList CoverPickerViewModel::displayedRows() const
 {
     QVariantList rows;
-    for (const czk::FileItem &item : search().isEmpty() ? m_entries : m_searchBox.results()) {
+    for (const czk::FileItem &item : search().isEmpty() ? m_listing.entries : m_searchBox.results()) {
         rows << QVariantMap{{QStringLiteral("id"), item.id},
                             {QStringLiteral("name"), item.name},
                             {QStringLiteral("isFolder"), item.isFolder},
@@ -169,7 +150,7 @@ QVariantList CoverPickerViewModel::displayedRows() const
 
 QVariantList CoverPickerViewModel::crumbs() const
 {
-    return pathStepRows(m_path);
+    return pathStepRows(m_listing.path);
 }
 
 QString CoverPickerViewModel::nameHtml(const QString &name, const QString &keyword, const QColor &highlight) const

@@ -67,9 +67,9 @@ public:
     explicit CoverPickerViewModel(AppEnvironment &env, QObject *parent = nullptr);
     ~CoverPickerViewModel() override;
 
-    const QList<czk::FileItem> &entries() const { return m_entries; }
-    const QList<czk::PathNode> &path() const { return m_path; }
-    bool isLoading() const { return m_isLoading; }
+    const QList<czk::FileItem> &entries() const { return m_listing.entries; }
+    const QList<czk::PathNode> &path() const { return m_listing.path; }
+    bool isLoading() const { return m_listing.isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     Q_INVOKABLE void clearError();
     SortKey sort() const { return m_sort; }
@@ -120,13 +120,10 @@ private:
     QPointer<FilesViewModel> m_pane;
     std::unique_ptr<czk::FileService> m_fileService;
     PickerSearch m_searchBox;
-    QList<czk::FileItem> m_entries;
-    QList<czk::PathNode> m_path;
-    bool m_isLoading = false;
+    PickerListing m_listing;
     std::optional<QString> m_errorMessage;
     SortKey m_sort = SortKey::dateNew;
     QString m_currentId = QStringLiteral("0");
-    quint64 m_listingGeneration = 0;
     PickerRowModel m_rows{34, 84, this};
 };
 

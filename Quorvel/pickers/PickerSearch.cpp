@@ -58,6 +58,40 @@ QCoro::Task<czk::FilePage> listForPicker(czk::FileService &service, QString fold
                                              false, true, false, 0, false);
 }
 
+QCoro::Task<void> loadPickerListing(QPointer<QObject> owner, PickerListing *listing, czk::FileService &service,
+                                    QString folderId, czk::FileSort sort,
+                                    std::function<bool(const czk::FileItem &)> keep,
+                                    std::function<void(const std::exception_ptr &)> failed,
+                                    std::function<void()> changed)
+{
+    const quint64 generation = ++listing->generation;
+    listing->isLoading = true;
+    changed();
+    czk::FilePage page;
+    std::exception_ptr error;
+    try {
+        page = co_await listForPicker(service, folderId, sort);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A later listing has taken over (another folder, another order): its answer is the one shown.
+    if (!owner || generation != listing->generation)
+        co_return;
+    if (error) {
+        failed(error);
+    } else {
+        QList<czk::FileItem> kept;
+        for (const czk::FileItem &item : page.items) {
+            if (keep(item))
+                kept.append(item);
+        }
+        listing->entries = kept;
+        listing->path = page.path;
+    }
+    listing->isLoading = false;
+    changed();
+}
+
 QVariantList pathStepRows(const QList<czk::PathNode> &path)
 {
     QVariantList steps;
@@ -181,11 +215,18 @@ void PickerSearch::fetchPage(QString query, quint64 generation, bool more)
             // Every hit moves the offset on, also those the picker does not keep.
             self->m_total = page->totalCount;
             self->m_offset += page->items.size();
+            bool kept = false;
             for (const auto &item : page->items) {
-                if (!self->m_setup.keep || self->m_setup.keep(item))
+                if (!self->m_setup.keep || self->m_setup.keep(item)) {
                     self->m_results.append(item);
+                    kept = true;
+                }
             }
             self->m_hasMore = self->m_offset < self->m_total && !page->items.isEmpty();
+            if (!kept && self->m_hasMore && self->m_setup.followEmptyPages) {
+                (more ? self->m_loadingMore : self->m_searching) = true;
+                self->fetchPage(query, generation, more);
+            }
         }
         emit self->changed();
     };

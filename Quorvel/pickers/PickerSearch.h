@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -33,6 +34,24 @@ QString pickerErrorText(const std::exception_ptr &error);
 // The first 1000 entries of one folder, folders first, in the given order (the folder's stored
 // order is not asked for, and the visit is not recorded as an opening).
 QCoro::Task<czk::FilePage> listForPicker(czk::FileService &service, QString folderId, czk::FileSort sort);
+
+// The folder a picker shows: the entries it keeps of the newest listing, and that listing's path.
+struct PickerListing {
+    QList<czk::FileItem> entries;
+    QList<czk::PathNode> path;
+    bool isLoading = false;
+    // Raised by every listing; an answer is applied only under the number it began with.
+    quint64 generation = 0;
+};
+
+// Lists a folder into the listing of `owner` (listForPicker), keeping the entries `keep` wants.
+// A listing that a later one has overtaken, or whose owner is gone, changes nothing; a failure
+// goes to `failed` and leaves the entries. `changed` follows every change of the listing.
+QCoro::Task<void> loadPickerListing(QPointer<QObject> owner, PickerListing *listing, czk::FileService &service,
+                                    QString folderId, czk::FileSort sort,
+                                    std::function<bool(const czk::FileItem &)> keep,
+                                    std::function<void(const std::exception_ptr &)> failed,
+                                    std::function<void()> changed);
 
 // {id, name} of a listing's path steps below the root (the crumbs after "全部文件").
 QVariantList pathStepRows(const QList<czk::PathNode> &path);
@@ -59,6 +78,9 @@ public:
         std::function<bool(const czk::FileItem &)> keep;
         // A failed page (its text is the picker's to show).
         std::function<void(const std::exception_ptr &)> onFailure;
+        // A page none of whose hits is kept is followed at once by the next one (while there is
+        // one), so that hits the search cannot filter for itself never show as an empty page.
+        bool followEmptyPages = false;
     };
 
     explicit PickerSearch(QObject *parent = nullptr);

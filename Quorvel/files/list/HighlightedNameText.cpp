@@ -4,7 +4,8 @@
 
 namespace quorvel {
 
-QString highlightedNameText(const QString &name, const QString &keyword, const QColor &highlight)
+QString highlightedNameText(const QString &name, const QString &keyword, const QColor &highlight,
+                            czk::KeywordMatcher::Folding folding)
 {
     const QString text = stripLineBreaks(name);
     const QString needle = keyword.trimmed();
@@ -14,12 +15,10 @@ QString highlightedNameText(const QString &name, const QString &keyword, const Q
     const QString close = QStringLiteral("</font></b>");
     QString html;
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(needle, from, Qt::CaseInsensitive);
-        if (at < 0)
-            break;
-        html += text.mid(from, at - from).toHtmlEscaped() + open + text.mid(at, needle.size()).toHtmlEscaped() + close;
-        from = at + needle.size();
+    for (const auto &range : czk::KeywordMatcher::ranges(needle, text, folding)) {
+        html += text.mid(from, range.location - from).toHtmlEscaped() + open
+                + text.mid(range.location, range.length).toHtmlEscaped() + close;
+        from = range.location + range.length;
     }
     return html + text.mid(from).toHtmlEscaped();
 }

@@ -90,17 +90,17 @@ TEST_F(MainWindowTest, RevalidatesContentOnlyWhenOlderThan2700Seconds)
     w.setRoute(SidebarRoute::listen);
     settle();
     ListenShelfViewModel &listen = *w.listenModel();
+    const auto shelfLoads = [&] { return requestsTo(QStringLiteral("/multimedia/recent_listen")).size(); };
     // Never loaded: left alone.
-    EXPECT_EQ(listen.loadCount(), 0);
-    platform::runSync(listen.reload());
+    EXPECT_EQ(shelfLoads(), 0u);
+    platform::runSync(listen.load(false));
     advance(2700);
     w.sceneBecameActive();
     settle();
-    EXPECT_EQ(listen.loadCount(), 1);
+    EXPECT_EQ(shelfLoads(), 1u);
     advance(1);
     w.sceneBecameActive();
-    settle();
-    EXPECT_EQ(listen.loadCount(), 2);
+    EXPECT_TRUE(waitUntil([&] { return shelfLoads() == 2u && !listen.isLoading(); }));
 
     // All files: the shown pane first, then the three others, each awaited.
     paneCalls.clear();
@@ -155,9 +155,8 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
     EXPECT_EQ(paneCalls, QStringList({"reload pane0 refresh", "reload pane1 refresh", "reload pane2 refresh",
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
-    for (PlaceholderScreenModel *model :
-         std::initializer_list<PlaceholderScreenModel *>{w.listenModel(), w.watchModel()})
-        EXPECT_EQ(model->loadCount(), 1) << model->title().toStdString();
+    EXPECT_EQ(w.watchModel()->loadCount(), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/multimedia/recent_listen")).size(), 1u) << "the Listen shelves reload";
     EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations")).size(), 1u);
     EXPECT_EQ(requestsTo(QStringLiteral("/rb")).size(), 1u);
     size_t cloudLists = 0;

@@ -89,3 +89,30 @@ TEST(LatestRequestGate, ConcurrentCallersGetDistinctNumbers)
     EXPECT_EQ(all.back(), kThreads * kEach);
     EXPECT_TRUE(gate.isLatest(kThreads * kEach));
 }
+
+namespace czk {
+namespace {
+
+using Folding = KeywordMatcher::Folding;
+using Range = KeywordMatcher::Range;
+
+TEST(KeywordMatcherFoldingTest, CaseAndDiacriticsAsideEveryOccurrenceWithoutOverlap)
+{
+    EXPECT_EQ(KeywordMatcher::ranges(QStringLiteral("love"), QString::fromUtf8("Love me, LÖVE you, lovely"),
+                                     Folding::caseAndDiacritics),
+              (QList<Range>{{0, 4}, {9, 4}, {19, 4}}));
+    EXPECT_EQ(KeywordMatcher::ranges(QStringLiteral("cafe"), QString::fromUtf8("Café"), Folding::caseAndDiacritics),
+              (QList<Range>{{0, 4}}));
+    EXPECT_EQ(KeywordMatcher::ranges(QStringLiteral("aa"), QStringLiteral("aaaa"), Folding::caseAndDiacritics),
+              (QList<Range>{{0, 2}, {2, 2}}));
+    // A decomposed accent belongs to its letter: the match spans it.
+    EXPECT_EQ(KeywordMatcher::ranges(QStringLiteral("abc"), QString::fromUtf8("A\u0300bc"), Folding::caseAndDiacritics),
+              (QList<Range>{{0, 4}}));
+    // Case only still tells accents apart.
+    EXPECT_TRUE(KeywordMatcher::ranges(QStringLiteral("cafe"), QString::fromUtf8("Café"), Folding::caseOnly).isEmpty());
+    EXPECT_TRUE(KeywordMatcher::ranges(QStringLiteral("  "), QStringLiteral("a  b"), Folding::caseAndDiacritics).isEmpty());
+    EXPECT_TRUE(KeywordMatcher::ranges(QStringLiteral("周"), QString(), Folding::caseAndDiacritics).isEmpty());
+}
+
+} // namespace
+} // namespace czk

@@ -10,7 +10,7 @@ pattern without it makes folders of one name, which the service itself never all
 """
 from aiohttp import web
 
-from standin import hosts
+from standin import accounts, hosts
 from standin.handlers import files
 from standin.registry import route
 
@@ -35,6 +35,28 @@ async def add_folders(request: web.Request, drive: files.Drive) -> web.StreamRes
     for n in range(1, count + 1):
         node = files.Node(id=drive.new_id(), parent=pid, name=pattern.replace("{n}", str(n)), is_folder=as_folders,
                           ptime=now, utime=now)
+        drive.nodes[node.id] = node
+        ids.append(str(node.id))
+    files._touch(drive, pid)
+    return web.json_response({"state": True, "ids": ids})
+
+
+@route(hosts.WEBAPI, "POST", "/__test/add_files")
+async def add_files(request: web.Request) -> web.StreamResponse:
+    """Files of the given names in a folder of an account's drive (the demo account's unless
+    "user_id" says otherwise), for end-to-end tests that sign in through the program: JSON
+    "pid" and "names"; answers their ids as text, in order."""
+    body = await request.json()
+    drive = files._drive(int(body.get("user_id", accounts.DEMO_USER_ID)))
+    pid = int(body.get("pid", 0))
+    if pid != 0 and pid not in drive.nodes:
+        return files._fail(990001, "参数错误")
+    ids = []
+    now = files._now()
+    for name in body.get("names", []):
+        node_id = drive.new_id()
+        node = files.Node(id=node_id, parent=pid, name=name, is_folder=False, size=int(body.get("size", 3145728)),
+                          ptime=now, utime=now, sha=files._sha_of(node_id), pick_code=files._pick_code_of(node_id))
         drive.nodes[node.id] = node
         ids.append(str(node.id))
     files._touch(drive, pid)

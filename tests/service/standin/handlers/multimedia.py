@@ -721,3 +721,39 @@ async def inspect(request: web.Request) -> web.StreamResponse:
     return web.json_response({"entries": listed, "types": {str(k): v for k, v in lib.types.items()},
                               "categories": {str(k): v for k, v in lib.categories.items()},
                               "people": {str(k): v for k, v in lib.people.items()}, "cover_count": lib.cover_count})
+
+
+@route(hosts.WEBAPI, "POST", "/__test/multimedia/fill")
+async def fill(request: web.Request) -> web.StreamResponse:
+    """Replaces or extends the demo account's library of a channel for tests of long lists. JSON
+    body: "channel" (1), "clear" (drop the seeded entries first), "count" entries titled
+    "pattern" ({n} counts from 1), visited (so they stand in the recent list) when "visited",
+    collections when "collection"; "people": [[category, name], ...] added to the categories
+    (made as needed, in order); "years": release dates given to the entries in turn."""
+    body = await request.json()
+    lib = _library(accounts.DEMO_USER_ID, _channel_of(str(body.get("channel", 1)), AUDIO))
+    if body.get("clear"):
+        lib.entries.clear()
+        lib.visit_ids.clear()
+    for category, name in body.get("people", []):
+        cat = next((c for c, n in lib.categories.items() if n == category), None)
+        if cat is None:
+            cat = max(lib.categories, default=0) + 1
+            lib.categories[cat] = category
+        lib.people.setdefault(cat, [])
+        if name not in lib.people[cat]:
+            lib.people[cat].append(name)
+    years = body.get("years", [])
+    now = _now()
+    for n in range(1, int(body.get("count", 0)) + 1):
+        entry = Entry(lib.new_id(), body.get("pattern", "Entry {n}").replace("{n}", str(n)), created=now + n,
+                      updated=now + n, is_collection=bool(body.get("collection")),
+                      collected=bool(body.get("collection")), duration=int(body.get("duration", 0)))
+        if years:
+            entry.release_date = str(years[(n - 1) % len(years)])
+        if body.get("visited"):
+            entry.visited = now + n
+            lib.next_visit += 1
+            lib.visit_ids[entry.id] = 7000 + lib.next_visit
+        lib.entries[entry.id] = entry
+    return web.json_response({"state": True, "count": len(lib.entries)})

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// Delegates read this file's ids, which the linter does not follow.
+// qmllint disable unqualified deferred-property-id
+
+// `ListenCardRow`: one shelf's cards in a row that scrolls sideways, with the paging arrows
+// while the pointer is over a row wider than its place. An arrow brings the card `perPage`
+// away to the leading edge (ListenShelfScreen's paging rule), animated over 0.25 s.
+Item {
+    id: root
+
+    required property ListenShelfScreen screen
+    required property ListenItemRows rows
+    required property string sectionRaw
+    property real cardWidth: 150
+    property int perPage: 5
+    property real rowWidth: 800
+    property bool showCover: true
+    // The card brought to the leading edge by the last arrow click.
+    property int firstIndex: 0
+    readonly property bool arrowsShown: hover.hovered && root.screen.overflows(root.rows.count, root.cardWidth, root.rowWidth)
+
+    signal tapped(int index)
+
+    implicitWidth: root.rowWidth
+    implicitHeight: list.contentItem.childrenRect.height > 0 ? list.contentItem.childrenRect.height + 4 : root.cardWidth * 4 / 3 + 60
+
+    function scrollToCard(target) {
+        if (target < 0 || target >= root.rows.count)
+            return
+        root.firstIndex = target
+        scroll.to = Math.max(0, Math.min(target * (root.cardWidth + 16), list.contentWidth - list.width))
+        scroll.restart()
+    }
+
+    // The pointer counts as over the row on its arrows too, which stand outside its edges.
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: -16
+        anchors.rightMargin: -16
+        HoverHandler { id: hover }
+    }
+
+    ListView {
+        id: list
+        objectName: "listenCardRow_" + root.sectionRaw
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        spacing: 16
+        topMargin: 2
+        bottomMargin: 2
+        clip: true
+        interactive: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.rows
+        delegate: ListenGridCard {
+            required property int index
+            required property string cardId
+            required property string title
+            required property string subtitle
+            required property string durationText
+            required property url coverUrl
+            objectName: "listenCard_" + cardId
+            cardWidth: root.cardWidth
+            coverSource: root.showCover ? coverUrl : ""
+            isCollection: root.sectionRaw === "collection"
+            duration: durationText
+            heading: title
+            caption: subtitle
+            onClicked: root.tapped(index)
+        }
+        NumberAnimation on contentX {
+            id: scroll
+            running: false
+            duration: 250
+            easing.type: Easing.InOutQuad
+        }
+    }
+
+    component Arrow: AbstractButton {
+        id: arrow
+        required property string symbol
+        implicitWidth: 16
+        implicitHeight: 40
+        Accessible.role: Accessible.Button
+        contentItem: Item {
+            SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: Colors.listenRowArrow }
+        }
+        background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
+    }
+    Arrow {
+        objectName: "listenRowBack_" + root.sectionRaw
+        visible: root.arrowsShown
+        symbol: "chevron.left"
+        Accessible.name: qsTr("上一页")
+        x: -16
+        y: root.height / 2 - 20 - 28
+        onClicked: root.scrollToCard(root.screen.previousPage(root.firstIndex, root.perPage))
+    }
+    Arrow {
+        objectName: "listenRowForward_" + root.sectionRaw
+        visible: root.arrowsShown
+        symbol: "chevron.right"
+        Accessible.name: qsTr("下一页")
+        x: root.width
+        y: root.height / 2 - 20 - 28
+        onClicked: root.scrollToCard(root.screen.nextPage(root.firstIndex, root.perPage, root.rows.count))
+    }
+}

@@ -1,0 +1,165 @@
+#include "Quorvel/listen/ListenFilterPageState.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "platform/async/Clock.h"
+
+namespace quorvel {
+
+ListenFilterPageState::ListenFilterPageState(QObject *parent) : QObject(parent) {}
+
+void ListenFilterPageState::setModel(ListenFilterViewModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        m_lastCategory = m_model->selectedCategoryId();
+        connect(m_model, &ListenFilterViewModel::peopleChanged, this, &ListenFilterPageState::changed);
+        connect(m_model, &ListenFilterViewModel::facetsChanged, this, &ListenFilterPageState::changed);
+        connect(m_model, &ListenFilterViewModel::choicesChanged, this, [this] {
+            if (m_model->selectedCategoryId() != m_lastCategory) {
+                m_lastCategory = m_model->selectedCategoryId();
+                resetPeopleLimit();
+            }
+            emit changed();
+        });
+    }
+    emit modelChanged();
+    emit changed();
+}
+
+QVariant ListenFilterPageState::selectedGenderValue() const
+{
+    return m_selectedGender ? QVariant(*m_selectedGender) : QVariant();
+}
+
+QVariant ListenFilterPageState::selectedLetterValue() const
+{
+    return m_selectedLetter ? QVariant(*m_selectedLetter) : QVariant();
+}
+
+QStringList ListenFilterPageState::visibleNames() const
+{
+    if (!m_model)
+        return {};
+    if (!m_selectedLetter)
+        return m_model->names();
+    QStringList shown;
+    for (const QString &name : m_model->names()) {
+        if (m_model->initialByName().value(name, QStringLiteral("#")) == *m_selectedLetter)
+            shown.append(name);
+    }
+    return shown;
+}
+
+QVariantList ListenFilterPageState::personChips() const
+{
+    QVariantList chips;
+    const QStringList names = visibleNames();
+    for (qsizetype i = 0; i < names.size() && i < m_relatedPeopleLimit; ++i) {
+        const QString role = m_model->roleOf(names[i]);
+        chips << QVariantMap{
+            {QStringLiteral("name"), names[i]},
+            {QStringLiteral("role"),
+             role.isEmpty() ? QString() : czk::AppLanguageBundle::localizedFormat(QStringLiteral("（%@）"), role)}};
+    }
+    return chips;
+}
+
+QString ListenFilterPageState::currentYear() const
+{
+    AppEnvironment *env = m_model ? m_model->env() : nullptr;
+    const QDateTime now = env ? env->clock()->now() : QDateTime::currentDateTimeUtc();
+    return QString::number(now.toLocalTime().date().year());
+}
+
+QStringList ListenFilterPageState::dateOptions() const
+{
+    QStringList options{QStringLiteral("全部"), QStringLiteral("本年")};
+    if (!m_model)
+        return options;
+    const QString year = currentYear();
+    for (const QString &entry : m_model->years()) {
+        if (entry == year)
+            continue;
+        const bool fourDigits = entry.size() == 4 && std::all_of(entry.begin(), entry.end(), [](QChar c) {
+            return c.isDigit() || c.category() == QChar::Number_Letter || c.category() == QChar::Number_Other;
+        });
+        options << (fourDigits ? entry + QStringLiteral("年") : entry);
+    }
+    return options;
+}
+
+QStringList ListenFilterPageState::letters() const
+{
+    QStringList all;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        all << QString(QLatin1Char(c));
+    all << QStringLiteral("#");
+    return all;
+}
+
+QStringList ListenFilterPageState::genders() const
+{
+    return {QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("组合")};
+}
+
+std::optional<QString> ListenFilterPageState::yearValue(const QString &title) const
+{
+    if (title == QStringLiteral("全部"))
+        return std::nullopt;
+    if (title == QStringLiteral("本年"))
+        return currentYear();
+    if (title.endsWith(QStringLiteral("年")))
+        return title.chopped(1);
+    return title;
+}
+
+QVariant ListenFilterPageState::yearValueOf(const QString &title) const
+{
+    const auto value = yearValue(title);
+    return value ? QVariant(*value) : QVariant();
+}
+
+bool ListenFilterPageState::isYearChosen(const QString &title) const
+{
+    return m_model && m_model->selectedYear == yearValue(title);
+}
+
+void ListenFilterPageState::chooseYear(const QString &title)
+{
+    if (m_model)
+        m_model->chooseYear(yearValueOf(title));
+}
+
+void ListenFilterPageState::chooseGender(const QVariant &gender)
+{
+    m_selectedGender = gender.isValid() && !gender.isNull() ? std::optional<QString>(gender.toString()) : std::nullopt;
+    emit changed();
+}
+
+void ListenFilterPageState::toggleLetter(const QString &letter, bool isAll)
+{
+    if (isAll || m_selectedLetter == letter)
+        m_selectedLetter.reset();
+    else
+        m_selectedLetter = letter;
+    resetPeopleLimit();
+    emit changed();
+}
+
+void ListenFilterPageState::showMorePeople()
+{
+    m_relatedPeopleLimit += kPeopleStep;
+    emit changed();
+}
+
+void ListenFilterPageState::resetPeopleLimit()
+{
+    m_relatedPeopleLimit = kPeopleStep;
+}
+
+} // namespace quorvel

@@ -1,0 +1,191 @@
+// The Listen full list's grid holding 5,000 entries, scrolled 600 steps offscreen with the
+// software renderer, beside a bare GridView of one Text per cell over the same titles with the
+// same cell size; both frame times (p50, p95). Then the people index letters of 5,000 names as
+// the browse page makes them, beside one reused ICU transliterator over their first characters.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_grid.
+#include "bench/BenchEnvironment.h"
+#include "bench/BenchQuickFrames.h"
+#include "Quorvel/listen/ListenFilterViewModel.h"
+#include "Quorvel/listen/ListenFullListViewModel.h"
+#include "Quorvel/ui/QuickUi.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QStringListModel>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace quorvel {
+
+struct ListenFullListBenchAccess {
+    static void fill(ListenFullListViewModel &list, const QList<czk::ListenItem> &items)
+    {
+        list.m_items = items;
+        list.m_totalCount = items.size();
+        list.m_offset = items.size();
+        list.apply();
+    }
+};
+
+} // namespace quorvel
+
+namespace {
+
+constexpr int kEntries = 5000;
+constexpr int kSteps = 600;
+constexpr int kNames = 5000;
+constexpr QSize kSize(1060, 680);
+
+QList<czk::ListenItem> entries()
+{
+    QList<czk::ListenItem> items;
+    for (int n = 1; n <= kEntries; ++n) {
+        czk::ListenItem item;
+        item.id = n;
+        item.multimediaId = n;
+        item.title = QStringLiteral("周杰伦 - 晴天 %1 (live at the Quorvel Hall)").arg(n);
+        item.duration = 120 + n % 300;
+        items.append(item);
+    }
+    return items;
+}
+
+QStringList names()
+{
+    const QStringList han = {QStringLiteral("周"), QStringLiteral("林"), QStringLiteral("王"), QStringLiteral("陈"),
+                             QStringLiteral("张"), QStringLiteral("李"), QStringLiteral("刘"), QStringLiteral("杨")};
+    const QStringList latin = {QStringLiteral("Adele"), QStringLiteral("Édith"), QStringLiteral("Ñico"),
+                               QStringLiteral("3 Doors Down"), QStringLiteral("björk"), QStringLiteral("Øystein")};
+    std::mt19937 random(7);
+    QStringList all;
+    for (int n = 0; n < kNames; ++n) {
+        if (n % 3 == 0)
+            all << latin[random() % latin.size()] + QString::number(n);
+        else
+            all << han[random() % han.size()] + han[random() % han.size()] + QString::number(n);
+    }
+    return all;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    quorvel::QuickUi::prepareApplication();
+    QGuiApplication app(argc, argv);
+    quorvel::QuickUi::installApplication(app);
+    QQmlEngine engine;
+    quorvel::QuickUi::setUpEngine(engine);
+
+    bench::SignedInEnvironment signedIn;
+    if (!signedIn.ready()) {
+        std::fprintf(stderr, "no session\n");
+        return 1;
+    }
+    quorvel::ListenFullListViewModel list(*signedIn.env, czk::ListenSection::added);
+    const QList<czk::ListenItem> items = entries();
+    quorvel::ListenFullListBenchAccess::fill(list, items);
+
+    bench::ShownView grid = bench::showView(engine, R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    required property ListenFullListViewModel list
+    ListenShelfScreen { id: screen }
+    ListenFullListView { anchors.fill: parent; model: host.list; screen: screen }
+}
+)", {{QStringLiteral("list"), QVariant::fromValue(&list)}}, "listenFullListGrid", kSize);
+    const double cellWidth = grid.flickable->property("cellWidth").toDouble();
+    const double cellHeight = grid.flickable->property("cellHeight").toDouble();
+
+    QStringList titles;
+    for (const auto &item : items)
+        titles << item.displayTitle();
+    QStringListModel titleModel(titles);
+    bench::ShownView bare = bench::showView(engine, R"(
+import QtQuick
+Item {
+    id: host
+    required property var titles
+    required property real cellW
+    required property real cellH
+    GridView {
+        objectName: "bareGrid"
+        anchors.fill: parent
+        leftMargin: 20; rightMargin: 20; topMargin: 20; bottomMargin: 20
+        cellWidth: host.cellW
+        cellHeight: host.cellH
+        model: host.titles
+        delegate: Text { required property string display; width: host.cellW - 16; text: display; wrapMode: Text.Wrap; maximumLineCount: 2 }
+    }
+}
+)", {{QStringLiteral("titles"), QVariant::fromValue(&titleModel)}, {QStringLiteral("cellW"), cellWidth},
+     {QStringLiteral("cellH"), cellHeight}}, "bareGrid", kSize);
+
+    // One row of cards per step, through rows the grid has not shown yet.
+    const double step = cellHeight;
+    for (int i = 0; i < 20; ++i) {
+        bench::frame(grid, [&] { grid.flickable->setProperty("contentY", i * step - 20); });
+        bench::frame(bare, [&] { bare.flickable->setProperty("contentY", i * step - 20); });
+    }
+    std::vector<double> gridTimes, bareTimes;
+    for (int i = 0; i < kSteps; ++i) {
+        const double y = i * step - 20;
+        gridTimes.push_back(bench::frame(grid, [&] { grid.flickable->setProperty("contentY", y); }));
+        bareTimes.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
+    }
+    const double gridP95 = bench::percentile(gridTimes, 0.95);
+    const double bareP95 = bench::percentile(bareTimes, 0.95);
+    std::printf("grid of %d entries, %d scroll steps of one row (%.0f points; ms per frame)\n", kEntries, kSteps, step);
+    std::printf("  full list grid  p50 %7.2f  p95 %7.2f\n", bench::percentile(gridTimes, 0.5), gridP95);
+    std::printf("  bare GridView   p50 %7.2f  p95 %7.2f\n", bench::percentile(bareTimes, 0.5), bareP95);
+    std::printf("  p95 ratio %.2f (aim: at most 2.50)\n", gridP95 / bareP95);
+
+    // The index letters: as the browse page makes them, and with a bare transliterator.
+    const QStringList people = names();
+    auto timed = [](const std::function<void()> &work) {
+        double best = 1e18;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        }
+        return best;
+    };
+    QStringList ours;
+    const double oursMs = timed([&] {
+        ours.clear();
+        for (const QString &name : people)
+            ours << quorvel::ListenFilterViewModel::initial(name);
+    });
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> bareLatin(
+        icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Any-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
+    if (U_FAILURE(status))
+        return 1;
+    QStringList theirs;
+    const double bareMs = timed([&] {
+        theirs.clear();
+        for (const QString &name : people) {
+            icu::UnicodeString first(reinterpret_cast<const UChar *>(name.utf16()), 1);
+            bareLatin->transliterate(first);
+            first.toUpper();
+            const UChar c = first.length() > 0 ? first.charAt(0) : u'#';
+            theirs << ((c >= u'A' && c <= u'Z') ? QString(QChar(c)) : QStringLiteral("#"));
+        }
+    });
+    std::printf("index letters of %d names (best of 5, ms): browse page %.2f, bare transliterator %.2f\n", kNames,
+                oursMs, bareMs);
+    std::printf("  ratio %.2f (aim: at most 1.50); letters agree: %s\n", oursMs / bareMs, ours == theirs ? "yes" : "no");
+    return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The audio library's screens over the composition root of AppEnvironmentFixture, signed in to
+// the stand-in's demo account (its library: four songs, the playlist "Evening", two role
+// categories), texts in the source language.
+#include "tests/app/AppEnvironmentFixture.h"
+
+#include "CoreZarnKit/api/Endpoint.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::test {
+
+class ListenTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        czk::AppLanguageBundle::setLanguage(czk::AppLanguageBundle::defaultLanguage);
+        makeEnvironment();
+        logIn();
+        settle();
+    }
+
+    // Fills the demo library (handlers/multimedia.py, /__test/multimedia/fill).
+    static void fill(const nlohmann::json &settings)
+    {
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/multimedia/fill"),
+                              QByteArray::fromStdString(settings.dump()));
+    }
+    // New files (or folders) of the drive under `parent` in one call of the stand-in's helper,
+    // named by the pattern ({n} from 1); their ids in order.
+    QStringList addToDrive(const QString &parent, int count, const QString &pattern, bool folders = false)
+    {
+        QMap<QString, QString> form{{"pid", parent}, {"count", QString::number(count)}, {"pattern", pattern}};
+        if (!folders)
+            form.insert("kind", "file");
+        czk::FileService files(env().apiClient());
+        const auto response =
+            run(env().apiClient().send(czk::Endpoint::post(files.webAPIURL("__test/add_folders"), {}, form)));
+        QStringList ids;
+        const auto answer = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
+        if (!answer.is_object() || !answer.contains("ids")) {
+            ADD_FAILURE() << "add_folders answered " << response.body.toStdString();
+            return ids;
+        }
+        for (const auto &id : answer.at("ids"))
+            ids << QString::fromStdString(id.get<std::string>());
+        return ids;
+    }
+    // The query items of every request to the path so far.
+    std::vector<QUrlQuery> queriesTo(const QString &path) const
+    {
+        std::vector<QUrlQuery> queries;
+        for (const auto &request : requestsTo(path))
+            queries.emplace_back(request.query);
+        return queries;
+    }
+};
+
+} // namespace quorvel::test

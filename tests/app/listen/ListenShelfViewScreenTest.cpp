@@ -1,0 +1,305 @@
+// The Listen home offscreen over the stand-in's library: the shelves with their arrows, the
+// empty and failed homes, the add menu and the cover switch, each browse page, a full list as
+// grid and list, the search results, the adding of files through the picker and the choice
+// sheet, and the picker's own views; controls found by their accessible names.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/listen/ListenFixture.h"
+
+#include "Quorvel/listen/ListenFilePickerState.h"
+#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/listen/ListenShelfScreen.h"
+#include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/ui/SheetHost.h"
+
+namespace quorvel::test {
+namespace {
+
+class ListenShelfViewScreenTest : public ListenTest {
+protected:
+    void SetUp() override
+    {
+        ListenTest::SetUp();
+        m_clock->setAutoAdvance(true);
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_model.reset();
+        ListenTest::TearDown();
+    }
+    QQuickItem *show(QSize size = {1060, 680})
+    {
+        m_model = std::make_unique<ListenShelfViewModel>(env());
+        m_harness = std::make_unique<ScreenHarness>();
+        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShelfView.qml")),
+                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}},
+                                           {.size = size});
+        EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); }));
+        m_harness->settle();
+        return root;
+    }
+    ListenShelfScreen &screen() const
+    {
+        return *m_harness->require("listenHome")->parentItem()->property("screen").value<ListenShelfScreen *>();
+    }
+    QQuickItem *named(const QString &text) const
+    {
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+    bool shown(const char *name) const
+    {
+        QQuickItem *item = m_harness->item(QString::fromUtf8(name));
+        return item && item->isVisible();
+    }
+    // A popup of that name is open.
+    bool opened(const char *name) const
+    {
+        QObject *popup = m_harness->object(QString::fromUtf8(name));
+        return popup && popup->property("opened").toBool();
+    }
+    void variants(const QString &name) { m_harness->writeVariants(name, {}, {QStringLiteral("zh-Hans")}); }
+
+    std::unique_ptr<ListenShelfViewModel> m_model;
+    std::unique_ptr<ScreenHarness> m_harness;
+};
+
+TEST_F(ListenShelfViewScreenTest, ShelvesInTheirOrderWithArrowsOnlyWhenTheyOverflow)
+{
+    fill({{"count", 8}, {"pattern", "新歌 {n}"}, {"duration", 205}, {"visited", true}});
+    show();
+    EXPECT_EQ(screen().shownSections(), QStringList({"recent", "collection", "added", "unlistened"}));
+    EXPECT_EQ(m_harness->require("listenShelfCount_added")->property("text").toString(), QStringLiteral("(13)"));
+    EXPECT_FALSE(shown("listenEmptyState"));
+    // 11 recent cards overflow the row; the one playlist does not.
+    m_harness->hover(m_harness->require("listenCardRow_recent"));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenRowForward_recent") && shown("listenRowBack_recent"); }));
+    variants(QStringLiteral("listen-home"));
+    m_harness->click(m_harness->require("listenRowForward_recent"));
+    QQuickItem *row = m_harness->require("listenCardRow_recent")->parentItem();
+    EXPECT_EQ(row->property("firstIndex").toInt(), 5);
+    m_harness->hover(m_harness->require("listenCardRow_collection"));
+    m_harness->settle();
+    EXPECT_FALSE(shown("listenRowForward_collection"));
+
+    // Keyboard and screen readers reach the top bar by name.
+    for (const char *name : {"添加文件", "添加菜单", "刷新", "更多", "首页", "风格", "相关人", "日期"})
+        EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
+}
+
+TEST_F(ListenShelfViewScreenTest, AnEmptyLibraryAndAFailedFirstLoad)
+{
+    fill({{"clear", true}});
+    show();
+    EXPECT_TRUE(shown("listenEmptyState"));
+    EXPECT_TRUE(screen().shownSections().isEmpty());
+    variants(QStringLiteral("listen-home-empty"));
+    m_harness.reset();
+    script("/multimedia/recent_listen", R"({"state": false, "errno": 20002, "error": "服务繁忙"})");
+    show();
+    EXPECT_TRUE(shown("listenShelvesError"));
+    EXPECT_EQ(m_harness->require("listenErrorText")->property("text").toString(), QStringLiteral("服务繁忙"));
+    variants(QStringLiteral("listen-home-failed"));
+    m_harness->click(named(QStringLiteral("重试")));
+    EXPECT_TRUE(waitUntil([&] { return screen().shelvesState() == QStringLiteral("shelves"); }));
+    m_harness->takeWarnings(); // the client's log line of the refused call
+}
+
+TEST_F(ListenShelfViewScreenTest, TheAddMenuAndTheCoverSwitch)
+{
+    show();
+    m_harness->click(named(QStringLiteral("添加菜单")));
+    EXPECT_TRUE(waitUntil([&] { return opened("listenAddMenu"); }));
+    variants(QStringLiteral("listen-add-menu"));
+    m_harness->click(m_harness->require("listenAddMenuCreate"));
+    EXPECT_TRUE(waitUntil([&] { return screen().showCreate() && !opened("listenAddMenu"); }));
+    m_harness->click(named(QStringLiteral("关闭")));
+    EXPECT_TRUE(waitUntil([&] { return !screen().showCreate(); }));
+
+    screen().setShowMorePanel(true);
+    EXPECT_TRUE(waitUntil([&] { return opened("listenMorePanel"); }));
+    m_harness->click(m_harness->require("listenShowCover"));
+    EXPECT_FALSE(screen().homeShowCover());
+    EXPECT_FALSE(env().defaults().boolValue(QStringLiteral("listen.home.showCover")));
+}
+
+TEST_F(ListenShelfViewScreenTest, EachBrowsePage)
+{
+    show();
+    for (const char *tab : {"风格", "相关人", "日期"}) {
+        m_harness->click(named(QString::fromUtf8(tab)));
+        EXPECT_TRUE(waitUntil([&] {
+            return screen().filterModel() && !screen().filterModel()->isLoading() && shown("listenFilterGrid");
+        })) << tab;
+        if (screen().filterModel()->kind() == ListenFilterViewModel::Kind::artist)
+            EXPECT_TRUE(waitUntil([&] { return !screen().filterModel()->names().isEmpty(); }));
+        m_harness->settle();
+        variants(QStringLiteral("listen-browse-") + screen().filterModel()->kindRaw());
+    }
+    // The date page: "全部" chips, a year narrows the results.
+    ListenFilterViewModel *dates = screen().filterModel();
+    m_harness->click(m_harness->require(QStringLiteral("listenDateChip_2020年")));
+    EXPECT_TRUE(waitUntil([&] { return !dates->isLoading() && dates->results().size() == 2; }));
+    // Refresh rebuilds the page and leaves the shelves alone.
+    const size_t shelves = requestsTo("/multimedia/recent_listen").size();
+    screen().refresh();
+    EXPECT_NE(screen().filterModel(), dates);
+    EXPECT_EQ(requestsTo("/multimedia/recent_listen").size(), shelves);
+}
+
+TEST_F(ListenShelfViewScreenTest, FullListsAsGridAndListWithTheirControls)
+{
+    show();
+    m_harness->click(m_harness->require("listenShelfMore_recent"));
+    EXPECT_TRUE(waitUntil([&] { return screen().fullListModel() && !screen().fullListModel()->isLoading(); }));
+    m_harness->settle();
+    EXPECT_TRUE(shown("listenFullListGrid"));
+    EXPECT_EQ(m_harness->require("listenFullListTotal")->property("text").toString(), QStringLiteral("(3)"));
+    variants(QStringLiteral("listen-full-recent-grid"));
+    m_harness->click(named(QStringLiteral("列表")));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenFullListList"); }));
+    m_harness->hover(m_harness->require("listenFullListRow_1"));
+    m_harness->settle();
+    variants(QStringLiteral("listen-full-recent-list"));
+    m_harness->click(named(QStringLiteral("返回")));
+    EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("home"); }));
+
+    m_harness->click(m_harness->require("listenShelfMore_collection"));
+    EXPECT_TRUE(waitUntil([&] { return screen().fullListModel() && screen().fullListModel()->items().size() == 1; }));
+    m_harness->settle();
+    variants(QStringLiteral("listen-full-collection-grid"));
+    // A playlist opens its page; back returns to the list.
+    m_harness->click(m_harness->require("listenFullListCell_0"));
+    EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("detail"); }));
+    EXPECT_TRUE(screen().detailModel()->isCollection());
+    EXPECT_EQ(m_harness->require("listenDetailTitle")->property("text").toString(), QStringLiteral("Evening"));
+    m_harness->click(named(QStringLiteral("返回")));
+    EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("fullList"); }));
+}
+
+TEST_F(ListenShelfViewScreenTest, SearchResultsAndBack)
+{
+    fill({{"count", 3}, {"pattern", "Love Song {n}"}});
+    show();
+    QQuickItem *field = m_harness->require("listenSearchField");
+    m_harness->click(field);
+    m_harness->type(QStringLiteral(" love "));
+    m_harness->key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return screen().searchModel() && !screen().searchModel()->isLoading(); }));
+    m_harness->settle();
+    EXPECT_EQ(m_harness->require("listenSearchHeading")->property("text").toString(), QStringLiteral("搜索「love」"));
+    EXPECT_EQ(m_harness->require("listenSearchCount")->property("text").toString(), QStringLiteral("(3)"));
+    variants(QStringLiteral("listen-search"));
+    m_harness->click(m_harness->require("listenSearchBack"));
+    EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("home"); }));
+    EXPECT_EQ(screen().searchText(), QStringLiteral(" love "));
+}
+
+TEST_F(ListenShelfViewScreenTest, AddingFilesThroughThePickerAndTheChoiceSheet)
+{
+    const QString folder = addToDrive("0", 1, "新歌 Uploads", true)[0];
+    const QStringList songs = addToDrive(folder, 3, "song{n}.mp3");
+    addToDrive(folder, 1, "sub.srt");
+    show();
+    m_harness->click(named(QStringLiteral("添加文件")));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenFilePicker"); }));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_新歌 Uploads")); }));
+    m_harness->settle();
+    variants(QStringLiteral("listen-picker-grid"));
+    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_新歌 Uploads")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_song1.mp3")); }));
+    for (const char *song : {"song1.mp3", "song2.mp3", "song3.mp3"})
+        m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_") + QString::fromUtf8(song)));
+    EXPECT_EQ(ScreenHarness::accessibleName(m_harness->require("listenPickerConfirm")), QStringLiteral("添加 (3)"));
+    m_harness->click(m_harness->require("listenPickerMore"));
+    EXPECT_TRUE(waitUntil([&] { return opened("pickerPanel"); }));
+    variants(QStringLiteral("listen-picker-sort"));
+    m_harness->click(m_harness->require("listenPickerSort_0"));
+    m_harness->click(named(QStringLiteral("列表")));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return shown("listenPickerList") && !opened("pickerPanel"); }));
+    m_harness->settle();
+    variants(QStringLiteral("listen-picker-list"));
+
+    m_harness->click(m_harness->require("listenPickerConfirm"));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenAddModeSheet"); }));
+    EXPECT_EQ(screen().pendingFileIds(), songs);
+    EXPECT_FALSE(screen().createOneByOne());
+    m_harness->click(m_harness->require("listenAddOneByOne"));
+    EXPECT_TRUE(screen().createOneByOne());
+    // The call answers late, so the sheet shows its spinner.
+    service().holdAnswers("/multimedia/relate_file", std::chrono::milliseconds(800));
+    m_harness->click(named(QStringLiteral("确定")));
+    EXPECT_TRUE(screen().addingFiles());
+    m_harness->settle();
+    EXPECT_TRUE(shown("listenAddModeSpinner"));
+    variants(QStringLiteral("listen-add-mode"));
+    EXPECT_TRUE(waitUntil([&] { return !shown("listenAddModeSheet"); }, std::chrono::seconds(8)));
+    const auto form = QUrlQuery(QString::fromUtf8(requestsTo("/multimedia/relate_file")[0].body));
+    EXPECT_EQ(form.queryItemValue("file_ids", QUrl::FullyDecoded), songs.join(u','));
+    EXPECT_EQ(form.queryItemValue("one_by_one"), "1");
+    EXPECT_EQ(form.queryItemValue("multimedia_id"), "0");
+    EXPECT_EQ(m_model->total(czk::ListenSection::added), 8) << "the shelves reloaded before the sheet closed";
+
+    // The next pick starts with one page for all again; cancelling sends nothing.
+    screen().filesPicked({});
+    EXPECT_FALSE(screen().showCreateMode());
+    czk::FileItem one;
+    one.id = songs[0];
+    screen().setCreateOneByOne(true);
+    screen().filesPicked({one});
+    EXPECT_FALSE(screen().createOneByOne());
+    screen().cancelCreateMode();
+    EXPECT_EQ(requestsTo("/multimedia/relate_file").size(), 1u);
+}
+
+TEST_F(ListenShelfViewScreenTest, AFailedAddSaysSoOnceTheChoiceSheetHasGone)
+{
+    const QString folder = addToDrive("0", 1, "Adds", true)[0];
+    addToDrive(folder, 2, "a{n}.mp3");
+    show();
+    m_harness->click(named(QStringLiteral("添加文件")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_Adds")); }));
+    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_Adds")));
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenPickerCell_a1.mp3")); }));
+    m_harness->click(m_harness->require(QStringLiteral("listenPickerCell_a1.mp3")));
+    m_harness->click(m_harness->require("listenPickerConfirm"));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenAddModeSheet"); }));
+    script("/multimedia/relate_file", R"({"state": false, "errno": 20001, "error": "文件不存在"})");
+    m_harness->click(named(QStringLiteral("确定")));
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("操作失败")) != nullptr; }));
+    EXPECT_FALSE(shown("listenAddModeSheet"));
+    EXPECT_NE(named(QStringLiteral("文件不存在")), nullptr);
+    m_harness->key(Qt::Key_Return);
+    m_harness->takeWarnings(); // the client's log line of the refused call
+}
+
+TEST_F(ListenShelfViewScreenTest, ThePickersSearchAndEmptyStates)
+{
+    addToDrive("0", 3, "Love Tune {n}.mp3");
+    show();
+    auto *picker = new ListenFilePickerViewModel(env(), ListenFilePickerViewModel::Mode::audioMulti);
+    auto pending = SheetHost::of(m_harness->window())
+                       ->present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+                                 {{QStringLiteral("model"), QVariant::fromValue(picker)},
+                                  {QStringLiteral("title"), QStringLiteral("添加音频文件")}});
+    EXPECT_TRUE(waitUntil([&] { return shown("listenFilePicker") && !picker->isLoading(); }));
+    m_harness->click(m_harness->require("pickerSearchField"));
+    m_harness->type(QStringLiteral("love"));
+    EXPECT_TRUE(waitUntil([&] { return picker->searchResults().size() == 3 && !picker->searching(); }));
+    m_harness->settle();
+    variants(QStringLiteral("listen-picker-search"));
+    m_harness->type(QStringLiteral("abc"));
+    EXPECT_TRUE(waitUntil([&] { return picker->search() == QStringLiteral("loveabc") && !picker->searching(); }));
+    m_harness->settle();
+    EXPECT_EQ(m_harness->require("listenPickerStateText")->property("text").toString(),
+              QStringLiteral("没有找到「loveabc」相关音频"));
+    variants(QStringLiteral("listen-picker-empty"));
+    m_harness->click(m_harness->require("listenPickerClose"));
+    EXPECT_EQ(platform::runSync(std::move(pending)), std::nullopt);
+    picker->deleteLater();
+}
+
+} // namespace
+} // namespace quorvel::test
