@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
@@ -173,6 +174,9 @@ public:
     QString backgroundExtractName() const;
     Q_INVOKABLE void closeShareSheet() { setShareRequest(std::nullopt); }
     Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
+    // The archive sheet and the background extraction's sheet over the window while asked for;
+    // each closes its request when it goes.
+    Q_INVOKABLE void presentArchiveSheets(QQuickWindow *window);
     // The create menu: empty links for the add-link sheet.
     Q_INVOKABLE void beginCloudAdd();
     // The environment's completed-extraction text becomes a toast; an archive to reopen opens
@@ -252,6 +256,8 @@ private:
     bool m_showBackgroundExtractPanel = false;
     std::optional<QList<czk::FileItem>> m_shareRequest;
     std::optional<czk::FileItem> m_archivePreview;
+    ArchiveSheetSlot m_archiveSheet;
+    bool m_backgroundExtractSheetShown = false;
     QList<QMetaObject::Connection> m_chromeConnections;
     std::unique_ptr<QObject> m_paneHelpers;
     QPointer<SortFilterPanelModel> m_sortFilterModel;
