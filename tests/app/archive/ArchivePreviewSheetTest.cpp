@@ -412,6 +412,21 @@ TEST_F(ArchivePreviewSheetTest, ExtractionAsksForTheFolderAndShowsItsProgress)
     env().cancelBackgroundExtract();
 }
 
+TEST_F(ArchivePreviewSheetTest, ClosingTheSheetStopsItsPollingOnlyAndTheServiceGoesOn)
+{
+    open("photos.zip", {{"progress", {37, 100}}});
+    ASSERT_TRUE(reaches(browsing));
+    sheet().extractAllTo();
+    ASSERT_TRUE(waitUntil([&] { return sheet().addProgress() == 37; }));
+    const size_t polls = requestsTo(QStringLiteral("/files/add_extract_file")).size();
+    m_harness.reset();
+    m_sheet.reset();
+    m_clock->advance(ArchivePreviewViewModel::kPollInterval * 3);
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/files/add_extract_file")).size(), polls) << "no poll after the sheet went";
+    EXPECT_TRUE(requestsTo(QStringLiteral("/files/cancel_extract_task")).empty()) << "the service is told nothing";
+}
+
 TEST_F(ArchivePreviewSheetTest, RefusalsCloseTheSheetAndRaiseTheirPrompts)
 {
     EXPECT_EQ(ArchivePreviewSheetModel::membershipPrompt(QString()).desc, QStringLiteral("升级后即可在线预览解压20GB内压缩包"));
