@@ -394,10 +394,7 @@ QCoro::Task<void> ArchivePreviewViewModel::extract(Operation operation, QString 
 
 void ArchivePreviewViewModel::cancelExtraction()
 {
-    if (m_addTask)
-        m_addTask->cancel();
-    m_isAdding = false;
-    emit changed();
+    stopFollowingExtraction();
     if (!m_addExtractId)
         return;
     // The request outlives the sheet: it holds its own service over the environment's client.
@@ -407,6 +404,14 @@ void ArchivePreviewViewModel::cancelExtraction()
         } catch (const std::exception &) {
         }
     }(m_service, *m_addExtractId, m_env.lifetime());
+}
+
+void ArchivePreviewViewModel::stopFollowingExtraction()
+{
+    if (m_addTask)
+        m_addTask->cancel();
+    m_isAdding = false;
+    emit changed();
 }
 
 void ArchivePreviewViewModel::cancelTasks()

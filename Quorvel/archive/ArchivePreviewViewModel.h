@@ -77,6 +77,8 @@ public:
     void clearSpaceInsufficient();
     const std::optional<QString> &addExtractId() const { return m_addExtractId; }
     const std::optional<QString> &addToPid() const { return m_addToPid; }
+    // The number of the folder listing on screen: a fresh listing counts up, a further page not.
+    quint64 listing() const { return m_listing; }
 
     void start();
     // The typed password, trimmed of spaces and tabs; blanks only send nothing.
@@ -92,6 +94,8 @@ public:
     void extractEntry(const czk::ExtractEntry &entry, const QString &toFolder);
     void extractAll(const QString &toFolder);
     void cancelExtraction();
+    // The extraction goes on without the sheet: it stops following it, the service is told nothing.
+    void stopFollowingExtraction();
     // The sheet goes: both tasks stop, the service is told nothing.
     void cancelTasks();
 

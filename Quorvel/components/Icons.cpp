@@ -78,6 +78,8 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("book"), QStringLiteral("minus.magnifyingglass"),
                                    QStringLiteral("plus.magnifyingglass"), QStringLiteral("exclamationmark.triangle"),
                                    QStringLiteral("pause.fill"),
+                                   // The archive sheets: an unsupported format, an empty folder.
+                                   QStringLiteral("lock.slash"), QStringLiteral("tray"),
                                    // The photo viewer.
                                    QStringLiteral("arrow.down.right.and.arrow.up.left"),
                                    // The video player's controls and side panels.

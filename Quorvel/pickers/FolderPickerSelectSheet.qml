@@ -3,13 +3,14 @@ import Quorvel
 
 // The folder picker in select mode, shown through the window's sheet host over the sheet that
 // asked for it: it answers {id, name} of the folder confirmed; the close and cancel buttons
-// and Esc answer nothing. The recent folders shown are those of moves and copies; remembering
-// the choice is the asker's.
+// and Esc answer nothing. The recent folders shown are those of moves and copies unless the asker
+// names another list (-1: the select mode's own, none); remembering the choice is the asker's.
 Rectangle {
     id: root
 
     // The app's environment the picker lists the drive through.
     required property QtObject environment
+    property int recentScope: 0
 
     signal answered(var answer)
     signal cancelled()
@@ -23,7 +24,7 @@ Rectangle {
     FolderPickerBody {
         anchors.fill: parent
         mode: 2
-        recentScope: 0
+        recentScope: root.recentScope
         environment: root.environment
         onPickedNamed: (id, name) => root.answered({id: id, name: name})
         onCancelled: root.cancelled()

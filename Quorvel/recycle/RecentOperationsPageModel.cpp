@@ -681,6 +681,17 @@ void RecentOperationsPageModel::closeArchive()
     emit sheetsChanged();
 }
 
+void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
+{
+    if (!m_archivePreview)
+        return;
+    m_archiveSheet.present(window, m_env, *m_archivePreview, [self = QPointer<RecentOperationsPageModel>(this)](
+                                                                 const czk::FileItem &) {
+        if (self)
+            self->closeArchive();
+    });
+}
+
 void RecentOperationsPageModel::open(const czk::FileItem &item, const czk::RecentOperationGroup &group)
 {
     const RecentOperationOpening opening = RecentOperationOpening::decide(

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/fileops/RecentOperationGroup.h"
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/recycle/RecentOperationsViewModel.h"
 #include "platform/async/CancelToken.h"
 
@@ -25,6 +26,8 @@ class QQuickItem;
 namespace platform {
 class Clock;
 }
+
+class QQuickWindow;
 
 namespace quorvel {
 
@@ -221,6 +224,8 @@ public:
     Q_INVOKABLE void cancelPending();
     Q_INVOKABLE void closeProperties();
     Q_INVOKABLE void closeArchive();
+    // The archive sheet over the window while one is asked for; it closes the request when it goes.
+    Q_INVOKABLE void presentArchiveSheet(QQuickWindow *window);
 
     // A file of a group (by positions) opened, its properties asked for, its folder shown.
     Q_INVOKABLE void openFile(int groupIndex, int fileIndex);
@@ -255,6 +260,7 @@ private:
     std::optional<czk::RecentOperationGroup> m_pendingGroup;
     std::optional<czk::FileItem> m_propertiesItem;
     std::optional<czk::FileItem> m_archivePreview;
+    ArchiveSheetSlot m_archiveSheet;
     // Files loaded for a row's sheet, by row position.
     QHash<int, QList<czk::RecentOperationItem>> m_loadedItems;
     QString m_toastTimerText;

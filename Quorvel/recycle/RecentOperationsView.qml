@@ -594,11 +594,9 @@ Rectangle {
         detail: root.page.propertiesName
         onClosed_: root.page.closeProperties()
     }
-    FileItemsSheet {
-        objectName: "recentArchive"
-        title: qsTr("压缩包预览")
-        open_: root.page.archiveName.length > 0
-        detail: root.page.archiveName
-        onClosed_: root.page.closeArchive()
+    // The archive sheet, shown by the page through the window's sheets.
+    Connections {
+        target: root.page
+        function onSheetsChanged() { root.page.presentArchiveSheet(root.Window.window) }
     }
 }

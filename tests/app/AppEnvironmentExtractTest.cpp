@@ -77,7 +77,7 @@ TEST_F(ExtractTest, PreparesListsExtractsAndFollowsToTheEnd)
     ASSERT_EQ(adds.size(), 2u);
     EXPECT_EQ(adds[0].formItems(), (QMap<QString, QString>{{"pick_code", "pcarch01"},
                                                            {"to_pid", kArchiveFolder},
-                                                           {"paths", "根目录"},
+                                                           {"paths", ""},
                                                            {"extract_file[0]", "a.txt"},
                                                            {"extract_file[1]", "b.jpg"},
                                                            {"extract_dir[0]", "照片"}}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/files/FileItem.h"
+#include "Quorvel/archive/ArchiveSheetSlot.h"
 #include "Quorvel/details/sidebar/FileDetailSidebarModel.h"
 #include "Quorvel/components/ShortcutStore.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
@@ -174,6 +175,9 @@ public:
     // Shows the share dialog for the pending request over the window (once while it shows).
     Q_INVOKABLE void presentShareSheet(QQuickWindow *window);
     Q_INVOKABLE void closeArchiveSheet() { setArchivePreview(std::nullopt); }
+    // The archive sheet and the background extraction's sheet over the window while asked for;
+    // each closes its request when it goes.
+    Q_INVOKABLE void presentArchiveSheets(QQuickWindow *window);
     // The create menu: empty links for the add-link sheet.
     Q_INVOKABLE void beginCloudAdd();
     // The environment's completed-extraction text becomes a toast; an archive to reopen opens
@@ -255,6 +259,8 @@ private:
     // The share dialog's wait, cancelled when the request goes.
     std::optional<platform::CancelToken> m_shareDialog;
     std::optional<czk::FileItem> m_archivePreview;
+    ArchiveSheetSlot m_archiveSheet;
+    bool m_backgroundExtractSheetShown = false;
     QList<QMetaObject::Connection> m_chromeConnections;
     std::unique_ptr<QObject> m_paneHelpers;
     QPointer<SortFilterPanelModel> m_sortFilterModel;

@@ -294,21 +294,10 @@ Item {
         title: qsTr("添加云下载任务")
         onClosed_: screen.showCloudAdd = false
     }
-    PlaceholderSheet {
-        objectName: "archiveSheet"
-        focus: true
-        open_: screen.showsArchiveSheet
-        title: qsTr("压缩包预览")
-        detail: screen.archiveSheetName
-        onClosed_: screen.closeArchiveSheet()
-    }
-    PlaceholderSheet {
-        objectName: "backgroundExtractSheet"
-        focus: true
-        open_: screen.showBackgroundExtractPanel
-        title: qsTr("后台解压")
-        detail: screen.backgroundExtractName
-        onClosed_: screen.showBackgroundExtractPanel = false
+    // The archive sheets, shown by the screen through the window's sheets.
+    Connections {
+        target: screen
+        function onDialogStateChanged() { screen.presentArchiveSheets(root.Window.window) }
     }
 
     // Delete, history-clear and hidden-mode confirmations.

@@ -5,6 +5,7 @@
 #include "CoreZarnKit/preview/PreviewKind.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
@@ -211,6 +212,34 @@ void FilesView::setArchivePreview(std::optional<czk::FileItem> item)
         return;
     m_archivePreview = std::move(item);
     emit dialogStateChanged();
+}
+
+void FilesView::presentArchiveSheets(QQuickWindow *window)
+{
+    AppEnvironment *env = m_model ? m_model->env() : nullptr;
+    if (!window || !env)
+        return;
+    QPointer<FilesView> self(this);
+    if (m_archivePreview) {
+        m_archiveSheet.present(window, *env, *m_archivePreview, [self, window = QPointer<QQuickWindow>(window)](
+                                                                    const czk::FileItem &archive) {
+            // An archive handed back while this one showed gets its own sheet.
+            if (self && self->m_archivePreview == archive)
+                self->closeArchiveSheet();
+            else if (self)
+                self->presentArchiveSheets(window);
+        });
+    }
+    if (m_showBackgroundExtractPanel && !m_backgroundExtractSheetShown) {
+        m_backgroundExtractSheetShown = true;
+        [](QPointer<FilesView> self, QQuickWindow *window, AppEnvironment *env) -> QCoro::Task<void> {
+            co_await presentBackgroundExtractSheet(window, *env, env->lifetime());
+            if (!self)
+                co_return;
+            self->m_backgroundExtractSheetShown = false;
+            self->setShowBackgroundExtractPanel(false);
+        }(self, window, env);
+    }
 }
 
 QString FilesView::backgroundExtractName() const

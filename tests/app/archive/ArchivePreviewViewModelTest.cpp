@@ -84,7 +84,7 @@ TEST_F(ArchivePreviewTest, AFirstSuccessListsTheRootWithoutPolling)
     EXPECT_EQ(statusPolls(), 0u);
     EXPECT_EQ(model().progress(), 0);
     EXPECT_EQ(model().entries().size(), 3);
-    EXPECT_EQ(model().pathNodes(), QStringList{QStringLiteral("根目录")});
+    EXPECT_TRUE(model().pathNodes().isEmpty()) << "the root has no levels";
     EXPECT_FALSE(model().allSelected());
     model().toggleSelectAll();
     EXPECT_TRUE(model().allSelected());

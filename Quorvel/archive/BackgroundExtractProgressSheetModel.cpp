@@ -1,0 +1,69 @@
+#include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
+
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/archive/ArchivePreviewSheetModel.h"
+#include "Quorvel/files/list/FileTypeIcon.h"
+#include "Quorvel/ui/SheetHost.h"
+
+#include <QFileInfo>
+#include <QQuickWindow>
+
+namespace quorvel {
+
+BackgroundExtractProgressSheetModel::BackgroundExtractProgressSheetModel(AppEnvironment &env, std::function<void()> onClose,
+                                                               QObject *parent)
+    : QObject(parent), m_env(env), m_onClose(std::move(onClose)), m_running(env.backgroundExtract().has_value())
+{
+    connect(&env, &AppEnvironment::backgroundExtractChanged, this, &BackgroundExtractProgressSheetModel::extractDidChange);
+}
+
+void BackgroundExtractProgressSheetModel::extractDidChange()
+{
+    const bool running = m_env.backgroundExtract().has_value();
+    // Only the extraction's end closes the sheet; opened without one, it waits for the user.
+    const bool ended = m_running && !running;
+    m_running = running;
+    emit changed();
+    if (ended)
+        close();
+}
+
+QString BackgroundExtractProgressSheetModel::fileName() const
+{
+    return m_env.backgroundExtract() ? m_env.backgroundExtract()->fileName : QString();
+}
+
+QString BackgroundExtractProgressSheetModel::icon() const
+{
+    return FileTypeIcon::assetName(false, QFileInfo(fileName()).suffix());
+}
+
+QString BackgroundExtractProgressSheetModel::statusText() const
+{
+    const auto &extract = m_env.backgroundExtract();
+    return ArchivePreviewSheetModel::progressLine(extract ? extract->progress : 0);
+}
+
+void BackgroundExtractProgressSheetModel::cancel()
+{
+    m_env.cancelBackgroundExtract();
+    close();
+}
+
+void BackgroundExtractProgressSheetModel::close()
+{
+    if (auto onClose = std::exchange(m_onClose, nullptr))
+        onClose();
+}
+
+QCoro::Task<void> presentBackgroundExtractSheet(QQuickWindow *window, AppEnvironment &env, platform::CancelToken token)
+{
+    if (!window)
+        co_return;
+    platform::CancelToken shown = token.child();
+    BackgroundExtractProgressSheetModel sheet(env, [shown] { shown.cancel(); });
+    co_await SheetHost::of(window)->present(QUrl(QStringLiteral("qrc:/Quorvel/archive/BackgroundExtractProgressSheet.qml")),
+                                            {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, shown);
+}
+
+} // namespace quorvel
