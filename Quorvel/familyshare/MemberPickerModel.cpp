@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/ContactPickerModel.h"
+#include "Quorvel/familyshare/MemberPickerModel.h"
 
 #include "CoreZarnKit/share/ContactService.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -8,10 +8,10 @@
 
 namespace quorvel {
 
-ContactPickerModel::ContactPickerModel(AppEnvironment &env, QObject *parent)
+MemberPickerModel::MemberPickerModel(AppEnvironment &env, QObject *parent)
     : QObject(parent), m_service(std::make_shared<czk::ContactService>(env.apiClient())), m_lifetime(env.lifetime().child())
 {
-    QPointer<ContactPickerModel> self(this);
+    QPointer<MemberPickerModel> self(this);
     auto service = m_service;
     auto token = m_lifetime;
     startQueuedTask(this, [self, service, token]() -> QCoro::Task<void> {
@@ -32,12 +32,12 @@ ContactPickerModel::ContactPickerModel(AppEnvironment &env, QObject *parent)
     });
 }
 
-ContactPickerModel::~ContactPickerModel()
+MemberPickerModel::~MemberPickerModel()
 {
     m_lifetime.cancel();
 }
 
-QVariantList ContactPickerModel::rows() const
+QVariantList MemberPickerModel::rows() const
 {
     QVariantList rows;
     for (const auto &contact : m_contacts)
@@ -48,7 +48,7 @@ QVariantList ContactPickerModel::rows() const
     return rows;
 }
 
-QStringList ContactPickerModel::chosenIds() const
+QStringList MemberPickerModel::chosenIds() const
 {
     QStringList ids;
     for (const auto &contact : m_contacts)
@@ -57,7 +57,7 @@ QStringList ContactPickerModel::chosenIds() const
     return ids;
 }
 
-void ContactPickerModel::toggle(const QString &id)
+void MemberPickerModel::toggle(const QString &id)
 {
     if (!m_checked.remove(id))
         m_checked.insert(id);
