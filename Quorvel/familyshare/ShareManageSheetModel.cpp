@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/familyshare/MemberPickerModel.h"
+#include "Quorvel/familyshare/ContactPickerModel.h"
 #include "Quorvel/familyshare/FamilyShareViewModel.h"
 #include "Quorvel/files/model/FilesPaneHost.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -302,8 +302,8 @@ QCoro::Task<void> ShareManageSheetModel::runModal(QPointer<ShareManageSheetModel
     std::optional<QVariant> answer;
     QStringList invited;
     if (id == kFellowPicker) {
-        MemberPickerModel picker(self->m_model->env());
-        answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/MemberPickerSheet.qml")),
+        ContactPickerModel picker(self->m_model->env());
+        answer = co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ContactPickerSheet.qml")),
                                         {{QStringLiteral("picker"), QVariant::fromValue(&picker)},
                                          {QStringLiteral("title"), QStringLiteral("邀请 Zarn 老乡")},
                                          {QStringLiteral("confirmTitle"), QStringLiteral("发送邀请")}},

@@ -1,4 +1,4 @@
-#include "Quorvel/familyshare/MemberPickerModel.h"
+#include "Quorvel/familyshare/ContactPickerModel.h"
 
 #include "CoreZarnKit/share/ContactService.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -8,10 +8,10 @@
 
 namespace quorvel {
 
-MemberPickerModel::MemberPickerModel(AppEnvironment &env, QObject *parent)
+ContactPickerModel::ContactPickerModel(AppEnvironment &env, QObject *parent)
     : QObject(parent), m_service(std::make_shared<czk::ContactService>(env.apiClient())), m_lifetime(env.lifetime().child())
 {
-    QPointer<MemberPickerModel> self(this);
+    QPointer<ContactPickerModel> self(this);
     auto service = m_service;
     auto token = m_lifetime;
     startQueuedTask(this, [self, service, token]() -> QCoro::Task<void> {
@@ -32,12 +32,12 @@ MemberPickerModel::MemberPickerModel(AppEnvironment &env, QObject *parent)
     });
 }
 
-MemberPickerModel::~MemberPickerModel()
+ContactPickerModel::~ContactPickerModel()
 {
     m_lifetime.cancel();
 }
 
-QVariantList MemberPickerModel::rows() const
+QVariantList ContactPickerModel::rows() const
 {
     QVariantList rows;
     for (const auto &contact : m_contacts)
@@ -48,7 +48,7 @@ QVariantList MemberPickerModel::rows() const
     return rows;
 }
 
-QStringList MemberPickerModel::chosenIds() const
+QStringList ContactPickerModel::chosenIds() const
 {
     QStringList ids;
     for (const auto &contact : m_contacts)
@@ -57,7 +57,7 @@ QStringList MemberPickerModel::chosenIds() const
     return ids;
 }
 
-void MemberPickerModel::toggle(const QString &id)
+void ContactPickerModel::toggle(const QString &id)
 {
     if (!m_checked.remove(id))
         m_checked.insert(id);

@@ -21,7 +21,7 @@ class AppEnvironment;
 
 // The friends a fellow picker offers, loaded once when it is made, with the ones ticked. The
 // answer is the ticked ids in the friends' order. Main thread.
-class MemberPickerModel : public QObject {
+class ContactPickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sheet that asks for contacts")
@@ -35,8 +35,8 @@ public:
     static constexpr qint64 kPageSize = 100;
     static constexpr qint64 kMaxPages = 10;
 
-    explicit MemberPickerModel(AppEnvironment &env, QObject *parent = nullptr);
-    ~MemberPickerModel() override;
+    explicit ContactPickerModel(AppEnvironment &env, QObject *parent = nullptr);
+    ~ContactPickerModel() override;
 
     bool isLoading() const { return m_isLoading; }
     QString errorText() const { return m_errorText; }

@@ -11,7 +11,7 @@ import Quorvel
 Rectangle {
     id: root
 
-    required property MemberPickerModel picker
+    required property ContactPickerModel picker
     required property string title
     required property string confirmTitle
 
