@@ -290,13 +290,4 @@ Item {
         viewState: root.viewState
     }
 
-    // The file list's share sheet, for the photo shown when it was asked for.
-    PlaceholderSheet {
-        objectName: "photoShareSheet"
-        focus: true
-        open_: root.viewState.shareSheetShown
-        title: qsTr("分享")
-        detail: root.viewState.shareName
-        onClosed_: root.viewState.closeShareSheet()
-    }
 }

@@ -246,6 +246,7 @@ void PhotoViewerViewState::share()
         return;
     m_shareItem = std::move(item);
     emit changed();
+    emit shareRequested();
 }
 
 void PhotoViewerViewState::closeShareSheet()

@@ -98,6 +98,9 @@ signals:
     void dragChanged();
     // The viewer is to close (its model already stopped).
     void closeRequested();
+    // The share dialog is to open for the shown photo; its owner calls `closeShareSheet` when
+    // it has closed.
+    void shareRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -66,8 +66,10 @@ void PhotoViewerWindowController::presentShare()
                                                          if (self)
                                                              self->m_viewState->openShareManagement();
                                                      }});
-        if (self)
+        if (self) {
             self->m_sharing = false;
+            self->m_viewState->closeShareSheet();
+        }
     };
     auto task = show(QPointer<PhotoViewerWindowController>(this), m_window, m_env, std::move(request));
     Q_UNUSED(task);

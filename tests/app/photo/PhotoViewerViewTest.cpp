@@ -282,19 +282,23 @@ TEST_F(PhotoViewerViewTest, TheShareSheetKeepsItsKeysAndItsManageActionClosesThe
     auto photos = addPhotos(QStringLiteral("small.jpg"), QStringLiteral("IMG_{n}.jpg"), 2);
     auto &h = show(photos, 1);
     QSignalSpy closing(m_state.get(), &PhotoViewerViewState::closeRequested);
+    QSignalSpy asked(m_state.get(), &PhotoViewerViewState::shareRequested);
     h.click(h.require(QStringLiteral("photoShare")));
     h.settle();
     EXPECT_TRUE(m_state->shareSheetShown());
+    EXPECT_EQ(asked.count(), 1);
     EXPECT_EQ(m_state->shareName(), QStringLiteral("IMG_2.jpg"));
-    writeDark(QStringLiteral("PhotoViewer-share"));
+    m_state->share();
+    EXPECT_EQ(asked.count(), 1) << "one dialog at a time";
 
-    // Esc and the arrows belong to the sheet.
+    // Esc and the arrows belong to the dialog while it is up.
     h.key(Qt::Key_Left);
     EXPECT_EQ(m_model->index(), 1);
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(m_state->shareSheetShown());
     EXPECT_EQ(closing.count(), 0);
+    m_state->closeShareSheet();
+    EXPECT_FALSE(m_state->shareSheetShown());
 
     int posted = 0;
     auto heard = platform::NotificationCenter::defaultCenter().addObserver(MainWindowModel::kNavigateToShareList,
