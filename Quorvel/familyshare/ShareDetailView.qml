@@ -72,6 +72,7 @@ Item {
                 spacing: 12
 
                 AbstractButton {
+                    id: backButton
                     objectName: "detailBack"
                     implicitWidth: 28
                     implicitHeight: 28
@@ -81,8 +82,8 @@ Item {
                     onClicked: root.container.back()
                     background: Rectangle {
                         radius: 6
-                        color: parent.hovered ? Colors.hoverFill : "transparent"
-                        border.width: parent.visualFocus ? 2 : 0
+                        color: backButton.hovered ? Colors.hoverFill : "transparent"
+                        border.width: backButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }
                     contentItem: Item {
@@ -173,6 +174,7 @@ Item {
                     }
                 }
                 AbstractButton {
+                    id: manageButton
                     objectName: "detailManage"
                     implicitHeight: 30
                     leftPadding: 12
@@ -184,7 +186,7 @@ Item {
                     background: Rectangle {
                         radius: 8
                         color: Colors.accent
-                        border.width: parent.visualFocus ? 2 : 0
+                        border.width: manageButton.visualFocus ? 2 : 0
                         border.color: Colors.accentMuted
                     }
                     contentItem: Row {
