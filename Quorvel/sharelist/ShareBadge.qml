@@ -14,7 +14,8 @@ Rectangle {
                                : root.tone === "green" ? Colors.shareBadgeGreen
                                : root.tone === "red" ? Colors.danger : Colors.textTertiary
 
-    implicitWidth: content.implicitWidth + 2 * 8
+    // Measured on the label's own width, which the column may cut.
+    implicitWidth: 11 + 4 + label.implicitWidth + 2 * 8
     implicitHeight: content.implicitHeight + 2 * 2
     width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
     height: implicitHeight
@@ -40,6 +41,9 @@ Rectangle {
         Text {
             id: label
             anchors.verticalCenter: parent.verticalCenter
+            // A long text (larger type, English) is cut short inside the column.
+            width: Math.min(implicitWidth, root.width - 2 * 8 - 11 - 4)
+            elide: Text.ElideRight
             text: qsTr(root.text)
             color: root.ink
             FontScaled.size: 11

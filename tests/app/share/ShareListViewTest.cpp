@@ -133,7 +133,15 @@ TEST_F(ShareListViewTest, RowsOfEveryStateWithTheHoverBar)
     EXPECT_TRUE(named(QStringLiteral("0/1.00GB")) == nullptr) << "1 GB of 1 GB used";
     EXPECT_TRUE(named(QStringLiteral("1.00GB/1.00GB")));
     EXPECT_TRUE(named(QStringLiteral("10/10次")));
-    h().writeVariants(QStringLiteral("ShareList-rows"), [&] { h().hover(row(QStringLiteral("流量用完.docx"))); });
+    h().writeVariants(QStringLiteral("ShareList-rows"), [&] {
+        h().hover(row(QStringLiteral("流量用完.docx")));
+        // The bar fades in; the picture shows it whole.
+        EXPECT_TRUE(quorvel::test::waitUntil([&] {
+            h().settle();
+            QQuickItem *bar = h().item(QStringLiteral("shareHoverBar"));
+            return bar && bar->parentItem() && bar->parentItem()->opacity() >= 1.0;
+        }));
+    });
 
     // A click on the row selects it (above its hover bar); one on its title opens the share
     // dialog.
