@@ -280,6 +280,9 @@ private:
     // The skip-login switch of the links in turn; false when the sequence stopped early (a
     // prompt, an error).
     QCoro::Task<bool> switchSkipLogin(QList<czk::ShareSnapshot> links, bool on);
+    // Awaits the operation: on success the toast, the selection emptied when asked, a reload;
+    // a failure goes to handleError.
+    QCoro::Task<void> runReporting(Operation operation, QString successText, bool emptiesSelection);
     // Runs the task without waiting for it.
     static void detach(QCoro::Task<void> task);
 

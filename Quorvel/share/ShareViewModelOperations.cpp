@@ -20,21 +20,15 @@ using czk::AppLanguageBundle;
 
 QCoro::Task<void> ShareViewModel::run(Operation operation, QString successText)
 {
-    QPointer<ShareViewModel> self(this);
-    try {
-        co_await operation();
-    } catch (const std::exception &error) {
-        if (self)
-            handleError(error);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    showToast(successText, false);
-    co_await load();
+    co_await runReporting(std::move(operation), std::move(successText), false);
 }
 
 QCoro::Task<void> ShareViewModel::runOnSelection(Operation operation, QString successText)
+{
+    co_await runReporting(std::move(operation), std::move(successText), true);
+}
+
+QCoro::Task<void> ShareViewModel::runReporting(Operation operation, QString successText, bool emptiesSelection)
 {
     QPointer<ShareViewModel> self(this);
     try {
@@ -48,7 +42,8 @@ QCoro::Task<void> ShareViewModel::runOnSelection(Operation operation, QString su
     if (!self)
         co_return;
     showToast(successText, false);
-    setSelection({});
+    if (emptiesSelection)
+        setSelection({});
     co_await load();
 }
 

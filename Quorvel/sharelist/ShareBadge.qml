@@ -44,6 +44,7 @@ Rectangle {
             // A long text (larger type, English) is cut short inside the column.
             width: Math.min(implicitWidth, root.width - 2 * 8 - 11 - 4)
             elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: qsTr(root.text)
             color: root.ink
             FontScaled.size: 11

@@ -5,6 +5,7 @@ import Quorvel
 Text {
     height: parent ? parent.height : implicitHeight
     verticalAlignment: Text.AlignVCenter
+    textFormat: Text.PlainText
     elide: Text.ElideRight
     maximumLineCount: 1
     color: Colors.textSecondary

@@ -3,6 +3,7 @@
 // marquee, the footers, the prompts, the two sheets, the error alert and the toast, and the
 // scroll memory across reloads. PNGs in <build>/screenshots/ShareList-*.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/share/ShareLinkSeeds.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "Quorvel/files/model/FileListPreferences.h"
@@ -22,7 +23,6 @@ using quorvel::test::ScreenOptions;
 
 namespace {
 
-const QString kWebAPI = QStringLiteral("webapi.zarn.example");
 const QUrl kView(QStringLiteral("qrc:/Quorvel/sharelist/ShareListView.qml"));
 
 class ShareListViewTest : public quorvel::test::AppEnvironmentTest {
@@ -41,15 +41,7 @@ protected:
         settle();
         AppEnvironmentTest::TearDown();
     }
-    QStringList seed(const nlohmann::json &body)
-    {
-        const QByteArray answer = service().testControl("POST", kWebAPI, QStringLiteral("/__test/share/seed_links"),
-                                                        QByteArray::fromStdString(body.dump()));
-        QStringList codes;
-        for (const auto &code : nlohmann::json::parse(answer.toStdString()))
-            codes << QString::fromStdString(code.get<std::string>());
-        return codes;
-    }
+    QStringList seed(const nlohmann::json &body) { return quorvel::test::seedShareLinks(service(), body); }
     ScreenHarness &show(QSize size = {1180, 640}, bool waitForLoad = true)
     {
         m_harness = std::make_unique<ScreenHarness>();

@@ -2,6 +2,7 @@
 // its test control): paged and scrolling loads, stale answers, counts, selection, failures and
 // toasts; then the operations as they reach the service.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/share/ShareLinkSeeds.h"
 
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/files/model/FileListPreferences.h"
@@ -19,7 +20,6 @@ using quorvel::test::LoggedRequest;
 
 namespace {
 
-const QString kWebAPI = QStringLiteral("webapi.zarn.example");
 constexpr qint64 kAnnualMark = 1023;
 constexpr qint64 kMonthlyMark = 1;
 constexpr qint64 kGB = qint64(1) << 30;
@@ -51,15 +51,7 @@ protected:
         AppEnvironmentTest::TearDown();
     }
     // Links of the demo account: {"states": true}, {"count": n} or {"links": [...]}; their codes.
-    QStringList seed(const nlohmann::json &body)
-    {
-        const QByteArray answer = service().testControl("POST", kWebAPI, QStringLiteral("/__test/share/seed_links"),
-                                                        QByteArray::fromStdString(body.dump()));
-        QStringList codes;
-        for (const auto &code : nlohmann::json::parse(answer.toStdString()))
-            codes << QString::fromStdString(code.get<std::string>());
-        return codes;
-    }
+    QStringList seed(const nlohmann::json &body) { return quorvel::test::seedShareLinks(service(), body); }
     void member(qint64 mark)
     {
         setProfile(mark);
