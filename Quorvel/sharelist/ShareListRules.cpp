@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Graphemes.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/sharelink/ShareLinkCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,6 +294,12 @@ std::optional<std::pair<int, int>> marqueeRows(double minY, double maxY, int row
     if (last < first)
         return std::nullopt;
     return std::pair{int(first), int(last)};
+}
+
+QString skipLoginQuotaLine(const std::optional<czk::SkipLoginQuota> &quota)
+{
+    return localized("免登录下载流量：剩") + sharelinkcopy::formatTrafficSize(quota ? std::optional(quota->surplus) : std::nullopt)
+           + localized("/总") + sharelinkcopy::formatTrafficSize(quota ? std::optional(quota->total) : std::nullopt);
 }
 
 } // namespace quorvel::sharelist

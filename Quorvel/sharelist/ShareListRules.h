@@ -41,6 +41,9 @@ bool receivedAtLimit(const czk::ShareSnapshot &link);
 QString shownTitle(const czk::ShareSnapshot &link);
 // The size, " · " and the creation time.
 QString detailLine(const czk::ShareSnapshot &link);
+// The skip-login sheet's quota line: "免登录下载流量：剩", the surplus, "/总" and the total, each
+// amount as a traffic size ("—" without a quota).
+QString skipLoginQuotaLine(const std::optional<czk::SkipLoginQuota> &quota);
 
 // What one action of a row does; the title and icon belong to it.
 enum class RowActionKind { copy, autoRenewOff, autoRenewOn, changeCode, longTerm, reset, skipOff, skipOn, cancel, activate,

@@ -565,11 +565,7 @@ QCoro::Task<void> ShareListScreen::runSkipLoginSheet(QPointer<ShareListScreen> s
     QQuickWindow *window = self ? self->window() : nullptr;
     if (!window || !self->m_model)
         co_return;
-    const std::optional<czk::SkipLoginQuota> quota = self->m_model->quota();
-    const QString amounts = localized(QStringLiteral("免登录下载流量：剩"))
-                            + sharelinkcopy::formatTrafficSize(quota ? std::optional(quota->surplus) : std::nullopt)
-                            + localized(QStringLiteral("/总"))
-                            + sharelinkcopy::formatTrafficSize(quota ? std::optional(quota->total) : std::nullopt);
+    const QString amounts = sharelist::skipLoginQuotaLine(self->m_model->quota());
     QPointer<ShareViewModel> model = self->m_model;
     const std::optional<QString> answer = co_await SheetHost::of(window)->ask<QString>(
         kSkipLoginSheet, {{QStringLiteral("quotaLine"), amounts}}, self ? self->m_lifetime : platform::CancelToken());

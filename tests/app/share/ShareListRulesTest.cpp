@@ -1,5 +1,5 @@
 // The share-link page's rules without a window: the rows' badges, columns and actions, the batch
-// bar's offered operations and split by width, and the marquee's rows.
+// bar's offered operations and split by width, the marquee's rows, and the quota texts.
 #include "Quorvel/sharelist/ShareListRules.h"
 
 #include <QTimeZone>
@@ -191,4 +191,19 @@ TEST(ShareListRulesTest, TheMarqueeCoversTheRowsItTouches)
         EXPECT_EQ(marqueeRows(c.minY, c.maxY, 10), c.rows);
     }
     EXPECT_EQ(marqueeRows(0, 100, 0), std::nullopt);
+}
+
+TEST(ShareListRulesTest, QuotaAmountsShowADashWhenUnknown)
+{
+    // The header band's amounts.
+    EXPECT_EQ(ShareViewModel::quotaAmountText(std::nullopt), QStringLiteral("\u2014"));
+    EXPECT_EQ(ShareViewModel::quotaAmountText(-1), QStringLiteral("\u2014"));
+    EXPECT_EQ(ShareViewModel::quotaAmountText(0), QStringLiteral("0 B"));
+    EXPECT_EQ(ShareViewModel::quotaAmountText(10 * kGB), QStringLiteral("10.0GB"));
+    // The skip-login sheet's line.
+    EXPECT_EQ(skipLoginQuotaLine(std::nullopt), QStringLiteral("免登录下载流量：剩\u2014/总\u2014"));
+    czk::SkipLoginQuota quota;
+    quota.surplus = 1536;
+    quota.total = 1'073'741'824;
+    EXPECT_EQ(skipLoginQuotaLine(quota), QStringLiteral("免登录下载流量：剩1.5 KB/总1 GB"));
 }
