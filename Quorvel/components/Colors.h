@@ -98,6 +98,17 @@ class Colors : public QObject {
     Q_PROPERTY(QColor shareSafetyIcon READ shareSafetyIcon CONSTANT FINAL)
     Q_PROPERTY(QColor shareWarning READ shareWarning CONSTANT FINAL)
     Q_PROPERTY(QColor flowLimitWarning READ flowLimitWarning CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeAmber READ shareBadgeAmber CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeAmberFill READ shareBadgeAmberFill CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeGreen READ shareBadgeGreen CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeGreenFill READ shareBadgeGreenFill CONSTANT FINAL)
+    Q_PROPERTY(QColor shareBadgeRedFill READ shareBadgeRedFill CONSTANT FINAL)
+    Q_PROPERTY(QColor shareDangerHoverFill READ shareDangerHoverFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor sharePillCountFill READ sharePillCountFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor sharePillSelectedFill READ sharePillSelectedFill NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareBarSeparator READ shareBarSeparator NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareBarButtonHover READ shareBarButtonHover NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor shareSheetWarning READ shareSheetWarning CONSTANT FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -189,6 +200,20 @@ public:
     QColor shareSafetyIcon() const { return QColor::fromRgb(0xF5A623); }
     QColor shareWarning() const { return QColor::fromRgb(0xFF8C00); }
     QColor flowLimitWarning() const { return QColor::fromRgb(0xFF8A00); }
+    // The share-link page: its badges' amber, green and red (danger) on their fills, the fill
+    // of a destructive hover button, the filter pills' count badge and selected fill, the batch
+    // bar's separator and button hover (drawn at 55 %), the sheets' warning orange.
+    QColor shareBadgeAmber() const { return QColor::fromRgb(0xE08600); }
+    QColor shareBadgeAmberFill() const { return QColor::fromRgb(0xFFF6E5); }
+    QColor shareBadgeGreen() const { return QColor::fromRgb(0x00A844); }
+    QColor shareBadgeGreenFill() const { return QColor::fromRgb(0xE6F9EE); }
+    QColor shareBadgeRedFill() const { return QColor::fromRgb(0xFFF1EC); }
+    QColor shareDangerHoverFill() const { return resolve(DynamicColor::dynamic(0x3A2A2A, 0xFFF1EC)); }
+    QColor sharePillCountFill() const { return resolve(DynamicColor::dynamic(0x48484A, 0xE3E9F0)); }
+    QColor sharePillSelectedFill() const { return resolve(DynamicColor::dynamic(0x3A3A3C, 0xFFFFFF)); }
+    QColor shareBarSeparator() const { return resolve(DynamicColor::dynamic(0x35507A, 0xC8DBFA)); }
+    QColor shareBarButtonHover() const { return resolve(DynamicColor::dynamic(0x4A6EA0, 0xFFFFFF)); }
+    QColor shareSheetWarning() const { return QColor::fromRgb(0xFF6A00); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

@@ -115,7 +115,7 @@ Item {
             visible: root.model.route !== "allFiles" && root.model.route !== "recycleBin" && root.model.route !== "transfer"
                      && root.model.route !== "uploadTest" && root.model.route !== "recentOperation"
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
-                     && root.model.route !== "familyShare"
+                     && root.model.route !== "familyShare" && root.model.route !== "share"
                      && root.model.route !== "settings" && root.model.route !== "listen"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
@@ -230,6 +230,20 @@ Item {
             anchors.right: parent.right
             sourceComponent: TagsView {
                 page: root.model.tagsPage
+            }
+        }
+        // Made anew each time the route is chosen; the model keeps the links and loads them
+        // when the page first shows.
+        Loader {
+            objectName: "shareListPage"
+            active: root.model.route === "share"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            sourceComponent: ShareListView {
+                model: root.model.shareModel
             }
         }
         Loader {

@@ -129,7 +129,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
         m_recentPage->onLocate = m_recyclePage->onLocate;
         m_recentPage->filesModel = [self]() -> FilesViewModel * { return self ? self->allFilesPanes()[0] : nullptr; };
     }
-    m_shareModel = new ShareViewModel(clock, this);
+    m_shareModel = new ShareViewModel(m_env, this);
     m_familyShareModel = new FamilyShareViewModel(m_env, this);
     m_cloudModel = new CloudDownloadViewModel(m_env, this);
     m_uploadTestModel = new UploadTestViewModel(m_env, clock, this);
@@ -842,12 +842,9 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await m_recycleModel->reload();
     if (!self)
         co_return;
-    const std::vector<PlaceholderScreenModel *> after = {m_shareModel};
-    for (PlaceholderScreenModel *model : after) {
-        co_await model->reload();
-        if (!self)
-            co_return;
-    }
+    co_await m_shareModel->load();
+    if (!self)
+        co_return;
     co_await m_familyShareModel->load();
     if (!self)
         co_return;

@@ -8,8 +8,9 @@ import Quorvel
 Rectangle {
     id: root
 
-    // Its records, total and loading flag are the model's flowDetails… fields.
-    required property ShareDialogModel model
+    // Its records, total and loading flag are the model's flowDetails… fields: the share
+    // dialog's model or the share-link page's (ShareViewModel), which publish them alike.
+    required property var model
 
     signal answered(var answer)
     signal cancelled()

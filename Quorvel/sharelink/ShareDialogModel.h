@@ -204,6 +204,9 @@ public:
     // ---- link texts
     QString shareTitle() const;
     QString iconName() const;
+    // The type icon of one of the user's links: "folder", "multiple_files", the type of the
+    // title's extension, or "unknow" without one.
+    static QString iconName(const czk::ShareSnapshot &link);
     QString sizeText() const;
     qint64 itemCount() const;
     QList<czk::ShareDurationOption> durationOptions() const;
@@ -291,8 +294,12 @@ public:
     int receivedCountValue() const { return int(m_receivedCount); }
     bool hasGuestTrafficPrompt() const { return m_guestTrafficPrompt.has_value(); }
     bool guestTrafficExhausted() const { return m_guestTrafficPrompt && m_guestTrafficPrompt->exhausted; }
-    QVariantList flowDetailRows() const;
-    QString flowDetailsTotalText() const;
+    QVariantList flowDetailRows() const { return flowDetailRows(m_flowDetails); }
+    QString flowDetailsTotalText() const { return flowDetailsTotalText(m_flowDetailsTotalSize); }
+    // The records sheet's rows, {fileName, fileType, link, downloadTime, fileSize} each, and its
+    // total ("共消耗 " and the size; empty without one): the share-link page shows the same sheet.
+    static QVariantList flowDetailRows(const QList<czk::SkipDownRecord> &records);
+    static QString flowDetailsTotalText(const QString &totalSize);
     QVariantList accessAvatars() const;
     int accessContactCount() const { return int(m_accessContacts.size()); }
     QString accessCountText() const;

@@ -417,18 +417,18 @@ void ShareDialogModel::buyTraffic()
     openPurchase(QStringLiteral("nld"));
 }
 
-QString ShareDialogModel::flowDetailsTotalText() const
+QString ShareDialogModel::flowDetailsTotalText(const QString &totalSize)
 {
-    if (m_flowDetailsTotalSize.isEmpty())
+    if (totalSize.isEmpty())
         return {};
-    return AppLanguageBundle::localizedFormat(QStringLiteral("共消耗 %@"), m_flowDetailsTotalSize);
+    return AppLanguageBundle::localizedFormat(QStringLiteral("共消耗 %@"), totalSize);
 }
 
-QVariantList ShareDialogModel::flowDetailRows() const
+QVariantList ShareDialogModel::flowDetailRows(const QList<czk::SkipDownRecord> &records)
 {
     QVariantList rows;
     const QString host = czk::ServiceHosts::current().shareLinkDomain;
-    for (const czk::SkipDownRecord &record : m_flowDetails) {
+    for (const czk::SkipDownRecord &record : records) {
         QString link = record.shareURL;
         if (link.isEmpty())
             link = record.shareCode.isEmpty() ? QStringLiteral("\u2014")

@@ -44,16 +44,20 @@ QString ShareDialogModel::shareTitle() const
                                               qint64(m_items.size()));
 }
 
+QString ShareDialogModel::iconName(const czk::ShareSnapshot &link)
+{
+    if (link.fileCategory == 0)
+        return QStringLiteral("folder");
+    if (link.fileCategory == 2)
+        return QStringLiteral("multiple_files");
+    const QString ext = QFileInfo(link.title).suffix();
+    return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
+}
+
 QString ShareDialogModel::iconName() const
 {
-    if (m_existing) {
-        if (m_existing->fileCategory == 0)
-            return QStringLiteral("folder");
-        if (m_existing->fileCategory == 2)
-            return QStringLiteral("multiple_files");
-        const QString ext = QFileInfo(m_existing->title).suffix();
-        return ext.isEmpty() ? QStringLiteral("unknow") : FileTypeIcon::assetName(false, ext);
-    }
+    if (m_existing)
+        return iconName(*m_existing);
     if (m_items.size() > 1)
         return QStringLiteral("multiple_files");
     if (m_items.isEmpty())

@@ -34,6 +34,11 @@ qint64 effectivePageSize(const platform::UserDefaults &defaults)
 {
     if (!usesPagedFileLists(defaults))
         return FileListPreferences::kScrollChunkSize;
+    return pagedPageSize(defaults);
+}
+
+qint64 pagedPageSize(const platform::UserDefaults &defaults)
+{
     const qint64 stored = defaults.integer(FileListPreferences::kPageSizeKey);
     const auto &options = FileListPreferences::kPageSizeOptions;
     return std::find(options.begin(), options.end(), stored) != options.end() ? stored

@@ -35,7 +35,9 @@ bool usesPagedFileLists();
 void setFilesPagingMode(bool paged, platform::UserDefaults &defaults);
 // Stores the page size and announces the change.
 void setFilesPageSize(qint64 size, platform::UserDefaults &defaults);
-// 200 in scroll mode; else the stored size when it is one of the options, otherwise 200.
+// The stored size when it is one of the options, otherwise 200.
+qint64 pagedPageSize(const platform::UserDefaults &defaults);
+// 200 in scroll mode; else pagedPageSize.
 qint64 effectivePageSize(const platform::UserDefaults &defaults);
 
 // What a click on a folder's name does.

@@ -35,6 +35,9 @@ Friends and messages (message host, under /api/1.0/<client type>/<version>/, sig
 The share agreement page (static-resource host): GET /site/static/plug/public_share/protocol_share.html.
 
 Test controls (web-API host, JSON):
+    POST /__test/share/seed_links   {"states": true} a link in every state 0 to 13 and the
+         skip-login, traffic, limit, access-account, custom-code, long-term and folder variants;
+         {"count": n} n ordinary links; {"links": [fields]} links with these fields: the codes.
     POST /__test/share/describe   {"share_code", "snap_error": [code, message] (every snap of it
          refused), "receive_busy": n (the next n save requests refused with 990001; the client resends each
          once by itself), "quota_surplus": n
@@ -211,7 +214,7 @@ async def slist(request):
     q = request.query
     links = list(_links.get(user.user_id, {}).values())
     if q.get("show_cancel_share") != "1":
-        links = [l for l in links if l["share_state"] != 2]
+        links = [l for l in links if l["share_state"] != 4]
     if "share_state" in q:
         links = [l for l in links if str(l["share_state"]) == q["share_state"]]
     offset, limit = int(q.get("offset", "0")), int(q.get("limit", "20"))
@@ -254,7 +257,8 @@ async def updateshare(request, user, form, links):
         return _ok([])
     for link in links:
         if action == "cancel":
-            link["share_state"], link["share_state_text"] = 2, "已取消"
+            # A cancelled link can be activated again.
+            link["share_state"], link["share_state_text"] = 4, "已取消"
         if "share_duration" in form:
             days = int(form["share_duration"])
             link["_duration"] = days
@@ -599,6 +603,62 @@ async def describe(request):
         if key in body:
             entry[key] = body[key]
     return web.json_response({"ok": True})
+
+
+def _seeded_link(n, now, **overrides):
+    code = overrides.pop("share_code", f"sl{n:05d}")
+    link = {"share_code": code, "share_title": f"链接 {n:05d}.txt", "share_url": f"https://{SHARE_LINK_DOMAIN}/s/{code}",
+            "receive_code": "ab12", "file_size": 1024 * (n + 1), "file_category": 1, "folder_count": 0, "file_count": 1,
+            "create_time": now - 86400 - n, "share_ex_time": now + 7 * 86400, "share_state": 1,
+            "share_state_text": "分享中", "receive_count": 0, "receive_user_limit": 0, "receive_user_nums": 0,
+            "access_user_nums": 0, "access_user_ids": "", "skip_login_state": 0, "skip_login_down_flow": 0,
+            "skip_login_down_flow_limit": 0, "auto_renewal": 0, "_duration": 7}
+    link.update(overrides)
+    return link
+
+
+def _links_in_every_state(now):
+    """One link per state 0 to 13, then skip-login on and expired, used-up traffic, limits,
+    access accounts, a custom code, a long-term link and a folder of several files."""
+    texts = {0: "处理中", 1: "分享中", 2: "违规", 3: "违规", 4: "已取消", 5: "", 6: "违规", 7: "已过期", 8: "生成中",
+             9: "失败", 10: "违规", 11: "违规", 12: "已失效", 13: "审核未通过"}
+    links = [_seeded_link(state, now, share_title=f"状态 {state}.pdf", share_state=state, share_state_text=texts[state])
+             for state in range(14)]
+    n = 14
+    for extra in ({"share_title": "免登录.mp4", "skip_login_state": 1, "skip_login_down_flow": 512 * 1024 ** 2,
+                   "skip_login_down_flow_limit": 1024 ** 3},
+                  {"share_title": "免登录过期.zip", "skip_login_state": 7},
+                  {"share_title": "流量用完.docx", "skip_login_state": 1, "skip_login_down_flow": 1024 ** 3,
+                   "skip_login_down_flow_limit": 1024 ** 3},
+                  {"share_title": "接收上限.xlsx", "receive_count": 10, "receive_user_limit": 10, "receive_user_nums": 10},
+                  {"share_title": "访问账号.key", "access_user_nums": 3, "access_user_ids": "500000001,500000002,500000003"},
+                  {"share_title": "自定义码", "receive_code": "qv88", "auto_renewal": 1},
+                  {"share_title": "长期链接.pages", "share_ex_time": 0, "_duration": -1, "receive_code": ""},
+                  {"share_title": "照片 等", "file_category": 2, "file_count": 3},
+                  {"share_title": "", "file_category": 0, "folder_count": 1, "file_count": 0}):
+        links.append(_seeded_link(n, now, **extra))
+        n += 1
+    return links
+
+
+@route(hosts.WEBAPI, "POST", "/__test/share/seed_links")
+async def seed_links(request):
+    """{"states": true} the links of every state; {"count": n} n more ordinary ones; {"links":
+    [fields]} links with those fields over the defaults. Answers the codes in the order listed."""
+    body = await request.json()
+    user = accounts.current_user(request)
+    mine = _links.setdefault(user.user_id if user else accounts.DEMO_USER_ID, {})
+    now = int(time.time())
+    made = []
+    if body.get("states"):
+        made += _links_in_every_state(now)
+    start = len(mine) + len(made)
+    made += [_seeded_link(start + i, now) for i in range(int(body.get("count", 0)))]
+    start = len(mine) + len(made)
+    made += [_seeded_link(start + i, now, **fields) for i, fields in enumerate(body.get("links", []))]
+    for link in made:
+        mine[link["share_code"]] = link
+    return web.json_response([l["share_code"] for l in made])
 
 
 @route(hosts.WEBAPI, "GET", "/__test/share/messages")

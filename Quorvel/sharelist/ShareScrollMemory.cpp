@@ -1,0 +1,100 @@
+#include "Quorvel/sharelist/ShareScrollMemory.h"
+
+// FlickableScrollTarget lives beside the file list's observer, whose header needs the screen.
+#include "Quorvel/files/screen/FilesView.h"
+#include "Quorvel/files/list/ScrollOffsetObserver.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quorvel {
+
+void ShareScrollMemory::noteOffset(double y)
+{
+    if (!m_pendingRestore)
+        m_offset = std::max(y, 0.0);
+}
+
+void ShareScrollMemory::attachList(QQuickItem *flickable)
+{
+    attach(flickable ? std::make_shared<FlickableScrollTarget>(flickable) : nullptr);
+}
+
+void ShareScrollMemory::attach(std::shared_ptr<ScrollTarget> target)
+{
+    m_attached = target;
+    m_scrollView = target;
+    scheduleRestore();
+}
+
+void ShareScrollMemory::beginLoading()
+{
+    m_isLoading = true;
+    const std::shared_ptr<ScrollTarget> view = m_scrollView.lock();
+    if (!view || !view->isShown()) {
+        // Nothing to come back to.
+        m_pendingRestore = false;
+        return;
+    }
+    m_offset = std::max(view->offset(), 0.0);
+    m_pendingRestore = true;
+}
+
+void ShareScrollMemory::endLoading()
+{
+    m_isLoading = false;
+    scheduleRestore();
+}
+
+void ShareScrollMemory::scheduleRestore()
+{
+    if (m_isLoading || !m_pendingRestore || m_restoreScheduled)
+        return;
+    const std::shared_ptr<ScrollTarget> view = m_scrollView.lock();
+    if (!view)
+        return;
+    m_restoreScheduled = true;
+    QPointer<ShareScrollMemory> self(this);
+    std::weak_ptr<ScrollTarget> weak = view;
+    QTimer::singleShot(0, this, [self, weak] {
+        if (!self)
+            return;
+        self->m_restoreScheduled = false;
+        const std::shared_ptr<ScrollTarget> target = weak.lock();
+        // A list replaced meanwhile gets the restore when it attaches.
+        if (!target || target != self->m_scrollView.lock())
+            return;
+        if (!self->m_pendingRestore || self->m_isLoading)
+            return;
+        target->layout();
+        target->scrollTo(self->m_offset);
+        self->scheduleSettleRestore(target);
+    });
+}
+
+void ShareScrollMemory::scheduleSettleRestore(const std::shared_ptr<ScrollTarget> &view)
+{
+    if (m_settleRestoreScheduled)
+        return;
+    m_settleRestoreScheduled = true;
+    QPointer<ShareScrollMemory> self(this);
+    std::weak_ptr<ScrollTarget> weak = view;
+    QTimer::singleShot(settleDelay, this, [self, weak] {
+        if (!self)
+            return;
+        self->m_settleRestoreScheduled = false;
+        const std::shared_ptr<ScrollTarget> target = weak.lock();
+        if (!target || target != self->m_scrollView.lock())
+            return;
+        if (!self->m_pendingRestore || self->m_isLoading)
+            return;
+        target->layout();
+        target->scrollTo(self->m_offset);
+        // Where the list could go: a shorter list stops earlier.
+        self->m_offset = std::max(target->offset(), 0.0);
+        self->m_pendingRestore = false;
+    });
+}
+
+} // namespace quorvel
