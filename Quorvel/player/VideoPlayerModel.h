@@ -498,7 +498,7 @@ public:
     void setMiniPlayer(bool mini);
     bool showShortcutHelp() const { return m_showShortcutHelp; }
     void setShowShortcutHelp(bool shown);
-    // Counts the sources handed to the engine and the picture view.
+    // Raised by one whenever a different engine becomes current (the picture view re-attaches).
     int videoViewToken() const { return m_videoViewToken; }
     // The previous playlist entry; nothing on the first one.
     Q_INVOKABLE void playPrevious();

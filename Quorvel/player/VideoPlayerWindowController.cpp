@@ -157,6 +157,8 @@ void VideoPlayerWindowController::toggleFullScreen()
     if (!m_window || m_didNotifyClose || fullScreenTransitionInProgress())
         return;
     const bool leaving = m_fullScreen;
+    if (!leaving)
+        m_frameBeforeFullScreen = m_window->geometry();
     beginTransition(leaving ? Transition::exiting : Transition::entering);
     if (fullScreenRequest)
         fullScreenRequest(*m_window, !leaving);
@@ -195,8 +197,10 @@ void VideoPlayerWindowController::windowDidExitFullScreen()
     m_fullScreen = false;
     m_transitionTimer.stop();
     m_transition = Transition::none;
-    if (!m_pendingMiniPlayer)
+    if (!m_pendingMiniPlayer) {
+        m_frameBeforeFullScreen.reset();
         return;
+    }
     m_pendingMiniPlayer = false;
     // After the desktop has finished leaving full screen.
     QPointer<VideoPlayerWindowController> self(this);
@@ -230,7 +234,10 @@ void VideoPlayerWindowController::enterMiniPlayer()
 {
     if (!m_window || m_didNotifyClose || !m_model || m_model->isMiniPlayer())
         return;
-    m_regularFrame = m_window->geometry();
+    // Leaving full screen for the mini player, the desktop may not have restored the frame yet:
+    // the one from before full screen is the one to come back to.
+    m_regularFrame = m_frameBeforeFullScreen.value_or(m_window->geometry());
+    m_frameBeforeFullScreen.reset();
     const QRect visible = visibleArea();
     m_model->setActivePanel(std::nullopt);
     m_model->setShowShortcutHelp(false);

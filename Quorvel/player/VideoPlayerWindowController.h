@@ -94,6 +94,7 @@ private:
     bool m_shouldCenter = false;
     bool m_didNotifyClose = false;
     std::optional<QRect> m_regularFrame;
+    std::optional<QRect> m_frameBeforeFullScreen;
     Transition m_transition = Transition::none;
     bool m_pendingMiniPlayer = false;
     // The window is in full screen, as its transitions have reported.

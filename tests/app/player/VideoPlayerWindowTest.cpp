@@ -6,7 +6,10 @@
 #include "tests/app/harness/ScreenHarness.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/playback/FFVideoView.h"
+#include "Quorvel/player/EngineVideoView.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/player/VideoPlayerWindowController.h"
@@ -320,6 +323,42 @@ TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
     EXPECT_TRUE(h.require(QStringLiteral("miniDragSurface"))->isVisible());
     EXPECT_FALSE(h.item(QStringLiteral("controlBar")));
     EXPECT_TRUE(h.require(QStringLiteral("miniControls")));
+}
+
+// The picture's host made before the first open, as the controller makes it: black and empty,
+// then the engine's picture once it is current, left alone while the same engine plays on.
+TEST_F(VideoPlayerWindowTest, TheVideoHostFollowsTheEngine)
+{
+    VideoPlayerModel &m = model();
+    EngineVideoView host;
+    host.setSize(QSizeF(320, 180));
+    host.setModel(&m);
+    EXPECT_EQ(host.lastToken(), 0);
+    EXPECT_FALSE(host.attachedLayer());
+
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
+                          R"({"pick_code":"pcwhost","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")"
+                              + clip + R"("}})");
+    m.openVideo(QStringLiteral("pcwhost"), QStringLiteral("h264_aac.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(m.currentEngine());
+    EXPECT_EQ(host.lastToken(), m.videoViewToken());
+    EXPECT_EQ(host.attachedLayer(), m.currentEngine()->displayLayer()) << "attached once the engine is current";
+    EXPECT_EQ(host.videoView()->size(), QSizeF(320, 180)) << "edge to edge";
+
+    // The same engine announced again: nothing moves.
+    const int token = m.videoViewToken();
+    emit m.streamChosen();
+    EXPECT_EQ(host.lastToken(), token);
+    EXPECT_EQ(host.attachedLayer(), m.currentEngine()->displayLayer());
+
+    // Another model's engine in its place.
+    VideoPlayerModel &other = playing(QStringLiteral("long.mp4"), QStringLiteral("pcwhost2"));
+    host.setModel(&other);
+    EXPECT_EQ(host.attachedLayer(), other.currentEngine()->displayLayer());
+    host.setModel(nullptr);
+    EXPECT_FALSE(host.attachedLayer());
 }
 
 TEST_F(VideoPlayerWindowTest, KeysInATextFieldReachIt)
