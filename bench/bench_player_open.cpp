@@ -9,6 +9,7 @@
 //
 //   bench_player_open [runs, default 5]
 #include "bench/BenchEnvironment.h"
+#include "bench/BenchMedia.h"
 
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
@@ -43,32 +44,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The 1080p file, made once: 24 fps, a key frame every 2 s, about 4 Mbit/s, AAC sound.
-QString benchMedia(const QString &folder)
-{
-    const QString path = folder + u'/' + kName;
-    if (QFileInfo(path).size() > 0)
-        return path;
-    QDir().mkpath(folder);
-    std::printf("making %s ...\n", qPrintable(path));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=24:duration=%1").arg(kDuration), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(kDuration),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-b:v"), QStringLiteral("4M"), QStringLiteral("-g"), QStringLiteral("48"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"), QStringLiteral("mp4"),
-                  path + QStringLiteral(".part")});
-    ffmpeg.waitForFinished(900000);
-    if (ffmpeg.exitCode() != 0 || !QFile::rename(path + QStringLiteral(".part"), path))
-        return {};
-    return path;
 }
 
 czk::FFmpegPlayerEngine::Environment wavEngine(const QTemporaryDir &dir, int run)
@@ -139,7 +114,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quorvel-bench");
-    if (benchMedia(folder).isEmpty()) {
+    if (bench::media1080p(folder, kName, kDuration).isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the test file\n");
         return 1;
     }

@@ -86,6 +86,8 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("pip.exit"), QStringLiteral("minus.circle"),
                                    QStringLiteral("plus.circle"), QStringLiteral("arrow.down.circle"),
                                    QStringLiteral("chevron.up.chevron.down"),
+                                   // The video player window's transcode card and definition menu.
+                                   QStringLiteral("clock.fill"), QStringLiteral("medal.fill"),
                                    // The shared folders: leaving a share, and the members' buttons.
                                    QStringLiteral("rectangle.portrait.and.arrow.right"), QStringLiteral("gearshape"),
                                    QStringLiteral("person.badge.minus"),

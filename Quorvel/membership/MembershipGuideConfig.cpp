@@ -76,6 +76,13 @@ const MembershipGuideConfig &MembershipGuideConfig::videoPlayback()
     return prompt;
 }
 
+const MembershipGuideConfig &MembershipGuideConfig::annualVIPFeature()
+{
+    static const MembershipGuideConfig prompt =
+        featurePrompt(QStringLiteral("年费及以上VIP专属权益"), QStringLiteral("升级后即可使用此功能"));
+    return prompt;
+}
+
 const MembershipGuideConfig &MembershipGuideConfig::ebookReader()
 {
     static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("电子书阅读器为VIP专属权益"),

@@ -51,6 +51,8 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &ebookReader();
     static const MembershipGuideConfig &cloudExtraction();
     static const MembershipGuideConfig &onlineDocument();
+    // A feature for annual members and above (the video player's file as uploaded).
+    static const MembershipGuideConfig &annualVIPFeature();
     // Saving a received share that holds more entries than the account may receive at once.
     static const MembershipGuideConfig &transferLimit();
     // A cloud download torrent beyond the account's size limit.

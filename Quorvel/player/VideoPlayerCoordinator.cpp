@@ -3,10 +3,12 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/player/VideoPlayerModel.h"
-#include "Quorvel/preview/ViewerWindowController.h"
+#include "Quorvel/player/VideoPlayerWindowController.h"
+#include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "CoreZarnKit/support/KitDefaults.h"
 #include "platform/defaults/UserDefaults.h"
@@ -20,7 +22,6 @@ const platform::Logger &videoLog()
     static const platform::Logger log(czk::KitLog::kSubsystem, QStringLiteral("video"));
     return log;
 }
-constexpr QSize kPlayerSize{1100, 700};
 } // namespace
 
 VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlayer, QObject *parent)
@@ -30,8 +31,11 @@ VideoPlayerCoordinator::VideoPlayerCoordinator(AudioPlayerCoordinator &audioPlay
 
 VideoPlayerCoordinator::~VideoPlayerCoordinator()
 {
-    if (m_window)
-        delete m_window.data();
+    // Windows first: their views read the models.
+    if (m_windowController)
+        delete m_windowController.data();
+    for (const QPointer<VideoPlayerWindowController> &closed : std::as_const(m_closedControllers))
+        delete closed.data();
     if (m_model)
         delete m_model.data();
 }
@@ -59,34 +63,56 @@ void VideoPlayerCoordinator::setModel(VideoPlayerModel *model)
     emit modelChanged();
 }
 
+VideoPlayerWindowController *VideoPlayerCoordinator::windowController() const
+{
+    return m_windowController;
+}
+
+void VideoPlayerCoordinator::release(VideoPlayerModel *model, VideoPlayerWindowController *controller)
+{
+    // The window's views read the model until they go: it goes after them.
+    if (controller) {
+        m_closedControllers.removeAll(nullptr);
+        m_closedControllers.append(controller);
+        connect(controller, &QObject::destroyed, model, &QObject::deleteLater);
+    } else {
+        model->deleteLater();
+    }
+}
+
+QQuickWindow *VideoPlayerCoordinator::window() const
+{
+    return m_windowController ? m_windowController->window() : nullptr;
+}
+
 void VideoPlayerCoordinator::close()
 {
-    // The window is let go first, so its close callback finds no match: one stop per model.
-    QPointer<QQuickWindow> window = m_window;
-    m_window = nullptr;
+    // The controller is let go first, so its close report finds no match: one stop per model.
+    QPointer<VideoPlayerWindowController> controller = m_windowController;
+    m_windowController = nullptr;
     if (VideoPlayerModel *model = m_model) {
         setModel(nullptr);
         model->stop();
-        model->deleteLater();
+        release(model, controller);
     }
-    if (window) {
-        window->close();
-        window->deleteLater();
+    if (controller) {
+        controller->close();
+        controller->deleteLater();
     }
     setOpen(false);
 }
 
-void VideoPlayerCoordinator::windowDidClose(QQuickWindow *window)
+void VideoPlayerCoordinator::windowDidClose(VideoPlayerWindowController *controller)
 {
-    if (!window || window != m_window)
+    if (!controller || controller != m_windowController)
         return;
-    m_window = nullptr;
+    m_windowController = nullptr;
     if (VideoPlayerModel *model = m_model) {
         setModel(nullptr);
         model->stop();
-        model->deleteLater();
+        release(model, controller);
     }
-    window->deleteLater();
+    controller->deleteLater();
     setOpen(false);
 }
 
@@ -187,16 +213,18 @@ void VideoPlayerCoordinator::presentWindow(AppEnvironment *env, VideoPlayerModel
                 self->handOffAudioDisc(weakModel, weakEnv, item, info);
         };
     }
-    if (m_window)
-        delete m_window.data();
-    m_window = ViewerWindowController::openWindow(title, QStringLiteral("视频播放器"), kPlayerSize);
-    if (m_window) {
-        const QPointer<VideoPlayerCoordinator> self(this);
-        connect(m_window, &QWindow::visibleChanged, this, [self, window = QPointer<QQuickWindow>(m_window)](bool shown) {
-            if (!shown && self && window)
-                self->windowDidClose(window);
-        });
-    }
+    if (m_windowController)
+        delete m_windowController.data();
+    // Over the main window; else the focused one; else none (1000 × 640, centred).
+    QWindow *anchor = viewerAnchorWindow();
+    if (!anchor || !anchor->isVisible())
+        anchor = QGuiApplication::focusWindow();
+    const QPointer<VideoPlayerCoordinator> self(this);
+    m_windowController = new VideoPlayerWindowController(env, model, title, anchor, [self](VideoPlayerWindowController *closing) {
+        if (self)
+            self->windowDidClose(closing);
+    });
+    m_windowController->present();
     setOpen(true);
 }
 

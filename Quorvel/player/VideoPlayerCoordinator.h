@@ -20,12 +20,12 @@ namespace quorvel {
 class AppEnvironment;
 class AudioPlayerCoordinator;
 class ScreenSaverInhibitor;
+class VideoPlayerWindowController;
 
 // The owner of the one video player window and its model: every screen that plays a video
 // hands it here. An open checks membership and the double click, closes the open player, makes
 // a model with the stored play mode, shows the window and starts the model; audio discs go to
-// the audio coordinator. Until the player's own screens exist the window names the file. Main
-// thread.
+// the audio coordinator. Main thread.
 class VideoPlayerCoordinator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,9 +50,9 @@ public:
               VideoPlayerModel::PlaylistProvider playlistProvider = {});
     // Opens a video of a shared folder through its direct link.
     void openShared(AppEnvironment *env, const czk::ShareDetailFile &file, const QString &shareId);
-    // The window of `window` was closed by the user: when it is the open player's, the model is
-    // taken out and stopped; an older window's close does nothing.
-    void windowDidClose(QQuickWindow *window);
+    // The window of `controller` closed: when it is the open player's, the model is taken out
+    // and stopped; an older window's close does nothing.
+    void windowDidClose(VideoPlayerWindowController *controller);
     // The open disc turned out to be an audio disc: unless another video was opened meanwhile
     // (`model` is no longer the open one) or the audio player is gone, the video player closes
     // and the audio player plays the disc in full view.
@@ -72,7 +72,8 @@ public:
     bool shouldIgnoreRepeatedOpen();
     // Shows the player window for the model, titled `title`, at the anchor window.
     void presentWindow(AppEnvironment *env, VideoPlayerModel *model, const QString &title);
-    QQuickWindow *window() const { return m_window; }
+    VideoPlayerWindowController *windowController() const;
+    QQuickWindow *window() const;
 
     // The time source of the repeated-open rule (the system's unless set).
     std::shared_ptr<platform::Clock> clock = platform::SystemClock::shared();
@@ -89,12 +90,15 @@ private:
     // Steps shared by the opens after the membership gate: the guard, the close, the new model
     // published and its window shown. None when the open is dropped.
     VideoPlayerModel *begin(AppEnvironment *env, bool disc);
+    void release(VideoPlayerModel *model, VideoPlayerWindowController *controller);
 
     QPointer<AudioPlayerCoordinator> m_audioPlayerRef;
     AudioPlayerCoordinator &m_audioPlayer;
     bool m_isOpen = false;
     QPointer<VideoPlayerModel> m_model;
-    QPointer<QQuickWindow> m_window;
+    QPointer<VideoPlayerWindowController> m_windowController;
+    // Closed windows on their way out, with their models behind them.
+    QList<QPointer<VideoPlayerWindowController>> m_closedControllers;
 };
 
 } // namespace quorvel

@@ -55,7 +55,6 @@ void VideoPlayerModel::selectDefinition(const DefinitionChoice &choice)
         const QUrl url = *m_currentInfo->videoURL;
         m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::hls, url,
                                   playbackHeaders(m_env->apiClient(), url, m_currentInfo->cdnCookies), qint64(position)};
-        ++m_videoViewToken;
         emit streamChosen();
         loadInto(*m_streamLoad, generation);
         return;

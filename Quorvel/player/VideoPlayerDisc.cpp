@@ -163,7 +163,6 @@ void VideoPlayerModel::loadDisc(const QUrl &url, qint64 generation)
     // A disc always starts at its beginning.
     m_streamLoad = StreamLoad{czk::PlaybackSource::Kind::originFFmpeg, url,
                               playbackHeaders(m_env->apiClient(), url, m_discCdnCookies), 0};
-    ++m_videoViewToken;
     emit streamChosen();
     loadInto(*m_streamLoad, generation);
 }

@@ -522,7 +522,6 @@ void VideoPlayerModel::startPlayback(const czk::VideoPlayInfo &info, bool wantOr
         break;
     }
     m_streamLoad = StreamLoad{source.kind, *source.url, playbackHeaders(m_env->apiClient(), *source.url, info.cdnCookies), startAt};
-    ++m_videoViewToken;
     emit streamChosen();
     loadInto(*m_streamLoad, generation);
 }
@@ -595,8 +594,14 @@ void VideoPlayerModel::attachEngine(czk::FFmpegPlayerEngine *engine, qint64 gene
             self->handleEngineState(state, generation);
     };
     engine->onRequestFreshURL = [broker = m_freshURLs](const QString &) { return broker->request(); };
+    const bool another = engine != m_currentEngine;
     m_currentEngine = engine;
     applyPictureSettings(engine);
+    // The picture's host re-attaches when the token moves: only once the new engine is current.
+    if (another) {
+        ++m_videoViewToken;
+        emit streamChosen();
+    }
 }
 
 void VideoPlayerModel::setFileName(const QString &name)

@@ -262,6 +262,10 @@ public:
     const std::optional<QString> &resumeToast() const { return m_resumeToast; }
     QString resumeToastText() const { return m_resumeToast.value_or(QString()); }
     bool needsUpgrade() const { return m_needsUpgrade; }
+    // The window's: the transcode panel's membership prompt was dismissed, the resume notice
+    // has been shown long enough.
+    void dismissUpgrade() { setNeedsUpgrade(false); }
+    void clearResumeToast() { setResumeToast(std::nullopt); }
     const QList<czk::VideoDefinition> &definitions() const { return m_definitions; }
     const DefinitionChoice &currentDefinition() const { return m_currentDefinition; }
     bool supportsOriginFile() const { return m_supportsOriginFile; }
@@ -494,7 +498,7 @@ public:
     void setMiniPlayer(bool mini);
     bool showShortcutHelp() const { return m_showShortcutHelp; }
     void setShowShortcutHelp(bool shown);
-    // Counts the sources handed to the engine and the picture view.
+    // Raised by one whenever a different engine becomes current (the picture view re-attaches).
     int videoViewToken() const { return m_videoViewToken; }
     // The previous playlist entry; nothing on the first one.
     Q_INVOKABLE void playPrevious();

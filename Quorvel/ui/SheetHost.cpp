@@ -29,6 +29,7 @@ struct SheetHost::Request {
     QUrl view;
     QVariantMap properties;
     Presentation presentation = Presentation::automatic;
+    std::optional<ColorScheme> scheme;
     platform::CancelToken::Registration registration;
     Answer<QVariant> answer;
     bool finished = false;
@@ -80,12 +81,14 @@ int SheetHost::waitingCount() const
 }
 
 QCoro::Task<std::optional<QVariant>> SheetHost::present(QUrl view, QVariantMap properties, platform::CancelToken cancel,
-                                                       Presentation presentation, Over over)
+                                                       Presentation presentation, Over over,
+                                                       std::optional<ColorScheme> scheme)
 {
     auto request = std::make_shared<Request>();
     request->view = std::move(view);
     request->properties = std::move(properties);
     request->presentation = presentation;
+    request->scheme = scheme;
     if (cancel.isCancelled() || !m_window || !m_window->isVisible())
         co_return std::nullopt;
     // The token may fire on any thread; the request ends on this one.
@@ -157,8 +160,10 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
                         ? viewComponent.createWithInitialProperties(request->properties, engine->rootContext())
                         : nullptr;
     auto *item = qobject_cast<QQuickItem *>(made);
+    // A sheet in another scheme than the window below carries it in a window of its own.
+    const ColorScheme scheme = request->scheme.value_or(m_sheetScheme.value_or(Colors::scheme(below)));
     const bool ownWindow = item
-                           && (request->presentation == Presentation::childWindow
+                           && (request->presentation == Presentation::childWindow || scheme != Colors::scheme(below)
                                || item->implicitWidth() > content->width() || item->implicitHeight() > content->height());
     QQmlComponent frameComponent(engine, ownWindow ? kWindowFrame : kFrame);
     const QVariantMap frameProperties = ownWindow
@@ -188,7 +193,7 @@ bool SheetHost::show(const std::shared_ptr<Request> &request)
     SignalRelay::connect(item, "cancelled()", frame, cancelled);
     SignalRelay::connect(frame, "closed()", frame, cancelled);
     if (auto *sheetWindow = qobject_cast<QQuickWindow *>(frame)) {
-        Colors::setScheme(sheetWindow, Colors::scheme(m_window));
+        Colors::setScheme(sheetWindow, scheme);
         frame->setProperty("sheet", QVariant::fromValue(item));
     } else {
         frame->setProperty("contentItem", QVariant::fromValue(item));

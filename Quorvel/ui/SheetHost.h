@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/components/Palette.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -39,6 +40,10 @@ namespace quorvel {
 // sheet, modal to it; the one below comes back when it ends. A request from outside any sheet
 // waits until every sheet shown and every earlier such request has ended. Esc ends the top
 // sheet only; a sheet that ends takes the sheets above it with it (their waits end empty).
+//
+// A sheet is drawn in the scheme of the window below it, unless the request or the host names
+// another (the dark player's sheets are light): such a sheet opens in a child window of its
+// own, which carries its scheme.
 class SheetHost : public QObject {
     Q_OBJECT
 public:
@@ -73,19 +78,25 @@ public:
     static SheetHost *of(QQuickWindow *window);
 
     QCoro::Task<std::optional<QVariant>> present(QUrl view, QVariantMap properties, platform::CancelToken cancel = {},
-                                                 Presentation presentation = Presentation::automatic, Over over = {});
+                                                 Presentation presentation = Presentation::automatic, Over over = {},
+                                                 std::optional<ColorScheme> scheme = std::nullopt);
 
     // The answer as a T; an answer of another type counts as none.
     template<typename T>
     QCoro::Task<std::optional<T>> ask(QUrl view, QVariantMap properties, platform::CancelToken cancel = {},
-                                      Presentation presentation = Presentation::automatic, Over over = {})
+                                      Presentation presentation = Presentation::automatic, Over over = {},
+                                      std::optional<ColorScheme> scheme = std::nullopt)
     {
         const std::optional<QVariant> answer =
-            co_await present(std::move(view), std::move(properties), std::move(cancel), presentation, over);
+            co_await present(std::move(view), std::move(properties), std::move(cancel), presentation, over, scheme);
         if (!answer || !answer->canConvert<T>())
             co_return std::nullopt;
         co_return answer->value<T>();
     }
+
+    // The scheme of every sheet of this host that names none itself; none: the window's.
+    void setSheetScheme(std::optional<ColorScheme> scheme) { m_sheetScheme = scheme; }
+    const std::optional<ColorScheme> &sheetScheme() const { return m_sheetScheme; }
 
     // The view of the top sheet, if any.
     QQuickItem *currentSheet() const;
@@ -114,6 +125,7 @@ private:
     void updateTop();
 
     QPointer<QQuickWindow> m_window;
+    std::optional<ColorScheme> m_sheetScheme;
     // Bottom first.
     std::vector<std::shared_ptr<Request>> m_shown;
     std::deque<std::shared_ptr<Request>> m_waiting;

@@ -38,6 +38,8 @@ Test controls (web-API host, JSON):
          fields of those answers; "queue": the queue answers, each read taking the next, the
          last one staying (an integer stands for {"status": n, "count": 3, "time": 60,
          "priority": 0}).
+    GET  /__test/video/history?pick_code&category   {"time": s} the demo account holds for the
+         pick code (category 1 when left out), {} when nothing was written.
 """
 from aiohttp import web
 
@@ -267,6 +269,13 @@ async def describe(request: web.Request) -> web.StreamResponse:
     _described[pick_code] = body
     _queue_reads.pop(pick_code, None)
     return web.json_response({"ok": True})
+
+
+@route(hosts.WEBAPI, "GET", "/__test/video/history")
+async def held_history(request: web.Request) -> web.StreamResponse:
+    category = int(request.query.get("category", "1"))
+    found = _history.get((accounts.DEMO_USER_ID, request.query.get("pick_code", ""), category))
+    return web.json_response({"time": found[0]} if found else {})
 
 
 @route(hosts.WEBAPI, "POST", "/__test/video/file")

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `MiniVideoStatus`: the mini player's status in the middle of the picture: the way back to the
+// full player while the transcode panel would show ("back"), a spinner while loading or
+// buffering ("spinner"), or the message ("message").
+Item {
+    id: root
+
+    property string kind: ""
+    property string message: ""
+
+    signal restore()
+
+    Button {
+        id: back
+        objectName: "miniBackToFull"
+        visible: root.kind === "back"
+        anchors.centerIn: parent
+        text: qsTr("返回完整播放器")
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: back.text
+        onClicked: root.restore()
+        contentItem: Text {
+            text: back.text
+            color: Colors.white
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            FontScaled.size: 12
+        }
+        background: Rectangle {
+            implicitHeight: 26
+            radius: 6
+            color: Qt.rgba(1, 1, 1, back.down ? 0.24 : 0.14)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, back.visualFocus ? 0.9 : 0.35)
+        }
+    }
+    BusyIndicator {
+        objectName: "miniSpinner"
+        visible: root.kind === "spinner"
+        running: visible
+        anchors.centerIn: parent
+        implicitWidth: 28
+        implicitHeight: 28
+        palette.dark: Colors.white
+        Accessible.ignored: true
+    }
+    Text {
+        objectName: "miniMessage"
+        visible: root.kind === "message"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        text: qsTr(root.message)
+        color: Qt.rgba(1, 1, 1, 0.85)
+        FontScaled.size: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `VideoCentreStatus`: what the player waits for or why nothing plays, in the middle of the
+// picture: the disc-structure hint, the opening and buffering hint, the failure or the idle
+// message (`kind`: "disc", "buffering", "failure", "idle" or empty). The texts are given.
+Item {
+    id: root
+
+    property string kind: ""
+    property bool engineBuffering: false
+    property real discProgress: 0
+    property string discProgressText: ""
+    property string discWaitText: ""
+    property string bufferText: ""
+    property string loadingWaitText: ""
+    property string message: ""
+
+    Column {
+        objectName: "discHint"
+        visible: root.kind === "disc"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, Math.max(360, discTitle.implicitWidth))
+        spacing: 14
+
+        Text {
+            id: discTitle
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("正在识别光盘结构")
+            color: Colors.white
+            font.weight: Font.DemiBold
+            FontScaled.size: 20
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 360
+            height: 5
+            radius: 2.5
+            color: Qt.rgba(1, 1, 1, 0.18)
+            Rectangle {
+                objectName: "discFill"
+                width: parent.width * Math.max(root.discProgress, 0.02)
+                height: parent.height
+                radius: 2.5
+                color: Colors.accent
+                Behavior on width { NumberAnimation { duration: 400; easing.type: Easing.InOutQuad } }
+            }
+        }
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 5
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.discProgressText
+                color: Qt.rgba(1, 1, 1, 0.9)
+                FontScaled.size: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.discWaitText
+                color: Qt.rgba(1, 1, 1, 0.6)
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("正在识别光盘目录与播放入口，大型原盘首次打开会稍慢")
+                color: Qt.rgba(1, 1, 1, 0.6)
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
+    Column {
+        objectName: "bufferingHint"
+        visible: root.kind === "buffering"
+        anchors.centerIn: parent
+        spacing: 10
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+            implicitWidth: 40
+            implicitHeight: 40
+            palette.dark: Colors.white
+            Accessible.ignored: true
+        }
+        Text {
+            objectName: "bufferText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.engineBuffering
+            text: root.bufferText
+            color: Qt.rgba(1, 1, 1, 0.7)
+            FontScaled.size: 12
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: !root.engineBuffering
+            spacing: 4
+            Text {
+                objectName: "loadingText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("正在加载…")
+                color: Qt.rgba(1, 1, 1, 0.85)
+                font.weight: Font.Medium
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "loadingWaitText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.loadingWaitText.length > 0
+                text: root.loadingWaitText
+                color: Qt.rgba(1, 1, 1, 0.55)
+                FontScaled.size: 11
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
+    Column {
+        objectName: "failureHint"
+        visible: root.kind === "failure"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, failureText.implicitWidth)
+        spacing: 12
+        SystemSymbol {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "exclamationmark.triangle"
+            size: AppFontScale.scaledSize(40, AppFontScale.level)
+            color: Colors.orange
+        }
+        Text {
+            id: failureText
+            objectName: "failureText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr(root.message)
+            color: Qt.rgba(1, 1, 1, 0.85)
+            FontScaled.size: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Text {
+        objectName: "idleMessage"
+        visible: root.kind === "idle"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, implicitWidth)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: qsTr(root.message)
+        color: Qt.rgba(1, 1, 1, 0.85)
+        FontScaled.size: 14
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

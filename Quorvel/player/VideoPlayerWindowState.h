@@ -1,0 +1,237 @@
+#pragma once
+
+#include "Quorvel/components/KeyPressInput.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/Clock.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <memory>
+
+namespace quorvel {
+
+class VideoPlayerModel;
+
+// The video player window's own state, beside the model: whether the controls show and their
+// hiding after three seconds of playback, the pointer hidden with them, the popup and hover
+// flags of the control bar, the volume kept by a mute, the host window and its full screen,
+// the keys of both roads (the focused root view, and an application filter for every press to
+// the player window), the clicks on the picture and the mini picture, and the texts the status
+// layers, the transcode panel and the overlay show. Its actions on the window go out as
+// signals, which the window controller connects. Main thread; its waits run on the
+// environment's clock.
+class VideoPlayerWindowState : public QObject, public KeyPressHandler {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvel::VideoPlayerModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(QQuickWindow *hostWindow READ hostWindow WRITE setHostWindow NOTIFY hostWindowChanged FINAL)
+    Q_PROPERTY(QQuickItem *keyRoot READ keyRoot WRITE setKeyRoot NOTIFY keyRootChanged FINAL)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged FINAL)
+    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY controlsVisibleChanged FINAL)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged FINAL)
+    Q_PROPERTY(bool definitionMenuPresented READ definitionMenuPresented WRITE setDefinitionMenuPresented NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool ratePopupPresented READ ratePopupPresented WRITE setRatePopupPresented NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool chapterPopupPresented READ chapterPopupPresented WRITE setChapterPopupPresented NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool audioPopupPresented READ audioPopupPresented WRITE setAudioPopupPresented NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool subtitlePopupPresented READ subtitlePopupPresented WRITE setSubtitlePopupPresented NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool progressBarHovering READ progressBarHovering WRITE setProgressBarHovering NOTIFY flagsChanged FINAL)
+    Q_PROPERTY(bool bottomProgressOn READ bottomProgressOn NOTIFY revisionChanged FINAL)
+    // Counts the model's published changes and the language's: the texts below follow it.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
+    // The definition menu's members-only prompt for the file as uploaded.
+    Q_PROPERTY(QString vipTitle READ vipTitle CONSTANT FINAL)
+    Q_PROPERTY(QString vipDesc READ vipDesc CONSTANT FINAL)
+    Q_PROPERTY(QString vipPrimary READ vipPrimary CONSTANT FINAL)
+public:
+    // Controls hide this long after the last activity while playing; the resume notice goes
+    // after as long.
+    static constexpr double kHideDelay = 3;
+    static constexpr double kResumeToastSeconds = 3;
+    static constexpr double kFullScreenTimeout = 2;
+    static inline const QString kBottomProgressKey = QStringLiteral("player.bottomProgress");
+    // The speed keys' ladder.
+    static constexpr std::array<float, 9> kRates = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f, 4.0f};
+
+    explicit VideoPlayerWindowState(QObject *parent = nullptr);
+    ~VideoPlayerWindowState() override;
+
+    VideoPlayerModel *model() const { return m_model; }
+    void setModel(VideoPlayerModel *model);
+    QQuickWindow *hostWindow() const { return m_hostWindow; }
+    void setHostWindow(QQuickWindow *window);
+    QQuickItem *keyRoot() const { return m_keyRoot; }
+    void setKeyRoot(QQuickItem *item);
+    // On screen: the hide countdown starts, the root view takes the focus, the key filter goes
+    // in. Off screen: the countdown stops, the pointer shows and the filter goes.
+    bool active() const { return m_active; }
+    void setActive(bool active);
+
+    bool controlsVisible() const { return m_controlsVisible; }
+    bool fullScreen() const;
+    bool definitionMenuPresented() const { return m_definitionMenu; }
+    void setDefinitionMenuPresented(bool on) { setFlag(m_definitionMenu, on); }
+    bool ratePopupPresented() const { return m_ratePopup; }
+    void setRatePopupPresented(bool on) { setFlag(m_ratePopup, on); }
+    bool chapterPopupPresented() const { return m_chapterPopup; }
+    void setChapterPopupPresented(bool on) { setFlag(m_chapterPopup, on); }
+    bool audioPopupPresented() const { return m_audioPopup; }
+    void setAudioPopupPresented(bool on) { setFlag(m_audioPopup, on); }
+    bool subtitlePopupPresented() const { return m_subtitlePopup; }
+    void setSubtitlePopupPresented(bool on) { setFlag(m_subtitlePopup, on); }
+    bool progressBarHovering() const { return m_progressHover; }
+    void setProgressBarHovering(bool on) { setFlag(m_progressHover, on); }
+    bool bottomProgressOn() const;
+    int revision() const { return m_revision; }
+    float volumeBeforeMute() const { return m_volumeBeforeMute; }
+    // The pointer is hidden over the picture (a blank override cursor) until it moves.
+    bool pointerHidden() const { return m_pointerHidden; }
+    // The clock of the waits: the environment's, else the system's.
+    std::shared_ptr<platform::Clock> clock() const;
+
+    // Pointer movement, interaction with the mini surfaces and controls, handled keys: the
+    // controls show and the countdown starts again.
+    Q_INVOKABLE void showControls();
+    // The pointer over the window: a new position shows the controls (the same one again, as
+    // the scene reports it each frame, does not).
+    Q_INVOKABLE void pointerMoved(QPointF position);
+    // The controls show; while playing with no popup open and the slider not hovered, they
+    // hide after kHideDelay.
+    Q_INVOKABLE void scheduleControlsHide();
+    // The picture's click toggles playback, unless something covers the picture or the engine
+    // neither plays nor pauses.
+    Q_INVOKABLE void togglePlaybackFromClick();
+    // In mini mode back to the regular window; else full screen in or out.
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void closeDefinitionMenu();
+    // The picture surface: a single press acts once the desktop's double-click interval has
+    // passed without a second one; a double click toggles full screen alone.
+    Q_INVOKABLE void pictureClicked();
+    Q_INVOKABLE void pictureDoubleClicked();
+    // The mini picture: every press shows the controls; the second press within the desktop's
+    // double-click interval restores the regular window, any other starts moving the window.
+    Q_INVOKABLE void miniPressed();
+    // The controls' ways back, to the mini player and out of the window.
+    Q_INVOKABLE void toggleMiniPlayer() { emit toggleMiniPlayerRequested(); }
+    Q_INVOKABLE void requestClose() { emit closeRequested(); }
+    // A subtitle track is shown (the title-bar's subtitle button is lit).
+    Q_INVOKABLE bool subtitleSelected() const;
+    Q_INVOKABLE void chooseDefinition(qint64 bitrate);
+    Q_INVOKABLE void chooseOrigin();
+    Q_INVOKABLE void accelerateTranscode();
+    Q_INVOKABLE void dismissUpgrade();
+    Q_INVOKABLE void cancelAutoNext();
+    static QString vipTitle();
+    static QString vipDesc();
+    static QString vipPrimary();
+    // The definition menu's prompt bought membership.
+    Q_INVOKABLE void openVIPPurchase();
+
+    // The keys. Route 1 (the focused root view) and route 2 (the filter) share handleKey.
+    bool handleKeyPress(const KeyPressInput &input) override;
+    bool handleKey(const KeyPressInput &input);
+    void stepRate(int steps);
+
+    // Texts and choices of the layers, read with `revision`.
+    Q_INVOKABLE QString centreStatus() const;
+    Q_INVOKABLE QString miniStatus() const;
+    Q_INVOKABLE QString statusMessage() const;
+    Q_INVOKABLE QString discProgressText() const;
+    Q_INVOKABLE QString discWaitText() const;
+    Q_INVOKABLE QString bufferText() const;
+    Q_INVOKABLE QString loadingWaitText() const;
+    Q_INVOKABLE QString countdownText() const;
+    Q_INVOKABLE QString speedText() const;
+    Q_INVOKABLE bool showsTranscodePanel() const;
+    Q_INVOKABLE QString transcodeCard() const;
+    Q_INVOKABLE QString queueText() const;
+    Q_INVOKABLE QString etaLine() const;
+    Q_INVOKABLE bool transcodingShowsEta() const;
+    Q_INVOKABLE bool transcodeAccelerated() const;
+    Q_INVOKABLE QString originFailureText() const;
+    Q_INVOKABLE QString overlayCueText() const;
+    // {position, effect, color, outline, fontSize} of the overlay from the display settings.
+    Q_INVOKABLE QVariantMap overlayLook() const;
+    Q_INVOKABLE QVariantList definitionTiles() const;
+    Q_INVOKABLE bool originSelected() const;
+    // The control bar shows (no side panel over it).
+    Q_INVOKABLE bool controlsShowing() const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    void modelChanged();
+    void hostWindowChanged();
+    void keyRootChanged();
+    void activeChanged();
+    void controlsVisibleChanged();
+    void fullScreenChanged();
+    void flagsChanged();
+    void revisionChanged();
+    // The window controller's actions.
+    void toggleMiniPlayerRequested();
+    void closeRequested();
+    void fullScreenToggleRequested();
+    // The keyboard focus goes to the root view (on the next turn of the loop).
+    void focusRequested();
+
+private:
+    Q_SLOT void bumpRevision();
+    void setFlag(bool &flag, bool on);
+    void setControlsVisible(bool visible);
+    void hidePointer();
+    void restorePointer();
+    void pauseFromUser();
+    void seekBy(double seconds);
+    void changeVolume(float delta);
+    bool anyPopupOpen() const;
+    // A text field or a web view has the window's focus.
+    bool textInputFocused() const;
+    void onEngineStateChanged();
+    void onMiniPlayerChanged();
+    void onResumeToastChanged();
+    void requestFocus();
+    void setFilterInstalled(bool installed);
+    // The drive's subtitle picker, shown while the model asks for it.
+    void onSubtitlePickerChanged();
+    static QCoro::Task<void> runSubtitlePicker(QPointer<VideoPlayerWindowState> self, platform::CancelToken token);
+
+    QPointer<VideoPlayerModel> m_model;
+    QList<QMetaObject::Connection> m_modelConnections;
+    QPointer<QQuickWindow> m_hostWindow;
+    QMetaObject::Connection m_windowConnection;
+    QPointer<QQuickItem> m_keyRoot;
+    bool m_active = false;
+    bool m_filterInstalled = false;
+    bool m_controlsVisible = true;
+    bool m_definitionMenu = false;
+    bool m_ratePopup = false;
+    bool m_chapterPopup = false;
+    bool m_audioPopup = false;
+    bool m_subtitlePopup = false;
+    bool m_progressHover = false;
+    bool m_pointerHidden = false;
+    float m_volumeBeforeMute = 1;
+    int m_revision = 0;
+    platform::CancelToken m_hideToken;
+    platform::CancelToken m_clickToken;
+    platform::CancelToken m_pickerToken;
+    // When the mini picture was last pressed (none after a double press).
+    std::optional<std::chrono::nanoseconds> m_lastMiniPress;
+    std::optional<QPointF> m_pointer;
+    bool m_pickerShown = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,670 @@
+// The video player window offscreen: its state (controls and pointer hiding, clicks, mute,
+// keys), the root view over a real model (title-bar row, picture box, layers in regular and
+// mini mode, overlay, status hints, transcode cards, menu, help) with the PNGs to look at,
+// and the controller (frames, mini mode, full screen, the one close report).
+#include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include "CoreZarnKit/playback/WavFileAudioOutput.h"
+#include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/playback/FFVideoView.h"
+#include "Quorvel/player/EngineVideoView.h"
+#include "Quorvel/player/SubtitleDisplaySettings.h"
+#include "Quorvel/player/VideoPlayerModel.h"
+#include "Quorvel/player/VideoPlayerWindowController.h"
+#include "Quorvel/player/VideoPlayerWindowRules.h"
+#include "Quorvel/player/VideoPlayerWindowState.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using Kind = czk::EngineState::Kind;
+using K = KeyPressInput::Kind;
+
+KeyPressInput key(K kind)
+{
+    return {kind, {}};
+}
+KeyPressInput text(const QString &t)
+{
+    return {K::character, t};
+}
+
+class VideoPlayerWindowTest : public AppEnvironmentTest {
+protected:
+    void SetUp() override
+    {
+        AppEnvironmentTest::SetUp();
+        storeSession();
+        makeEnvironment();
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_controller.reset();
+        m_state.reset();
+        for (auto &m : m_models)
+            m->stop();
+        m_models.clear();
+        settle();
+        AppEnvironmentTest::TearDown();
+    }
+    VideoPlayerModel &model()
+    {
+        VideoPlayerModel::EngineEnvironment engine;
+        engine.clock = std::make_shared<platform::ManualClock>();
+        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
+            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("window.wav")), rate, channels,
+                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
+        };
+        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
+        return *m_models.back();
+    }
+    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
+    {
+        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
+                              R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")"
+                                  + media.toUtf8() + R"(","play_long":0,"download_url":")" + clip + R"("}})");
+        VideoPlayerModel &m = model();
+        m.openVideo(pickCode, media, 0, false);
+        EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
+        return m;
+    }
+    VideoPlayerWindowState &state(VideoPlayerModel &m)
+    {
+        m_state = std::make_unique<VideoPlayerWindowState>();
+        m_state->setModel(&m);
+        return *m_state;
+    }
+    // The root view over the model, in a window of its own.
+    ScreenHarness &show(VideoPlayerModel &m, QSize size = QSize(1000, 640), ColorScheme scheme = ColorScheme::dark)
+    {
+        state(m);
+        m_harness = std::make_unique<ScreenHarness>();
+        ScreenOptions options;
+        options.size = size;
+        options.scheme = scheme;
+        EXPECT_TRUE(m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/player/VideoPlayerWindow.qml")),
+                                    {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}}, options));
+        return *m_harness;
+    }
+    // One of the root view's parts alone, with the given properties.
+    ScreenHarness &showPart(const QByteArray &qml, QSize size = QSize(1000, 640))
+    {
+        m_harness = std::make_unique<ScreenHarness>();
+        ScreenOptions options;
+        options.size = size;
+        options.scheme = ColorScheme::dark;
+        const QByteArray view = "import QtQuick\nimport Quorvel\nRectangle {\n color: Colors.black\n " + qml + "\n}\n";
+        EXPECT_TRUE(m_harness->loadQml(view, {}, options));
+        return *m_harness;
+    }
+    static double opacityOf(QQuickItem *item) { return item ? item->opacity() : -1; }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+    std::unique_ptr<VideoPlayerWindowController> m_controller;
+    std::unique_ptr<VideoPlayerWindowState> m_state;
+    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
+};
+
+// ---- State
+
+TEST_F(VideoPlayerWindowTest, ControlsHideAfterThreeSecondsOfPlaybackOnly)
+{
+    VideoPlayerModel &m = model();
+    VideoPlayerWindowState &s = state(m);
+    m.setEngineState(czk::EngineState::paused());
+    advance(10);
+    settle();
+    EXPECT_TRUE(s.controlsVisible()) << "never while paused";
+
+    m.setEngineState(czk::EngineState::playing());
+    advance(2.9);
+    settle();
+    EXPECT_TRUE(s.controlsVisible());
+    advance(0.2);
+    settle();
+    EXPECT_FALSE(s.controlsVisible());
+    EXPECT_FALSE(m.controlsVisible()) << "the model follows (the title-bar row reads it)";
+
+    // Activity brings them back and starts the count again; an open popup or the hovered slider
+    // keeps them up.
+    s.showControls();
+    EXPECT_TRUE(s.controlsVisible());
+    s.setRatePopupPresented(true);
+    advance(5);
+    settle();
+    EXPECT_TRUE(s.controlsVisible());
+    s.setRatePopupPresented(false);
+    s.setProgressBarHovering(true);
+    advance(5);
+    settle();
+    EXPECT_TRUE(s.controlsVisible());
+    s.setProgressBarHovering(false);
+    advance(3.1);
+    settle();
+    EXPECT_FALSE(s.controlsVisible());
+    EXPECT_FALSE(s.pointerHidden()) << "no host window that has the keyboard: the pointer stays";
+
+    // A state change shows them (pausing, an error).
+    m.setEngineState(czk::EngineState::paused());
+    EXPECT_TRUE(s.controlsVisible());
+}
+
+TEST_F(VideoPlayerWindowTest, ClicksOnThePictureAndTheMute)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwclick"));
+    VideoPlayerWindowState &s = state(m);
+    m.setEngineState(czk::EngineState::loading());
+    s.togglePlaybackFromClick();
+    EXPECT_EQ(m.engineState().kind, Kind::loading) << "a click while loading toggles nothing";
+
+    m.setEngineState(czk::EngineState::playing());
+    s.setSubtitlePopupPresented(true);
+    s.togglePlaybackFromClick();
+    EXPECT_EQ(m.engineState().kind, Kind::playing) << "a popup open: nothing";
+    s.setSubtitlePopupPresented(false);
+
+    // A single click acts once the double-click interval has passed; a double click only
+    // toggles full screen.
+    QSignalSpy fullScreen(&s, &VideoPlayerWindowState::fullScreenToggleRequested);
+    s.pictureClicked();
+    s.pictureDoubleClicked();
+    advance(1);
+    settle();
+    EXPECT_EQ(fullScreen.count(), 1);
+    EXPECT_EQ(m.engineState().kind, Kind::playing);
+    s.pictureClicked();
+    advance(0.1);
+    settle();
+    EXPECT_EQ(m.engineState().kind, Kind::playing) << "waits for a second click";
+    advance(1);
+    EXPECT_TRUE(waitUntil([&] { return m.engineState().kind == Kind::paused; }));
+
+    // Mute keeps the volume; un-muting a volume set to 0 elsewhere restores 1.
+    m.setVolume(0.6f);
+    s.toggleMute();
+    EXPECT_EQ(m.volume(), 0);
+    s.toggleMute();
+    EXPECT_FLOAT_EQ(m.volume(), 0.6f);
+    VideoPlayerWindowState fresh;
+    fresh.setModel(&m);
+    m.setVolume(0);
+    fresh.toggleMute();
+    EXPECT_EQ(m.volume(), 1);
+}
+
+TEST_F(VideoPlayerWindowTest, Keys)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("long.mp4"), QStringLiteral("pcwkeys"));
+    VideoPlayerWindowState &s = state(m);
+    QSignalSpy mini(&s, &VideoPlayerWindowState::toggleMiniPlayerRequested);
+    QSignalSpy closed(&s, &VideoPlayerWindowState::closeRequested);
+
+    // Escape: the help, the panel, the mini player, then the window.
+    m.setShowShortcutHelp(true);
+    m.setActivePanel(PlayerSidePanel::more);
+    EXPECT_TRUE(s.handleKey(key(K::escape)));
+    EXPECT_FALSE(m.showShortcutHelp());
+    EXPECT_TRUE(m.activePanel());
+    EXPECT_TRUE(s.handleKey(key(K::escape)));
+    EXPECT_FALSE(m.activePanel());
+    m.setMiniPlayer(true);
+    EXPECT_TRUE(s.handleKey(key(K::escape)));
+    EXPECT_EQ(mini.count(), 1);
+    m.setMiniPlayer(false);
+    EXPECT_TRUE(s.handleKey(key(K::escape)));
+    EXPECT_EQ(closed.count(), 1);
+
+    // The speed ladder from a rate off it, and its ends.
+    m.setRate(1.1f);
+    EXPECT_TRUE(s.handleKey(key(K::shiftRight)));
+    EXPECT_FLOAT_EQ(m.rate(), 1.25f);
+    m.setRate(4.0f);
+    s.handleKey(key(K::shiftRight));
+    EXPECT_FLOAT_EQ(m.rate(), 4.0f);
+
+    // Seeks are kept within the video; frame steps only while paused, yet consumed.
+    m.seek(3);
+    EXPECT_TRUE(s.handleKey(key(K::left)));
+    EXPECT_EQ(m.currentTime(), 0);
+    m.setEngineState(czk::EngineState::playing());
+    EXPECT_TRUE(s.handleKey(text(QStringLiteral(","))));
+    EXPECT_TRUE(s.handleKey(text(QStringLiteral("9"))));
+    EXPECT_NEAR(m.currentTime(), 0.9 * m.duration(), 0.01);
+    s.handleKey(text(QStringLiteral("L")));
+    EXPECT_DOUBLE_EQ(m.currentTime(), m.duration()) << "shift with a letter works as the letter";
+
+    // Volume steps within 0...1.
+    m.setVolume(0.95f);
+    s.handleKey(key(K::up));
+    EXPECT_FLOAT_EQ(m.volume(), 1.0f);
+
+    // Keys of an empty playlist and unknown keys pass on.
+    ASSERT_TRUE(m.playlist().isEmpty());
+    EXPECT_FALSE(s.handleKey(text(QStringLiteral("n"))));
+    EXPECT_FALSE(s.handleKey(key(K::home)));
+    EXPECT_FALSE(s.handleKey(text(QStringLiteral("z"))));
+    EXPECT_TRUE(s.handleKey(text(QStringLiteral("?"))));
+    EXPECT_TRUE(m.showShortcutHelp());
+
+    // While the drive's subtitle picker is open no key reaches the player.
+    m.setShowShortcutHelp(false);
+    m.setShowAddSubtitlePicker(true);
+    EXPECT_FALSE(s.handleKeyPress(text(QStringLiteral("?"))));
+    EXPECT_FALSE(m.showShortcutHelp());
+}
+
+// ---- Root view
+
+TEST_F(VideoPlayerWindowTest, TheRootViewLaysOutItsLayers)
+{
+    VideoPlayerModel &m = model();
+    ScreenHarness &h = show(m, QSize(1000, 500));
+    m.setAspectMode(AspectMode::r16_9);
+    h.settle();
+    QQuickItem *box = h.require(QStringLiteral("pictureBox"));
+    EXPECT_NEAR(box->width(), 888.9, 0.05);
+    EXPECT_EQ(box->height(), 500);
+    m.setRotation(90);
+    h.settle();
+    QTest::qWait(300);
+    EXPECT_EQ(box->rotation(), 90) << "the picture and its picture subtitle turn";
+    EXPECT_EQ(h.require(QStringLiteral("subtitleOverlay"))->rotation(), 0) << "text stays upright";
+    m.setRotation(0);
+
+    // The title-bar row: shown with the controls or a panel, else hidden and unclickable.
+    QQuickItem *row = h.require(QStringLiteral("titlebarButtons"));
+    m.setEngineState(czk::EngineState::playing());
+    advance(3.1);
+    h.settle();
+    QTest::qWait(300);
+    EXPECT_EQ(row->opacity(), 0);
+    EXPECT_FALSE(row->isEnabled());
+    EXPECT_EQ(h.require(QStringLiteral("controlsLayer"))->opacity(), 0);
+    EXPECT_FALSE(h.require(QStringLiteral("bottomProgress"))->isVisible()) << "no length yet, no line";
+
+    // A panel: the row lit, the bar transparent and click-through, the bottom line shown.
+    h.click(h.require(QStringLiteral("titlebar_playlist")));
+    h.click(h.require(QStringLiteral("titlebar_playlist")));
+    EXPECT_EQ(m.activePanel(), std::nullopt) << "the hidden row takes no clicks";
+    m.setActivePanel(PlayerSidePanel::more);
+    h.settle();
+    QTest::qWait(300);
+    EXPECT_EQ(row->opacity(), 1);
+    EXPECT_TRUE(h.require(QStringLiteral("sidePanel"))->isVisible());
+    h.click(h.require(QStringLiteral("titlebar_playlist")));
+    EXPECT_EQ(m.activePanel(), PlayerSidePanel::playlist) << "straight to the other panel";
+    m_state->showControls();
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("controlsLayer"))->isEnabled());
+    EXPECT_EQ(h.require(QStringLiteral("controlsLayer"))->opacity(), 0);
+    h.click(h.require(QStringLiteral("sidePanelScrim")), QPointF(50, 50));
+    EXPECT_EQ(m.activePanel(), std::nullopt) << "the scrim closes it";
+
+    // Notices show in the regular window only.
+    m.showToast(QStringLiteral("已切换"));
+    h.settle();
+    QTest::qWait(250);
+    EXPECT_TRUE(h.require(QStringLiteral("toast"))->isVisible());
+    m.setMiniPlayer(true);
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("toast"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("miniDragSurface"))->isVisible());
+    EXPECT_FALSE(h.item(QStringLiteral("controlBar")));
+    EXPECT_TRUE(h.require(QStringLiteral("miniControls")));
+}
+
+// The picture's host made before the first open, as the controller makes it: black and empty,
+// then the engine's picture once it is current, left alone while the same engine plays on.
+TEST_F(VideoPlayerWindowTest, TheVideoHostFollowsTheEngine)
+{
+    VideoPlayerModel &m = model();
+    EngineVideoView host;
+    host.setSize(QSizeF(320, 180));
+    host.setModel(&m);
+    EXPECT_EQ(host.lastToken(), 0);
+    EXPECT_FALSE(host.attachedLayer());
+
+    const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
+                          R"({"pick_code":"pcwhost","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")"
+                              + clip + R"("}})");
+    m.openVideo(QStringLiteral("pcwhost"), QStringLiteral("h264_aac.mp4"), 0, false);
+    ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(m.currentEngine());
+    EXPECT_EQ(host.lastToken(), m.videoViewToken());
+    EXPECT_EQ(host.attachedLayer(), m.currentEngine()->displayLayer()) << "attached once the engine is current";
+    EXPECT_EQ(host.videoView()->size(), QSizeF(320, 180)) << "edge to edge";
+
+    // The same engine announced again: nothing moves.
+    const int token = m.videoViewToken();
+    emit m.streamChosen();
+    EXPECT_EQ(host.lastToken(), token);
+    EXPECT_EQ(host.attachedLayer(), m.currentEngine()->displayLayer());
+
+    // Another model's engine in its place.
+    VideoPlayerModel &other = playing(QStringLiteral("long.mp4"), QStringLiteral("pcwhost2"));
+    host.setModel(&other);
+    EXPECT_EQ(host.attachedLayer(), other.currentEngine()->displayLayer());
+    host.setModel(nullptr);
+    EXPECT_FALSE(host.attachedLayer());
+}
+
+TEST_F(VideoPlayerWindowTest, KeysInATextFieldReachIt)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwtext"));
+    state(m);
+    m_harness = std::make_unique<ScreenHarness>();
+    ScreenOptions options;
+    options.size = QSize(800, 500);
+    const QByteArray qml = "import QtQuick\nimport QtQuick.Controls.Basic\nimport Quorvel\nItem {\n"
+                           " required property VideoPlayerModel model\n required property VideoPlayerWindowState viewState\n"
+                           " VideoPlayerWindow { objectName: \"player\"; anchors.fill: parent; model: parent.model; viewState: parent.viewState }\n"
+                           " TextField { objectName: \"field\"; width: 200 }\n}\n";
+    ASSERT_TRUE(m_harness->loadQml(qml, {{"model", QVariant::fromValue(&m)}, {"viewState", QVariant::fromValue(m_state.get())}},
+                                   options));
+    ScreenHarness &h = *m_harness;
+    h.settle();
+    const float volume = m.volume();
+    h.key(Qt::Key_M);
+    EXPECT_NE(m.volume(), volume) << "the focused root view takes the key";
+    m.setVolume(volume);
+    h.require(QStringLiteral("field"))->forceActiveFocus();
+    h.type(QStringLiteral("m"));
+    EXPECT_EQ(h.require(QStringLiteral("field"))->property("text").toString(), QStringLiteral("m"));
+    EXPECT_EQ(m.volume(), volume);
+    // Ctrl with a letter passes the player's filter (Ctrl stands for ⌘).
+    h.require(QStringLiteral("player"))->forceActiveFocus();
+    QKeyEvent ctrlJ(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QStringLiteral("\n"));
+    EXPECT_FALSE(m_state->eventFilter(h.window(), &ctrlJ));
+}
+
+TEST_F(VideoPlayerWindowTest, OverlayDrawsTheCueInItsPlaceAndLook)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("subs.mkv"), QStringLiteral("pcwoverlay"));
+    ScreenHarness &h = show(m, QSize(1000, 640));
+    const int srt = [&] {
+        for (int i = 0; i < m.subtitles().size(); ++i)
+            if (m.subtitles()[i].type == QStringLiteral("srt") || m.subtitles()[i].title.contains(QStringLiteral("SRT")))
+                return i;
+        return int(m.subtitles().size()) - 1;
+    }();
+    ASSERT_GE(srt, 0);
+    m.selectSubtitleAt(srt);
+    ASSERT_TRUE(waitUntil([&] { return !m.currentCues().isEmpty(); }, std::chrono::seconds(10)));
+    m.seek(m.currentCues().first().start + 0.1);
+    h.settle();
+    QQuickItem *cue = h.require(QStringLiteral("subtitleText"));
+    EXPECT_FALSE(cue->property("text").toString().isEmpty());
+    EXPECT_NEAR(ScreenHarness::fontPixels(cue), 22, 0.01);
+    QQuickItem *body = h.require(QStringLiteral("subtitleCue"));
+    EXPECT_NEAR(h.sceneRect(body).bottom(), 640 - 130, 1) << "over the controls";
+    m.setActivePanel(PlayerSidePanel::playlist);
+    h.settle();
+    QTest::qWait(350);
+    EXPECT_NEAR(h.sceneRect(body).bottom(), 640 - 56, 1) << "max(640 × 0.08, 56)";
+    EXPECT_TRUE(h.require(QStringLiteral("bottomProgress"))->isVisible()) << "the bar is covered: the line shows";
+    m.setActivePanel(std::nullopt);
+
+    SubtitleDisplaySettings &look = *m.subtitleSettings();
+    h.setFontLevel(4);
+    h.settle();
+    EXPECT_NEAR(ScreenHarness::fontPixels(cue), 22, 0.01) << "the text-size level does not apply";
+    h.setFontLevel(1);
+    h.writeVariants(QStringLiteral("VideoPlayerOverlay-bottom-outline"), {}, {QStringLiteral("zh-Hans")});
+    look.setColorHex(0xFFC132);
+    look.setEffectStyle(3);
+    look.setPosition(2);
+    h.settle();
+    QTest::qWait(300);
+    EXPECT_NEAR(h.sceneRect(body).top(), 72, 1);
+    h.writePng(QStringLiteral("VideoPlayerOverlay-top-box-yellow"));
+    look.setEffectStyle(2);
+    look.setPosition(1);
+    h.writePng(QStringLiteral("VideoPlayerOverlay-middle-shadow"));
+    look.setPosition(3);
+    h.settle();
+    QTest::qWait(200);
+    EXPECT_FALSE(body->isVisible()) << "an unknown position shows nothing";
+    look.resetToDefaults(&m);
+
+    m.setMiniPlayer(true);
+    h.settle();
+    EXPECT_NEAR(ScreenHarness::fontPixels(cue), 14.3, 0.01);
+}
+
+TEST_F(VideoPlayerWindowTest, PNGsOfTheWindowItsPanelsAndMiniMode)
+{
+    VideoPlayerModel &m = playing(QStringLiteral("h264_aac.mp4"), QStringLiteral("pcwpng"));
+    ScreenHarness &h = show(m, QSize(1000, 640));
+    m.setEngineState(czk::EngineState::paused());
+    h.settle();
+    h.writeVariants(QStringLiteral("VideoPlayerWindow-controls"));
+    for (const auto panel : {PlayerSidePanel::subtitle, PlayerSidePanel::playlist, PlayerSidePanel::more}) {
+        m.setActivePanel(panel);
+        h.settle();
+        QTest::qWait(350);
+        h.writeVariants(QStringLiteral("VideoPlayerWindow-panel-") + m.activePanelText(), {}, {QStringLiteral("zh-Hans")});
+    }
+    m.setActivePanel(std::nullopt);
+    m.setShowShortcutHelp(true);
+    h.settle();
+    h.writeVariants(QStringLiteral("VideoPlayerWindow-help"));
+    EXPECT_EQ(h.require(QStringLiteral("shortcutHelpCard"))->width(), 700);
+    h.click(h.require(QStringLiteral("shortcutHelpCard")), QPointF(350, 10));
+    EXPECT_TRUE(m.showShortcutHelp()) << "a click on the card keeps it";
+    h.click(h.require(QStringLiteral("shortcutHelpBackdrop")), QPointF(5, 5));
+    EXPECT_FALSE(m.showShortcutHelp());
+
+    m_state->setDefinitionMenuPresented(true);
+    h.settle();
+    h.writeVariants(QStringLiteral("VideoPlayerWindow-definitionMenu"));
+    int purchases = 0;
+    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        AppNotification::openVIPPurchase, [&](const platform::Notification &) { ++purchases; });
+    ASSERT_FALSE(m.supportsOriginFile()) << "played as uploaded from a describe without an original";
+    h.click(h.require(QStringLiteral("originTile")));
+    ASSERT_TRUE(h.item(QStringLiteral("membershipGuidePrimary")));
+    h.writeVariants(QStringLiteral("VideoPlayerWindow-definitionPrompt"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("membershipGuidePrimary")));
+    EXPECT_EQ(purchases, 1);
+    EXPECT_FALSE(h.item(QStringLiteral("membershipGuidePrimary"))) << "the prompt goes";
+    EXPECT_TRUE(h.item(QStringLiteral("definitionCard"))) << "the menu stays";
+    m_state->closeDefinitionMenu();
+
+    m.setMiniPlayer(true);
+    h.window()->resize(480, 270);
+    h.root()->setSize(QSizeF(480, 270));
+    h.settle();
+    h.writeVariants(QStringLiteral("VideoPlayerWindow-mini"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(VideoPlayerWindowTest, StatusHintsAndTranscodeCards)
+{
+    struct Hint {
+        const char *name;
+        QByteArray qml;
+    };
+    const QList<Hint> hints = {
+        {"disc", "VideoCentreStatus { anchors.fill: parent; kind: \"disc\"; discProgress: 0; discProgressText: \"当前进度 0%\";"
+                 " discWaitText: \"已等待 0 秒 · 正在识别 ISO 内的光盘目录\" }"},
+        {"loading", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; loadingWaitText: \"已等待 2 秒 · 大文件或跳转位置首次打开会稍慢\" }"},
+        {"buffering", "VideoCentreStatus { anchors.fill: parent; kind: \"buffering\"; engineBuffering: true; bufferText: \"缓冲 42%\" }"},
+        {"failure", "VideoCentreStatus { anchors.fill: parent; kind: \"failure\"; message: \"播放失败\" }"},
+        {"idle", "VideoCentreStatus { anchors.fill: parent; kind: \"idle\"; message: \"原文件播放需要年费 VIP\" }"},
+        {"toast-countdown", "PlayerToastCapsule { anchors.horizontalCenter: parent.horizontalCenter; y: 72; text: \"已为你跳过片头\" }\n"
+                            " AutoNextCountdownCard { anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom;"
+                            " anchors.bottomMargin: 80; shown: true; text: \"1 秒后播放下一个\" }"},
+        {"mini-back", "MiniVideoStatus { anchors.fill: parent; kind: \"back\" }"},
+        {"transcode-queued", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: \"排队中，前方 0 人\";"
+                             " etaLine: \"预计 未知\"; supportsOriginFile: true }"},
+        {"transcode-accelerated", "TranscodePanel { anchors.fill: parent; card: \"queued\"; queueText: \"排队中，前方 3 人\";"
+                                  " etaLine: \"预计 2 分钟\"; accelerated: true }"},
+        {"transcode-querying", "TranscodePanel { anchors.fill: parent; card: \"querying\"; supportsOriginFile: true }"},
+        {"transcode-transcoding", "TranscodePanel { anchors.fill: parent; card: \"transcoding\"; showsEta: true; etaLine: \"预计 不到 1 分钟\" }"},
+        {"transcode-failed", "TranscodePanel { anchors.fill: parent; card: \"failed\"; originFailureText: \"原文件播放也失败：网络错误\" }"},
+        {"transcode-done", "TranscodePanel { anchors.fill: parent; card: \"done\" }"},
+        {"transcode-upgrade", "TranscodePanel { anchors.fill: parent; card: \"upgrade\" }"},
+    };
+    for (const Hint &hint : hints) {
+        ScreenHarness &h = showPart(hint.qml, QSize(640, 400));
+        h.settle();
+        h.writeVariants(QStringLiteral("VideoPlayerStatus-") + QString::fromLatin1(hint.name), {}, {QStringLiteral("zh-Hans")});
+    }
+    // The disc bar lights 2 % at 0; without the original no direct-play button.
+    ScreenHarness &disc = showPart(hints[0].qml, QSize(640, 400));
+    EXPECT_NEAR(disc.require(QStringLiteral("discFill"))->width(), 7.2, 0.01);
+    ScreenHarness &queued = showPart(hints[8].qml, QSize(640, 400));
+    EXPECT_FALSE(ScreenHarness::findItem(queued.window(), [](QQuickItem *i) {
+        return i->objectName() == QStringLiteral("playOriginDirect") && i->isVisible();
+    }));
+    EXPECT_FALSE(queued.require(QStringLiteral("accelerateButton"))->isVisible());
+    EXPECT_TRUE(queued.require(QStringLiteral("acceleratedLabel"))->isVisible());
+}
+
+// ---- Controller
+
+class ControllerTest : public VideoPlayerWindowTest {
+protected:
+    VideoPlayerWindowController &controller(VideoPlayerModel &m, QWindow *anchor = nullptr)
+    {
+        m_controller = std::make_unique<VideoPlayerWindowController>(&env(), &m, QStringLiteral("Clip.mp4"), anchor,
+                                                                     [this](VideoPlayerWindowController *) { ++m_closeReports; });
+        return *m_controller;
+    }
+    int m_closeReports = 0;
+};
+
+TEST_F(ControllerTest, FramesMiniModeAndBack)
+{
+    VideoPlayerModel &m = model();
+    VideoPlayerWindowController &c = controller(m);
+    c.present();
+    QQuickWindow *w = c.window();
+    EXPECT_EQ(w->size(), QSize(1000, 640));
+    EXPECT_EQ(c.initialFrame(), VideoPlayerWindowRules::initialFrame(std::nullopt, QGuiApplication::primaryScreen()->availableGeometry()));
+    EXPECT_TRUE(c.shouldCenter());
+    EXPECT_EQ(w->title(), QStringLiteral("Clip.mp4"));
+
+    QWindow anchor;
+    anchor.setGeometry(30, 40, 900, 600);
+    VideoPlayerModel &other = model();
+    VideoPlayerWindowController over(&env(), &other, QStringLiteral("B"), &anchor, {});
+    EXPECT_EQ(over.initialFrame(), QRect(30, 40, 900, 600));
+    EXPECT_FALSE(over.shouldCenter());
+
+    w->setGeometry(50, 60, 900, 560);
+    m.setActivePanel(PlayerSidePanel::more);
+    m.setShowShortcutHelp(true);
+    c.toggleMiniPlayer();
+    EXPECT_TRUE(m.isMiniPlayer());
+    EXPECT_FALSE(m.activePanel());
+    EXPECT_FALSE(m.showShortcutHelp());
+    EXPECT_EQ(w->geometry(), VideoPlayerWindowRules::miniFrame(c.visibleArea()));
+    EXPECT_TRUE(w->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(w->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w->minimumSize(), QSize(320, 180));
+
+    // The mini window takes keys.
+    const float volume = m.volume();
+    QTest::keyClick(w, Qt::Key_M);
+    EXPECT_NE(m.volume(), volume);
+
+    c.toggleMiniPlayer();
+    EXPECT_FALSE(m.isMiniPlayer());
+    EXPECT_EQ(w->geometry(), QRect(50, 60, 900, 560)) << "the exact frame again";
+    EXPECT_FALSE(w->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(w->minimumSize(), QSize(500, 320));
+}
+
+// Full screen as a desktop carries it out (the real one is tested under Xvfb): requests are
+// recorded, the transitions reported by the test.
+TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
+{
+    VideoPlayerModel &m = model();
+    VideoPlayerWindowController &c = controller(m);
+    c.present();
+    std::vector<bool> requests;
+    c.fullScreenRequest = [&](QWindow &, bool on) { requests.push_back(on); };
+    c.setFullScreenTimeout(50);
+
+    c.toggleFullScreen();
+    c.windowDidEnterFullScreen();
+    c.toggleMiniPlayer();
+    EXPECT_EQ(requests, (std::vector<bool>{true, false})) << "asked to leave first";
+    EXPECT_FALSE(m.isMiniPlayer());
+    c.windowDidExitFullScreen();
+    EXPECT_FALSE(m.isMiniPlayer()) << "after the desktop has finished";
+    settle();
+    EXPECT_TRUE(m.isMiniPlayer());
+    c.toggleMiniPlayer();
+
+    // Asked during an entering transition: in, straight out again, then mini.
+    requests.clear();
+    c.toggleFullScreen();
+    c.toggleMiniPlayer();
+    EXPECT_TRUE(c.pendingMiniPlayer());
+    c.windowDidEnterFullScreen();
+    settle();
+    EXPECT_EQ(requests, (std::vector<bool>{true, false}));
+    c.windowDidExitFullScreen();
+    settle();
+    EXPECT_TRUE(m.isMiniPlayer());
+    c.toggleMiniPlayer();
+
+    // A desktop that does nothing: a failed entry with a request switches at once; a failed
+    // exit forgets the request and leaves the window in full screen, usable.
+    c.toggleFullScreen();
+    c.toggleMiniPlayer();
+    ASSERT_TRUE(waitUntil([&] { return m.isMiniPlayer(); }));
+    EXPECT_FALSE(c.fullScreenTransitionInProgress());
+    c.toggleMiniPlayer();
+    c.toggleFullScreen();
+    c.windowDidEnterFullScreen();
+    c.toggleMiniPlayer();
+    EXPECT_TRUE(c.pendingMiniPlayer());
+    ASSERT_TRUE(waitUntil([&] { return !c.fullScreenTransitionInProgress(); }));
+    EXPECT_FALSE(c.pendingMiniPlayer());
+    settle();
+    EXPECT_FALSE(m.isMiniPlayer());
+    EXPECT_TRUE(c.isFullScreen());
+}
+
+TEST_F(ControllerTest, OneCloseReportFromEveryRoad)
+{
+    {
+        VideoPlayerModel &m = model();
+        VideoPlayerWindowController &c = controller(m);
+        c.present();
+        c.window()->close();
+        c.close();
+        EXPECT_EQ(m_closeReports, 1);
+        c.toggleMiniPlayer();
+        EXPECT_FALSE(m.isMiniPlayer()) << "nothing after the close";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(c.state()->active());
+    }
+    {
+        VideoPlayerModel &m = model();
+        VideoPlayerWindowController &c = controller(m);
+        c.present();
+        c.toggleMiniPlayer();
+        emit c.state()->closeRequested();
+        EXPECT_EQ(m_closeReports, 2) << "from the mini player's close";
+        EXPECT_FALSE(c.window()->isVisible());
+    }
+}
+
+} // namespace
+} // namespace quorvel::test
