@@ -164,6 +164,11 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_TRUE(bar->property("ratePopupPresented").toBool());
     EXPECT_TRUE(controls->isRateChosen(3, m.rate()));
     h.writeVariants(QStringLiteral("PlayerControlsView-rate"), {}, {QStringLiteral("zh-Hans")});
+    // The popover's arrow points at its button from above, though the grid is moved to the left.
+    const QRectF arrow = h.sceneRect(h.require(QStringLiteral("popoverArrow")));
+    const QRectF rateButton = h.sceneRect(h.require(QStringLiteral("rateButton")));
+    EXPECT_NEAR(arrow.center().x(), rateButton.center().x(), 1);
+    EXPECT_LT(arrow.center().y(), rateButton.top());
     h.click(h.require(QStringLiteral("rateCell7")));
     EXPECT_FLOAT_EQ(m.rate(), 3.0f);
     EXPECT_FALSE(bar->property("ratePopupPresented").toBool());
