@@ -2,10 +2,8 @@
 // stand-in, each in a test window on the player's dark backdrop: the control bar with its
 // popovers and seek preview, the mini controls, the playlist panel, the subtitle panel's pages
 // and the more panel's file section and tabs; and the label host against the stand-in.
-#include "tests/app/AppEnvironmentFixture.h"
-#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/player/VideoPlayerFixture.h"
 
-#include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/player/PlayerControlsState.h"
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
@@ -35,49 +33,8 @@ public:
     std::vector<FileChooserRequest> requests;
 };
 
-class VideoPlayerViewsTest : public AppEnvironmentTest {
+class VideoPlayerViewsTest : public VideoPlayerScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppEnvironmentTest::SetUp();
-        storeSession();
-        makeEnvironment();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        for (auto &m : m_models)
-            m->stop();
-        m_models.clear();
-        settle();
-        AppEnvironmentTest::TearDown();
-    }
-    void describe(const QByteArray &json)
-    {
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"), json);
-    }
-    VideoPlayerModel &model()
-    {
-        VideoPlayerModel::EngineEnvironment engine;
-        engine.clock = std::make_shared<platform::ManualClock>();
-        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("views.wav")), rate, channels,
-                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
-        };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
-        return *m_models.back();
-    }
-    // A fixture of the stand-in's media, played as uploaded until its length is known.
-    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
-    {
-        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
-        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")" + media.toUtf8()
-                 + R"(","play_long":0,"download_url":")" + clip + R"("}})");
-        VideoPlayerModel &m = model();
-        m.openVideo(pickCode, media, 0, false);
-        EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-        return m;
-    }
     // The view on the player's dark backdrop, `width` wide.
     ScreenHarness &show(const QByteArray &view, VideoPlayerModel &m, QSize size, const QByteArray &extra = {})
     {
@@ -103,9 +60,6 @@ protected:
         });
         return out;
     }
-
-    std::unique_ptr<ScreenHarness> m_harness;
-    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
 };
 
 // ---- Control bar, popovers, seek preview
