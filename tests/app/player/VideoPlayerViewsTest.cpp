@@ -277,8 +277,12 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
         e.isPlayedEnd = ended;
         return e;
     };
+    // The first entry's cover is held by the stand-in until the spinner has been seen.
+    service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":true})");
+    czk::MediaListItem first = entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false);
+    first.coverURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/cover/first.png"));
     VideoPlayerModel &m = model();
-    m.presetPlaylist = QList<czk::MediaListItem>{entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false),
+    m.presetPlaylist = QList<czk::MediaListItem>{first,
                                                  entry("12", "第二集.mp4", 1, 200, false),
                                                  entry("13", "第三集.mp4", 150, 100, false),
                                                  entry("14", "花絮.mp4", 0, 0, true)};
@@ -294,7 +298,12 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
                               QStringLiteral("已观看100%")}));
     EXPECT_EQ(texts(h, QStringLiteral("playlistDivider")).size(), 3) << "none under the last row";
     const int current = m.playlistIndex();
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) != nullptr; }, std::chrono::seconds(10)))
+        << "a cover still loading shows a spinner";
     h.writeVariants(QStringLiteral("PlaylistPanel-current"), {}, {QStringLiteral("zh-Hans")});
+    service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":false})");
+    EXPECT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) == nullptr; }, std::chrono::seconds(10)))
+        << "the cover in its place";
     QSignalSpy fileChanges(&m, &VideoPlayerModel::currentItemChanged);
     h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
     EXPECT_EQ(m.playlistIndex(), current);
