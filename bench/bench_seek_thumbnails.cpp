@@ -11,6 +11,7 @@
 // and how many pictures reached the view.
 //
 //   bench_seek_thumbnails [buckets, default 20]
+#include "bench/BenchMedia.h"
 #include "tests/support/StandInService.h"
 
 #include "CoreZarnKit/player/OriginSeekThumbnailBackend.h"
@@ -46,29 +47,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The 1080p file, made once: 24 fps, a key frame every 2 s, about 2 Mbit/s.
-QString benchMedia(const QString &folder)
-{
-    const QString path = folder + u'/' + kName;
-    if (QFileInfo(path).size() > 0)
-        return path;
-    QDir().mkpath(folder);
-    std::printf("making %s ...\n", qPrintable(path));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=size=1920x1080:rate=24:duration=%1").arg(kDuration),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-b:v"), QStringLiteral("2M"), QStringLiteral("-g"), QStringLiteral("48"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
-                  QStringLiteral("+faststart"), QStringLiteral("-f"), QStringLiteral("mp4"), path + QStringLiteral(".part")});
-    ffmpeg.waitForFinished(600000);
-    if (ffmpeg.exitCode() != 0 || !QFile::rename(path + QStringLiteral(".part"), path))
-        return {};
-    return path;
 }
 
 // The player's stream cache of the whole file: the file's bytes at their own offsets and a
@@ -116,7 +94,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int buckets = argc > 1 ? std::clamp(atoi(argv[1]), 1, 30) : 20;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quorvel-bench");
-    const QString media = benchMedia(folder);
+    // Picture only, about 2 Mbit/s.
+    const QString media = bench::media1080p(folder, kName, int(kDuration), QStringLiteral("2M"), false);
     if (media.isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the test file\n");
         return 1;

@@ -221,11 +221,11 @@ Item {
                             objectName: "chapterPopover"
                             visible: root.chapterPopupPresented
                             x: (chapterButton.width - width) / 2
-                            y: -height - 6
+                            y: -height - 10
                             padding: 0
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                             onClosed: root.chapterPopupPresented = false
-                            background: Rectangle { color: Colors.playerPopover; radius: 8 }
+                            background: PlayerPopoverBackground {}
                             contentItem: ListView {
                                 objectName: "chapterList"
                                 implicitWidth: 320
@@ -288,12 +288,12 @@ Item {
                             objectName: "audioPopover"
                             visible: root.audioPopupPresented
                             x: (audioButton.width - width) / 2
-                            y: -height - 6
+                            y: -height - 10
                             padding: 0
                             topPadding: 4; bottomPadding: 4
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                             onClosed: root.audioPopupPresented = false
-                            background: Rectangle { color: Colors.playerPopover; radius: 8 }
+                            background: PlayerPopoverBackground {}
                             contentItem: Column {
                                 Repeater {
                                     model: controls.audioRows
@@ -374,14 +374,15 @@ Item {
                         }
                         AppHelp { text: qsTr("播放速度") }
                         Popup {
+                            id: ratePopover
                             objectName: "ratePopover"
                             visible: root.ratePopupPresented
                             x: Math.min(0, rateButton.width - width)
-                            y: -height - 6
+                            y: -height - 10
                             padding: 6
                             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                             onClosed: root.ratePopupPresented = false
-                            background: Rectangle { color: Colors.playerPopover; radius: 8 }
+                            background: PlayerPopoverBackground { arrowX: rateButton.width / 2 - ratePopover.x }
                             contentItem: Row {
                                 spacing: 2
                                 Repeater {

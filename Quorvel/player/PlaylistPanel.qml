@@ -138,11 +138,24 @@ Item {
                     radius: 6
                     clip: true
                     color: Qt.rgba(1, 1, 1, 0.08)
-                    // The placeholder is made only while there is no picture.
+                    // The placeholder is made only while there is no picture: a spinner while
+                    // the cover loads, else the list icon.
                     Loader {
                         anchors.centerIn: parent
                         active: !cover.hasImage
-                        sourceComponent: ClientIcon {
+                        sourceComponent: cover.loading ? coverSpinner : coverIcon
+                    }
+                    Component {
+                        id: coverSpinner
+                        SmallSpinner {
+                            objectName: "playlistCoverSpinner"
+                            width: 16; height: 16
+                            Accessible.ignored: true
+                        }
+                    }
+                    Component {
+                        id: coverIcon
+                        ClientIcon {
                             asset: "client_video_play_list"
                             size: AppFontScale.scaledSize(15, AppFontScale.level)
                             color: Qt.rgba(1, 1, 1, 0.25)

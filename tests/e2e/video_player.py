@@ -9,40 +9,19 @@ Run alone: ctest's e2e_video, or
     dbus-run-session -- tests/support/run-under-xvfb.sh /usr/bin/python3 tests/e2e/run.py \\
         --app build/Quorvel/Quorvel --standin tests/service/standin.py tests/e2e/video_player.py"""
 
-import atexit
 import json
 import os
 import re
 import select
-import shutil
 import subprocess
-import tempfile
 import time
 
+import private_pulse
 from harness import DEMO_USER_ID, standin_control, wait_for
 
 # The daemon starts when this file is read, before the program, which finds it through
 # PULSE_SERVER in the environment it inherits.
-_PULSE_DIR = tempfile.mkdtemp(prefix="quorvel-e2e-vpulse-")
-_PULSE_SOCKET = os.path.join(_PULSE_DIR, "native")
-_PULSE = subprocess.Popen(
-    ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--log-level=error",
-     "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % _PULSE_SOCKET,
-     "-L", "module-null-sink sink_name=null"],
-    env=dict(os.environ, HOME=_PULSE_DIR, XDG_RUNTIME_DIR=_PULSE_DIR, XDG_CONFIG_HOME=_PULSE_DIR))
-os.environ["PULSE_SERVER"] = "unix:" + _PULSE_SOCKET
-
-
-def _stop_pulse():
-    _PULSE.terminate()
-    try:
-        _PULSE.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        _PULSE.kill()
-    shutil.rmtree(_PULSE_DIR, ignore_errors=True)
-
-
-atexit.register(_stop_pulse)
+_PULSE_SOCKET = private_pulse.start("quorvel-e2e-vpulse-")
 
 VIDEOS = "9007199254740995"
 NAME = "片段 Clip.mp4"

@@ -60,24 +60,37 @@ void CachedThumbImage::restartTask()
     else if (m_imageKey != key)
         setImage(QImage());
     m_imageKey = key;
+    if (hasImage())
+        setLoading(false);
     const QString taskKey = m_url.toString(QUrl::FullyEncoded) + QLatin1Char('#') + QString::number(m_reloadToken);
     if (taskKey == m_taskKey)
         return;
     m_taskKey = taskKey;
     m_task.cancel();
     m_task = platform::CancelToken();
-    if (m_url.isEmpty() || hasImage())
-        return;
-    run(this, m_url, key, m_task);
+    const bool load = !m_url.isEmpty() && !hasImage();
+    setLoading(load);
+    if (load)
+        run(this, m_url, key, m_task);
 }
 
 QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl url, QString key,
                                         platform::CancelToken token)
 {
     std::optional<QImage> image = co_await ThumbnailCache::loadImage(url, token);
-    if (!image || !self || token.isCancelled() || self->m_imageKey != key)
+    if (!self || token.isCancelled())
         co_return;
-    self->setImage(*image);
+    self->setLoading(false);
+    if (image && self->m_imageKey == key)
+        self->setImage(*image);
+}
+
+void CachedThumbImage::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
 }
 
 void CachedThumbImage::setImage(const QImage &image)

@@ -26,6 +26,8 @@ class CachedThumbImage : public QQuickPaintedItem {
     // Animated pictures are shown as their first frame either way (the file lists never animate).
     Q_PROPERTY(bool animates READ animates WRITE setAnimates NOTIFY animatesChanged FINAL)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
+    // A load is under way for a picture not shown yet (false once it has ended either way).
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
     // The picture is cut to a rounded rectangle of this radius (0: square corners).
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged FINAL)
 public:
@@ -39,6 +41,7 @@ public:
     bool animates() const { return m_animates; }
     void setAnimates(bool animates);
     bool hasImage() const { return !m_image.isNull(); }
+    bool loading() const { return m_loading; }
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
 
@@ -51,18 +54,21 @@ signals:
     void reloadTokenChanged();
     void animatesChanged();
     void imageChanged();
+    void loadingChanged();
     void cornerRadiusChanged();
 
 private:
     // Runs whenever "address#token" changes.
     void restartTask();
     void setImage(const QImage &image);
+    void setLoading(bool loading);
     static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
 
     QUrl m_url;
     int m_reloadToken = 0;
     bool m_animates = false;
     qreal m_cornerRadius = 0;
+    bool m_loading = false;
     QImage m_image;
     QString m_imageKey;
     QString m_taskKey;

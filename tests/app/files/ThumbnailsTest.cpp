@@ -146,3 +146,27 @@ TEST_F(Thumbnails, TheViewRetriesAFailureOnANewReloadToken)
     second.setReloadToken(5);
     EXPECT_EQ(requests(QStringLiteral("/cover/c.png")), 1u);
 }
+
+TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
+{
+    StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
+                                         R"({"hold":true})");
+    CachedThumbImage view;
+    view.setUrl(QUrl(kHost + QStringLiteral("/cover/held.png")));
+    view.componentComplete();
+    ASSERT_TRUE(waitUntil([] { return requests(QStringLiteral("/cover/held.png")) == 1u; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(view.loading());
+    EXPECT_FALSE(view.hasImage());
+    StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
+                                         R"({"hold":false})");
+    ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(view.loading());
+
+    // A failure ends the loading too; no address, nothing to load.
+    view.setUrl(QUrl(kHost + QStringLiteral("/missing/gone.png")));
+    EXPECT_TRUE(view.loading());
+    EXPECT_TRUE(waitUntil([&] { return !view.loading(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(view.hasImage());
+    view.setUrl(QUrl());
+    EXPECT_FALSE(view.loading());
+}

@@ -9,6 +9,7 @@
 #include "ffcore/FFCore.h"
 #include "platform/async/Clock.h"
 
+#include "tests/app/playback/PictureCompare.h"
 #include "tests/kit/playback/PlaybackFixtures.h"
 
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 
 using namespace czk;
 using playbacktest::mediaPath;
+using playbacktest::psnr;
 using quorvel::FFVideoView;
 using Frame = playbacktest::DecodedFrame;
 
@@ -60,20 +62,6 @@ struct Stage {
         return window.grabWindow().convertToFormat(QImage::Format_RGB32);
     }
 };
-
-double psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
 
 } // namespace
 

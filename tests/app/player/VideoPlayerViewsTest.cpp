@@ -2,10 +2,8 @@
 // stand-in, each in a test window on the player's dark backdrop: the control bar with its
 // popovers and seek preview, the mini controls, the playlist panel, the subtitle panel's pages
 // and the more panel's file section and tabs; and the label host against the stand-in.
-#include "tests/app/AppEnvironmentFixture.h"
-#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/player/VideoPlayerFixture.h"
 
-#include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "Quorvel/player/PlayerControlsState.h"
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
@@ -35,49 +33,8 @@ public:
     std::vector<FileChooserRequest> requests;
 };
 
-class VideoPlayerViewsTest : public AppEnvironmentTest {
+class VideoPlayerViewsTest : public VideoPlayerScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppEnvironmentTest::SetUp();
-        storeSession();
-        makeEnvironment();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
-        for (auto &m : m_models)
-            m->stop();
-        m_models.clear();
-        settle();
-        AppEnvironmentTest::TearDown();
-    }
-    void describe(const QByteArray &json)
-    {
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"), json);
-    }
-    VideoPlayerModel &model()
-    {
-        VideoPlayerModel::EngineEnvironment engine;
-        engine.clock = std::make_shared<platform::ManualClock>();
-        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("views.wav")), rate, channels,
-                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
-        };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
-        return *m_models.back();
-    }
-    // A fixture of the stand-in's media, played as uploaded until its length is known.
-    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
-    {
-        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
-        describe(R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")" + media.toUtf8()
-                 + R"(","play_long":0,"download_url":")" + clip + R"("}})");
-        VideoPlayerModel &m = model();
-        m.openVideo(pickCode, media, 0, false);
-        EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-        return m;
-    }
     // The view on the player's dark backdrop, `width` wide.
     ScreenHarness &show(const QByteArray &view, VideoPlayerModel &m, QSize size, const QByteArray &extra = {})
     {
@@ -103,9 +60,6 @@ protected:
         });
         return out;
     }
-
-    std::unique_ptr<ScreenHarness> m_harness;
-    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
 };
 
 // ---- Control bar, popovers, seek preview
@@ -164,6 +118,11 @@ TEST_F(VideoPlayerViewsTest, TheControlBarFollowsTheModelAndItsPopoversActOnIt)
     EXPECT_TRUE(bar->property("ratePopupPresented").toBool());
     EXPECT_TRUE(controls->isRateChosen(3, m.rate()));
     h.writeVariants(QStringLiteral("PlayerControlsView-rate"), {}, {QStringLiteral("zh-Hans")});
+    // The popover's arrow points at its button from above, though the grid is moved to the left.
+    const QRectF arrow = h.sceneRect(h.require(QStringLiteral("popoverArrow")));
+    const QRectF rateButton = h.sceneRect(h.require(QStringLiteral("rateButton")));
+    EXPECT_NEAR(arrow.center().x(), rateButton.center().x(), 1);
+    EXPECT_LT(arrow.center().y(), rateButton.top());
     h.click(h.require(QStringLiteral("rateCell7")));
     EXPECT_FLOAT_EQ(m.rate(), 3.0f);
     EXPECT_FALSE(bar->property("ratePopupPresented").toBool());
@@ -318,8 +277,12 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
         e.isPlayedEnd = ended;
         return e;
     };
+    // The first entry's cover is held by the stand-in until the spinner has been seen.
+    service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":true})");
+    czk::MediaListItem first = entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false);
+    first.coverURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/cover/first.png"));
     VideoPlayerModel &m = model();
-    m.presetPlaylist = QList<czk::MediaListItem>{entry("11", "第一集 The Long Road Home.mp4", 1, 1000, false),
+    m.presetPlaylist = QList<czk::MediaListItem>{first,
                                                  entry("12", "第二集.mp4", 1, 200, false),
                                                  entry("13", "第三集.mp4", 150, 100, false),
                                                  entry("14", "花絮.mp4", 0, 0, true)};
@@ -335,7 +298,12 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
                               QStringLiteral("已观看100%")}));
     EXPECT_EQ(texts(h, QStringLiteral("playlistDivider")).size(), 3) << "none under the last row";
     const int current = m.playlistIndex();
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) != nullptr; }, std::chrono::seconds(10)))
+        << "a cover still loading shows a spinner";
     h.writeVariants(QStringLiteral("PlaylistPanel-current"), {}, {QStringLiteral("zh-Hans")});
+    service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":false})");
+    EXPECT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) == nullptr; }, std::chrono::seconds(10)))
+        << "the cover in its place";
     QSignalSpy fileChanges(&m, &VideoPlayerModel::currentItemChanged);
     h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
     EXPECT_EQ(m.playlistIndex(), current);

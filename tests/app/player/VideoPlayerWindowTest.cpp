@@ -2,10 +2,8 @@
 // keys), the root view over a real model (title-bar row, picture box, layers in regular and
 // mini mode, overlay, status hints, transcode cards, menu, help) with the PNGs to look at,
 // and the controller (frames, mini mode, full screen, the one close report).
-#include "tests/app/AppEnvironmentFixture.h"
-#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/player/VideoPlayerFixture.h"
 
-#include "CoreZarnKit/playback/WavFileAudioOutput.h"
 #include "CoreZarnKit/playback/FFmpegPlayerEngine.h"
 #include "Quorvel/app/AppNotifications.h"
 #include "Quorvel/playback/FFVideoView.h"
@@ -39,46 +37,12 @@ KeyPressInput text(const QString &t)
     return {K::character, t};
 }
 
-class VideoPlayerWindowTest : public AppEnvironmentTest {
+class VideoPlayerWindowTest : public VideoPlayerScreenTest {
 protected:
-    void SetUp() override
+    void endViews() override
     {
-        AppEnvironmentTest::SetUp();
-        storeSession();
-        makeEnvironment();
-    }
-    void TearDown() override
-    {
-        m_harness.reset();
         m_controller.reset();
         m_state.reset();
-        for (auto &m : m_models)
-            m->stop();
-        m_models.clear();
-        settle();
-        AppEnvironmentTest::TearDown();
-    }
-    VideoPlayerModel &model()
-    {
-        VideoPlayerModel::EngineEnvironment engine;
-        engine.clock = std::make_shared<platform::ManualClock>();
-        engine.audioOutput = [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-            return std::make_unique<czk::WavFileAudioOutput>(m_folder.filePath(QStringLiteral("window.wav")), rate, channels,
-                                                             std::move(render), czk::WavFileAudioOutput::Pace::manual);
-        };
-        m_models.push_back(std::make_unique<VideoPlayerModel>(&env(), PlayMode::listSequential, nullptr, engine));
-        return *m_models.back();
-    }
-    VideoPlayerModel &playing(const QString &media, const QString &pickCode)
-    {
-        const QByteArray clip = service().httpUrl(QStringLiteral("/__media/") + media).toString().toUtf8();
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
-                              R"({"pick_code":")" + pickCode.toUtf8() + R"(","play":{"state":true,"file_name":")"
-                                  + media.toUtf8() + R"(","play_long":0,"download_url":")" + clip + R"("}})");
-        VideoPlayerModel &m = model();
-        m.openVideo(pickCode, media, 0, false);
-        EXPECT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10))) << m.engineStateText().toStdString();
-        return m;
     }
     VideoPlayerWindowState &state(VideoPlayerModel &m)
     {
@@ -109,12 +73,9 @@ protected:
         EXPECT_TRUE(m_harness->loadQml(view, {}, options));
         return *m_harness;
     }
-    static double opacityOf(QQuickItem *item) { return item ? item->opacity() : -1; }
 
-    std::unique_ptr<ScreenHarness> m_harness;
     std::unique_ptr<VideoPlayerWindowController> m_controller;
     std::unique_ptr<VideoPlayerWindowState> m_state;
-    std::vector<std::unique_ptr<VideoPlayerModel>> m_models;
 };
 
 // ---- State
@@ -337,9 +298,8 @@ TEST_F(VideoPlayerWindowTest, TheVideoHostFollowsTheEngine)
     EXPECT_FALSE(host.attachedLayer());
 
     const QByteArray clip = service().httpUrl(QStringLiteral("/__media/h264_aac.mp4")).toString().toUtf8();
-    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/video/describe"),
-                          R"({"pick_code":"pcwhost","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")"
-                              + clip + R"("}})");
+    describe(R"({"pick_code":"pcwhost","play":{"state":true,"file_name":"h264_aac.mp4","play_long":0,"download_url":")" + clip
+             + R"("}})");
     m.openVideo(QStringLiteral("pcwhost"), QStringLiteral("h264_aac.mp4"), 0, false);
     ASSERT_TRUE(waitUntil([&] { return m.duration() > 0; }, std::chrono::seconds(10)));
     ASSERT_TRUE(m.currentEngine());

@@ -1,6 +1,7 @@
 #include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -155,6 +156,34 @@ TEST_F(SheetHostTest, ASheetThatAsksForItOrDoesNotFitGetsAChildWindowOfItsOwnSiz
     ASSERT_TRUE(waitUntil([&] { return own.done(); }));
     EXPECT_EQ(own.value(), QVariant(QStringLiteral("mkv")));
     EXPECT_TRUE(waitUntil([&] { return gone.isNull(); })) << "the window goes with the sheet";
+}
+
+// A dark window whose sheets are light (the player's): the sheet takes a window of its own in
+// its scheme; a request naming the window's scheme stays a popup over it.
+TEST_F(SheetHostTest, ASheetInAnotherSchemeThanTheWindowGetsAWindowInThatScheme)
+{
+    h.setScheme(ColorScheme::dark);
+    host->setSheetScheme(ColorScheme::light);
+    SuffixFilterDialogModel model(QStringLiteral("mp4"));
+    const QUrl view(QStringLiteral("qrc:/Quorvel/components/SuffixFilterDialog.qml"));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
+    {
+        Pending<std::optional<QVariant>> light(host->present(view, properties));
+        h.settle();
+        QQuickWindow *window = host->currentSheetWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Colors::scheme(window), ColorScheme::light);
+        EXPECT_EQ(Colors::scheme(h.window()), ColorScheme::dark) << "the window below keeps its own";
+        model.cancel();
+        ASSERT_TRUE(waitUntil([&] { return light.done(); }));
+    }
+    Pending<std::optional<QVariant>> dark(
+        host->present(view, properties, {}, SheetHost::Presentation::automatic, {}, ColorScheme::dark));
+    h.settle();
+    ASSERT_NE(host->currentSheet(), nullptr);
+    EXPECT_EQ(host->currentSheetWindow(), nullptr);
+    model.cancel();
+    ASSERT_TRUE(waitUntil([&] { return dark.done(); }));
 }
 
 // Sheets over sheets: three alerts, each asked for from the one below, and a fourth from outside

@@ -2,6 +2,7 @@
 // windows): full screen carried out and left, the mini window above the others, kept at 16:9
 // and moved by a drag, and the paused picture as ffmpeg decodes it in two aspect modes.
 #include "tests/app/AppEnvironmentFixture.h"
+#include "tests/app/playback/PictureCompare.h"
 #include "tests/kit/playback/PlaybackFixtures.h"
 
 #include "CoreZarnKit/playback/WavFileAudioOutput.h"
@@ -25,20 +26,6 @@ namespace quorvel::test {
 namespace {
 
 constexpr auto kWait = std::chrono::seconds(20);
-
-double psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                sum += double(d) * d;
-        }
-    }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
 
 std::string text(const QRect &r)
 {
@@ -226,7 +213,7 @@ TEST_F(VideoPlayerWindowDesktopTest, ThePausedPictureIsWhatFfmpegDecodes)
                 const QImage shown = w->grabWindow().convertToFormat(QImage::Format_RGB32).copy(area);
                 const QImage expected = reference.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 const QRect middle(area.width() / 10, area.height() / 4, area.width() * 8 / 10, area.height() / 2);
-                best = std::max(best, psnr(shown.copy(middle), expected.copy(middle)));
+                best = std::max(best, playbacktest::psnr(shown.copy(middle), expected.copy(middle)));
                 return best > 35.0;
             },
             kWait);

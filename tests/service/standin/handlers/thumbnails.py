@@ -9,14 +9,18 @@
   GET /downgrade/<name>    302 to a cover over plain http on a host outside the service's domains
                            (the client refuses it; on the service's own domains it would ask
                            over https instead)
+
+Test control (thumbnail host, JSON):
+  POST /__test/thumbs/hold {"hold": true|false}   keeps /cover/ answers back (false sends them)
 """
+import asyncio
 import os
 import struct
 import zlib
 
 from aiohttp import web
 
-from standin.registry import route
+from standin.registry import on_reset, route
 
 THUMB = "thumb.zarnimg.example"
 # Not one of the service's domains: redirects there keep their scheme.
@@ -40,6 +44,26 @@ def _colour(name: str):
     return (0x40 + digest % 0xA0, 0x40 + (digest >> 8) % 0xA0, 0x40 + (digest >> 16) % 0xA0)
 
 
+# Set while covers answer; cleared while they are held.
+_released = asyncio.Event()
+_released.set()
+
+
+@on_reset
+def _reset(settings) -> None:
+    _released.set()
+
+
+@route(THUMB, "POST", "/__test/thumbs/hold")
+async def hold(request: web.Request) -> web.StreamResponse:
+    body = await request.json()
+    if body.get("hold"):
+        _released.clear()
+    else:
+        _released.set()
+    return web.json_response({"ok": True})
+
+
 def _fixture(name: str) -> bytes:
     with open(os.path.join(_FIXTURES, name), "rb") as source:
         return source.read()
@@ -49,6 +73,7 @@ def _fixture(name: str) -> bytes:
 @route(ELSEWHERE, "GET", "/cover/{name}")
 async def cover(request: web.Request) -> web.StreamResponse:
     name = request["params"]["name"]
+    await _released.wait()
     if name.endswith(".jpg"):
         return web.Response(body=_fixture("cover.jpg"), content_type="image/jpeg")
     return web.Response(body=_png(_colour(name)), content_type="image/png")
