@@ -300,6 +300,10 @@ TEST_F(ShareListViewTest, TheSkipLoginAndRenewalSheets)
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return requestsTo(QStringLiteral("/share/skip_login_down")).size() == 1; }))
         << "Return confirms";
 
+    // The switch's toast goes before the renewal sheet's picture.
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_model->hasToast(); }));
+    advance(3);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->hasToast(); }));
     page.runRowAction(codes[0], QStringLiteral("renew"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return sheetName() == QLatin1String("renewLinkSheet"); }));
     h().settle();
