@@ -61,15 +61,8 @@ void ShareScrollMemory::scheduleRestore()
         if (!self)
             return;
         self->m_restoreScheduled = false;
-        const std::shared_ptr<ScrollTarget> target = weak.lock();
-        // A list replaced meanwhile gets the restore when it attaches.
-        if (!target || target != self->m_scrollView.lock())
-            return;
-        if (!self->m_pendingRestore || self->m_isLoading)
-            return;
-        target->layout();
-        target->scrollTo(self->m_offset);
-        self->scheduleSettleRestore(target);
+        if (const std::shared_ptr<ScrollTarget> target = self->restorePass(weak))
+            self->scheduleSettleRestore(target);
     });
 }
 
@@ -84,17 +77,23 @@ void ShareScrollMemory::scheduleSettleRestore(const std::shared_ptr<ScrollTarget
         if (!self)
             return;
         self->m_settleRestoreScheduled = false;
-        const std::shared_ptr<ScrollTarget> target = weak.lock();
-        if (!target || target != self->m_scrollView.lock())
-            return;
-        if (!self->m_pendingRestore || self->m_isLoading)
-            return;
-        target->layout();
-        target->scrollTo(self->m_offset);
-        // Where the list could go: a shorter list stops earlier.
-        self->m_offset = std::max(target->offset(), 0.0);
-        self->m_pendingRestore = false;
+        if (const std::shared_ptr<ScrollTarget> target = self->restorePass(weak)) {
+            // Where the list could go: a shorter list stops earlier.
+            self->m_offset = std::max(target->offset(), 0.0);
+            self->m_pendingRestore = false;
+        }
     });
+}
+
+std::shared_ptr<ScrollTarget> ShareScrollMemory::restorePass(const std::weak_ptr<ScrollTarget> &view)
+{
+    const std::shared_ptr<ScrollTarget> target = view.lock();
+    // A list replaced meanwhile gets the restore when it attaches.
+    if (!target || target != m_scrollView.lock() || !m_pendingRestore || m_isLoading)
+        return nullptr;
+    target->layout();
+    target->scrollTo(m_offset);
+    return target;
 }
 
 } // namespace quorvel

@@ -41,6 +41,9 @@ public:
 private:
     void scheduleRestore();
     void scheduleSettleRestore(const std::shared_ptr<ScrollTarget> &target);
+    // A pass: the remembered offset put back on the list when it is still the one attached, a
+    // restore is pending and no load runs; that list, or none.
+    std::shared_ptr<ScrollTarget> restorePass(const std::weak_ptr<ScrollTarget> &view);
 
     std::weak_ptr<ScrollTarget> m_scrollView;
     // Keeps the list's target alive while that list exists.

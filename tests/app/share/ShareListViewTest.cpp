@@ -52,6 +52,15 @@ protected:
         return *m_harness;
     }
     ScreenHarness &h() { return *m_harness; }
+    // The batch bar fades in and out with the selection; pictures show it at rest.
+    void awaitBatchBar()
+    {
+        EXPECT_TRUE(quorvel::test::waitUntil([&] {
+            h().settle();
+            const double opacity = h().require(QStringLiteral("shareBatchBar"))->opacity();
+            return opacity == (m_model->selection().isEmpty() ? 0.0 : 1.0);
+        }));
+    }
     quorvel::SheetHost &host() { return *quorvel::SheetHost::of(h().window()); }
     QString sheetName() { return host().currentSheet() ? host().currentSheet()->objectName() : QString(); }
     bool hasSheet() { return host().currentSheet() != nullptr; }
@@ -156,6 +165,7 @@ TEST_F(ShareListViewTest, TheBatchBarSplitsItsOperationsByWidth)
     ShareListScreen &page = *h().root()->findChild<ShareListScreen *>();
     EXPECT_EQ(batchTitles(page.batchDanger()), QStringList({"取消分享"}));
     EXPECT_TRUE(batchTitles(page.batchMenu()).isEmpty()) << "1180 points hold them all";
+    awaitBatchBar();
     h().writeVariants(QStringLiteral("ShareList-batch-wide"));
 
     show({700, 640});
@@ -193,6 +203,7 @@ TEST_F(ShareListViewTest, TheMarqueeSelectsTheRowsItCovers)
     h().settle();
     EXPECT_EQ(m_model->selectedCodes(), (QStringList{codes[0], codes[1], codes[2]}));
     EXPECT_TRUE(shown(QStringLiteral("shareMarquee")));
+    awaitBatchBar();
     h().writeVariants(QStringLiteral("ShareList-marquee"));
     page.changeMarquee({600, 30}, {640, 60}, false);
     EXPECT_EQ(m_model->selectedCodes(), (QStringList{codes[0], codes[1]})) << "back over fewer rows";
@@ -289,6 +300,10 @@ TEST_F(ShareListViewTest, TheSkipLoginAndRenewalSheets)
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return requestsTo(QStringLiteral("/share/skip_login_down")).size() == 1; }))
         << "Return confirms";
 
+    // The switch's toast goes before the renewal sheet's picture.
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return m_model->hasToast(); }));
+    advance(3);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !m_model->hasToast(); }));
     page.runRowAction(codes[0], QStringLiteral("renew"));
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return sheetName() == QLatin1String("renewLinkSheet"); }));
     h().settle();

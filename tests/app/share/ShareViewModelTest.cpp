@@ -278,11 +278,13 @@ TEST_F(ShareViewModelTest, FailuresOfALoadBecomeTheirTextNothingOrALogout)
     m_model->handleError(czk::APIError::cancelled());
     EXPECT_FALSE(m_model->errorMessage()) << "a cancelled call is silent";
 
+    storeSavedLogin(kDemoUserId);
     script(QStringLiteral("/share/slist"), R"({"state":false,"errno":990009,"error":"登录超时，请重新登录"})");
     run(m_model->load());
     settle();
     EXPECT_FALSE(m_model->errorMessage()) << "no text for an expired login";
     EXPECT_FALSE(env().session());
+    EXPECT_TRUE(keychainItem(quorvel::AppEnvironment::kSavedLoginAccount).has_value()) << "the saved login stays";
 }
 
 TEST_F(ShareViewModelTest, ToastsStayTwoSecondsAndErrorsThree)

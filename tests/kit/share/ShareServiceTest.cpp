@@ -248,7 +248,7 @@ TEST_F(ShareServiceTest, UpdatesSendTheirFormsAndChangeTheLinks)
         EXPECT_EQ(lastForm(QString::fromUtf8(c.path)), c.form) << c.path;
     }
     EXPECT_FALSE(listedOnly(code).expireTime.has_value());
-    EXPECT_EQ(listedOnly(other).state, 2);
+    EXPECT_EQ(listedOnly(other).state, 4) << "a cancelled link, which can be activated again";
     // A link that is not in state 4 cannot be activated: the refusal comes through.
     const auto refused = apiFailure(m_shares->activateShares({code}));
     ASSERT_TRUE(refused.has_value());
