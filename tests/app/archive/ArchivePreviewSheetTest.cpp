@@ -329,6 +329,35 @@ TEST_F(ArchivePreviewSheetTest, ClicksHoverAndNamesAsTheyCame)
     EXPECT_TRUE(sheet().hoveredRow().isEmpty());
 }
 
+TEST_F(ArchivePreviewSheetTest, TheBrowserAnswersTheKeyboard)
+{
+    open("photos.zip");
+    ASSERT_TRUE(reaches(browsing));
+    harness().settle();
+    // Tab from the close button walks every control of the browser.
+    harness().require(QStringLiteral("archiveSheetClose"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int press = 0; press < 20; ++press) {
+        harness().key(Qt::Key_Tab);
+        QQuickItem *focused = harness().window()->activeFocusItem();
+        reached << (focused ? focused->objectName() : QString());
+    }
+    for (const char *name : {"archiveSelectAll", "archiveInvert", "archiveRow0", "archiveRowExtract", "archiveRowEnter",
+                             "archiveRow3", "archiveBrowserCancel", "archiveExtractAll"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << " by Tab: " << reached.join(' ').toStdString();
+
+    // Space on a row selects it once the double-click interval passed; Return opens a folder.
+    harness().require(QStringLiteral("archiveRow3"))->forceActiveFocus(Qt::TabFocusReason);
+    harness().key(Qt::Key_Space);
+    m_clock->advance(kDoubleClick / 1000.0);
+    ASSERT_TRUE(waitUntil([&] { return sheet().selectionCount() == 1; }));
+    EXPECT_EQ(harness().accessibleName(harness().require(QStringLiteral("archiveRow3"))), QStringLiteral("说明.txt"));
+    harness().require(QStringLiteral("archiveRow0"))->forceActiveFocus(Qt::TabFocusReason);
+    harness().key(Qt::Key_Return);
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(crumbTitles(), (QStringList{QStringLiteral("全部"), QStringLiteral("2023")}));
+}
+
 TEST_F(ArchivePreviewSheetTest, SelectionCountsAndPagesOfAWideRoot)
 {
     open("wide.tar.gz");
