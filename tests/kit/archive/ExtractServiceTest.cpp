@@ -85,6 +85,8 @@ TEST_F(ExtractServiceTest, ListingPagesReadEntriesFlagsAndPaths)
     EXPECT_EQ(query(listing[0]), (QMap<QString, QString>{{"pick_code", kPickCode}, {"page_count", "100"},
                                                           {"format", "json"}}));
 
+    // The stand-in lists real archives, which hold no "a/b": only the request is looked at here.
+    script(kWebAPI, QStringLiteral("/files/extract_info"), R"({"state":true,"data":{"list":[]}})");
     run(m_extract->fetchPage(kPickCode, 20, QStringLiteral("m1"), QStringLiteral("照片"), QStringLiteral("a/b")));
     listing = requestsTo(QStringLiteral("/files/extract_info"));
     EXPECT_EQ(query(listing[1]), (QMap<QString, QString>{{"pick_code", kPickCode}, {"page_count", "20"},
