@@ -101,6 +101,8 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
     QPointer<EbookAnnotationStore> self(this);
     if (!m_model || !m_model->assetsAvailable() || !m_model->item().pickCode || !m_model->readerService())
         co_return;
+    const quint64 generation = ++m_loadGenerations[type];
+    const auto isLatest = [&] { return self && self->m_loadGenerations[type] == generation; };
     m_loading.insert(type);
     emit annotationsChanged();
     const std::optional<QString> filter = m_keywords.count(type) ? std::optional(m_keywords.at(type)) : std::nullopt;
@@ -110,7 +112,7 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
     try {
         const czk::AnnotationPage page = co_await m_model->readerService()->listAnnotations(
             *m_model->item().pickCode, m_model->shareId(), type, filter, cursor, kPageSize);
-        if (!self)
+        if (!isLatest())
             co_return;
         QList<czk::BookAnnotation> &into = listOf(type);
         if (reset)
@@ -120,9 +122,12 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
         m_counts[type] = page.count;
         m_cursors[type] = nextCursorOf(page);
     } catch (...) {
-        if (!self)
+        if (!isLatest())
             co_return;
         handleError(std::current_exception());
+        // The failure may have started a reload of this list, which now owns its loading mark.
+        if (!isLatest())
+            co_return;
     }
     m_loading.erase(type);
     emit annotationsChanged();

@@ -80,6 +80,8 @@ private:
     QList<czk::BookAnnotation> m_notes;
     std::map<czk::AnnotationType, qint64> m_counts;
     std::set<czk::AnnotationType> m_loading;
+    // Each list's latest load: an older one's answer (a reload started meanwhile) is dropped.
+    std::map<czk::AnnotationType, quint64> m_loadGenerations;
     std::map<czk::AnnotationType, std::optional<QString>> m_cursors;
     std::map<czk::AnnotationType, QString> m_keywords;
     std::optional<QString> m_lastError;

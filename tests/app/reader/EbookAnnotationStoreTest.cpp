@@ -95,7 +95,9 @@ TEST_F(EbookAnnotationStoreTest, AFailedPageKeepsWhatWasLoadedAnd710108ReloadsSi
     fail(EbookAnnotationStore::kMissingAnnotation);
     platform::runSync(store().loadMore(AnnotationType::highlight));
     EXPECT_FALSE(store().lastError().has_value());
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !store().isLoading(AnnotationType::highlight) &&
+    // The reload may start after this call returns: wait for its first page to be read.
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return store().cursors().count(AnnotationType::highlight) == 1 &&
+                                                      !store().isLoading(AnnotationType::highlight) &&
                                                       !store().isLoading(AnnotationType::bookmark) &&
                                                       !store().isLoading(AnnotationType::note); }));
     EXPECT_EQ(store().highlights().size(), 100);
