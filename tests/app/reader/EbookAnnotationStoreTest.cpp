@@ -50,8 +50,8 @@ TEST_F(EbookAnnotationStoreTest, PagesOfAHundredFollowTheirCursorUntilTheLast)
     saveHighlights(150);
     platform::runSync(store().reload(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 100);
-    // The total is what the service last reported (the stand-in counts the page it answers).
-    EXPECT_EQ(store().count(AnnotationType::highlight), 100);
+    // The total is what the service last reported.
+    EXPECT_EQ(store().count(AnnotationType::highlight), 150);
     ASSERT_TRUE(store().cursors().at(AnnotationType::highlight).has_value());
 
     store().loadMoreIfNeeded(AnnotationType::highlight);
@@ -60,7 +60,7 @@ TEST_F(EbookAnnotationStoreTest, PagesOfAHundredFollowTheirCursorUntilTheLast)
     store().loadMoreIfNeeded(AnnotationType::highlight);
     ASSERT_TRUE(loaded(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 150);
-    EXPECT_EQ(store().count(AnnotationType::highlight), 50);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 150);
     EXPECT_FALSE(store().cursors().at(AnnotationType::highlight).has_value()) << "the last page says there is no more";
     store().loadMoreIfNeeded(AnnotationType::highlight);
     EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
@@ -85,7 +85,7 @@ TEST_F(EbookAnnotationStoreTest, AFailedPageKeepsWhatWasLoadedAnd710108ReloadsSi
     fail(2);
     platform::runSync(store().loadMore(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 100);
-    EXPECT_EQ(store().count(AnnotationType::highlight), 100);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 120);
     EXPECT_EQ(store().cursors().at(AnnotationType::highlight), cursor);
     EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
     ASSERT_TRUE(store().lastError().has_value());
