@@ -50,11 +50,7 @@ protected:
             save.content = QStringLiteral("<p>想法</p>");
         return platform::runSync(model->readerService()->saveAnnotation(*model->item().pickCode, std::nullopt, save));
     }
-    void fail(qint64 errnoValue)
-    {
-        const QByteArray body = QStringLiteral(R"({"pick_code": "%1", "fail": [%2]})").arg(*model->item().pickCode).arg(errnoValue).toUtf8();
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), body);
-    }
+    void fail(qint64 errnoValue) { failNextReaderCall(*model, errnoValue); }
     // The requests to book_reader of one section or op, in order.
     std::vector<quorvel::test::LoggedRequest> calls(const QString &what)
     {

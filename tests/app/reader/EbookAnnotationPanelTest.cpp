@@ -60,9 +60,7 @@ protected:
     void SetUp() override
     {
         EbookReaderTest::SetUp();
-        QList<QStringList> chapters{readertest::shortLines(60, QStringLiteral("山川草木，一行一行地写下去。")),
-                                    readertest::shortLines(30, QStringLiteral("江南的雨，细细地下。"))};
-        model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
+        model = makeModel(serveBook(QStringLiteral("txt"), readertest::twoChapterBook()));
         view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
         harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
                      ScreenOptions{.size = QSize(1000, 700)});

@@ -34,11 +34,7 @@ protected:
             platform::runSync(model->readerService()->saveAnnotation(*model->item().pickCode, std::nullopt, save));
         }
     }
-    void fail(qint64 errnoValue)
-    {
-        const QByteArray body = QStringLiteral(R"({"pick_code": "%1", "fail": [%2]})").arg(*model->item().pickCode).arg(errnoValue).toUtf8();
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), body);
-    }
+    void fail(qint64 errnoValue) { failNextReaderCall(*model, errnoValue); }
     bool loaded(AnnotationType type) { return quorvel::test::waitUntil([&] { return !store().isLoading(type); }); }
     EbookAnnotationStore &store() { return model->annotations(); }
 

@@ -55,9 +55,7 @@ protected:
     void SetUp() override
     {
         EbookReaderTest::SetUp();
-        QList<QStringList> chapters{readertest::shortLines(60, QStringLiteral("山川草木，一行一行地写下去。")),
-                                    readertest::shortLines(30, QStringLiteral("江南的雨，细细地下。"))};
-        model = makeModel(serveBook(QStringLiteral("txt"), readertest::txtBook(chapters)));
+        model = makeModel(serveBook(QStringLiteral("txt"), readertest::twoChapterBook()));
         view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
     }
     void showView()
@@ -86,11 +84,7 @@ protected:
         platform::runSync(model->annotations().reload(AnnotationType::note));
         return model->annotations().notes().first();
     }
-    void fail(qint64 errnoValue)
-    {
-        const QByteArray body = QStringLiteral(R"({"pick_code": "%1", "fail": [%2]})").arg(*model->item().pickCode).arg(errnoValue).toUtf8();
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), body);
-    }
+    void fail(qint64 errnoValue) { failNextReaderCall(*model, errnoValue); }
     std::vector<quorvel::test::LoggedRequest> saves()
     {
         std::vector<quorvel::test::LoggedRequest> found;
