@@ -307,4 +307,23 @@ TEST_F(EbookSelectionTest, ThePopupStandsBesideTheSelectionInTheChosenLook)
     }
 }
 
+TEST_F(EbookSelectionTest, ThePopupsControlsAreReachedByTheKeyboard)
+{
+    select(body() + 1, 4);
+    m_screen.settle();
+    // Tab walks the styles, the colours and the actions; Space on "复制" copies.
+    QStringList reached;
+    for (int i = 0; i < 14 && !reached.contains(QStringLiteral("selectionCopy")); ++i) {
+        m_screen.key(Qt::Key_Tab);
+        if (QQuickItem *focused = m_screen.window()->activeFocusItem())
+            reached << focused->objectName();
+    }
+    ASSERT_TRUE(reached.contains(QStringLiteral("selectionCopy"))) << reached.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(reached.contains(QStringLiteral("selectionStyle-wavy")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("selectionColor-blue")));
+    m_screen.key(Qt::Key_Space);
+    EXPECT_FALSE(controller().hasSelection());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("落在青石"));
+}
+
 } // namespace
