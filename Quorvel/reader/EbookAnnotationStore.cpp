@@ -126,6 +126,7 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
     if (!m_model || !m_model->assetsAvailable() || !m_model->item().pickCode || !m_model->readerService())
         co_return;
     m_loading.insert(type);
+    const quint64 generation = reset ? ++m_loadGenerations[type] : m_loadGenerations[type];
     emit annotationsChanged();
     const std::optional<QString> filter = m_keywords.count(type) ? std::optional(m_keywords.at(type)) : std::nullopt;
     std::optional<QString> cursor;
@@ -135,6 +136,9 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
         const czk::AnnotationPage page = co_await m_model->readerService()->listAnnotations(
             *m_model->item().pickCode, m_model->shareId(), type, filter, cursor, kPageSize);
         if (!self)
+            co_return;
+        // Overtaken by a newer first page: the newer one shows and ends the loading.
+        if (generation != m_loadGenerations[type])
             co_return;
         QList<czk::BookAnnotation> &into = listOf(type);
         if (reset)
@@ -147,6 +151,8 @@ QCoro::Task<void> EbookAnnotationStore::load(czk::AnnotationType type, bool rese
         if (!self)
             co_return;
         handleError(std::current_exception());
+        if (generation != m_loadGenerations[type])
+            co_return;
     }
     m_loading.erase(type);
     emit annotationsChanged();

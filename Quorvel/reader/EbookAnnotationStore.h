@@ -128,6 +128,9 @@ private:
     QList<czk::BookAnnotation> m_notes;
     std::map<czk::AnnotationType, qint64> m_counts;
     std::set<czk::AnnotationType> m_loading;
+    // Counts the first-page loads of each list: a page asked for before the latest of them is
+    // not shown (a search overtaken by the next one, a page after the list was read again).
+    std::map<czk::AnnotationType, quint64> m_loadGenerations;
     std::map<czk::AnnotationType, std::optional<QString>> m_cursors;
     std::map<czk::AnnotationType, QString> m_keywords;
     std::optional<QString> m_lastError;

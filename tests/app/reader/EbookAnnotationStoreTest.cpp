@@ -1,6 +1,6 @@
 // The annotation store's lists over the stand-in's book_reader: pages of 100 with their cursor,
 // the keyword filter, a failed page that keeps what was loaded, 710108 reloading silently, and
-// a failure told once as a toast.
+// a failure told once as a toast, and a search overtaken by the next one.
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
@@ -111,6 +111,34 @@ TEST_F(EbookAnnotationStoreTest, WithoutReadingAssetsNothingLoadsAndAFailureIsTo
     EXPECT_TRUE(model->toastMessage().has_value());
     store().handleError(std::make_exception_ptr(platform::CancellationError()));
     EXPECT_FALSE(store().lastError().has_value());
+}
+
+TEST_F(EbookAnnotationStoreTest, ASearchOvertakenByTheNextShowsNothingOverIt)
+{
+    saveHighlights(12);
+    const auto searched = [&](const QString &keyword) {
+        for (const auto &request : service().requestsTo(readertest::kReaderPath)) {
+            if (request.queryItems().value(QStringLiteral("keyword")) == keyword)
+                return request;
+        }
+        return quorvel::test::LoggedRequest{};
+    };
+    // The first keyword's page is held back; the second's comes first and stays.
+    service().holdAnswers(readertest::kReaderPath, std::chrono::seconds(3));
+    store().setKeyword(QStringLiteral("第1"), AnnotationType::highlight);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !searched(QStringLiteral("第1")).path.isEmpty(); }, std::chrono::seconds(20)));
+    store().setKeyword(QStringLiteral("第12"), AnnotationType::highlight);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !store().isLoading(AnnotationType::highlight); }, std::chrono::seconds(20)));
+    ASSERT_EQ(store().highlights().size(), 1);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 1);
+
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return searched(QStringLiteral("第1")).completed; }, std::chrono::seconds(20)));
+    // The late page (four highlights) is read on a later turn of the loop.
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(store().highlights().size(), 1);
+    EXPECT_EQ(store().highlights().first().excerpt, QStringLiteral("第12条"));
+    EXPECT_EQ(store().count(AnnotationType::highlight), 1);
+    EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
 }
 
 } // namespace
