@@ -5,6 +5,7 @@
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
+#include "Quorvel/reader/EbookAnnotationPanelModel.h"
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookNoteSheetsModel.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
@@ -149,6 +150,20 @@ TEST_F(EbookNoteSheetsTest, TheEditorKeepsARefusedNoteAndHandsTheTrimmedOneToThe
     EXPECT_FALSE(sheets().viewerShown());
     ASSERT_TRUE(model->selection().noteDraft().has_value());
     EXPECT_EQ(model->selection().noteDraft()->annotationId, note.id);
+    EXPECT_TRUE(model->selection().noteDraft()->contentHTML.isEmpty());
+    model->selection().setNoteDraft(std::nullopt);
+
+    // The note list's "编辑" opens the editor with the whole note once read, else empty.
+    quorvel::EbookAnnotationPanelModel &list = *view->sidePanel()->annotations();
+    list.setType(AnnotationType::note);
+    list.editNote(0);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->selection().noteDraft().has_value(); }));
+    EXPECT_EQ(model->selection().noteDraft()->contentHTML, QStringLiteral("<p>改过</p>"));
+    EXPECT_EQ(model->selection().noteDraft()->existingLocator, note.locator);
+    model->selection().setNoteDraft(std::nullopt);
+    fail(2);
+    list.editNote(0);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return model->selection().noteDraft().has_value(); }));
     EXPECT_TRUE(model->selection().noteDraft()->contentHTML.isEmpty());
 }
 
