@@ -1,8 +1,7 @@
 // The side panel's bookmark, highlight and note tabs: rows with their heads, excerpts in the
 // highlight's look and keyword marks, the count line, the search field for highlights and notes,
 // the empty states, jumps and note rows, and deleting after the shared alert.
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/reader/EbookReaderFixture.h"
+#include "tests/app/reader/EbookReaderViewFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
 #include "Quorvel/reader/EbookAnnotationPanelModel.h"
@@ -23,8 +22,6 @@ namespace {
 using czk::AnnotationType;
 using czk::BookAnnotation;
 using quorvel::EbookAnnotationPanelModel;
-using quorvel::test::ScreenHarness;
-using quorvel::test::ScreenOptions;
 
 TEST(EbookAnnotationPanelRules, LabelsAndExcerptsAsARowShowsThem)
 {
@@ -55,17 +52,12 @@ TEST(EbookAnnotationPanelRules, LabelsAndExcerptsAsARowShowsThem)
     }
 }
 
-class EbookAnnotationPanelTest : public readertest::EbookReaderTest {
+class EbookAnnotationPanelTest : public readertest::EbookReaderViewTest {
 protected:
     void SetUp() override
     {
-        EbookReaderTest::SetUp();
-        model = makeModel(serveBook(QStringLiteral("txt"), readertest::twoChapterBook()));
-        view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
-        harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
-                     ScreenOptions{.size = QSize(1000, 700)});
-        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }));
-        harness.settle();
+        EbookReaderViewTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showView());
     }
     BookAnnotation save(AnnotationType type, qint64 start, qint64 end, const QString &excerpt,
                         std::optional<czk::HighlightColor> color = {}, std::optional<czk::HighlightStyle> style = {})
@@ -94,10 +86,6 @@ protected:
         return quorvel::test::waitUntil([&] { return !model->annotations().isLoading(type); });
     }
 
-    std::unique_ptr<quorvel::EbookReaderModel> model;
-    std::unique_ptr<quorvel::EbookReaderViewModel> view;
-    // Goes first: the view it shows outlives it.
-    ScreenHarness harness;
 };
 
 TEST_F(EbookAnnotationPanelTest, HighlightRowsShowTheirLookAndTheKeywordFiltersThem)

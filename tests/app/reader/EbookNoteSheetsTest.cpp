@@ -1,8 +1,7 @@
 // The reader's note sheets: what the editor accepts (trimmed, not blank, at most 100,000 UTF-8
 // bytes) and hands to the store, and the viewer reading the whole note (the preview when it
 // cannot), deleting it, going to its place and editing it.
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/reader/EbookReaderFixture.h"
+#include "tests/app/reader/EbookReaderViewFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
 #include "Quorvel/reader/EbookAnnotationPanelModel.h"
@@ -51,21 +50,8 @@ TEST(EbookNoteChecks, TrimmedNotBlankAndAtMostAHundredThousandBytes)
     }
 }
 
-class EbookNoteSheetsTest : public readertest::EbookReaderTest {
+class EbookNoteSheetsTest : public readertest::EbookReaderViewTest {
 protected:
-    void SetUp() override
-    {
-        EbookReaderTest::SetUp();
-        model = makeModel(serveBook(QStringLiteral("txt"), readertest::twoChapterBook()));
-        view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
-    }
-    void showView()
-    {
-        harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
-                     quorvel::test::ScreenOptions{.size = QSize(1000, 700)});
-        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }));
-        harness.settle();
-    }
     void waitOpened()
     {
         model->updatePageSize(320, 300);
@@ -97,15 +83,11 @@ protected:
     }
     EbookNoteSheetsModel &sheets() { return *view->noteSheets(); }
 
-    std::unique_ptr<quorvel::EbookReaderModel> model;
-    std::unique_ptr<quorvel::EbookReaderViewModel> view;
-    // Goes first: the view it shows outlives it.
-    quorvel::test::ScreenHarness harness;
 };
 
 TEST_F(EbookNoteSheetsTest, TheEditorKeepsARefusedNoteAndHandsTheTrimmedOneToTheStore)
 {
-    waitOpened();
+    ASSERT_NO_FATAL_FAILURE(waitOpened());
     quorvel::EbookNoteDraft draft;
     draft.id = QStringLiteral("draft-1");
     draft.excerpt = QStringLiteral("一行一行");
@@ -169,7 +151,7 @@ TEST_F(EbookNoteSheetsTest, TheEditorKeepsARefusedNoteAndHandsTheTrimmedOneToThe
 
 TEST_F(EbookNoteSheetsTest, TheViewerReadsTheWholeNoteAndFallsBackToItsPreview)
 {
-    showView();
+    ASSERT_NO_FATAL_FAILURE(showView());
     const QString content = QStringLiteral("<p>读到这里，想起了<b>故乡</b>的山。</p><p>第二段。</p>");
     const BookAnnotation note = saveNote(QStringLiteral("山川草木，一行一行地写下去。"), content);
 

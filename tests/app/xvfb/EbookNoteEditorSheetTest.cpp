@@ -1,7 +1,6 @@
 // The reader's note editor in a real web view under Xvfb: a new note and an existing one, a
 // blank note refused with the editor left open, and a saved note reaching the store.
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/reader/EbookReaderFixture.h"
+#include "tests/app/reader/EbookReaderViewFixture.h"
 
 #include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookNoteSheetsModel.h"
@@ -16,17 +15,12 @@ namespace {
 
 constexpr int kWait = 20000;
 
-class EbookNoteEditorSheetTest : public readertest::EbookReaderTest {
+class EbookNoteEditorSheetTest : public readertest::EbookReaderViewTest {
 protected:
     void SetUp() override
     {
-        EbookReaderTest::SetUp();
-        model = makeModel(serveBook(QStringLiteral("txt"), readertest::twoChapterBook()));
-        view = std::make_unique<quorvel::EbookReaderViewModel>(model.get());
-        harness.load(QUrl(QStringLiteral("qrc:/Quorvel/reader/EbookReaderView.qml")), {{QStringLiteral("view"), QVariant::fromValue(view.get())}},
-                     quorvel::test::ScreenOptions{.size = QSize(1000, 700)});
-        ASSERT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading() && model->assetsAvailable(); }, std::chrono::seconds(20)));
-        harness.settle();
+        EbookReaderViewTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showView());
     }
     // Waits for the editor's page to be ready.
     bool editorReady()
@@ -44,10 +38,6 @@ protected:
     }
     quorvel::EbookNoteSheetsModel &sheets() { return *view->noteSheets(); }
 
-    std::unique_ptr<quorvel::EbookReaderModel> model;
-    std::unique_ptr<quorvel::EbookReaderViewModel> view;
-    // Goes first: the view it shows outlives it.
-    quorvel::test::ScreenHarness harness;
 };
 
 TEST_F(EbookNoteEditorSheetTest, ANewNoteIsRefusedBlankAndSavedWithItsMarkupThenEditedUnderItsOwnTitle)
