@@ -101,7 +101,9 @@ const QStringList &Icons::systemSymbols()
                                    // The audio library: covers without artwork, its empty home, the
                                    // subtitle picker's empty folder.
                                    QStringLiteral("music.note"), QStringLiteral("headphones"),
-                                   QStringLiteral("captions.bubble")};
+                                   QStringLiteral("captions.bubble"),
+                                   // The reader's note viewer.
+                                   QStringLiteral("scope")};
     return names;
 }
 

@@ -93,13 +93,20 @@ void EbookContentTextView::setSelection(std::optional<EbookTextRange> selection,
 {
     if (selection && selection->length <= 0)
         selection.reset();
+    if (publish && selection)
+        publishSelection(*selection);
     if (m_selection == selection)
         return;
     m_selection = selection;
-    if (publish && m_model)
-        m_model->selection().setSelection(selection);
     emit selectionChanged();
     update();
+}
+
+void EbookContentTextView::publishSelection(EbookTextRange range)
+{
+    const auto laidOut = layout();
+    if (m_model && laidOut)
+        m_model->selection().textSelectionChanged(this, *laidOut, m_page, range);
 }
 
 void EbookContentTextView::paint(QPainter *painter)
@@ -121,7 +128,10 @@ void EbookContentTextView::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_anchor = laidOut->characterAt(event->position(), m_page);
-    setSelection(std::nullopt, true);
+    setSelection(std::nullopt, false);
+    // A press is a click at its character until it drags.
+    if (m_anchor)
+        publishSelection(EbookTextRange{*m_anchor, 0});
     event->accept();
 }
 
@@ -142,8 +152,8 @@ void EbookContentTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     mouseMoveEvent(event);
     m_anchor.reset();
-    if (m_model)
-        m_model->selection().setSelection(m_selection);
+    if (m_selection)
+        publishSelection(*m_selection);
 }
 
 void EbookContentTextView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -14,9 +14,9 @@ namespace quorvel {
 
 // One page of a laid-out chapter: the page, its marks and the paragraph being read, then the
 // selection, painted by the glyph-box rule (as high as the glyphs, a point over). Text is
-// selected by dragging or by double-clicking a word; the selection goes to the model's selection
-// controller as a range of the chapter's laid-out text, and the view follows when that clears
-// it. While a panel or the settings cover the pages the pointer is the arrow. Main thread.
+// selected by dragging or by double-clicking a word; a press tells the model's selection
+// controller of a click, a finished selection of its range in the chapter's laid-out text, and
+// the view follows when the controller clears it. While a panel or the settings cover the pages the pointer is the arrow. Main thread.
 class EbookContentTextView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -56,6 +56,8 @@ protected:
 private:
     std::shared_ptr<EbookChapterLayout> layout() const;
     void setSelection(std::optional<EbookTextRange> selection, bool publish);
+    // Tells the selection controller what this page selects (length 0: a click there).
+    void publishSelection(EbookTextRange range);
     void followModel();
     void updateCursor();
 

@@ -1,6 +1,7 @@
 #include "Quorvel/reader/EbookFixedPageItem.h"
 
 #include "Quorvel/reader/EbookAnnotationStore.h"
+#include "Quorvel/reader/EbookSelectionController.h"
 #include "Quorvel/reader/ThemedPdfPages.h"
 
 #include <QMouseEvent>
@@ -35,6 +36,12 @@ void EbookFixedPageItem::setModel(EbookReaderModel *model)
         connect(m_model, &EbookReaderModel::bookChanged, this, [this] { update(); });
         connect(m_model, &EbookReaderModel::settingsChanged, this, [this] { update(); });
         connect(&m_model->annotations(), &EbookAnnotationStore::visibleAnnotationsChanged, this, [this] { update(); });
+        // The selection pop-up's actions and every move clear the controller's selection: the
+        // page drops its own.
+        connect(&m_model->selection(), &EbookSelectionController::selectionChanged, this, [this] {
+            if (m_model && !m_model->selection().selection())
+                clearSelection();
+        });
     }
     emit pageChanged();
     update();
@@ -272,6 +279,7 @@ void EbookFixedPageItem::mousePressEvent(QMouseEvent *event)
     }
     m_dragFrom = event->position();
     clearSelection();
+    m_model->selection().clearPDFSelection();
     event->accept();
 }
 
@@ -285,6 +293,35 @@ void EbookFixedPageItem::mouseReleaseEvent(QMouseEvent *event)
 {
     mouseMoveEvent(event);
     m_dragFrom.reset();
+    publishSelection();
+}
+
+void EbookFixedPageItem::publishSelection()
+{
+    QPdfDocument *pdf = m_model ? m_model->pdfDoc() : nullptr;
+    if (!pdf)
+        return;
+    EbookSelectionController &controller = m_model->selection();
+    const int index = clampedPdfPage(m_page, pdf->pageCount());
+    const QSizeF points = pdf->pagePointSize(index);
+    if (!m_selection || m_selectedText.isEmpty() || m_selectionLines.isEmpty() || points.isEmpty() || !window()) {
+        controller.clearPDFSelection();
+        return;
+    }
+    const QRectF placed = fitted(points, QRectF(0, 0, width(), height()));
+    const double scale = placed.width() / points.width();
+    QRectF bounds;
+    for (const QRectF &line : m_selectionLines)
+        bounds = bounds.united(QRectF(placed.topLeft() + line.topLeft() * scale, line.size() * scale));
+    EbookSelection selection;
+    selection.chapterIndex = 0;
+    selection.sourceStart = m_selection->first;
+    selection.sourceEnd = m_selection->second;
+    selection.excerpt = m_selectedText;
+    selection.rect = mapRectToItem(window()->contentItem(), bounds);
+    selection.existingHighlight = controller.highlight(m_selection->first, m_selection->second);
+    selection.pdfPageIndex = index;
+    controller.setSelection(selection);
 }
 
 } // namespace quorvel

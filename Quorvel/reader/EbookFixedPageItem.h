@@ -75,6 +75,9 @@ private:
     std::optional<QImage> pageImage(QSize pixels);
     // A point of the item in the page's points; none outside the drawn page.
     std::optional<QPointF> pagePoint(QPointF inItem) const;
+    // Hands the drag's selection to the selection controller (which drops a PDF selection when
+    // there is none).
+    void publishSelection();
 
     QPointer<EbookReaderModel> m_model;
     int m_page = 0;

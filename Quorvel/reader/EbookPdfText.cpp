@@ -1,5 +1,7 @@
 #include "Quorvel/reader/EbookPdfText.h"
 
+#include "Quorvel/reader/EbookHighlightColors.h"
+
 #include <QTextBoundaryFinder>
 
 namespace quorvel {
@@ -45,16 +47,8 @@ std::optional<EbookTextRange> pdfPageCharacterRange(const QString &text, qint64 
 QColor pdfMarkColor(const czk::BookAnnotation &annotation)
 {
     if (!annotation.color)
-        return annotation.type == czk::AnnotationType::note ? QColor(0xFF, 0xC1, 0x07) : QColor(0xF0, 0x44, 0x38);
-    switch (*annotation.color) {
-    case czk::HighlightColor::red: return QColor(0xF0, 0x44, 0x38);
-    case czk::HighlightColor::orange: return QColor(0xFF, 0x98, 0x00);
-    case czk::HighlightColor::yellow: return QColor(0xFF, 0xC1, 0x07);
-    case czk::HighlightColor::green: return QColor(0x4C, 0xAF, 0x50);
-    case czk::HighlightColor::blue: return QColor(0x27, 0x77, 0xF8);
-    case czk::HighlightColor::purple: return QColor(0xAB, 0x47, 0xBC);
-    }
-    return QColor(0xF0, 0x44, 0x38);
+        return highlightColor(annotation.type == czk::AnnotationType::note ? czk::HighlightColor::yellow : czk::HighlightColor::red);
+    return highlightColor(*annotation.color);
 }
 
 QString pdfMarkSignature(const QList<czk::BookAnnotation> &annotations)

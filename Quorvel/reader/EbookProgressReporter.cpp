@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIError.h"
 #include "CoreZarnKit/ebook/BookReaderService.h"
+#include "Quorvel/reader/EbookFailureText.h"
 #include "platform/log/Logger.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ const platform::Logger &readerLog()
 }
 
 // The reason shown for a failed reading-assets call.
-QString failureText(const std::exception &error)
-{
-    if (const auto *reader = dynamic_cast<const czk::BookReaderError *>(&error))
-        return reader->errorDescription();
-    if (const auto *api = dynamic_cast<const czk::APIError *>(&error))
-        return api->userMessage();
-    if (const auto *locator = dynamic_cast<const czk::LocatorError *>(&error))
-        return locator->errorDescription();
-    return QString::fromUtf8(error.what());
-}
-
 void cancel(std::optional<platform::CancelToken> &task)
 {
     if (task)
@@ -74,7 +64,7 @@ QCoro::Task<void> EbookProgressReporter::fetchInitData(QPointer<EbookProgressRep
     } catch (const std::exception &error) {
         if (platform::isCancellation(error) || token.isCancelled() || !self || !self->m_source)
             co_return;
-        self->m_source->markAssetsUnavailable(failureText(error));
+        self->m_source->markAssetsUnavailable(readerFailureText(error));
     }
 }
 
@@ -150,7 +140,7 @@ QCoro::Task<void> EbookProgressReporter::saveProgress(platform::CancelToken toke
     } catch (const std::exception &error) {
         if (platform::isCancellation(error))
             co_return;
-        readerLog().error(QStringLiteral("%{public}s"), QStringLiteral("保存阅读进度失败：") + failureText(error));
+        readerLog().error(QStringLiteral("%{public}s"), QStringLiteral("保存阅读进度失败：") + readerFailureText(error));
     }
 }
 

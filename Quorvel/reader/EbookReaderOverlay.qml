@@ -55,6 +55,9 @@ Item {
         MouseArea {
             anchors.fill: parent
         }
+        ArrowCursorRect {
+            anchors.fill: parent
+        }
         Text {
             visible: root.hasHeader
             anchors.left: parent.left

@@ -409,6 +409,14 @@ Item {
         objectName: "readerBookInfo"
         view: root.view
     }
+    EbookNoteViewSheet {
+        sheets: root.view.noteSheets
+        sheetSize: root.view.sheetSize
+    }
+    EbookNoteEditorSheet {
+        sheets: root.view.noteSheets
+        sheetSize: root.view.sheetSize
+    }
     EbookToastView {
         objectName: "readerToast"
         anchors.horizontalCenter: parent.horizontalCenter

@@ -28,9 +28,19 @@ EbookReaderViewModel::EbookReaderViewModel(EbookReaderModel *model, QObject *par
     , m_model(model)
     , m_settingsPanel(new EbookSettingsPanelModel(model, this))
     , m_sidePanel(new EbookSidePanelModel(model, this))
+    , m_selectionPopup(new EbookSelectionPopupModel(model ? &model->selection() : nullptr, this))
+    , m_noteSheets(new EbookNoteSheetsModel(model, this))
 {
     if (!m_model)
         return;
+    // A note row closes the side panel and shows the note.
+    m_sidePanel->setOpenNote([this](const czk::BookAnnotation &note) {
+        if (!m_model)
+            return;
+        m_model->setActivePanel(std::nullopt);
+        m_model->updateOverlayPresented();
+        m_noteSheets->openViewer(note);
+    });
     for (auto signal : {&EbookReaderModel::isLoadingChanged, &EbookReaderModel::errorMessageChanged, &EbookReaderModel::bookChanged,
                         &EbookReaderModel::loadProgressChanged, &EbookReaderModel::positionChanged, &EbookReaderModel::settingsChanged,
                         &EbookReaderModel::showSettingsChanged, &EbookReaderModel::activePanelChanged, &EbookReaderModel::toastChanged,

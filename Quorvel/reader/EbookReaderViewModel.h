@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Quorvel/reader/EbookNoteSheetsModel.h"
 #include "Quorvel/reader/EbookReaderModel.h"
+#include "Quorvel/reader/EbookSelectionPopupModel.h"
 #include "Quorvel/reader/EbookSettings.h"
 #include "Quorvel/reader/EbookSettingsPanelModel.h"
 #include "Quorvel/reader/EbookSidePanelModel.h"
@@ -31,6 +33,8 @@ class EbookReaderViewModel : public QObject {
     Q_PROPERTY(quorvel::EbookReaderModel *model READ model CONSTANT FINAL)
     Q_PROPERTY(quorvel::EbookSettingsPanelModel *settingsPanel READ settingsPanel CONSTANT FINAL)
     Q_PROPERTY(quorvel::EbookSidePanelModel *sidePanel READ sidePanel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::EbookSelectionPopupModel *selectionPopup READ selectionPopup CONSTANT FINAL)
+    Q_PROPERTY(quorvel::EbookNoteSheetsModel *noteSheets READ noteSheets CONSTANT FINAL)
     Q_PROPERTY(QColor paperColor READ paperColor NOTIFY changed FINAL)
     Q_PROPERTY(double dimming READ dimming NOTIFY changed FINAL)
     // "pdf", "image", "text" (paged) or "scroll".
@@ -124,6 +128,8 @@ public:
     EbookReaderModel *model() const { return m_model; }
     EbookSettingsPanelModel *settingsPanel() const { return m_settingsPanel; }
     EbookSidePanelModel *sidePanel() const { return m_sidePanel; }
+    EbookSelectionPopupModel *selectionPopup() const { return m_selectionPopup; }
+    EbookNoteSheetsModel *noteSheets() const { return m_noteSheets; }
     QColor paperColor() const;
     double dimming() const;
     QString pageHost() const;
@@ -197,6 +203,8 @@ private:
     QPointer<EbookReaderModel> m_model;
     EbookSettingsPanelModel *m_settingsPanel = nullptr;
     EbookSidePanelModel *m_sidePanel = nullptr;
+    EbookSelectionPopupModel *m_selectionPopup = nullptr;
+    EbookNoteSheetsModel *m_noteSheets = nullptr;
     QSizeF m_readerSize;
     QString m_layoutKey;
     bool m_showBookInfo = false;

@@ -37,5 +37,10 @@ Window {
             view: root.controller.view
             onCloseRequested: root.controller.closeAction()
         }
+        // Over everything of the window, in its content's coordinates as the selections are.
+        EbookSelectionPopup {
+            anchors.fill: parent
+            popup: root.controller.view.selectionPopup
+        }
     }
 }

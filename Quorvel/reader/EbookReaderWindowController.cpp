@@ -1,5 +1,7 @@
 #include "Quorvel/reader/EbookReaderWindowController.h"
 
+#include "Quorvel/reader/EbookAnnotationStore.h"
+
 #include "CoreZarnKit/download/DownloadService.h"
 #include "CoreZarnKit/ebook/EbookService.h"
 #include "CoreZarnKit/preview/PreviewAssetCache.h"
@@ -111,6 +113,7 @@ void EbookReaderWindowController::observeModel()
         connect(m_model.get(), signal, this, refresh, Qt::QueuedConnection);
     connect(&m_model->autoTurn(), &EbookAutoTurnController::stateChanged, this, refresh, Qt::QueuedConnection);
     connect(&m_model->ensureSpeech(), &EbookSpeechController::stateChanged, this, refresh, Qt::QueuedConnection);
+    connect(&m_model->annotations(), &EbookAnnotationStore::currentBookmarkChanged, this, refresh, Qt::QueuedConnection);
 }
 
 // --- toolbar
@@ -217,8 +220,17 @@ void EbookReaderWindowController::bookmarkAction()
 {
     if (!m_model)
         return;
-    if (!m_model->assetsAvailable())
+    if (!m_model->assetsAvailable()) {
         m_model->showToast(czk::AppLanguageBundle::localized(QStringLiteral("阅读资产暂不可用，无法添加书签")), EbookToastKind::failure);
+        return;
+    }
+    // The store tells its outcome itself.
+    m_model->annotations().toggleBookmark();
+}
+
+bool EbookReaderWindowController::hasBookmark() const
+{
+    return m_model && m_model->annotations().currentBookmark().has_value();
 }
 
 void EbookReaderWindowController::fullscreenAction()

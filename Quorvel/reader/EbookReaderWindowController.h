@@ -87,7 +87,7 @@ public:
     bool nextChapterEnabled() const;
     bool speakEnabled() const;
     bool bookmarkEnabled() const;
-    bool hasBookmark() const { return false; }
+    bool hasBookmark() const;
     QString bookmarkTooltip() const;
     bool offers(ReaderPanel panel) const;
     bool tocEnabled() const { return offers(ReaderPanel::toc); }

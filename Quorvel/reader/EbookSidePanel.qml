@@ -180,6 +180,13 @@ Item {
             model: root.panel.tocRows
             ScrollBar.vertical: ScrollBar {}
 
+            ScrollContentCursor {
+                parent: tocList.contentItem
+                width: tocList.width
+                height: Math.max(tocList.contentHeight, tocList.height)
+                z: -1
+            }
+
             // qmllint disable unqualified
             delegate: AbstractButton {
                 id: row
@@ -467,6 +474,13 @@ Item {
             model: root.panel.hits
             ScrollBar.vertical: ScrollBar {}
 
+            ScrollContentCursor {
+                parent: hitList.contentItem
+                width: hitList.width
+                height: Math.max(hitList.contentHeight, hitList.height)
+                z: -1
+            }
+
             // qmllint disable unqualified
             delegate: AbstractButton {
                 id: hit
@@ -518,5 +532,21 @@ Item {
             }
             // qmllint enable unqualified
         }
+    }
+    Loader {
+        id: annotationTab
+
+        objectName: "sidePanelAnnotations"
+        anchors.top: divider.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        // Made anew for each tab, so its search field starts empty.
+        active: root.panel.content === "bookmarks" || root.panel.content === "highlights" || root.panel.content === "notes"
+        // qmllint disable unqualified
+        sourceComponent: EbookAnnotationPanel {
+            panel: root.panel.annotations
+        }
+        // qmllint enable unqualified
     }
 }

@@ -47,10 +47,27 @@ QString keywordHighlighted(const QString &text, const QString &keyword, QColor c
     return html;
 }
 
-EbookSidePanelModel::EbookSidePanelModel(EbookReaderModel *model, QObject *parent) : QObject(parent), m_model(model)
+EbookSidePanelModel::EbookSidePanelModel(EbookReaderModel *model, QObject *parent)
+    : QObject(parent), m_model(model), m_annotations(new EbookAnnotationPanelModel(
+                                           model, [this](const czk::BookAnnotation &note) {
+                                               if (m_openNote)
+                                                   m_openNote(note);
+                                           },
+                                           this))
 {
     if (!m_model)
         return;
+    // The annotation tabs show the list of their kind.
+    connect(m_model, &EbookReaderModel::activePanelChanged, this, [this] {
+        if (!m_model || !m_model->activePanel())
+            return;
+        switch (*m_model->activePanel()) {
+        case ReaderPanel::bookmarks: m_annotations->setType(czk::AnnotationType::bookmark); break;
+        case ReaderPanel::highlights: m_annotations->setType(czk::AnnotationType::highlight); break;
+        case ReaderPanel::notes: m_annotations->setType(czk::AnnotationType::note); break;
+        default: break;
+        }
+    });
     for (auto signal : {&EbookReaderModel::activePanelChanged, &EbookReaderModel::bookChanged, &EbookReaderModel::positionChanged,
                         &EbookReaderModel::searchChanged, &EbookReaderModel::searchHistoryChanged, &EbookReaderModel::settingsChanged})
         connect(m_model, signal, this, &EbookSidePanelModel::changed);
@@ -73,11 +90,16 @@ QString EbookSidePanelModel::progressText(double fraction)
     return QString::number(qint64(percent)) + QLatin1Char('%');
 }
 
+QString cutToCharacters(const QString &text, qsizetype limit)
+{
+    if (czk::graphemeCount(text) <= limit)
+        return text;
+    return text.left(czk::graphemePrefixLength(text, limit)) + QStringLiteral("…");
+}
+
 QString EbookSidePanelModel::chipLabel(const QString &keyword)
 {
-    if (czk::graphemeCount(keyword) <= kChipCharacters)
-        return keyword;
-    return keyword.left(czk::graphemePrefixLength(keyword, kChipCharacters)) + QStringLiteral("…");
+    return cutToCharacters(keyword, kChipCharacters);
 }
 
 QList<czk::TocNode> EbookSidePanelModel::entries() const
@@ -174,6 +196,7 @@ QVariantList EbookSidePanelModel::hits() const
 
 void EbookSidePanelModel::setAccent(QColor accent)
 {
+    m_annotations->setAccent(accent);
     if (m_accent == accent)
         return;
     m_accent = accent;

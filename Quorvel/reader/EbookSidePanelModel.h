@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreZarnKit/ebook/TocNode.h"
+#include "Quorvel/reader/EbookAnnotationPanelModel.h"
 #include "Quorvel/reader/EbookReaderModel.h"
 
 #include <QColor>
@@ -9,12 +10,17 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
+#include <functional>
+
 namespace quorvel {
 
 // The text with every occurrence of the keyword (case ignored, accents counted, never
 // overlapping) in the colour and bold, as rich text: the text is escaped, so nothing in it
 // becomes markup.
 QString keywordHighlighted(const QString &text, const QString &keyword, QColor color);
+// The text when it has at most `limit` characters (as a reader counts them), else its first
+// `limit` and "…".
+QString cutToCharacters(const QString &text, qsizetype limit);
 
 // What the reader's side panel shows of its model: the tabs the book offers, the flattened
 // table of contents in either order with the current chapter marked, and the search tab (the
@@ -41,6 +47,8 @@ class EbookSidePanelModel : public QObject {
     Q_PROPERTY(QVariantList hits READ hits NOTIFY changed FINAL)
     // The colour the keyword is marked in (the accent of the panel's scheme).
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed FINAL)
+    // The list of the bookmark, highlight or note tab.
+    Q_PROPERTY(quorvel::EbookAnnotationPanelModel *annotations READ annotations CONSTANT FINAL)
 
 public:
     static constexpr qsizetype kChipCharacters = 10;
@@ -68,6 +76,9 @@ public:
     QVariantList hits() const;
     QColor accent() const { return m_accent; }
     void setAccent(QColor accent);
+    EbookAnnotationPanelModel *annotations() const { return m_annotations; }
+    // What a note row opens (the reader view closes the panel and shows the note).
+    void setOpenNote(std::function<void(const czk::BookAnnotation &)> openNote) { m_openNote = std::move(openNote); }
 
     Q_INVOKABLE void selectTab(const QString &raw);
     Q_INVOKABLE void close();
@@ -88,6 +99,8 @@ private:
     void closePanel();
 
     QPointer<EbookReaderModel> m_model;
+    EbookAnnotationPanelModel *m_annotations = nullptr;
+    std::function<void(const czk::BookAnnotation &)> m_openNote;
     bool m_tocAscending = true;
     QColor m_accent{0x27, 0x77, 0xF8};
 };

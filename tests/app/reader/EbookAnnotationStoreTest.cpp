@@ -1,6 +1,6 @@
 // The annotation store's lists over the stand-in's book_reader: pages of 100 with their cursor,
 // the keyword filter, a failed page that keeps what was loaded, 710108 reloading silently, and
-// a failure told once as a toast.
+// a failure told once as a toast, and a search overtaken by the next one.
 #include "tests/app/reader/EbookReaderFixture.h"
 
 #include "CoreZarnKit/ebook/BookReaderService.h"
@@ -34,11 +34,7 @@ protected:
             platform::runSync(model->readerService()->saveAnnotation(*model->item().pickCode, std::nullopt, save));
         }
     }
-    void fail(qint64 errnoValue)
-    {
-        const QByteArray body = QStringLiteral(R"({"pick_code": "%1", "fail": [%2]})").arg(*model->item().pickCode).arg(errnoValue).toUtf8();
-        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), body);
-    }
+    void fail(qint64 errnoValue) { failNextReaderCall(*model, errnoValue); }
     bool loaded(AnnotationType type) { return quorvel::test::waitUntil([&] { return !store().isLoading(type); }); }
     EbookAnnotationStore &store() { return model->annotations(); }
 
@@ -50,8 +46,8 @@ TEST_F(EbookAnnotationStoreTest, PagesOfAHundredFollowTheirCursorUntilTheLast)
     saveHighlights(150);
     platform::runSync(store().reload(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 100);
-    // The total is what the service last reported (the stand-in counts the page it answers).
-    EXPECT_EQ(store().count(AnnotationType::highlight), 100);
+    // The total is what the service last reported.
+    EXPECT_EQ(store().count(AnnotationType::highlight), 150);
     ASSERT_TRUE(store().cursors().at(AnnotationType::highlight).has_value());
 
     store().loadMoreIfNeeded(AnnotationType::highlight);
@@ -60,7 +56,7 @@ TEST_F(EbookAnnotationStoreTest, PagesOfAHundredFollowTheirCursorUntilTheLast)
     store().loadMoreIfNeeded(AnnotationType::highlight);
     ASSERT_TRUE(loaded(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 150);
-    EXPECT_EQ(store().count(AnnotationType::highlight), 50);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 150);
     EXPECT_FALSE(store().cursors().at(AnnotationType::highlight).has_value()) << "the last page says there is no more";
     store().loadMoreIfNeeded(AnnotationType::highlight);
     EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
@@ -85,7 +81,7 @@ TEST_F(EbookAnnotationStoreTest, AFailedPageKeepsWhatWasLoadedAnd710108ReloadsSi
     fail(2);
     platform::runSync(store().loadMore(AnnotationType::highlight));
     EXPECT_EQ(store().highlights().size(), 100);
-    EXPECT_EQ(store().count(AnnotationType::highlight), 100);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 120);
     EXPECT_EQ(store().cursors().at(AnnotationType::highlight), cursor);
     EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
     ASSERT_TRUE(store().lastError().has_value());
@@ -117,6 +113,34 @@ TEST_F(EbookAnnotationStoreTest, WithoutReadingAssetsNothingLoadsAndAFailureIsTo
     EXPECT_TRUE(model->toastMessage().has_value());
     store().handleError(std::make_exception_ptr(platform::CancellationError()));
     EXPECT_FALSE(store().lastError().has_value());
+}
+
+TEST_F(EbookAnnotationStoreTest, ASearchOvertakenByTheNextShowsNothingOverIt)
+{
+    saveHighlights(12);
+    const auto searched = [&](const QString &keyword) {
+        for (const auto &request : service().requestsTo(readertest::kReaderPath)) {
+            if (request.queryItems().value(QStringLiteral("keyword")) == keyword)
+                return request;
+        }
+        return quorvel::test::LoggedRequest{};
+    };
+    // The first keyword's page is held back; the second's comes first and stays.
+    service().holdAnswers(readertest::kReaderPath, std::chrono::seconds(3));
+    store().setKeyword(QStringLiteral("第1"), AnnotationType::highlight);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !searched(QStringLiteral("第1")).path.isEmpty(); }, std::chrono::seconds(20)));
+    store().setKeyword(QStringLiteral("第12"), AnnotationType::highlight);
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return !store().isLoading(AnnotationType::highlight); }, std::chrono::seconds(20)));
+    ASSERT_EQ(store().highlights().size(), 1);
+    EXPECT_EQ(store().count(AnnotationType::highlight), 1);
+
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return searched(QStringLiteral("第1")).completed; }, std::chrono::seconds(20)));
+    // The late page (four highlights) is read on a later turn of the loop.
+    quorvel::test::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(store().highlights().size(), 1);
+    EXPECT_EQ(store().highlights().first().excerpt, QStringLiteral("第12条"));
+    EXPECT_EQ(store().count(AnnotationType::highlight), 1);
+    EXPECT_FALSE(store().isLoading(AnnotationType::highlight));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the book, pages without text, pausing and moves made by hand.
 #include "EbookReaderFixture.h"
 
+#include "Quorvel/reader/EbookAnnotationStore.h"
 #include "Quorvel/reader/EbookAutoTurnController.h"
 
 using namespace quorvel;
@@ -31,12 +32,14 @@ protected:
         m_readerClock->clearSleepLog();
         return model;
     }
-    // The sleeps that ask for a paragraph's or a page's time (the model's own waits left out).
+    // The sleeps that ask for a paragraph's or a page's time (the model's and the annotation
+    // store's own waits left out).
     std::vector<double> shares() const
     {
         std::vector<double> result;
         for (double seconds : m_readerClock->sleepLog()) {
-            if (seconds != EbookReaderModel::kPrewarmDelaySeconds && seconds != EbookProgressReporter::kSaveDelaySeconds)
+            if (seconds != EbookReaderModel::kPrewarmDelaySeconds && seconds != EbookProgressReporter::kSaveDelaySeconds &&
+                seconds != EbookAnnotationStore::kPositionDelaySeconds)
                 result.push_back(seconds);
         }
         return result;

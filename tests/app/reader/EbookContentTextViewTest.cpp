@@ -53,7 +53,8 @@ TEST_F(EbookContentTextViewTest, DraggingSelectsAndTheModelsMoveClearsIt)
     QTest::mouseRelease(m_screen.window(), Qt::LeftButton, {}, centreOf(*model, body + 4) + QPoint(4, 0));
     EXPECT_EQ(view->selectionStart(), body + 1);
     EXPECT_EQ(view->selectionLength(), 4);
-    EXPECT_EQ(model->selection().selection(), (EbookTextRange{body + 1, 4}));
+    ASSERT_TRUE(model->selection().selection().has_value());
+    EXPECT_EQ(model->selection().selection()->renderedRange, (EbookTextRange{body + 1, 4}));
 
     // Drawn behind the glyphs in the selection colour.
     m_screen.writePng(QStringLiteral("reader-page-view-selection"));
@@ -76,7 +77,9 @@ TEST_F(EbookContentTextViewTest, ADoubleClickSelectsAWord)
     QTest::mouseDClick(m_screen.window(), Qt::LeftButton, {}, centreOf(*model, body + 8));
     EXPECT_EQ(view->selectionStart(), body + 6);
     EXPECT_EQ(view->selectionLength(), 5);
-    EXPECT_EQ(model->selection().selection(), (EbookTextRange{body + 6, 5}));
+    ASSERT_TRUE(model->selection().selection().has_value());
+    EXPECT_EQ(model->selection().selection()->renderedRange, (EbookTextRange{body + 6, 5}));
+    EXPECT_EQ(model->selection().selection()->excerpt, QStringLiteral("quiet"));
 }
 
 TEST_F(EbookContentTextViewTest, UnderAPanelThePointerIsTheArrowAndNothingIsSelected)

@@ -6,6 +6,7 @@
 #include "Quorvel/reader/EbookFixedPageItem.h"
 #include "Quorvel/reader/EbookPdfText.h"
 #include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSelectionController.h"
 
 #include <QPdfDocument>
 
@@ -206,12 +207,28 @@ TEST_F(EbookFixedPagesViewTest, ADragSelectsPdfTextByItsUtf8Offsets)
     EXPECT_EQ(page->selectionStart(), 0);
     EXPECT_GE(page->selectionEnd(), text.left(text.size() - 1).toUtf8().size());
     EXPECT_FALSE(page->selectedText().contains(QLatin1Char('\n')));
+    // The selection controller holds it for the pop-up: the page's UTF-8 offsets, its index, and
+    // where it shows in the window.
+    const auto &held = model->selection().selection();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->pdfPageIndex, 0);
+    EXPECT_EQ(held->sourceStart, page->selectionStart());
+    EXPECT_EQ(held->sourceEnd, page->selectionEnd());
+    EXPECT_EQ(held->excerpt, page->selectedText());
+    EXPECT_TRUE(page->mapRectToScene(QRectF(0, 0, page->width(), page->height())).contains(held->rect.center()));
     harness.writeVariants(QStringLiteral("reader-pdf-selection"), {}, {QStringLiteral("zh-Hans")});
 
-    // A turn clears it.
+    // Another press drops it; a turn clears the page's.
+    harness.press(page, onItem(0));
+    EXPECT_FALSE(model->selection().selection().has_value());
+    harness.release(page, onItem(0));
+    harness.press(page, onItem(0));
+    harness.moveTo(page, onItem(text.size() / 2));
+    harness.release(page, onItem(text.size() - 1));
     model->nextPage();
     harness.settle();
     EXPECT_EQ(page->selectionStart(), -1);
+    EXPECT_FALSE(model->selection().selection().has_value());
 }
 
 } // namespace

@@ -111,6 +111,12 @@ inline double pageHeightForLines(int lines)
     return lines * pitch;
 }
 
+// A TXT book of two chapters of many lines, for the reader's panels and sheets.
+inline QByteArray twoChapterBook()
+{
+    return txtBook({shortLines(60, QStringLiteral("山川草木，一行一行地写下去。")), shortLines(30, QStringLiteral("江南的雨，细细地下。"))});
+}
+
 inline const QString kLineWidthText = QStringLiteral("一行字");
 
 // A speech engine that renders every sentence as a second of silence into a sink nobody pulls:
@@ -208,6 +214,13 @@ protected:
         EXPECT_TRUE(quorvel::test::waitUntil([&] { return !model->isLoading(); }));
         quorvel::test::waitUntil([&] { return model->assetsAvailable() || model->assetErrorMessage(); });
         return model;
+    }
+
+    // The next call for the model's book to the reading assets fails with that errno.
+    void failNextReaderCall(const quorvel::EbookReaderModel &model, qint64 errnoValue)
+    {
+        const QByteArray body = QStringLiteral(R"({"pick_code": "%1", "fail": [%2]})").arg(*model.item().pickCode).arg(errnoValue).toUtf8();
+        service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/book_reader/describe"), body);
     }
 
     qsizetype cdnRequests() const

@@ -152,11 +152,13 @@ TEST_F(BookReaderServiceTest, AnnotationsAreSavedListedFoundAndDeleted)
     EXPECT_FALSE(item(lastForm(), "content").has_value());
 
     const auto first = run(m_reader->listAnnotations(kPick, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0));
-    EXPECT_EQ(first.count, 1);
+    EXPECT_EQ(first.count, 3) << "the total, not the page's length";
+    EXPECT_EQ(first.list.size(), 1u);
     EXPECT_TRUE(first.hasMore);
     EXPECT_EQ(sent().back().queryItems().value("limit"), QStringLiteral("1"));
     const auto rest = run(m_reader->listAnnotations(kPick, std::nullopt, std::nullopt, QString(), first.nextCursor, 500));
-    EXPECT_EQ(rest.count, 2);
+    EXPECT_EQ(rest.count, 3);
+    EXPECT_EQ(rest.list.size(), 2u);
     EXPECT_FALSE(rest.hasMore);
     EXPECT_EQ(rest.nextCursor, QString());
     EXPECT_EQ(sent().back().queryItems(), (QMap<QString, QString>{{"pick_code", kPick}, {"section", "annotation"},

@@ -5,7 +5,7 @@ history. Answers are the envelope {"state", "errno", "error", "data"}.
     GET  section=all            {"file", "progress" (absent until saved), "bookmarks",
          "highlights", "notes" (pages), "search_history"}
     GET  section=annotation     type, keyword (in the excerpt or content), cursor (an offset
-         "c<n>"), limit: {"list", "count", "has_more", "next_cursor"}
+         "c<n>"), limit: {"list", "count" (all that match), "has_more", "next_cursor"}
     GET  section=position       positions (a JSON array of {"cursor", "page_locator",
          "range_locator"}), limit: {"positions": [{"bookmark", "annotations"}]} for each query,
          the annotations of the same format and scope whose offsets meet the query's
@@ -26,6 +26,7 @@ Test control (web-API host, JSON):
          body); "file": members of the init data's "file" record.
 """
 import json
+import re
 import time
 
 from aiohttp import web
@@ -79,10 +80,11 @@ def _scripted_failure(pick_code: str):
 
 
 def _page(annotations: list, start: int, limit: int) -> dict:
+    """One page of a list; "count" is the total the list holds, not the page's length."""
     chunk = annotations[start:start + limit]
     end = start + len(chunk)
     more = end < len(annotations)
-    return {"list": chunk, "count": len(chunk), "has_more": more, "next_cursor": f"c{end}" if more else ""}
+    return {"list": chunk, "count": len(annotations), "has_more": more, "next_cursor": f"c{end}" if more else ""}
 
 
 def _span(locator: dict):
@@ -107,6 +109,11 @@ def _meets(annotation: dict, query: dict) -> bool:
     start, end = _span(locator)
     a_start, a_end = _span(annotation["locator"])
     return a_start < end and start < a_end if a_start != a_end else start <= a_start < end
+
+
+def _plain(html: str) -> str:
+    """A note's text without its markup, as the preview carries it."""
+    return re.sub(r"<[^>]*>", "", html)
 
 
 def _int(text, default: int) -> int:
@@ -189,7 +196,8 @@ def _change(book: dict, form) -> web.Response:
         existing.update({"type": form.get("type"), "file_id": 9007199254749001, "locator": locator,
                          "chapter_index": _int(form.get("chapter_index"), 0), "chapter_title": form.get("chapter_title", ""),
                          "page_no": _int(form.get("page_no"), 0), "excerpt": form.get("excerpt", ""),
-                         "content": content, "content_preview": content[:100], "content_truncated": len(content) > 100,
+                         "content": content, "content_preview": _plain(content)[:100],
+                         "content_truncated": len(_plain(content)) > 100,
                          "updated_time": now})
         for key in ("style", "color"):
             if key in form:

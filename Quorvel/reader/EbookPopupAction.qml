@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// One action of the selection pop-up: its icon (tinted, else white) above its title.
+AbstractButton {
+    id: root
+
+    // A key of the string tables.
+    required property string title
+    required property string asset
+    property color tint: Qt.rgba(1, 1, 1, 0.93)
+
+    height: 54
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr(root.title)
+
+    background: Rectangle {
+        radius: 8
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+        border.width: root.visualFocus ? 1 : 0
+        border.color: Colors.white
+    }
+    contentItem: Item {
+        Column {
+            anchors.centerIn: parent
+            spacing: 4
+
+            ClientIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                asset: root.asset
+                size: 17
+                color: root.tint
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr(root.title)
+                color: Qt.rgba(1, 1, 1, 0.93)
+                FontScaled.size: 10.5
+            }
+        }
+    }
+    AppHelp {
+        text: qsTr(root.title)
+    }
+}

@@ -1,0 +1,82 @@
+// The reader's note editor in a real web view under Xvfb: a new note and an existing one, a
+// blank note refused with the editor left open, and a saved note reaching the store.
+#include "tests/app/reader/EbookReaderViewFixture.h"
+
+#include "Quorvel/reader/EbookAnnotationStore.h"
+#include "Quorvel/reader/EbookNoteSheetsModel.h"
+#include "Quorvel/reader/EbookReaderViewModel.h"
+#include "Quorvel/reader/EbookSelectionController.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class EbookNoteEditorSheetTest : public readertest::EbookReaderViewTest {
+protected:
+    void SetUp() override
+    {
+        EbookReaderViewTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showView());
+    }
+    // Waits for the editor's page to be ready.
+    bool editorReady()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *page = harness.item(QStringLiteral("remarkWebView"));
+                return page && page->parentItem()->property("ready").toBool();
+            },
+            kWait);
+    }
+    void run(const QString &script)
+    {
+        QMetaObject::invokeMethod(harness.item(QStringLiteral("remarkWebView")), "runJavaScript", Q_ARG(QString, script));
+    }
+    quorvel::EbookNoteSheetsModel &sheets() { return *view->noteSheets(); }
+
+};
+
+TEST_F(EbookNoteEditorSheetTest, ANewNoteIsRefusedBlankAndSavedWithItsMarkupThenEditedUnderItsOwnTitle)
+{
+    quorvel::EbookNoteDraft draft;
+    draft.id = QStringLiteral("draft-1");
+    draft.excerpt = QStringLiteral("山川草木，一行一行地写下去。");
+    draft.sourceRange = std::pair<qint64, qint64>{40, 60};
+    model->selection().setNoteDraft(draft);
+    ASSERT_TRUE(editorReady());
+    EXPECT_EQ(sheets().editorTitle(), QStringLiteral("添加记事"));
+    // The page paints a moment after it says it is ready.
+    QTest::qWait(300);
+    harness.writeVariants(QStringLiteral("reader-note-editor-new"), {}, {QStringLiteral("zh-Hans")});
+
+    run(QStringLiteral("document.getElementById('save').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->toastMessage() == QStringLiteral("记事内容不能为空"); }, kWait));
+    EXPECT_TRUE(sheets().editorShown());
+
+    run(QStringLiteral("window.__setContent('<b>想起故乡的山</b>'); document.getElementById('save').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets().editorShown(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto &notes = model->annotations().notes();
+        return !model->annotations().isLoading(czk::AnnotationType::note) && notes.size() == 1;
+    }, kWait));
+    const czk::BookAnnotation note = model->annotations().notes().first();
+    EXPECT_EQ(note.contentPreview, QStringLiteral("想起故乡的山"));
+    EXPECT_EQ(note.excerpt, draft.excerpt);
+
+    // The refusal's toast has gone by the time the note is edited.
+    m_readerClock->advance(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->toastMessage().has_value(); }, kWait));
+    model->selection().beginEditingNote(note, QStringLiteral("<b>想起故乡的山</b>"));
+    ASSERT_TRUE(editorReady());
+    EXPECT_EQ(sheets().editorTitle(), QStringLiteral("编辑记事"));
+    QTest::qWait(300);
+    harness.writeVariants(QStringLiteral("reader-note-editor-editing"), {}, {QStringLiteral("zh-Hans")});
+    run(QStringLiteral("document.getElementById('cancel').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheets().editorShown(); }, kWait));
+}
+
+} // namespace
