@@ -21,7 +21,9 @@
 #include "platform/async/CancelToken.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QStyleHints>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -444,6 +446,19 @@ void ShareDetailContainer::backgroundTapped(double x, double y, bool grid, doubl
 {
     if (!entryAt({x, y}, grid, gridWidth))
         clearSelection();
+}
+
+void ShareDetailContainer::entryTapped(const QString &fid, double timestamp)
+{
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (m_lastTap && m_lastTap->first == fid && timestamp >= m_lastTap->second
+        && timestamp - m_lastTap->second <= interval) {
+        m_lastTap.reset();
+        act(QStringLiteral("open"), fid);
+        return;
+    }
+    m_lastTap = std::pair(fid, timestamp);
+    toggleSelection(fid);
 }
 
 double ShareDetailContainer::gridContentHeight(double width, int count)

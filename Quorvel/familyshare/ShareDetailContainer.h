@@ -109,6 +109,10 @@ public:
     Q_INVOKABLE static double gridContentHeight(double width, int count);
     // A click on the content: beside every entry it clears the selection (other pages too).
     Q_INVOKABLE void backgroundTapped(double x, double y, bool grid, double gridWidth);
+    // A click on an entry at the event's time (milliseconds): it selects, or opens when it
+    // follows a click on the same entry within the double-click interval. The screen counts the
+    // clicks, not the entry's view: the first click's selection makes the views anew.
+    Q_INVOKABLE void entryTapped(const QString &fid, double timestamp);
     // "下载": the download right and a selected file of the page that is no folder and no violation.
     bool offersDownload() const;
     // "转存": the save right.
@@ -210,6 +214,7 @@ private:
     std::optional<QRectF> m_marqueeRect;
     std::optional<QSet<QString>> m_marqueeBase;
     bool m_marqueeDenied = false;
+    std::optional<std::pair<QString, double>> m_lastTap;
 };
 
 } // namespace quorvel

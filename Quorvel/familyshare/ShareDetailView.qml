@@ -534,6 +534,7 @@ Item {
                     entry: modelData
                     showCheckbox: root.container.showListCheckboxes
                     onSelectTapped: root.container.toggleSelection(modelData.fid)
+                    onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
                     onActed: (action) => root.container.act(action, modelData.fid)
                 }
             }
@@ -567,6 +568,7 @@ Item {
                         height: frame.height
                         entry: modelData
                         onSelectTapped: root.container.toggleSelection(modelData.fid)
+                        onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
                         onActed: (action) => root.container.act(action, modelData.fid)
                     }
                 }

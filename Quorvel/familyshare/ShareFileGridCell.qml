@@ -11,7 +11,9 @@ FocusScope {
 
     required property var entry
 
+    // Space and the check box select; a click reports its time (an event's, in milliseconds).
     signal selectTapped()
+    signal entryTapped(real timestamp)
     signal acted(string action)
 
     function openMenu(x, y) {
@@ -35,8 +37,9 @@ FocusScope {
     HoverHandler { id: hover }
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: { root.forceActiveFocus(); root.selectTapped() }
-        onDoubleTapped: root.acted("open")
+        // The screen tells a double click from a click (the first one's selection makes this
+        // item anew): it gets the time of each.
+        onTapped: (point) => { root.forceActiveFocus(); root.entryTapped(point.timestamp) }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -49,10 +52,16 @@ FocusScope {
         color: root.entry.selected ? Colors.accentTint : (root.showsBar ? Colors.accentTintSubtle : "transparent")
     }
     Column {
+        // What the texts have under the picture within the 12 points of padding: a notice
+        // takes the name to one line and the gaps shrink when the lines would leave the cell.
+        readonly property real textRoom: root.height - 2 * 12 - 76
+        readonly property int gaps: cellNotice.visible ? 3 : 2
+
         x: 6
         y: 12
         width: parent.width - 12
-        spacing: 8
+        spacing: Math.max(0, Math.min(8, (textRoom - cellName.height - cellDetail.height
+                                          - (cellNotice.visible ? cellNotice.height : 0)) / gaps))
 
         ShareThumbIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -60,22 +69,28 @@ FocusScope {
             size: 76
         }
         Text {
+            id: cellName
             objectName: "cellName"
             width: parent.width
-            height: Math.max(32, implicitHeight)
+            height: Math.max(cellNotice.visible ? 0 : 32, implicitHeight)
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(cellName.FontScaled.pixelSize * 1.25)
             verticalAlignment: Text.AlignTop
             horizontalAlignment: Text.AlignHCenter
             text: root.entry.name
             textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             elide: Text.ElideMiddle
-            maximumLineCount: 2
+            maximumLineCount: cellNotice.visible ? 1 : 2
             color: Colors.textPrimary
             FontScaled.size: 12
             AppHelp { text: root.entry.name }
         }
         Text {
+            id: cellNotice
             objectName: "cellNotice"
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(cellNotice.FontScaled.pixelSize * 1.25)
             visible: text.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -88,7 +103,10 @@ FocusScope {
             Accessible.name: text
         }
         Text {
+            id: cellDetail
             objectName: "cellDetail"
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(cellDetail.FontScaled.pixelSize * 1.25)
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.entry.sizeText

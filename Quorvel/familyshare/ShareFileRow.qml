@@ -16,7 +16,9 @@ FocusScope {
     property real uploaderW: 150
     readonly property bool showsBar: hover.hovered || root.activeFocus
 
+    // Space and the check box select; a click reports its time (an event's, in milliseconds).
     signal selectTapped()
+    signal entryTapped(real timestamp)
     signal acted(string action)
 
     function openMenu(x, y) {
@@ -38,8 +40,9 @@ FocusScope {
     HoverHandler { id: hover }
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: { root.forceActiveFocus(); root.selectTapped() }
-        onDoubleTapped: root.acted("open")
+        // The screen tells a double click from a click (the first one's selection makes this
+        // item anew): it gets the time of each.
+        onTapped: (point) => { root.forceActiveFocus(); root.entryTapped(point.timestamp) }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -74,9 +77,16 @@ FocusScope {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, nameColumn.width - 42 - (root.showCheckbox ? 25 : 0))
-            spacing: 3
+            // Three lines at the larger text sizes leave less than 3 points between them: the
+            // lines keep within the row.
+            spacing: Math.max(0, Math.min(3, (root.height - 2 - rowName.height - rowDetail.height
+                                              - (rowNotice.visible ? rowNotice.height : 0))
+                                             / (rowNotice.visible ? 2 : 1)))
             Text {
+                id: rowName
                 objectName: "rowName"
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(rowName.FontScaled.pixelSize * 1.25)
                 width: parent.width
                 text: root.entry.name
                 textFormat: Text.PlainText
@@ -86,7 +96,10 @@ FocusScope {
                 FontScaled.size: 13
             }
             Text {
+                id: rowNotice
                 objectName: "rowNotice"
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(rowNotice.FontScaled.pixelSize * 1.25)
                 visible: text.length > 0
                 width: parent.width
                 text: root.entry.notice
@@ -98,7 +111,10 @@ FocusScope {
                 Accessible.name: text
             }
             Text {
+                id: rowDetail
                 objectName: "rowDetail"
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Math.ceil(rowDetail.FontScaled.pixelSize * 1.25)
                 width: parent.width
                 text: root.entry.sizeTime
                 elide: Text.ElideRight

@@ -371,6 +371,15 @@ TEST_F(ShareDetailContentsTest, TheRubberBandSelectsRowsFromItsBase)
     ASSERT_GT(list->height(), 6 * 52 + 20);
     h().click(list, QPointF(400, list->height() - 10));
     EXPECT_TRUE(contents->selected().isEmpty());
+
+    // Two clicks on a row open it, though the first one's selection makes the rows anew.
+    const size_t lists = count(QStringLiteral("/usershare/filelist"));
+    QQuickItem *folder = h().require(QStringLiteral("detailRow-2024"));
+    QTest::mouseDClick(h().window(), Qt::LeftButton, {}, folder->mapToScene({200, 26}).toPoint());
+    settleUntil([&] {
+        return count(QStringLiteral("/usershare/filelist")) > lists && !contents->isLoading()
+               && contents->pathStack().size() == 2;
+    });
     h().takeWarnings();
 }
 
