@@ -86,7 +86,7 @@ FocusScope {
                 id: rowName
                 objectName: "rowName"
                 lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowName.FontScaled.pixelSize * 1.25)
+                lineHeight: Math.ceil(rowName.FontScaled.pixelSize * 1.15)
                 width: parent.width
                 text: root.entry.name
                 textFormat: Text.PlainText
@@ -99,7 +99,7 @@ FocusScope {
                 id: rowNotice
                 objectName: "rowNotice"
                 lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowNotice.FontScaled.pixelSize * 1.25)
+                lineHeight: Math.ceil(rowNotice.FontScaled.pixelSize * 1.15)
                 visible: text.length > 0
                 width: parent.width
                 text: root.entry.notice
@@ -114,7 +114,7 @@ FocusScope {
                 id: rowDetail
                 objectName: "rowDetail"
                 lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowDetail.FontScaled.pixelSize * 1.25)
+                lineHeight: Math.ceil(rowDetail.FontScaled.pixelSize * 1.15)
                 width: parent.width
                 text: root.entry.sizeTime
                 elide: Text.ElideRight
