@@ -75,18 +75,19 @@ FocusScope {
             size: 32
         }
         Column {
+            id: lines
+            // The notice has a line of its own while three lines fit the row; at the larger
+            // text sizes it leads the size-and-time line instead.
+            readonly property bool hasNotice: root.entry.notice.length > 0
+            readonly property bool noticeOwnLine: hasNotice
+                && rowName.implicitHeight + 2 * rowDetail.implicitHeight + 2 * 3 <= root.height - 2
+
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, nameColumn.width - 42 - (root.showCheckbox ? 25 : 0))
-            // Three lines at the larger text sizes leave less than 3 points between them: the
-            // lines keep within the row.
-            spacing: Math.max(0, Math.min(3, (root.height - 2 - rowName.height - rowDetail.height
-                                              - (rowNotice.visible ? rowNotice.height : 0))
-                                             / (rowNotice.visible ? 2 : 1)))
+            spacing: 3
             Text {
                 id: rowName
                 objectName: "rowName"
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowName.FontScaled.pixelSize * 1.15)
                 width: parent.width
                 text: root.entry.name
                 textFormat: Text.PlainText
@@ -96,11 +97,8 @@ FocusScope {
                 FontScaled.size: 13
             }
             Text {
-                id: rowNotice
                 objectName: "rowNotice"
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowNotice.FontScaled.pixelSize * 1.15)
-                visible: text.length > 0
+                visible: lines.noticeOwnLine
                 width: parent.width
                 text: root.entry.notice
                 elide: Text.ElideRight
@@ -110,19 +108,34 @@ FocusScope {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Text {
-                id: rowDetail
-                objectName: "rowDetail"
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(rowDetail.FontScaled.pixelSize * 1.15)
+            Row {
                 width: parent.width
-                text: root.entry.sizeTime
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: Colors.textTertiary
-                FontScaled.size: 11
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                spacing: 6
+                Text {
+                    id: inlineNotice
+                    objectName: "rowNoticeInline"
+                    visible: lines.hasNotice && !lines.noticeOwnLine
+                    width: Math.min(implicitWidth, parent.width / 2)
+                    text: root.entry.notice
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: root.entry.noticeDanger ? Colors.danger : Colors.orange
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
+                    id: rowDetail
+                    objectName: "rowDetail"
+                    width: parent.width - (inlineNotice.visible ? inlineNotice.width + parent.spacing : 0)
+                    text: root.entry.sizeTime
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Colors.textTertiary
+                    FontScaled.size: 11
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }
