@@ -167,6 +167,24 @@ TEST_F(ShareDetailContentsTest, RowsShowReviewsUploadersAndWhatTheyOffer)
     h().setFontLevel(1);
     h().unhover();
 
+    // By keyboard: a focused row shows its bar, Space selects it, Return opens it.
+    row = h().require(QStringLiteral("detailRow-song.mp3"));
+    row->forceActiveFocus();
+    h().settle();
+    EXPECT_TRUE(inside(row, QStringLiteral("rowActions"))->isVisible());
+    const QString song = fidOf(detail, QStringLiteral("song.mp3"));
+    h().key(Qt::Key_Space);
+    EXPECT_TRUE(detail.model()->selected().contains(song));
+    h().require(QStringLiteral("detailRow-2024"))->forceActiveFocus();
+    const size_t lists = count(QStringLiteral("/usershare/filelist"));
+    h().key(Qt::Key_Return);
+    settleUntil([&] {
+        return count(QStringLiteral("/usershare/filelist")) > lists && !detail.model()->isLoading()
+               && detail.model()->pathStack().size() == 2;
+    });
+    detail.goToCrumb(0);
+    settleUntil([&] { return !detail.model()->isLoading() && detail.model()->pathStack().size() == 1 && shown(QStringLiteral("detailRow-notes.txt")); });
+
     h().click(h().require(QStringLiteral("detailGridMode")));
     h().settle();
     QQuickItem *cell = h().require(QStringLiteral("detailCell-notes.txt"));
@@ -290,6 +308,16 @@ TEST_F(ShareDetailContentsTest, TheSelectionBarCountsEveryPageAndActsOnThePageSh
     h().click(h().require(QStringLiteral("reportClose")));
     ASSERT_TRUE(waitUntil([&] { return sheetName().isEmpty(); }));
     EXPECT_EQ(count(QStringLiteral("/files/report_push")), 0u) << "the close glyph sends nothing";
+    // Submitted without files it closes and sends nothing either.
+    detail.reportSelected();
+    ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("reportDialog"); }));
+    h().click(h().require(QStringLiteral("reportOption-ad")));
+    h().click(h().require(QStringLiteral("reportReason")));
+    h().type(QStringLiteral("广告"));
+    h().click(h().require(QStringLiteral("reportSubmit")));
+    ASSERT_TRUE(waitUntil([&] { return sheetName().isEmpty(); }));
+    settle(5);
+    EXPECT_EQ(count(QStringLiteral("/files/report_push")), 0u);
 
     // Every selected violation: saving refuses before any picker.
     describe({{"share_id", kFamily.toStdString()}, {"privileges", {{demoId().toStdString(), "1,4,8"}}}});
