@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoreZarnKit/files/FileItem.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -47,6 +49,10 @@ struct ShareDetailFile {
 
     bool operator==(const ShareDetailFile &) const = default;
 };
+
+// A shared file as the viewers take it: a file of no folder, with its identity, size, time,
+// extension, digest, pick code, picture and duration; nothing else set.
+FileItem fileItem(const ShareDetailFile &file);
 
 // One step of the path of a folder inside a shared folder.
 struct ShareCrumb {

@@ -103,7 +103,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("music.note"), QStringLiteral("headphones"),
                                    QStringLiteral("captions.bubble"),
                                    // The reader's note viewer.
-                                   QStringLiteral("scope")};
+                                   QStringLiteral("scope"),
+                                   // The report dialog's chosen reason.
+                                   QStringLiteral("smallcircle.filled.circle.fill")};
     return names;
 }
 

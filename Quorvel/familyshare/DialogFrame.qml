@@ -42,31 +42,12 @@ Rectangle {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            AbstractButton {
+            DialogCloseButton {
                 id: closeButton
-                objectName: "dialogClose"
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: AppFontScale.scaledSize(12, AppFontScale.level) + 8
-                implicitHeight: implicitWidth
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("关闭")
                 onClicked: root.closeClicked()
-                background: Rectangle {
-                    radius: 4
-                    color: "transparent"
-                    border.width: closeButton.visualFocus ? 2 : 0
-                    border.color: Colors.accentMuted
-                }
-                contentItem: Item {
-                    SystemSymbol {
-                        anchors.centerIn: parent
-                        name: "xmark"
-                        size: AppFontScale.scaledSize(12, AppFontScale.level)
-                        color: Colors.textTertiary
-                    }
-                }
             }
         }
         Rectangle { width: parent.width; height: 1; color: Colors.divider }

@@ -62,6 +62,8 @@ public:
     ~FamilyShareDetailViewModel() override;
 
     const czk::FamilyShareItem &share() const { return m_share; }
+    // The folder's service, shared with the calls in flight.
+    const std::shared_ptr<czk::FamilyShareService> &service() const { return m_service; }
     const QList<czk::ShareDetailFile> &files() const { return m_files; }
     const QList<czk::ShareCrumb> &pathStack() const { return m_pathStack; }
     // The screen appends a crumb itself to open a folder of the list.

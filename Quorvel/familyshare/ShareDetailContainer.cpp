@@ -9,7 +9,24 @@
 #include "Quorvel/ui/FileChooser.h"
 #include "Quorvel/ui/SheetHost.h"
 
+#include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/files/MarqueeSelection.h"
+#include "Quorvel/familyshare/ReportDialogModel.h"
+#include "Quorvel/files/model/FilesViewModel.h"
+#include "Quorvel/photo/PhotoViewerWindowController.h"
+#include "Quorvel/player/AudioPlayerCoordinator.h"
+#include "Quorvel/player/VideoPlayerCoordinator.h"
+#include "Quorvel/preview/DocEditorWindowController.h"
+#include "Quorvel/preview/PreviewWindowController.h"
+#include "platform/async/CancelToken.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QStyleHints>
 #include <QQuickWindow>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -18,6 +35,17 @@ namespace {
 QString localized(const char *key)
 {
     return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+}
+
+// The hover bars' buttons: [{action, icon, title}].
+QVariantList actionButtons(const QStringList &actions)
+{
+    QVariantList buttons;
+    for (const QString &action : actions)
+        buttons << QVariantMap{{QStringLiteral("action"), action},
+                               {QStringLiteral("icon"), ShareDetailItems::actionIcon(action)},
+                               {QStringLiteral("title"), ShareDetailItems::actionTitle(action)}};
+    return buttons;
 }
 
 } // namespace
@@ -79,6 +107,7 @@ QVariantList ShareDetailContainer::crumbs() const
     for (qsizetype i = 0; i < path.size(); ++i)
         list << QVariantMap{{QStringLiteral("index"), int(i)},
                             {QStringLiteral("name"), path[i].name},
+                            {QStringLiteral("parentName"), i > 0 ? path[i - 1].name : QString()},
                             {QStringLiteral("isFirst"), i == 0},
                             {QStringLiteral("isLast"), i == path.size() - 1}};
     return list;
@@ -106,16 +135,67 @@ QString ShareDetailContainer::body() const
     return m_model->gridMode() ? QStringLiteral("grid") : QStringLiteral("list");
 }
 
+ShareDetailItems::Rights ShareDetailContainer::rights(const czk::ShareDetailFile &file) const
+{
+    return {m_model->canDownload(), m_model->canCopy(), m_model->canDelete(file)};
+}
+
 QVariantList ShareDetailContainer::entries() const
 {
     QVariantList list;
-    for (const auto &file : m_model->pageFiles())
-        list << QVariantMap{{QStringLiteral("fid"), file.fid},
-                            {QStringLiteral("name"), file.name},
-                            {QStringLiteral("isFolder"), file.isFolder},
-                            {QStringLiteral("ext"), file.ext},
-                            {QStringLiteral("selected"), m_model->selected().contains(file.fid)}};
+    for (const auto &file : m_model->pageFiles()) {
+        const auto notice = ShareDetailItems::reviewNotice(file);
+        list << QVariantMap{
+            {QStringLiteral("fid"), file.fid},
+            {QStringLiteral("name"), file.name},
+            {QStringLiteral("isFolder"), file.isFolder},
+            {QStringLiteral("selected"), m_model->selected().contains(file.fid)},
+            {QStringLiteral("sizeTime"), ShareDetailItems::sizeTimeLine(file)},
+            {QStringLiteral("sizeText"), ShareDetailItems::sizeText(file)},
+            {QStringLiteral("notice"), notice ? notice->text : QString()},
+            {QStringLiteral("noticeDanger"), notice && notice->danger},
+            {QStringLiteral("uploaderName"), file.uploaderName},
+            {QStringLiteral("avatarName"), file.uploaderName.isEmpty() ? QStringLiteral("?") : file.uploaderName},
+            {QStringLiteral("uploaderFace"), m_model->avatarURL(file.uploaderUid).value_or(QUrl())},
+            {QStringLiteral("rowThumb"), ShareDetailItems::thumb(file, 32)},
+            {QStringLiteral("cellThumb"), ShareDetailItems::thumb(file, 76)},
+            {QStringLiteral("actions"), actionButtons(ShareDetailItems::offeredActions(file, rights(file)))},
+            {QStringLiteral("menu"), ShareDetailItems::menuEntries(file, rights(file))}};
+    }
     return list;
+}
+
+bool ShareDetailContainer::showListCheckboxes() const
+{
+    return m_env.defaults().boolValue(QStringLiteral("showListCheckboxes"));
+}
+
+int ShareDetailContainer::gridColumns(double width)
+{
+    const double inner = width - 2 * kGridPadding;
+    return std::max(1, int(std::floor((inner + kGridSpacing) / (kCellMinWidth + kGridSpacing))));
+}
+
+double ShareDetailContainer::gridCellWidth(double width)
+{
+    const int columns = gridColumns(width);
+    const double inner = width - 2 * kGridPadding;
+    return std::clamp((inner - kGridSpacing * (columns - 1)) / columns, kCellMinWidth, kCellMaxWidth);
+}
+
+double ShareDetailContainer::gridOriginX(double width)
+{
+    const int columns = gridColumns(width);
+    const double used = columns * gridCellWidth(width) + kGridSpacing * (columns - 1);
+    return std::max(kGridPadding, (width - used) / 2);
+}
+
+QRectF ShareDetailContainer::gridCellFrame(int index, double width)
+{
+    const int columns = gridColumns(width);
+    const double cell = gridCellWidth(width);
+    return QRectF(gridOriginX(width) + (index % columns) * (cell + kGridSpacing),
+                  kGridPadding + (index / columns) * (kCellHeight + kGridSpacing), cell, kCellHeight);
 }
 
 bool ShareDetailContainer::filterActive() const
@@ -227,6 +307,210 @@ void ShareDetailContainer::deleteSelected()
     const QStringList ids(m_model->selected().begin(), m_model->selected().end());
     if (!ids.isEmpty() && window())
         runDelete(this, ids);
+}
+
+void ShareDetailContainer::reportSelected()
+{
+    if (window())
+        runReport(this, m_model->selectedPageFiles());
+}
+
+// ---- an entry's own actions
+
+std::optional<czk::ShareDetailFile> ShareDetailContainer::pageFile(const QString &fid) const
+{
+    for (const auto &file : m_model->pageFiles())
+        if (file.fid == fid)
+            return file;
+    return std::nullopt;
+}
+
+void ShareDetailContainer::act(const QString &action, const QString &fid)
+{
+    const std::optional<czk::ShareDetailFile> file = pageFile(fid);
+    if (!file)
+        return;
+    if (action == QLatin1String("open"))
+        open(*file);
+    else if (action == QLatin1String("download"))
+        m_model->download(*file);
+    else if (action == QLatin1String("transfer") && window())
+        runTransfer(this, {fid});
+    else if (action == QLatin1String("delete") && window())
+        runDelete(this, {fid});
+    else if (action == QLatin1String("report") && window())
+        runReport(this, {*file});
+}
+
+void ShareDetailContainer::open(const czk::ShareDetailFile &file)
+{
+    using ShareDetailItems::Route;
+    const Route route = ShareDetailItems::route(file);
+    const QString &shareId = m_model->share().shareId;
+    switch (route) {
+    case Route::enter:
+        m_model->openSubfolder(int(m_model->pathStack().size()) - 1, czk::ShareCrumb{file.fid, file.name});
+        return;
+    case Route::violation:
+        m_model->showToast(QStringLiteral("文件内含违规内容，无法预览"), true);
+        return;
+    case Route::audio:
+        if (m_env.audioPlayer)
+            m_env.audioPlayer->openShared(&m_env, ShareDetailItems::audioSiblings(m_model->files()), file, shareId);
+        return;
+    case Route::video:
+        if (m_env.videoPlayer)
+            m_env.videoPlayer->openShared(&m_env, file, shareId);
+        return;
+    case Route::image: {
+        auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
+        PhotoViewerWindowController::present(&m_env, nullptr, std::move(items), index, shareId);
+        return;
+    }
+    case Route::preview: {
+        auto [items, index] = ShareDetailItems::siblings(m_model->files(), file, route);
+        PreviewWindowController::present(&m_env, std::move(items), index, shareId);
+        return;
+    }
+    case Route::office:
+        if (const auto url = ShareDetailItems::locateAddress(file, shareId, czk::ServiceHosts::current().mainSite))
+            DocEditorWindowController::open(&m_env, czk::fileItem(file), file.name, *url, std::nullopt);
+        return;
+    case Route::unsupported:
+        m_model->previewUnsupported(file.name);
+        return;
+    }
+}
+
+// ---- the rubber band
+
+std::optional<QString> ShareDetailContainer::entryAt(QPointF point, bool grid, double gridWidth) const
+{
+    const auto files = m_model->pageFiles();
+    if (!grid) {
+        const double row = std::trunc(point.y() / kRowHeight);
+        if (!(row >= 0) || row >= double(files.size()))
+            return std::nullopt;
+        return files[qsizetype(row)].fid;
+    }
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (gridCellFrame(int(i), gridWidth).contains(point))
+            return files[i].fid;
+    return std::nullopt;
+}
+
+void ShareDetailContainer::marqueeMoved(double startX, double startY, double x, double y, bool ctrl, bool grid,
+                                        double gridWidth)
+{
+    if (!m_marqueeBase && !m_marqueeDenied) {
+        const auto start = entryAt({startX, startY}, grid, gridWidth);
+        if (start && m_model->selected().contains(*start)) {
+            m_marqueeDenied = true;
+            return;
+        }
+        m_marqueeBase = ctrl ? m_model->selected() : QSet<QString>();
+    }
+    if (m_marqueeDenied)
+        return;
+    const QRectF band = czk::MarqueeSelection::rect({startX, startY}, {x, y});
+    m_marqueeRect = band;
+    emit marqueeChanged();
+    const auto files = m_model->pageFiles();
+    if (!grid) {
+        QStringList ids;
+        for (const auto &file : files)
+            ids << file.fid;
+        m_model->setSelected(czk::MarqueeSelection::listResult(ids, *m_marqueeBase, kRowHeight, band).selection);
+        return;
+    }
+    QHash<QString, QRectF> frames;
+    QSet<QString> current;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        frames.insert(files[i].fid, gridCellFrame(int(i), gridWidth));
+        current.insert(files[i].fid);
+    }
+    m_model->setSelected(czk::MarqueeSelection::gridResult(frames, current, *m_marqueeBase, band).selection);
+}
+
+void ShareDetailContainer::marqueeEnded()
+{
+    const bool drawn = m_marqueeRect.has_value();
+    m_marqueeRect.reset();
+    m_marqueeBase.reset();
+    m_marqueeDenied = false;
+    if (drawn)
+        emit marqueeChanged();
+}
+
+void ShareDetailContainer::backgroundTapped(double x, double y, bool grid, double gridWidth)
+{
+    if (!entryAt({x, y}, grid, gridWidth))
+        clearSelection();
+}
+
+void ShareDetailContainer::entryTapped(const QString &fid, double timestamp)
+{
+    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (m_lastTap && m_lastTap->first == fid && timestamp >= m_lastTap->second
+        && timestamp - m_lastTap->second <= interval) {
+        m_lastTap.reset();
+        act(QStringLiteral("open"), fid);
+        return;
+    }
+    m_lastTap = std::pair(fid, timestamp);
+    toggleSelection(fid);
+}
+
+double ShareDetailContainer::gridContentHeight(double width, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int rows = (count + gridColumns(width) - 1) / gridColumns(width);
+    return 2 * kGridPadding + rows * kCellHeight + (rows - 1) * kGridSpacing;
+}
+
+// ---- the crumbs' separators
+
+ShareSubfolderMenu *ShareDetailContainer::subfolderMenu(int parentIndex)
+{
+    if (parentIndex < 0 || parentIndex + 1 >= m_model->pathStack().size())
+        return nullptr;
+    auto *menu = new ShareSubfolderMenu(*m_model, parentIndex);
+    QQmlEngine::setObjectOwnership(menu, QQmlEngine::JavaScriptOwnership);
+    return menu;
+}
+
+// ---- the sheets
+
+QCoro::Task<void> ShareDetailContainer::runReport(QPointer<ShareDetailContainer> self, QList<czk::ShareDetailFile> files)
+{
+    QPointer<FamilyShareDetailViewModel> model(self->m_model);
+    const std::shared_ptr<czk::FamilyShareService> service = model->service();
+    ReportDialogModel dialog(
+        files,
+        [model, service](QByteArray bytes, QString name, int width,
+                         int height) -> QCoro::Task<std::optional<QString>> {
+            try {
+                co_return co_await service->uploadReportImage(bytes, name, width, height);
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                if (model && !platform::isCancellation(failure))
+                    model->showToast(czk::AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name),
+                                     true);
+            }
+            co_return std::nullopt;
+        },
+        [model](QList<czk::ShareDetailFile> files, QString type, QString reason, QStringList images) {
+            if (files.isEmpty() || !model)
+                return;
+            auto task = model->report(std::move(files), std::move(type), std::move(reason), std::move(images));
+            Q_UNUSED(task);
+        });
+    dialog.makeChooser = self->makeImageChooser;
+    const auto answer = co_await SheetHost::of(self->window())->present(
+        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ReportDialog.qml")),
+        {{QStringLiteral("model"), QVariant::fromValue(&dialog)}}, self->m_lifetime);
+    Q_UNUSED(answer);
 }
 
 QCoro::Task<void> ShareDetailContainer::runTransfer(QPointer<ShareDetailContainer> self, QStringList ids)

@@ -2,11 +2,14 @@
 
 #include "CoreZarnKit/sharedfolder/ShareRecords.h"
 #include "Quorvel/familyshare/FamilyShareDetailViewModel.h"
+#include "Quorvel/familyshare/ShareDetailItems.h"
+#include "Quorvel/familyshare/ShareSubfolderMenu.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -34,15 +37,22 @@ class ShareDetailContainer : public QObject {
     Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged FINAL)
     // The name of the folder on view.
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
-    // [{index, name, isFirst, isLast}], the shared folder first.
+    // [{index, name, parentName, isFirst, isLast}], the shared folder first.
     Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
     // The first five header members [{userId, name, face}] and how many more there are.
     Q_PROPERTY(QVariantList avatarRow READ avatarRow NOTIFY membersChanged FINAL)
     Q_PROPERTY(int extraMembers READ extraMembers NOTIFY membersChanged FINAL)
     // "loading", "list", "grid" or "empty".
     Q_PROPERTY(QString body READ body NOTIFY changed FINAL)
-    // The page's entries: [{fid, name, isFolder, selected}].
+    // The page's entries: [{fid, name, isFolder, selected, sizeTime, sizeText, notice,
+    // noticeDanger, uploaderName, avatarName, uploaderFace, rowThumb, cellThumb, actions, menu}]
+    // (ShareDetailItems says what each holds).
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed FINAL)
+    // List rows carry a check box (the file lists' preference).
+    Q_PROPERTY(bool showListCheckboxes READ showListCheckboxes CONSTANT FINAL)
+    // The rubber band of the drag in progress, in the content's coordinates.
+    Q_PROPERTY(bool hasMarqueeRect READ hasMarqueeRect NOTIFY marqueeChanged FINAL)
+    Q_PROPERTY(QRectF marqueeRect READ marqueeRect NOTIFY marqueeChanged FINAL)
     Q_PROPERTY(bool filterActive READ filterActive NOTIFY changed FINAL)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed FINAL)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY changed FINAL)
@@ -60,6 +70,16 @@ class ShareDetailContainer : public QObject {
 
 public:
     static constexpr int kShownAvatars = 5;
+    static constexpr double kRowHeight = 52;
+    // The grid: columns of 108 to 140 points, 8 apart, rows of 160-point cells 8 apart, within
+    // 12 points of padding.
+    static constexpr double kCellMinWidth = 108;
+    static constexpr double kCellMaxWidth = 140;
+    static constexpr double kCellHeight = 160;
+    static constexpr double kGridSpacing = 8;
+    static constexpr double kGridPadding = 12;
+    // Drags shorter than this select nothing.
+    static constexpr double kMarqueeThreshold = 10;
 
     ShareDetailContainer(AppEnvironment &env, czk::FamilyShareItem share, QObject *parent = nullptr);
     ~ShareDetailContainer() override;
@@ -78,6 +98,21 @@ public:
     int selectedCount() const;
     QString selectionText() const;
     QString uploadHelp() const;
+    bool showListCheckboxes() const;
+    // The grid's columns for a content width, their width and the first column's x (centred).
+    Q_INVOKABLE static int gridColumns(double width);
+    Q_INVOKABLE static double gridCellWidth(double width);
+    Q_INVOKABLE static double gridOriginX(double width);
+    // The frame of the page's i-th cell in the grid's content, and the content's height.
+    static QRectF gridCellFrame(int index, double width);
+    Q_INVOKABLE static QRectF gridFrame(int index, double width) { return gridCellFrame(index, width); }
+    Q_INVOKABLE static double gridContentHeight(double width, int count);
+    // A click on the content: beside every entry it clears the selection (other pages too).
+    Q_INVOKABLE void backgroundTapped(double x, double y, bool grid, double gridWidth);
+    // A click on an entry at the event's time (milliseconds): it selects, or opens when it
+    // follows a click on the same entry within the double-click interval. The screen counts the
+    // clicks, not the entry's view: the first click's selection makes the views anew.
+    Q_INVOKABLE void entryTapped(const QString &fid, double timestamp);
     // "下载": the download right and a selected file of the page that is no folder and no violation.
     bool offersDownload() const;
     // "转存": the save right.
@@ -100,6 +135,28 @@ public:
     Q_INVOKABLE void transferSelected();
     // Every selected id, after the question.
     Q_INVOKABLE void deleteSelected();
+    // The page's selected files in the report dialog (none at all still opens it).
+    Q_INVOKABLE void reportSelected();
+
+    // A row's or cell's action on its entry: "open", "download", "transfer", "delete" or
+    // "report". The entry decides what it offers; the action checks nothing more.
+    Q_INVOKABLE void act(const QString &action, const QString &fid);
+    // A folder is entered; a file goes to its viewer with the share's id, or is refused.
+    void open(const czk::ShareDetailFile &file);
+
+    // The rubber band (list or grid; the grid's content width for its cells). The first move
+    // of a drag that starts on a selected entry denies the whole drag; else the selection at
+    // its start (with Ctrl) or nothing is its base, and every move selects the base and what
+    // the band covers.
+    Q_INVOKABLE void marqueeMoved(double startX, double startY, double x, double y, bool ctrl, bool grid,
+                                  double gridWidth);
+    Q_INVOKABLE void marqueeEnded();
+    bool hasMarqueeRect() const { return m_marqueeRect.has_value(); }
+    QRectF marqueeRect() const { return m_marqueeRect.value_or(QRectF()); }
+
+    // The subfolders' menu behind the separator before crumb parentIndex + 1: a new one each
+    // time it opens, owned by the caller (the popup destroys it, which drops its load).
+    Q_INVOKABLE quorvel::ShareSubfolderMenu *subfolderMenu(int parentIndex);
 
     // At the shared folder's own level the folder closes, deeper it goes up one level.
     Q_INVOKABLE void back();
@@ -123,15 +180,23 @@ public:
     std::function<void()> onManage;
     // The chooser of local files to upload; the program's own unless a test gives one.
     std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeUploadChooser;
+    // The report dialog's chooser of pictures, likewise.
+    std::function<std::unique_ptr<FileChooser>(QQuickWindow *)> makeImageChooser;
 
 signals:
     void hostChanged();
     void changed();
     void membersChanged();
     void rightsChanged();
+    void marqueeChanged();
 
 private:
     QQuickWindow *window() const;
+    std::optional<czk::ShareDetailFile> pageFile(const QString &fid) const;
+    ShareDetailItems::Rights rights(const czk::ShareDetailFile &file) const;
+    // The page's entry under a point of the content, if any.
+    std::optional<QString> entryAt(QPointF point, bool grid, double gridWidth) const;
+    static QCoro::Task<void> runReport(QPointer<ShareDetailContainer> self, QList<czk::ShareDetailFile> files);
     void followError();
     static QCoro::Task<void> runUploadFiles(QPointer<ShareDetailContainer> self);
     static QCoro::Task<void> runNewFolder(QPointer<ShareDetailContainer> self);
@@ -146,6 +211,10 @@ private:
     QPointer<QQuickItem> m_host;
     platform::CancelToken m_lifetime;
     bool m_alertShown = false;
+    std::optional<QRectF> m_marqueeRect;
+    std::optional<QSet<QString>> m_marqueeBase;
+    bool m_marqueeDenied = false;
+    std::optional<std::pair<QString, double>> m_lastTap;
 };
 
 } // namespace quorvel

@@ -54,6 +54,61 @@ Item {
         }
     }
 
+    // Over the list or the grid (`view`): a click beside the entries clears the selection; a
+    // drag of 10 points or more draws the rubber band, in the content's coordinates.
+    component MarqueeBand: Item {
+        id: band
+        required property Flickable view
+        required property bool grid
+        anchors.fill: view
+        visible: view.visible
+        // The views themselves take no drags, so the wheel scrolls them here.
+        WheelHandler {
+            onWheel: (event) => {
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 2
+                const end = Math.max(0, band.view.contentHeight - band.view.height)
+                band.view.contentY = Math.max(0, Math.min(end, band.view.contentY - step))
+            }
+        }
+        TapHandler {
+            onTapped: (point) => root.container.backgroundTapped(point.position.x, point.position.y + band.view.contentY,
+                                                                 band.grid, band.view.width)
+        }
+        DragHandler {
+            id: drag
+            property real pressContentY: 0
+            property bool ctrl: false
+            target: null
+            dragThreshold: 10
+            onActiveChanged: {
+                if (drag.active) {
+                    drag.pressContentY = band.view.contentY
+                    drag.ctrl = (drag.centroid.modifiers & Qt.ControlModifier) !== 0
+                } else {
+                    root.container.marqueeEnded()
+                }
+            }
+            onCentroidChanged: {
+                if (drag.active)
+                    root.container.marqueeMoved(drag.centroid.pressPosition.x, drag.centroid.pressPosition.y + drag.pressContentY,
+                                                drag.centroid.position.x, drag.centroid.position.y + band.view.contentY,
+                                                drag.ctrl, band.grid, band.view.width)
+            }
+        }
+        Rectangle {
+            objectName: "marqueeRect"
+            visible: root.container.hasMarqueeRect
+            x: root.container.marqueeRect.x
+            y: root.container.marqueeRect.y - band.view.contentY
+            width: Math.max(1, root.container.marqueeRect.width)
+            height: Math.max(1, root.container.marqueeRect.height)
+            color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.12)
+            border.width: 1
+            border.color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.55)
+            Accessible.ignored: true
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -241,6 +296,12 @@ Item {
                         title: "转存"
                         onClicked: root.container.transferSelected()
                     }
+                    BatchButton {
+                        objectName: "batchReport"
+                        iconName: "client_report"
+                        title: "举报"
+                        onClicked: root.container.reportSelected()
+                    }
                     Rectangle {
                         visible: root.container.offersDelete
                         Layout.leftMargin: 4
@@ -292,13 +353,16 @@ Item {
                     delegate: Row {
                         id: crumb
                         required property var modelData
-                        spacing: 4
-                        ClientIcon {
-                            visible: !crumb.modelData.isFirst
+                        spacing: 0
+                        Loader {
+                            active: !crumb.modelData.isFirst
+                            visible: active
                             anchors.verticalCenter: parent.verticalCenter
-                            asset: "client_arrow_right"
-                            size: 10
-                            color: Colors.textTertiary
+                            sourceComponent: ShareCrumbSeparator {
+                                container: root.container
+                                parentIndex: crumb.modelData.index - 1
+                                parentName: crumb.modelData.parentName
+                            }
                         }
                         AbstractButton {
                             objectName: "detailCrumb-" + crumb.modelData.name
@@ -408,6 +472,13 @@ Item {
                 color: Colors.textTertiary
                 FontScaled.size: 12
             }
+            Text {
+                x: parent.width - 16 - 150
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("上传者")
+                color: Colors.textTertiary
+                FontScaled.size: 12
+            }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Colors.divider }
         }
         // Content
@@ -445,112 +516,66 @@ Item {
                 iconWidth: 130
             }
             ListView {
+                id: list
                 objectName: "detailEntries"
                 visible: root.container.body === "list"
                 anchors.fill: parent
                 clip: true
                 model: visible ? root.container.entries : []
                 boundsBehavior: Flickable.StopAtBounds
+                // Dragging draws the band; the wheel and the scroll bar scroll.
+                interactive: false
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: root.container.title
-                delegate: FocusScope {
-                    id: entry
+                delegate: ShareFileRow {
                     required property var modelData
-                    objectName: "detailRow-" + entry.modelData.name
                     width: ListView.view.width
-                    height: 52
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: entry.modelData.name
-                    Keys.onReturnPressed: root.container.enter(entry.modelData.fid)
-                    Keys.onSpacePressed: root.container.toggleSelection(entry.modelData.fid)
-                    TapHandler {
-                        onTapped: { entry.forceActiveFocus(); root.container.toggleSelection(entry.modelData.fid) }
-                        onDoubleTapped: root.container.enter(entry.modelData.fid)
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        color: entry.modelData.selected ? Colors.accentTint : (entry.activeFocus ? Colors.accentTintSubtle : "transparent")
-                    }
-                    Row {
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        FileTypeIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            assetName: FileTypeIcons.assetName(entry.modelData.isFolder, entry.modelData.ext)
-                            size: 30
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: entry.modelData.name
-                            textFormat: Text.PlainText
-                            color: Colors.textPrimary
-                            FontScaled.size: 13
-                        }
-                    }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Colors.subtleFill }
+                    entry: modelData
+                    showCheckbox: root.container.showListCheckboxes
+                    onSelectTapped: root.container.toggleSelection(modelData.fid)
+                    onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
+                    onActed: (action) => root.container.act(action, modelData.fid)
                 }
             }
-            GridView {
+            MarqueeBand {
+                view: list
+                grid: false
+            }
+            Flickable {
                 id: grid
                 objectName: "detailGrid"
-                readonly property int columns: Math.max(1, Math.floor((width + 10) / (108 + 10)))
                 visible: root.container.body === "grid"
                 anchors.fill: parent
-                anchors.margins: 16
                 clip: true
-                model: visible ? root.container.entries : []
-                cellWidth: Math.min(140 + 10, (width + 10) / columns)
-                cellHeight: 160 + 10
+                contentWidth: width
+                contentHeight: Math.max(height, root.container.gridContentHeight(width, cells.count))
                 boundsBehavior: Flickable.StopAtBounds
+                interactive: false
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 Accessible.role: Accessible.List
                 Accessible.name: root.container.title
-                delegate: FocusScope {
-                    id: cell
-                    required property var modelData
-                    objectName: "detailCell-" + cell.modelData.name
-                    width: grid.cellWidth - 10
-                    height: 160
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: cell.modelData.name
-                    Keys.onReturnPressed: root.container.enter(cell.modelData.fid)
-                    Keys.onSpacePressed: root.container.toggleSelection(cell.modelData.fid)
-                    TapHandler {
-                        onTapped: { cell.forceActiveFocus(); root.container.toggleSelection(cell.modelData.fid) }
-                        onDoubleTapped: root.container.enter(cell.modelData.fid)
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 10
-                        color: cell.modelData.selected ? Colors.accentTint : (cell.activeFocus ? Colors.accentTintSubtle : "transparent")
-                    }
-                    Column {
-                        y: 14
-                        width: parent.width
-                        spacing: 8
-                        FileTypeIcon {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            assetName: FileTypeIcons.assetName(cell.modelData.isFolder, cell.modelData.ext)
-                            size: 72
-                        }
-                        Text {
-                            width: parent.width - 12
-                            x: 6
-                            horizontalAlignment: Text.AlignHCenter
-                            text: cell.modelData.name
-                            textFormat: Text.PlainText
-                            wrapMode: Text.WrapAnywhere
-                            elide: Text.ElideMiddle
-                            maximumLineCount: 2
-                            color: Colors.textPrimary
-                            FontScaled.size: 12
-                        }
+                Repeater {
+                    id: cells
+                    model: grid.visible ? root.container.entries : []
+                    delegate: ShareFileGridCell {
+                        required property var modelData
+                        required property int index
+                        readonly property rect frame: root.container.gridFrame(index, grid.width)
+                        x: frame.x
+                        y: frame.y
+                        width: frame.width
+                        height: frame.height
+                        entry: modelData
+                        onSelectTapped: root.container.toggleSelection(modelData.fid)
+                        onEntryTapped: (timestamp) => root.container.entryTapped(modelData.fid, timestamp)
+                        onActed: (action) => root.container.act(action, modelData.fid)
                     }
                 }
+            }
+            MarqueeBand {
+                view: grid
+                grid: true
             }
         }
         SharePagerBar {

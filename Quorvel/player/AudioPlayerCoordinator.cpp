@@ -71,19 +71,9 @@ void AudioPlayerCoordinator::openShared(AppEnvironment *env, const QList<czk::Sh
     for (const czk::ShareDetailFile &file : files) {
         if (file.isFolder)
             continue;
-        czk::FileItem item;
-        item.id = file.fid;
-        item.name = file.name;
-        item.size = file.size;
-        item.modifiedTime = file.modTime;
-        item.ext = file.ext;
-        item.sha1 = file.sha1;
-        item.pickCode = file.pickCode;
-        item.thumbURL = file.thumbURL;
-        item.playDuration = file.playLong;
         if (index < 0 && file.fid == startFile.fid)
             index = playlist.size();
-        playlist << item;
+        playlist << czk::fileItem(file);
     }
     start(env, std::move(playlist), std::max<qsizetype>(index, 0), shareId, false, std::nullopt);
 }

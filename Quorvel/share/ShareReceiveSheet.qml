@@ -24,14 +24,6 @@ Popup {
     // The sheet asks its owner to close it.
     signal closeRequested()
 
-    readonly property var reportOptions: [
-        {key: "violence", label: "暴恐"}, {key: "politics", label: "涉政"}, {key: "minor", label: "未成年"},
-        {key: "porn", label: "色情"}, {key: "copyright", label: "版权"}, {key: "ban", label: "违规"},
-        {key: "privacy", label: "隐私"}, {key: "fraud", label: "诈骗"}, {key: "sexy", label: "性感"},
-        {key: "abuse", label: "辱骂"}, {key: "ad", label: "广告"}, {key: "rumor", label: "谣言"},
-        {key: "other", label: "其他"}
-    ]
-
     function openPicker(whole) {
         root.pickThenTransferWhole = whole;
         pickerLoader.active = true;
@@ -470,22 +462,23 @@ Popup {
     }
     Loader {
         objectName: "reportDialogLoader"
-        active: root.model_.reportOpen
-        sourceComponent: ReportDialog {
-            id: dialog
+        active: root.model_.reportOpen && root.model_.reportDialog !== null
+        sourceComponent: Popup {
+            objectName: "reportPopup"
             parent: root.contentItem
-            files: root.model_.reportNames
-            options: root.reportOptions
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            dim: true
+            padding: 0
+            closePolicy: Popup.CloseOnEscape
+            background: null
             Component.onCompleted: open()
-            onUploadImage: path => root.model_.uploadReportImage(path)
-            onSubmit: (type, reason, images) => root.model_.submitReport(type, reason, images)
-            onDismissed: root.model_.closeReport()
-
-            Connections {
-                target: root.model_
-                function onReportImageUploaded(name, id) {
-                    dialog.imageUploaded(name, id);
-                }
+            onClosed: root.model_.closeReport()
+            ReportDialog {
+                model: root.model_.reportDialog
+                onAnswered: root.model_.closeReport()
+                onCancelled: root.model_.closeReport()
             }
         }
     }

@@ -20,11 +20,7 @@
 #include "Quorvel/share/ShareReceiveContext.h"
 #include "platform/notify/NotificationCenter.h"
 
-#include <QBuffer>
 #include <QClipboard>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
@@ -665,6 +661,22 @@ void ShareReceiveViewModel::beginReport(const QString &what)
             return;
         m_reportBox = QList<ShareDetailFile>{*found};
     }
+    if (m_reportDialog)
+        m_reportDialog->deleteLater();
+    QPointer<ShareReceiveViewModel> self(this);
+    m_reportDialog = new ReportDialogModel(
+        *m_reportBox,
+        [self](QByteArray data, QString name, int width, int height) -> QCoro::Task<std::optional<QString>> {
+            if (!self)
+                co_return std::nullopt;
+            co_return co_await self->uploadReportImage(std::move(data), std::move(name), width, height);
+        },
+        [self](QList<ShareDetailFile>, QString type, QString reason, QStringList images) {
+            if (self)
+                self->submitReport(type, reason, images);
+        },
+        this);
+    connect(m_reportDialog, &ReportDialogModel::dismissRequested, this, &ShareReceiveViewModel::closeReport);
     emit reportChanged();
 }
 
@@ -673,45 +685,23 @@ void ShareReceiveViewModel::closeReport()
     if (!m_reportBox)
         return;
     m_reportBox.reset();
+    if (m_reportDialog)
+        m_reportDialog->deleteLater();
+    m_reportDialog = nullptr;
     emit reportChanged();
 }
 
-void ShareReceiveViewModel::uploadReportImage(const QString &location)
-{
-    const QUrl url(location);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : location;
-    QFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly)) {
-        showToast(AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name), true);
-        return;
-    }
-    const QByteArray data = file.readAll();
-    QBuffer buffer;
-    buffer.setData(data);
-    const QSize size = QImageReader(&buffer).size();
-    auto task = runImageUpload(data, name, size.width(), size.height());
-    Q_UNUSED(task);
-}
-
-QCoro::Task<void> ShareReceiveViewModel::runImageUpload(QByteArray data, QString name, qint64 width, qint64 height)
+QCoro::Task<std::optional<QString>> ShareReceiveViewModel::uploadReportImage(QByteArray data, QString name, int width,
+                                                                              int height)
 {
     QPointer<ShareReceiveViewModel> self(this);
-    QString id;
     try {
-        id = co_await reportImageUploader().uploadReportImage(data, name, width, height);
-    } catch (const std::exception &e) {
-        const auto *api = dynamic_cast<const czk::APIError *>(&e);
-        if (self && !(api && api->isCancelled()) && !platform::isCancellation(e))
-            self->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name), true);
-        co_return;
+        co_return co_await reportImageUploader().uploadReportImage(data, name, width, height);
     } catch (...) {
-        if (self)
+        if (self && !platform::isCancellation(std::current_exception()))
             self->showToast(AppLanguageBundle::localizedFormat(QStringLiteral("图片「%@」上传失败"), name), true);
-        co_return;
     }
-    if (self)
-        emit self->reportImageUploaded(name, id);
+    co_return std::nullopt;
 }
 
 void ShareReceiveViewModel::submitReport(const QString &type, const QString &reason, const QStringList &images)
@@ -724,7 +714,7 @@ void ShareReceiveViewModel::submitReport(const QString &type, const QString &rea
         showToast(AppLanguageBundle::localized(QStringLiteral("无法举报：分享信息缺失")), true);
         return;
     }
-    auto task = report(m_info->snapId, m_owner->userId, files, type, reason.trimmed(), images);
+    auto task = report(m_info->snapId, m_owner->userId, files, type, reason, images);
     Q_UNUSED(task);
 }
 

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/files/FileTypeFilter.h"
 #include "CoreZarnKit/share/ShareReceiveService.h"
 #include "CoreZarnKit/sharedfolder/FamilyShareService.h"
+#include "Quorvel/familyshare/ReportDialogModel.h"
 #include "Quorvel/files/model/ToastMessage.h"
 #include "Quorvel/pickers/FolderPickerStores.h"
 #include "Quorvel/share/ShareChannel.h"
@@ -77,6 +78,8 @@ class ShareReceiveViewModel : public QObject {
     // {id, name, current} of each recently chosen destination, newest first.
     Q_PROPERTY(QVariantList recentTargets READ recentTargetRows NOTIFY targetChanged FINAL)
     Q_PROPERTY(bool reportOpen READ reportOpen NOTIFY reportChanged FINAL)
+    // The report dialog's state while it is open.
+    Q_PROPERTY(quorvel::ReportDialogModel *reportDialog READ reportDialog NOTIFY reportChanged FINAL)
     Q_PROPERTY(QStringList reportNames READ reportNames NOTIFY reportChanged FINAL)
 
 public:
@@ -208,11 +211,11 @@ public:
     // "whole" (the share), "selection" (the selected entries) or one entry's fid.
     Q_INVOKABLE void beginReport(const QString &what);
     Q_INVOKABLE void closeReport();
+    ReportDialogModel *reportDialog() const { return m_reportDialog; }
+    // The dialog's picture upload: its token, or none (a failure other than a cancellation toasts).
+    QCoro::Task<std::optional<QString>> uploadReportImage(QByteArray data, QString name, int width, int height);
     // The dialog's submit: the reason key, the reason text and the screenshots' identifiers.
-    // Uploads the screenshot at the path or file URL (answered by reportImageUploaded; a
-    // failure toasts).
-    Q_INVOKABLE void uploadReportImage(const QString &location);
-    Q_INVOKABLE void submitReport(const QString &type, const QString &reason, const QStringList &images);
+    void submitReport(const QString &type, const QString &reason, const QStringList &images);
 
     // The name as rich text, the keyword marked in `highlight`.
     Q_INVOKABLE static QString nameHtml(const QString &name, const QColor &highlight, const QString &keyword);
@@ -240,14 +243,12 @@ signals:
     void targetChanged();
     void toastChanged();
     void reportChanged();
-    void reportImageUploaded(const QString &name, const QString &id);
 
 private:
     // The list changed, and with it what the selection's texts count.
     void publishList();
     void handleLoadError(std::exception_ptr error);
     void startTransfer(QStringList ids, bool whole);
-    QCoro::Task<void> runImageUpload(QByteArray data, QString name, qint64 width, qint64 height);
     QCoro::Task<void> runTransfer(QStringList ids, bool whole);
     bool presentLimitGuide(const std::exception &error);
     void copyText(const QString &text, const QString &toast);
@@ -278,6 +279,7 @@ private:
     platform::CancelToken m_lifetime;
     std::function<void(const QUrl &)> m_openUrl;
     std::optional<QList<czk::ShareDetailFile>> m_reportBox;
+    ReportDialogModel *m_reportDialog = nullptr;
     QList<RecentTargetFolders::Entry> m_recentTargets;
 };
 

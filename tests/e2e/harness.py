@@ -375,11 +375,15 @@ class Session:
     def open_row(self, name, opened, attempts=3):
         """Double-clicks the row until `opened()` holds: a double click that lands while the
         listing's rows are being replaced (a revalidation under load) opens nothing."""
+        self.open_row_of_role("table row", name, opened, attempts)
+
+    def open_row_of_role(self, role, name, opened, attempts=3):
+        """Double-clicks the control of that role and name until `opened()` holds."""
         for _ in range(attempts):
-            self.double_click(self.find("table row", name))
+            self.double_click(self.find(role, name))
             if _wait(opened, 5):
                 return
-        self.fail("the row %r did not open" % name)
+        self.fail("the %s %r did not open" % (role, name))
 
     def open_folder(self, name, attempts=3):
         """Opens a folder row: the pane has left it once its row is gone."""

@@ -158,7 +158,8 @@ void FilesOpener::openArchive(const czk::FileItem &item)
         env->setMembershipGuide(MembershipGuideConfig::cloudExtraction());
 }
 
-std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite)
+std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite,
+                                             const QString &shareId)
 {
     const QString pickCode = item.pickCode.value_or(QString());
     if (pickCode.isEmpty() && use != LocationUse::html)
@@ -166,6 +167,8 @@ std::optional<QUrl> FilesOpener::locationURL(const czk::FileItem &item, Location
     QString text = QStringLiteral("https://") + mainSite + QStringLiteral("/?ct=preview&ac=location&pickcode=")
                    + queryValue(pickCode) + QStringLiteral("&ico=") + queryValue(item.ext.toLower());
     const QString sha1 = item.sha1.value_or(QString());
+    if (!shareId.isEmpty())
+        text += QStringLiteral("&share_id=") + queryValue(shareId);
     if (use == LocationUse::edit)
         text += QStringLiteral("&from=fileEdit");
     else if (!sha1.isEmpty())

@@ -57,8 +57,10 @@ public:
     // "https://<main site>/?ct=preview&ac=location&pickcode=…&ico=…" with "&sha1=…" (view and
     // html, when the file has a digest) or "&from=fileEdit" (edit); the pick code, the
     // lower-cased extension and the digest are percent-encoded as query values. Nothing without
-    // a pick code (but for html) or when the text makes no valid address.
-    static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite);
+    // a pick code (but for html) or when the text makes no valid address. A file of a shared
+    // folder names its share: "&share_id=…" before the digest.
+    static std::optional<QUrl> locationURL(const czk::FileItem &item, LocationUse use, const QString &mainSite,
+                                           const QString &shareId = QString());
     // The files of the list whose kind is one of `kinds` (folders left out), and the item's
     // position among them (the first with its id; 0 when it is not there).
     static std::pair<QList<czk::FileItem>, qsizetype> siblingsOfKinds(const QList<czk::FileItem> &items,

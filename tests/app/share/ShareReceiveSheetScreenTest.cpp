@@ -289,7 +289,7 @@ TEST_F(ShareReceiveSheetScreenTest, RowsTakeClicksHoverAndThumbnails)
     ASSERT_TRUE(report->isVisible());
     h.click(report);
     h.settle();
-    EXPECT_TRUE(opened("reportDialog"));
+    EXPECT_TRUE(opened("reportPopup"));
     EXPECT_FALSE(selected(video));
     h.key(Qt::Key_Escape);
     h.settle();
@@ -356,9 +356,12 @@ TEST_F(ShareReceiveSheetScreenTest, PanelsAndOverlays)
 
     m_model->beginReport(QStringLiteral("selection"));
     h.settle();
-    ASSERT_TRUE(opened("reportDialog"));
+    ASSERT_TRUE(opened("reportPopup"));
     EXPECT_FALSE(h.require("reportSubmit")->isEnabled());
-    h.click(h.require("reason_ad"));
+    h.click(h.require("reportOption-ad"));
+    EXPECT_FALSE(h.require("reportSubmit")->isEnabled()) << "a reason is written too";
+    h.click(h.require("reportReason"));
+    h.type(QStringLiteral("广告"));
     EXPECT_TRUE(h.require("reportSubmit")->isEnabled());
     writeVariants(QStringLiteral("share-report"));
     h.click(h.require("reportSubmit"));

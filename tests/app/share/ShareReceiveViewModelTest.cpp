@@ -402,14 +402,27 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     auto &model = open(kLocked, QStringLiteral("ab12"));
     model.beginReport(QStringLiteral("7000003"));
     EXPECT_EQ(model.reportNames(), QStringList{"说明.txt"});
-    model.submitReport(QStringLiteral("porn"), QStringLiteral("  理由  "), {QStringLiteral("aa"), QStringLiteral("bb")});
+    quorvel::ReportDialogModel *dialog = model.reportDialog();
+    ASSERT_NE(dialog, nullptr);
+    // The screenshot goes up as it is added; the dialog hands its token over.
+    QTemporaryDir folder;
+    QImage shot(8, 6, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    ASSERT_TRUE(shot.save(folder.filePath(QStringLiteral("shot.png"))));
+    dialog->addImageFiles({QUrl::fromLocalFile(folder.filePath(QStringLiteral("shot.png")))});
+    ASSERT_TRUE(quorvel::test::waitUntil([&] { return dialog->tokens().size() == 1; }));
+    const QString token = dialog->tokens().first();
+    EXPECT_EQ(token.size(), 40);
+    dialog->choose(QStringLiteral("porn"));
+    dialog->setReason(QStringLiteral("  理由  "));
+    dialog->submit();
     EXPECT_FALSE(model.reportOpen());
     ASSERT_TRUE(quorvel::test::waitUntil([&] { return toast() == QStringLiteral("举报已提交，我们会尽快处理"); }));
     EXPECT_TRUE(model.selected().isEmpty());
     const auto form = requestsTo(QStringLiteral("/files/report_push")).back().formItems();
     EXPECT_EQ(form.value("report_type"), QStringLiteral("porn"));
     EXPECT_EQ(form.value("report_reason"), QStringLiteral("理由"));
-    EXPECT_EQ(form.value("report_pic"), QStringLiteral("aa,bb"));
+    EXPECT_EQ(form.value("report_pic"), token);
     EXPECT_EQ(form.value("snap_id"), QStringLiteral("88001"));
     EXPECT_EQ(form.value("be_report_uid"), QStringLiteral("400000001"));
     EXPECT_EQ(form.value("op_type"), QStringLiteral("6"));
@@ -418,19 +431,6 @@ TEST_F(ShareReceiveViewModelTest, ReportsEntriesAndTheWholeShare)
     EXPECT_EQ(whole.name, QStringLiteral("旅行照片 等"));
     EXPECT_TRUE(whole.fid.isEmpty());
     EXPECT_EQ(whole.uploaderUid, QStringLiteral("400000001"));
-
-    // Screenshots are uploaded one by one; one that cannot be read is named in an error toast.
-    QTemporaryDir folder;
-    QImage shot(8, 6, QImage::Format_RGB32);
-    shot.fill(Qt::red);
-    ASSERT_TRUE(shot.save(folder.filePath(QStringLiteral("shot.png"))));
-    QSignalSpy uploaded(&model, &ShareReceiveViewModel::reportImageUploaded);
-    model.uploadReportImage(QUrl::fromLocalFile(folder.filePath(QStringLiteral("shot.png"))).toString());
-    ASSERT_TRUE(quorvel::test::waitUntil([&] { return uploaded.size() == 1; }));
-    EXPECT_EQ(uploaded.at(0).at(0).toString(), QStringLiteral("shot.png"));
-    EXPECT_EQ(uploaded.at(0).at(1).toString().size(), 40);
-    model.uploadReportImage(folder.filePath(QStringLiteral("missing.png")));
-    EXPECT_EQ(toast(), QStringLiteral("图片「missing.png」上传失败"));
 
     // Before the summary is known nothing is sent.
     ShareReceiveViewModel early(env(), kLocked, std::nullopt);

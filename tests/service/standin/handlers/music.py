@@ -16,7 +16,7 @@
         file of a shared folder (sharedfolders.py; the download right, no violation);
         {"state": false, "errno", "error"} otherwise (no share id: 990001).
 The addresses serve the file of tests/fixtures/media named by the seed's "media" attribute
-(cover_audio.flac when none).
+(cover_audio.flac when none); a shared folder's file is served as downcontent.py derives it.
 
 Test control (web-API host, JSON):
     POST /__test/music/describe   {"pick_code", "info", "audio", "download", "share_download"}:
@@ -26,7 +26,7 @@ Test control (web-API host, JSON):
 from aiohttp import web
 
 from standin import accounts, hosts
-from standin.handlers import files, sharedfolders
+from standin.handlers import downloadurl, files, sharedfolders
 from standin.registry import on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -129,7 +129,9 @@ async def share_download(request: web.Request, drive) -> web.StreamResponse:
         found = sharedfolders.download_entry(accounts.current_user(request).user_id, form["share_id"], pick_code)
         if isinstance(found, tuple):
             return web.json_response({"state": False, "errno": found[0], "error": found[1]})
-        answer = {"state": True, "data": {"url": f"https://{CDN}/__media/cover_audio.flac", "sha1": found["sha"]}}
+        # Its bytes are the drive's derived content of the entry's id and size.
+        answer = {"state": True, "data": {"url": downloadurl._link(int(found["fid"]), found["s"]),
+                                          "sha1": found["sha"]}}
         return _with_cdn_cookies(web.json_response(answer), pick_code)
     if node is None:
         return web.json_response({"state": False, "errno": 70005, "error": "文件不存在"})

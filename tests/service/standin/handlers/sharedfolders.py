@@ -52,7 +52,7 @@ from aiohttp import web
 
 from standin import accounts
 from standin import hosts
-from standin.handlers import files
+from standin.handlers import downcontent, files
 from standin.registry import on_reset, route
 
 OWNER_UID = 2000002
@@ -74,7 +74,8 @@ def _entry(fid, pid, name, uploader, folder=False, size=0, fvs=0, play_long=0):
     return {"fid": str(fid), "pid": str(pid), "n": name, "folder": folder, "s": size, "fuuid": str(uploader),
             "funame": NAMES.get(uploader, accounts.DEMO_NAME), "ico": "folder" if folder else ext,
             "fvs": fvs, "iv": 1 if ext in ("mp4", "mkv") else 0, "play_long": play_long,
-            "pc": files._pick_code_of(fid), "sha": files._sha_of(fid), "te": 1700000000 + fid % 1000}
+            "pc": files._pick_code_of(fid), "sha": files._sha_of(fid) if folder else downcontent.sha1(fid, size),
+            "te": 1700000000 + fid % 1000}
 
 
 def _member(uid, role, privi, join_time):
