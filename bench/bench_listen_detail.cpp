@@ -9,6 +9,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/listen/ListenDetailViewModel.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,16 +28,24 @@ constexpr qint64 kEntry = 104;
 constexpr int kFiles = 5000;
 constexpr int kRounds = 5;
 
+// Runs the event loop until the task has ended (woken by its end, not by polling).
 template<typename T>
 bool finish(QCoro::Task<T> task)
 {
     bool done = false;
-    auto wrapper = [](QCoro::Task<T> inner, bool *flag) -> QCoro::Task<void> {
-        co_await std::move(inner);
-        *flag = true;
+    QEventLoop loop;
+    auto wrapper = [](QCoro::Task<T> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+            *flag = true;
+        } catch (...) {
+        }
+        waiting->quit();
     };
-    auto running = wrapper(std::move(task), &done);
-    return bench::spinUntil([&] { return done; }, 600000);
+    auto running = wrapper(std::move(task), &done, &loop);
+    if (!running.isReady())
+        loop.exec();
+    return done;
 }
 
 double median(std::vector<double> values)
@@ -63,15 +72,20 @@ int main(int argc, char **argv)
     const QMap<QString, QString> form{{"pid", "0"}, {"count", QString::number(kFiles - 1)},
                                       {"pattern", "曲目 {n}.mp3"}, {"kind", "file"}};
     QByteArray added;
-    auto add = [](quorvel::AppEnvironment *e, QUrl url, QMap<QString, QString> fields, QByteArray *out) -> QCoro::Task<void> {
+    auto add = [](quorvel::AppEnvironment *e, QString url, QMap<QString, QString> fields, QByteArray *out) -> QCoro::Task<void> {
         const auto answer = co_await e->apiClient().send(czk::Endpoint::post(url, {}, fields));
         *out = answer.body;
     };
     if (!finish(add(&env, files.webAPIURL("__test/add_folders"), form, &added)))
         return 1;
     QStringList ids;
-    for (const auto &id : nlohmann::json::parse(added.toStdString()).at("ids"))
+    const nlohmann::json answer = nlohmann::json::parse(added.toStdString(), nullptr, false);
+    for (const auto &id : answer.value("ids", nlohmann::json::array()))
         ids << QString::fromStdString(id.get<std::string>());
+    if (ids.size() != kFiles - 1) {
+        std::fprintf(stderr, "the drive made %lld files: %s\n", qlonglong(ids.size()), added.left(300).constData());
+        return 1;
+    }
     czk::ListenService service(env.apiClient());
     if (!finish(service.relateFiles(ids, kEntry, false)))
         return 1;
@@ -114,8 +128,10 @@ int main(int argc, char **argv)
             request.setRawHeader("Host", "webapi.zarn.example");
             request.setRawHeader("Cookie", cookies.toUtf8());
             QNetworkReply *reply = network.get(request);
-            if (!bench::spinUntil([&] { return reply->isFinished(); }, 60000))
-                return 1;
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            if (!reply->isFinished())
+                loop.exec();
             const auto body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
             reply->deleteLater();
             if (body.is_object() && body.contains("data"))
