@@ -102,7 +102,7 @@ Item {
         id: fileMenu
         property var row: ({})
         MenuItem { text: qsTr("播放"); onTriggered: root.model.playAt(fileMenu.row.index) }
-        MenuItem { text: qsTr("下载"); enabled: fileMenu.row.canDownload === true }
+        MenuItem { text: qsTr("下载"); enabled: fileMenu.row.canDownload === true; onTriggered: root.model.downloadAt(fileMenu.row.index) }
         MenuSeparator {}
         MenuItem { text: qsTr("上移"); enabled: fileMenu.row.canMoveUp === true; onTriggered: root.model.moveFileAt(fileMenu.row.index, -1) }
         MenuItem { text: qsTr("下移"); enabled: fileMenu.row.canMoveDown === true; onTriggered: root.model.moveFileAt(fileMenu.row.index, 1) }
@@ -381,29 +381,57 @@ Item {
                                 contentItem: Text { text: root.descExpanded ? qsTr("收起") : qsTr("展开"); color: Colors.accent; FontScaled.size: 12 }
                             }
                         }
-                        // people
-                        Flow {
-                            objectName: "listenDetailPeople"
+                        // people: three rows of chips until expanded (122 before a chip was measured)
+                        ColumnLayout {
                             Layout.fillWidth: true
                             visible: page_.people.length > 0
-                            spacing: 10
-                            Repeater {
-                                model: page_.people
-                                delegate: Rectangle {
-                                    required property var modelData
-                                    width: personRow.implicitWidth + 28
-                                    height: personRow.implicitHeight + 16
-                                    radius: 6
-                                    color: Colors.hoverFill
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: modelData.name
-                                    Row {
-                                        id: personRow
-                                        anchors.centerIn: parent
-                                        spacing: 6
-                                        Text { text: modelData.name; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
-                                        Text { visible: text.length > 0; text: modelData.role; textFormat: Text.PlainText; color: Colors.textTertiary; FontScaled.size: 11 }
+                            spacing: 6
+                            Item {
+                                id: peopleBox
+                                readonly property real rowHeight: peopleRepeater.count > 0 && peopleRepeater.itemAt(0)
+                                    ? peopleRepeater.itemAt(0).height : 0
+                                readonly property real collapsedHeight: rowHeight > 0 ? rowHeight * 3 + 20 : 122
+                                readonly property bool overflows: peopleFlow.implicitHeight > collapsedHeight + 0.5
+                                Layout.fillWidth: true
+                                implicitHeight: root.peopleExpanded || !overflows ? peopleFlow.implicitHeight : collapsedHeight
+                                clip: true
+                                Behavior on implicitHeight { NumberAnimation { duration: 150 } }
+                                Flow {
+                                    id: peopleFlow
+                                    objectName: "listenDetailPeople"
+                                    width: parent.width
+                                    spacing: 10
+                                    Repeater {
+                                        id: peopleRepeater
+                                        model: page_.people
+                                        delegate: Rectangle {
+                                            required property var modelData
+                                            width: personRow.implicitWidth + 28
+                                            height: personRow.implicitHeight + 16
+                                            radius: 6
+                                            color: Colors.hoverFill
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: modelData.name
+                                            Row {
+                                                id: personRow
+                                                anchors.centerIn: parent
+                                                spacing: 6
+                                                Text { text: modelData.name; textFormat: Text.PlainText; color: Colors.textPrimary; FontScaled.size: 13 }
+                                                Text { visible: text.length > 0; text: modelData.role; textFormat: Text.PlainText; color: Colors.textTertiary; FontScaled.size: 11 }
+                                            }
+                                        }
                                     }
+                                }
+                            }
+                            AbstractButton {
+                                objectName: "listenDetailPeopleToggle"
+                                visible: peopleBox.overflows
+                                Accessible.role: Accessible.Button
+                                Accessible.name: root.peopleExpanded ? qsTr("收起") : qsTr("展开")
+                                onClicked: root.peopleExpanded = !root.peopleExpanded
+                                contentItem: Row {
+                                    spacing: 4
+                                    Text { text: root.peopleExpanded ? qsTr("收起") : qsTr("展开"); color: Colors.accent; FontScaled.size: 12 }
                                 }
                             }
                         }
@@ -607,7 +635,7 @@ Item {
                                             }
                                         }
                                         IconButton_ { asset: "client_play"; tip: qsTr("播放"); spokenName: tip + " " + fileRow.modelData.name; iconSize: 18; onClicked: root.model.playAt(fileRow.modelData.index) }
-                                        IconButton_ { asset: "client_download"; tip: qsTr("下载"); spokenName: tip + " " + fileRow.modelData.name; enabled: fileRow.modelData.canDownload }
+                                        IconButton_ { asset: "client_download"; tip: qsTr("下载"); spokenName: tip + " " + fileRow.modelData.name; enabled: fileRow.modelData.canDownload; onClicked: root.model.downloadAt(fileRow.modelData.index) }
                                         IconButton_ {
                                             Layout.rightMargin: 12
                                             asset: "client_delete"; tip: qsTr("删除"); spokenName: tip + " " + fileRow.modelData.name; tint: Colors.red

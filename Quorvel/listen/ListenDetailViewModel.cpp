@@ -3,6 +3,8 @@
 #include "CoreZarnKit/share/ContactService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/listen/ListenCall.h"
+#include "Quorvel/listen/ListenPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 
@@ -284,17 +286,7 @@ void ListenDetailViewModel::play(const czk::ListenFile &file)
     if (m_env->audioPlayer)
         m_env->audioPlayer->open(m_env, file.asFileItem(), playlist);
     // Marked as played; a failure changes nothing.
-    auto mark = [](QPointer<AppEnvironment> env, qint64 id, QString fileId, platform::CancelToken token) -> QCoro::Task<void> {
-        if (!env)
-            co_return;
-        czk::ListenService service(env->apiClient());
-        try {
-            co_await service.markFilesVisited(id, {fileId}, token);
-        } catch (...) {
-        }
-    };
-    auto task = mark(m_env, m_multimediaId, file.fileId, m_lifetime.child());
-    Q_UNUSED(task);
+    sendListenedMark(m_env, m_multimediaId, file.fileId, m_lifetime.child());
 }
 
 void ListenDetailViewModel::playAt(int index)
@@ -309,6 +301,13 @@ void ListenDetailViewModel::playFirst()
         play(m_files.front());
 }
 
+void ListenDetailViewModel::downloadAt(int index)
+{
+    if (!m_env || index < 0 || index >= m_files.size() || m_files[index].pickCode.isEmpty())
+        return;
+    m_env->download(m_files[index].asFileItem());
+}
+
 // ---- actions
 
 QCoro::Task<bool> ListenDetailViewModel::perform(
@@ -317,13 +316,9 @@ QCoro::Task<bool> ListenDetailViewModel::perform(
     if (!m_env)
         co_return false;
     QPointer<ListenDetailViewModel> self(this);
-    czk::ListenService service(m_env->apiClient());
-    std::exception_ptr failure;
-    try {
-        co_await call(service, m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // A cancelled action is reported too: only the page's end cancels, and then nothing is left.
+    const std::exception_ptr failure =
+        (co_await runListenCall(m_env->apiClient(), std::move(call), m_lifetime.child())).failure;
     if (!self)
         co_return false;
     if (failure) {

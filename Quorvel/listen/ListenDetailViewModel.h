@@ -115,6 +115,8 @@ public:
     void play(const czk::ListenFile &file);
     Q_INVOKABLE void playAt(int index);
     Q_INVOKABLE void playFirst();
+    // Queues the file's download (the environment asks where); nothing without a pick code.
+    Q_INVOKABLE void downloadAt(int index);
 
     // Each sets actionError on failure.
     QCoro::Task<void> moveFile(czk::ListenFile file, int by);

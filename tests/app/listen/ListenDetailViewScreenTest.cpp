@@ -106,6 +106,40 @@ TEST_F(ListenDetailViewScreenTest, BeforeTheLoadAFullEntryAndAFailedFirstLoad)
     m_harness->takeWarnings();
 }
 
+TEST_F(ListenDetailViewScreenTest, ALongDescriptionAndManyPeopleCollapseUntilExpanded)
+{
+    czk::ListenDetailEdit edit;
+    edit.multimediaId = 104;
+    edit.title = QStringLiteral("Lullaby");
+    QStringList lines;
+    for (int n = 1; n <= 12; ++n)
+        lines << QStringLiteral("第 %1 段：夜色温柔，歌声从远处的窗口飘来，一遍又一遍。").arg(n);
+    edit.description = lines.join(QLatin1Char('\n'));
+    for (int n = 1; n <= 40; ++n)
+        edit.relatedPeople.append({1, QStringLiteral("歌手%1号").arg(n)});
+    czk::ListenService service(env().apiClient());
+    run(service.saveDetail(edit));
+
+    show(104);
+    QQuickItem *people = m_harness->require("listenDetailPeople")->parentItem();
+    QQuickItem *toggle = m_harness->require("listenDetailPeopleToggle");
+    EXPECT_TRUE(toggle->isVisible()) << "more than three rows";
+    double chip = 0;
+    for (QQuickItem *child : m_harness->require("listenDetailPeople")->childItems())
+        chip = std::max(chip, child->height());
+    EXPECT_TRUE(waitUntil([&] { return qAbs(people->height() - (chip * 3 + 20)) < 0.5; })) << people->height();
+    EXPECT_TRUE(m_harness->require("listenDetailDescription")->property("truncated").toBool());
+    variants(QStringLiteral("listen-detail-collapsed"));
+
+    m_harness->click(toggle);
+    for (QQuickItem *item = named(QStringLiteral("展开")); item; item = named(QStringLiteral("展开")))
+        m_harness->click(item);
+    EXPECT_TRUE(waitUntil([&] { return people->height() > chip * 3 + 20 + 1; }));
+    EXPECT_FALSE(m_harness->require("listenDetailDescription")->property("truncated").toBool());
+    EXPECT_NE(named(QStringLiteral("收起")), nullptr);
+    variants(QStringLiteral("listen-detail-expanded"));
+}
+
 TEST_F(ListenDetailViewScreenTest, FilesAsListGridAndNumbersInPagesOfFifty)
 {
     relate(104, 119);
