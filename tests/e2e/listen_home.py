@@ -23,9 +23,10 @@ def test_the_home_searches_and_adds_two_files_as_separate_entries(session):
 
     # A search and back.
     session.find("text", "搜索音频").press()
-    session.type("晴天")
+    # An ASCII keyword: typed CJK text can lose characters on the way through xdotool.
+    session.type("Night")
     session.key("Return")
-    session.find("heading", "搜索「晴天」")
+    session.find("heading", "搜索「Night」")
     session.find("push button", "返回").press()
     session.find("heading", "最近在听")
 
