@@ -33,6 +33,24 @@ SharedTransliterator &shared()
     return instance;
 }
 
+// Whether the name's first character is a whole grapheme by itself in one UTF-16 unit: it is no
+// surrogate or Hangul jamo, and what follows it is no mark, joiner, variation selector or jamo
+// that would extend it. The name then needs no segmenting.
+bool startsWithSingleUnitGrapheme(QStringView name)
+{
+    const char16_t first = name.front().unicode();
+    if (QChar::isSurrogate(first) || (first >= 0x1100 && first <= 0x11FF) || (first >= 0xAC00 && first <= 0xD7A3) ||
+        first == u'\r')
+        return false;
+    if (name.size() == 1)
+        return true;
+    const QChar next = name[1];
+    if (next.isSurrogate() || next.isMark() || next.unicode() == 0x200C || next.unicode() == 0x200D ||
+        (next.unicode() >= 0xFE00 && next.unicode() <= 0xFE0F) || (next.unicode() >= 0x1100 && next.unicode() <= 0x11FF))
+        return false;
+    return true;
+}
+
 } // namespace
 
 QString latinAscii(QStringView text)
@@ -56,7 +74,7 @@ QString latinIndexLetter(QStringView name)
         const QChar c = name.front();
         return c.isLetter() ? QString(c.toUpper()) : QStringLiteral("#");
     }
-    const qsizetype first = graphemePrefixLength(name, 1);
+    const qsizetype first = name.isEmpty() ? 0 : (startsWithSingleUnitGrapheme(name) ? 1 : graphemePrefixLength(name, 1));
     if (first == 0)
         return QStringLiteral("#");
     const QString latin = latinAscii(name.left(first)).toUpper();

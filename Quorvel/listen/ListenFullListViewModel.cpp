@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/listen/ListenCall.h"
 #include "Quorvel/listen/ListenPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
@@ -158,13 +159,8 @@ QCoro::Task<bool> ListenFullListViewModel::perform(
     std::function<QCoro::Task<void>(czk::ListenService &, platform::CancelToken)> call)
 {
     QPointer<ListenFullListViewModel> self(this);
-    czk::ListenService service(m_env->apiClient());
-    std::exception_ptr failure;
-    try {
-        co_await call(service, m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure =
+        (co_await runListenCall(m_env->apiClient(), std::move(call), m_lifetime.child())).failure;
     if (!self)
         co_return false;
     if (failure && !platform::isCancellation(failure)) {

@@ -39,6 +39,7 @@ Item {
             height: root.height
             model: modelData
             onBack: screen_.closeDetail()
+            onEntryChanged: screen_.reloadShelves()
         }
     }
     Repeater {

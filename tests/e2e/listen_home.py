@@ -9,20 +9,9 @@ Run alone (one program per run reaches the accessibility bus): ctest's e2e_liste
 import json
 
 from harness import standin_control, wait_for
+from listen_steps import scroll_to
 
 SONGS = ["e2e 晨曲.mp3", "e2e 夜曲.mp3"]
-
-
-def _scroll_to(session, role, name):
-    """Scrolls the shelves down (the pointer below the window's title) until the control shows."""
-    x, y = session.find("heading", "我听").centre()
-    session.xdotool("mousemove", str(x), str(y + 300))
-    for _ in range(12):
-        if session.find_all(role, name):
-            return
-        session.xdotool("click", "5")
-        wait_for(lambda: session.find_all(role, name), timeout=0.5)
-    session.find(role, name)
 
 
 def test_the_home_searches_and_adds_two_files_as_separate_entries(session):
@@ -30,13 +19,14 @@ def test_the_home_searches_and_adds_two_files_as_separate_entries(session):
     standin_control(session, "POST", "webapi.zarn.example", "/__test/add_files", {"pid": "0", "names": SONGS})
     session.find("push button", "我听").press()
     session.find("heading", "最近在听")
-    _scroll_to(session, "heading", "最近添加")
+    scroll_to(session, "heading", "最近添加")
 
     # A search and back.
     session.find("text", "搜索音频").press()
-    session.type("晴天")
+    # An ASCII keyword: typed CJK text can lose characters on the way through xdotool.
+    session.type("Night")
     session.key("Return")
-    session.find("heading", "搜索「晴天」")
+    session.find("heading", "搜索「Night」")
     session.find("push button", "返回").press()
     session.find("heading", "最近在听")
 
@@ -56,6 +46,6 @@ def test_the_home_searches_and_adds_two_files_as_separate_entries(session):
     if "e2e 晨曲" not in titles or "e2e 夜曲" not in titles:
         session.fail("the library holds %s" % titles)
     # The reloaded shelves show both under "最近添加" (and "还未听过").
-    _scroll_to(session, "heading", "最近添加")
+    scroll_to(session, "heading", "最近添加")
     for song in SONGS:
-        _scroll_to(session, "push button", song)
+        scroll_to(session, "push button", song)

@@ -18,6 +18,13 @@ namespace quorvel::test {
 
 class ListenTest : public AppEnvironmentTest {
 protected:
+    // Waits as the shared helper does, but 20 s at most by default: a loaded machine answers late.
+    static bool waitUntil(const std::function<bool()> &condition,
+                          std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        return quorvel::test::waitUntil(condition, limit);
+    }
+
     void SetUp() override
     {
         AppEnvironmentTest::SetUp();

@@ -119,6 +119,8 @@ TEST_F(ListenShelfViewModelTest, APlayedRecentEntryMovesToTheFrontASecondLater)
     fileless.fileId = QString();
     model().notePlayed(fileless);
     advance(1);
+    // The first entry is still marked as played (the one without a file is not).
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("/multimedia/relate_file").size() == 2; }, std::chrono::seconds(20)));
     settle();
     EXPECT_EQ(model().items(ListenSection::recent), now);
     EXPECT_EQ(requestsTo("/multimedia/relate_file").size(), 2u);

@@ -20,6 +20,8 @@ TEST(LatinIndexLetterTest, OnlyTheFirstUserPerceivedCharacterCounts)
 {
     // "e" with a combining acute is one character; the rest of the name is never read.
     EXPECT_EQ(latinIndexLetter(QString::fromUtf8("e\u0301tude 周")), QStringLiteral("E"));
+    EXPECT_EQ(latinIndexLetter(QString::fromUtf8("\u00D8\u0301ystein")), QStringLiteral("O"));
+    EXPECT_EQ(latinIndexLetter(QString::fromUtf8("한국")), QStringLiteral("H"));
     EXPECT_EQ(latinAscii(QString::fromUtf8("Café 周")), QStringLiteral("Cafe zhou"));
 }
 

@@ -1,0 +1,456 @@
+#include "Quorvel/listen/ListenDetailPage.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/listen/ListenShelfGrid.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+using czk::AppLanguageBundle;
+using czk::ListenFileSort;
+
+QString zeroPadded(qint64 value, int width)
+{
+    return QStringLiteral("%1").arg(value, std::max(width, 0), 10, QLatin1Char('0'));
+}
+
+int decimalDigits(qint64 value)
+{
+    return int(QString::number(std::max<qint64>(value, 0)).size());
+}
+
+int ListenFilePaging::pageCount(qint64 files)
+{
+    return std::max<int>(1, int(std::ceil(double(files) / kPageSize)));
+}
+
+int ListenFilePaging::shownPage(int stored, qint64 files)
+{
+    return std::clamp(stored, 0, pageCount(files) - 1);
+}
+
+QStringList ListenFilePaging::chipLabels(qint64 files)
+{
+    QStringList labels;
+    if (files <= kPageSize)
+        return labels;
+    const int width = decimalDigits(files);
+    for (int page = 0; page < pageCount(files); ++page) {
+        const qint64 first = qint64(page) * kPageSize + 1;
+        const qint64 last = std::min<qint64>(files, first + kPageSize - 1);
+        labels << zeroPadded(first, width) + QStringLiteral("–") + zeroPadded(last, width);
+    }
+    return labels;
+}
+
+ListenFileGrid ListenFileGrid::forMeasuredWidth(double gridWidth)
+{
+    const double width = gridWidth > 0 ? gridWidth + 40 : 800;
+    ListenFileGrid grid;
+    grid.columns = shelfGridColumnCount(width);
+    grid.cellWidth = shelfCardWidth(width, grid.columns);
+    return grid;
+}
+
+const ListenSortOption kListenSortOptions[7] = {
+    {"文件名由 A-Z", ListenFileSort::fileName, true},          {"文件名由 Z-A", ListenFileSort::fileName, false},
+    {"文件由小到大", ListenFileSort::fileSize, true},           {"文件由大到小", ListenFileSort::fileSize, false},
+    {"添加时间由新到旧", ListenFileSort::relatedTime, false},   {"添加时间由旧到新", ListenFileSort::relatedTime, true},
+    {"自定义的排序方式", ListenFileSort::custom, false},
+};
+
+int selectedSortOption(ListenFileSort sort, bool asc)
+{
+    for (int n = 0; n < 7; ++n) {
+        const ListenSortOption &option = kListenSortOptions[n];
+        if (option.field == sort && (sort == ListenFileSort::custom || option.asc == asc))
+            return n;
+    }
+    return -1;
+}
+
+QList<std::pair<QString, QString>> listenMetaPairs(const std::optional<czk::ListenDetail> &detail,
+                                                   const QList<czk::ListenFile> &files)
+{
+    qint64 size = 0;
+    qint64 playLength = 0;
+    for (const czk::ListenFile &file : files) {
+        size += file.fileSize;
+        playLength += file.playLong;
+    }
+    std::optional<QString> duration = detail ? detail->durationText() : std::nullopt;
+    if (!duration)
+        duration = czk::medialibrary::clockText(playLength);
+    const auto localizedValue = [](const std::optional<QString> &value) -> std::optional<QString> {
+        if (!value || value->isEmpty())
+            return std::nullopt;
+        return AppLanguageBundle::localized(*value);
+    };
+    const std::pair<const char *, std::optional<QString>> candidates[] = {
+        {"语言", detail ? localizedValue(detail->language) : std::nullopt},
+        {"国家/地区", detail ? localizedValue(detail->country) : std::nullopt},
+        {"发行日期", detail ? detail->releaseDate : std::nullopt},
+        {"时长", duration},
+        {"大小", size > 0 ? std::optional<QString>(formatDecimalFileSize(size)) : std::nullopt},
+        {"文件数", files.isEmpty() ? std::nullopt
+                                   : std::optional<QString>(AppLanguageBundle::localizedFormat(
+                                         QStringLiteral("%lld 个"), qint64(files.size())))},
+    };
+    QList<std::pair<QString, QString>> pairs;
+    for (const auto &[label, value] : candidates) {
+        if (value && !value->isEmpty())
+            pairs.append({AppLanguageBundle::localized(QString::fromUtf8(label)), *value});
+    }
+    return pairs;
+}
+
+QString ratingPlatformLabel(const czk::ListenRating &rating)
+{
+    if (const auto platform = czk::ratingPlatformFromRaw(rating.platformId))
+        return AppLanguageBundle::localized(czk::title(*platform));
+    return rating.platformName;
+}
+
+// ---- the page
+
+const QString ListenDetailPage::kFileViewModeKey = QStringLiteral("listen.detail.fileViewMode");
+
+ListenDetailPage::ListenDetailPage(QObject *parent) : QObject(parent) {}
+
+ListenDetailPage::~ListenDetailPage()
+{
+    m_lifetime.cancel();
+}
+
+void ListenDetailPage::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit modelChanged();
+    showPendingAlerts();
+}
+
+void ListenDetailPage::showPendingAlerts()
+{
+    if (m_alertShown || !m_model || !m_view || !m_view->window())
+        return;
+    if (m_model->actionError() || m_model->infoMessage()) {
+        m_alertShown = true;
+        auto task = runAlert(this, m_model->actionError().has_value());
+        Q_UNUSED(task);
+    }
+}
+
+QCoro::Task<void> ListenDetailPage::runAlert(QPointer<ListenDetailPage> self, bool failure)
+{
+    const QString title = AppLanguageBundle::localized(failure ? QStringLiteral("操作失败") : QStringLiteral("提示"));
+    const QString message = failure ? self->m_model->actionErrorText() : self->m_model->infoText();
+    const Alert alert{title, message, {{AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
+    if (!self)
+        co_return;
+    self->m_alertShown = false;
+    if (self->m_model) {
+        if (failure)
+            self->m_model->clearActionError();
+        else
+            self->m_model->clearInfoMessage();
+    }
+    self->showPendingAlerts();
+}
+
+void ListenDetailPage::confirmDeleteEntry()
+{
+    auto task = runDelete(this);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runDelete(QPointer<ListenDetailPage> self)
+{
+    if (!self->m_model || !self->m_view || !self->m_view->window())
+        co_return;
+    const Alert alert{AppLanguageBundle::localized(QStringLiteral("删除「")) + self->m_model->title() +
+                          AppLanguageBundle::localized(QStringLiteral("」？")),
+                      AppLanguageBundle::localized(QStringLiteral("删除后听单内的文件关联将被移除，但网盘源文件不会被删除。")),
+                      {{AppLanguageBundle::localized(QStringLiteral("取消")), false},
+                       {AppLanguageBundle::localized(QStringLiteral("删除")), true}}};
+    const std::optional<int> answer =
+        co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
+    if (!self || !self->m_model || answer != 1)
+        co_return;
+    QPointer<ListenDetailViewModel> model = self->m_model;
+    czk::ListenService service(model->env().apiClient());
+    std::exception_ptr failure;
+    try {
+        co_await service.deleteDetail(model->multimediaId(), self->m_lifetime.child());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !model)
+        co_return;
+    if (failure) {
+        model->setActionError(failure);
+        co_return;
+    }
+    emit self->entryChanged();
+    emit self->back();
+}
+
+void ListenDetailPage::confirmRemoveFile(int index)
+{
+    if (!m_model || index < 0 || index >= m_model->files().size())
+        return;
+    auto task = runRemoveFile(this, m_model->files()[index]);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runRemoveFile(QPointer<ListenDetailPage> self, czk::ListenFile file)
+{
+    if (!self->m_model || !self->m_view || !self->m_view->window())
+        co_return;
+    const Alert alert{AppLanguageBundle::localizedFormat(QStringLiteral("移除「%@」？"), file.fileName),
+                      AppLanguageBundle::localized(QStringLiteral("移除后该文件与本听单的关联将解除，网盘源文件不会被删除。")),
+                      {{AppLanguageBundle::localized(QStringLiteral("取消")), false},
+                       {AppLanguageBundle::localized(QStringLiteral("移除")), true}}};
+    const std::optional<int> answer =
+        co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
+    if (!self || !self->m_model || answer != 1)
+        co_return;
+    co_await self->m_model->removeFile(file);
+}
+
+void ListenDetailPage::toggleCollection()
+{
+    if (!m_model)
+        return;
+    auto run = [](QPointer<ListenDetailPage> self, QPointer<ListenDetailViewModel> model) -> QCoro::Task<void> {
+        co_await model->toggleCollection();
+        if (self)
+            emit self->entryChanged();
+    };
+    auto task = run(this, m_model);
+    Q_UNUSED(task);
+}
+
+void ListenDetailPage::setModel(ListenDetailViewModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        m_lastSort = m_model->sort();
+        m_lastAsc = m_model->asc();
+        connect(m_model, &ListenDetailViewModel::changed, this, &ListenDetailPage::modelDidChange);
+        connect(&m_model->env().defaults(), &platform::UserDefaults::valueChanged, this, [this](const QString &key) {
+            if (key == kFileViewModeKey)
+                emit fileViewModeChanged();
+        });
+    }
+    emit modelChanged();
+    emit fileViewModeChanged();
+    emit pageChanged();
+}
+
+void ListenDetailPage::modelDidChange()
+{
+    // Another order starts again at the first page; the last child gone returns to the files.
+    if (m_model->sort() != m_lastSort || m_model->asc() != m_lastAsc) {
+        m_lastSort = m_model->sort();
+        m_lastAsc = m_model->asc();
+        m_filePage = 0;
+    }
+    if (m_model->children().isEmpty())
+        m_detailTab = QStringLiteral("files");
+    emit pageChanged();
+    showPendingAlerts();
+}
+
+QString ListenDetailPage::fileViewMode() const
+{
+    if (!m_model)
+        return QStringLiteral("list");
+    const QString stored = m_model->env().defaults().string(kFileViewModeKey).value_or(QString());
+    if (stored == QLatin1String("grid") || stored == QLatin1String("number"))
+        return stored;
+    return QStringLiteral("list");
+}
+
+void ListenDetailPage::setFileViewMode(const QString &mode)
+{
+    if (m_model)
+        m_model->env().defaults().set(kFileViewModeKey, mode);
+}
+
+void ListenDetailPage::setFilePage(int page)
+{
+    if (page == m_filePage)
+        return;
+    m_filePage = page;
+    emit pageChanged();
+}
+
+int ListenDetailPage::shownPage() const
+{
+    return ListenFilePaging::shownPage(m_filePage, m_model ? m_model->files().size() : 0);
+}
+
+QStringList ListenDetailPage::pageChips() const
+{
+    return ListenFilePaging::chipLabels(m_model ? m_model->files().size() : 0);
+}
+
+QVariantList ListenDetailPage::pageRows() const
+{
+    QVariantList rows;
+    if (!m_model)
+        return rows;
+    const QList<czk::ListenFile> &files = m_model->files();
+    const qsizetype start = qsizetype(shownPage()) * ListenFilePaging::kPageSize;
+    const qsizetype end = std::min<qsizetype>(files.size(), start + ListenFilePaging::kPageSize);
+    const int width = decimalDigits(files.size());
+    for (qsizetype index = start; index < end; ++index) {
+        const czk::ListenFile &file = files[index];
+        rows << QVariantMap{
+            {QStringLiteral("index"), int(index)},
+            {QStringLiteral("position"), zeroPadded(index + 1, width)},
+            {QStringLiteral("pill"), zeroPadded(index + 1, 2)},
+            {QStringLiteral("name"), file.fileName},
+            {QStringLiteral("sizeText"), formatDecimalFileSize(file.fileSize)},
+            {QStringLiteral("durationText"), file.durationText().value_or(QString())},
+            {QStringLiteral("coverUrl"), m_model->showCover() ? file.coverURL.value_or(QUrl()) : QUrl()},
+            {QStringLiteral("canDownload"), !file.pickCode.isEmpty()},
+            {QStringLiteral("canMoveUp"), index > 0},
+            {QStringLiteral("canMoveDown"), index < files.size() - 1},
+            {QStringLiteral("isLast"), index == end - 1},
+        };
+    }
+    return rows;
+}
+
+void ListenDetailPage::setGridWidth(double width)
+{
+    if (qFuzzyCompare(width + 1, m_gridWidth + 1))
+        return;
+    m_gridWidth = width;
+    emit gridChanged();
+}
+
+QVariantList ListenDetailPage::sortOptions() const
+{
+    QVariantList options;
+    const int selected = m_model ? selectedSortOption(m_model->sort(), m_model->asc()) : -1;
+    for (int n = 0; n < 7; ++n) {
+        options << QVariantMap{{QStringLiteral("name"), AppLanguageBundle::localized(QString::fromUtf8(kListenSortOptions[n].name))},
+                               {QStringLiteral("checked"), n == selected}};
+    }
+    return options;
+}
+
+QString ListenDetailPage::sortLabel() const
+{
+    const int selected = m_model ? selectedSortOption(m_model->sort(), m_model->asc()) : -1;
+    return AppLanguageBundle::localized(QString::fromUtf8(selected < 0 ? "排序" : kListenSortOptions[selected].name));
+}
+
+void ListenDetailPage::chooseSort(int option)
+{
+    if (m_model && option >= 0 && option < 7)
+        m_model->applySort(kListenSortOptions[option].field, kListenSortOptions[option].asc);
+}
+
+QString ListenDetailPage::detailTab() const
+{
+    return m_model && !m_model->children().isEmpty() ? m_detailTab : QStringLiteral("files");
+}
+
+void ListenDetailPage::setDetailTab(const QString &tab)
+{
+    if (tab == m_detailTab)
+        return;
+    m_detailTab = tab;
+    emit pageChanged();
+}
+
+QVariantList ListenDetailPage::metaRows() const
+{
+    QVariantList rows;
+    if (!m_model)
+        return rows;
+    for (const auto &[label, value] : listenMetaPairs(m_model->detail(), m_model->files()))
+        rows << QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    return rows;
+}
+
+QVariantList ListenDetailPage::ratingColumns() const
+{
+    QVariantList columns;
+    if (!m_model || !m_model->detail())
+        return columns;
+    for (const czk::ListenRating &rating : m_model->detail()->ratings) {
+        columns << QVariantMap{{QStringLiteral("label"), ratingPlatformLabel(rating)},
+                               {QStringLiteral("score"), QString::asprintf("%.1f", rating.rating)}};
+    }
+    return columns;
+}
+
+QVariantList ListenDetailPage::people() const
+{
+    QVariantList people;
+    if (!m_model || !m_model->detail())
+        return people;
+    for (const czk::ListenRelatedPerson &person : m_model->detail()->relatedPeople) {
+        people << QVariantMap{{QStringLiteral("name"), person.value},
+                              {QStringLiteral("role"), m_model->roleName(person.relatedId, person.roleName)}};
+    }
+    return people;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void ListenDetailPage::addFiles()
+{
+    if (m_picking || !m_model || !m_view || !m_view->window())
+        return;
+    m_picking = true;
+    auto task = runAddFiles(this);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runAddFiles(QPointer<ListenDetailPage> self)
+{
+    SheetHost *host = SheetHost::of(self->m_view->window());
+    // Not the page's child: the sheet may outlive the page by a turn of the event loop.
+    auto *picker = new ListenFilePickerViewModel(self->m_model->env(), ListenFilePickerViewModel::Mode::audioMulti);
+    const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
+        QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+        {{QStringLiteral("model"), QVariant::fromValue(picker)},
+         {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("添加音频文件"))}},
+        self->m_lifetime.child());
+    picker->deleteLater();
+    if (!self)
+        co_return;
+    self->m_picking = false;
+    if (!picked || !self->m_model)
+        co_return;
+    QStringList ids;
+    for (const czk::FileItem &file : *picked)
+        ids << file.id;
+    co_await self->m_model->relateFiles(ids);
+}
+
+} // namespace quorvel

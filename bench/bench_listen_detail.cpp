@@ -1,0 +1,153 @@
+// Opening an audio entry of 5,000 files on the stand-in: the detail page's model loads the entry
+// (its files in 50 pages of 100, one after another) until the files are there to show, beside
+// the same 50 file-page requests sent one after another through a bare QNetworkAccessManager
+// over the same HTTPS port in the same run. Best and median of 5 rounds each.
+// Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_listen_detail.
+#include "bench/BenchEnvironment.h"
+#include "CoreZarnKit/api/Endpoint.h"
+#include "CoreZarnKit/files/FileService.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/listen/ListenDetailViewModel.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kEntry = 104;
+constexpr int kFiles = 5000;
+constexpr int kRounds = 5;
+
+// Runs the event loop until the task has ended (woken by its end, not by polling).
+template<typename T>
+bool finish(QCoro::Task<T> task)
+{
+    bool done = false;
+    QEventLoop loop;
+    auto wrapper = [](QCoro::Task<T> inner, bool *flag, QEventLoop *waiting) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+            *flag = true;
+        } catch (...) {
+        }
+        waiting->quit();
+    };
+    auto running = wrapper(std::move(task), &done, &loop);
+    if (!running.isReady())
+        loop.exec();
+    return done;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    bench::SignedInEnvironment signedIn;
+    if (!signedIn.ready()) {
+        std::fprintf(stderr, "no session\n");
+        return 1;
+    }
+    quorvel::AppEnvironment &env = *signedIn.env;
+
+    // 4,999 more files in the drive, related to the entry after its own one.
+    czk::FileService files(env.apiClient());
+    const QMap<QString, QString> form{{"pid", "0"}, {"count", QString::number(kFiles - 1)},
+                                      {"pattern", "曲目 {n}.mp3"}, {"kind", "file"}};
+    QByteArray added;
+    auto add = [](quorvel::AppEnvironment *e, QString url, QMap<QString, QString> fields, QByteArray *out) -> QCoro::Task<void> {
+        const auto answer = co_await e->apiClient().send(czk::Endpoint::post(url, {}, fields));
+        *out = answer.body;
+    };
+    if (!finish(add(&env, files.webAPIURL("__test/add_folders"), form, &added)))
+        return 1;
+    QStringList ids;
+    const nlohmann::json answer = nlohmann::json::parse(added.toStdString(), nullptr, false);
+    for (const auto &id : answer.value("ids", nlohmann::json::array()))
+        ids << QString::fromStdString(id.get<std::string>());
+    if (ids.size() != kFiles - 1) {
+        std::fprintf(stderr, "the drive made %lld files: %s\n", qlonglong(ids.size()), added.left(300).constData());
+        return 1;
+    }
+    czk::ListenService service(env.apiClient());
+    if (!finish(service.relateFiles(ids, kEntry, false)))
+        return 1;
+
+    std::vector<double> model;
+    for (int round = 0; round < kRounds; ++round) {
+        quorvel::ListenDetailViewModel detail(env, kEntry, QStringLiteral("Lullaby"), QUrl(), false);
+        QElapsedTimer timer;
+        timer.start();
+        if (!finish(detail.load(false)) || detail.files().size() != kFiles) {
+            std::fprintf(stderr, "the model loaded %lld files\n", qlonglong(detail.files().size()));
+            return 1;
+        }
+        model.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    // The bare loop: the same 50 pages with the session's cookies, one request after another.
+    QNetworkAccessManager network;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QString cookies;
+    for (const auto &[name, value] : signedIn.service.signIn())
+        cookies += name + QLatin1Char('=') + value + QStringLiteral("; ");
+    std::vector<double> bare;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 received = 0;
+        for (int offset = 0; offset < kFiles; offset += 100) {
+            QUrl url(QStringLiteral("https://127.0.0.1:%1/multimedia/relate_file").arg(signedIn.service.httpsPort()));
+            QUrlQuery query;
+            query.addQueryItem("multimedia_id", QString::number(kEntry));
+            query.addQueryItem("offset", QString::number(offset));
+            query.addQueryItem("limit", "100");
+            query.addQueryItem("o", "custom_sort");
+            query.addQueryItem("asc", "0");
+            url.setQuery(query);
+            QNetworkRequest request(url);
+            request.setSslConfiguration(tls);
+            request.setRawHeader("Host", "webapi.zarn.example");
+            request.setRawHeader("Cookie", cookies.toUtf8());
+            QNetworkReply *reply = network.get(request);
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            if (!reply->isFinished())
+                loop.exec();
+            const auto body = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+            reply->deleteLater();
+            if (body.is_object() && body.contains("data"))
+                received += qint64(body.at("data").at("list").size());
+        }
+        if (received != kFiles) {
+            std::fprintf(stderr, "the bare loop received %lld files\n", qlonglong(received));
+            return 1;
+        }
+        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double modelBest = *std::min_element(model.begin(), model.end());
+    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    std::printf("opening an entry of %d files (50 pages of 100), ms over %d rounds\n", kFiles, kRounds);
+    std::printf("  detail model   best %8.1f  median %8.1f\n", modelBest, median(model));
+    std::printf("  bare requests  best %8.1f  median %8.1f\n", bareBest, median(bare));
+    std::printf("  ratio of medians %.2f (aim: at most 1.30)\n", median(model) / median(bare));
+    return 0;
+}
