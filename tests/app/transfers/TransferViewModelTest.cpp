@@ -55,6 +55,26 @@ TEST_F(TransferViewModelTest, EngineNoticesCoalesceIntoOneRefreshPerWindow)
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(TransferViewModelTest, RowsHoldOneRowPerTaskAndFolderEvenFromAStoreHoldingAnIdTwice)
+{
+    for (bool damaged : {false, true}) {
+        czk::DownloadTaskState paused = download(QStringLiteral("p"), DownStatus::paused, 1);
+        QList<czk::DownloadTaskState> tasks{download(QStringLiteral("w"), DownStatus::waiting, 2), paused,
+                                            download(QStringLiteral("m"), DownStatus::running, 3, QStringLiteral("G")),
+                                            download(QStringLiteral("done"), DownStatus::completed, 4)};
+        if (damaged)
+            tasks << paused;
+        loadDownloads(tasks);
+        refresh();
+        m_model->setKind(TransferKind::download);
+        m_model->setGroup(TransferGroup::active);
+        QStringList ids;
+        for (const TransferItem &row : m_model->items())
+            ids << row.id;
+        EXPECT_EQ(ids, (QStringList{"p", "w", "G"})) << "damaged " << damaged;
+    }
+}
+
 TEST_F(TransferViewModelTest, SortOrdersAreRememberedPerSubList)
 {
     loadDownloads({download(QStringLiteral("b10"), DownStatus::failed, 2),
