@@ -88,7 +88,8 @@ Item {
 
             // Few items per cell: the grid makes a cell anew for every entry that scrolls in (it
             // keeps none for reuse), so a tap reaches the cell through the grid's handler, and
-            // the rarer parts (a badged thumbnail, the selection, the focus ring) come in one loader.
+            // the rarer parts (a badged thumbnail, a cover still loading, the selection, the focus
+            // ring) come in one loader.
             CachedThumbImage {
                 id: cover
                 x: Math.round((cell.width - 84) / 2)
@@ -96,18 +97,10 @@ Item {
                 height: 84
                 visible: cell.plainCover
                 url: cell.plainCover ? cell.thumb.coverUrl : ""
-                Image {
-                    anchors.fill: parent
-                    visible: !cover.hasImage
-                    source: cell.plainCover && !cover.hasImage ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
-                    sourceSize.width: 84
-                    sourceSize.height: 84
-                    fillMode: Image.PreserveAspectFit
-                }
             }
             Loader {
                 anchors.fill: parent
-                active: !cell.plainCover || cell.selected || cell.activeFocus
+                active: !cell.plainCover || !cover.hasImage || cell.selected || cell.activeFocus
                 sourceComponent: Item {
                     Rectangle {
                         anchors.fill: parent
@@ -125,6 +118,15 @@ Item {
                             anchors.fill: parent
                             active: !cell.plainCover
                             sourceComponent: FileThumbIcon { thumb: cell.thumb }
+                        }
+                        // A plain cover not in the cache yet: its type's picture meanwhile.
+                        Image {
+                            anchors.fill: parent
+                            visible: cell.plainCover && !cover.hasImage
+                            source: visible ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
+                            sourceSize.width: 84
+                            sourceSize.height: 84
+                            fillMode: Image.PreserveAspectFit
                         }
                         Rectangle {
                             anchors.fill: parent
