@@ -123,6 +123,25 @@ TEST_F(RecycleBinViewScreenTest, AnEntrysContextMenuOffersRestoreAndDeleteWithTh
     EXPECT_FALSE(page().hasPending());
 }
 
+TEST_F(RecycleBinViewScreenTest, ARestoreInBatchesShowsItsProgressAndHoldsTheActions)
+{
+    fill({{"count", 120}});
+    show();
+    ASSERT_EQ(model().listState().items.size(), 120);
+    // The first batch of 50 comes back, the second is held for the rest of the test.
+    service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::milliseconds(0), 1);
+    service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::minutes(2), 1);
+    page().toggleSelectAll();
+    m_harness->settle();
+    m_harness->click(m_harness->require("restoreSelection"));
+    ASSERT_TRUE(waitUntil([&] { return model().isRestoring() && model().revertedCount() == 50; }));
+    m_harness->settle();
+    EXPECT_TRUE(shown("restoreProgress"));
+    EXPECT_EQ(m_harness->require("restoreProgress")->property("text").toString(), QStringLiteral("50/120"));
+    EXPECT_FALSE(m_harness->require("restoreSelection")->isEnabled()) << "no second restore while one runs";
+    m_harness->writeVariants(QStringLiteral("recycle-restoring"), {}, {QStringLiteral("zh-Hans")});
+}
+
 TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)
 {
     fill({{"count", 9}});
