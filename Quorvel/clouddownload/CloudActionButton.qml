@@ -15,8 +15,8 @@ Item {
 
     readonly property color tint: root.isPrimary ? Colors.accent : Colors.textSecondary
 
-    implicitWidth: label.implicitWidth + 2 * 5
-    implicitHeight: label.implicitHeight + 2 * 3
+    implicitWidth: 5 + 12 + 2 + label.implicitWidth + 5
+    implicitHeight: Math.max(12, label.implicitHeight) + 2 * 3
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.title
@@ -24,33 +24,44 @@ Item {
     Keys.onSpacePressed: root.clicked()
     Keys.onReturnPressed: root.clicked()
 
-    Rectangle {
+    // Few items, placed by hand: the hover fill, focus ring and tooltip come in one loader while
+    // the pointer or the focus is on the button.
+    // qmllint disable unqualified
+    Loader {
         anchors.fill: parent
-        visible: mouse.containsMouse || root.activeFocus
-        radius: 4
-        color: mouse.containsMouse ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.12) : "transparent"
-        border.width: root.activeFocus ? 2 : 0
-        border.color: Colors.accentMuted
-    }
-    Row {
-        id: label
-        x: 5
-        y: 3
-        spacing: 2
+        active: mouse.containsMouse || root.activeFocus
+        sourceComponent: Rectangle {
+            radius: 4
+            color: mouse.containsMouse ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.12) : "transparent"
+            border.width: root.activeFocus ? 2 : 0
+            border.color: Colors.accentMuted
 
-        ClientIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            asset: root.iconAsset
-            size: 12
-            color: root.tint
+            AppHelp {
+                anchors.fill: parent
+                text: root.title
+            }
         }
-        // Painted by the row's canvas.
-        RowText {
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.title
-            color: root.tint
-            FontScaled.size: 11
-        }
+    }
+    // qmllint enable unqualified
+    Image {
+        x: 5
+        y: (root.height - 12) / 2
+        width: 12
+        height: 12
+        source: root.iconAsset.length > 0 ? Icons.clientIcon(root.iconAsset, root.tint) : ""
+        sourceSize.width: 12
+        sourceSize.height: 12
+        fillMode: Image.PreserveAspectFit
+        Accessible.ignored: true
+    }
+    // Painted by the row's canvas.
+    RowText {
+        id: label
+        x: 5 + 12 + 2
+        y: 3
+        text: root.title
+        color: root.tint
+        FontScaled.size: 11
     }
     MouseArea {
         id: mouse
@@ -58,14 +69,4 @@ Item {
         hoverEnabled: true
         onClicked: root.clicked()
     }
-    // Made while the pointer is on the button: rows of a long list would pay for every tooltip.
-    // qmllint disable unqualified
-    Loader {
-        anchors.fill: parent
-        active: mouse.containsMouse
-        sourceComponent: AppHelp {
-            text: root.title
-        }
-    }
-    // qmllint enable unqualified
 }

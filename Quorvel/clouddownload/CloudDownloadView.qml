@@ -160,14 +160,22 @@ Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 8
             }
-            // ---- quota area
-            Row {
+            // ---- quota area; where the window is too narrow for the whole toolbar, its label
+            // gives way first, cut at its end, so that every button stays in the window.
+            RowLayout {
                 objectName: "quotaText"
                 visible: screen.showsQuota
+                spacing: 0
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("本月配额：") + screen.quotaRemaining + "/" + screen.quotaTotal + qsTr("个")
                 Text {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.preferredWidth: implicitWidth
+                    Layout.maximumWidth: implicitWidth
                     text: qsTr("本月配额：")
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     color: Colors.textSecondary
                     FontScaled.size: 12
                 }

@@ -22,6 +22,9 @@ Item {
     required property var actionKeys
     required property bool selected
 
+    // The action column's width, the same in every row and the header (the table's).
+    property real actionsWidth: 168
+
     signal deleteRequested(string infoHash)
 
     readonly property color statusColor: root.statusTone === 1 ? Colors.success
@@ -192,7 +195,7 @@ Item {
             // The actions the task's state offers, at the trailing edge.
             Item {
                 id: actions
-                width: 168
+                width: root.actionsWidth
                 height: parent.height
 
                 Row {

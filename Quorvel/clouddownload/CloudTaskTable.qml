@@ -16,14 +16,32 @@ Rectangle {
 
     signal deleteRequested(var hashes)
 
+    // The action column fits a row's widest buttons (one of pause, resume, retry or view, then
+    // copy and delete: each its title, a 12-point icon and 12 points around, 2 apart) in the
+    // language and text size shown, and is never narrower than 168.
+    readonly property real actionsWidth: Math.max(168, 3 * (5 + 12 + 2 + 5) + 2 * 2 + 8
+                                                  + Math.max(pauseTitle.implicitWidth, resumeTitle.implicitWidth,
+                                                             retryTitle.implicitWidth, viewTitle.implicitWidth)
+                                                  + copyTitle.implicitWidth + deleteTitle.implicitWidth)
+
     implicitWidth: 900
     implicitHeight: 420
     color: Colors.windowBackground
 
+    Item {
+        visible: false
+        RowText { id: pauseTitle; text: qsTr("暂停"); FontScaled.size: 11 }
+        RowText { id: resumeTitle; text: qsTr("继续"); FontScaled.size: 11 }
+        RowText { id: retryTitle; text: qsTr("重试"); FontScaled.size: 11 }
+        RowText { id: viewTitle; text: qsTr("查看"); FontScaled.size: 11 }
+        RowText { id: copyTitle; text: qsTr("复制"); FontScaled.size: 11 }
+        RowText { id: deleteTitle; text: qsTr("删除"); FontScaled.size: 11 }
+    }
     CloudTaskTableHeader {
         id: header
         width: parent.width
         model: root.model
+        actionsWidth: root.actionsWidth
     }
     Item {
         id: placeholderArea
@@ -45,6 +63,7 @@ Rectangle {
         delegate: CloudTaskRow {
             width: ListView.view.width
             rows: root.rows
+            actionsWidth: root.actionsWidth
             onDeleteRequested: (hash) => root.deleteRequested([hash])
         }
         // qmllint enable unqualified

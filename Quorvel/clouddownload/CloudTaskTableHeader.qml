@@ -8,6 +8,8 @@ Rectangle {
     id: root
 
     required property CloudDownloadViewModel model
+    // The action column's width (the table's, shared with its rows).
+    property real actionsWidth: 168
 
     implicitWidth: 800
     implicitHeight: 34
@@ -55,7 +57,7 @@ Rectangle {
         height: parent.height
 
         Item {
-            width: parent.width - 128 - 168
+            width: parent.width - 128 - root.actionsWidth
             height: parent.height
 
             Row {
@@ -91,7 +93,7 @@ Rectangle {
             }
         }
         Text {
-            width: 168
+            width: root.actionsWidth
             height: parent.height
             text: qsTr("操作")
             horizontalAlignment: Text.AlignHCenter

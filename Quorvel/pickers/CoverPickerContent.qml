@@ -48,11 +48,16 @@ Item {
         cellWidth: width / columns
         cellHeight: 84 + 6 + 32 + 12
         model: root.gridMode ? root.picker.rows : null
-        // Cells scrolled out are kept and given the entries that scroll in.
-        reuseItems: true
         keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
         footer: PagingRow {}
+        TapHandler {
+            onTapped: (point) => {
+                const cell = grid.itemAt(point.position.x + grid.contentX, point.position.y + grid.contentY)
+                if (cell && cell.objectName === "coverPickerCell")
+                    cell.activate()
+            }
+        }
         // A plain cell rather than a button control: a folder of a thousand pictures is scrolled
         // through quickly. A plain cover is drawn straight from the thumbnail cache; covers with
         // badges take the full thumbnail.
@@ -80,55 +85,59 @@ Item {
             Accessible.onPressAction: cell.activate()
             Keys.onSpacePressed: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
-            GridView.onReused: root.picker.rowDidAppear(cell.itemId)
 
-            MouseArea {
-                anchors.fill: parent
-                onClicked: cell.activate()
-            }
-            Rectangle {
-                anchors.fill: parent
-                visible: cell.activeFocus
-                color: "transparent"
-                radius: 8
-                border.width: 2
-                border.color: Colors.accentMuted
-            }
-            Item {
-                anchors.horizontalCenter: parent.horizontalCenter
+            // Few items per cell: the grid makes a cell anew for every entry that scrolls in (it
+            // keeps none for reuse), so a tap reaches the cell through the grid's handler, and
+            // the rarer parts (a badged thumbnail, a cover still loading, the selection, the focus
+            // ring) come in one loader.
+            CachedThumbImage {
+                id: cover
+                x: Math.round((cell.width - 84) / 2)
                 width: 84
                 height: 84
-                CachedThumbImage {
-                    id: cover
-                    anchors.fill: parent
-                    visible: cell.plainCover
-                    url: cell.plainCover ? cell.thumb.coverUrl : ""
-                    Image {
+                visible: cell.plainCover
+                url: cell.plainCover ? cell.thumb.coverUrl : ""
+            }
+            Loader {
+                anchors.fill: parent
+                active: !cell.plainCover || !cover.hasImage || cell.selected || cell.activeFocus
+                sourceComponent: Item {
+                    Rectangle {
                         anchors.fill: parent
-                        visible: !cover.hasImage
-                        source: cell.plainCover && !cover.hasImage ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
-                        sourceSize.width: 84
-                        sourceSize.height: 84
-                        fillMode: Image.PreserveAspectFit
+                        visible: cell.activeFocus
+                        color: "transparent"
+                        radius: 8
+                        border.width: 2
+                        border.color: Colors.accentMuted
                     }
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: !cell.plainCover
-                    sourceComponent: FileThumbIcon { thumb: cell.thumb }
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: cell.selected
-                    sourceComponent: Item {
+                    Item {
+                        x: Math.round((cell.width - 84) / 2)
+                        width: 84
+                        height: 84
+                        Loader {
+                            anchors.fill: parent
+                            active: !cell.plainCover
+                            sourceComponent: FileThumbIcon { thumb: cell.thumb }
+                        }
+                        // A plain cover not in the cache yet: its type's picture meanwhile.
+                        Image {
+                            anchors.fill: parent
+                            visible: cell.plainCover && !cover.hasImage
+                            source: visible ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
+                            sourceSize.width: 84
+                            sourceSize.height: 84
+                            fillMode: Image.PreserveAspectFit
+                        }
                         Rectangle {
                             anchors.fill: parent
+                            visible: cell.selected
                             radius: 8
                             color: "transparent"
                             border.width: 2.5
                             border.color: Colors.accent
                         }
                         Check {
+                            visible: cell.selected
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
                             anchors.margins: 4

@@ -139,7 +139,7 @@ Item {
                 if (!entry)
                     return;
                 entryMenu.entryId = entry.itemId;
-                entryMenu.popup();
+                entryMenu.popup(grid, point.position.x, point.position.y);
             }
         }
         DragHandler {
@@ -186,21 +186,8 @@ Item {
     }
 
     // The context menu of the entry under the pointer: its action targets restored or deleted.
-    Menu {
+    RecycleEntryMenu {
         id: entryMenu
-
-        property string entryId: ""
-
-        objectName: "recycleEntryMenu"
-        MenuItem {
-            text: qsTr("还原")
-            enabled: !root.page.model.isRestoring
-            onTriggered: root.page.restoreEntry(entryMenu.entryId)
-        }
-        MenuItem {
-            text: qsTr("彻底删除")
-            enabled: !root.page.model.isRestoring
-            onTriggered: root.page.askToDeleteEntry(entryMenu.entryId)
-        }
+        page: root.page
     }
 }

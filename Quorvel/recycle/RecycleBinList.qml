@@ -137,7 +137,7 @@ Item {
                 if (!entry)
                     return;
                 entryMenu.entryId = entry.itemId;
-                entryMenu.popup();
+                entryMenu.popup(list, point.position.x, point.position.y);
             }
         }
         HoverHandler {
@@ -343,21 +343,8 @@ Item {
     }
 
     // The context menu of the entry under the pointer: its action targets restored or deleted.
-    Menu {
+    RecycleEntryMenu {
         id: entryMenu
-
-        property string entryId: ""
-
-        objectName: "recycleEntryMenu"
-        MenuItem {
-            text: qsTr("还原")
-            enabled: !root.page.model.isRestoring
-            onTriggered: root.page.restoreEntry(entryMenu.entryId)
-        }
-        MenuItem {
-            text: qsTr("彻底删除")
-            enabled: !root.page.model.isRestoring
-            onTriggered: root.page.askToDeleteEntry(entryMenu.entryId)
-        }
+        page: root.page
     }
 }

@@ -4,6 +4,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/files/list/FileTypeIcon.h"
 #include "Quorvel/transfers/TransferViewModel.h"
+#include "Quorvel/ui/UiLanguage.h"
 
 #include <QFileInfo>
 
@@ -15,6 +16,8 @@ TransferDetailModel::TransferDetailModel(TransferViewModel &transfers, TransferD
     : QObject(parent), m_transfers(&transfers), m_target(std::move(target))
 {
     connect(&transfers, &TransferViewModel::refreshed, this, &TransferDetailModel::reload);
+    // The row's texts are made in the language shown: made anew when it changes.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &TransferDetailModel::reload);
     reload();
 }
 

@@ -119,6 +119,20 @@ QHash<int, QByteArray> TransferListModel::roleNames() const
 
 void TransferListModel::sync(const QList<TransferItem> &rows)
 {
+    // Most refreshes keep every row in its place and change a few values: then the rows are
+    // compared place by place, with no lookup of ids.
+    const bool samePlaces = rows.size() == m_rows.size() &&
+                            std::equal(rows.begin(), rows.end(), m_rows.begin(),
+                                       [](const TransferItem &a, const TransferItem &b) { return a.id == b.id; });
+    if (samePlaces) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!(m_rows[i] == rows[i])) {
+                m_rows[i] = rows[i];
+                emit dataChanged(index(int(i)), index(int(i)));
+            }
+        }
+        return;
+    }
     const int before = count();
     QSet<QString> wanted;
     wanted.reserve(rows.size());

@@ -441,15 +441,14 @@ QList<TransferItem> TransferViewModel::downloadItems(TransferGroup group)
             m_downloadFolderProgressFloors[id] = *floor;
     }
     const QMap<QString, qint64> speeds = engine.speeds();
+    // The single tasks (those of no folder) of each status in turn, read in place in the
+    // engine's order: a task's state is large, every refresh reads all of them, and going through
+    // the list beats looking each id up. The engine holds each id once (its store included).
+    const QList<czk::DownloadTaskState> &tasks = engine.taskList();
     for (DownStatus status : downloadStatuses(group)) {
-        // Read in place: a task's state is large, and every refresh reads all of them.
-        const QList<czk::DownloadTaskState> &tasks = engine.taskList();
-        for (const QString &id : engine.ids(status)) {
-            const std::optional<qsizetype> index = engine.taskIndex(id);
-            if (!index)
-                continue;
-            const czk::DownloadTaskState &task = tasks[*index];
-            rows.append(downloadTaskItem(task, speeds.value(id, 0), directory(task.destinationPath)));
+        for (const czk::DownloadTaskState &task : tasks) {
+            if (task.status == status && !task.groupId)
+                rows.append(downloadTaskItem(task, speeds.value(task.id, 0), directory(task.destinationPath)));
         }
     }
     return rows;

@@ -66,8 +66,20 @@ class RecordingWorkspace : public Workspace {
 public:
     QStringList opened;
     QStringList revealed;
-    void open(const QString &path) override { opened << path; }
-    void reveal(const QString &path) override { revealed << path; }
+    // When set, the calls also reach it (the desktop's own, for tests with a fake file manager).
+    std::shared_ptr<Workspace> forward;
+    void open(const QString &path) override
+    {
+        opened << path;
+        if (forward)
+            forward->open(path);
+    }
+    void reveal(const QString &path) override
+    {
+        revealed << path;
+        if (forward)
+            forward->reveal(path);
+    }
 };
 
 // A network path that is usable from the start; tests report changes through it.

@@ -114,6 +114,22 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("quotaText"))), QStringLiteral("本月配额：30/100个"));
     EXPECT_EQ(h.require(QStringLiteral("cloudTab0"))->property("isActive"), QVariant(true));
     writeVariants(h, QStringLiteral("CloudDownloadView-downloading"));
+    {
+        // The longest texts at the largest size still leave the toolbar's last button, the
+        // table and a row's last action inside the 960-point window.
+        h.setLanguage(QStringLiteral("en"));
+        h.setFontLevel(4);
+        emit m_model->tasksChanged();
+        h.settle();
+        const auto rightEdge = [&](const QQuickItem *item) { return item->mapToScene({item->width(), 0}).x(); };
+        EXPECT_LE(rightEdge(h.require(QStringLiteral("moreTasks"))), 960);
+        EXPECT_LE(rightEdge(h.require(QStringLiteral("cloudTaskTable"))), 960);
+        EXPECT_LE(rightEdge(h.require(QStringLiteral("action_delete"))), 960);
+        h.setLanguage(QStringLiteral("zh-Hans"));
+        h.setFontLevel(1);
+        emit m_model->tasksChanged();
+        h.settle();
+    }
 
     // The quota detail and buy buttons; the buy button opens the purchase centre's quota tab.
     std::optional<QVariant> anchor;

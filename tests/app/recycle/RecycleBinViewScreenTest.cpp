@@ -5,6 +5,8 @@
 
 #include "Quorvel/app/AppNotifications.h"
 
+#include <QTest>
+
 namespace quorvel::test {
 namespace {
 
@@ -96,6 +98,48 @@ TEST_F(RecycleBinViewScreenTest, TheListSelectsRestoresAndConfirmsByName)
     EXPECT_TRUE(waitUntil([&] { return model().listState().items.size() == 11 && !model().isRestoring(); }));
     EXPECT_TRUE(waitUntil([&] { return shown("recycleToast"); }));
     m_harness->writePng(QStringLiteral("recycle-toast"));
+}
+
+TEST_F(RecycleBinViewScreenTest, AnEntrysContextMenuOffersRestoreAndDeleteWithTheirIcons)
+{
+    fill({{"count", 4}});
+    show();
+    QQuickItem *row = m_harness->require(QStringLiteral("recycleRow-回收 2.txt"));
+    const QPointF at = row->mapToScene(QPointF(200, 24));
+    QTest::mouseClick(m_harness->window(), Qt::RightButton, Qt::NoModifier, at.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return shown("recycleEntryRestore"); })) << "the menu opens";
+    EXPECT_TRUE(model().selection().isEmpty()) << "opening the menu selects nothing";
+    QQuickItem *restore = m_harness->require("recycleEntryRestore");
+    QQuickItem *erase = m_harness->require("recycleEntryDelete");
+    EXPECT_EQ(ScreenHarness::accessibleName(restore), QStringLiteral("还原"));
+    EXPECT_EQ(ScreenHarness::accessibleName(erase), QStringLiteral("彻底删除"));
+    EXPECT_TRUE(restore->isEnabled() && erase->isEnabled());
+    m_harness->writeVariants(QStringLiteral("recycle-menu"), {}, {QStringLiteral("zh-Hans")});
+
+    m_harness->click(erase);
+    EXPECT_TRUE(page().hasPending()) << "the delete asks first";
+    EXPECT_TRUE(waitUntil([&] { return named(QStringLiteral("确认删除")) != nullptr; }));
+    m_harness->key(Qt::Key_Escape);
+    EXPECT_FALSE(page().hasPending());
+}
+
+TEST_F(RecycleBinViewScreenTest, ARestoreInBatchesShowsItsProgressAndHoldsTheActions)
+{
+    fill({{"count", 120}});
+    show();
+    ASSERT_EQ(model().listState().items.size(), 120);
+    // The first batch of 50 comes back, the second is held for the rest of the test.
+    service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::milliseconds(0), 1);
+    service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::minutes(2), 1);
+    page().toggleSelectAll();
+    m_harness->settle();
+    m_harness->click(m_harness->require("restoreSelection"));
+    ASSERT_TRUE(waitUntil([&] { return model().isRestoring() && model().revertedCount() == 50; }));
+    m_harness->settle();
+    EXPECT_TRUE(shown("restoreProgress"));
+    EXPECT_EQ(m_harness->require("restoreProgress")->property("text").toString(), QStringLiteral("50/120"));
+    EXPECT_FALSE(m_harness->require("restoreSelection")->isEnabled()) << "no second restore while one runs";
+    m_harness->writeVariants(QStringLiteral("recycle-restoring"), {}, {QStringLiteral("zh-Hans")});
 }
 
 TEST_F(RecycleBinViewScreenTest, TheGridAndTheHeaderControls)

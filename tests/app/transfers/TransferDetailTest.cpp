@@ -8,6 +8,9 @@
 #include "Quorvel/transfers/TransferDetail.h"
 #include "Quorvel/transfers/TransferDetailModel.h"
 #include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QSignalSpy>
 
 namespace quorvel::test {
 namespace {
@@ -193,6 +196,21 @@ TEST_F(TransferDetailModelTest, AFolderListsItsMembersThreeHundredAtATime)
     refresh();
     EXPECT_FALSE(detail.hasItem());
     EXPECT_TRUE(m_model->detailBlocks(QStringLiteral("lab"), TransferKind::download, 300).isEmpty());
+}
+
+TEST_F(TransferDetailModelTest, TextsFollowALanguageChangeAtOnce)
+{
+    loadFolder(10, 2);
+    m_model->setKind(TransferKind::download);
+    TransferDetailModel detail(*m_model, {QStringLiteral("lab"), TransferKind::download});
+    const QString chinese = detail.statusText();
+    QSignalSpy changed(&detail, &TransferDetailModel::changed);
+    UiLanguage::shared().setLanguage(QStringLiteral("en"));
+    const QString english = detail.statusText();
+    UiLanguage::shared().setLanguage(QStringLiteral("zh-Hans"));
+    EXPECT_GE(changed.size(), 1) << "the sheet is told without waiting for a refresh";
+    EXPECT_NE(english, chinese);
+    EXPECT_EQ(detail.statusText(), chinese);
 }
 
 TEST_F(TransferDetailModelTest, ASingleTaskShowsItsSegmentsWhateverTheLimit)

@@ -1,11 +1,14 @@
 #include "tests/app/transfers/TransferFixture.h"
+#include "tests/app/chrome/FakeDesktopServices.h"
 
 #include "CoreZarnKit/download/DownloadPaths.h"
+#include "Quorvel/app/Workspace.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
+#include <QUrl>
 
 namespace quorvel::test {
 namespace {
@@ -53,6 +56,26 @@ TEST_F(TransferViewModelTest, EngineNoticesCoalesceIntoOneRefreshPerWindow)
     m_model.reset();
     refresh();
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(TransferViewModelTest, RowsHoldOneRowPerTaskAndFolderEvenFromAStoreHoldingAnIdTwice)
+{
+    for (bool damaged : {false, true}) {
+        czk::DownloadTaskState paused = download(QStringLiteral("p"), DownStatus::paused, 1);
+        QList<czk::DownloadTaskState> tasks{download(QStringLiteral("w"), DownStatus::waiting, 2), paused,
+                                            download(QStringLiteral("m"), DownStatus::running, 3, QStringLiteral("G")),
+                                            download(QStringLiteral("done"), DownStatus::completed, 4)};
+        if (damaged)
+            tasks << paused;
+        loadDownloads(tasks);
+        refresh();
+        m_model->setKind(TransferKind::download);
+        m_model->setGroup(TransferGroup::active);
+        QStringList ids;
+        for (const TransferItem &row : m_model->items())
+            ids << row.id;
+        EXPECT_EQ(ids, (QStringList{"p", "w", "G"})) << "damaged " << damaged;
+    }
 }
 
 TEST_F(TransferViewModelTest, SortOrdersAreRememberedPerSubList)
@@ -324,6 +347,32 @@ TEST_F(PacedDownloadTest, ShowsItsSpeedPausesResumesFromTheBytesHeldAndIsDeleted
     m_model->remove({id});
     ASSERT_TRUE(runUntil([&] { return !task(); }));
     EXPECT_FALSE(QFileInfo::exists(part)) << "the partial file goes with the task";
+}
+
+TEST_F(PacedDownloadTest, AFinishedDownloadIsShownSelectedInTheDesktopFileManager)
+{
+    FakeFileManager fileManager;
+    if (!fileManager.isRegistered())
+        GTEST_SKIP() << "no session bus to register a file manager on";
+    m_workspace->forward = std::make_shared<DesktopWorkspace>();
+    czk::FileItem file;
+    file.id = QStringLiteral("9007199254741002");
+    file.name = QStringLiteral("file2.txt");
+    file.pickCode = QStringLiteral("pc54741002");
+    file.size = 120;
+    env().download(file);
+    ASSERT_TRUE(runUntil([&] { return task() && task()->status == TransferDownStatus::completed; }));
+    const QString path = task()->destinationPath;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    refresh();
+    m_model->setKind(TransferKind::download);
+    m_model->setGroup(TransferGroup::completed);
+    ASSERT_EQ(m_model->items().size(), 1);
+
+    // "打开所在位置" on the row.
+    m_model->openRow(m_model->items().first().id);
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shownItems().isEmpty(); }));
+    EXPECT_EQ(fileManager.shownItems().front(), QStringList{QUrl::fromLocalFile(path).toString()});
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `RecycleEntryMenu`: the context menu of an entry of the recycle bin, in the list and the grid
+// alike: "还原" and "彻底删除" with their icons, both off while a restore runs. Its actions
+// target the entry it was opened on (with the selection that holds it).
+Menu {
+    id: root
+
+    required property RecycleBinPageModel page
+    property string entryId: ""
+
+    component Entry: MenuItem {
+        id: entry
+
+        property string iconAsset
+        property bool destructive: false
+        readonly property color foreground: !entry.enabled ? Colors.textTertiary
+                                          : entry.destructive ? Colors.danger : Colors.textPrimary
+
+        implicitHeight: Math.max(26, implicitContentHeight + 2 * 5)
+        leftPadding: 12
+        rightPadding: 16
+        topPadding: 5
+        bottomPadding: 5
+        Accessible.role: Accessible.MenuItem
+        Accessible.name: entry.text
+        background: Rectangle {
+            x: 5
+            width: entry.width - 10
+            height: entry.height
+            radius: 5
+            color: entry.highlighted ? Colors.hoverFill : "transparent"
+        }
+        contentItem: Row {
+            spacing: 8
+
+            ClientIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                asset: entry.iconAsset
+                size: 14
+                color: entry.foreground
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.text
+                color: entry.foreground
+                FontScaled.size: 13
+            }
+        }
+    }
+
+    objectName: "recycleEntryMenu"
+    topPadding: 5
+    bottomPadding: 5
+    background: Rectangle {
+        implicitWidth: 160
+        radius: 8
+        color: Colors.surface
+        border.width: 1
+        border.color: Colors.outline
+    }
+    Entry {
+        objectName: "recycleEntryRestore"
+        text: qsTr("还原")
+        iconAsset: "client_recovery"
+        enabled: !root.page.model.isRestoring
+        onTriggered: root.page.restoreEntry(root.entryId)
+    }
+    Entry {
+        objectName: "recycleEntryDelete"
+        text: qsTr("彻底删除")
+        iconAsset: "client_delete"
+        destructive: true
+        enabled: !root.page.model.isRestoring
+        onTriggered: root.page.askToDeleteEntry(root.entryId)
+    }
+}
