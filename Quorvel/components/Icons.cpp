@@ -93,7 +93,9 @@ const QStringList &Icons::systemSymbols()
                                    // The share dialog and its sheets.
                                    QStringLiteral("checkmark.shield"), QStringLiteral("arrow.triangle.2.circlepath"),
                                    QStringLiteral("doc.on.doc"), QStringLiteral("list.bullet.rectangle"),
-                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray")};
+                                   QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray"),
+                                   // The purchase centre: the stepper, the tags and the cart.
+                                   QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart")};
     return names;
 }
 
