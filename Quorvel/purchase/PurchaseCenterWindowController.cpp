@@ -7,9 +7,8 @@
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/purchase/PurchaseCenterModel.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
-#include "Quorvel/ui/QuickUi.h"
+#include "Quorvel/preview/ViewerWindowController.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,17 +24,6 @@ QPointer<PurchaseCenterWindowController> &open()
 {
     static QPointer<PurchaseCenterWindowController> controller;
     return controller;
-}
-
-QQmlEngine &engine()
-{
-    static QPointer<QQmlEngine> engine;
-    if (!engine) {
-        engine = new QQmlEngine;
-        QuickUi::setUpEngine(*engine);
-        qAddPostRoutine([] { delete engine.data(); });
-    }
-    return *engine;
 }
 
 // The application's main window (the focused one when it is eligible), else the first visible
@@ -112,7 +100,8 @@ bool PurchaseCenterWindowController::makeWindow()
 {
     QWindow *reference = referenceWindow();
     const QRect frame = initialFrame(reference ? std::optional(reference->geometry()) : std::nullopt);
-    QQmlComponent component(&engine(), kWindowView);
+    // The windows of their own share one engine.
+    QQmlComponent component(&ViewerWindowController::engine(), kWindowView);
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("page"), QVariant::fromValue(m_page.get())},
          {QStringLiteral("title"), czk::AppLanguageBundle::localized(QStringLiteral("购买VIP"))}});

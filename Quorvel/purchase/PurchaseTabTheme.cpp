@@ -19,170 +19,78 @@ QColor rgba(quint32 value, double alpha)
     return colour;
 }
 
-// The membership and the currency tabs share every colour; `korrin` picks the currency's
-// headline, words and art.
-PurchaseTabTheme membershipTheme(bool korrin)
-{
-    PurchaseTabTheme t;
-    t.decoImage = QStringLiteral("vip_bg_light_top");
-    t.keyword = korrin ? QStringLiteral("Korrin充值") : QStringLiteral("开通VIP");
-    t.keywordColor = rgb(0xFB5F09);
-    t.line1Suffix = korrin ? QStringLiteral("摆脱复杂充值流程，增值服务都可用")
-                           : QStringLiteral("立享加速通道、视频在线预览等20+专属特权");
-    t.line2 = QStringLiteral("多种套餐灵活选择");
-    t.gemImage = korrin ? QStringLiteral("vip_banner_gem_krcz") : QStringLiteral("vip_banner_gem");
-    t.pageTop = rgb(0xFFE8D2);
-    t.pageBody = rgb(0xFFFBF9);
-    t.cardBorder = rgb(0xEFD2B8);
-    t.footBgStart = rgb(0xFEF7F4);
-    t.footBgEnd = rgb(0xFFEEE2);
-    t.priceColor = rgb(0xFF8C2C);
-    t.originalPriceColor = rgb(0xA89C8C);
-    t.selectedCardBgTop = rgb(0xFFE0AA);
-    t.selectedCardBgBottom = rgba(0xFFE0AA, 0.1);
-    t.selectedBorder = rgb(0xF66C00);
-    t.selectedFootStart = rgb(0xFF7533);
-    t.selectedFootEnd = rgb(0xFFB87C);
-    t.selectedTitle = rgb(0xFB5F09);
-    t.selectedPrice = rgb(0xFB5F09);
-    t.selectedOriginalPrice = rgba(0xE85A09, 0.45);
-    t.selectedShadow = rgba(0xF88C37, 0.5);
-    t.descBgStart = rgba(0xFFDCCB, 0);
-    t.descBgEnd = rgba(0xFFE4D4, 0.7);
-    t.descBorder = rgba(0xC98A5B, 0.3);
-    t.checkBg = rgb(0xFB5F09);
-    t.pillBg = rgb(0xFFF5EA);
-    t.pillText = rgb(0xD47215);
-    t.guideBorder = rgb(0xFDEBE1);
-    t.guideCheck = rgb(0xB06B0B);
-    t.summaryPrice = rgb(0xFB5F09);
-    t.summarySave = rgb(0xD47215);
-    t.summaryOrig = rgba(0x1A2734, 0.3);
-    t.payButtonBg = rgb(0xFCD4AA);
-    t.payButtonText = rgb(0x5A2202);
-    return t;
-}
+struct Shade {
+    quint32 rgb;
+    double alpha;
+};
 
-PurchaseTabTheme spaceTheme()
-{
-    PurchaseTabTheme t;
-    t.decoImage = QStringLiteral("vip_bg_light_top_space");
-    t.keyword = QStringLiteral("空间扩容");
-    t.keywordColor = rgb(0x2777F8);
-    t.line1Suffix = QStringLiteral("长期有效，VIP到期不回收，珍贵资料放心存");
-    t.line2 = QStringLiteral("多种套餐灵活选择");
-    t.gemImage = QStringLiteral("vip_banner_gem_space");
-    t.pageTop = rgb(0xD4EDFF);
-    t.pageBody = rgb(0xF7FEFF);
-    t.cardBorder = rgb(0xB9D9E8);
-    t.footBgStart = rgb(0xF1FBFF);
-    t.footBgEnd = rgb(0xD6EFFF);
-    t.priceColor = rgb(0x3979BD);
-    t.originalPriceColor = rgb(0x9DB2C4);
-    t.selectedCardBgTop = rgb(0x9DD6FF);
-    t.selectedCardBgBottom = rgba(0xD4EDFF, 0.1);
-    t.selectedBorder = rgb(0x1273D4);
-    t.selectedFootStart = rgb(0x238BDF);
-    t.selectedFootEnd = rgb(0x7ACDEF);
-    t.selectedTitle = rgb(0x0465C7);
-    t.selectedPrice = rgb(0x0465C7);
-    t.selectedOriginalPrice = rgba(0x093F79, 0.45);
-    t.selectedShadow = rgba(0x57A4F2, 0.5);
-    t.descBgStart = rgba(0xCBE3FF, 0);
-    t.descBgEnd = rgba(0xD4EDFF, 0.7);
-    t.descBorder = rgba(0x5B99C9, 0.3);
-    t.checkBg = rgb(0x2777F8);
-    t.pillBg = rgb(0xEAF8FF);
-    t.pillText = rgb(0x2268A0);
-    t.guideBorder = rgb(0xE1EEFD);
-    t.guideCheck = rgb(0x2268A0);
-    t.summaryPrice = rgb(0x0465C7);
-    t.summarySave = rgb(0x2268A0);
-    t.summaryOrig = rgba(0x1A2734, 0.3);
-    t.payButtonBg = rgb(0xA9DBFD);
-    t.payButtonText = rgb(0x022D5B);
-    return t;
-}
+// The colours of the membership (and currency), space, cloud-download and download-without-login
+// tabs, one row per field.
+struct ColourRow {
+    QColor PurchaseTabTheme::*field;
+    std::array<Shade, 4> byTab;
+};
+const std::array<ColourRow, 30> kColours = {{
+    {&PurchaseTabTheme::keywordColor, {{{0xFB5F09, 1}, {0x2777F8, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::pageTop, {{{0xFFE8D2, 1}, {0xD4EDFF, 1}, {0xDDE0FF, 1}, {0xD4EDFF, 1}}}},
+    {&PurchaseTabTheme::pageBody, {{{0xFFFBF9, 1}, {0xF7FEFF, 1}, {0xFAFAFF, 1}, {0xF7FEFF, 1}}}},
+    {&PurchaseTabTheme::cardBorder, {{{0xEFD2B8, 1}, {0xB9D9E8, 1}, {0xCFCAF0, 1}, {0xB9D9E8, 1}}}},
+    {&PurchaseTabTheme::footBgStart, {{{0xFEF7F4, 1}, {0xF1FBFF, 1}, {0xF5F6FE, 1}, {0xF1FAFF, 1}}}},
+    {&PurchaseTabTheme::footBgEnd, {{{0xFFEEE2, 1}, {0xD6EFFF, 1}, {0xE1E2FE, 1}, {0xD1F1FF, 1}}}},
+    {&PurchaseTabTheme::priceColor, {{{0xFF8C2C, 1}, {0x3979BD, 1}, {0x7B5BDC, 1}, {0x3699B2, 1}}}},
+    {&PurchaseTabTheme::originalPriceColor, {{{0xA89C8C, 1}, {0x9DB2C4, 1}, {0xA99FC9, 1}, {0x9FBECB, 1}}}},
+    {&PurchaseTabTheme::selectedCardBgTop, {{{0xFFE0AA, 1}, {0x9DD6FF, 1}, {0xDBD3FF, 1}, {0xB7E1FB, 1}}}},
+    {&PurchaseTabTheme::selectedCardBgBottom, {{{0xFFE0AA, 0.1}, {0xD4EDFF, 0.1}, {0xDBD3FF, 0.1}, {0xB7E1FB, 0.1}}}},
+    {&PurchaseTabTheme::selectedBorder, {{{0xF66C00, 1}, {0x1273D4, 1}, {0x683FDF, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::selectedFootStart, {{{0xFF7533, 1}, {0x238BDF, 1}, {0x6A63F5, 1}, {0x3F88FD, 1}}}},
+    {&PurchaseTabTheme::selectedFootEnd, {{{0xFFB87C, 1}, {0x7ACDEF, 1}, {0xBDAEF9, 1}, {0x00A8FF, 1}}}},
+    {&PurchaseTabTheme::selectedTitle, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::selectedPrice, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::selectedOriginalPrice, {{{0xE85A09, 0.45}, {0x093F79, 0.45}, {0x5633BB, 0.45}, {0x0C5D7E, 0.45}}}},
+    {&PurchaseTabTheme::selectedShadow, {{{0xF88C37, 0.5}, {0x57A4F2, 0.5}, {0xAC92F9, 0.5}, {0x57A4F2, 0.5}}}},
+    {&PurchaseTabTheme::descBgStart, {{{0xFFDCCB, 0}, {0xCBE3FF, 0}, {0xD4CBFF, 0}, {0xCBE3FF, 0}}}},
+    {&PurchaseTabTheme::descBgEnd, {{{0xFFE4D4, 0.7}, {0xD4EDFF, 0.7}, {0xDFDCFF, 0.7}, {0xD4EDFF, 0.7}}}},
+    {&PurchaseTabTheme::descBorder, {{{0xC98A5B, 0.3}, {0x5B99C9, 0.3}, {0x996EDC, 0.3}, {0x5B99C9, 0.3}}}},
+    {&PurchaseTabTheme::checkBg, {{{0xFB5F09, 1}, {0x2777F8, 1}, {0x2777F8, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::pillBg, {{{0xFFF5EA, 1}, {0xEAF8FF, 1}, {0xEAEAFF, 1}, {0xEAF8FF, 1}}}},
+    {&PurchaseTabTheme::pillText, {{{0xD47215, 1}, {0x2268A0, 1}, {0x7957DD, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::guideBorder, {{{0xFDEBE1, 1}, {0xE1EEFD, 1}, {0xE4E1FD, 1}, {0xE1EEFD, 1}}}},
+    {&PurchaseTabTheme::guideCheck, {{{0xB06B0B, 1}, {0x2268A0, 1}, {0x5633BB, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::summaryPrice, {{{0xFB5F09, 1}, {0x0465C7, 1}, {0x794FF4, 1}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::summarySave, {{{0xD47215, 1}, {0x2268A0, 1}, {0x7957DD, 1}, {0x2281A0, 1}}}},
+    {&PurchaseTabTheme::summaryOrig, {{{0x1A2734, 0.3}, {0x1A2734, 0.3}, {0x1A2734, 0.3}, {0x2777F8, 1}}}},
+    {&PurchaseTabTheme::payButtonBg, {{{0xFCD4AA, 1}, {0xA9DBFD, 1}, {0xD1C8FF, 1}, {0x2793F8, 0.2}}}},
+    {&PurchaseTabTheme::payButtonText, {{{0x5A2202, 1}, {0x022D5B, 1}, {0x270390, 1}, {0x2777F8, 1}}}},
+}};
 
-PurchaseTabTheme odqTheme()
-{
-    PurchaseTabTheme t;
-    t.decoImage = QStringLiteral("vip_bg_light_top_odq");
-    t.keyword = QStringLiteral("云下载配额");
-    t.keywordColor = rgb(0x794FF4);
-    t.line1Suffix = QStringLiteral("告别挂机下载，云端取用省时省电");
-    t.line2 = QStringLiteral("多种套餐灵活选择");
-    t.gemImage = QStringLiteral("vip_banner_gem_odq");
-    t.pageTop = rgb(0xDDE0FF);
-    t.pageBody = rgb(0xFAFAFF);
-    t.cardBorder = rgb(0xCFCAF0);
-    t.footBgStart = rgb(0xF5F6FE);
-    t.footBgEnd = rgb(0xE1E2FE);
-    t.priceColor = rgb(0x7B5BDC);
-    t.originalPriceColor = rgb(0xA99FC9);
-    t.selectedCardBgTop = rgb(0xDBD3FF);
-    t.selectedCardBgBottom = rgba(0xDBD3FF, 0.1);
-    t.selectedBorder = rgb(0x683FDF);
-    t.selectedFootStart = rgb(0x6A63F5);
-    t.selectedFootEnd = rgb(0xBDAEF9);
-    t.selectedTitle = rgb(0x794FF4);
-    t.selectedPrice = rgb(0x794FF4);
-    t.selectedOriginalPrice = rgba(0x5633BB, 0.45);
-    t.selectedShadow = rgba(0xAC92F9, 0.5);
-    t.descBgStart = rgba(0xD4CBFF, 0);
-    t.descBgEnd = rgba(0xDFDCFF, 0.7);
-    t.descBorder = rgba(0x996EDC, 0.3);
-    t.checkBg = rgb(0x2777F8);
-    t.pillBg = rgb(0xEAEAFF);
-    t.pillText = rgb(0x7957DD);
-    t.guideBorder = rgb(0xE4E1FD);
-    t.guideCheck = rgb(0x5633BB);
-    t.summaryPrice = rgb(0x794FF4);
-    t.summarySave = rgb(0x7957DD);
-    t.summaryOrig = rgba(0x1A2734, 0.3);
-    t.payButtonBg = rgb(0xD1C8FF);
-    t.payButtonText = rgb(0x270390);
-    return t;
-}
+// The texts and art of the five tabs, in the order of PurchaseTab.
+struct Words {
+    const char *decoImage;
+    const char *keyword;
+    const char *line1Suffix;
+    const char *gemImage;
+};
+const std::array<Words, 5> kWords = {{
+    {"vip_bg_light_top", "开通VIP", "立享加速通道、视频在线预览等20+专属特权", "vip_banner_gem"},
+    {"vip_bg_light_top_space", "空间扩容", "长期有效，VIP到期不回收，珍贵资料放心存", "vip_banner_gem_space"},
+    {"vip_bg_light_top_odq", "云下载配额", "告别挂机下载，云端取用省时省电", "vip_banner_gem_odq"},
+    {"vip_bg_light_top_nld", "免登录下载", "资料肆意分享，亲友无需注册", "vip_banner_download_nld"},
+    {"vip_bg_light_top", "Korrin充值", "摆脱复杂充值流程，增值服务都可用", "vip_banner_gem_krcz"},
+}};
 
-PurchaseTabTheme nldTheme()
+// The currency tab takes the membership tab's colours with its own words and art.
+PurchaseTabTheme buildTheme(czk::PurchaseTab tab)
 {
+    const auto words = size_t(tab);
+    const size_t colours = tab == czk::PurchaseTab::korrin ? 0 : words;
     PurchaseTabTheme t;
-    t.decoImage = QStringLiteral("vip_bg_light_top_nld");
-    t.keyword = QStringLiteral("免登录下载");
-    t.keywordColor = rgb(0x2777F8);
-    t.line1Suffix = QStringLiteral("资料肆意分享，亲友无需注册");
+    for (const ColourRow &row : kColours)
+        t.*row.field = rgba(row.byTab[colours].rgb, row.byTab[colours].alpha);
+    t.decoImage = QString::fromUtf8(kWords[words].decoImage);
+    t.keyword = QString::fromUtf8(kWords[words].keyword);
+    t.line1Suffix = QString::fromUtf8(kWords[words].line1Suffix);
     t.line2 = QStringLiteral("多种套餐灵活选择");
-    t.gemImage = QStringLiteral("vip_banner_download_nld");
-    t.pageTop = rgb(0xD4EDFF);
-    t.pageBody = rgb(0xF7FEFF);
-    t.cardBorder = rgb(0xB9D9E8);
-    t.footBgStart = rgb(0xF1FAFF);
-    t.footBgEnd = rgb(0xD1F1FF);
-    t.priceColor = rgb(0x3699B2);
-    t.originalPriceColor = rgb(0x9FBECB);
-    t.selectedCardBgTop = rgb(0xB7E1FB);
-    t.selectedCardBgBottom = rgba(0xB7E1FB, 0.1);
-    t.selectedBorder = rgb(0x2777F8);
-    t.selectedFootStart = rgb(0x3F88FD);
-    t.selectedFootEnd = rgb(0x00A8FF);
-    t.selectedTitle = rgb(0x2777F8);
-    t.selectedPrice = rgb(0x2777F8);
-    t.selectedOriginalPrice = rgba(0x0C5D7E, 0.45);
-    t.selectedShadow = rgba(0x57A4F2, 0.5);
-    t.descBgStart = rgba(0xCBE3FF, 0);
-    t.descBgEnd = rgba(0xD4EDFF, 0.7);
-    t.descBorder = rgba(0x5B99C9, 0.3);
-    t.checkBg = rgb(0x2777F8);
-    t.pillBg = rgb(0xEAF8FF);
-    t.pillText = rgb(0x2777F8);
-    t.guideBorder = rgb(0xE1EEFD);
-    t.guideCheck = rgb(0x2777F8);
-    t.summaryPrice = rgb(0x2777F8);
-    t.summarySave = rgb(0x2281A0);
-    t.summaryOrig = rgb(0x2777F8);
-    t.payButtonBg = rgba(0x2793F8, 0.2);
-    t.payButtonText = rgb(0x2777F8);
+    t.gemImage = QString::fromUtf8(kWords[words].gemImage);
     return t;
 }
 
@@ -192,22 +100,23 @@ PurchaseTabTheme PurchaseTabTheme::theme(czk::PurchaseTab tab)
 {
     switch (tab) {
     case czk::PurchaseTab::space: {
-        static const PurchaseTabTheme theme = spaceTheme();
+        static const PurchaseTabTheme theme = buildTheme(tab);
         return theme;
     }
     case czk::PurchaseTab::odq: {
-        static const PurchaseTabTheme theme = odqTheme();
+        static const PurchaseTabTheme theme = buildTheme(tab);
         return theme;
     }
     case czk::PurchaseTab::nld: {
-        static const PurchaseTabTheme theme = nldTheme();
+        static const PurchaseTabTheme theme = buildTheme(tab);
         return theme;
     }
     case czk::PurchaseTab::vip:
     case czk::PurchaseTab::korrin:
         break;
     }
-    return membershipTheme(czk::toRaw(tab) == QStringLiteral("krcz"));
+    // Built anew on each call.
+    return buildTheme(tab);
 }
 
 PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
