@@ -1,5 +1,7 @@
 #include "Quorvel/app/QuorvelApp.h"
 
+#include "Quorvel/purchase/PurchaseCenterWindowController.h"
+
 #include "Quorvel/files/model/FilesViewModel.h"
 
 #include "CoreZarnKit/download/DownloadEngine.h"
@@ -206,6 +208,11 @@ void QuorvelApp::updateMainWindow()
             dependencies.openWebWindow = &AppWebWindowController::show;
         if (!dependencies.lock)
             dependencies.lock = &lockManager();
+        if (!dependencies.openPurchaseCenter) {
+            dependencies.openPurchaseCenter = [env = &environment()](czk::PurchaseTab tab) {
+                PurchaseCenterWindowController::show(tab, *env);
+            };
+        }
         if (!dependencies.checkForUpdate) {
             dependencies.checkForUpdate = [env = &environment()] { return offeredVersion(env->updateService()); };
         }

@@ -105,7 +105,9 @@ const QStringList &Icons::systemSymbols()
                                    // The reader's note viewer.
                                    QStringLiteral("scope"),
                                    // The report dialog's chosen reason.
-                                   QStringLiteral("smallcircle.filled.circle.fill")};
+                                   QStringLiteral("smallcircle.filled.circle.fill"),
+                                   // The purchase centre: the stepper, the tags and the cart.
+                                   QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart")};
     return names;
 }
 

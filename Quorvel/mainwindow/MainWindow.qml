@@ -311,6 +311,8 @@ Item {
             desc: root.model.membershipGuideDesc
             primary: root.model.membershipGuidePrimary
             secondary: root.model.membershipGuideSecondary
+            guideIcon: root.model.membershipGuideIcon
+            showScrim: root.model.membershipGuideScrim
             onBuy: primary => root.model.membershipGuideBuy(primary)
             onClosed: root.model.membershipGuideClose()
         }

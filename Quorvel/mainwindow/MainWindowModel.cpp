@@ -514,6 +514,16 @@ QString MainWindowModel::membershipGuideDesc() const
     return m_env.membershipGuide() ? m_env.membershipGuide()->desc : QString();
 }
 
+QString MainWindowModel::membershipGuideIcon() const
+{
+    return toRaw(m_env.membershipGuide() ? m_env.membershipGuide()->icon : MembershipGuideIcon::diamond);
+}
+
+bool MainWindowModel::membershipGuideScrim() const
+{
+    return !m_env.membershipGuide() || m_env.membershipGuide()->showScrim;
+}
+
 QString MainWindowModel::membershipGuidePrimary() const
 {
     return m_env.membershipGuide() ? m_env.membershipGuide()->primary.title : QString();

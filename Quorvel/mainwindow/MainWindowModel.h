@@ -123,6 +123,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(QString membershipGuidePrimary READ membershipGuidePrimary NOTIFY membershipGuideChanged FINAL)
     // Empty when the prompt has one action.
     Q_PROPERTY(QString membershipGuideSecondary READ membershipGuideSecondary NOTIFY membershipGuideChanged FINAL)
+    // "diamond", "space" or "download".
+    Q_PROPERTY(QString membershipGuideIcon READ membershipGuideIcon NOTIFY membershipGuideChanged FINAL)
+    Q_PROPERTY(bool membershipGuideScrim READ membershipGuideScrim NOTIFY membershipGuideChanged FINAL)
     Q_PROPERTY(bool showFilesShortcutHelp READ showFilesShortcutHelp WRITE setShowFilesShortcutHelp NOTIFY
                    showFilesShortcutHelpChanged FINAL)
     Q_PROPERTY(quorvel::AccountViewModel *accountModel READ accountModel CONSTANT FINAL)
@@ -290,6 +293,8 @@ public:
     QString membershipGuideDesc() const;
     QString membershipGuidePrimary() const;
     QString membershipGuideSecondary() const;
+    QString membershipGuideIcon() const;
+    bool membershipGuideScrim() const;
     Q_INVOKABLE void membershipGuideBuy(bool primary);
     Q_INVOKABLE void membershipGuideClose();
     bool showFilesShortcutHelp() const;

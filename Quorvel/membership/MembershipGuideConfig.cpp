@@ -27,6 +27,19 @@ MembershipGuideConfig featurePrompt(const QString &title, const QString &desc)
 }
 } // namespace
 
+QString toRaw(MembershipGuideIcon icon)
+{
+    switch (icon) {
+    case MembershipGuideIcon::diamond:
+        return QStringLiteral("diamond");
+    case MembershipGuideIcon::space:
+        return QStringLiteral("space");
+    case MembershipGuideIcon::download:
+        return QStringLiteral("download");
+    }
+    return QStringLiteral("diamond");
+}
+
 const MembershipGuideAction &MembershipGuideAction::upgradeVIP()
 {
     static const MembershipGuideAction action{QStringLiteral("升级VIP"), std::nullopt};
@@ -76,10 +89,17 @@ const MembershipGuideConfig &MembershipGuideConfig::videoPlayback()
     return prompt;
 }
 
-const MembershipGuideConfig &MembershipGuideConfig::annualVIPFeature()
+const MembershipGuideConfig &MembershipGuideConfig::annualFeature()
 {
     static const MembershipGuideConfig prompt =
         featurePrompt(QStringLiteral("年费及以上VIP专属权益"), QStringLiteral("升级后即可使用此功能"));
+    return prompt;
+}
+
+const MembershipGuideConfig &MembershipGuideConfig::largeAudio()
+{
+    static const MembershipGuideConfig prompt =
+        featurePrompt(QStringLiteral("播放超过50M音频为VIP专属权益"), QStringLiteral("升级VIP后即可在线播放500MB以内的音频"));
     return prompt;
 }
 
@@ -104,7 +124,7 @@ const MembershipGuideConfig &MembershipGuideConfig::onlineDocument()
     return prompt;
 }
 
-const MembershipGuideConfig &MembershipGuideConfig::transferLimit()
+const MembershipGuideConfig &MembershipGuideConfig::receiveCountLimit()
 {
     static const MembershipGuideConfig prompt = featurePrompt(
         QStringLiteral("转存数量超出上限"), QStringLiteral("升级年费VIP及以上，单次最多接收10万个文件，也可选择分批接收"));
@@ -125,7 +145,7 @@ const MembershipGuideConfig &MembershipGuideConfig::shareCountLimit()
     return prompt;
 }
 
-const MembershipGuideConfig &MembershipGuideConfig::customShareCode()
+const MembershipGuideConfig &MembershipGuideConfig::customAccessCode()
 {
     static const MembershipGuideConfig prompt = featurePrompt(QStringLiteral("自定义访问码为年费VIP及以上专属权益"),
                                                               QStringLiteral("升级年费VIP及以上即可自定义分享链接的访问码"));
@@ -152,13 +172,13 @@ MembershipGuideConfig trafficPrompt(const QString &title)
 }
 } // namespace
 
-const MembershipGuideConfig &MembershipGuideConfig::trafficShort()
+const MembershipGuideConfig &MembershipGuideConfig::skipLoginTrafficLow()
 {
     static const MembershipGuideConfig prompt = trafficPrompt(QStringLiteral("免登录下载流量不足"));
     return prompt;
 }
 
-const MembershipGuideConfig &MembershipGuideConfig::trafficExhausted()
+const MembershipGuideConfig &MembershipGuideConfig::skipLoginTrafficUsedUp()
 {
     static const MembershipGuideConfig prompt = trafficPrompt(QStringLiteral("免登录下载流量已用完"));
     return prompt;

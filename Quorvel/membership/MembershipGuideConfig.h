@@ -10,6 +10,8 @@
 namespace quorvel {
 
 enum class MembershipGuideIcon { diamond, space, download };
+// "diamond", "space", "download".
+QString toRaw(MembershipGuideIcon icon);
 
 // A button of a membership prompt: its title (a string-table key) and the purchase-centre tab
 // it opens (none: the default tab).
@@ -23,9 +25,9 @@ struct MembershipGuideAction {
 };
 
 // The prompt a screen raises when the account's membership or space does not allow what the
-// user tried; the main window shows the one published in the environment. Identified by `id`.
-// The record and the prompts the start-up code raises; the rest of the catalogue comes with the
-// membership screens.
+// user tried; the main window shows the one published in the environment, a few screens show
+// their own. Identified by `id`: a catalogue prompt is built once per process and keeps its id,
+// the space prompt gets a new one each time.
 struct MembershipGuideConfig {
     // The single-file upload size an upgrade allows, named in the upload prompts.
     static constexpr int kLargeUploadSizeGB = czk::ShopFigures::kLargeFigure;
@@ -46,25 +48,27 @@ struct MembershipGuideConfig {
     static const MembershipGuideConfig &uploadOver5GB();
     static const MembershipGuideConfig &uploadOver15GB();
     static const MembershipGuideConfig &sharedFolder();
-    // The viewers' and online documents' prompts, built once per process.
+    // The viewers', players' and online documents' prompts, built once per process.
     static const MembershipGuideConfig &videoPlayback();
+    // The video player's lossless quality for an account that may not play the original.
+    static const MembershipGuideConfig &annualFeature();
+    // Playing an audio file above the size free accounts may play online.
+    static const MembershipGuideConfig &largeAudio();
     static const MembershipGuideConfig &ebookReader();
     static const MembershipGuideConfig &cloudExtraction();
     static const MembershipGuideConfig &onlineDocument();
-    // A feature for annual members and above (the video player's file as uploaded).
-    static const MembershipGuideConfig &annualVIPFeature();
     // Saving a received share that holds more entries than the account may receive at once.
-    static const MembershipGuideConfig &transferLimit();
+    static const MembershipGuideConfig &receiveCountLimit();
     // A cloud download torrent beyond the account's size limit.
     static const MembershipGuideConfig &largeTorrent();
     // The share dialog's and the share-link list's: more entries in one share than the
     // account may share, custom access codes, long-term download without login, and the
     // traffic of download without login that is short or used up (both buy at "nld").
     static const MembershipGuideConfig &shareCountLimit();
-    static const MembershipGuideConfig &customShareCode();
+    static const MembershipGuideConfig &customAccessCode();
     static const MembershipGuideConfig &longTermSkipLogin();
-    static const MembershipGuideConfig &trafficShort();
-    static const MembershipGuideConfig &trafficExhausted();
+    static const MembershipGuideConfig &skipLoginTrafficLow();
+    static const MembershipGuideConfig &skipLoginTrafficUsedUp();
 };
 
 } // namespace quorvel

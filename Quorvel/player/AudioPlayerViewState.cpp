@@ -1,7 +1,7 @@
 #include "Quorvel/player/AudioPlayerViewState.h"
 
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/membership/PlayerMembershipGuides.h"
+#include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/player/AudioPlayerModel.h"
 
 #include "CoreZarnKit/audio/AudioLyrics.h"
@@ -297,17 +297,17 @@ void AudioPlayerViewState::resetEqualizer()
 
 QString AudioPlayerViewState::vipTitle()
 {
-    return PlayerMembershipGuides::largeAudio().title;
+    return MembershipGuideConfig::largeAudio().title;
 }
 
 QString AudioPlayerViewState::vipDesc()
 {
-    return PlayerMembershipGuides::largeAudio().desc;
+    return MembershipGuideConfig::largeAudio().desc;
 }
 
 QString AudioPlayerViewState::vipPrimary()
 {
-    return PlayerMembershipGuides::largeAudio().primary.title;
+    return MembershipGuideConfig::largeAudio().primary.title;
 }
 
 void AudioPlayerViewState::buyVIP()

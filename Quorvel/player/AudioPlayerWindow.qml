@@ -283,8 +283,6 @@ FocusScope {
             title: root.state.vipTitle
             desc: root.state.vipDesc
             primary: root.state.vipPrimary
-            icon: "client_vip"
-            iconColor: root.lightPurple
             onBuy: root.state.buyVIP()
             onClosed: root.state.closeVIPPrompt()
         }

@@ -442,17 +442,17 @@ void VideoPlayerWindowState::dismissUpgrade()
 
 QString VideoPlayerWindowState::vipTitle()
 {
-    return MembershipGuideConfig::annualVIPFeature().title;
+    return MembershipGuideConfig::annualFeature().title;
 }
 
 QString VideoPlayerWindowState::vipDesc()
 {
-    return MembershipGuideConfig::annualVIPFeature().desc;
+    return MembershipGuideConfig::annualFeature().desc;
 }
 
 QString VideoPlayerWindowState::vipPrimary()
 {
-    return MembershipGuideConfig::annualVIPFeature().primary.title;
+    return MembershipGuideConfig::annualFeature().primary.title;
 }
 
 void VideoPlayerWindowState::openVIPPurchase()

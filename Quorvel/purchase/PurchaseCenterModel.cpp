@@ -183,6 +183,12 @@ QCoro::Task<void> PurchaseCenterModel::refreshSpaceInfo()
         env->setSpaceInfo(std::move(info));
 }
 
+void PurchaseCenterModel::cancelCatalogLoad()
+{
+    if (m_loadTask)
+        m_loadTask->cancel();
+}
+
 void PurchaseCenterModel::shutdown()
 {
     for (auto *task : {&m_loadTask, &m_discountTask, &m_targetTask}) {

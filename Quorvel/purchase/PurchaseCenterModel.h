@@ -167,6 +167,8 @@ public:
     QCoro::Task<void> refreshBalances();
     QCoro::Task<void> refreshSpaceInfo();
     void shutdown();
+    // Stops a catalog load in flight (the window closing); nothing else.
+    void cancelCatalogLoad();
 
     const std::optional<czk::PurchaseCatalog> &catalog() const { return m_catalog; }
     const std::optional<QString> &catalogError() const { return m_catalogError; }

@@ -584,7 +584,7 @@ bool ShareReceiveViewModel::presentLimitGuide(const std::exception &error)
     const QString message = api->text();
     if (std::none_of(kLimitWords.cbegin(), kLimitWords.cend(), [&](const QString &word) { return message.contains(word); }))
         return false;
-    MembershipGuideConfig prompt = MembershipGuideConfig::transferLimit();
+    MembershipGuideConfig prompt = MembershipGuideConfig::receiveCountLimit();
     if (!message.isEmpty())
         prompt.desc = message;
     m_env.setMembershipGuide(prompt);

@@ -65,7 +65,7 @@ void ShareDialogModel::requestCustomCode()
     if (m_env->isAnnualVIPOrAbove())
         setShowCustomCode(true);
     else
-        setVipGuide(MembershipGuideConfig::customShareCode());
+        setVipGuide(MembershipGuideConfig::customAccessCode());
 }
 
 void ShareDialogModel::applyCustomCode(const QString &code)

@@ -177,7 +177,7 @@ Rectangle {
         objectName: "guestTrafficPrompt"
         anchors.fill: parent
         visible: root.model.hasGuestTrafficPrompt
-        icon: "client_speed"
+        guideIcon: "download"
         title: root.model.guestTrafficExhausted ? "免登录下载流量已用完" : "免登录下载流量不足"
         desc: "请购买流量套餐包获得更多的免登录下载流量"
         primary: "购买流量"

@@ -25,7 +25,6 @@ Item {
         desc: root.desc
         primary: root.primary
         secondary: root.secondary
-        icon: "client_vip"
         onBuy: (primary) => root.answered(primary)
         onClosed: root.cancelled()
     }

@@ -53,7 +53,8 @@ Test control (pay host, JSON):
         "is_new"}), "secret_token" (en), "safepay" (the variable's object), "safepay_password",
         "renewal" (data of get_info), "renewal_status", "sign_result" (bool), "wallet"
         ({"can_withdraw", "money"}), "korrin_balance", "coupons" (the coupon list in place of the
-        seeded one), "prices" ({product id: price_cny} in the catalog and its orders).
+        seeded one), "prices" ({product id: price_cny} in the catalog and its orders), "details"
+        ({product id: {field: value}} merged into the product's detail record).
     GET  /__test/shop/orders     every order: {id: {"status", "payment", "form"}}.
     POST /__test/shop/scan       {"order_id"}: the push "dpm_qrcode_success" with the order's product.
     POST /__test/shop/pay        {"order_id"}: the order paid and the push "dpm_qrcode_pay_success".
@@ -96,6 +97,7 @@ def _defaults():
         "korrin_balance": "350",
         "coupons": None,
         "prices": {},
+        "details": {},
     }
 
 
@@ -214,6 +216,8 @@ def _catalog():
                     item["price_cny"] = price
         if product_id in catalog["price_space2"]:
             catalog["price_space2"][product_id]["price_cny"] = price
+    for product_id, fields in _settings["details"].items():
+        catalog["price_space2"].setdefault(product_id, {}).update(fields)
     return catalog
 
 

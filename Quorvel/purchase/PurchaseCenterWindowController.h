@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CoreZarnKit/purchase/PurchaseCatalog.h"
+#include "platform/notify/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class AppEnvironment;
+class PurchaseCenterModel;
+class PurchaseCenterPage;
+
+// The purchase centre's window: at most one is open (`current()`); asking again switches its
+// tab and brings it forward. Each opening makes a new model on the requested tab and starts it.
+// The window is titled "购买VIP", always light, never smaller than 1040 × 680, placed on the
+// main window's frame when that is big enough (else 1200 × 820 at its origin; centred without a
+// main window), and never taken for the main window. Closing it, however it closes, posts
+// `userProfileDidChange` and then `spaceUsageDidChange` once; signing out shuts the model down
+// and closes it. Main thread.
+class PurchaseCenterWindowController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QSize kMinimumSize{1040, 680};
+    static constexpr QSize kDefaultSize{1200, 820};
+
+    ~PurchaseCenterWindowController() override;
+
+    static PurchaseCenterWindowController *current();
+    static void show(czk::PurchaseTab tab, AppEnvironment &env);
+    // The window's frame for the main window's frame (none: no main window, centred later).
+    static QRect initialFrame(const std::optional<QRect> &reference);
+
+    PurchaseCenterModel *model() const { return m_model.get(); }
+    PurchaseCenterPage *page() const { return m_page.get(); }
+    QQuickWindow *window() const { return m_window; }
+    // As the close button does: the window closes and the close path runs.
+    void close();
+
+private:
+    PurchaseCenterWindowController(czk::PurchaseTab tab, AppEnvironment &env);
+    bool makeWindow();
+    void handleLogout();
+    void didClose();
+
+    AppEnvironment &m_env;
+    std::unique_ptr<PurchaseCenterModel> m_model;
+    std::unique_ptr<PurchaseCenterPage> m_page;
+    QPointer<QQuickWindow> m_window;
+    bool m_didNotifyClose = false;
+    std::optional<platform::NotificationCenter::Observation> m_logoutObserver;
+};
+
+} // namespace quorvel

@@ -1,0 +1,355 @@
+// The purchase centre's page over the model and the stand-in's shop: what the cards, the
+// checkout bar and the floating bar say for a selection, the loading and error states, the tab
+// bar, and the page drawn offscreen for each tab.
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
+#include "Quorvel/purchase/KorrinRechargeState.h"
+#include "Quorvel/purchase/PurchaseCenterPage.h"
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using czk::PurchaseTab;
+
+const QUrl kView(QStringLiteral("qrc:/Quorvel/purchase/PurchaseCenterView.qml"));
+
+class PurchaseCenterViewTest : public PurchaseCenterTest {
+protected:
+    PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip, bool start = true)
+    {
+        openModel(tab, start);
+        m_page = std::make_unique<PurchaseCenterPage>(model(), env());
+        return *m_page;
+    }
+    void TearDown() override
+    {
+        m_page.reset();
+        PurchaseCenterTest::TearDown();
+    }
+    QVariantMap cardOf(const QVariantList &cards, const QString &id)
+    {
+        for (const QVariant &card : cards) {
+            if (card.toMap().value(QStringLiteral("id")) == id)
+                return card.toMap();
+        }
+        ADD_FAILURE() << "no card " << id.toStdString();
+        return {};
+    }
+    void choose(const QString &id)
+    {
+        const czk::PurchaseProduct p = product(id);
+        model().selectTab(p.tab);
+        model().selectProduct(p);
+    }
+    void reload()
+    {
+        model().loadCatalog(true);
+        ASSERT_TRUE(waitUntil([&] { return !model().isLoadingCatalog(); }));
+    }
+
+    std::unique_ptr<PurchaseCenterPage> m_page;
+};
+
+TEST(PurchaseCenterPageRules, FooterTextsAndWhatACardSells)
+{
+    struct Row {
+        qint64 code;
+        std::optional<QString> statusText;
+        std::optional<QString> privText;
+        bool webOnly;
+        QString footer;
+        bool buyable;
+    };
+    const Row rows[] = {
+        {1, {}, {}, false, QString(), true},
+        {1, {}, QStringLiteral("专享"), false, QStringLiteral("专享"), true},
+        {1, {}, QStringLiteral("专享"), true, QStringLiteral("请前往网页购买"), false},
+        {0, {}, {}, false, QStringLiteral("调整中，暂不出售"), false},
+        {2, QStringLiteral("%@ 已下架"), {}, false, QStringLiteral("%@ 已下架"), false},
+    };
+    for (const Row &row : rows) {
+        czk::PurchaseProduct p;
+        p.onlineStatus = {row.code, row.statusText};
+        p.privText = row.privText;
+        if (row.webOnly)
+            p.externalBuyURL = QUrl(QStringLiteral("https://www.zarn.example/buy"));
+        EXPECT_EQ(PurchaseCenterPage::footerText(p), row.footer) << row.footer.toStdString();
+        EXPECT_EQ(PurchaseCenterPage::isBuyableOnCard(p), row.buyable) << row.footer.toStdString();
+    }
+}
+
+TEST_F(PurchaseCenterViewTest, CardsOfAGroupShareTheFootersHeight)
+{
+    PurchaseCenterPage &page = openPage(PurchaseTab::space);
+    const QVariantList regular = page.regularCards();
+    const QVariantMap off = cardOf(regular, QStringLiteral("25090102"));
+    EXPECT_EQ(off.value(QStringLiteral("footer")), QStringLiteral("已下架"));
+    EXPECT_FALSE(off.value(QStringLiteral("buyable")).toBool());
+    const QVariantMap web = cardOf(regular, QStringLiteral("25090103"));
+    EXPECT_EQ(web.value(QStringLiteral("footer")), QStringLiteral("请前往网页购买"));
+    EXPECT_FALSE(web.value(QStringLiteral("buyable")).toBool());
+    const QVariantMap stackable = cardOf(regular, QStringLiteral("25091501"));
+    EXPECT_TRUE(stackable.value(QStringLiteral("footer")).toString().isEmpty());
+    EXPECT_EQ(stackable.value(QStringLiteral("height")), 220) << "its group has footers";
+    const QVariantList offers = page.offerCards();
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers[0].toMap().value(QStringLiteral("height")), 180) << "the offers have none";
+    EXPECT_TRUE(offers[0].toMap().value(QStringLiteral("promo")).toBool());
+
+    // A click on a card that is not sold here changes nothing.
+    const QString before = model().selectedProduct()->id;
+    page.selectProduct(QStringLiteral("25090103"));
+    EXPECT_EQ(model().selectedProduct()->id, before);
+    page.selectProduct(QStringLiteral("25091501"));
+    EXPECT_TRUE(cardOf(page.regularCards(), QStringLiteral("25091501")).value(QStringLiteral("selected")).toBool());
+}
+
+TEST_F(PurchaseCenterViewTest, CheckoutBarTexts)
+{
+    describe(R"({"details": {"25010101": {"price_cny_orig": "50"}}})");
+    PurchaseCenterPage &page = openPage();
+    choose(QStringLiteral("25010101"));
+    page.setCount(2);
+    EXPECT_EQ(page.priceText(), QStringLiteral("60"));
+    EXPECT_EQ(page.originalPriceText(), QStringLiteral("原价100元"));
+    EXPECT_EQ(page.savingText(), QStringLiteral("立省40元"));
+    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥60.00"));
+    EXPECT_EQ(page.stepperMax(), 9);
+    EXPECT_TRUE(page.quickCounts().isEmpty());
+
+    describe(R"({"prices": {"25010101": "12345"}, "details": {}})");
+    reload();
+    page.setCount(1);
+    EXPECT_EQ(page.priceText(), QStringLiteral("1.2万"));
+    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥12345.00"));
+
+    choose(QStringLiteral("25091501"));
+    EXPECT_EQ(page.stepperMax(), 2000);
+    EXPECT_EQ(page.quickCounts(), (QVariantList{1, 5, 10, 50, 100}));
+    page.setCount(2500);
+    EXPECT_EQ(page.count(), 2000) << "the model clamps what the stepper reports";
+
+    model().selectTab(PurchaseTab::korrin);
+    EXPECT_EQ(page.korrinAmountText(), QStringLiteral("Korrin 500 个"));
+    EXPECT_EQ(page.korrinPriceText(), QStringLiteral("5"));
+    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥5.00"));
+    EXPECT_EQ(page.korrinBalanceText(), QStringLiteral("当前Korrin余额：350 个"));
+    model().setKorrinAmount(1234);
+    EXPECT_EQ(page.korrinPriceText(), QStringLiteral("12.34"));
+    EXPECT_EQ(page.payTitle(), QStringLiteral("立即支付¥12.34"));
+}
+
+TEST_F(PurchaseCenterViewTest, PayStateAndTheFloatingBarsTitle)
+{
+    PurchaseCenterPage &page = openPage();
+    choose(QStringLiteral("25010101"));
+    EXPECT_FALSE(page.payBlocked());
+    EXPECT_EQ(page.floatingPayTitle(), page.payTitle());
+
+    // The chosen product goes off sale: its status text is the floating bar's title.
+    describe(R"({"details": {"25010101": {"online_status": 0, "online_status_text": "调整中"}}})");
+    reload();
+    ASSERT_EQ(model().selectedProduct()->id, QStringLiteral("25010101"));
+    EXPECT_TRUE(page.payBlocked());
+    EXPECT_EQ(page.floatingPayTitle(), QStringLiteral("调整中"));
+    EXPECT_EQ(page.messageText(), QStringLiteral("调整中"));
+    EXPECT_TRUE(page.messageIsError());
+
+    // While the catalog reloads the pay buttons are blocked, the selection valid or not.
+    describe(R"({"details": {}})");
+    reload();
+    ScriptedAnswer slow;
+    slow.method = "POST";
+    slow.path = QStringLiteral("/");
+    slow.host = QStringLiteral("vip.zarn.example");
+    slow.status = 500;
+    slow.delay = std::chrono::seconds(30);
+    service().script(slow);
+    model().loadCatalog(true);
+    EXPECT_TRUE(page.payBlocked());
+    EXPECT_EQ(page.catalogState(), QStringLiteral("page")) << "a reload keeps the page";
+}
+
+TEST_F(PurchaseCenterViewTest, TheFirstLoadShowsASpinnerThenItsErrorAndRetry)
+{
+    ScriptedAnswer failing;
+    failing.method = "POST";
+    failing.path = QStringLiteral("/");
+    failing.host = QStringLiteral("vip.zarn.example");
+    failing.status = 500;
+    failing.delay = std::chrono::seconds(2);
+    service().script(failing);
+    PurchaseCenterPage &page = openPage(PurchaseTab::vip, false);
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
+    EXPECT_FALSE(h.require(QStringLiteral("purchase.floatingPay"))->isVisible()) << "no floating bar before a catalog";
+    model().start();
+    ASSERT_EQ(page.catalogState(), QStringLiteral("loading"));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("purchaseLoading"))->isVisible());
+    EXPECT_GE(h.require(QStringLiteral("purchaseLoading"))->height(), 200);
+    h.writeVariants(QStringLiteral("PurchaseCenterView-loading"), {}, {QStringLiteral("zh-Hans")});
+
+    ASSERT_TRUE(waitUntil([&] { return page.catalogState() == QStringLiteral("error"); }));
+    h.settle();
+    h.takeWarnings(); // the failed request, logged
+    QQuickItem *retry = h.require(QStringLiteral("purchaseRetry"));
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(h.accessibleName(retry), QStringLiteral("重试"));
+    EXPECT_FALSE(page.catalogError().isEmpty());
+    h.writeVariants(QStringLiteral("PurchaseCenterView-error"));
+
+    h.click(retry);
+    EXPECT_EQ(page.catalogState(), QStringLiteral("loading")) << "a forced reload shows the spinner again";
+    ASSERT_TRUE(waitUntil([&] { return page.catalogState() == QStringLiteral("page") && page.hasCatalog(); }));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("purchase.floatingPay"))->isVisible());
+}
+
+TEST_F(PurchaseCenterViewTest, TabBarSwitchesAndScalesItsTitles)
+{
+    PurchaseCenterPage &page = openPage();
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
+    const char *anchors[] = {"default", "space", "odq", "nld", "krcz"};
+    const char *titles[] = {"VIP服务", "空间扩容", "云下载配额", "免登录下载", "Korrin充值"};
+    for (int i = 0; i < 5; ++i) {
+        QQuickItem *tab = h.require(QStringLiteral("purchase.tab.") + QString::fromLatin1(anchors[i]));
+        EXPECT_EQ(h.accessibleName(tab), QString::fromUtf8(titles[i]));
+    }
+    QQuickItem *title = ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("purchaseTabTitle");
+    });
+    ASSERT_TRUE(title);
+    for (auto [level, pixels] : {std::pair{0, 13.5}, {1, 15.0}, {4, 18.5}}) {
+        h.setFontLevel(level);
+        EXPECT_NEAR(ScreenHarness::fontPixels(title), pixels, 0.01) << level;
+    }
+    h.setFontLevel(1);
+
+    model().setCount(3);
+    h.click(h.require(QStringLiteral("purchase.tab.space")));
+    EXPECT_EQ(model().activeTab(), PurchaseTab::space);
+    EXPECT_EQ(model().count(), 1);
+    h.click(h.require(QStringLiteral("purchase.tab.krcz")));
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("purchaseRegularCards"))->isVisible()) << "the currency tab has no grid";
+    EXPECT_TRUE(h.require(QStringLiteral("checkoutKorrin"))->isVisible());
+}
+
+TEST(KorrinRechargeRules, NumbersAreTakenByValue)
+{
+    using State = KorrinRechargeState;
+    EXPECT_EQ(State::numberCharacters(QStringLiteral("a5b0c")), QStringLiteral("50"));
+    EXPECT_EQ(State::numberCharacters(QStringLiteral("５００")), QStringLiteral("500")) << "full-width digits by value";
+    EXPECT_EQ(State::numberCharacters(QStringLiteral("١٢٠٠")), QStringLiteral("1200"));
+    EXPECT_EQ(State::decimalValue(QStringLiteral("Ⅻ")), std::nullopt);
+    EXPECT_EQ(State::decimalValue(QString(40, QLatin1Char('9'))), std::nullopt) << "too long to read";
+    for (auto [in, out] : {std::pair<qint64, qint64>{50, 100}, {250, 200}, {State::kCap + 99, State::kCap}, {1000, 1000}})
+        EXPECT_EQ(State::normalised(in), out) << in;
+}
+
+TEST_F(PurchaseCenterViewTest, RechargePageTakesPacksAndTypedAmounts)
+{
+    PurchaseCenterPage &page = openPage(PurchaseTab::korrin);
+    ScreenHarness h;
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 820)});
+    h.settle();
+    QQuickItem *pack500 = h.require(QStringLiteral("purchase.korrin.500"));
+    EXPECT_TRUE(pack500->property("selected").toBool()) << "500 first";
+    QQuickItem *hint = h.require(QStringLiteral("korrinCustomHint"));
+    EXPECT_EQ(hint->property("text"), QStringLiteral("100 的倍数，¥5"));
+    h.click(h.require(QStringLiteral("purchase.korrin.1000")));
+    EXPECT_EQ(model().korrinAmount(), 1000);
+    EXPECT_EQ(page.floatingPayTitle(), QStringLiteral("立即支付¥10.00"));
+
+    QQuickItem *field = h.require(QStringLiteral("korrinCustomField"));
+    auto typeFresh = [&](const QString &text) {
+        h.click(field);
+        h.key(Qt::Key_A, Qt::ControlModifier);
+        h.key(Qt::Key_Backspace);
+        h.type(text);
+    };
+    h.click(field);
+    EXPECT_FALSE(pack500->property("selected").toBool());
+    EXPECT_FALSE(h.require(QStringLiteral("purchase.korrin.1000"))->property("selected").toBool()) << "the custom card is chosen";
+    EXPECT_EQ(model().korrinAmount(), 1000) << "focus alone changes no amount";
+    typeFresh(QStringLiteral("abc"));
+    EXPECT_EQ(field->property("text"), QString());
+    typeFresh(QStringLiteral("50"));
+    EXPECT_EQ(field->property("text"), QStringLiteral("50"));
+    EXPECT_EQ(model().korrinAmount(), 1000);
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(model().korrinAmount(), 100);
+    EXPECT_EQ(field->property("text"), QStringLiteral("100"));
+    typeFresh(QStringLiteral("250"));
+    EXPECT_EQ(model().korrinAmount(), 200) << "at once, the field still 250";
+    EXPECT_EQ(field->property("text"), QStringLiteral("250"));
+    typeFresh(QStringLiteral("99999999999999999999999"));
+    EXPECT_EQ(model().korrinAmount(), KorrinRechargeState::kCap);
+    EXPECT_EQ(field->property("text"), QString::number(KorrinRechargeState::kCap));
+    typeFresh(QStringLiteral("５００"));
+    EXPECT_EQ(model().korrinAmount(), 500) << "full-width digits select 500";
+    EXPECT_EQ(field->property("text"), QStringLiteral("500"));
+    typeFresh(QStringLiteral("2300"));
+    EXPECT_EQ(model().korrinAmount(), 2300);
+    h.writeVariants(QStringLiteral("PurchaseCenterView-recharge-custom"));
+
+    // Another tab and back: the page starts again, the amount kept.
+    h.click(h.require(QStringLiteral("purchase.tab.space")));
+    h.click(h.require(QStringLiteral("purchase.tab.krcz")));
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("korrinCustomField"))->property("text"), QString());
+    for (const char *id : {"500", "1000", "5000"})
+        EXPECT_FALSE(h.require(QStringLiteral("purchase.korrin.") + QString::fromLatin1(id))->property("selected").toBool()) << id;
+    EXPECT_EQ(h.require(QStringLiteral("korrinCustomHint"))->property("text"), QStringLiteral("100 的倍数，¥23"));
+}
+
+TEST_F(PurchaseCenterViewTest, EachTabPageDrawn)
+{
+    PurchaseCenterPage &page = openPage();
+    run(env().refreshUserInfo());
+    ScreenHarness h;
+    // Tall enough for the whole page, the checkout bar included.
+    h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(&page)}}, {.size = QSize(1200, 1180)});
+    choose(QStringLiteral("25010101"));
+    h.settle();
+    QQuickItem *card = h.require(QStringLiteral("purchase.product.25010101"));
+    EXPECT_EQ(card->width(), 188 + (1120 - 188 * 5 - 16 * 4) / 5.0) << "five columns in 1120";
+    QQuickItem *pay = h.require(QStringLiteral("purchase.pay"));
+    EXPECT_TRUE(pay->isEnabled());
+    EXPECT_EQ(h.accessibleName(pay), QStringLiteral("立即支付¥30.00"));
+    h.writeVariants(QStringLiteral("PurchaseCenterView-vip"));
+
+    // Pay from the checkout bar opens the confirm step.
+    h.click(pay);
+    EXPECT_EQ(model().phase().kind, PurchaseCenterModel::Phase::confirming);
+    page.dismissSheet();
+    EXPECT_EQ(model().phase().kind, PurchaseCenterModel::Phase::browsing);
+
+    choose(QStringLiteral("25091501"));
+    page.setCount(50);
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("countChip50"))->isVisible());
+    h.click(h.require(QStringLiteral("countPlus")));
+    EXPECT_EQ(model().count(), 51);
+    h.writeVariants(QStringLiteral("PurchaseCenterView-space"));
+
+    h.click(h.require(QStringLiteral("purchase.tab.odq")));
+    h.settle();
+    h.writeVariants(QStringLiteral("PurchaseCenterView-odq"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("purchase.tab.nld")));
+    h.settle();
+    h.writeVariants(QStringLiteral("PurchaseCenterView-nld"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("purchase.tab.krcz")));
+    h.settle();
+    EXPECT_EQ(h.require(QStringLiteral("checkoutKorrinAmount"))->property("text"), QStringLiteral("Korrin 500 个"));
+    h.writeVariants(QStringLiteral("PurchaseCenterView-korrin"), {}, {QStringLiteral("zh-Hans")});
+}
+
+} // namespace
+} // namespace quorvel::test

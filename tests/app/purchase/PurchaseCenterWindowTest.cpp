@@ -1,0 +1,132 @@
+// The purchase centre's window: one window whatever the openings, its frame from the main
+// window's, the close path's notifications once, and signing out with the checkout open.
+#include "tests/app/purchase/PurchaseCenterFixture.h"
+
+#include "Quorvel/app/AppNotifications.h"
+#include "Quorvel/app/WindowKind.h"
+#include "Quorvel/purchase/PurchaseCenterWindowController.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+using czk::PurchaseTab;
+using Controller = PurchaseCenterWindowController;
+
+class PurchaseCenterWindowTest : public PurchaseCenterTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseCenterTest::SetUp();
+        auto &center = platform::NotificationCenter::defaultCenter();
+        for (const QString &name : {AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}) {
+            m_observers.push_back(center.addObserver(name, [this, name](const platform::Notification &) { m_posted << name; }));
+        }
+    }
+    void TearDown() override
+    {
+        if (Controller::current())
+            Controller::current()->close();
+        settle(10);
+        m_observers.clear();
+        m_main.reset();
+        PurchaseCenterTest::TearDown();
+    }
+    // A main window of that frame on screen.
+    void showMainWindow(const QRect &frame)
+    {
+        m_main = std::make_unique<QQuickWindow>();
+        m_main->setGeometry(frame);
+        m_main->show();
+        ASSERT_TRUE(waitUntil([&] { return m_main->isVisible(); }));
+    }
+    Controller &open(PurchaseTab tab)
+    {
+        Controller::show(tab, env());
+        EXPECT_TRUE(Controller::current());
+        return *Controller::current();
+    }
+
+    std::unique_ptr<QQuickWindow> m_main;
+    std::vector<platform::NotificationCenter::Observation> m_observers;
+    QStringList m_posted;
+};
+
+TEST_F(PurchaseCenterWindowTest, OneWindowOnTheLastTabAskedFor)
+{
+    Controller &first = open(PurchaseTab::vip);
+    QQuickWindow *window = first.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(windowKind(window), WindowKind::purchaseCenter);
+    EXPECT_FALSE(isEligibleMainWindow(window)) << "never the main window";
+    EXPECT_EQ(window->title(), QStringLiteral("购买VIP"));
+    EXPECT_EQ(window->minimumSize(), QSize(1040, 680));
+    ASSERT_TRUE(waitUntil([&] { return first.model()->catalog().has_value(); }));
+
+    Controller &second = open(PurchaseTab::space);
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(second.window(), window);
+    EXPECT_EQ(first.model()->activeTab(), PurchaseTab::space);
+    open(PurchaseTab::vip);
+    EXPECT_EQ(first.model()->activeTab(), PurchaseTab::vip);
+    EXPECT_TRUE(m_posted.isEmpty());
+}
+
+TEST_F(PurchaseCenterWindowTest, FrameFollowsTheMainWindowWhenItIsBigEnough)
+{
+    EXPECT_EQ(Controller::initialFrame(std::nullopt), QRect(0, 0, 1200, 820));
+    EXPECT_EQ(Controller::initialFrame(QRect(100, 80, 1440, 900)), QRect(100, 80, 1440, 900));
+    EXPECT_EQ(Controller::initialFrame(QRect(100, 80, 1000, 900)), QRect(100, 80, 1200, 820));
+    EXPECT_EQ(Controller::initialFrame(QRect(100, 80, 1440, 679)), QRect(100, 80, 1200, 820));
+
+    showMainWindow(QRect(100, 80, 1440, 900));
+    EXPECT_EQ(open(PurchaseTab::vip).window()->geometry(), QRect(100, 80, 1440, 900));
+    Controller::current()->close();
+    settle(10);
+    ASSERT_FALSE(Controller::current());
+
+    m_main->setGeometry(QRect(100, 80, 1000, 900));
+    EXPECT_EQ(open(PurchaseTab::vip).window()->geometry(), QRect(100, 80, 1200, 820));
+}
+
+TEST_F(PurchaseCenterWindowTest, ClosingPostsTheTwoNoticesOnce)
+{
+    Controller &controller = open(PurchaseTab::vip);
+    QPointer<QQuickWindow> window = controller.window();
+    controller.close();
+    controller.close();
+    EXPECT_EQ(m_posted, (QStringList{AppNotification::userProfileDidChange, AppNotification::spaceUsageDidChange}));
+    EXPECT_FALSE(Controller::current());
+    settle(10);
+    EXPECT_FALSE(window) << "the window goes with its controller";
+
+    // The next opening starts over with a new model.
+    Controller &next = open(PurchaseTab::odq);
+    EXPECT_EQ(next.model()->activeTab(), PurchaseTab::odq);
+}
+
+TEST_F(PurchaseCenterWindowTest, SigningOutWithTheCheckoutOpenShutsDownAndCloses)
+{
+    Controller &controller = open(PurchaseTab::vip);
+    PurchaseCenterModel *model = controller.model();
+    ASSERT_TRUE(waitUntil([&] { return model->catalog().has_value() && !model->isLoadingCatalog(); }));
+    model->beginCheckout();
+    ASSERT_EQ(model->phase().kind, PurchaseCenterModel::Phase::confirming);
+    QPointer<QQuickWindow> window = controller.window();
+
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    EXPECT_EQ(model->phase().kind, PurchaseCenterModel::Phase::browsing) << "shut down before it closes";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(m_posted.size(), 2);
+    EXPECT_FALSE(Controller::current());
+    settle(10);
+    platform::NotificationCenter::defaultCenter().post(AppNotification::userDidLogout);
+    EXPECT_EQ(m_posted.size(), 2) << "a closed window hears no more";
+}
+
+} // namespace
+} // namespace quorvel::test
