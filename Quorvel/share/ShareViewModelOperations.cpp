@@ -333,7 +333,7 @@ QString chosenAnchor(const MembershipGuideConfig &prompt, bool primary)
 
 const MembershipGuideConfig &trafficPromptConfig(bool exhausted)
 {
-    return exhausted ? MembershipGuideConfig::trafficExhausted() : MembershipGuideConfig::trafficShort();
+    return exhausted ? MembershipGuideConfig::skipLoginTrafficUsedUp() : MembershipGuideConfig::skipLoginTrafficLow();
 }
 
 } // namespace
@@ -345,7 +345,7 @@ QVariantMap ShareViewModel::trafficPromptTexts() const
 
 QVariantMap ShareViewModel::customCodePromptTexts() const
 {
-    return promptTexts(MembershipGuideConfig::customShareCode());
+    return promptTexts(MembershipGuideConfig::customAccessCode());
 }
 
 void ShareViewModel::trafficPromptBuy(bool primary)
@@ -355,7 +355,7 @@ void ShareViewModel::trafficPromptBuy(bool primary)
 
 void ShareViewModel::customCodePromptBuy(bool primary)
 {
-    closeCustomCodePrompt(chosenAnchor(MembershipGuideConfig::customShareCode(), primary));
+    closeCustomCodePrompt(chosenAnchor(MembershipGuideConfig::customAccessCode(), primary));
 }
 
 // ---- skip-login download records
