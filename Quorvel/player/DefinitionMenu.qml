@@ -172,7 +172,6 @@ Item {
             title: root.vipTitle
             desc: root.vipDesc
             primary: root.vipPrimary
-            icon: "client_vip"
             onBuy: { root.showUpgradeGuide = false; root.buyVIP() }
             onClosed: root.showUpgradeGuide = false
         }

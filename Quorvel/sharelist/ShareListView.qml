@@ -414,7 +414,7 @@ Rectangle {
         objectName: "shareTrafficPrompt"
         anchors.fill: parent
         visible: root.model.hasTrafficPrompt
-        icon: "client_speed"
+        guideIcon: "download"
         title: root.trafficTexts.title
         desc: root.trafficTexts.desc
         primary: root.trafficTexts.primary
