@@ -91,9 +91,15 @@ protected:
                     Colors::setScheme(window, scheme);
                     QCoreApplication::processEvents();
                     check();
-                    const QImage image = window->grabWindow();
-                    EXPECT_EQ(image.pixelColor(2, 2).name(), QColor(Palette::windowBackground.resolve(scheme)).name())
-                        << "the menu bar takes the scheme";
+                    // The menu bar follows the scheme through posted events, which a loaded
+                    // machine delivers late.
+                    const QString background = QColor(Palette::windowBackground.resolve(scheme)).name();
+                    QImage image;
+                    waitUntil([&] {
+                        image = window->grabWindow();
+                        return image.pixelColor(2, 2).name() == background;
+                    });
+                    EXPECT_EQ(image.pixelColor(2, 2).name(), background) << "the menu bar takes the scheme";
                     EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3-%4-%5.png")
                                                .arg(folder, name, scheme == ColorScheme::dark ? QStringLiteral("dark")
                                                                                               : QStringLiteral("light"))
