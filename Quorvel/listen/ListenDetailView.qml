@@ -766,7 +766,7 @@ Item {
                 symbol: root.model.isCollection ? "star.fill" : "star"
                 onClicked: page_.toggleCollection()
             }
-            BarButton { title: qsTr("分享"); symbol: "square.and.arrow.up" }
+            BarButton { title: qsTr("分享"); symbol: "square.and.arrow.up"; onClicked: page_.share() }
             Item { Layout.fillWidth: true }
             BarButton { objectName: "listenDetailDelete"; title: qsTr("删除"); symbol: "trash"; tint: Colors.red; onClicked: page_.confirmDeleteEntry() }
         }
