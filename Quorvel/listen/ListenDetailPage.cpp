@@ -3,6 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
+#include "Quorvel/familyshare/ContactPickerModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfGrid.h"
 #include "Quorvel/ui/Alert.h"
@@ -451,6 +452,52 @@ QCoro::Task<void> ListenDetailPage::runAddFiles(QPointer<ListenDetailPage> self)
     for (const czk::FileItem &file : *picked)
         ids << file.id;
     co_await self->m_model->relateFiles(ids);
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void ListenDetailPage::share()
+{
+    if (m_sharing || !m_model || !m_view || !m_view->window())
+        return;
+    m_sharing = true;
+    auto task = runShare(this);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runShare(QPointer<ListenDetailPage> self)
+{
+    SheetHost *host = SheetHost::of(self->m_view->window());
+    // A new sheet each time: the choice starts unticked.
+    const std::optional<bool> related = co_await host->ask<bool>(
+        QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenShareConfirmSheet.qml")), {}, self->m_lifetime.child());
+    if (!self)
+        co_return;
+    if (!related || !self->m_model) {
+        self->m_sharing = false;
+        co_return;
+    }
+    ContactPickerModel picker(self->m_model->env());
+    const std::optional<QVariant> answer = co_await host->present(
+        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ContactPickerSheet.qml")),
+        {{QStringLiteral("picker"), QVariant::fromValue(&picker)},
+         {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("选择分享的老乡"))},
+         {QStringLiteral("confirmTitle"), AppLanguageBundle::localized(QStringLiteral("分享"))}},
+        self->m_lifetime.child());
+    if (!self)
+        co_return;
+    self->m_sharing = false;
+    if (!answer || !self->m_model)
+        co_return;
+    QList<czk::Contact> contacts;
+    for (const QString &id : picker.chosenIds()) {
+        czk::Contact contact;
+        contact.id = id;
+        contacts << contact;
+    }
+    co_await self->m_model->share(contacts, *related);
 }
 
 } // namespace quorvel

@@ -19,6 +19,8 @@ Item {
     signal back()
     // The entry changed: the home's lists reload.
     signal entryChanged()
+    // A related entry's page is to replace this one.
+    signal openChild(int index)
 
     property bool showMorePanel: false
     property bool descExpanded: false
@@ -731,7 +733,23 @@ Item {
                                 required property int index
                                 width: 96
                                 spacing: 6
-                                ListenCardCover { fixedWidth: 96; coverUrl: child.modelData.coverUrl; durationText: child.modelData.durationText }
+                                AbstractButton {
+                                    id: childCover
+                                    implicitWidth: 96
+                                    implicitHeight: 128
+                                    hoverEnabled: true
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: child.modelData.title
+                                    onClicked: root.openChild(child.index)
+                                    background: Rectangle { color: "transparent"; radius: 8; border.width: childCover.visualFocus ? 2 : 0; border.color: Colors.accent }
+                                    contentItem: ListenCardCover {
+                                        fixedWidth: 96
+                                        coverUrl: child.modelData.coverUrl
+                                        durationText: child.modelData.durationText
+                                        hovering: childCover.hovered
+                                    }
+                                    AppHelp { text: child.modelData.title }
+                                }
                                 Text { width: 96; text: child.modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; FontScaled.size: 12 }
                                 AbstractButton {
                                     Accessible.role: Accessible.Button
@@ -766,7 +784,7 @@ Item {
                 symbol: root.model.isCollection ? "star.fill" : "star"
                 onClicked: page_.toggleCollection()
             }
-            BarButton { title: qsTr("分享"); symbol: "square.and.arrow.up" }
+            BarButton { title: qsTr("分享"); symbol: "square.and.arrow.up"; onClicked: page_.share() }
             Item { Layout.fillWidth: true }
             BarButton { objectName: "listenDetailDelete"; title: qsTr("删除"); symbol: "trash"; tint: Colors.red; onClicked: page_.confirmDeleteEntry() }
         }

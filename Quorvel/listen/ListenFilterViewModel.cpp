@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/listen/ListenResultPages.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 #include <QSet>
@@ -254,13 +255,11 @@ QCoro::Task<void> ListenFilterViewModel::load(bool reset, std::optional<platform
         if (!platform::isCancellation(failure))
             self->m_errorMessage = pickerErrorText(failure);
     } else {
-        if (reset)
-            self->m_results = page.items;
-        else
-            self->m_results.append(page.items);
-        self->m_total = page.totalCount;
-        if (page.items.size() < kPageSize)
-            self->m_reachedEnd = true;
+        ListenResultPages pages{self->m_results, self->m_total, self->m_reachedEnd};
+        pages.apply(page, reset, kPageSize);
+        self->m_results = std::move(pages.items);
+        self->m_total = pages.total;
+        self->m_reachedEnd = pages.reachedEnd;
         self->m_errorMessage.reset();
         self->m_rows->setItems(self->m_results);
     }

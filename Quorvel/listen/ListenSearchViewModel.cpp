@@ -5,6 +5,7 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
+#include "Quorvel/listen/ListenResultPages.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 namespace quorvel {
@@ -61,15 +62,12 @@ QCoro::Task<void> ListenSearchViewModel::search(bool reset)
         if (!platform::isCancellation(failure))
             self->m_errorMessage = pickerErrorText(failure);
     } else {
-        if (reset)
-            self->m_results = page.items;
-        else
-            self->m_results.append(page.items);
-        self->m_total = page.totalCount;
-        if (page.items.size() < kPageSize) {
-            self->m_reachedEnd = true;
-            self->m_total = self->m_results.size();
-        }
+        ListenResultPages pages{self->m_results, self->m_total, self->m_reachedEnd};
+        pages.apply(page, reset, kPageSize);
+        self->m_results = std::move(pages.items);
+        self->m_reachedEnd = pages.reachedEnd;
+        // At the end the results are the whole answer, whatever count came with them.
+        self->m_total = pages.reachedEnd ? self->m_results.size() : pages.total;
         self->m_errorMessage.reset();
         self->m_rows->setItems(self->m_results);
     }

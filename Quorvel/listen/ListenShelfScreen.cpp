@@ -276,6 +276,15 @@ void ListenShelfScreen::openDetail(const czk::ListenItem &item, czk::ListenSecti
     updateScreen();
 }
 
+void ListenShelfScreen::openChildOfDetail(int index)
+{
+    if (!m_detail || index < 0 || index >= m_detail->children().size())
+        return;
+    // Copied first: opening it drops the page that lists it.
+    const czk::ListenItem child = m_detail->children()[index];
+    openDetail(child, czk::ListenSection::added);
+}
+
 void ListenShelfScreen::play(const czk::FileItem &file, const QList<czk::FileItem> &list)
 {
     if (playAudio) {

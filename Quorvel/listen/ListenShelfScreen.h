@@ -112,6 +112,8 @@ public:
     Q_INVOKABLE void cardTapped(const QString &sectionRaw, int index);
     Q_INVOKABLE void openFullList(const QString &sectionRaw);
     Q_INVOKABLE void closeDetail();
+    // The open detail page's related entry at that index takes the page's place.
+    Q_INVOKABLE void openChildOfDetail(int index);
     Q_INVOKABLE void closeFullList();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void submitSearch();

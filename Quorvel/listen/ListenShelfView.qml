@@ -40,6 +40,7 @@ Item {
             model: modelData
             onBack: screen_.closeDetail()
             onEntryChanged: screen_.reloadShelves()
+            onOpenChild: (index) => screen_.openChildOfDetail(index)
         }
     }
     Repeater {

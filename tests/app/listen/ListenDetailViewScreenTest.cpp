@@ -213,6 +213,40 @@ TEST_F(ListenDetailViewScreenTest, RelatedEntriesTheMorePanelAndThePlaylistMark)
     m_harness->takeWarnings();
 }
 
+TEST_F(ListenDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSendsToTheFriendsChosen)
+{
+    show(101);
+    const auto sheet = [&] { return m_harness->item(QStringLiteral("listenShareConfirm")); };
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("listenShareRelated"));
+    EXPECT_TRUE(sheet()->property("shareRelated").toBool());
+    variants(QStringLiteral("listen-detail-share-confirm"));
+    m_harness->click(m_harness->require("listenShareCancel"));
+    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+
+    // Opened again: unticked. Ticked and confirmed, the friend picker follows.
+    m_harness->click(named(QStringLiteral("分享")));
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_FALSE(sheet()->property("shareRelated").toBool());
+    m_harness->click(m_harness->require("listenShareRelated"));
+    m_harness->click(m_harness->require("listenShareOk"));
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("contact-500000001")) != nullptr; }));
+    EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
+    m_harness->click(m_harness->require("contact-500000001"));
+    m_harness->click(m_harness->require("contactConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
+    const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
+    EXPECT_EQ(form.value("contact_id"), "500000001");
+    const auto message = nlohmann::json::parse(form.value("message").toStdString(), nullptr, false);
+    ASSERT_TRUE(message.contains("multimedia")) << form.value("message").toStdString();
+    EXPECT_EQ(message.at("multimedia").at(0).at("sub_level").get<int>(), 1);
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("alertTitle")) != nullptr; }));
+    EXPECT_EQ(m_harness->require("alertMessage")->property("text").toString(), QStringLiteral("已分享给 1 位老乡"));
+    m_harness->takeWarnings();
+}
+
 TEST_F(ListenDetailViewScreenTest, DeletingTheEntryTellsTheOpenerThenLeavesOnce)
 {
     show(104);

@@ -5,6 +5,7 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
+#include "Quorvel/listen/ListenDetailViewModel.h"
 #include "Quorvel/listen/ListenFilePickerState.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfScreen.h"
@@ -194,6 +195,24 @@ TEST_F(ListenShelfViewScreenTest, SearchResultsAndBack)
     m_harness->click(m_harness->require("listenSearchBack"));
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("home"); }));
     EXPECT_EQ(screen().searchText(), QStringLiteral(" love "));
+}
+
+TEST_F(ListenShelfViewScreenTest, APlaylistsRelatedEntryOpensInItsPlace)
+{
+    show();
+    screen().cardTapped(QStringLiteral("collection"), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen().detailModel() && screen().detailModel()->children().size() == 2; }));
+    EXPECT_TRUE(screen().detailModel()->isCollection());
+    m_harness->settle();
+    m_harness->click(named(QStringLiteral("关联详情 2")));
+    const czk::ListenItem child = screen().detailModel()->children().front();
+    QQuickItem *card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = named(child.displayTitle())) != nullptr; }));
+    m_harness->click(card);
+    ASSERT_TRUE(waitUntil([&] { return screen().detailModel() && screen().detailModel()->multimediaId() == child.multimediaId; }));
+    EXPECT_FALSE(screen().detailModel()->isCollection());
+    EXPECT_EQ(screen().screen(), QStringLiteral("detail"));
+    EXPECT_TRUE(waitUntil([&] { return screen().detailModel()->hasDetail(); }));
 }
 
 TEST_F(ListenShelfViewScreenTest, AddingFilesThroughThePickerAndTheChoiceSheet)
