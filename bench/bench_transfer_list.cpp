@@ -258,13 +258,18 @@ int main(int argc, char **argv)
     proxy.setSourceModel(&standard);
     proxy.sort(0);
     std::vector<double> refreshes, resorts;
+    // Counted by the model's own signal: the running downloads may schedule the next refresh
+    // while this one lands, so "none scheduled" need never come.
+    int applied = 0;
+    QObject::connect(&model, &quorvel::TransferViewModel::refreshed, [&] { ++applied; });
     for (int i = 0; i < kRefreshes; ++i) {
         bench::spinUntil([] { return false; }, 20); // let the engines move bytes between refreshes
         model.scheduleRefresh();
+        const int before = applied;
         QElapsedTimer timer;
         timer.start();
         clock->advance(5);
-        while (model.refreshScheduled())
+        while (applied == before)
             QCoreApplication::processEvents();
         QCoreApplication::processEvents(); // the rows' sync, queued by the refresh
         refreshes.push_back(ms(timer));

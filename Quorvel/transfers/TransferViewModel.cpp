@@ -494,32 +494,35 @@ QList<TransferItem> TransferViewModel::computeItems()
         double key;
         qsizetype position;
     };
-    const bool numericFirst = !m_sortOrder.isEmpty() && (m_sortOrder.first().field == SortKey::Field::addedAt ||
-                                                         m_sortOrder.first().field == SortKey::Field::totalBytes);
-    const auto numericKey = [this](const TransferItem &row) {
-        return m_sortOrder.first().field == SortKey::Field::addedAt ? row.addedAt.seconds : double(row.totalBytes);
-    };
+    // The keys read once: the comparisons run some hundred thousand times.
+    const SortOrder keys = m_sortOrder;
+    const bool numericFirst = !keys.isEmpty() && (keys.first().field == SortKey::Field::addedAt ||
+                                                  keys.first().field == SortKey::Field::totalBytes);
+    const bool byDate = numericFirst && keys.first().field == SortKey::Field::addedAt;
+    const bool firstAscending = !keys.isEmpty() && keys.first().ascending;
     std::vector<Entry> order;
     order.reserve(size_t(source.size()));
     for (qsizetype i = 0; i < source.size(); ++i) {
         if (m_search.isEmpty() || source[i].fileName.contains(m_search, Qt::CaseInsensitive))
-            order.push_back({numericFirst ? numericKey(source[i]) : 0, i});
+            order.push_back(
+                {numericFirst ? (byDate ? source[i].addedAt.seconds : double(source[i].totalBytes)) : 0, i});
     }
-    std::stable_sort(order.begin(), order.end(), [this, &source, numericFirst](const Entry &a, const Entry &b) {
+    const auto before = [&keys, &source, numericFirst, firstAscending](const Entry &a, const Entry &b) {
         qsizetype first = 0;
         if (numericFirst) {
             if (a.key != b.key)
-                return m_sortOrder.first().ascending ? a.key < b.key : a.key > b.key;
+                return firstAscending ? a.key < b.key : a.key > b.key;
             first = 1;
         }
-        for (qsizetype k = first; k < m_sortOrder.size(); ++k) {
-            const SortKey &key = m_sortOrder[k];
+        for (qsizetype k = first; k < keys.size(); ++k) {
+            const SortKey &key = keys.at(k);
             const int c = compareBy(key, source[a.position], source[b.position]);
             if (c != 0)
                 return key.ascending ? c < 0 : c > 0;
         }
         return false;
-    });
+    };
+    std::stable_sort(order.begin(), order.end(), before);
     QList<TransferItem> rows;
     rows.reserve(qsizetype(order.size()));
     for (const Entry &entry : order)
