@@ -3,7 +3,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
-#include "Quorvel/familyshare/ContactPickerModel.h"
+#include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfGrid.h"
 #include "Quorvel/ui/Alert.h"
@@ -479,24 +479,16 @@ QCoro::Task<void> ListenDetailPage::runShare(QPointer<ListenDetailPage> self)
         self->m_sharing = false;
         co_return;
     }
-    ContactPickerModel picker(self->m_model->env());
-    const std::optional<QVariant> answer = co_await host->present(
-        QUrl(QStringLiteral("qrc:/Quorvel/familyshare/ContactPickerSheet.qml")),
-        {{QStringLiteral("picker"), QVariant::fromValue(&picker)},
-         {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("选择分享的老乡"))},
-         {QStringLiteral("confirmTitle"), AppLanguageBundle::localized(QStringLiteral("分享"))}},
-        self->m_lifetime.child());
+    ContactPickerModel picker(self->m_model->env().apiClient(), QStringLiteral("选择分享的老乡"), QStringLiteral("分享"), {});
+    const std::optional<QVariant> answer =
+        co_await host->present(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
+                               {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, self->m_lifetime.child());
     if (!self)
         co_return;
     self->m_sharing = false;
     if (!answer || !self->m_model)
         co_return;
-    QList<czk::Contact> contacts;
-    for (const QString &id : picker.chosenIds()) {
-        czk::Contact contact;
-        contact.id = id;
-        contacts << contact;
-    }
+    const QList<czk::Contact> contacts = picker.orderedSelection();
     co_await self->m_model->share(contacts, *related);
 }
 

@@ -232,10 +232,10 @@ TEST_F(ListenDetailViewScreenTest, SharingAsksWithTheBoxUntickedEachTimeThenSend
     EXPECT_FALSE(sheet()->property("shareRelated").toBool());
     m_harness->click(m_harness->require("listenShareRelated"));
     m_harness->click(m_harness->require("listenShareOk"));
-    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("contact-500000001")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("Ann")) != nullptr; }));
     EXPECT_TRUE(requestsTo(QStringLiteral("/message/send")).empty()) << "confirming alone sends nothing";
-    m_harness->click(m_harness->require("contact-500000001"));
-    m_harness->click(m_harness->require("contactConfirm"));
+    m_harness->click(named(QStringLiteral("Ann")));
+    m_harness->click(m_harness->require("pickerConfirm"));
     ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/message/send")).size() == 1; }));
     const auto form = requestsTo(QStringLiteral("/message/send")).front().formItems();
     EXPECT_EQ(form.value("contact_id"), "500000001");
