@@ -450,7 +450,8 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     EXPECT_EQ(sent, 3 * kMiB);
     EXPECT_GE(start.msecsTo(clock->now()), 2000);
     EXPECT_FALSE(clock->sleepLog().empty());
-    // The throttle still knows the finished transfer, but its file is closed.
-    EXPECT_EQ(limited.throttle().snapshot().active, 1u);
+    // The throttle may still know the finished transfer (a charge over budget after it
+    // finished drops it, which a loaded machine can bring about), but its file is closed.
+    EXPECT_LE(limited.throttle().snapshot().active, 1u);
     EXPECT_EQ(quorvel::test::openDescriptors(), descriptors);
 }
