@@ -440,7 +440,6 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
 
     // Three mebibytes at one per second: at least two seconds, whatever the first second's burst.
     const auto [path, destination] = fileToSend(pattern(3 * kMiB, 2));
-    const int descriptors = quorvel::test::openDescriptors();
     const QDateTime start = clock->now();
     qint64 sent = 0;
     const auto pickCode = run(limited.putObject(path, destination.bucket, destination.object, destination.callback,
@@ -453,5 +452,5 @@ TEST_F(OSSUploaderTest, ThrottleHoldsReportingTransfersToTheLimit)
     // The throttle may still know the finished transfer (a charge over budget after it
     // finished drops it, which a loaded machine can bring about), but its file is closed.
     EXPECT_LE(limited.throttle().snapshot().active, 1u);
-    EXPECT_EQ(quorvel::test::openDescriptors(), descriptors);
+    EXPECT_EQ(quorvel::test::descriptorsOpenOn(path), 0);
 }

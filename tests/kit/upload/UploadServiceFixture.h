@@ -9,6 +9,7 @@
 #include "CoreZarnKit/upload/UploadService.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -21,6 +22,17 @@ namespace quorvel::test {
 inline int openDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// How many of this process's file descriptors are open on the file at `path`.
+inline int descriptorsOpenOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget() == target;
+    return count;
 }
 
 class UploadServiceTest : public AccountServiceTest {
