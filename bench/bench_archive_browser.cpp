@@ -59,12 +59,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     quorvel::QuickUi::installApplication(app);
 
-    StandInService &service = StandInService::shared();
-    service.routeAllHosts();
-    QTemporaryDir dir;
-    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    AppEnvironment env(bench::signedInDependencies(dir, defaults));
-    if (!bench::spinUntil([&] { return env.session().has_value(); })) {
+    bench::SignedInEnvironment signedIn;
+    StandInService &service = signedIn.service;
+    AppEnvironment &env = *signedIn.env;
+    if (!signedIn.ready()) {
         std::fprintf(stderr, "the environment found no session\n");
         return 1;
     }
