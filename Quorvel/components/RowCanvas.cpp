@@ -1,12 +1,62 @@
 #include "Quorvel/components/RowCanvas.h"
 
-#include "Quorvel/components/RowText.h"
-
 #include <QPainter>
 
 #include <utility>
 
 namespace quorvel {
+
+RowCanvasPart::~RowCanvasPart()
+{
+    dropWatch();
+    if (m_canvas)
+        m_canvas->removePart(this);
+}
+
+void RowCanvasPart::leaveCanvas(RowCanvas *canvas)
+{
+    if (m_canvas != canvas)
+        return;
+    m_canvas = nullptr;
+    dropWatch();
+}
+
+void RowCanvasPart::dropWatch()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_ancestorWatch))
+        QObject::disconnect(connection);
+    m_ancestorWatch.clear();
+}
+
+bool RowCanvasPart::findCanvas(QQuickItem *self)
+{
+    dropWatch();
+    RowCanvas *found = nullptr;
+    for (QQuickItem *item = self->parentItem(); item; item = item->parentItem()) {
+        found = qobject_cast<RowCanvas *>(item);
+        if (found)
+            break;
+        // A positioner or an anchor moving an item in between moves this part too.
+        const auto repaint = [this] { repaintCanvas(); };
+        m_ancestorWatch << QObject::connect(item, &QQuickItem::xChanged, self, repaint)
+                        << QObject::connect(item, &QQuickItem::yChanged, self, repaint)
+                        << QObject::connect(item, &QQuickItem::parentChanged, self, [this, self] { findCanvas(self); });
+    }
+    if (found == m_canvas)
+        return false;
+    if (m_canvas)
+        m_canvas->removePart(this);
+    m_canvas = found;
+    if (m_canvas)
+        m_canvas->addPart(this);
+    return true;
+}
+
+void RowCanvasPart::repaintCanvas() const
+{
+    if (m_canvas)
+        m_canvas->update();
+}
 
 RowCanvas::RowCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -15,12 +65,10 @@ RowCanvas::RowCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 RowCanvas::~RowCanvas()
 {
-    // The texts inside outlive the canvas by a moment while the row is taken down.
-    const auto texts = std::exchange(m_texts, {});
-    for (const QPointer<RowText> &text : texts) {
-        if (text)
-            text->leaveCanvas(this);
-    }
+    // The parts inside outlive the canvas by a moment while the row is taken down.
+    const auto parts = std::exchange(m_parts, {});
+    for (RowCanvasPart *part : parts)
+        part->leaveCanvas(this);
 }
 
 void RowCanvas::setFill(const QColor &fill)
@@ -37,23 +85,40 @@ void RowCanvas::setFill(const QColor &fill)
 
 void RowCanvas::paint(QPainter *painter)
 {
-    for (const QPointer<RowText> &text : std::as_const(m_texts)) {
-        if (text && text->isVisible())
-            text->draw(painter, this);
+    if (!m_parts.isEmpty())
+        paintParts(painter, this);
+}
+
+// Depth first in the order of the children, so a part drawn later lies above the ones before,
+// as the items would.
+void RowCanvas::paintParts(QPainter *painter, QQuickItem *item)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        auto *part = dynamic_cast<RowCanvasPart *>(child);
+        if (part && part->canvas() == this) {
+            painter->save();
+            painter->translate(child->mapToItem(this, QPointF(0, 0)));
+            part->drawInCanvas(painter);
+            painter->restore();
+        }
+        if (!qobject_cast<RowCanvas *>(child))
+            paintParts(painter, child);
     }
 }
 
-void RowCanvas::addText(RowText *text)
+void RowCanvas::addPart(RowCanvasPart *part)
 {
-    if (!m_texts.contains(text))
-        m_texts.append(text);
+    if (!m_parts.contains(part))
+        m_parts.append(part);
     update();
 }
 
-void RowCanvas::removeText(RowText *text)
+void RowCanvas::removePart(RowCanvasPart *part)
 {
-    m_texts.removeAll(text);
-    m_texts.removeAll(nullptr);
+    m_parts.removeAll(part);
     update();
 }
 

@@ -7,6 +7,8 @@
 #include <QTextBoundaryFinder>
 #include <QtMath>
 
+#include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -15,11 +17,7 @@ RowText::RowText(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::visibleChanged, this, &RowText::repaint);
 }
 
-RowText::~RowText()
-{
-    if (m_canvas)
-        m_canvas->removeText(this);
-}
+RowText::~RowText() = default;
 
 void RowText::setText(const QString &text)
 {
@@ -72,6 +70,25 @@ void RowText::setHorizontalAlignment(int alignment)
     emit horizontalAlignmentChanged();
 }
 
+void RowText::setWrapMode(int mode)
+{
+    if (m_wrap == mode)
+        return;
+    m_wrap = mode;
+    relayout();
+    emit wrapModeChanged();
+}
+
+void RowText::setMaximumLineCount(int count)
+{
+    count = std::max(count, 1);
+    if (m_maximumLines == count)
+        return;
+    m_maximumLines = count;
+    relayout();
+    emit maximumLineCountChanged();
+}
+
 // Text's own: one line, advances of the font's design (unhinted), as Text lays out for Qt Quick's
 // own text rendering.
 QTextOption RowText::lineOption()
@@ -106,10 +123,10 @@ void RowText::relayout()
 
 // The text cut to `available` with an ellipsis at the end, the start or the middle, whole
 // characters (grapheme clusters) at a time, measured as drawn.
-QString RowText::elided(qreal available) const
+QString RowText::elided(const QString &text, qreal available) const
 {
     const QString ellipsis(QChar(0x2026));
-    QTextLayout full(m_text, m_drawnFont);
+    QTextLayout full(text, m_drawnFont);
     full.setTextOption(lineOption());
     full.beginLayout();
     QTextLine line = full.createLine();
@@ -124,7 +141,7 @@ QString RowText::elided(qreal available) const
     const qreal room = available - markLine.naturalTextWidth();
     const qreal total = line.naturalTextWidth();
     QList<int> breaks{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     while (finder.toNextBoundary() > 0)
         breaks << finder.position();
     const auto widthTo = [&](int position) { return line.cursorToX(position); };
@@ -137,20 +154,20 @@ QString RowText::elided(qreal available) const
                 break;
             keep = position;
         }
-        return m_text.left(keep) + ellipsis;
+        return text.left(keep) + ellipsis;
     }
     if (m_elide == Qt::ElideLeft) {
-        int from = int(m_text.size());
+        int from = int(text.size());
         for (qsizetype i = breaks.size() - 1; i >= 0; --i) {
             if (total - widthTo(breaks[i]) > room)
                 break;
             from = breaks[i];
         }
-        return ellipsis + m_text.mid(from);
+        return ellipsis + text.mid(from);
     }
     // The middle: a character from each end in turn while both fit.
     qsizetype left = 0, right = breaks.size() - 1;
-    int keepLeft = 0, keepRight = int(m_text.size());
+    int keepLeft = 0, keepRight = int(text.size());
     while (left < right) {
         const int nextLeft = breaks[left + 1], nextRight = breaks[right - 1];
         if (nextLeft > nextRight || widthTo(nextLeft) + (total - widthTo(nextRight)) > room)
@@ -160,7 +177,7 @@ QString RowText::elided(qreal available) const
         ++left;
         --right;
     }
-    return m_text.left(keepLeft) + ellipsis + m_text.mid(keepRight);
+    return text.left(keepLeft) + ellipsis + text.mid(keepRight);
 }
 
 // The line as drawn, cut to the item's width; `contentWidth` follows it, as Text's does.
@@ -169,9 +186,14 @@ void RowText::ensureLine()
     const qreal available = width();
     if (m_line && m_lineWidth == available)
         return;
+    m_tail.reset();
+    if (m_wrap != QTextOption::NoWrap && available > 0) {
+        wrapLines(available);
+        return;
+    }
     // Cut to the width the way Text cuts a single line: the ellipsis where `elide` says.
     const bool cut = m_elide != Qt::ElideNone && m_naturalWidth > available && available > 0;
-    m_line.emplace(cut ? elided(available) : m_text, m_drawnFont);
+    m_line.emplace(cut ? elided(m_text, available) : m_text, m_drawnFont);
     m_line->setTextOption(lineOption());
     m_line->setCacheEnabled(true);
     m_line->beginLayout();
@@ -187,12 +209,77 @@ void RowText::ensureLine()
     }
 }
 
-void RowText::draw(QPainter *painter, RowCanvas *canvas)
+// The text wrapped at `available` into at most the maximum of lines; when some is left over, the
+// last line takes all the rest, elided as one line.
+void RowText::wrapLines(qreal available)
+{
+    QTextOption option = lineOption();
+    option.setWrapMode(QTextOption::WrapMode(m_wrap));
+    const auto layOut = [&](int lines) {
+        m_line.emplace(m_text, m_drawnFont);
+        m_line->setTextOption(option);
+        m_line->setCacheEnabled(true);
+        m_line->beginLayout();
+        qreal top = 0;
+        int end = 0;
+        for (int n = 0; n < lines; ++n) {
+            QTextLine line = m_line->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(available);
+            line.setPosition(QPointF(0, top));
+            top += line.height();
+            end = line.textStart() + line.textLength();
+        }
+        m_line->endLayout();
+        return std::pair{top, end};
+    };
+    const auto [fullHeight, fullEnd] = layOut(m_maximumLines);
+    qreal height = fullHeight;
+    if (fullEnd < m_text.size() && m_elide != Qt::ElideNone) {
+        const auto [tailTop, restStart] = layOut(m_maximumLines - 1);
+        m_tailTop = tailTop;
+        const QString rest = m_text.mid(restStart);
+        QTextLayout whole(rest, m_drawnFont);
+        whole.setTextOption(lineOption());
+        whole.beginLayout();
+        QTextLine line = whole.createLine();
+        line.setLineWidth(qreal(INT_MAX / 256));
+        whole.endLayout();
+        m_tail.emplace(line.naturalTextWidth() > available ? elided(rest, available) : rest, m_drawnFont);
+        m_tail->setTextOption(lineOption());
+        m_tail->beginLayout();
+        QTextLine tail = m_tail->createLine();
+        tail.setLineWidth(qreal(INT_MAX / 256));
+        m_tail->endLayout();
+        height = m_tailTop + tail.height();
+    }
+    m_lineWidth = available;
+    qreal content = 0;
+    for (int n = 0; n < m_line->lineCount(); ++n)
+        content = std::max(content, m_line->lineAt(n).naturalTextWidth());
+    if (m_tail)
+        content = std::max(content, m_tail->lineAt(0).naturalTextWidth());
+    if (m_contentWidth != content) {
+        m_contentWidth = content;
+        emit contentWidthChanged();
+    }
+    setImplicitHeight(qCeil(height));
+}
+
+void RowText::drawInCanvas(QPainter *painter)
 {
     ensureLine();
     const qreal available = width();
     if (m_text.isEmpty() || available <= 0)
         return;
+    painter->setPen(m_color);
+    if (m_wrap != QTextOption::NoWrap) {
+        m_line->draw(painter, QPointF(0, 0));
+        if (m_tail)
+            m_tail->draw(painter, QPointF(0, m_tailTop));
+        return;
+    }
     const QTextLine line = m_line->lineAt(0);
     if (!line.isValid())
         return;
@@ -202,31 +289,20 @@ void RowText::draw(QPainter *painter, RowCanvas *canvas)
         x = (available - drawn) / 2;
     else if (m_alignment & Qt::AlignRight)
         x = available - drawn;
-    painter->setPen(m_color);
-    m_line->draw(painter, mapToItem(canvas, QPointF(x, 0)));
-}
-
-void RowText::leaveCanvas(RowCanvas *canvas)
-{
-    if (m_canvas != canvas)
-        return;
-    m_canvas = nullptr;
-    for (const QMetaObject::Connection &connection : std::as_const(m_ancestorWatch))
-        disconnect(connection);
-    m_ancestorWatch.clear();
+    m_line->draw(painter, QPointF(x, 0));
 }
 
 void RowText::componentComplete()
 {
     QQuickItem::componentComplete();
-    findCanvas();
+    findCanvas(this);
 }
 
 void RowText::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemParentHasChanged && isComponentComplete())
-        findCanvas();
+        findCanvas(this);
 }
 
 void RowText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -237,34 +313,9 @@ void RowText::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometr
     repaint();
 }
 
-void RowText::findCanvas()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_ancestorWatch))
-        disconnect(connection);
-    m_ancestorWatch.clear();
-    RowCanvas *found = nullptr;
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
-        found = qobject_cast<RowCanvas *>(item);
-        if (found)
-            break;
-        // A positioner or an anchor moving an item in between moves this text too.
-        m_ancestorWatch << connect(item, &QQuickItem::xChanged, this, &RowText::repaint)
-                        << connect(item, &QQuickItem::yChanged, this, &RowText::repaint)
-                        << connect(item, &QQuickItem::parentChanged, this, &RowText::findCanvas);
-    }
-    if (found == m_canvas)
-        return;
-    if (m_canvas)
-        m_canvas->removeText(this);
-    m_canvas = found;
-    if (m_canvas)
-        m_canvas->addText(this);
-}
-
 void RowText::repaint()
 {
-    if (m_canvas)
-        m_canvas->update();
+    repaintCanvas();
 }
 
 } // namespace quorvel

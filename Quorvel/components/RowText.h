@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quorvel/components/RowCanvas.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -15,13 +17,13 @@ class QPainter;
 
 namespace quorvel {
 
-class RowCanvas;
-
-// `RowText`: one line of plain text drawn by the RowCanvas around it (see RowCanvas), with the
-// properties of a Text that the lists' rows use: `text`, `color`, `font` (so FontScaled
-// applies), `elide` and `horizontalAlignment` (Text's values), the implicit size of the laid out
-// line and `contentWidth`. Outside a canvas it draws nothing.
-class RowText : public QQuickItem {
+// `RowText`: plain text drawn by the RowCanvas around it (see RowCanvas), with the properties of
+// a Text that the lists' rows use: `text`, `color`, `font` (so FontScaled applies), `elide` and
+// `horizontalAlignment` (Text's values), the implicit size of the laid out text and
+// `contentWidth`. One line unless `wrapMode` (Text's values) wraps it at the item's width, into
+// at most `maximumLineCount` lines, the last one elided; wrapped lines start at the left.
+// Outside a canvas it draws nothing.
+class RowText : public QQuickItem, public RowCanvasPart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged FINAL)
@@ -30,6 +32,8 @@ class RowText : public QQuickItem {
     Q_PROPERTY(int elide READ elide WRITE setElide NOTIFY elideChanged FINAL)
     Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY
                    horizontalAlignmentChanged FINAL)
+    Q_PROPERTY(int wrapMode READ wrapMode WRITE setWrapMode NOTIFY wrapModeChanged FINAL)
+    Q_PROPERTY(int maximumLineCount READ maximumLineCount WRITE setMaximumLineCount NOTIFY maximumLineCountChanged FINAL)
     Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY contentWidthChanged FINAL)
 public:
     explicit RowText(QQuickItem *parent = nullptr);
@@ -45,12 +49,13 @@ public:
     void setElide(int elide);
     int horizontalAlignment() const { return m_alignment; }
     void setHorizontalAlignment(int alignment);
+    int wrapMode() const { return m_wrap; }
+    void setWrapMode(int mode);
+    int maximumLineCount() const { return m_maximumLines; }
+    void setMaximumLineCount(int count);
     qreal contentWidth() const { return m_contentWidth; }
 
-    // Draws the line at the item's place in `canvas`'s coordinates.
-    void draw(QPainter *painter, RowCanvas *canvas);
-    // The canvas is going away.
-    void leaveCanvas(RowCanvas *canvas);
+    void drawInCanvas(QPainter *painter) override;
 
 signals:
     void textChanged();
@@ -58,6 +63,8 @@ signals:
     void fontChanged();
     void elideChanged();
     void horizontalAlignmentChanged();
+    void wrapModeChanged();
+    void maximumLineCountChanged();
     void contentWidthChanged();
 
 protected:
@@ -69,9 +76,9 @@ private:
     // The natural line: its implicit size, then the drawn (elided) line is made when drawn.
     void relayout();
     static QTextOption lineOption();
-    QString elided(qreal available) const;
+    QString elided(const QString &text, qreal available) const;
     void ensureLine();
-    void findCanvas();
+    void wrapLines(qreal available);
     void repaint();
 
     QString m_text;
@@ -80,14 +87,16 @@ private:
     QFont m_drawnFont;
     int m_elide = Qt::ElideNone;
     int m_alignment = Qt::AlignLeft;
+    int m_wrap = QTextOption::NoWrap;
+    int m_maximumLines = INT_MAX;
     qreal m_naturalWidth = 0;
     qreal m_contentWidth = 0;
     // The line as drawn: laid out for the width it was drawn at.
     std::optional<QTextLayout> m_line;
+    // Wrapped text cut at its last line: that line elided, drawn at `m_tailTop`.
+    std::optional<QTextLayout> m_tail;
+    qreal m_tailTop = 0;
     qreal m_lineWidth = -1;
-    QPointer<RowCanvas> m_canvas;
-    // The items between this text and its canvas: their moves move the text in the canvas.
-    QList<QMetaObject::Connection> m_ancestorWatch;
 };
 
 } // namespace quorvel

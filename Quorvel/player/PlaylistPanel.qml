@@ -24,6 +24,24 @@ Item {
         model: root.model
     }
 
+    // The covers' placeholders, made by the rows only while their picture is missing.
+    Component {
+        id: coverSpinner
+        SmallSpinner {
+            objectName: "playlistCoverSpinner"
+            width: 16; height: 16
+            Accessible.ignored: true
+        }
+    }
+    Component {
+        id: coverIcon
+        ClientIcon {
+            asset: "client_video_play_list"
+            size: AppFontScale.scaledSize(15, AppFontScale.level)
+            color: Qt.rgba(1, 1, 1, 0.25)
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 10
@@ -95,7 +113,9 @@ Item {
                 if (playlist.currentIndex >= 0)
                     list.positionViewAtIndex(playlist.currentIndex, ListView.Center)
             }
-            delegate: Rectangle {
+            // The row with its cover, badge, bars and texts is one painted picture that scrolling
+            // only copies; the cover's placeholder and the focus ring lie above it.
+            delegate: RowCanvas {
                 id: row
                 required property int index
                 required property string name
@@ -108,10 +128,8 @@ Item {
                 objectName: "playlistRow" + index
                 width: list.width
                 height: 8 + 56 + 8 + (index < list.count - 1 ? 1 : 0)
-                color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
-                                   : area.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
-                border.width: row.activeFocus ? 1 : 0
-                border.color: Colors.white
+                fill: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
+                                  : area.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: row.name
@@ -125,41 +143,20 @@ Item {
                     hoverEnabled: true
                     onClicked: playlist.play(row.index)
                 }
-                Rectangle {
+                RowBox {
                     objectName: "playlistMarker"
                     visible: row.current
                     width: 3; height: 72
                     color: Colors.accent
                 }
-                Rectangle {
+                Item {
                     id: thumb
                     x: 13; y: 8
                     width: 90; height: 56
-                    radius: 6
-                    clip: true
-                    color: Qt.rgba(1, 1, 1, 0.08)
-                    // The placeholder is made only while there is no picture: a spinner while
-                    // the cover loads, else the list icon.
-                    Loader {
-                        anchors.centerIn: parent
-                        active: !cover.hasImage
-                        sourceComponent: cover.loading ? coverSpinner : coverIcon
-                    }
-                    Component {
-                        id: coverSpinner
-                        SmallSpinner {
-                            objectName: "playlistCoverSpinner"
-                            width: 16; height: 16
-                            Accessible.ignored: true
-                        }
-                    }
-                    Component {
-                        id: coverIcon
-                        ClientIcon {
-                            asset: "client_video_play_list"
-                            size: AppFontScale.scaledSize(15, AppFontScale.level)
-                            color: Qt.rgba(1, 1, 1, 0.25)
-                        }
+                    RowBox {
+                        anchors.fill: parent
+                        radius: 6
+                        color: Qt.rgba(1, 1, 1, 0.08)
                     }
                     CachedThumbImage {
                         id: cover
@@ -168,7 +165,7 @@ Item {
                         url: row.coverURL
                         visible: String(row.coverURL) !== ""
                     }
-                    Rectangle {
+                    RowBox {
                         objectName: "playlistBadge"
                         visible: row.durationText !== ""
                         anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
@@ -176,9 +173,10 @@ Item {
                         height: badgeText.implicitHeight + 3
                         radius: 3
                         color: Qt.rgba(0, 0, 0, 0.65)
-                        Text {
+                        RowText {
                             id: badgeText
                             anchors.centerIn: parent
+                            width: implicitWidth
                             text: row.durationText
                             color: Colors.white
                             font.weight: Font.Medium
@@ -186,16 +184,23 @@ Item {
                             FontScaled.size: 9
                         }
                     }
-                    Rectangle {
+                    RowBox {
                         objectName: "playlistWatchedBar"
                         visible: row.watchedShare > 0
                         anchors.bottom: parent.bottom
-                        width: thumb.width * Math.max(0, row.watchedShare)
+                        width: thumb.width * Math.min(1, Math.max(0, row.watchedShare))
                         height: 2.5
                         color: Colors.accent
                     }
+                    // The placeholder is made only while there is no picture: a spinner while
+                    // the cover loads, else the list icon.
+                    Loader {
+                        anchors.centerIn: parent
+                        active: !cover.hasImage
+                        sourceComponent: cover.loading ? coverSpinner : coverIcon
+                    }
                 }
-                Text {
+                RowText {
                     id: nameText
                     objectName: "playlistName"
                     x: 113
@@ -209,7 +214,7 @@ Item {
                     font.weight: row.current ? Font.DemiBold : Font.Normal
                     FontScaled.size: 12
                 }
-                Text {
+                RowText {
                     id: sizeLabel
                     x: 113
                     anchors.top: nameText.bottom
@@ -219,33 +224,42 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.4)
                     FontScaled.size: 10
                 }
-                Text {
+                RowText {
                     id: separator
                     visible: row.watchedText !== ""
                     anchors.left: sizeLabel.right
                     anchors.leftMargin: sizeLabel.width > 0 ? 6 : 0
-                    anchors.baseline: sizeLabel.baseline
+                    anchors.top: sizeLabel.top
+                    width: implicitWidth
                     text: "|"
                     color: Qt.rgba(1, 1, 1, 0.2)
                     FontScaled.size: 10
                 }
-                Text {
+                RowText {
                     objectName: "playlistWatched"
                     visible: row.watchedText !== ""
                     anchors.left: separator.right
                     anchors.leftMargin: 6
-                    anchors.baseline: sizeLabel.baseline
+                    anchors.top: sizeLabel.top
+                    width: implicitWidth
                     text: row.watchedText
                     color: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.9) : Qt.rgba(1, 1, 1, 0.4)
                     FontScaled.size: 10
                 }
-                Rectangle {
+                RowBox {
                     objectName: "playlistDivider"
                     visible: row.index < list.count - 1
                     x: 113; y: 72
                     width: row.width - 113
                     height: 1
                     color: Qt.rgba(1, 1, 1, 0.06)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: row.activeFocus
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Colors.white
                 }
             }
         }

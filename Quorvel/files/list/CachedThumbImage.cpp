@@ -10,6 +10,7 @@ namespace quorvel {
 CachedThumbImage::CachedThumbImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
+    connect(this, &QQuickItem::visibleChanged, this, [this] { repaintCanvas(); });
 }
 
 CachedThumbImage::~CachedThumbImage()
@@ -46,7 +47,36 @@ void CachedThumbImage::setAnimates(bool animates)
 void CachedThumbImage::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
+    joinCanvas();
     restartTask();
+}
+
+void CachedThumbImage::joinCanvas()
+{
+    // Into a canvas or out of it: the item's own picture is painted anew, empty inside one.
+    if (findCanvas(this))
+        update();
+}
+
+void CachedThumbImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemParentHasChanged && isComponentComplete())
+        joinCanvas();
+}
+
+void CachedThumbImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    repaintCanvas();
+}
+
+QSGNode *CachedThumbImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
+{
+    // A node made before the item joined a canvas stays, painted empty (see paint).
+    if (canvas() && !oldNode)
+        return nullptr;
+    return QQuickPaintedItem::updatePaintNode(oldNode, data);
 }
 
 void CachedThumbImage::restartTask()
@@ -100,11 +130,18 @@ void CachedThumbImage::setImage(const QImage &image)
     const bool had = hasImage();
     m_image = image;
     update();
+    repaintCanvas();
     if (had != hasImage() || hasImage())
         emit imageChanged();
 }
 
 void CachedThumbImage::paint(QPainter *painter)
+{
+    if (!canvas())
+        drawPicture(painter);
+}
+
+void CachedThumbImage::drawPicture(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
@@ -135,6 +172,7 @@ void CachedThumbImage::setCornerRadius(qreal radius)
         return;
     m_cornerRadius = radius;
     update();
+    repaintCanvas();
     emit cornerRadiusChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quorvel/components/RowCanvas.h"
 #include "platform/async/CancelToken.h"
 
 #include <QImage>
@@ -17,8 +18,9 @@ namespace quorvel {
 // shows its placeholder (children of the item). A cached picture shows in the first frame and
 // is never requested again; otherwise one load runs per address and `reloadToken`: a new token
 // (or address) cancels the running load and retries one that has not succeeded. A failed load
-// leaves the placeholder, silently. Main thread.
-class CachedThumbImage : public QQuickPaintedItem {
+// leaves the placeholder, silently. Inside a RowCanvas the canvas draws the picture into the
+// row's one picture, and the item has no texture of its own. Main thread.
+class CachedThumbImage : public QQuickPaintedItem, public RowCanvasPart {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged FINAL)
@@ -46,6 +48,7 @@ public:
     void setCornerRadius(qreal radius);
 
     void paint(QPainter *painter) override;
+    void drawInCanvas(QPainter *painter) override { drawPicture(painter); }
     // Public so that an item made without QML (tests) can be started.
     void componentComplete() override;
 
@@ -57,7 +60,14 @@ signals:
     void loadingChanged();
     void cornerRadiusChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
+    void joinCanvas();
+    void drawPicture(QPainter *painter);
     // Runs whenever "address#token" changes.
     void restartTask();
     void setImage(const QImage &image);

@@ -1,8 +1,11 @@
-// RowText inside a RowCanvas draws and sizes as a plain one-line Text does: the lists' rows
-// swap one for the other without a pixel changing.
+// RowText inside a RowCanvas draws and sizes as a plain Text does, one line or wrapped: the
+// lists' rows swap one for the other without a pixel changing. RowBox and CachedThumbImage draw
+// into the canvas as a Rectangle and the picture's own item would.
+#include "Quorvel/files/list/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QImage>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@ const QByteArray kPair = R"(
         property real textWidth: 300
         property real size: 13
         property real textTop: 10
+        property int wrap: Text.NoWrap
+        property int lines: 2147483647
         implicitWidth: 600
         implicitHeight: 60
         Rectangle {
@@ -33,6 +38,7 @@ const QByteArray kPair = R"(
                 objectName: "text"
                 x: 4; y: root.textTop; width: root.textWidth
                 text: root.text; textFormat: Text.PlainText; elide: root.elide; horizontalAlignment: root.alignment
+                wrapMode: root.wrap; maximumLineCount: root.lines
                 color: Colors.textPrimary; FontScaled.size: root.size
             }
         }
@@ -45,6 +51,7 @@ const QByteArray kPair = R"(
                     objectName: "rowText"
                     x: 4; width: root.textWidth
                     text: root.text; elide: root.elide; horizontalAlignment: root.alignment
+                    wrapMode: root.wrap; maximumLineCount: root.lines
                     color: Colors.textPrimary; FontScaled.size: root.size
                 }
             }
@@ -60,6 +67,8 @@ struct Case {
     double top;
     int level;
     const char *language;
+    int wrap = QTextOption::NoWrap;
+    int lines = INT_MAX;
 };
 
 TEST(RowCanvas, TextsDrawAndSizeAsText)
@@ -75,6 +84,13 @@ TEST(RowCanvas, TextsDrawAndSizeAsText)
         {"暂停", Qt::ElideNone, Qt::AlignHCenter, 80, 11, 12, 4, "zh-Hans"},
         {"1.25MB/s  45%", Qt::ElideNone, Qt::AlignRight, 120, 11, 12, 1, "en"},
         {"", Qt::ElideRight, Qt::AlignLeft, 120, 11, 12, 1, "en"},
+        // The playlist's names: wrapped anywhere into two lines, the second one elided.
+        {"第 12 集 The.Long.Road.Home.2160p.with.a.much.longer.tail.mkv", Qt::ElideRight, Qt::AlignLeft, 200, 12, 3, 1,
+         "zh-Hans", QTextOption::WrapAnywhere, 2},
+        {"第 12 集 The.Long.Road.Home.2160p.with.a.much.longer.tail.mkv", Qt::ElideRight, Qt::AlignLeft, 200, 12, 3, 4,
+         "en", QTextOption::WrapAnywhere, 2},
+        {"第 3 集 Short.mkv", Qt::ElideRight, Qt::AlignLeft, 200, 12, 10, 4, "zh-Hans", QTextOption::WrapAnywhere, 2},
+        {"第 12 集 The.Long.Road.Home.2160p.mkv", Qt::ElideNone, Qt::AlignLeft, 120, 12, 3, 1, "en", QTextOption::WrapAnywhere},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,6 +108,8 @@ TEST(RowCanvas, TextsDrawAndSizeAsText)
         root->setProperty("textWidth", c.width);
         root->setProperty("size", c.size);
         root->setProperty("textTop", c.top);
+        root->setProperty("wrap", c.wrap);
+        root->setProperty("lines", c.lines);
         h.settle();
         QQuickItem *text = h.require(QStringLiteral("text"));
         QQuickItem *rowText = h.require(QStringLiteral("rowText"));
@@ -127,6 +145,59 @@ TEST(RowCanvas, RepaintsWhatChanged)
     h.settle();
     image = h.grab();
     EXPECT_EQ(image.copy(300, 0, 300, 60), image.copy(0, 0, 300, 60)) << "hidden";
+}
+
+// A pane, a bar and a cover drawn by the canvas, beside the same as ordinary items; the canvas
+// paints anew when the cover arrives.
+TEST(RowCanvas, BoxesAndCoversDrawAsTheirItems)
+{
+    ThumbnailCache::clear();
+    QImage picture(40, 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 40, 40));
+    for (int x = 20; x < 40; ++x)
+        for (int y = 0; y < 20; ++y)
+            picture.setPixelColor(x, y, QColor(40, 40, 200));
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/canvas.png"));
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+        import QtQuick
+        import Quorvel
+        Item {
+            property url cover
+            property int token
+            implicitWidth: 400
+            implicitHeight: 60
+            Rectangle {
+                width: 200; height: 60
+                color: Colors.windowBackground
+                Rectangle { x: 10; y: 5; width: 90; height: 50; color: "#303030" }
+                CachedThumbImage { x: 10; y: 5; width: 90; height: 50; url: parent.parent.cover; reloadToken: parent.parent.token }
+                Rectangle { x: 10; y: 52; width: 45; height: 3; color: Colors.accent }
+            }
+            RowCanvas {
+                x: 200; width: 200; height: 60
+                fill: Colors.windowBackground
+                Item {
+                    x: 10; y: 5; width: 90; height: 50
+                    RowBox { anchors.fill: parent; color: "#303030" }
+                    CachedThumbImage { objectName: "canvasCover"; anchors.fill: parent; url: parent.parent.parent.cover; reloadToken: parent.parent.parent.token }
+                    RowBox { anchors.bottom: parent.bottom; width: 45; height: 3; color: Colors.accent }
+                }
+            }
+        })");
+    ASSERT_NE(root, nullptr);
+    root->setProperty("cover", url);
+    h.settle();
+    QImage image = h.grab();
+    EXPECT_EQ(image.copy(200, 0, 200, 60), image.copy(0, 0, 200, 60)) << "without the picture";
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    root->setProperty("token", 1);
+    h.settle();
+    ASSERT_TRUE(h.require(QStringLiteral("canvasCover"))->property("hasImage").toBool());
+    image = h.grab();
+    EXPECT_EQ(image.copy(200, 0, 200, 60), image.copy(0, 0, 200, 60)) << "with the picture";
+    EXPECT_EQ(image.pixelColor(230, 20), QColor(200, 40, 40));
+    ThumbnailCache::clear();
 }
 
 } // namespace
