@@ -21,7 +21,8 @@ class AppEnvironment;
 
 // The audio library home's state over the shared shelf model: the four sections' previews and
 // their rows for the shelves. Main thread.
-class ListenShelfViewModel : public MediaShelfModel {
+// The base is named in full so that the QML tools find its properties.
+class ListenShelfViewModel : public quorvel::MediaShelfModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")

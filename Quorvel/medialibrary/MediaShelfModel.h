@@ -27,7 +27,8 @@ class AppEnvironment;
 // pages (a MediaShelfPages). Main thread.
 class MediaShelfModel : public QObject, public StaleThumbRefreshable {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the libraries' shelf models")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorText NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged FINAL)

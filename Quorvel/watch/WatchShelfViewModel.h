@@ -10,7 +10,8 @@ namespace quorvel {
 // The video library home's state over the shared shelf model: the previews of recently watched
 // entries, collections, recently added and not yet watched ones. The main window keeps one for
 // its whole life. Main thread.
-class WatchShelfViewModel : public MediaShelfModel {
+// The base is named in full so that the QML tools find its properties.
+class WatchShelfViewModel : public quorvel::MediaShelfModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
