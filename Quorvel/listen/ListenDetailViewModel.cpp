@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/listen/ListenCall.h"
-#include "Quorvel/listen/ListenPlayed.h"
+#include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 
@@ -286,7 +286,7 @@ void ListenDetailViewModel::play(const czk::ListenFile &file)
     if (m_env->audioPlayer)
         m_env->audioPlayer->open(m_env, file.asFileItem(), playlist);
     // Marked as played; a failure changes nothing.
-    sendListenedMark(m_env, m_multimediaId, file.fileId, m_lifetime.child());
+    sendPlayedMark<czk::ListenLibrary>(m_env, m_multimediaId, file.fileId, m_lifetime.child());
 }
 
 void ListenDetailViewModel::playAt(int index)

@@ -4,7 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/listen/ListenCall.h"
-#include "Quorvel/listen/ListenPlayed.h"
+#include "Quorvel/medialibrary/MediaPlayed.h"
 #include "Quorvel/pickers/PickerSearch.h"
 
 namespace quorvel {
@@ -209,7 +209,7 @@ void ListenFullListViewModel::didPlay(const czk::ListenItem &item)
 {
     if (m_section != czk::ListenSection::recent || !item.fileId || item.fileId->isEmpty() || !m_env)
         return;
-    sendListenedMark(m_env, item.multimediaId, *item.fileId, m_lifetime.child());
+    sendPlayedMark<czk::ListenLibrary>(m_env, item.multimediaId, *item.fileId, m_lifetime.child());
     [](QPointer<ListenFullListViewModel> self, QString fileId) -> QCoro::Task<void> {
         const std::shared_ptr<platform::Clock> clock = self->m_env->clock();
         try {

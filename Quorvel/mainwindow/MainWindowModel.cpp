@@ -98,7 +98,7 @@ MainWindowModel::MainWindowModel(AppEnvironment &env, Dependencies dependencies,
     m_env.audioPlayer = m_audioPlayer;
     m_env.videoPlayer = m_videoPlayer;
     m_listenModel = new ListenShelfViewModel(m_env, this);
-    m_watchModel = new WatchShelfViewModel(clock, this);
+    m_watchModel = new WatchShelfViewModel(m_env, this);
     // Each pane lists through the environment's file service.
     m_filesModel = new FilesViewModel(m_env, false, std::nullopt, true, true, this);
     m_secondaryFilesStore = new SecondaryFilesPaneStore(m_env, this);
@@ -797,7 +797,7 @@ QCoro::Task<void> MainWindowModel::refreshStaleContent()
         co_await m_listenModel->refreshStaleThumbnails();
         break;
     case SidebarRoute::watch:
-        co_await m_watchModel->refreshWhenStale();
+        co_await m_watchModel->refreshStaleThumbnails();
         break;
     case SidebarRoute::allFiles:
         for (FilesViewModel *pane : allFilesPanes()) {
@@ -846,7 +846,7 @@ QCoro::Task<void> MainWindowModel::reloadAllContent()
     co_await m_listenModel->load(true);
     if (!self)
         co_return;
-    co_await m_watchModel->reload();
+    co_await m_watchModel->load(true);
     if (!self)
         co_return;
     co_await m_recycleModel->reload();

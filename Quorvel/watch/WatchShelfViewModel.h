@@ -1,17 +1,40 @@
 #pragma once
 
-#include "Quorvel/mainwindow/PlaceholderScreenModel.h"
+#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
+#include "Quorvel/medialibrary/MediaShelfModel.h"
+
+#include <QtQml/qqml.h>
 
 namespace quorvel {
 
-// The video library home's state. The main window keeps one for its whole life; the screen itself comes with its own
-// subsystem, which replaces this model. Main thread.
-class WatchShelfViewModel : public PlaceholderScreenModel {
+// The video library home's state over the shared shelf model: the previews of recently watched
+// entries, collections, recently added and not yet watched ones. The main window keeps one for
+// its whole life. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class WatchShelfViewModel : public quorvel::MediaShelfModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main window")
 public:
-    explicit WatchShelfViewModel(std::shared_ptr<platform::Clock> clock, QObject *parent = nullptr);
+    explicit WatchShelfViewModel(AppEnvironment &env, QObject *parent = nullptr);
+
+    bool holdsSections() const override { return m_pages.holds(); }
+    bool hasEntries() const override { return m_pages.hasEntries(); }
+    QList<czk::WatchItem> items(czk::WatchSection section) const { return m_pages.items(section); }
+    // Nothing before a load has succeeded; 0 for a loaded section without entries.
+    std::optional<qint64> totalCount(czk::WatchSection section) const { return m_pages.total(section); }
+
+    // After the home played a recent entry: marks its file watched and, a second later, moves it
+    // to the front of the recent section (when it is there and not first). Nothing for an entry
+    // without a file.
+    void markPlayed(const czk::WatchItem &item);
+
+protected:
+    QCoro::Task<std::function<void()>> fetchSections(platform::CancelToken token) override;
+    bool moveRecentToFront(const QString &fileId) override;
+
+private:
+    MediaShelfPages<czk::WatchLibrary, czk::WatchSection> m_pages;
 };
 
 } // namespace quorvel

@@ -1,8 +1,8 @@
 #pragma once
 
-// The audio library's screens over the composition root of AppEnvironmentFixture, signed in to
-// the stand-in's demo account (its library: four songs, the playlist "Evening", two role
-// categories), texts in the source language.
+// The media libraries' screens over the composition root of AppEnvironmentFixture, signed in to
+// the stand-in's demo account (its audio library: four songs, the playlist "Evening", two role
+// categories; its video library: two videos and a collection), texts in the source language.
 #include "tests/app/AppEnvironmentFixture.h"
 
 #include "CoreZarnKit/api/Endpoint.h"

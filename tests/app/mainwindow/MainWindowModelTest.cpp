@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ALanguageChangeReloadsEveryListInOrder)
     EXPECT_EQ(paneCalls, QStringList({"reload pane0 refresh", "reload pane1 refresh", "reload pane2 refresh",
                                       "reload pane3 refresh", "reload starred refresh", "reload recentUpload refresh",
                                       "reload recentReceive refresh", "reload tagFiles refresh"}));
-    EXPECT_EQ(w.watchModel()->loadCount(), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/multimedia/recent_watch")).size(), 1u) << "the Watch shelves reload";
     EXPECT_EQ(requestsTo(QStringLiteral("/multimedia/recent_listen")).size(), 1u) << "the Listen shelves reload";
     EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations")).size(), 1u);
     EXPECT_EQ(requestsTo(QStringLiteral("/rb")).size(), 1u);
