@@ -6,11 +6,14 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,7 @@ protected:
         m_pane.reset();
         FilesPaneTest::TearDown();
     }
-    ScreenHarness &show(const QString &folder, bool sidebar = false)
+    ScreenHarness &show(const QString &folder, bool sidebar = false, QSize size = {1100, 700})
     {
         m_pane->navigate(folder);
         EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == folder && !m_pane->items().isEmpty()
@@ -40,7 +43,7 @@ protected:
                         {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())},
                          {QStringLiteral("hasDetailSidebar"), sidebar},
                          {QStringLiteral("detailSidebar"), sidebar}},
-                        ScreenOptions{.size = {1100, 700}});
+                        ScreenOptions{.size = size});
         m_harness->settle();
         return *m_harness;
     }
@@ -61,6 +64,16 @@ protected:
         return model;
     }
     QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
+    // The duplicates sheet of the shown "IMG_0001.jpg" and its copy: what the service found, and
+    // the copy's index in it.
+    std::pair<QList<czk::DuplicateFile>, int> openImageDuplicates()
+    {
+        const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
+        const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
+        screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, found});
+        m_harness->settle();
+        return {found, !found.isEmpty() && found[0].id == original.id ? 1 : 0};
+    }
 
     std::unique_ptr<FilesViewModel> m_pane;
     std::unique_ptr<ScreenHarness> m_harness;
@@ -189,6 +202,8 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
     h.settle();
     DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
     ASSERT_TRUE(sheet);
+    EXPECT_TRUE(h.object(QStringLiteral("duplicatesSheet"))->property("opened").toBool()) << "a popup where it fits";
+    EXPECT_FALSE(h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicatesWindow"))->isVisible());
     EXPECT_EQ(text(QStringLiteral("duplicatesSubtitle")), QStringLiteral("5 个可删除副本，当前文件默认保留"));
 
     QList<QQuickItem *> names;
@@ -234,12 +249,10 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
 TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
 {
     ScreenHarness &h = show(kPhotos);
-    const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
-    const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
+    const auto opened = openImageDuplicates();
+    const QList<czk::DuplicateFile> &found = opened.first;
+    const int other = opened.second;
     ASSERT_EQ(found.size(), 2);
-    const int other = found[0].id == original.id ? 1 : 0;
-    screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, found});
-    h.settle();
     DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
     ASSERT_TRUE(sheet);
     auto openCopy = [&] {
@@ -287,6 +300,77 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
     ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == QStringLiteral("0"); }));
     h.settle();
     EXPECT_FALSE(h.object(QStringLiteral("duplicateCopyProperties")));
+}
+
+// In a window narrower than the sheet it opens in a window-modal child window of its own size,
+// and a copy's properties, too tall for that window, open in one of their own over it. Esc ends
+// the top one only.
+TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfItsOwnSize)
+{
+    ScreenHarness &h = show(kPhotos, false, {900, 640});
+    const auto opened = openImageDuplicates();
+    const QList<czk::DuplicateFile> &found = opened.first;
+    const int other = opened.second;
+    ASSERT_EQ(found.size(), 2);
+    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
+    ASSERT_TRUE(sheet);
+
+    auto *window = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicatesWindow"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_FALSE(h.object(QStringLiteral("duplicatesSheet"))->property("visible").toBool()) << "no popup as well";
+    EXPECT_EQ(window->transientParent(), h.window());
+    EXPECT_EQ(window->modality(), Qt::WindowModal);
+    EXPECT_EQ(window->size(), QSize(980, 560));
+    QQuickItem *list = h.require(QStringLiteral("duplicatesList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->window(), window);
+    EXPECT_EQ(h.sceneRect(list).width(), 980);
+
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        EXPECT_EQ(Colors::scheme(window), scheme) << "the child window follows the window below";
+        for (const int level : {1, 4}) {
+            h.setFontLevel(level);
+            QQuickTest::qWaitForPolish(window, 1000);
+            const QString name = QStringLiteral("DuplicateFilesSheet-window-%1-%2")
+                                     .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(level);
+            EXPECT_TRUE(window->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1.png").arg(name)));
+        }
+    }
+    h.setScheme(ColorScheme::light);
+    h.setFontLevel(1);
+
+    // A copy's properties over it, in a window of their own over the sheet's.
+    sheet->openProperties(found[other].id);
+    ASSERT_TRUE(waitUntil([&] { return sheet->properties() && sheet->properties()->info().has_value(); }));
+    h.settle();
+    QPointer<QQuickWindow> over = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicateCopyPropertiesWindow"));
+    ASSERT_TRUE(over);
+    ASSERT_TRUE(waitUntil([&] { return over->isVisible(); }));
+    EXPECT_EQ(over->transientParent(), window);
+    EXPECT_EQ(over->size(), QSize(460, 600));
+    QObject *properties = h.object(QStringLiteral("duplicateCopyProperties"));
+    ASSERT_TRUE(properties);
+    EXPECT_TRUE(properties->property("opened").toBool());
+    EXPECT_EQ(qvariant_cast<QQuickItem *>(properties->property("parent"))->window(), over);
+    QQuickTest::qWaitForPolish(over, 1000);
+    EXPECT_TRUE(over->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/DuplicateFilesSheet-window-copyProperties.png")));
+
+    QTest::keyClick(over, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->properties(); }));
+    h.settle();
+    EXPECT_TRUE(!over || !over->isVisible()) << "their window goes with them";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(screen()->sheets()->showsDuplicatesSheet()) << "Esc ends the properties alone";
+
+    window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !screen()->sheets()->showsDuplicatesSheet(); }));
+    h.settle();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrentStar)
