@@ -64,15 +64,28 @@ protected:
         return model;
     }
     QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
-    // The duplicates sheet of the shown "IMG_0001.jpg" and its copy: what the service found, and
-    // the copy's index in it.
-    std::pair<QList<czk::DuplicateFile>, int> openImageDuplicates()
+    // The duplicates sheet of the shown "IMG_0001.jpg" and its one copy: what the service found,
+    // the copy's index in it and the sheet (none, with a failure, unless both came).
+    struct ImageDuplicates {
+        QList<czk::DuplicateFile> found;
+        int other = 0;
+        DuplicateFilesSheetModel *sheet = nullptr;
+    };
+    ImageDuplicates openImageDuplicates()
     {
         const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
-        const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
-        screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, found});
+        ImageDuplicates opened{run(m_pane->fileService()->fetchDuplicates(original.id))};
+        if (opened.found.size() != 2) {
+            ADD_FAILURE() << "the image has " << opened.found.size() << " copies";
+            return opened;
+        }
+        opened.other = opened.found[0].id == original.id ? 1 : 0;
+        screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, opened.found});
         m_harness->settle();
-        return {found, !found.isEmpty() && found[0].id == original.id ? 1 : 0};
+        opened.sheet = screen()->sheets()->duplicates();
+        if (!opened.sheet)
+            ADD_FAILURE() << "no duplicates sheet";
+        return opened;
     }
 
     std::unique_ptr<FilesViewModel> m_pane;
@@ -249,12 +262,8 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
 TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
 {
     ScreenHarness &h = show(kPhotos);
-    const auto opened = openImageDuplicates();
-    const QList<czk::DuplicateFile> &found = opened.first;
-    const int other = opened.second;
-    ASSERT_EQ(found.size(), 2);
-    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
-    ASSERT_TRUE(sheet);
+    const ImageDuplicates d = openImageDuplicates();
+    ASSERT_TRUE(d.sheet);
     auto openCopy = [&] {
         QList<QQuickItem *> buttons;
         ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
@@ -265,20 +274,20 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
         std::sort(buttons.begin(), buttons.end(),
                   [&](QQuickItem *a, QQuickItem *b) { return h.sceneRect(a).top() < h.sceneRect(b).top(); });
         EXPECT_EQ(buttons.size(), 2);
-        EXPECT_EQ(ScreenHarness::accessibleName(buttons.value(other)), QStringLiteral("文件详情"));
-        h.click(buttons.value(other));
-        EXPECT_TRUE(sheet->properties());
-        EXPECT_TRUE(waitUntil([&] { return sheet->properties() && sheet->properties()->info().has_value(); }));
+        EXPECT_EQ(ScreenHarness::accessibleName(buttons.value(d.other)), QStringLiteral("文件详情"));
+        h.click(buttons.value(d.other));
+        EXPECT_TRUE(d.sheet->properties());
+        EXPECT_TRUE(waitUntil([&] { return d.sheet->properties() && d.sheet->properties()->info().has_value(); }));
         h.settle();
     };
 
     // The copy's own properties, without rename, labels or cover, over the sheet.
     openCopy();
-    ASSERT_TRUE(sheet->properties());
-    EXPECT_EQ(sheet->properties()->item().name, found[other].name);
-    EXPECT_EQ(sheet->properties()->item().parentId, found[other].parentId);
-    EXPECT_FALSE(sheet->properties()->hasRename());
-    EXPECT_FALSE(sheet->properties()->hasEditTags());
+    ASSERT_TRUE(d.sheet->properties());
+    EXPECT_EQ(d.sheet->properties()->item().name, d.found[d.other].name);
+    EXPECT_EQ(d.sheet->properties()->item().parentId, d.found[d.other].parentId);
+    EXPECT_FALSE(d.sheet->properties()->hasRename());
+    EXPECT_FALSE(d.sheet->properties()->hasEditTags());
     QObject *over = h.object(QStringLiteral("duplicateCopyProperties"));
     ASSERT_TRUE(over);
     EXPECT_TRUE(over->property("opened").toBool());
@@ -288,13 +297,13 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
     // Esc ends the properties alone.
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(sheet->properties());
+    EXPECT_FALSE(d.sheet->properties());
     EXPECT_TRUE(screen()->sheets()->showsDuplicatesSheet());
 
     // A folder of the copy's path closes both sheets and opens the folder.
     openCopy();
-    ASSERT_TRUE(sheet->properties());
-    sheet->properties()->openLocationStep(0);
+    ASSERT_TRUE(d.sheet->properties());
+    d.sheet->properties()->openLocationStep(0);
     h.settle();
     EXPECT_FALSE(screen()->sheets()->showsDuplicatesSheet());
     ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == QStringLiteral("0"); }));
@@ -308,12 +317,8 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
 TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfItsOwnSize)
 {
     ScreenHarness &h = show(kPhotos, false, {900, 640});
-    const auto opened = openImageDuplicates();
-    const QList<czk::DuplicateFile> &found = opened.first;
-    const int other = opened.second;
-    ASSERT_EQ(found.size(), 2);
-    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
-    ASSERT_TRUE(sheet);
+    const ImageDuplicates d = openImageDuplicates();
+    ASSERT_TRUE(d.sheet);
 
     auto *window = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicatesWindow"));
     ASSERT_TRUE(window);
@@ -343,8 +348,8 @@ TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfI
     h.setFontLevel(1);
 
     // A copy's properties over it, in a window of their own over the sheet's.
-    sheet->openProperties(found[other].id);
-    ASSERT_TRUE(waitUntil([&] { return sheet->properties() && sheet->properties()->info().has_value(); }));
+    d.sheet->openProperties(d.found[d.other].id);
+    ASSERT_TRUE(waitUntil([&] { return d.sheet->properties() && d.sheet->properties()->info().has_value(); }));
     h.settle();
     QPointer<QQuickWindow> over = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicateCopyPropertiesWindow"));
     ASSERT_TRUE(over);
@@ -359,7 +364,7 @@ TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfI
     EXPECT_TRUE(over->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/DuplicateFilesSheet-window-copyProperties.png")));
 
     QTest::keyClick(over, Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !sheet->properties(); }));
+    ASSERT_TRUE(waitUntil([&] { return !d.sheet->properties(); }));
     h.settle();
     EXPECT_TRUE(!over || !over->isVisible()) << "their window goes with them";
     EXPECT_TRUE(window->isVisible());
