@@ -1,30 +1,42 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import QtQuick.Window
 import Quorvel
 
-// `DuplicateFilesSheet`: the copies of one file's content, 980 by 560 (narrower in a narrower
-// window): title bar, header band, rows (62 high, a divider every 63) with the rubber band over
-// them, footer; the empty screen once no row is left. Shown while `model` is given; every way
-// of closing it tells `dismissed`. Names and folders show as plain text.
-Popup {
+// `DuplicateFilesSheet`: the copies of one file's content, 980 by 560: title bar, header band,
+// rows (62 high, a divider every 63) with the rubber band over them, footer; the empty screen
+// once no row is left. A popup over the window while it fits there with a margin, else a
+// window-modal child window of the sheet's own size (decided as it opens). Shown while `model`
+// is given; every way of closing it tells `dismissed`. Names and folders show as plain text.
+Item {
     id: root
 
     property DuplicateFilesSheetModel model: null
+    // How the sheet shows: 0 not at all, 1 a popup, 2 a child window.
+    readonly property int presentation: root.model === null ? 0 : root.shownAs
+    // The child window, for those that drive it.
+    readonly property Window sheetWindow: frame
 
     signal dismissed()
 
-    objectName: "duplicatesSheet"
-    anchors.centerIn: parent
-    width: Math.min(980, parent ? parent.width - 16 : 980)
-    height: Math.min(560, parent ? parent.height - 16 : 560)
-    padding: 0
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    visible: root.model !== null
-    // Closed by the model going: nothing to tell.
-    onClosed: if (root.model !== null) root.dismissed()
+    property int shownAs: 0
+    // Where the sheet's body goes in each.
+    readonly property Item popupSlot: popup.contentItem
+    readonly property Item windowSlot: frame.contentItem
+    function decide() {
+        if (root.model === null || root.shownAs !== 0)
+            return
+        const below = root.Window.window
+        const fits = !below || (below.contentItem.width >= 980 + 16 && below.contentItem.height >= 560 + 16)
+        root.shownAs = fits ? 1 : 2
+    }
+    function close() {
+        if (root.model !== null)
+            root.dismissed()
+    }
+    onModelChanged: if (root.model === null) root.shownAs = 0; else root.decide()
+    Component.onCompleted: root.decide()
 
     // Column widths of the header band and the rows.
     readonly property var columns: [36, 320, 90, 100, 150, 140, 44, 44]
@@ -66,14 +78,59 @@ Popup {
         Accessible.name: text
     }
 
-    background: Rectangle {
-        radius: 12
-        color: Colors.surface
-        border.width: 1
-        border.color: Colors.outline
+    Popup {
+        id: popup
+        objectName: "duplicatesSheet"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: 980
+        height: 560
+        padding: 0
+        modal: true
+        dim: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+        visible: root.presentation === 1
+        // Esc tells it; closed by the model going, it has nothing to tell.
+        onClosed: root.close()
+        background: Rectangle {
+            radius: 12
+            color: Colors.surface
+            border.width: 1
+            border.color: Colors.outline
+        }
+        contentItem: Item {}
     }
-    // qmllint disable deferred-property-id
-    contentItem: Item {
+    Window {
+        id: frame
+        objectName: "duplicatesWindow"
+        transientParent: root.Window.window
+        flags: Qt.Dialog
+        modality: Qt.WindowModal
+        title: qsTr("重复文件")
+        width: 980
+        height: 560
+        minimumWidth: 980
+        minimumHeight: 560
+        maximumWidth: 980
+        maximumHeight: 560
+        color: Colors.surface
+        Colors.scheme: root.Colors.scheme
+        visible: root.presentation === 2
+        onVisibleChanged: if (frame.visible) frame.requestActivate()
+        // Back from a sheet over it, the keys come back to the sheet.
+        onActiveChanged: if (frame.active) body.forceActiveFocus()
+        onClosing: root.close()
+    }
+
+    Item {
+        id: body
+        parent: root.presentation === 2 ? root.windowSlot : root.popupSlot
+        anchors.fill: parent
+        focus: true
+        // The popup ends itself on Esc; the child window by this.
+        Keys.onEscapePressed: root.close()
+        onParentChanged: if (root.presentation === 2) body.forceActiveFocus()
         // Title bar
         Item {
             id: titleBar
@@ -529,11 +586,10 @@ Popup {
             }
         }
     }
-    // qmllint enable deferred-property-id
 
     FilesConfirmDialog {
         objectName: "duplicatesConfirm"
-        parent: root.contentItem
+        parent: body
         shown: root.model !== null && root.model.showsConfirmation
         title: root.model ? root.model.confirmationTitle : ""
         message: qsTr("所选副本将移入回收站，当前文件会保留。")
@@ -544,7 +600,7 @@ Popup {
     }
     FilesConfirmDialog {
         objectName: "duplicatesDeleteFailure"
-        parent: root.contentItem
+        parent: body
         shown: root.model !== null && root.model.hasDeleteError
         title: qsTr("删除重复文件失败")
         message: root.model ? root.model.deleteError : ""
@@ -554,7 +610,7 @@ Popup {
     // A copy's properties over the sheet, by the wrapper's address (DuplicateCopyProperties).
     Loader {
         id: copyProperties
-        parent: root.contentItem
+        parent: body
         active: root.model !== null && root.model.properties !== null
         source: "qrc:/Quorvel/details/duplicates/DuplicateCopyProperties.qml"
     }

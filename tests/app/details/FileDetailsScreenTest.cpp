@@ -6,11 +6,14 @@
 #include "tests/support/WaitUntil.h"
 
 #include "CoreZarnKit/files/FileService.h"
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/details/duplicates/DuplicateFilesSheetModel.h"
 #include "Quorvel/details/properties/FilePropertiesModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,7 @@ protected:
         m_pane.reset();
         FilesPaneTest::TearDown();
     }
-    ScreenHarness &show(const QString &folder, bool sidebar = false)
+    ScreenHarness &show(const QString &folder, bool sidebar = false, QSize size = {1100, 700})
     {
         m_pane->navigate(folder);
         EXPECT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == folder && !m_pane->items().isEmpty()
@@ -40,7 +43,7 @@ protected:
                         {{QStringLiteral("model"), QVariant::fromValue(m_pane.get())},
                          {QStringLiteral("hasDetailSidebar"), sidebar},
                          {QStringLiteral("detailSidebar"), sidebar}},
-                        ScreenOptions{.size = {1100, 700}});
+                        ScreenOptions{.size = size});
         m_harness->settle();
         return *m_harness;
     }
@@ -61,6 +64,29 @@ protected:
         return model;
     }
     QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
+    // The duplicates sheet of the shown "IMG_0001.jpg" and its one copy: what the service found,
+    // the copy's index in it and the sheet (none, with a failure, unless both came).
+    struct ImageDuplicates {
+        QList<czk::DuplicateFile> found;
+        int other = 0;
+        DuplicateFilesSheetModel *sheet = nullptr;
+    };
+    ImageDuplicates openImageDuplicates()
+    {
+        const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
+        ImageDuplicates opened{run(m_pane->fileService()->fetchDuplicates(original.id))};
+        if (opened.found.size() != 2) {
+            ADD_FAILURE() << "the image has " << opened.found.size() << " copies";
+            return opened;
+        }
+        opened.other = opened.found[0].id == original.id ? 1 : 0;
+        screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, opened.found});
+        m_harness->settle();
+        opened.sheet = screen()->sheets()->duplicates();
+        if (!opened.sheet)
+            ADD_FAILURE() << "no duplicates sheet";
+        return opened;
+    }
 
     std::unique_ptr<FilesViewModel> m_pane;
     std::unique_ptr<ScreenHarness> m_harness;
@@ -189,6 +215,8 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
     h.settle();
     DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
     ASSERT_TRUE(sheet);
+    EXPECT_TRUE(h.object(QStringLiteral("duplicatesSheet"))->property("opened").toBool()) << "a popup where it fits";
+    EXPECT_FALSE(h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicatesWindow"))->isVisible());
     EXPECT_EQ(text(QStringLiteral("duplicatesSubtitle")), QStringLiteral("5 个可删除副本，当前文件默认保留"));
 
     QList<QQuickItem *> names;
@@ -234,14 +262,8 @@ TEST_F(FileDetailsScreenTest, TheDuplicatesSheetSelectsAndConfirms)
 TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
 {
     ScreenHarness &h = show(kPhotos);
-    const czk::FileItem original = shownItem(*m_pane, QStringLiteral("IMG_0001.jpg"));
-    const auto found = run(m_pane->fileService()->fetchDuplicates(original.id));
-    ASSERT_EQ(found.size(), 2);
-    const int other = found[0].id == original.id ? 1 : 0;
-    screen()->sheets()->setDuplicateLookup(FilesHostedSheets::DuplicateLookup{QUuid::createUuid(), original, found});
-    h.settle();
-    DuplicateFilesSheetModel *sheet = screen()->sheets()->duplicates();
-    ASSERT_TRUE(sheet);
+    const ImageDuplicates d = openImageDuplicates();
+    ASSERT_TRUE(d.sheet);
     auto openCopy = [&] {
         QList<QQuickItem *> buttons;
         ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
@@ -252,20 +274,20 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
         std::sort(buttons.begin(), buttons.end(),
                   [&](QQuickItem *a, QQuickItem *b) { return h.sceneRect(a).top() < h.sceneRect(b).top(); });
         EXPECT_EQ(buttons.size(), 2);
-        EXPECT_EQ(ScreenHarness::accessibleName(buttons.value(other)), QStringLiteral("文件详情"));
-        h.click(buttons.value(other));
-        EXPECT_TRUE(sheet->properties());
-        EXPECT_TRUE(waitUntil([&] { return sheet->properties() && sheet->properties()->info().has_value(); }));
+        EXPECT_EQ(ScreenHarness::accessibleName(buttons.value(d.other)), QStringLiteral("文件详情"));
+        h.click(buttons.value(d.other));
+        EXPECT_TRUE(d.sheet->properties());
+        EXPECT_TRUE(waitUntil([&] { return d.sheet->properties() && d.sheet->properties()->info().has_value(); }));
         h.settle();
     };
 
     // The copy's own properties, without rename, labels or cover, over the sheet.
     openCopy();
-    ASSERT_TRUE(sheet->properties());
-    EXPECT_EQ(sheet->properties()->item().name, found[other].name);
-    EXPECT_EQ(sheet->properties()->item().parentId, found[other].parentId);
-    EXPECT_FALSE(sheet->properties()->hasRename());
-    EXPECT_FALSE(sheet->properties()->hasEditTags());
+    ASSERT_TRUE(d.sheet->properties());
+    EXPECT_EQ(d.sheet->properties()->item().name, d.found[d.other].name);
+    EXPECT_EQ(d.sheet->properties()->item().parentId, d.found[d.other].parentId);
+    EXPECT_FALSE(d.sheet->properties()->hasRename());
+    EXPECT_FALSE(d.sheet->properties()->hasEditTags());
     QObject *over = h.object(QStringLiteral("duplicateCopyProperties"));
     ASSERT_TRUE(over);
     EXPECT_TRUE(over->property("opened").toBool());
@@ -275,18 +297,85 @@ TEST_F(FileDetailsScreenTest, ACopysPropertiesOpenOverTheDuplicatesSheet)
     // Esc ends the properties alone.
     h.key(Qt::Key_Escape);
     h.settle();
-    EXPECT_FALSE(sheet->properties());
+    EXPECT_FALSE(d.sheet->properties());
     EXPECT_TRUE(screen()->sheets()->showsDuplicatesSheet());
 
     // A folder of the copy's path closes both sheets and opens the folder.
     openCopy();
-    ASSERT_TRUE(sheet->properties());
-    sheet->properties()->openLocationStep(0);
+    ASSERT_TRUE(d.sheet->properties());
+    d.sheet->properties()->openLocationStep(0);
     h.settle();
     EXPECT_FALSE(screen()->sheets()->showsDuplicatesSheet());
     ASSERT_TRUE(waitUntil([&] { return m_pane->currentDirectoryId() == QStringLiteral("0"); }));
     h.settle();
     EXPECT_FALSE(h.object(QStringLiteral("duplicateCopyProperties")));
+}
+
+// In a window narrower than the sheet it opens in a window-modal child window of its own size,
+// and a copy's properties, too tall for that window, open in one of their own over it. Esc ends
+// the top one only.
+TEST_F(FileDetailsScreenTest, InANarrowWindowTheDuplicatesSheetIsAChildWindowOfItsOwnSize)
+{
+    ScreenHarness &h = show(kPhotos, false, {900, 640});
+    const ImageDuplicates d = openImageDuplicates();
+    ASSERT_TRUE(d.sheet);
+
+    auto *window = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicatesWindow"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_FALSE(h.object(QStringLiteral("duplicatesSheet"))->property("visible").toBool()) << "no popup as well";
+    EXPECT_EQ(window->transientParent(), h.window());
+    EXPECT_EQ(window->modality(), Qt::WindowModal);
+    EXPECT_EQ(window->size(), QSize(980, 560));
+    QQuickItem *list = h.require(QStringLiteral("duplicatesList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->window(), window);
+    EXPECT_EQ(h.sceneRect(list).width(), 980);
+
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        h.setScheme(scheme);
+        EXPECT_EQ(Colors::scheme(window), scheme) << "the child window follows the window below";
+        for (const int level : {1, 4}) {
+            h.setFontLevel(level);
+            QQuickTest::qWaitForPolish(window, 1000);
+            const QString name = QStringLiteral("DuplicateFilesSheet-window-%1-%2")
+                                     .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(level);
+            EXPECT_TRUE(window->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/%1.png").arg(name)));
+        }
+    }
+    h.setScheme(ColorScheme::light);
+    h.setFontLevel(1);
+
+    // A copy's properties over it, in a window of their own over the sheet's.
+    d.sheet->openProperties(d.found[d.other].id);
+    ASSERT_TRUE(waitUntil([&] { return d.sheet->properties() && d.sheet->properties()->info().has_value(); }));
+    h.settle();
+    QPointer<QQuickWindow> over = h.root()->findChild<QQuickWindow *>(QStringLiteral("duplicateCopyPropertiesWindow"));
+    ASSERT_TRUE(over);
+    ASSERT_TRUE(waitUntil([&] { return over->isVisible(); }));
+    EXPECT_EQ(over->transientParent(), window);
+    EXPECT_EQ(over->size(), QSize(460, 600));
+    QObject *properties = h.object(QStringLiteral("duplicateCopyProperties"));
+    ASSERT_TRUE(properties);
+    EXPECT_TRUE(properties->property("opened").toBool());
+    EXPECT_EQ(qvariant_cast<QQuickItem *>(properties->property("parent"))->window(), over);
+    QQuickTest::qWaitForPolish(over, 1000);
+    EXPECT_TRUE(over->grabWindow().save(QStringLiteral(QUORVEL_SCREENSHOT_DIR "/DuplicateFilesSheet-window-copyProperties.png")));
+
+    QTest::keyClick(over, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !d.sheet->properties(); }));
+    h.settle();
+    EXPECT_TRUE(!over || !over->isVisible()) << "their window goes with them";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(screen()->sheets()->showsDuplicatesSheet()) << "Esc ends the properties alone";
+
+    window->requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return window->isActive(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !screen()->sheets()->showsDuplicatesSheet(); }));
+    h.settle();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(FileDetailsScreenTest, TheStarsPreviewUnderThePointerAndClearOnTheCurrentStar)

@@ -291,6 +291,39 @@ TEST_F(FileOperationsTest, PlayLengthsPropertiesAndDuplicates)
     EXPECT_EQ(*failure<APIError>(m_files->fetchDuplicates(kImage)), APIError::decoding("响应缺少 data 字段"));
 }
 
+// The entries scripts/run adds for people trying the program reach the client as promised: one
+// file's copies in three folders, remarks as written, a receive time, two labels of one second.
+TEST_F(FileOperationsTest, TheShowcaseEntriesOfTheDemoDrive)
+{
+    const QString root = QStringLiteral("9007199254741301");
+    EXPECT_ANY_THROW(run(m_files->fetchDuplicates(root))) << "tests never see them unless asked";
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/files/showcase"));
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/files/showcase"));
+
+    const auto copies = run(m_files->fetchDuplicates(root));
+    QStringList folders;
+    for (const auto &copy : copies)
+        folders << copy.parentName;
+    EXPECT_EQ(folders, (QStringList{QStringLiteral("根目录"), QStringLiteral("文档"), QStringLiteral("共享资料 Shared")}));
+
+    const auto markdown = run(m_files->fetchProperties(root, false));
+    EXPECT_TRUE(markdown.desc.startsWith(QStringLiteral("# 预算说明\n\n**第一季度**")));
+    EXPECT_FALSE(markdown.receiveTime);
+    const auto hostile = run(m_files->fetchProperties(QStringLiteral("9007199254741303"), false));
+    EXPECT_TRUE(hostile.desc.contains(QStringLiteral("onerror=\"alert(1)\"")));
+    EXPECT_TRUE(hostile.desc.contains(QStringLiteral("href=\"javascript:alert(2)\"")));
+    const auto received = run(m_files->fetchProperties(QStringLiteral("9007199254741304"), false));
+    ASSERT_TRUE(received.receiveTime);
+    EXPECT_EQ(received.receiveTime->toSecsSinceEpoch(), 1700300400);
+
+    QList<qint64> sameSecond;
+    for (const auto &label : run(m_files->listLabels(false))) {
+        if (label.name == QStringLiteral("旅行计划") || label.name == QStringLiteral("待整理"))
+            sameSecond << label.createTime;
+    }
+    EXPECT_EQ(sameSecond, (QList<qint64>{1700300000, 1700300000}));
+}
+
 TEST_F(FileOperationsTest, LabelsOnFiles)
 {
     const auto labels = run(m_files->listLabels(false));

@@ -16,6 +16,7 @@ import json
 import os
 import re
 import time
+import urllib.parse
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional
 
@@ -26,6 +27,8 @@ from standin.handlers import downcontent
 from standin.registry import on_reset, route
 
 SEED_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "seed", "files", "demo.tree")
+# What scripts/run adds to the demo drive for people trying the program (POST /__test/files/showcase).
+SHOWCASE_FILE = os.path.join(os.path.dirname(__file__), "..", "..", "seed", "files", "showcase.tree")
 FIRST_NEW_ID = 9007199254900001
 # The security key of every account; hidden mode asks for its MD5.
 SECURITY_KEY = "123456"
@@ -75,6 +78,8 @@ class Node:
     src: str = ""
     # The archive of tests/fixtures/archives that the online extraction reads for this file.
     archive: str = ""
+    # When a received file came (Unix s); 0 for the drive's own files.
+    rtime: int = 0
 
 
 @dataclass
@@ -98,8 +103,18 @@ class Drive:
         return self.next_id
 
 
-_seed_nodes: List[Node] = []
-_seed_labels: Dict[int, dict] = {}
+@dataclass
+class Tree:
+    """The entries of one seed file."""
+    nodes: List[Node] = field(default_factory=list)
+    labels: Dict[int, dict] = field(default_factory=dict)
+    received: List[dict] = field(default_factory=list)
+    # Every path seen, with its id ("" is the root), for the trees read after this one.
+    paths: Dict[str, int] = field(default_factory=lambda: {"": 0})
+
+
+_seed = Tree()
+_showcase = Tree()
 _drives: Dict[int, Drive] = {}
 
 
@@ -107,7 +122,7 @@ def _attrs(text: str) -> Dict[str, str]:
     result = {}
     for piece in text.split():
         key, _, value = piece.partition("=")
-        result[key] = value.replace("%20", " ")
+        result[key] = urllib.parse.unquote(value)
     return result
 
 
@@ -119,13 +134,9 @@ def _pick_code_of(node_id: int) -> str:
     return "pc" + str(node_id)[-8:]
 
 
-def _load_seed(seed_dir: Optional[str]) -> None:
-    _seed_nodes.clear()
-    _seed_labels.clear()
-    path = os.path.join(seed_dir, "files", "demo.tree") if seed_dir else SEED_FILE
-    if not os.path.exists(path):
-        path = SEED_FILE
-    ids_by_path = {"": 0}
+def _read_tree(path: str, below: Optional[Tree] = None) -> Tree:
+    """A seed file; `below` is the tree it adds to, whose paths and files it may name."""
+    tree = Tree(paths=dict(below.paths) if below else {"": 0})
     same_sha = {}
     with open(path, encoding="utf-8") as seed:
         for raw in seed:
@@ -136,11 +147,14 @@ def _load_seed(seed_dir: Optional[str]) -> None:
             kind, node_id, where = parts[0], int(parts[1]), parts[2]
             attrs = _attrs(parts[3] if len(parts) > 3 else "")
             if kind == "label":
-                _seed_labels[node_id] = {"id": node_id, "name": where, "color": attrs.get("color", ""),
-                                         "create_time": int(attrs.get("ctime", "0"))}
+                tree.labels[node_id] = {"id": node_id, "name": where, "color": attrs.get("color", ""),
+                                        "create_time": int(attrs.get("ctime", "0"))}
+                continue
+            if kind == "received":
+                tree.received.append({"id": node_id, "path": where, "rtime": int(attrs.get("rtime", "0"))})
                 continue
             parent_path, _, name = where.rpartition("/")
-            parent = ids_by_path[parent_path]
+            parent = tree.paths[parent_path]
             ptime = int(attrs.get("ptime", "1690000000"))
             node = Node(id=node_id, parent=parent, name=name, is_folder=kind in ("folder", "bulk"),
                         size=int(attrs.get("size", "0")), ptime=ptime, utime=int(attrs.get("utime", str(ptime))),
@@ -150,7 +164,7 @@ def _load_seed(seed_dir: Optional[str]) -> None:
                         play=int(attrs.get("play", "0")), vdi=int(attrs.get("vdi", "0")),
                         labels=[int(x) for x in attrs.get("labels", "").split(",") if x], desc=attrs.get("desc", ""),
                         media=attrs.get("media", ""), src=attrs.get("src", ""),
-                        archive=attrs.get("archive", ""))
+                        archive=attrs.get("archive", ""), rtime=int(attrs.get("rtime", "0")))
             if node.src:
                 node.size = downcontent.serve_fixture(node_id, node.src)
             if not node.is_folder:
@@ -158,19 +172,59 @@ def _load_seed(seed_dir: Optional[str]) -> None:
                 node.pick_code = _pick_code_of(node_id)
                 if "same" in attrs:
                     same_sha[node_id] = int(attrs["same"])
-            _seed_nodes.append(node)
-            ids_by_path[where] = node_id
+            tree.nodes.append(node)
+            tree.paths[where] = node_id
             if kind == "bulk":
                 first = int(attrs["first"])
                 pattern = attrs.get("pattern", "file{n}.txt")
                 for n in range(1, int(attrs["count"]) + 1):
                     fid = first + n - 1
-                    _seed_nodes.append(Node(id=fid, parent=node_id, name=pattern.replace("{n}", str(n)), is_folder=False,
-                                            size=n * 10, ptime=ptime + n, utime=ptime + n, sha=_sha_of(fid),
-                                            pick_code=_pick_code_of(fid)))
-    by_id = {n.id: n for n in _seed_nodes}
+                    tree.nodes.append(Node(id=fid, parent=node_id, name=pattern.replace("{n}", str(n)), is_folder=False,
+                                           size=n * 10, ptime=ptime + n, utime=ptime + n, sha=_sha_of(fid),
+                                           pick_code=_pick_code_of(fid)))
+    by_id = {n.id: n for n in (below.nodes if below else []) + tree.nodes}
     for node_id, other in same_sha.items():
         by_id[node_id].sha = by_id[other].sha
+    return tree
+
+
+def _load_seed(seed_dir: Optional[str]) -> None:
+    global _seed, _showcase
+    path = os.path.join(seed_dir, "files", "demo.tree") if seed_dir else SEED_FILE
+    if not os.path.exists(path):
+        path = SEED_FILE
+    _seed = _read_tree(path)
+    showcase = os.path.join(seed_dir, "files", "showcase.tree") if seed_dir else SHOWCASE_FILE
+    _showcase = _read_tree(showcase, _seed) if os.path.exists(showcase) else Tree()
+
+
+def add_showcase(drive: Drive) -> None:
+    """Adds the showcase entries to a drive (again: nothing more)."""
+    for node in _showcase.nodes:
+        if node.id not in drive.nodes:
+            drive.nodes[node.id] = _copy_node(node)
+    for label_id, label in _showcase.labels.items():
+        drive.labels.setdefault(label_id, dict(label))
+    for entry in _showcase.received:
+        if any(e["id"] == entry["id"] for e in drive.received):
+            continue
+        node = drive.nodes[_showcase.paths[entry["path"]]]
+        parent = drive.nodes.get(node.parent)
+        drive.received.insert(0, {"id": entry["id"], "file_id": str(node.id), "parent_id": str(node.parent),
+                                  "file_name": node.name, "file_category": 1, "file_size": str(node.size),
+                                  "share_state": 1, "parent_name": parent.name if parent else "根目录",
+                                  "create_time": entry["rtime"]})
+
+
+@route(hosts.WEBAPI, "POST", "/__test/files/showcase")
+async def showcase(request: web.Request) -> web.StreamResponse:
+    """The showcase entries in an account's drive (the demo account's unless JSON "user_id" says
+    otherwise): copies of one file in three folders, remarks, a received file, two labels made in
+    one second. Kept out of the seed itself so that tests counting the demo drive's rows never
+    see them."""
+    body = await request.json() if request.can_read_body else {}
+    add_showcase(_drive(int(body.get("user_id", accounts.DEMO_USER_ID))))
+    return web.json_response({"state": True})
 
 
 @on_reset
@@ -187,9 +241,9 @@ def _drive(user_id: int) -> Drive:
     drive = _drives.get(user_id)
     if drive is None:
         drive = Drive()
-        for node in _seed_nodes:
+        for node in _seed.nodes:
             drive.nodes[node.id] = _copy_node(node)
-        for label_id, label in _seed_labels.items():
+        for label_id, label in _seed.labels.items():
             drive.labels[label_id] = dict(label)
         drive.received = [
             {"id": 501, "file_id": "9007199254741013", "parent_id": "0", "file_name": "readme.txt",
@@ -886,6 +940,7 @@ async def properties(request: web.Request, drive: Drive) -> web.StreamResponse:
         "is_mark": 1 if node.star_time else 0,
         "score": node.score,
         "desc": node.desc,
+        **({"rtime": str(node.rtime)} if node.rtime else {}),
         "file_category": 0 if node.is_folder else "1",
         "fl": [{**drive.labels[l], "id": str(l)} for l in node.labels if l in drive.labels],
         "paths": [{"file_id": 0, "file_name": "根目录"}] + [{"file_id": n.id, "file_name": n.name}
