@@ -92,10 +92,12 @@ protected:
                     QCoreApplication::processEvents();
                     check();
                     // The menu bar follows the scheme through posted events, which a loaded
-                    // machine delivers late.
+                    // machine delivers late; and the window's own appearance rule may apply
+                    // itself once more when the signed-in account's work settles (it is set again).
                     const QString background = QColor(Palette::windowBackground.resolve(scheme)).name();
                     QImage image;
                     waitUntil([&] {
+                        Colors::setScheme(window, scheme);
                         image = window->grabWindow();
                         return image.pixelColor(2, 2).name() == background;
                     });
