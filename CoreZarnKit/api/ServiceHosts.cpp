@@ -51,6 +51,7 @@ ServiceHosts ServiceHosts::fromOverrides(const QVariantMap &overrides)
     apply("versionAboutType", hosts.versionAboutType);
     apply("helpCommunityId", hosts.helpCommunityId);
     apply("regulationSite", hosts.regulationSite);
+    apply("reportHotline", hosts.reportHotline);
     for (const auto &field : kHostFields)
         apply(field.name, hosts.*field.member);
     auto extra = overrides.find(QStringLiteral("extraDomains"));

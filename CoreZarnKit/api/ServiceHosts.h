@@ -67,6 +67,8 @@ struct ServiceHosts {
     // membership rules it links to are on the regulator's site.
     QString helpCommunityId = QStringLiteral("56291");
     QString regulationSite = QStringLiteral("www.gov.example");
+    // The report hotline named in the purchase centre's usage notice.
+    QString reportHotline = QStringLiteral("400-800-1234");
 
     // The object-storage provider's domain and the region label of the drive's buckets: a
     // bucket is reached at "<bucket>.<region>.<domain>" unless its credentials name an endpoint.

@@ -107,7 +107,9 @@ const QStringList &Icons::systemSymbols()
                                    // The report dialog's chosen reason.
                                    QStringLiteral("smallcircle.filled.circle.fill"),
                                    // The purchase centre: the stepper, the tags and the cart.
-                                   QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart")};
+                                   QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart"),
+                                   // The checkout's coupon row and its web cashier note.
+                                   QStringLiteral("chevron.down"), QStringLiteral("macwindow.badge.plus")};
     return names;
 }
 

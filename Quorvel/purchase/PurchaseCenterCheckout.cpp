@@ -676,6 +676,11 @@ void PurchaseCenterModel::openHelpCenter()
     openPage(QStringLiteral("帮助中心"), helpCenterURL());
 }
 
+void PurchaseCenterModel::openRefundNotice()
+{
+    m_hooks.openExternally(regulationURL());
+}
+
 void PurchaseCenterModel::openCart()
 {
     openPage(QStringLiteral("购物车"), cartURL());

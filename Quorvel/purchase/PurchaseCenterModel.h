@@ -289,6 +289,10 @@ public:
     static QUrl cartURL();
     void openAgreement(const std::optional<QUrl> &url = std::nullopt);
     Q_INVOKABLE void openHelpCenter();
+    // The regulation on refunds of virtual services, in the desktop's browser.
+    Q_INVOKABLE void openRefundNotice();
+    // The service's security key settings page (the key prompt's "忘记安全密钥？").
+    Q_INVOKABLE void openKeySettings();
     Q_INVOKABLE void openCart();
 
     // ---- payment and the security key

@@ -37,7 +37,7 @@ void relayAll(QObject *source, QObject *target)
 } // namespace
 
 PurchaseCenterPage::PurchaseCenterPage(PurchaseCenterModel &model, AppEnvironment &env, QObject *parent)
-    : QObject(parent), m_model(&model), m_env(env)
+    : QObject(parent), m_model(&model), m_env(env), m_sheet(new PurchaseSheetPage(model, this))
 {
     relayAll(&model, this);
     connect(&env, &AppEnvironment::userInfoChanged, this, &PurchaseCenterPage::changed);

@@ -4,6 +4,7 @@
 #include "Quorvel/purchase/PurchaseTabTheme.h"
 
 #include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchaseSheetPage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,8 @@ class PurchaseCenterPage : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the purchase centre window")
     Q_PROPERTY(quorvel::PurchaseCenterModel *model READ model CONSTANT FINAL)
+    // What the checkout's sheets show.
+    Q_PROPERTY(quorvel::PurchaseSheetPage *sheet READ sheet CONSTANT FINAL)
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed FINAL)
     Q_PROPERTY(int activeTab READ activeTab NOTIFY changed FINAL)
     Q_PROPERTY(bool isKorrinTab READ isKorrinTab NOTIFY changed FINAL)
@@ -81,6 +84,7 @@ public:
     static bool isBuyableOnCard(const czk::PurchaseProduct &product);
 
     PurchaseCenterModel *model() const { return m_model; }
+    PurchaseSheetPage *sheet() const { return m_sheet; }
     QVariantList tabs() const;
     int activeTab() const;
     bool isKorrinTab() const;
@@ -142,6 +146,7 @@ private:
 
     QPointer<PurchaseCenterModel> m_model;
     AppEnvironment &m_env;
+    PurchaseSheetPage *m_sheet;
 };
 
 } // namespace quorvel

@@ -255,6 +255,11 @@ void PurchaseCenterModel::openSecurityKeySetup(const czk::SecurityKeyStatus &sta
 {
     setCheckoutError(AppLanguageBundle::localized(status.isSet ? QStringLiteral("安全升级，请先重置安全密钥，再进行操作")
                                                                : QStringLiteral("请先设置安全密钥再进行操作")));
+    openKeySettings();
+}
+
+void PurchaseCenterModel::openKeySettings()
+{
     openPage(QStringLiteral("安全密钥设置"), keySettingsURL());
 }
 

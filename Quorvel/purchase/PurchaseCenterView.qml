@@ -272,4 +272,41 @@ Rectangle {
         width: root.width
         page: root.page
     }
+
+    // The checkout's one sheet: the confirm sheet while confirming, then the payment sheet.
+    Popup {
+        id: checkoutSheet
+        objectName: "purchaseCheckoutSheet"
+        modal: true
+        focus: true
+        visible: root.page.sheet.presented
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        anchors.centerIn: parent
+        width: root.page.sheet.confirming ? 780 : 760
+        height: root.page.sheet.confirming ? root.page.sheet.confirmHeightOn(root) : 480
+        background: null
+        // Closed by its window: the model's checkout or payment ends.
+        onClosed: root.page.dismissSheet()
+        contentItem: Loader {
+            focus: true
+            sourceComponent: root.page.sheet.confirming ? confirmComponent : paymentComponent
+        }
+        // qmllint disable unqualified
+        Component {
+            id: confirmComponent
+            PurchaseConfirmSheet {
+                sheet: root.page.sheet
+                focus: true
+            }
+        }
+        Component {
+            id: paymentComponent
+            PaymentSheet {
+                sheet: root.page.sheet
+                focus: true
+            }
+        }
+        // qmllint enable unqualified
+    }
 }

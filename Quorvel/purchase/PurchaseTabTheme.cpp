@@ -134,6 +134,11 @@ PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
     c.couponEnd = PurchasePalette::couponEnd.resolve(scheme);
     c.cream = PurchasePalette::cream.resolve(scheme);
     c.accentVivid = PurchasePalette::accentVivid.resolve(scheme);
+    c.accentStrong = PurchasePalette::accentStrong.resolve(scheme);
+    c.accentSoft = PurchasePalette::accentSoft.resolve(scheme);
+    c.accentWarm = PurchasePalette::accentWarm.resolve(scheme);
+    c.peach = PurchasePalette::peach.resolve(scheme);
+    c.panelFill = DynamicColor{0xF2F5F8, 0x2C2C2E}.resolve(scheme);
     c.tileBackground = DynamicColor{0xFFFFFF, 0x1C1C1E}.resolve(scheme);
     c.blocked = rgb(0xCCCCCC);
     c.giftFill = rgb(0xFFFAF1);

@@ -133,6 +133,12 @@ struct PurchaseColors {
     Q_PROPERTY(QColor couponEnd MEMBER couponEnd FINAL)
     Q_PROPERTY(QColor cream MEMBER cream FINAL)
     Q_PROPERTY(QColor accentVivid MEMBER accentVivid FINAL)
+    Q_PROPERTY(QColor accentStrong MEMBER accentStrong FINAL)
+    Q_PROPERTY(QColor accentSoft MEMBER accentSoft FINAL)
+    Q_PROPERTY(QColor accentWarm MEMBER accentWarm FINAL)
+    Q_PROPERTY(QColor peach MEMBER peach FINAL)
+    // The checkout sheet's boxes (#F2F5F8 / #2C2C2E).
+    Q_PROPERTY(QColor panelFill MEMBER panelFill FINAL)
     // The bank tiles' fill (white / #1C1C1E), apart from the landed card background.
     Q_PROPERTY(QColor tileBackground MEMBER tileBackground FINAL)
     // The blocked pay button's capsule (0.8 grey in both schemes).
@@ -156,7 +162,7 @@ struct PurchaseColors {
 public:
     QColor textPrimary, textSecondary, textTertiary, link, border, divider, surface, white;
     QColor accent, ink, cardSurface, error, success, warning, noticeBackground, coral, couponStart, couponEnd, cream,
-        accentVivid, tileBackground, blocked, giftFill, giftSymbol, giftText, floatingPay, hairline;
+        accentVivid, accentStrong, accentSoft, accentWarm, peach, panelFill, tileBackground, blocked, giftFill, giftSymbol, giftText, floatingPay, hairline;
 
     static PurchaseColors resolve(ColorScheme scheme);
 };

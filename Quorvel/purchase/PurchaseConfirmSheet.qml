@@ -1,0 +1,722 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Quorvel
+
+// `PurchaseConfirmSheet`: the order confirmed before it is paid. A header ("确认购买", the close
+// mark: Escape), a scrolling body (the currency mode on the currency tab, the chosen benefit with
+// its box, the account, the count, the payment options, the space gift, coupon, balance, amount,
+// consent, the pay button: Return, the order's error) and a footer of notices. The security key
+// prompt lies over it while the model asks for a key.
+Rectangle {
+    id: root
+
+    required property PurchaseSheetPage sheet
+    readonly property PurchaseCenterModel model: root.sheet.model
+    readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
+    readonly property purchaseTabTheme theme: root.sheet.theme
+
+    signal couponPickerRequested()
+
+    implicitWidth: 780
+    implicitHeight: 780
+    color: root.colors.surface
+
+    component RowLabel: Text {
+        width: 76
+        topPadding: 4
+        horizontalAlignment: Text.AlignRight
+        color: PurchaseStyle.colors(Colors.Light).textSecondary
+        FontScaled.size: 13
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    component LinkButton: AbstractButton {
+        id: link
+        property real textSize: 11
+        Accessible.role: Accessible.Link
+        Accessible.name: link.text
+        focusPolicy: Qt.StrongFocus
+        background: null
+        contentItem: Text {
+            text: link.text
+            color: PurchaseStyle.colors(Colors.Light).link
+            font.underline: link.activeFocus || link.hovered
+            FontScaled.size: link.textSize
+        }
+    }
+    component Tick: CheckBox {
+        id: tick
+        padding: 0
+        spacing: 0
+        focusPolicy: Qt.StrongFocus
+    }
+
+    Keys.onEscapePressed: root.model.cancelConfirm()
+    Keys.onReturnPressed: root.sheet.pay()
+    Keys.onEnterPressed: root.sheet.pay()
+
+    Column {
+        anchors.fill: parent
+
+        Item {
+            width: parent.width
+            height: 52
+            Text {
+                objectName: "confirmTitle"
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("确认购买")
+                color: root.colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 16
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AbstractButton {
+                objectName: "confirmClose"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                height: 28
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                focusPolicy: Qt.StrongFocus
+                onClicked: root.model.cancelConfirm()
+                background: null
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: 12
+                        color: root.colors.textSecondary
+                    }
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: root.colors.divider }
+
+        ScrollView {
+            id: body
+            objectName: "confirmBody"
+            width: parent.width
+            height: root.height - 52 - 2 - footer.height
+            contentWidth: availableWidth
+            clip: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+            Column {
+                id: sections
+                x: 24
+                y: 24
+                width: body.availableWidth - 48
+                spacing: 18
+                bottomPadding: 24
+
+                // 1. Currency mode.
+                Row {
+                    visible: root.sheet.isKorrinTab
+                    spacing: 24
+                    Repeater {
+                        model: [{ gift: false, title: "购买", id: "purchase.korrin.self" },
+                                { gift: true, title: "赠送", id: "purchase.korrin.gift" }]
+                        // qmllint disable unqualified
+                        delegate: AbstractButton {
+                            id: modeTab
+                            required property var modelData
+                            readonly property bool chosen: root.model.korrinGift === modeTab.modelData.gift
+                            objectName: modeTab.modelData.id
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: qsTr(modeTab.modelData.title)
+                            Accessible.selected: modeTab.chosen
+                            focusPolicy: Qt.StrongFocus
+                            onClicked: root.sheet.chooseKorrinGift(modeTab.modelData.gift)
+                            background: null
+                            contentItem: Column {
+                                spacing: 6
+                                Text {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: qsTr(modeTab.modelData.title)
+                                    color: modeTab.chosen ? root.colors.link : root.colors.textSecondary
+                                    font.weight: modeTab.chosen ? Font.DemiBold : Font.Normal
+                                    font.underline: modeTab.activeFocus
+                                    FontScaled.size: 14
+                                }
+                                Rectangle {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: 24
+                                    height: 2
+                                    color: modeTab.chosen ? root.colors.link : "transparent"
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+
+                // 2. The chosen benefit.
+                Column {
+                    width: sections.width
+                    spacing: 8
+                    Row {
+                        spacing: 8
+                        Text {
+                            anchors.baseline: benefit.baseline
+                            text: qsTr("已选权益：")
+                            color: root.colors.textSecondary
+                            FontScaled.size: 13
+                        }
+                        Text {
+                            id: benefit
+                            objectName: "confirmBenefit"
+                            text: root.sheet.benefitText
+                            textFormat: Text.PlainText
+                            color: root.colors.link
+                            font.weight: Font.DemiBold
+                            FontScaled.size: 15
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                    Rectangle {
+                        objectName: "confirmProductBox"
+                        visible: root.sheet.hasProduct
+                        width: sections.width
+                        height: productBox.implicitHeight + 24
+                        radius: 8
+                        color: root.colors.panelFill
+                        Column {
+                            id: productBox
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 6
+                            Text {
+                                visible: text.length > 0
+                                width: parent.width
+                                text: root.sheet.productDesc
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: root.colors.textSecondary
+                                FontScaled.size: 12
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            Text {
+                                objectName: "confirmLimitNote"
+                                width: parent.width
+                                text: qsTr(root.sheet.limitNote)
+                                wrapMode: Text.Wrap
+                                color: root.colors.error
+                                FontScaled.size: 12
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                    }
+                }
+
+                // 3. The account to buy for.
+                Row {
+                    objectName: "confirmAccountRow"
+                    visible: root.sheet.showsAccount
+                    spacing: 12
+                    RowLabel { text: root.sheet.accountLabel }
+                    Column {
+                        width: sections.width - 88
+                        spacing: 6
+                        TextField {
+                            objectName: "purchase.targetAccount"
+                            width: 280
+                            text: root.model.targetInput
+                            placeholderText: qsTr("请输入Quorvel账号")
+                            Accessible.name: root.sheet.accountLabel
+                            FontScaled.size: 13
+                            onTextEdited: root.model.targetInput = text
+                            onEditingFinished: root.model.checkTargetAccount()
+                        }
+                        Text {
+                            objectName: "confirmAccountState"
+                            visible: text.length > 0
+                            text: root.sheet.accountStateText
+                            textFormat: Text.PlainText
+                            color: root.sheet.accountStateFailed ? root.colors.error : root.colors.textSecondary
+                            FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                // 4. The count.
+                Row {
+                    objectName: "confirmCountRow"
+                    visible: root.sheet.showsCount
+                    spacing: 12
+                    RowLabel { text: qsTr("购买份数") }
+                    CountStepper {
+                        count: root.model.count
+                        max: Math.max(root.sheet.countMax, 1)
+                        quick: root.sheet.quickCounts
+                        accent: root.colors.accentStrong
+                        onChangeRequested: value => root.sheet.stepCount(value)
+                    }
+                }
+
+                // 5. The payment method.
+                Row {
+                    spacing: 12
+                    RowLabel { text: qsTr("支付方式") }
+                    Row {
+                        spacing: 6
+                        Repeater {
+                            model: root.sheet.paymentOptions
+                            // qmllint disable unqualified
+                            delegate: AbstractButton {
+                                id: option
+                                required property var modelData
+                                objectName: "purchase.method." + option.modelData.icon
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: option.modelData.title
+                                Accessible.checked: option.modelData.chosen
+                                focusPolicy: Qt.StrongFocus
+                                leftPadding: 10
+                                rightPadding: 10
+                                topPadding: 6
+                                bottomPadding: 6
+                                onClicked: root.sheet.choosePayment(option.modelData.option)
+                                background: Rectangle {
+                                    radius: 6
+                                    color: option.modelData.chosen ? root.colors.peach : "transparent"
+                                    border.width: option.activeFocus ? 2 : 1
+                                    border.color: option.modelData.chosen || option.activeFocus
+                                                  ? root.colors.accentSoft : root.colors.border
+                                }
+                                contentItem: Row {
+                                    spacing: 6
+                                    BundleImage {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: option.modelData.icon
+                                        size: 16
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: option.modelData.title
+                                        color: option.modelData.chosen ? root.colors.accentStrong : root.colors.textSecondary
+                                        font.weight: option.modelData.chosen ? Font.DemiBold : Font.Normal
+                                        FontScaled.size: 12
+                                    }
+                                }
+                            }
+                            // qmllint enable unqualified
+                        }
+                    }
+                }
+
+                // 6. The space gift.
+                Column {
+                    objectName: "purchase.giveSpace"
+                    visible: root.sheet.showsGiveSpace
+                    width: sections.width
+                    spacing: 8
+                    Row {
+                        spacing: 12
+                        RowLabel { topPadding: 0; text: qsTr("赠送空间：") }
+                        Row {
+                            spacing: 8
+                            Repeater {
+                                model: root.sheet.giveSpaceTexts
+                                // qmllint disable unqualified
+                                delegate: Text {
+                                    required property string modelData
+                                    text: modelData
+                                    textFormat: Text.StyledText
+                                    color: root.colors.textPrimary
+                                    FontScaled.size: 13
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text.replace(/<[^>]*>/g, "")
+                                }
+                                // qmllint enable unqualified
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "confirmGiveSpaceBox"
+                        visible: root.sheet.showsGiveSpaceBox
+                        x: 88
+                        width: sections.width - 88
+                        height: giftColumn.implicitHeight + 24
+                        radius: 8
+                        color: root.colors.panelFill
+                        Column {
+                            id: giftColumn
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 4
+                            Repeater {
+                                model: root.sheet.giveSpaceParagraphs
+                                // qmllint disable unqualified
+                                delegate: Text {
+                                    required property string modelData
+                                    width: giftColumn.width
+                                    text: modelData
+                                    textFormat: Text.StyledText
+                                    wrapMode: Text.Wrap
+                                    color: root.colors.textSecondary
+                                    FontScaled.size: 12
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text.replace(/<[^>]*>/g, "")
+                                }
+                                // qmllint enable unqualified
+                            }
+                        }
+                    }
+                }
+
+                // 7. Coupon.
+                Row {
+                    objectName: "confirmCouponRow"
+                    visible: root.sheet.showsCoupon
+                    spacing: 12
+                    RowLabel { text: qsTr("优惠") }
+                    Row {
+                        spacing: 10
+                        Tick {
+                            objectName: "purchase.useCoupon"
+                            anchors.verticalCenter: parent.verticalCenter
+                            checked: root.model.useCoupon
+                            Accessible.name: qsTr("使用优惠券")
+                            onToggled: root.sheet.setCouponTicked(checked)
+                        }
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 30
+                            height: 30
+                            radius: 8
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: root.colors.couponStart }
+                                GradientStop { position: 1; color: root.colors.couponEnd }
+                            }
+                            Text {
+                                anchors.centerIn: parent
+                                text: qsTr("券")
+                                color: root.colors.white
+                                font.bold: true
+                                FontScaled.size: 13
+                            }
+                            Accessible.ignored: true
+                        }
+                        AbstractButton {
+                            id: couponPicker
+                            objectName: "purchase.couponPicker"
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.role: Accessible.Button
+                            Accessible.name: qsTr("优惠券") + root.sheet.couponValueText
+                            focusPolicy: Qt.StrongFocus
+                            onClicked: root.couponPickerRequested()
+                            background: null
+                            contentItem: Row {
+                                spacing: 6
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: qsTr("优惠券")
+                                    color: root.model.useCoupon ? root.colors.textPrimary : root.colors.textTertiary
+                                    font.bold: true
+                                    font.underline: couponPicker.activeFocus
+                                    FontScaled.size: 15
+                                }
+                                Text {
+                                    objectName: "confirmCouponValue"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: text.length > 0
+                                    text: root.sheet.couponValueText
+                                    color: root.colors.coral
+                                    font.bold: true
+                                    FontScaled.size: 15
+                                }
+                                SystemSymbol {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron.down"
+                                    size: 10
+                                    color: root.colors.textSecondary
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // 8. Wallet balance.
+                Row {
+                    objectName: "confirmBalanceRow"
+                    visible: root.sheet.showsBalance
+                    spacing: 12
+                    RowLabel { text: qsTr("余额支付") }
+                    Column {
+                        spacing: 6
+                        Row {
+                            spacing: 8
+                            Tick {
+                                objectName: "purchase.useBalance"
+                                anchors.verticalCenter: parent.verticalCenter
+                                enabled: !root.model.discountLoading
+                                checked: root.model.useBalance
+                                Accessible.name: qsTr("余额支付")
+                                onToggled: root.sheet.setBalanceTicked(checked)
+                            }
+                            Text {
+                                objectName: "confirmBalanceLine"
+                                anchors.verticalCenter: parent.verticalCenter
+                                // Plain texts with the amounts in red.
+                                text: root.sheet.balanceStyled
+                                textFormat: Text.StyledText
+                                color: root.colors.textSecondary
+                                FontScaled.size: 12
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: root.sheet.balanceText
+                            }
+                        }
+                        Text {
+                            objectName: "confirmBalanceNote"
+                            visible: text.length > 0
+                            leftPadding: 24
+                            text: root.sheet.balanceNote
+                            color: root.colors.textTertiary
+                            FontScaled.size: 11
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                // 9. Amount due.
+                Row {
+                    spacing: 12
+                    RowLabel { text: qsTr("实付") }
+                    Row {
+                        spacing: 8
+                        Text {
+                            id: amount
+                            objectName: "confirmAmount"
+                            text: root.sheet.amountText
+                            color: root.colors.accentWarm
+                            font.bold: true
+                            FontScaled.size: 22
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                        Text {
+                            anchors.baseline: amount.baseline
+                            visible: root.sheet.amountIsKorrin
+                            text: "Korrin"
+                            color: root.colors.textSecondary
+                            FontScaled.size: 13
+                        }
+                        Text {
+                            objectName: "confirmOriginalAmount"
+                            anchors.baseline: amount.baseline
+                            visible: text.length > 0
+                            text: root.sheet.originalAmountText
+                            color: root.colors.textSecondary
+                            FontScaled.size: 12
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                // 10. Consent.
+                Row {
+                    x: 88
+                    spacing: 6
+                    Tick {
+                        objectName: "purchase.consent"
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: root.model.agreementAccepted
+                        Accessible.name: qsTr("阅读并同意") + root.sheet.agreementTitle
+                        onToggled: root.model.agreementAccepted = checked
+                    }
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            text: qsTr("阅读并同意")
+                            color: root.colors.textSecondary
+                            FontScaled.size: 12
+                        }
+                        LinkButton {
+                            objectName: "confirmAgreement"
+                            textSize: 12
+                            text: root.sheet.agreementTitle
+                            onClicked: root.sheet.openAgreement()
+                        }
+                        Text {
+                            visible: root.sheet.showsAutoRenewLink
+                            text: qsTr("和")
+                            color: root.colors.textSecondary
+                            FontScaled.size: 12
+                        }
+                        LinkButton {
+                            objectName: "confirmAutoRenewAgreement"
+                            visible: root.sheet.showsAutoRenewLink
+                            textSize: 12
+                            text: qsTr("《自动续费协议》")
+                            onClicked: root.sheet.openAutoRenewAgreement()
+                        }
+                    }
+                }
+
+                // 11. Pay.
+                Item {
+                    width: sections.width
+                    height: 62
+                    AbstractButton {
+                        id: payButton
+                        objectName: "purchase.confirm"
+                        x: 88
+                        y: 6
+                        width: 360
+                        height: 56
+                        enabled: root.sheet.canPay
+                        Accessible.role: Accessible.Button
+                        Accessible.name: root.sheet.payLabel
+                        focusPolicy: Qt.StrongFocus
+                        onClicked: root.sheet.pay()
+                        background: Rectangle {
+                            radius: height / 2
+                            color: root.sheet.canPay ? root.theme.payButtonBg : root.colors.blocked
+                            border.width: payButton.activeFocus ? 2 : 0
+                            border.color: root.colors.link
+                        }
+                        contentItem: Item {
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 8
+                                BusyIndicator {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: root.model.isSubmitting
+                                    running: visible
+                                    width: 20
+                                    height: 20
+                                    Accessible.ignored: true
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: root.sheet.payLabel
+                                    color: root.sheet.canPay ? root.theme.payButtonText : root.colors.white
+                                    font.weight: Font.DemiBold
+                                    FontScaled.size: 17
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // 12. The order's error.
+                Text {
+                    objectName: "confirmError"
+                    visible: root.model.checkoutError.length > 0
+                    width: sections.width
+                    text: root.model.checkoutError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: root.colors.error
+                    FontScaled.size: 12
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+
+        Rectangle { width: parent.width; height: 1; color: root.colors.divider }
+
+        Column {
+            id: footer
+            x: 20
+            width: parent.width - 40
+            topPadding: 14
+            bottomPadding: 14
+            spacing: 10
+
+            Text {
+                objectName: "confirmHint"
+                visible: text.length > 0
+                width: footer.width
+                text: root.sheet.checkoutHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: root.colors.error
+                FontScaled.size: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Column {
+                spacing: 4
+                LinkButton {
+                    objectName: "purchase.confirm.refund"
+                    text: qsTr("此为虚拟服务，购买后不支持7天无理由退货或退款")
+                    onClicked: root.sheet.openRefundNotice()
+                }
+                Row {
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("如有疑惑或需要帮助，可进入「")
+                        color: root.colors.textTertiary
+                        FontScaled.size: 11
+                    }
+                    LinkButton {
+                        objectName: "purchase.confirm.help"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Quorvel帮助中心")
+                        onClicked: root.model.openHelpCenter()
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("」咨询客服。")
+                        color: root.colors.textTertiary
+                        FontScaled.size: 11
+                    }
+                }
+            }
+            Rectangle {
+                width: footer.width
+                height: notice.implicitHeight + 20
+                radius: 6
+                color: root.colors.noticeBackground
+                Row {
+                    id: notice
+                    x: 10
+                    y: 10
+                    spacing: 6
+                    SystemSymbol {
+                        name: "exclamationmark.triangle.fill"
+                        size: 12
+                        color: "#FF9800"
+                    }
+                    Text {
+                        width: footer.width - 20 - 18
+                        text: root.sheet.usageNotice
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: root.colors.warning
+                        FontScaled.size: 11
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+        }
+    }
+
+    // The security key, over the whole sheet.
+    // qmllint disable unqualified
+    Loader {
+        anchors.fill: parent
+        active: root.model.keyPrompt
+        sourceComponent: SecurityKeyPrompt {
+            model: root.model
+            kind: root.model.keyPromptKind
+            onKeySettingsRequested: root.model.openKeySettings()
+        }
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,33 @@
+#include "Quorvel/purchase/PurchaseQRImage.h"
+
+#include <QPainter>
+
+namespace quorvel {
+
+PurchaseQRImage::PurchaseQRImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(false);
+}
+
+void PurchaseQRImage::setModel(PurchaseCenterModel *model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model)
+        connect(model, &PurchaseCenterModel::qrImageChanged, this, [this] { update(); });
+    emit modelChanged();
+    update();
+}
+
+void PurchaseQRImage::paint(QPainter *painter)
+{
+    if (!m_model || m_model->qrImage().isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->drawImage(QRectF(0, 0, width(), height()), m_model->qrImage());
+}
+
+} // namespace quorvel

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "CoreZarnKit/purchase/PaymentModels.h"
+#include "CoreZarnKit/purchase/PurchaseCatalog.h"
+#include "Quorvel/purchase/PurchaseCenterModel.h"
+#include "Quorvel/purchase/PurchaseTabTheme.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+namespace quorvel {
+
+// What the checkout's two sheets show, read from the purchase centre's model: the confirm sheet
+// (what is bought, for whom, how many, how it is paid, coupon, balance, amount, consent, the
+// footer's notices) and the payment sheet (order summary, QR code and countdown, the waiting
+// state, the result). Recomputed on every read, announced as one change whenever the model or
+// the language changes. Main thread.
+class PurchaseSheetPage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the purchase centre window")
+    Q_PROPERTY(quorvel::PurchaseCenterModel *model READ model CONSTANT FINAL)
+    // ---- confirm sheet
+    // A sheet shows while the checkout runs: the confirm sheet while confirming, else the payment.
+    Q_PROPERTY(bool presented READ presented NOTIFY changed FINAL)
+    Q_PROPERTY(bool confirming READ confirming NOTIFY changed FINAL)
+    Q_PROPERTY(quorvel::PurchaseTabTheme theme READ theme NOTIFY changed FINAL)
+    Q_PROPERTY(bool isKorrinTab READ isKorrinTab NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasProduct READ hasProduct NOTIFY changed FINAL)
+    Q_PROPERTY(QString benefitText READ benefitText NOTIFY changed FINAL)
+    Q_PROPERTY(QString productDesc READ productDesc NOTIFY changed FINAL)
+    Q_PROPERTY(QString limitNote READ limitNote NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsAccount READ showsAccount NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed FINAL)
+    // The lookup's state under the account field: its failure, or the account found.
+    Q_PROPERTY(QString accountStateText READ accountStateText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsCount READ showsCount NOTIFY changed FINAL)
+    Q_PROPERTY(int countMax READ countMax NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList quickCounts READ quickCounts NOTIFY changed FINAL)
+    // {option, title, icon, chosen} of each payment option, in order.
+    Q_PROPERTY(QVariantList paymentOptions READ paymentOptions NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsGiveSpace READ showsGiveSpace NOTIFY changed FINAL)
+    // The space gift's texts as styled text (highlighted pieces bold in `highlight`).
+    Q_PROPERTY(QStringList giveSpaceTexts READ giveSpaceTexts NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsGiveSpaceBox READ showsGiveSpaceBox NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList giveSpaceParagraphs READ giveSpaceParagraphs NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsCoupon READ showsCoupon NOTIFY changed FINAL)
+    Q_PROPERTY(QString couponValueText READ couponValueText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsBalance READ showsBalance NOTIFY changed FINAL)
+    // The balance line's pieces: {text, strong}; strong pieces are the amounts.
+    Q_PROPERTY(QVariantList balancePieces READ balancePieces NOTIFY changed FINAL)
+    Q_PROPERTY(QString balanceStyled READ balanceStyled NOTIFY changed FINAL)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed FINAL)
+    Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed FINAL)
+    Q_PROPERTY(QString agreementTitle READ agreementTitle NOTIFY changed FINAL)
+    Q_PROPERTY(bool accountStateFailed READ accountStateFailed NOTIFY changed FINAL)
+    Q_PROPERTY(QString amountText READ amountText NOTIFY changed FINAL)
+    Q_PROPERTY(bool amountIsKorrin READ amountIsKorrin NOTIFY changed FINAL)
+    Q_PROPERTY(QString originalAmountText READ originalAmountText NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsAutoRenewLink READ showsAutoRenewLink NOTIFY changed FINAL)
+    Q_PROPERTY(QString payLabel READ payLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool canPay READ canPay NOTIFY changed FINAL)
+    Q_PROPERTY(QString checkoutHint READ checkoutHint NOTIFY changed FINAL)
+    Q_PROPERTY(QString usageNotice READ usageNotice NOTIFY changed FINAL)
+    // ---- payment sheet
+    Q_PROPERTY(QString paymentTitle READ paymentTitle NOTIFY changed FINAL)
+    // "waiting", "paid", "chargeFailed" or "notCompleted".
+    Q_PROPERTY(QString resultKind READ resultKind NOTIFY changed FINAL)
+    // "spinner", "externalWeb", "qr" or "signed".
+    Q_PROPERTY(QString panelKind READ panelKind NOTIFY changed FINAL)
+    // {label, value} rows of the order column.
+    Q_PROPERTY(QVariantList orderRows READ orderRows NOTIFY changed FINAL)
+    Q_PROPERTY(QString instructionImage READ instructionImage NOTIFY changed FINAL)
+    Q_PROPERTY(QString instructionText READ instructionText NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasQRImage READ hasQRImage NOTIFY changed FINAL)
+    Q_PROPERTY(QString countdownText READ countdownText NOTIFY changed FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed FINAL)
+    Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsCopyOrder READ showsCopyOrder NOTIFY changed FINAL)
+
+public:
+    // A highlighted or plain piece of a joined text.
+    struct Piece {
+        QString text;
+        bool strong = false;
+        bool operator==(const Piece &) const = default;
+    };
+
+    // The confirm sheet's height on a screen whose visible frame is that high (none: no screen).
+    static double confirmSheetHeight(std::optional<double> availableHeight);
+    static QString purchaseLimitNote(const czk::PurchaseProduct &product);
+    static QString remainingDurationText(const czk::VipGiveSpaceInfo::UnusedDuration &duration);
+    // The explanation of the space converted from membership time: up to two paragraphs.
+    static QList<QList<Piece>> giveSpaceExplanation(const czk::VipGiveSpaceInfo &info, const QDateTime &now);
+    static QString paymentChannelName(const QString &code);
+    static QString qrCountdownText(int secondsLeft);
+    static PurchaseCenterModel::PaymentMethodOption chosenOption(const czk::PaymentMethod &method);
+    // The pieces as styled text, the strong ones bold in that colour; every piece escaped.
+    static QString styled(const QList<Piece> &pieces, const QColor &highlight);
+
+    explicit PurchaseSheetPage(PurchaseCenterModel &model, QObject *parent = nullptr);
+
+    PurchaseCenterModel *model() const { return m_model; }
+    bool presented() const;
+    bool confirming() const;
+    PurchaseTabTheme theme() const;
+    bool isKorrinTab() const;
+    bool hasProduct() const;
+    QString benefitText() const;
+    QString productDesc() const;
+    QString limitNote() const;
+    bool showsAccount() const;
+    QString accountLabel() const;
+    QString accountStateText() const;
+    bool showsCount() const;
+    int countMax() const;
+    QVariantList quickCounts() const;
+    QVariantList paymentOptions() const;
+    bool showsGiveSpace() const;
+    QStringList giveSpaceTexts() const;
+    bool showsGiveSpaceBox() const;
+    QStringList giveSpaceParagraphs() const;
+    bool showsCoupon() const;
+    QString couponValueText() const;
+    bool showsBalance() const;
+    QVariantList balancePieces() const;
+    QString balanceNote() const;
+    QString balanceStyled() const;
+    QString balanceText() const;
+    QString agreementTitle() const { return m_model ? m_model->agreementTitle() : QString(); }
+    bool accountStateFailed() const
+    {
+        return m_model && m_model->targetState().kind == PurchaseCenterModel::TargetState::Kind::failed;
+    }
+    Q_INVOKABLE void openAgreement()
+    {
+        if (m_model)
+            m_model->openAgreement();
+    }
+    QString amountText() const;
+    bool amountIsKorrin() const;
+    QString originalAmountText() const;
+    bool showsAutoRenewLink() const;
+    QString payLabel() const;
+    bool canPay() const;
+    QString checkoutHint() const;
+    QString usageNotice() const;
+
+    QString paymentTitle() const;
+    QString resultKind() const;
+    QString panelKind() const;
+    QVariantList orderRows() const;
+    QString instructionImage() const;
+    QString instructionText() const;
+    bool hasQRImage() const { return m_model && !m_model->qrImage().isNull(); }
+    QString countdownText() const;
+    QString statusText() const;
+    QString resultMessage() const;
+    bool showsCopyOrder() const;
+
+    // The confirm sheet's controls.
+    Q_INVOKABLE static double confirmHeightFor(double availableHeight, bool hasScreen);
+    // The confirm sheet's height on the screen of the item's window.
+    Q_INVOKABLE static double confirmHeightOn(QQuickItem *item);
+    Q_INVOKABLE void chooseKorrinGift(bool gift);
+    Q_INVOKABLE void stepCount(int count);
+    Q_INVOKABLE void choosePayment(int option);
+    Q_INVOKABLE void setCouponTicked(bool on);
+    Q_INVOKABLE void setBalanceTicked(bool on);
+    Q_INVOKABLE void openAutoRenewAgreement();
+    Q_INVOKABLE void openRefundNotice();
+    Q_INVOKABLE void pay();
+    // The payment sheet's controls.
+    Q_INVOKABLE void copyOrderNumber();
+
+signals:
+    void changed();
+
+private:
+    QPointer<PurchaseCenterModel> m_model;
+};
+
+} // namespace quorvel
