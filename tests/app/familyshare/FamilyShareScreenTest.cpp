@@ -205,7 +205,11 @@ TEST_F(FamilyShareScreenTest, TheGridCellsMenuAndTheQuitDialog)
     ASSERT_TRUE(waitUntil([&] { return sheetName() == QStringLiteral("quitShareDialog"); }));
     h().click(h().require(QStringLiteral("deleteMyFiles")));
     h().click(h().require(QStringLiteral("quitConfirm")));
-    settleUntil([&] { return count(QStringLiteral("/usershare/member")) >= 1 && !model().isLoading(); });
+    // The request is counted when sent; the toast follows its answer.
+    settleUntil([&] {
+        return count(QStringLiteral("/usershare/member")) >= 1 && !model().isLoading() &&
+               model().toastText() == QStringLiteral("已退出共享");
+    });
     const auto quit = lastItems(QStringLiteral("/usershare/member"));
     EXPECT_EQ(quit.value("action"), "quit");
     EXPECT_EQ(quit.value("delete_file"), "1");
