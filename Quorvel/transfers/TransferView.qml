@@ -10,9 +10,6 @@ FocusScope {
     id: root
 
     required property TransferViewModel model
-    // Set while the delete confirmation is shown: the ids it asks about.
-    property var deleteConfirm: null
-    property bool clearCompletedConfirm: false
     readonly property bool dark: Colors.scheme === Colors.Dark
     readonly property color controlTrack: dark ? "#2C2C2E" : "#F2F5F8"
     readonly property color iconForeground: dark ? "#98989D" : "#64707A"
@@ -26,10 +23,7 @@ FocusScope {
     Component.onDestruction: root.model.shown = false
 
     Keys.onEscapePressed: event => {
-        if (root.deleteConfirm !== null || root.clearCompletedConfirm) {
-            root.deleteConfirm = null
-            root.clearCompletedConfirm = false
-        } else if (searchField.activeFocus) {
+        if (searchField.activeFocus) {
             root.forceActiveFocus()
         } else if (root.hasSelection) {
             root.model.selectedIds = []
@@ -430,11 +424,7 @@ FocusScope {
                                 title: "删除"
                                 verticalMargin: 6
                                 tint: Colors.textSecondary
-                                onActivated: {
-                                    const ids = root.model.selectedVisible()
-                                    if (ids.length > 0)
-                                        root.deleteConfirm = ids
-                                }
+                                onActivated: root.model.confirmDelete(root, root.model.selectedVisible())
                             }
                         }
                     }
@@ -474,7 +464,7 @@ FocusScope {
                     title: "清空已完成"
                     verticalMargin: 5
                     tint: Colors.textSecondary
-                    onActivated: root.clearCompletedConfirm = true
+                    onActivated: root.model.confirmClearCompleted(root)
                 }
             }
         }
@@ -503,38 +493,10 @@ FocusScope {
                 visible: root.model.rows.count > 0
                 model: root.model
                 selectedFill: root.selectedFill
-                onDeleteRequested: ids => root.deleteConfirm = ids
+                onDeleteRequested: ids => root.model.confirmDelete(root, ids)
                 onRevealRequested: rowId => root.model.openRow(rowId)
                 onDetailRequested: rowId => root.model.showDetail(root, rowId)
             }
         }
-    }
-
-    // ---- confirmations
-    TransferConfirm {
-        objectName: "deleteConfirm"
-        anchors.fill: parent
-        visible: root.deleteConfirm !== null
-        title: root.deleteConfirm === null ? "" : root.model.deleteTitle(root.deleteConfirm)
-        message: root.deleteConfirm === null ? "" : root.model.deleteMessage(root.deleteConfirm)
-        confirmTitle: qsTr("删除")
-        onConfirmed: {
-            root.model.deleteRows(root.deleteConfirm)
-            root.deleteConfirm = null
-        }
-        onCancelled: root.deleteConfirm = null
-    }
-    TransferConfirm {
-        objectName: "clearCompletedConfirm"
-        anchors.fill: parent
-        visible: root.clearCompletedConfirm
-        title: qsTr("清空已完成")
-        message: (root.revision, root.model.clearCompletedMessage())
-        confirmTitle: qsTr("清空")
-        onConfirmed: {
-            root.model.clearCompletedRecords()
-            root.clearCompletedConfirm = false
-        }
-        onCancelled: root.clearCompletedConfirm = false
     }
 }

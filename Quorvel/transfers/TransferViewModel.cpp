@@ -11,6 +11,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/transfers/TransferDetail.h"
 #include "Quorvel/transfers/TransferDetailModel.h"
+#include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -332,6 +333,34 @@ QString TransferViewModel::clearCompletedMessage() const
     return czk::AppLanguageBundle::localized(
         isDownloadTab() ? QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会删除已下载到本地的文件。")
                         : QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会影响已上传到云端的文件。"));
+}
+
+void TransferViewModel::confirm(QQuickItem *from, const QString &title, const QString &message, const QString &action,
+                                std::function<void()> confirmed)
+{
+    if (m_confirming)
+        return;
+    const QString cancel = czk::AppLanguageBundle::localized(QStringLiteral("取消"));
+    m_confirming = askInWindowOf(from, this, Alert{title, message, {{cancel}, {action, true}}},
+                                 [this, confirmed = std::move(confirmed)](std::optional<int> pressed) {
+                                     m_confirming = false;
+                                     if (pressed == 1)
+                                         confirmed();
+                                 });
+}
+
+void TransferViewModel::confirmDelete(QQuickItem *from, const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    confirm(from, deleteTitle(ids), deleteMessage(ids), czk::AppLanguageBundle::localized(QStringLiteral("删除")),
+            [this, ids] { remove(ids); });
+}
+
+void TransferViewModel::confirmClearCompleted(QQuickItem *from)
+{
+    confirm(from, czk::AppLanguageBundle::localized(QStringLiteral("清空已完成")), clearCompletedMessage(),
+            czk::AppLanguageBundle::localized(QStringLiteral("清空")), [this] { clearCompleted(); });
 }
 
 QString TransferViewModel::speedText() const

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -154,6 +155,12 @@ public:
     Q_INVOKABLE QString deleteTitle(const QStringList &ids) const;
     Q_INVOKABLE QString deleteMessage(const QStringList &ids) const;
     Q_INVOKABLE QString clearCompletedMessage() const;
+    // The delete and clear-completed confirmations, as alerts of the window of the page `from`:
+    // "删除" deletes these rows, "清空" the completed records. One asks at a time; a question
+    // asked meanwhile is dropped.
+    Q_INVOKABLE void confirmDelete(QQuickItem *from, const QStringList &ids);
+    Q_INVOKABLE void confirmClearCompleted(QQuickItem *from);
+    bool isConfirming() const { return m_confirming; }
     // The finished row's way out: an upload's cloud folder is asked for by openUploadedDirectory,
     // a download is shown in the file manager. Anything else does nothing.
     Q_INVOKABLE void openRow(const QString &id);
@@ -208,6 +215,8 @@ private:
     bool isDownloadTab() const { return m_kind == TransferKind::download; }
     // Brings the rows in step at the next turn, once however many changes come.
     void scheduleRowSync();
+    void confirm(QQuickItem *from, const QString &title, const QString &message, const QString &action,
+                 std::function<void()> confirmed);
 
     AppEnvironment *m_env = nullptr;
     int m_uploads = 0;
@@ -233,6 +242,7 @@ private:
     TransferListModel *m_rows = nullptr;
     bool m_shown = false;
     bool m_rowSyncScheduled = false;
+    bool m_confirming = false;
     int m_revision = 0;
 };
 

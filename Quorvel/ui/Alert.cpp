@@ -2,6 +2,9 @@
 
 #include "Quorvel/ui/SheetHost.h"
 
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -25,6 +28,28 @@ QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platf
     if (!answer || *answer < 0 || *answer >= alert.buttons.size())
         co_return std::nullopt;
     co_return answer;
+}
+
+bool askInWindowOf(QQuickItem *from, QObject *owner, Alert alert, std::function<void(std::optional<int>)> answered)
+{
+    SheetHost *host = from && from->window() ? SheetHost::of(from->window()) : nullptr;
+    if (!host || !owner)
+        return false;
+    platform::CancelToken token;
+    const auto cancel = [token] { token.cancel(); };
+    const QMetaObject::Connection fromGone = QObject::connect(from, &QObject::destroyed, cancel);
+    const QMetaObject::Connection ownerGone = QObject::connect(owner, &QObject::destroyed, cancel);
+    auto ask = [](SheetHost *host, Alert alert, platform::CancelToken token, QPointer<QObject> owner,
+                  QMetaObject::Connection fromGone, QMetaObject::Connection ownerGone,
+                  std::function<void(std::optional<int>)> answered) -> QCoro::Task<void> {
+        const std::optional<int> pressed = co_await presentAlert(*host, std::move(alert), token);
+        QObject::disconnect(fromGone);
+        QObject::disconnect(ownerGone);
+        if (owner)
+            answered(token.isCancelled() ? std::nullopt : pressed);
+    }(host, std::move(alert), token, QPointer<QObject>(owner), fromGone, ownerGone, std::move(answered));
+    Q_UNUSED(ask);
+    return true;
 }
 
 } // namespace quorvel

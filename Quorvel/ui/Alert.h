@@ -8,7 +8,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
+
+class QObject;
+class QQuickItem;
 
 namespace quorvel {
 
@@ -33,5 +37,10 @@ struct Alert {
 // nothing when Esc was pressed, the token fired or the window closed.
 QCoro::Task<std::optional<int>> presentAlert(SheetHost &host, Alert alert, platform::CancelToken cancel = {},
                                              SheetHost::Over over = {});
+
+// A page's question: shows the alert in the window of `from` and hands `answered` the button
+// pressed, or nothing when it was dismissed or ended with `from` (its page went). Nothing is
+// called once `owner` is destroyed, which ends the alert too. False when `from` has no window.
+bool askInWindowOf(QQuickItem *from, QObject *owner, Alert alert, std::function<void(std::optional<int>)> answered);
 
 } // namespace quorvel

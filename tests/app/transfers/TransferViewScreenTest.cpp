@@ -1,5 +1,6 @@
 // The transfer page offscreen over the environment's engines loaded from stores: tabs, search,
-// selection bar, row actions and the delete confirmation, with the PNGs of each to look at.
+// selection bar, row actions and the window's delete and clear confirmations, with the PNGs of
+// each to look at.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/transfers/TransferFixture.h"
 
@@ -34,6 +35,21 @@ protected:
         return item && item->isVisible();
     }
     QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
+    // The window's alert, once it shows: its title.
+    QString alertTitle() const
+    {
+        const bool up = waitUntil([this] { return m_harness->item(QStringLiteral("alertTitle")) != nullptr; });
+        return up ? text(QStringLiteral("alertTitle")) : QString();
+    }
+    bool alertGone() const
+    {
+        return waitUntil([this] { return m_harness->item(QStringLiteral("alertTitle")) == nullptr; });
+    }
+    void pressAlertButton(int index)
+    {
+        m_harness->click(m_harness->require(QStringLiteral("alertButton%1").arg(index)));
+        EXPECT_TRUE(alertGone());
+    }
     void loadSample()
     {
         QList<czk::DownloadTaskState> tasks{download(QStringLiteral("report-2024"), TransferDownStatus::paused, 1),
@@ -73,6 +89,18 @@ TEST_F(TransferViewScreenTest, TabsSearchAndEmptyStates)
     EXPECT_TRUE(shown(QStringLiteral("row-setup")));
     EXPECT_TRUE(shown(QStringLiteral("clearCompleted")));
     m_harness->writeVariants(QStringLiteral("TransferView-completed"));
+
+    // Clearing asks first: "取消" keeps the records, "清空" clears them.
+    m_harness->click(m_harness->require(QStringLiteral("clearCompleted")));
+    ASSERT_EQ(alertTitle(), QStringLiteral("清空已完成"));
+    EXPECT_EQ(text(QStringLiteral("alertMessage")),
+              QStringLiteral("确定清空全部已完成记录吗？仅从列表移除，不会删除已下载到本地的文件。"));
+    pressAlertButton(0);
+    EXPECT_TRUE(downloads().task(QStringLiteral("setup")));
+    m_harness->click(m_harness->require(QStringLiteral("clearCompleted")));
+    ASSERT_FALSE(alertTitle().isEmpty());
+    pressAlertButton(1);
+    EXPECT_TRUE(waitUntil([this] { return !downloads().task(QStringLiteral("setup")); }));
 
     m_harness->click(m_harness->require(QStringLiteral("searchField")));
     m_harness->type(QStringLiteral("zz"));
@@ -124,18 +152,26 @@ TEST_F(TransferViewScreenTest, SelectionPauseResumeAndDeleteConfirmation)
     m_harness->click(m_harness->require(QStringLiteral("pauseSelected")));
     EXPECT_EQ(downloads().task(QStringLiteral("movie"))->status, TransferDownStatus::paused);
 
+    // The window's alert asks; Esc ends it alone, the selection and the task stay.
     m_harness->click(m_harness->require(QStringLiteral("deleteSelected")));
-    ASSERT_TRUE(shown(QStringLiteral("deleteConfirm")));
-    EXPECT_EQ(text(QStringLiteral("confirmMessage")),
+    ASSERT_EQ(alertTitle(), QStringLiteral("删除任务"));
+    EXPECT_EQ(text(QStringLiteral("alertMessage")),
               QStringLiteral("确定删除该任务吗？进行中的任务会停止，未下载完的临时文件将被清除。"));
     m_harness->writeVariants(QStringLiteral("TransferView-confirm"));
+    // A second ask while one shows is dropped, not queued behind it.
+    m_model->confirmDelete(m_harness->root(), {QStringLiteral("report-2024")});
     m_harness->key(Qt::Key_Escape);
-    EXPECT_FALSE(shown(QStringLiteral("deleteConfirm")));
+    ASSERT_TRUE(alertGone());
+    m_harness->settle();
+    EXPECT_EQ(m_harness->item(QStringLiteral("alertTitle")), nullptr);
+    EXPECT_EQ(m_model->selectedIds(), QStringList{QStringLiteral("movie")});
     EXPECT_TRUE(downloads().task(QStringLiteral("movie")));
+    EXPECT_TRUE(downloads().task(QStringLiteral("report-2024")));
 
     m_harness->click(m_harness->require(QStringLiteral("deleteSelected")));
-    m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
-    EXPECT_FALSE(downloads().task(QStringLiteral("movie")));
+    ASSERT_FALSE(alertTitle().isEmpty());
+    pressAlertButton(1);
+    EXPECT_TRUE(waitUntil([this] { return !downloads().task(QStringLiteral("movie")); }));
     EXPECT_TRUE(m_model->selectedIds().isEmpty());
 }
 
@@ -215,9 +251,9 @@ TEST_F(TransferViewScreenTest, TheRowMenuActsOnTheSelectionOrTheRowClicked)
     m_harness->settle();
     EXPECT_TRUE(shown(QStringLiteral("menuDetail")));
     m_harness->click(m_harness->require(QStringLiteral("menuDelete")));
-    ASSERT_TRUE(shown(QStringLiteral("deleteConfirm")));
-    m_harness->click(m_harness->require(QStringLiteral("confirmAccept")));
-    EXPECT_FALSE(downloads().task(QStringLiteral("report-2024")));
+    ASSERT_EQ(alertTitle(), QStringLiteral("删除任务"));
+    pressAlertButton(1);
+    EXPECT_TRUE(waitUntil([this] { return !downloads().task(QStringLiteral("report-2024")); }));
     EXPECT_TRUE(downloads().task(QStringLiteral("movie")));
 }
 

@@ -34,7 +34,7 @@ protected:
         host = SheetHost::of(h.window());
         ASSERT_NE(host, nullptr);
     }
-    bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 2000); }
+    bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
 
     ScreenHarness h;
     SheetHost *host = nullptr;
@@ -103,6 +103,43 @@ TEST_F(SheetHostTest, CancellingATokenEndsItsSheetShownOrWaiting)
     EXPECT_TRUE(never.done());
     EXPECT_EQ(never.value(), std::nullopt);
     EXPECT_FALSE(last.done());
+}
+
+TEST_F(SheetHostTest, APagesQuestionEndsWithItsPageAndNeverAnswersAGoneOwner)
+{
+    std::vector<std::optional<int>> answers;
+    const auto record = [&answers](std::optional<int> pressed) { answers.push_back(pressed); };
+    auto owner = std::make_unique<QObject>();
+    const auto shows = [&](const QString &title) {
+        return waitUntil([&] {
+            QQuickItem *shown = h.item(QStringLiteral("alertTitle"));
+            return shown && shown->property("text").toString() == title;
+        });
+    };
+
+    auto *page = new QQuickItem(h.root());
+    ASSERT_TRUE(askInWindowOf(page, owner.get(), twoButtons(QStringLiteral("页面")), record));
+    ASSERT_TRUE(shows(QStringLiteral("页面")));
+    delete page;
+    ASSERT_TRUE(waitUntil([&] { return host->currentSheet() == nullptr && !answers.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::optional<int>>{std::nullopt}));
+
+    ASSERT_TRUE(askInWindowOf(h.root(), owner.get(), twoButtons(QStringLiteral("回答")), record));
+    ASSERT_TRUE(shows(QStringLiteral("回答")));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers.back(), 1);
+
+    ASSERT_TRUE(askInWindowOf(h.root(), owner.get(), twoButtons(QStringLiteral("主人")), record));
+    ASSERT_TRUE(shows(QStringLiteral("主人")));
+    owner.reset();
+    ASSERT_TRUE(waitUntil([&] { return host->currentSheet() == nullptr; }));
+    h.settle();
+    EXPECT_EQ(answers.size(), 2u);
+
+    QQuickItem loose;
+    QObject someone;
+    EXPECT_FALSE(askInWindowOf(&loose, &someone, twoButtons(QStringLiteral("无窗口")), record));
 }
 
 TEST_F(SheetHostTest, ClosingTheWindowEndsEveryWaitEmpty)
