@@ -24,6 +24,9 @@ Rectangle {
     required property bool selected
     readonly property bool hovering: hover.hovered
 
+    // The context menu's "删除记录": the page asks before deleting.
+    signal deleteRequested()
+
     implicitHeight: content.implicitHeight + 2 * 10
     color: root.selected ? Colors.accentTint : (root.hovering ? Colors.accentTintSubtle : "transparent")
     Accessible.role: Accessible.ListItem
@@ -43,7 +46,7 @@ Rectangle {
         MenuItem {
             objectName: "deleteRecord"
             text: qsTr("删除记录")
-            onTriggered: root.page.askToDeleteGroup(root.groupIndex)
+            onTriggered: root.deleteRequested()
         }
     }
 

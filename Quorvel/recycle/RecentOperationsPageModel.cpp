@@ -17,6 +17,7 @@
 #include "Quorvel/preview/PreviewWindowController.h"
 #include "Quorvel/preview/ViewerAnchor.h"
 #include "Quorvel/reader/EbookReaderWindowController.h"
+#include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/async/Clock.h"
 
@@ -359,6 +360,8 @@ RecentOperationsPageModel::RecentOperationsPageModel(RecentOperationsViewModel &
     });
     connect(&model, &RecentOperationsViewModel::selectionChanged, this, &RecentOperationsPageModel::changed);
     connect(&model, &RecentOperationsViewModel::toastChanged, this, &RecentOperationsPageModel::toastDidChange);
+    connect(&env, &AppEnvironment::pendingArchiveReopenChanged, this,
+            &RecentOperationsPageModel::pendingArchiveReopenDidChange);
 }
 
 RecentOperationsPageModel::~RecentOperationsPageModel()
@@ -489,28 +492,47 @@ void RecentOperationsPageModel::setPending(Pending pending, std::optional<czk::R
 {
     m_pending = pending;
     m_pendingGroup = std::move(group);
-    emit pendingChanged();
 }
 
-void RecentOperationsPageModel::askToClearAll()
+void RecentOperationsPageModel::ask(QQuickItem *from, Pending pending, std::optional<czk::RecentOperationGroup> group)
 {
-    setPending(Pending::clearAll);
+    if (m_pending != Pending::none)
+        return;
+    setPending(pending, std::move(group));
+    if (!from)
+        return;
+    const Alert alert{confirmationTitle(),
+                      confirmationMessage(),
+                      {{AppLanguageBundle::localized(QStringLiteral("取消"))}, {confirmationButton(), true}}};
+    const bool asked = askInWindowOf(from, this, alert, [this](std::optional<int> pressed) {
+        if (pressed == 1)
+            confirmPending();
+        else
+            cancelPending();
+    });
+    if (!asked)
+        cancelPending();
 }
 
-void RecentOperationsPageModel::askToDeleteSelected()
+void RecentOperationsPageModel::askToClearAll(QQuickItem *from)
 {
-    setPending(Pending::deleteSelected);
+    ask(from, Pending::clearAll);
 }
 
-void RecentOperationsPageModel::askToDeleteGroup(int index)
+void RecentOperationsPageModel::askToDeleteSelected(QQuickItem *from)
+{
+    ask(from, Pending::deleteSelected);
+}
+
+void RecentOperationsPageModel::askToDeleteGroup(int index, QQuickItem *from)
 {
     if (const auto *found = group(index))
-        setPending(Pending::deleteGroup, *found);
+        ask(from, Pending::deleteGroup, *found);
 }
 
-void RecentOperationsPageModel::askToToggleRecording()
+void RecentOperationsPageModel::askToToggleRecording(QQuickItem *from)
 {
-    setPending(Pending::toggleRecording);
+    ask(from, Pending::toggleRecording);
 }
 
 QString RecentOperationsPageModel::confirmationTitle() const
@@ -685,11 +707,33 @@ void RecentOperationsPageModel::presentArchiveSheet(QQuickWindow *window)
 {
     if (!m_archivePreview)
         return;
-    m_archiveSheet.present(window, m_env, *m_archivePreview, [self = QPointer<RecentOperationsPageModel>(this)](
-                                                                 const czk::FileItem &) {
-        if (self)
-            self->closeArchive();
-    });
+    m_archiveSheet.present(window, m_env, *m_archivePreview,
+                           [self = QPointer<RecentOperationsPageModel>(this),
+                            window = QPointer<QQuickWindow>(window)](const czk::FileItem &archive) {
+                               // An archive handed back while this one showed gets its own sheet.
+                               if (self && self->m_archivePreview == archive)
+                                   self->closeArchive();
+                               else if (self)
+                                   self->presentArchiveSheet(window);
+                           });
+}
+
+void RecentOperationsPageModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+}
+
+void RecentOperationsPageModel::pendingArchiveReopenDidChange()
+{
+    // A value already there when the page came on screen is not taken; only a later one.
+    if (!m_shown || !m_env.pendingArchiveReopen())
+        return;
+    m_archivePreview = m_env.pendingArchiveReopen();
+    m_env.clearPendingArchiveReopen();
+    emit sheetsChanged();
 }
 
 void RecentOperationsPageModel::open(const czk::FileItem &item, const czk::RecentOperationGroup &group)

@@ -164,14 +164,12 @@ class RecentOperationsPageModel : public QObject {
     Q_PROPERTY(bool showsLoadMore READ showsLoadMore NOTIFY changed FINAL)
     Q_PROPERTY(bool recordingKnown READ recordingKnown NOTIFY changed FINAL)
     Q_PROPERTY(bool recordingOn READ recordingOn NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged FINAL)
-    Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY pendingChanged FINAL)
-    Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY pendingChanged FINAL)
-    Q_PROPERTY(QString confirmationButton READ confirmationButton NOTIFY pendingChanged FINAL)
-    Q_PROPERTY(bool confirmationDestructive READ confirmationDestructive NOTIFY pendingChanged FINAL)
     // The properties and archive sheets: the file's name while shown, else empty.
     Q_PROPERTY(QString propertiesName READ propertiesName NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString archiveName READ archiveName NOTIFY sheetsChanged FINAL)
+    // Set by the view while it is on screen: only then does an archive handed back by the
+    // background extraction open its sheet here.
+    Q_PROPERTY(bool shown READ isShown WRITE setShown NOTIFY shownChanged FINAL)
 public:
     enum class Pending { none, clearAll, deleteSelected, deleteGroup, toggleRecording };
     // A toast stays this long after its own text arrived.
@@ -216,14 +214,19 @@ public:
     Q_INVOKABLE void toggleDay(const QString &date);
     Q_INVOKABLE void toggleGroup(int index);
     Q_INVOKABLE void clearSelection();
-    Q_INVOKABLE void askToClearAll();
-    Q_INVOKABLE void askToDeleteSelected();
-    Q_INVOKABLE void askToDeleteGroup(int index);
-    Q_INVOKABLE void askToToggleRecording();
+    // The confirmations: each asks in the window of the page `from` (an alert), whose answer
+    // confirms or cancels it; without an item it only waits for confirmPending or cancelPending.
+    // One asks at a time; another asked meanwhile is dropped.
+    Q_INVOKABLE void askToClearAll(QQuickItem *from = nullptr);
+    Q_INVOKABLE void askToDeleteSelected(QQuickItem *from = nullptr);
+    Q_INVOKABLE void askToDeleteGroup(int index, QQuickItem *from = nullptr);
+    Q_INVOKABLE void askToToggleRecording(QQuickItem *from = nullptr);
     Q_INVOKABLE void confirmPending();
     Q_INVOKABLE void cancelPending();
     Q_INVOKABLE void closeProperties();
     Q_INVOKABLE void closeArchive();
+    bool isShown() const { return m_shown; }
+    void setShown(bool shown);
     // The archive sheet over the window while one is asked for; it closes the request when it goes.
     Q_INVOKABLE void presentArchiveSheet(QQuickWindow *window);
 
@@ -242,12 +245,15 @@ public:
 
 signals:
     void changed();
-    void pendingChanged();
     void sheetsChanged();
+    void shownChanged();
 
 private:
     void setPending(Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
+    void ask(QQuickItem *from, Pending pending, std::optional<czk::RecentOperationGroup> group = std::nullopt);
     void toastDidChange();
+    // Takes the archive the environment hands back while the page shows.
+    void pendingArchiveReopenDidChange();
     void performOpening(const RecentOperationOpening &opening, const czk::FileItem &item);
     const czk::RecentOperationGroup *group(int index) const;
     void setProperties(std::optional<czk::FileItem> item);
@@ -261,6 +267,7 @@ private:
     std::optional<czk::FileItem> m_propertiesItem;
     std::optional<czk::FileItem> m_archivePreview;
     ArchiveSheetSlot m_archiveSheet;
+    bool m_shown = false;
     // Files loaded for a row's sheet, by row position.
     QHash<int, QList<czk::RecentOperationItem>> m_loadedItems;
     QString m_toastTimerText;

@@ -10,8 +10,8 @@ import Quorvel
 // `RecentOperationsView`: the recent-operations page over its page model: the header with the
 // tabs, show/hide, refresh and the more menu; the toolbar with the count or the selection's
 // actions; the list of day headers and group rows (or the loading view, or one of three
-// placeholders); the load-more button; the confirmations, the properties and archive sheets,
-// and the toast.
+// placeholders); the load-more button; the properties and archive sheets, and the toast. Its
+// confirmations are the window's alerts, asked for through the page model.
 Rectangle {
     id: root
 
@@ -21,6 +21,8 @@ Rectangle {
     implicitWidth: 900
     implicitHeight: 600
     color: Colors.windowBackground
+    Component.onCompleted: root.page.shown = true
+    Component.onDestruction: root.page.shown = false
 
     component Placeholder: Column {
         id: placeholder
@@ -263,7 +265,7 @@ Rectangle {
                             text: root.page.recordingOn ? qsTr("关闭操作记录") : qsTr("开启操作记录")
                             onClicked: {
                                 moreMenu.close();
-                                root.page.askToToggleRecording();
+                                root.page.askToToggleRecording(root);
                             }
                         }
                         Rectangle {
@@ -285,7 +287,7 @@ Rectangle {
                             text: qsTr("清空全部记录")
                             onClicked: {
                                 moreMenu.close();
-                                root.page.askToClearAll();
+                                root.page.askToClearAll(root);
                             }
                         }
                     }
@@ -331,7 +333,7 @@ Rectangle {
                 visible: root.log.selectionCount > 0
                 text: qsTr("删除选中")
                 tint: Colors.red
-                onClicked: root.page.askToDeleteSelected()
+                onClicked: root.page.askToDeleteSelected(root)
             }
             Item {
                 Layout.fillWidth: true
@@ -356,7 +358,7 @@ Rectangle {
                 title: "最近操作已关闭"
                 message: "开启后将自动记录你的操作历史"
                 button: "开启记录"
-                onPressed: root.page.askToToggleRecording()
+                onPressed: root.page.askToToggleRecording(root)
             }
             Placeholder {
                 objectName: "recentHidden"
@@ -497,6 +499,7 @@ Rectangle {
                                 files: line.files
                                 overflow: line.overflow
                                 selected: line.selected
+                                onDeleteRequested: root.page.askToDeleteGroup(line.groupIndex, root)
                             }
                             Rectangle {
                                 x: 16
@@ -576,17 +579,7 @@ Rectangle {
         }
     }
 
-    // ---- confirmations and sheets
-    FilesConfirmDialog {
-        objectName: "recentConfirm"
-        shown: root.page.hasPending
-        title: root.page.confirmationTitle
-        message: root.page.confirmationMessage
-        actions: [{title: root.page.confirmationButton, destructive: root.page.confirmationDestructive, enabled: true}]
-        defaultIndex: 0
-        onTriggered: root.page.confirmPending()
-        onDismissed: root.page.cancelPending()
-    }
+    // ---- sheets (the confirmations are the window's alerts)
     FileItemsSheet {
         objectName: "recentProperties"
         title: qsTr("属性")

@@ -1,6 +1,6 @@
 // The recent-operations page offscreen over the stand-in's log: the four row layouts under day
 // headers, a selected group, the all-files sheet, the placeholders and the toast, with their
-// controls by accessible name.
+// controls by accessible name; the window's confirmations and the archive handed back.
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/recycle/RecycleBinFixture.h"
 
@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,26 @@ protected:
     {
         return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
             return item->isVisible() && ScreenHarness::accessibleName(item) == text;
+        });
+    }
+    // The window's alert once it shows, by its title.
+    bool alertShows(const QString &title) const
+    {
+        return waitUntil([&] {
+            QQuickItem *shownTitle = m_harness->item(QStringLiteral("alertTitle"));
+            return shownTitle && shownTitle->property("text").toString() == title;
+        });
+    }
+    bool alertGone() const
+    {
+        return waitUntil([&] { return m_harness->item(QStringLiteral("alertTitle")) == nullptr; });
+    }
+    QQuickItem *groupRow(int position) const
+    {
+        int seen = 0;
+        return ScreenHarness::findItem(m_harness->window(), [&](QQuickItem *item) {
+            return QByteArray(item->metaObject()->className()).startsWith("RecentOperationGroupRow") &&
+                   item->isVisible() && seen++ == position;
         });
     }
     // One answer of the list call with a group of each layout: no files, one video half
@@ -150,7 +171,7 @@ TEST_F(RecentOperationsViewScreenTest, ThePlaceholdersAndTheToast)
     EXPECT_TRUE(shown("recentOff"));
     m_harness->writeVariants(QStringLiteral("recent-off"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(named(QStringLiteral("开启记录")));
-    EXPECT_EQ(page().confirmationTitle(), QStringLiteral("开启操作记录"));
+    ASSERT_TRUE(alertShows(QStringLiteral("开启操作记录")));
     m_harness->click(named(QStringLiteral("开启")));
     EXPECT_TRUE(waitUntil([&] { return shown("recentList"); }));
     EXPECT_TRUE(waitUntil([&] { return shown("recentToast"); }));
@@ -161,6 +182,80 @@ TEST_F(RecentOperationsViewScreenTest, ThePlaceholdersAndTheToast)
     m_harness->writeVariants(QStringLiteral("recent-hidden"), {}, {QStringLiteral("zh-Hans")});
     m_harness->click(named(QStringLiteral("显示记录")));
     EXPECT_TRUE(shown("recentList"));
+}
+
+TEST_F(RecentOperationsViewScreenTest, ConfirmationsAreTheWindowsAlerts)
+{
+    fill({{"groups", 4}, {"items", 3}, {"today", "2023-11-17"}});
+    run(model().loadInitial());
+    show();
+    ASSERT_TRUE(shown("recentList"));
+
+    // The selection's delete names its count; "取消" keeps the selection and the log.
+    page().toggleGroup(1);
+    m_harness->settle();
+    m_harness->click(m_harness->require("deleteSelected"));
+    ASSERT_TRUE(alertShows(QStringLiteral("删除选中的 3 条记录？")));
+    m_harness->writeVariants(QStringLiteral("recent-confirm"), {}, {QStringLiteral("zh-Hans")});
+    m_harness->click(m_harness->require("alertButton0"));
+    ASSERT_TRUE(alertGone());
+    EXPECT_FALSE(page().hasPending());
+    EXPECT_EQ(model().selectionCount(), 3);
+    page().clearSelection();
+
+    // A group's "删除记录": Esc leaves it, "删除" deletes that group alone.
+    const auto deleteFromMenu = [&] {
+        QTest::mouseClick(m_harness->window(), Qt::RightButton, {},
+                          m_harness->sceneRect(groupRow(0)).center().toPoint());
+        m_harness->settle();
+        m_harness->click(m_harness->require("deleteRecord"));
+        return alertShows(QStringLiteral("删除这条记录？"));
+    };
+    ASSERT_TRUE(deleteFromMenu());
+    m_harness->key(Qt::Key_Escape);
+    ASSERT_TRUE(alertGone());
+    EXPECT_FALSE(page().hasPending());
+    EXPECT_TRUE(requestsTo(QStringLiteral("life/recent_operations_del")).empty());
+    ASSERT_TRUE(deleteFromMenu());
+    m_harness->click(m_harness->require("alertButton1"));
+    EXPECT_TRUE(waitUntil([&] { return model().groups().size() == 3 && !model().isLoading(); }));
+    EXPECT_NE(model().groups().front().relationId, QStringLiteral("rg1"));
+    EXPECT_EQ(requestsTo(QStringLiteral("life/recent_operations_del")).size(), 1u);
+}
+
+TEST_F(RecentOperationsViewScreenTest, AnArchiveHandedBackWhileThePageShowsOpensItsSheet)
+{
+    czk::FileItem archive;
+    archive.id = QStringLiteral("9007199254741014");
+    archive.parentId = QStringLiteral("9007199254740997");
+    archive.name = QStringLiteral("照片备份.zip");
+    archive.pickCode = QStringLiteral("pcsecret");
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/extract/archive"),
+                          R"({"pick_code": "pcsecret", "password": "pw"})");
+    const auto handBack = [&] {
+        env().startBackgroundExtract(archive, std::nullopt);
+        return waitUntil([&] { return !env().backgroundExtract().has_value(); });
+    };
+
+    // One handed back before the page came on screen stays with the environment.
+    page();
+    ASSERT_TRUE(handBack());
+    ASSERT_TRUE(env().pendingArchiveReopen().has_value());
+    show();
+    EXPECT_TRUE(env().pendingArchiveReopen().has_value());
+    EXPECT_TRUE(page().archiveName().isEmpty());
+
+    env().clearPendingArchiveReopen();
+    ASSERT_TRUE(handBack());
+    EXPECT_TRUE(waitUntil([&] { return m_harness->item("archivePreviewSheet") != nullptr; }));
+    EXPECT_FALSE(env().pendingArchiveReopen().has_value()) << "taken at once";
+    EXPECT_EQ(page().archiveName(), QStringLiteral("照片备份.zip"));
+
+    // Once the page has gone, the next one waits for another screen again.
+    m_harness.reset();
+    env().clearPendingArchiveReopen();
+    ASSERT_TRUE(handBack());
+    EXPECT_TRUE(env().pendingArchiveReopen().has_value());
 }
 
 } // namespace
