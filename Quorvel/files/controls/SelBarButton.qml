@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // `SelBarButton`: an icon-and-title button of the selection bar, accent (danger when `danger`)
-// whether hovered or not. `title` is a string-table key.
+// whether hovered or not, faded while disabled. `title` is a string-table key.
 AbstractButton {
     id: root
 
@@ -32,6 +32,7 @@ AbstractButton {
     }
     contentItem: Row {
         spacing: 4
+        opacity: root.enabled ? 1 : 0.4
 
         FileOperationIcon {
             anchors.verticalCenter: parent.verticalCenter

@@ -133,12 +133,24 @@ TEST_F(RecycleBinViewScreenTest, ARestoreInBatchesShowsItsProgressAndHoldsTheAct
     service().holdAnswers(QStringLiteral("/rb/revert"), std::chrono::minutes(2), 1);
     page().toggleSelectAll();
     m_harness->settle();
+    // Pixels of the light accent inside the button: its title and icon while it can be used.
+    const auto accentPixels = [this](const QQuickItem *button) {
+        const QImage shot = m_harness->grab();
+        const QRect area = m_harness->sceneRect(button).toRect() & shot.rect();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += QColor(shot.pixel(x, y)) == QColor(0x27, 0x77, 0xf8);
+        return count;
+    };
+    EXPECT_GT(accentPixels(m_harness->require("restoreSelection")), 0);
     m_harness->click(m_harness->require("restoreSelection"));
     ASSERT_TRUE(waitUntil([&] { return model().isRestoring() && model().revertedCount() == 50; }));
     m_harness->settle();
     EXPECT_TRUE(shown("restoreProgress"));
     EXPECT_EQ(m_harness->require("restoreProgress")->property("text").toString(), QStringLiteral("50/120"));
     EXPECT_FALSE(m_harness->require("restoreSelection")->isEnabled()) << "no second restore while one runs";
+    EXPECT_EQ(accentPixels(m_harness->require("restoreSelection")), 0) << "and it looks disabled";
     m_harness->writeVariants(QStringLiteral("recycle-restoring"), {}, {QStringLiteral("zh-Hans")});
 }
 
