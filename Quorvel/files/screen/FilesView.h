@@ -180,6 +180,12 @@ public:
     Q_INVOKABLE void presentArchiveSheets(QQuickWindow *window);
     // The create menu: empty links for the add-link sheet.
     Q_INVOKABLE void beginCloudAdd();
+    // The add-link sheet over the window while it is asked for and a cloud-download model is
+    // given (once while it shows): the cloud model's add sheet, its quota and save folders
+    // readied as it opens, its links kept in `cloudAddText`. Links or a torrent handed to the
+    // model lead on to the cloud-download screen, where the task, its file choice or its
+    // results show.
+    Q_INVOKABLE void presentCloudAddSheet(QQuickWindow *window);
     // The environment's completed-extraction text becomes a toast; an archive to reopen opens
     // its sheet here. Both values are then cleared.
     void extractToastDidChange();
@@ -258,6 +264,8 @@ private:
     std::optional<QList<czk::FileItem>> m_shareRequest;
     // The share dialog's wait, cancelled when the request goes.
     std::optional<platform::CancelToken> m_shareDialog;
+    // The add-link sheet's wait, cancelled when its flag goes.
+    std::optional<platform::CancelToken> m_cloudAddSheet;
     std::optional<czk::FileItem> m_archivePreview;
     ArchiveSheetSlot m_archiveSheet;
     bool m_backgroundExtractSheetShown = false;

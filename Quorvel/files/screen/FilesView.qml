@@ -286,13 +286,10 @@ Item {
         onDismissed: screen.naming.cancelRename()
     }
 
-    // The hosted sheets, until their own views join: each names its items and closes.
-    PlaceholderSheet {
-        objectName: "cloudAddSheet"
-        focus: true
-        open_: screen.showCloudAdd
-        title: qsTr("添加云下载任务")
-        onClosed_: screen.showCloudAdd = false
+    // The add-link sheet, shown by the screen through the window's sheets.
+    Connections {
+        target: screen
+        function onDialogStateChanged() { screen.presentCloudAddSheet(root.Window.window) }
     }
     // The archive sheets, shown by the screen through the window's sheets.
     Connections {

@@ -6,6 +6,8 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/archive/BackgroundExtractProgressSheetModel.h"
+#include "Quorvel/clouddownload/AddCloudTaskForm.h"
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/components/SortFilterPanelModel.h"
 #include "Quorvel/components/SuffixFilterDialogModel.h"
 #include "Quorvel/files/intake/UploadActivityObserver.h"
@@ -14,6 +16,7 @@
 #include "Quorvel/files/toolbar/SearchHistoryPanelModel.h"
 #include "Quorvel/sharelink/ShareDialogPresenter.h"
 #include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
 #include "Quorvel/ui/UiLanguage.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -163,6 +166,38 @@ void FilesView::setShowMorePanel(bool show)
 void FilesView::setShowCloudAdd(bool show)
 {
     publishChange(this, m_showCloudAdd, show, &FilesView::dialogStateChanged);
+    if (!m_showCloudAdd && m_cloudAddSheet)
+        m_cloudAddSheet->cancel();
+}
+
+void FilesView::presentCloudAddSheet(QQuickWindow *window)
+{
+    QPointer<CloudDownloadViewModel> cloud = qobject_cast<CloudDownloadViewModel *>(m_cloudModel.data());
+    if (!m_showCloudAdd || m_cloudAddSheet || !cloud || !window)
+        return;
+    m_cloudAddSheet = platform::CancelToken();
+    auto show = [](QPointer<FilesView> self, QPointer<CloudDownloadViewModel> cloud, QQuickWindow *window,
+                   platform::CancelToken token) -> QCoro::Task<void> {
+        // Not the screen's child: the sheet may outlive the screen by a turn of the event loop.
+        auto *form = new AddCloudTaskForm(cloud, nullptr);
+        form->setText(self->m_cloudAddText);
+        connect(form, &AddCloudTaskForm::textChanged, self, [self, form] { self->m_cloudAddText = form->text(); });
+        auto prepare = cloud->prepareForAdding();
+        Q_UNUSED(prepare);
+        const std::optional<QVariant> answer = co_await SheetHost::of(window)->present(
+            QUrl(QStringLiteral("qrc:/Quorvel/clouddownload/AddCloudTaskSheet.qml")),
+            {{QStringLiteral("form"), QVariant::fromValue<QObject *>(form)}}, token);
+        form->deleteLater();
+        if (!self)
+            co_return;
+        self->m_cloudAddSheet.reset();
+        self->setShowCloudAdd(false);
+        // The sheet answers only once the model took its links or torrent.
+        if (answer)
+            emit self->openCloudDownloadRequested();
+    };
+    auto task = show(QPointer<FilesView>(this), cloud, window, *m_cloudAddSheet);
+    Q_UNUSED(task);
 }
 
 void FilesView::setShowBackgroundExtractPanel(bool show)

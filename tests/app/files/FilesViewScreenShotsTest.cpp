@@ -6,9 +6,12 @@
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/support/WaitUntil.h"
 
+#include "Quorvel/clouddownload/CloudDownloadViewModel.h"
 #include "Quorvel/files/screen/FilesView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quorvel::test {
 namespace {
@@ -110,22 +113,44 @@ TEST_F(FilesViewScreenShotsTest, TheToolbarThatFitsTheWidthIsShown)
     m_pane->sorting()->setViewMode(czk::FileListViewMode::list);
 }
 
-TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheAddLinkSheetWhereAModelIsGiven)
+TEST_F(FilesViewScreenShotsTest, TheCloudDownloadEntryOpensTheCloudModelsAddSheet)
 {
     openDocs();
     ASSERT_TRUE(show(*m_pane));
     ScreenHarness &h = *m_harness;
-    QObject cloudModel;
-    h.root()->setProperty("cloudModel", QVariant::fromValue(&cloudModel));
+    EXPECT_FALSE(shown(QStringLiteral("cloudDownloadButton"))) << "offered only with a cloud-download model";
+    CloudDownloadViewModel cloud(env());
+    h.root()->setProperty("cloudModel", QVariant::fromValue(&cloud));
     h.settle();
+    int handedOn = 0;
+    QObject::connect(screen(), &FilesView::openCloudDownloadRequested, [&handedOn] { ++handedOn; });
     QQuickItem *button = h.require(QStringLiteral("cloudDownloadButton"));
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(h.accessibleName(button), QStringLiteral("云下载"));
+
+    // The sheet readies the quota and the save folders as it opens; Esc closes it and its flag.
     h.click(button);
     EXPECT_TRUE(screen()->showCloudAdd());
-    EXPECT_EQ(screen()->cloudAddText(), QString());
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("linkEditor")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return cloud.quotaTotal() > 0 && !cloud.savePaths().isEmpty(); }));
+    h.type(QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(screen()->cloudAddText(), QStringLiteral("magnet:?xt=urn:btih:0123456789abcdef0123456789abcdef01234567"));
+    h.settle();
+    h.writeVariants(QStringLiteral("FilesView-cloud-add"));
     h.key(Qt::Key_Escape);
-    EXPECT_FALSE(screen()->showCloudAdd()) << "closing the sheet clears its flag";
+    ASSERT_TRUE(waitUntil([&] { return !screen()->showCloudAdd(); })) << "closing the sheet clears its flag";
+    EXPECT_EQ(handedOn, 0);
+
+    // Links the model takes close the sheet and lead on to the cloud-download screen.
+    h.click(button);
+    ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("linkEditor")) != nullptr; }));
+    EXPECT_EQ(screen()->cloudAddText(), QString()) << "it opens empty";
+    h.type(QStringLiteral("https://example.com/a.iso"));
+    h.click(h.require(QStringLiteral("startDownload")));
+    ASSERT_TRUE(waitUntil([&] { return !screen()->showCloudAdd() && !h.item(QStringLiteral("linkEditor")); }));
+    EXPECT_EQ(handedOn, 1);
+    const auto requests = service().requestsTo(QStringLiteral("/web/"));
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto &r) { return r.query.contains("add_task_url"); }));
     h.root()->setProperty("cloudModel", QVariant::fromValue<QObject *>(nullptr));
 }
 
