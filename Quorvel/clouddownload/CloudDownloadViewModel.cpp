@@ -15,6 +15,7 @@
 #include "Quorvel/app/PasteboardChangeCounter.h"
 #include "Quorvel/membership/MembershipGuideConfig.h"
 #include "Quorvel/share/ShareReceiveContext.h"
+#include "Quorvel/ui/UiLanguage.h"
 #include "platform/async/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -113,6 +114,15 @@ CloudDownloadViewModel::CloudDownloadViewModel(AppEnvironment &env, QObject *par
     connect(m_toast, &FilesToast::changed, this, &CloudDownloadViewModel::toastChanged);
     m_pageSize = storedPageSize(env.defaults());
     m_appliedPagingMode = usesPagedFileLists(env.defaults());
+    // The texts made from it (the selection and pager titles, the tabs' counts, the quota, the
+    // rows' times) are read again in the new language.
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit tasksChanged();
+        emit countsChanged();
+        emit quotaChanged();
+        emit pagingChanged();
+        emit selectionChanged();
+    });
     m_pagingObserver = platform::NotificationCenter::defaultCenter().addObserver(
         AppNotification::filesPagingSettingsDidChange, [this](const platform::Notification &) {
             QMetaObject::invokeMethod(this, [this] { applyPagingSettings(); }, Qt::QueuedConnection);

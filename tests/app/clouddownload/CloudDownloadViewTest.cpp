@@ -89,15 +89,8 @@ protected:
             list << ScreenHarness::accessibleName(h.require(QStringLiteral("cloudTab%1").arg(i)));
         return list;
     }
-    // The model's texts are made in the interface language: asked for anew after a change.
-    void writeVariants(ScreenHarness &h, const QString &name)
-    {
-        h.writeVariants(name, [&] {
-            emit m_model->tasksChanged();
-            emit m_model->countsChanged();
-            emit m_model->pagingChanged();
-        });
-    }
+    // The model's texts are made in the interface language; it announces them again itself.
+    void writeVariants(ScreenHarness &h, const QString &name) { h.writeVariants(name); }
     std::unique_ptr<CloudDownloadViewModel> m_model;
 };
 
@@ -114,6 +107,10 @@ TEST_F(CloudDownloadViewTest, TabsQuotaAndTheClearPopoverWithItsConfirmations)
     EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("quotaText"))), QStringLiteral("本月配额：30/100个"));
     EXPECT_EQ(h.require(QStringLiteral("cloudTab0"))->property("isActive"), QVariant(true));
     writeVariants(h, QStringLiteral("CloudDownloadView-downloading"));
+    // The pager's texts follow a change of language.
+    h.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("selectionMenu"))), QStringLiteral("Select"));
+    h.setLanguage(QStringLiteral("zh-Hans"));
     {
         // The longest texts at the largest size still leave the toolbar's last button, the
         // table and a row's last action inside the 960-point window.
