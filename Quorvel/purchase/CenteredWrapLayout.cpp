@@ -29,6 +29,7 @@ CenteredWrapLayout::Placement CenteredWrapLayout::place(qreal width, const QList
 {
     const Columns grid = columns(width, metrics);
     const qreal s = metrics.spacing;
+    const qreal rs = metrics.rowSpacing >= 0 ? metrics.rowSpacing : s;
     const qreal bounds = std::isfinite(width) ? width : grid.itemWidth;
     Placement placement;
     placement.itemWidth = grid.itemWidth;
@@ -44,9 +45,9 @@ CenteredWrapLayout::Placement CenteredWrapLayout::place(qreal width, const QList
             x += grid.itemWidth + s;
         }
         placement.rowHeights.append(rowHeight);
-        y += rowHeight + s;
+        y += rowHeight + rs;
     }
-    placement.height = placement.rowHeights.isEmpty() ? 0 : y - s;
+    placement.height = placement.rowHeights.isEmpty() ? 0 : y - rs;
     return placement;
 }
 
@@ -78,6 +79,15 @@ void CenteredWrapLayout::setSpacing(qreal value)
     if (qFuzzyCompare(value, m_metrics.spacing))
         return;
     m_metrics.spacing = value;
+    emit metricsChanged();
+    polish();
+}
+
+void CenteredWrapLayout::setRowSpacing(qreal value)
+{
+    if (qFuzzyCompare(value, m_metrics.rowSpacing))
+        return;
+    m_metrics.rowSpacing = value;
     emit metricsChanged();
     polish();
 }

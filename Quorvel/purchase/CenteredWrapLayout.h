@@ -18,11 +18,14 @@ class CenteredWrapLayout : public QQuickItem {
     Q_PROPERTY(qreal minItemWidth READ minItemWidth WRITE setMinItemWidth NOTIFY metricsChanged FINAL)
     Q_PROPERTY(qreal maxItemWidth READ maxItemWidth WRITE setMaxItemWidth NOTIFY metricsChanged FINAL)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY metricsChanged FINAL)
+    // Between rows; below 0 (the default) the spacing between items.
+    Q_PROPERTY(qreal rowSpacing READ rowSpacing WRITE setRowSpacing NOTIFY metricsChanged FINAL)
 public:
     struct Metrics {
         qreal minItemWidth = 188;
         qreal maxItemWidth = 260;
         qreal spacing = 16;
+        qreal rowSpacing = -1;
     };
     struct Columns {
         int columns = 1;
@@ -54,6 +57,8 @@ public:
     void setMaxItemWidth(qreal value);
     qreal spacing() const { return m_metrics.spacing; }
     void setSpacing(qreal value);
+    qreal rowSpacing() const { return m_metrics.rowSpacing; }
+    void setRowSpacing(qreal value);
 
 signals:
     void metricsChanged();

@@ -179,12 +179,10 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("支付完成后本窗口会自动更新结果")
                         }
-                        Button {
+                        PurchaseButton {
                             objectName: "paymentReopenCashier"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("重新打开收银台")
-                            Accessible.name: text
-                            FontScaled.size: 13
                             onClicked: root.model.reopenCashierWindow()
                         }
                     }
@@ -241,14 +239,12 @@ Rectangle {
                                     Accessible.name: text
                                 }
                             }
-                            Button {
+                            PurchaseButton {
                                 objectName: "paymentExpired"
                                 anchors.centerIn: parent
                                 visible: !root.model.qrScanned && root.model.qrSecondsLeft === 0
-                                highlighted: true
+                                prominent: true
                                 text: qsTr("二维码已过期，点击刷新")
-                                Accessible.name: text
-                                FontScaled.size: 13
                                 onClicked: root.model.refreshQRCode()
                             }
                             BusyIndicator {
@@ -397,19 +393,15 @@ Rectangle {
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 12
-                        Button {
+                        PurchaseButton {
                             objectName: "paymentDone"
-                            highlighted: true
+                            prominent: true
                             text: qsTr("我已完成支付")
-                            Accessible.name: text
-                            FontScaled.size: 13
                             onClicked: root.model.checkPaymentNow()
                         }
-                        Button {
+                        PurchaseButton {
                             objectName: "paymentTrouble"
                             text: qsTr("支付遇到问题")
-                            Accessible.name: text
-                            FontScaled.size: 13
                             onClicked: root.model.openHelpCenter()
                         }
                     }
@@ -471,14 +463,12 @@ Rectangle {
                             FontScaled.size: 13
                         }
                     }
-                    Button {
+                    PurchaseButton {
                         objectName: "paymentFinish"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        highlighted: true
+                        prominent: true
                         text: root.sheet.resultKind === "paid" ? qsTr("完成")
                             : root.sheet.resultKind === "chargeFailed" ? qsTr("关闭") : qsTr("重新下单")
-                        Accessible.name: text
-                        FontScaled.size: 13
                         onClicked: root.model.dismissPayment()
                     }
                 }

@@ -221,12 +221,10 @@ Rectangle {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
-                        Button {
+                        PurchaseButton {
                             objectName: "purchaseRetry"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("重试")
-                            FontScaled.size: 13
-                            Accessible.name: text
                             onClicked: root.page.retry()
                         }
                     }
@@ -260,6 +258,18 @@ Rectangle {
                         width: column.width
                         page: root.page
                     }
+                    // The membership's benefits, on the VIP tab only.
+                    // qmllint disable unqualified
+                    Loader {
+                        objectName: "purchaseBenefits"
+                        active: root.page.isVipTab
+                        visible: active
+                        width: column.width
+                        sourceComponent: VipMarketingSections {
+                            width: column.width
+                        }
+                    }
+                    // qmllint enable unqualified
                 }
             }
         }

@@ -15,7 +15,8 @@ Rectangle {
     readonly property purchaseColors colors: PurchaseStyle.colors(Colors.Light)
     readonly property purchaseTabTheme theme: root.sheet.theme
 
-    signal couponPickerRequested()
+    // View-local: the coupon picker shows over the sheet.
+    property bool showCouponPicker: false
 
     implicitWidth: 780
     implicitHeight: 780
@@ -43,12 +44,6 @@ Rectangle {
             font.underline: link.activeFocus || link.hovered
             FontScaled.size: link.textSize
         }
-    }
-    component Tick: CheckBox {
-        id: tick
-        padding: 0
-        spacing: 0
-        focusPolicy: Qt.StrongFocus
     }
 
     Keys.onEscapePressed: root.model.cancelConfirm()
@@ -222,29 +217,10 @@ Rectangle {
                     visible: root.sheet.showsAccount
                     spacing: 12
                     RowLabel { text: root.sheet.accountLabel }
-                    Column {
+                    TargetAccountField {
                         width: sections.width - 88
-                        spacing: 6
-                        TextField {
-                            objectName: "purchase.targetAccount"
-                            width: 280
-                            text: root.model.targetInput
-                            placeholderText: qsTr("请输入Quorvel账号")
-                            Accessible.name: root.sheet.accountLabel
-                            FontScaled.size: 13
-                            onTextEdited: root.model.targetInput = text
-                            onEditingFinished: root.model.checkTargetAccount()
-                        }
-                        Text {
-                            objectName: "confirmAccountState"
-                            visible: text.length > 0
-                            text: root.sheet.accountStateText
-                            textFormat: Text.PlainText
-                            color: root.sheet.accountStateFailed ? root.colors.error : root.colors.textSecondary
-                            FontScaled.size: 12
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
+                        sheet: root.sheet
+                        label: root.sheet.accountLabel
                     }
                 }
 
@@ -267,6 +243,8 @@ Rectangle {
                 Row {
                     spacing: 12
                     RowLabel { text: qsTr("支付方式") }
+                    Column {
+                    spacing: 10
                     Row {
                         spacing: 6
                         Repeater {
@@ -310,6 +288,20 @@ Rectangle {
                             }
                             // qmllint enable unqualified
                         }
+                    }
+                    // Only while a bank card pays.
+                    // qmllint disable unqualified
+                    Loader {
+                        objectName: "confirmBankPicker"
+                        active: root.sheet.showsBankPicker
+                        visible: active
+                        width: sections.width - 88
+                        sourceComponent: BankPicker {
+                            width: sections.width - 88
+                            sheet: root.sheet
+                        }
+                    }
+                    // qmllint enable unqualified
                     }
                 }
 
@@ -382,7 +374,7 @@ Rectangle {
                     RowLabel { text: qsTr("优惠") }
                     Row {
                         spacing: 10
-                        Tick {
+                        PurchaseCheckBox {
                             objectName: "purchase.useCoupon"
                             anchors.verticalCenter: parent.verticalCenter
                             checked: root.model.useCoupon
@@ -414,7 +406,7 @@ Rectangle {
                             Accessible.role: Accessible.Button
                             Accessible.name: qsTr("优惠券") + root.sheet.couponValueText
                             focusPolicy: Qt.StrongFocus
-                            onClicked: root.couponPickerRequested()
+                            onClicked: root.showCouponPicker = true
                             background: null
                             contentItem: Row {
                                 spacing: 6
@@ -456,7 +448,7 @@ Rectangle {
                         spacing: 6
                         Row {
                             spacing: 8
-                            Tick {
+                            PurchaseCheckBox {
                                 objectName: "purchase.useBalance"
                                 anchors.verticalCenter: parent.verticalCenter
                                 enabled: !root.model.discountLoading
@@ -529,7 +521,7 @@ Rectangle {
                 Row {
                     x: 88
                     spacing: 6
-                    Tick {
+                    PurchaseCheckBox {
                         objectName: "purchase.consent"
                         anchors.verticalCenter: parent.verticalCenter
                         checked: root.model.agreementAccepted
@@ -705,6 +697,34 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The coupon picker, over the sheet at once; made anew with each showing.
+    Popup {
+        id: couponPopup
+        objectName: "couponPickerPopup"
+        modal: true
+        focus: true
+        visible: root.showCouponPicker
+        closePolicy: Popup.CloseOnEscape
+        padding: 0
+        anchors.centerIn: parent
+        width: 580
+        height: 460
+        background: null
+        onClosed: root.showCouponPicker = false
+        // qmllint disable unqualified
+        contentItem: Loader {
+            focus: true
+            active: root.showCouponPicker
+            sourceComponent: CouponPickerSheet {
+                objectName: "couponPicker"
+                focus: true
+                picker: CouponPicker { sheet: root.sheet }
+                onCloseRequested: root.showCouponPicker = false
+            }
+        }
+        // qmllint enable unqualified
     }
 
     // The security key, over the whole sheet.

@@ -244,19 +244,102 @@ QString PurchaseSheetPage::accountLabel() const
     return text("开通账号");
 }
 
-QString PurchaseSheetPage::accountStateText() const
+QString PurchaseSheetPage::phoneDigits(const QString &text)
+{
+    QString digits;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint c : codePoints) {
+        if (QChar::category(char32_t(c)) != QChar::Number_DecimalDigit)
+            continue;
+        digits.append(QChar(u'0' + QChar::digitValue(char32_t(c))));
+        if (digits.size() == 11)
+            break;
+    }
+    return digits;
+}
+
+QString PurchaseSheetPage::accountPlaceholder() const
+{
+    return m_model && m_model->isXiaomiCoBranded() ? text("请输入zuID绑定的手机号") : text("输入手机号或Zarn账号");
+}
+
+QString PurchaseSheetPage::accountStatus() const
 {
     if (!m_model)
-        return {};
+        return QStringLiteral("idle");
     using K = PurchaseCenterModel::TargetState::Kind;
-    const auto &state = m_model->targetState();
-    if (state.kind == K::ok && m_model->target()) {
-        const auto &account = *m_model->target();
-        return account.name ? *account.name + QStringLiteral("（") + account.userId + QStringLiteral("）") : account.userId;
+    switch (m_model->targetState().kind) {
+    case K::idle:
+        return m_model->targetInput().isEmpty() && !m_model->isXiaomiCoBranded() ? QStringLiteral("hint")
+                                                                                : QStringLiteral("idle");
+    case K::checking:
+        return QStringLiteral("checking");
+    case K::ok:
+        return QStringLiteral("idle");
+    case K::failed:
+        return QStringLiteral("failed");
     }
-    if (state.kind == K::checking)
-        return text("校验中...");
-    return state.message;
+    return QStringLiteral("idle");
+}
+
+QString PurchaseSheetPage::accountStatusText() const
+{
+    const QString status = accountStatus();
+    if (status == QLatin1String("hint"))
+        return isKorrinTab() ? text("输入后自动校验，赠送必填") : text("不填则为自己购买");
+    if (status == QLatin1String("checking"))
+        return text("查询中...");
+    if (status == QLatin1String("failed"))
+        return m_model->targetState().message;
+    return {};
+}
+
+QStringList PurchaseSheetPage::accountHelpNotes() const
+{
+    if (isKorrinTab())
+        return {text("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"), text("2. 不能赠送给自己"),
+                text("3. 虚拟增值服务购买成功后不支持退款")};
+    return {m_model && m_model->isXiaomiCoBranded() ? text("1. 仅支持使用已绑定zuID的手机号充值")
+                                                    : text("1. 输入手机号或 Zarn 账号，可为该账号购买增值服务"),
+            text("2. 输入他人账号时，将为对方购买增值服务"), text("3. 长期VIP无法为自己购买VIP服务，但可赠送他人"),
+            text("4. 虚拟增值服务购买成功后不支持退款")};
+}
+
+bool PurchaseSheetPage::showsAccountFound() const
+{
+    return m_model && m_model->target() && m_model->targetState().kind == PurchaseCenterModel::TargetState::Kind::ok;
+}
+
+QUrl PurchaseSheetPage::accountAvatar() const
+{
+    return showsAccountFound() ? m_model->target()->avatarURL.value_or(QUrl()) : QUrl();
+}
+
+QString PurchaseSheetPage::accountName() const
+{
+    if (!showsAccountFound())
+        return {};
+    const auto &account = *m_model->target();
+    if (account.name)
+        return *account.name;
+    return account.isUnregisteredMobile ? text("未注册手机号") : QString();
+}
+
+QString PurchaseSheetPage::accountIdText() const
+{
+    return showsAccountFound() ? text("Zarn账号：") + m_model->target()->userId : QString();
+}
+
+QString PurchaseSheetPage::accountForOtherText() const
+{
+    if (!showsAccountFound() || !m_model->isBuyingForOther())
+        return {};
+    return isKorrinTab() ? text("将为该老乡充值") : text("将为该账号购买");
+}
+
+bool PurchaseSheetPage::accountUnregistered() const
+{
+    return showsAccountFound() && m_model->target()->isUnregisteredMobile;
 }
 
 bool PurchaseSheetPage::showsCount() const
@@ -294,6 +377,39 @@ QVariantList PurchaseSheetPage::paymentOptions() const
                                 {QStringLiteral("chosen"), option == chosen}});
     }
     return list;
+}
+
+bool PurchaseSheetPage::showsBankPicker() const
+{
+    return m_model && m_model->method().kind == czk::PaymentMethod::Kind::bank;
+}
+
+bool PurchaseSheetPage::creditCard() const
+{
+    return m_model && m_model->bankKind() == czk::BankKind::creditCard;
+}
+
+QVariantList PurchaseSheetPage::bankTiles() const
+{
+    QVariantList list;
+    if (!m_model)
+        return list;
+    const auto &chosen = m_model->selectedBank();
+    for (const czk::Bank &bank : czk::BankCatalog::banks(m_model->bankKind())) {
+        // Banks are told apart by name: two entries of one name show chosen together.
+        list.append(QVariantMap{{QStringLiteral("name"), bank.name},
+                                {QStringLiteral("logo"), bankLogoAsset(bank.logo)},
+                                {QStringLiteral("selected"), chosen && chosen->name == bank.name}});
+    }
+    return list;
+}
+
+czk::Bank PurchaseSheetPage::bankForKind(czk::BankKind kind, const std::optional<czk::Bank> &current)
+{
+    const QList<czk::Bank> banks = czk::BankCatalog::banks(kind);
+    if (!banks.isEmpty())
+        return banks.first();
+    return current ? *current : czk::BankCatalog::all().first();
 }
 
 bool PurchaseSheetPage::showsGiveSpace() const
@@ -600,6 +716,41 @@ void PurchaseSheetPage::choosePayment(int option)
         return;
     m_model->selectMethodOption(Option(option));
     m_model->refreshDiscount();
+}
+
+void PurchaseSheetPage::chooseBankKind(bool creditCard)
+{
+    if (!m_model)
+        return;
+    const czk::BankKind kind = creditCard ? czk::BankKind::creditCard : czk::BankKind::onlineBank;
+    m_model->selectBank(bankForKind(kind, m_model->selectedBank()), kind);
+}
+
+void PurchaseSheetPage::chooseBank(int index)
+{
+    if (!m_model)
+        return;
+    const QList<czk::Bank> banks = czk::BankCatalog::banks(m_model->bankKind());
+    if (index >= 0 && index < banks.size())
+        m_model->selectBank(banks[index], m_model->bankKind());
+}
+
+void PurchaseSheetPage::editAccount(const QString &typed)
+{
+    if (!m_model)
+        return;
+    const QString kept = m_model->isXiaomiCoBranded() ? phoneDigits(typed) : typed;
+    const bool changed = kept != m_model->targetInput();
+    m_model->setTargetInput(kept);
+    // A text the field had to trim stands in the field at once; an unchanged one starts nothing.
+    if (changed || kept != typed)
+        m_model->targetInputDidChange();
+}
+
+void PurchaseSheetPage::checkAccount()
+{
+    if (m_model)
+        m_model->checkTargetAccount();
 }
 
 void PurchaseSheetPage::setCouponTicked(bool on)

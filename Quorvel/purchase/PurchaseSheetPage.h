@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -41,13 +42,28 @@ class PurchaseSheetPage : public QObject {
     Q_PROPERTY(QString limitNote READ limitNote NOTIFY changed FINAL)
     Q_PROPERTY(bool showsAccount READ showsAccount NOTIFY changed FINAL)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed FINAL)
-    // The lookup's state under the account field: its failure, or the account found.
-    Q_PROPERTY(QString accountStateText READ accountStateText NOTIFY changed FINAL)
+    // The account field: its placeholder, the hint or lookup state beside it ("idle", "hint",
+    // "checking", "failed"), the help card's notes and the row of the account found.
+    Q_PROPERTY(QString accountPlaceholder READ accountPlaceholder NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountStatus READ accountStatus NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountStatusText READ accountStatusText NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList accountHelpNotes READ accountHelpNotes NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsAccountFound READ showsAccountFound NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl accountAvatar READ accountAvatar NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountName READ accountName NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountIdText READ accountIdText NOTIFY changed FINAL)
+    Q_PROPERTY(QString accountForOtherText READ accountForOtherText NOTIFY changed FINAL)
+    Q_PROPERTY(bool accountUnregistered READ accountUnregistered NOTIFY changed FINAL)
     Q_PROPERTY(bool showsCount READ showsCount NOTIFY changed FINAL)
     Q_PROPERTY(int countMax READ countMax NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList quickCounts READ quickCounts NOTIFY changed FINAL)
     // {option, title, icon, chosen} of each payment option, in order.
     Q_PROPERTY(QVariantList paymentOptions READ paymentOptions NOTIFY changed FINAL)
+    // The bank picker under the options, while a bank card pays: the kind and {name, logo,
+    // selected} of each bank of that kind.
+    Q_PROPERTY(bool showsBankPicker READ showsBankPicker NOTIFY changed FINAL)
+    Q_PROPERTY(bool creditCard READ creditCard NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList bankTiles READ bankTiles NOTIFY changed FINAL)
     Q_PROPERTY(bool showsGiveSpace READ showsGiveSpace NOTIFY changed FINAL)
     // The space gift's texts as styled text (highlighted pieces bold in `highlight`).
     Q_PROPERTY(QStringList giveSpaceTexts READ giveSpaceTexts NOTIFY changed FINAL)
@@ -62,7 +78,6 @@ class PurchaseSheetPage : public QObject {
     Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed FINAL)
     Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed FINAL)
     Q_PROPERTY(QString agreementTitle READ agreementTitle NOTIFY changed FINAL)
-    Q_PROPERTY(bool accountStateFailed READ accountStateFailed NOTIFY changed FINAL)
     Q_PROPERTY(QString amountText READ amountText NOTIFY changed FINAL)
     Q_PROPERTY(bool amountIsKorrin READ amountIsKorrin NOTIFY changed FINAL)
     Q_PROPERTY(QString originalAmountText READ originalAmountText NOTIFY changed FINAL)
@@ -104,6 +119,12 @@ public:
     static QString paymentChannelName(const QString &code);
     static QString qrCountdownText(int secondsLeft);
     static PurchaseCenterModel::PaymentMethodOption chosenOption(const czk::PaymentMethod &method);
+    // The bank a switch to that kind selects: the kind's first bank; when it has none the bank
+    // chosen so far, else the first of the table.
+    static czk::Bank bankForKind(czk::BankKind kind, const std::optional<czk::Bank> &current);
+    // What a co-branded product's account field keeps of a typed text: its digits, of any
+    // script, as ASCII digits, the first 11.
+    static QString phoneDigits(const QString &text);
     // The pieces as styled text, the strong ones bold in that colour; every piece escaped.
     static QString styled(const QList<Piece> &pieces, const QColor &highlight);
 
@@ -120,11 +141,23 @@ public:
     QString limitNote() const;
     bool showsAccount() const;
     QString accountLabel() const;
-    QString accountStateText() const;
+    QString accountPlaceholder() const;
+    QString accountStatus() const;
+    QString accountStatusText() const;
+    QStringList accountHelpNotes() const;
+    bool showsAccountFound() const;
+    QUrl accountAvatar() const;
+    QString accountName() const;
+    QString accountIdText() const;
+    QString accountForOtherText() const;
+    bool accountUnregistered() const;
     bool showsCount() const;
     int countMax() const;
     QVariantList quickCounts() const;
     QVariantList paymentOptions() const;
+    bool showsBankPicker() const;
+    bool creditCard() const;
+    QVariantList bankTiles() const;
     bool showsGiveSpace() const;
     QStringList giveSpaceTexts() const;
     bool showsGiveSpaceBox() const;
@@ -137,10 +170,6 @@ public:
     QString balanceStyled() const;
     QString balanceText() const;
     QString agreementTitle() const { return m_model ? m_model->agreementTitle() : QString(); }
-    bool accountStateFailed() const
-    {
-        return m_model && m_model->targetState().kind == PurchaseCenterModel::TargetState::Kind::failed;
-    }
     Q_INVOKABLE void openAgreement()
     {
         if (m_model)
@@ -174,6 +203,12 @@ public:
     Q_INVOKABLE void chooseKorrinGift(bool gift);
     Q_INVOKABLE void stepCount(int count);
     Q_INVOKABLE void choosePayment(int option);
+    Q_INVOKABLE void chooseBankKind(bool creditCard);
+    Q_INVOKABLE void chooseBank(int index);
+    // A text typed into the account field (a co-branded product keeps only its digits), then the
+    // lookup after its pause.
+    Q_INVOKABLE void editAccount(const QString &text);
+    Q_INVOKABLE void checkAccount();
     Q_INVOKABLE void setCouponTicked(bool on);
     Q_INVOKABLE void setBalanceTicked(bool on);
     Q_INVOKABLE void openAutoRenewAgreement();

@@ -133,6 +133,9 @@ PurchaseColors PurchaseColors::resolve(ColorScheme scheme)
     c.couponStart = PurchasePalette::couponStart.resolve(scheme);
     c.couponEnd = PurchasePalette::couponEnd.resolve(scheme);
     c.cream = PurchasePalette::cream.resolve(scheme);
+    c.creamLight = PurchasePalette::creamLight.resolve(scheme);
+    c.apricot = PurchasePalette::apricot.resolve(scheme);
+    c.borderWarm = PurchasePalette::borderWarm.resolve(scheme);
     c.accentVivid = PurchasePalette::accentVivid.resolve(scheme);
     c.accentStrong = PurchasePalette::accentStrong.resolve(scheme);
     c.accentSoft = PurchasePalette::accentSoft.resolve(scheme);

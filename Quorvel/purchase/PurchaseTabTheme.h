@@ -132,6 +132,9 @@ struct PurchaseColors {
     Q_PROPERTY(QColor couponStart MEMBER couponStart FINAL)
     Q_PROPERTY(QColor couponEnd MEMBER couponEnd FINAL)
     Q_PROPERTY(QColor cream MEMBER cream FINAL)
+    Q_PROPERTY(QColor creamLight MEMBER creamLight FINAL)
+    Q_PROPERTY(QColor apricot MEMBER apricot FINAL)
+    Q_PROPERTY(QColor borderWarm MEMBER borderWarm FINAL)
     Q_PROPERTY(QColor accentVivid MEMBER accentVivid FINAL)
     Q_PROPERTY(QColor accentStrong MEMBER accentStrong FINAL)
     Q_PROPERTY(QColor accentSoft MEMBER accentSoft FINAL)
@@ -161,7 +164,7 @@ struct PurchaseColors {
     Q_PROPERTY(QColor white MEMBER white FINAL)
 public:
     QColor textPrimary, textSecondary, textTertiary, link, border, divider, surface, white;
-    QColor accent, ink, cardSurface, error, success, warning, noticeBackground, coral, couponStart, couponEnd, cream,
+    QColor accent, ink, cardSurface, error, success, warning, noticeBackground, coral, couponStart, couponEnd, cream, creamLight, apricot, borderWarm,
         accentVivid, accentStrong, accentSoft, accentWarm, peach, panelFill, tileBackground, blocked, giftFill, giftSymbol, giftText, floatingPay, hairline;
 
     static PurchaseColors resolve(ColorScheme scheme);

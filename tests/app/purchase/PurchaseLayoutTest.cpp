@@ -58,6 +58,12 @@ TEST(CenteredWrapLayout, RowsAreCentredAndTakeTheirTallestHeight)
     EXPECT_EQ(five.rowHeights, (QList<qreal>{220, 200}));
     EXPECT_EQ(five.height, 220 + 16 + 200);
 
+    Layout::Metrics apart = m;
+    apart.rowSpacing = 20;
+    const Layout::Placement spaced = Layout::place(800, {180, 220, 180, 180, 200}, apart);
+    EXPECT_EQ(spaced.origins[4], QPointF(306, 240)) << "rows 20 apart, items still 16";
+    EXPECT_EQ(spaced.height, 220 + 20 + 200);
+
     EXPECT_EQ(Layout::place(600, {}, m).height, 0);
     EXPECT_EQ(Layout::idealWidth(3, m), 812);
     EXPECT_EQ(Layout::idealWidth(0, m), 0);

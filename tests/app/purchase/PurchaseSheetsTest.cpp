@@ -4,6 +4,8 @@
 #include "tests/app/purchase/PurchaseCenterFixture.h"
 
 #include "CoreZarnKit/api/ServiceHosts.h"
+#include "CoreZarnKit/purchase/BankCatalog.h"
+#include "Quorvel/purchase/CouponPicker.h"
 #include "Quorvel/purchase/PurchaseCenterPage.h"
 #include "Quorvel/purchase/PurchaseSheetPage.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -100,6 +102,26 @@ TEST(PurchaseSheetRules, GiveSpaceParagraphs)
               QStringLiteral("&lt;b&gt;<b><font color=\"#f44336\">5</font></b>")) << "service texts are never markup";
 }
 
+TEST(PurchaseSheetRules, BankForAKindAndTheDigitsOfAPhoneNumber)
+{
+    const auto bank = [](const char *name) {
+        for (const czk::Bank &b : czk::BankCatalog::all())
+            if (b.name == QString::fromUtf8(name))
+                return b;
+        return czk::Bank{};
+    };
+    // 上海银行 has no credit-card payment: switching to credit cards picks that kind's first.
+    EXPECT_EQ(Sheet::bankForKind(czk::BankKind::creditCard, bank("上海银行")).name, QStringLiteral("工商银行"));
+    EXPECT_EQ(Sheet::bankForKind(czk::BankKind::onlineBank, std::nullopt).name, QStringLiteral("工商银行"));
+
+    for (auto [typed, kept] : {std::pair{"13800138000", "13800138000"},
+                               {"１３８００１３８０００", "13800138000"},
+                               {"١٣٨ 0013-8000", "13800138000"},
+                               {"138001380001234", "13800138000"},
+                               {"abc①½", ""}})
+        EXPECT_EQ(Sheet::phoneDigits(QString::fromUtf8(typed)), QString::fromUtf8(kept)) << typed;
+}
+
 class PurchaseSheetsTest : public PurchaseCenterTest {
 protected:
     PurchaseCenterPage &openPage(PurchaseTab tab = PurchaseTab::vip)
@@ -119,6 +141,11 @@ protected:
         return h.load(kView, {{QStringLiteral("page"), QVariant::fromValue(m_page.get())}}, {.size = QSize(1200, 820)});
     }
     QString text(ScreenHarness &h, const char *name) { return h.require(QString::fromUtf8(name))->property("text").toString(); }
+    // The order placed and its QR code drawn.
+    bool codeShown()
+    {
+        return waitUntil([&] { return model().phase().kind == Phase::paying && !model().qrImage().isNull(); });
+    }
 
     std::unique_ptr<PurchaseCenterPage> m_page;
 };
@@ -248,7 +275,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetFromTheCodeToPaid)
     checkout(QStringLiteral("25010101"));
     h.settle();
     h.click(h.require(QStringLiteral("purchase.confirm")));
-    ASSERT_TRUE(waitUntil([&] { return model().phase().kind == Phase::paying && !model().qrImage().isNull(); }));
+    ASSERT_TRUE(codeShown());
     h.settle();
     EXPECT_FALSE(h.item(QStringLiteral("confirmTitle")) && h.item(QStringLiteral("confirmTitle"))->isVisible());
     EXPECT_EQ(text(h, "paymentTitle"), QStringLiteral("支付"));
@@ -290,7 +317,7 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheChargeFails)
     load(h);
     checkout(QStringLiteral("25010101"));
     model().confirmPayment();
-    ASSERT_TRUE(waitUntil([&] { return model().phase().kind == Phase::paying && !model().qrImage().isNull(); }));
+    ASSERT_TRUE(codeShown());
     const qint64 orderId = model().preOrder()->orderId;
     setOrder(orderId, "2");
     ASSERT_TRUE(waitFor([&] { return sheet().resultKind() == QStringLiteral("chargeFailed"); }, 1));
@@ -305,6 +332,332 @@ TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheChargeFails)
     h.key(Qt::Key_Escape);
     EXPECT_EQ(model().phase().kind, Phase::browsing);
 
+}
+
+TEST_F(PurchaseSheetsTest, BankPickerUnderABankCardPayment)
+{
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("confirmBankPicker"))->isVisible()) << "only while a bank card pays";
+    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::bank);
+    h.settle();
+    ASSERT_TRUE(h.require(QStringLiteral("confirmBankPicker"))->isVisible());
+    EXPECT_EQ(sheet().bankTiles().size(), czk::BankCatalog::banks(czk::BankKind::onlineBank).size());
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("bankKind.onlineBank"))), QStringLiteral("网上银行"));
+
+    h.click(h.require(QStringLiteral("bankTile.上海银行")));
+    ASSERT_TRUE(model().selectedBank());
+    EXPECT_EQ(model().selectedBank()->name, QStringLiteral("上海银行"));
+    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("03130031"), czk::BankKind::onlineBank));
+    h.writeVariants(QStringLiteral("BankPicker"), {}, {QStringLiteral("zh-Hans")});
+
+    // The switch selects the first bank of the kind; 上海银行 takes no credit cards.
+    h.click(h.require(QStringLiteral("bankKind.creditCard")));
+    EXPECT_EQ(model().bankKind(), czk::BankKind::creditCard);
+    EXPECT_EQ(model().selectedBank()->name, QStringLiteral("工商银行"));
+    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("25"), czk::BankKind::creditCard));
+    h.settle();
+    EXPECT_FALSE(h.item(QStringLiteral("bankTile.上海银行")));
+    h.click(h.require(QStringLiteral("bankTile.招商银行")));
+    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("28"), czk::BankKind::creditCard));
+    h.click(h.require(QStringLiteral("bankKind.onlineBank")));
+    EXPECT_EQ(model().method(), czk::PaymentMethod::bank(QStringLiteral("01020000"), czk::BankKind::onlineBank));
+}
+
+TEST_F(PurchaseSheetsTest, CouponPickerWritesOnlyWhatIsConfirmed)
+{
+    describe(R"({"coupons": [{"id": "701", "name": "三元券", "cash_money": "3", "valid_end": 1893456000},
+                             {"id": "702", "name": "", "cash_money": "10", "max_money": "20", "description": "限月卡使用"},
+                             {"id": "703", "name": "满百券", "cash_money": "20", "max_money": "100"}],
+                 "wallet": {"can_withdraw": "20", "money": "20"}})");
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    ASSERT_TRUE(waitUntil([&] { return model().applicableCoupons().size() == 2; }));
+    model().autoSelectCoupon();
+    ASSERT_TRUE(model().selectedCoupon());
+    ASSERT_EQ(model().selectedCoupon()->id, QStringLiteral("702")) << "the larger of the two that apply";
+    // With the balance in use every change of coupon asks the service for its cash part.
+    model().setUseBalance(true);
+    model().refreshDiscount();
+    advance(0.2);
+    ASSERT_TRUE(waitUntil([&] { return !model().discountLoading() && model().discount(); }));
+    h.settle();
+
+    // The selected coupon is ticked; "最划算" marks the first row only.
+    const auto openPicker = [&] {
+        h.click(h.require(QStringLiteral("purchase.couponPicker")));
+        EXPECT_TRUE(h.require(QStringLiteral("couponPickerTitle"))->isVisible());
+        return qobject_cast<CouponPicker *>(h.require(QStringLiteral("couponPicker"))->property("picker").value<QObject *>());
+    };
+    const auto shown = [&] {
+        QQuickItem *title = h.item(QStringLiteral("couponPickerTitle"));
+        return title && title->isVisible();
+    };
+    CouponPicker *picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->pendingID(), QStringLiteral("702"));
+    const QVariantList rows = picker->rows();
+    ASSERT_EQ(rows.size(), 2) << "the one whose minimum spend is not reached is not listed";
+    const QVariantMap first = rows[0].toMap(), second = rows[1].toMap();
+    const auto field = [](const QVariantMap &row, const char *name) { return row.value(QString::fromLatin1(name)).toString(); };
+    EXPECT_EQ(field(first, "id"), QStringLiteral("702")) << "the larger first, as the coupons come";
+    EXPECT_TRUE(first.value(QStringLiteral("best")).toBool());
+    EXPECT_FALSE(second.value(QStringLiteral("best")).toBool());
+    EXPECT_EQ(field(first, "title"), QStringLiteral("10元VIP升级优惠券")) << "no name: the amount";
+    EXPECT_EQ(field(first, "minSpend"), QStringLiteral("满20元可用"));
+    EXPECT_EQ(field(first, "description"), QStringLiteral("限月卡使用"));
+    EXPECT_TRUE(field(first, "validEnd").isEmpty());
+    EXPECT_TRUE(field(second, "minSpend").isEmpty());
+    EXPECT_TRUE(field(second, "description").isEmpty());
+    EXPECT_EQ(field(second, "validEnd"),
+              QStringLiteral("到期日期：") + QDateTime::fromSecsSinceEpoch(1893456000).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    h.writeVariants(QStringLiteral("CouponPickerSheet"), {}, {QStringLiteral("zh-Hans")});
+
+    // Ticking another and cancelling changes nothing and asks for no discount.
+    const size_t discounts = sent(QStringLiteral("/"), QStringLiteral("get_prods_cash_discount"));
+    h.click(h.require(QStringLiteral("couponRow.701")));
+    EXPECT_EQ(picker->pendingID(), QStringLiteral("701"));
+    h.click(h.require(QStringLiteral("couponPickerCancel")));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("702"));
+    EXPECT_TRUE(model().useCoupon());
+    EXPECT_FALSE(model().discountLoading());
+    EXPECT_EQ(sent(QStringLiteral("/"), QStringLiteral("get_prods_cash_discount")), discounts);
+
+    // Switched off by hand, then confirmed in the picker: on again, and automatic choice again.
+    h.click(h.require(QStringLiteral("purchase.useCoupon")));
+    ASSERT_FALSE(model().useCoupon());
+    ASSERT_TRUE(model().couponManuallyUnchecked());
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->pendingID(), QStringLiteral("702")) << "a new showing starts from the selection";
+    h.click(h.require(QStringLiteral("couponRow.701")));
+    h.click(h.require(QStringLiteral("couponPickerConfirm")));
+    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("701"));
+    EXPECT_TRUE(model().useCoupon());
+    EXPECT_FALSE(model().couponManuallyUnchecked());
+    EXPECT_TRUE(model().discountLoading()) << "the discount asked for again";
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(model().phase().kind, Phase::confirming) << "the checkout stays";
+
+    // The selection, not the first row, is ticked; Escape closes the picker alone.
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->pendingID(), QStringLiteral("701"));
+    h.key(Qt::Key_Escape);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(model().phase().kind, Phase::confirming);
+    EXPECT_EQ(model().selectedCoupon()->id, QStringLiteral("701"));
+}
+
+TEST_F(PurchaseSheetsTest, CouponPickerWithNothingThatApplies)
+{
+    describe(R"({"coupons": []})");
+    openPage();
+    checkout(QStringLiteral("25010101"));
+    CouponPicker picker;
+    picker.setSheet(&sheet());
+    ScreenHarness h;
+    QQuickItem *view = h.load(QUrl(QStringLiteral("qrc:/Quorvel/purchase/CouponPickerSheet.qml")),
+                              {{QStringLiteral("picker"), QVariant::fromValue(&picker)}});
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->size(), QSizeF(580, 460));
+    EXPECT_TRUE(h.require(QStringLiteral("couponPickerEmpty"))->isVisible());
+    EXPECT_TRUE(picker.pendingID().isEmpty());
+    EXPECT_FALSE(h.require(QStringLiteral("couponPickerConfirm"))->isEnabled());
+    picker.confirm();
+    EXPECT_FALSE(model().selectedCoupon());
+    EXPECT_FALSE(model().useCoupon());
+    h.writeVariants(QStringLiteral("CouponPickerSheet-empty"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheAccountFound)
+{
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    h.settle();
+    ASSERT_TRUE(h.require(QStringLiteral("confirmAccountRow"))->isVisible());
+    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("hint"));
+    EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("不填则为自己购买"));
+    h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
+    EXPECT_TRUE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
+    EXPECT_EQ(sheet().accountHelpNotes().size(), 4);
+    h.writeVariants(QStringLiteral("TargetAccountField-idle"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
+    EXPECT_FALSE(h.require(QStringLiteral("targetAccountHelp"))->isVisible());
+
+    // Typing waits for its pause; Return looks up at once, and the account shows once found.
+    service().holdAnswers(QStringLiteral("/check/mobile_uid"), std::chrono::seconds(60));
+    h.click(h.require(QStringLiteral("purchase.targetAccount")));
+    h.type(QStringLiteral("13900139000"));
+    EXPECT_EQ(model().targetInput(), QStringLiteral("13900139000"));
+    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("idle"));
+    h.key(Qt::Key_Return);
+    EXPECT_EQ(model().targetState().kind, PurchaseCenterModel::TargetState::Kind::checking);
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("targetAccountChecking"))->isVisible());
+    EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("查询中..."));
+    h.writeVariants(QStringLiteral("TargetAccountField-checking"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(PurchaseSheetsTest, AccountFieldResolvedFailedAndUnregistered)
+{
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    h.settle();
+    h.click(h.require(QStringLiteral("purchase.targetAccount")));
+    h.type(QStringLiteral("13900139000"));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet().showsAccountFound(); }));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
+    EXPECT_FALSE(text(h, "targetAccountName").isEmpty());
+    EXPECT_EQ(text(h, "targetAccountId"), QStringLiteral("Zarn账号：") + model().target()->userId);
+    EXPECT_EQ(text(h, "targetAccountForOther"), QStringLiteral("将为该账号购买"));
+    EXPECT_FALSE(h.require(QStringLiteral("targetAccountStatus"))->isVisible());
+    h.writeVariants(QStringLiteral("TargetAccountField-resolved"), {}, {QStringLiteral("zh-Hans")});
+
+    // An unknown account: the service's text, as it is.
+    h.click(h.require(QStringLiteral("purchase.targetAccount")));
+    h.key(Qt::Key_A, Qt::ControlModifier);
+    h.type(QStringLiteral("nobody-here"));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet().accountStatus() == QStringLiteral("failed"); }));
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("targetAccountFound"))->isVisible());
+    EXPECT_EQ(text(h, "targetAccountStatusText"), model().targetState().message);
+    EXPECT_FALSE(model().targetState().message.isEmpty());
+    h.writeVariants(QStringLiteral("TargetAccountField-failed"), {}, {QStringLiteral("zh-Hans")});
+    h.key(Qt::Key_Escape);
+    model().resetTarget();
+
+    // A co-branded product keeps the digits of any script as ASCII digits; an unknown number
+    // is an account the purchase opens.
+    checkout(QStringLiteral("25090104"));
+    h.settle();
+    EXPECT_EQ(sheet().accountLabel(), QStringLiteral("充值手机号"));
+    EXPECT_EQ(h.require(QStringLiteral("purchase.targetAccount"))->property("placeholderText"),
+              QStringLiteral("请输入zuID绑定的手机号"));
+    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("idle")) << "no hint for a co-branded product";
+    h.click(h.require(QStringLiteral("purchase.targetAccount")));
+    h.type(QStringLiteral("１３７x００００００００"));
+    EXPECT_EQ(model().targetInput(), QStringLiteral("13700000000"));
+    EXPECT_EQ(h.require(QStringLiteral("purchase.targetAccount"))->property("text"), QStringLiteral("13700000000"));
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet().showsAccountFound(); }));
+    h.settle();
+    EXPECT_TRUE(model().target()->isUnregisteredMobile);
+    EXPECT_EQ(text(h, "targetAccountName"), QStringLiteral("未注册手机号"));
+    EXPECT_TRUE(h.require(QStringLiteral("targetAccountUnregistered"))->isVisible());
+    h.writeVariants(QStringLiteral("TargetAccountField-unregistered"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(PurchaseSheetsTest, PaymentSheetWhenTheCodeExpiresAndIsRefreshed)
+{
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    model().confirmPayment();
+    ASSERT_TRUE(codeShown());
+    const qint64 orderId = model().preOrder()->orderId;
+
+    // Both fetches of a new code fail (at 300 s left and at 0): the code stays expired.
+    service().scriptJson(QStringLiteral("/order/submit/"), R"({"state": false})", 2, 500);
+    for (int i = 0; i < 900 && model().qrSecondsLeft() > 0; ++i)
+        m_clock->advance(1), settle(2);
+    ASSERT_TRUE(waitUntil([&] { return model().qrSecondsLeft() == 0 && !model().qrRefreshing(); }));
+    h.settle();
+    // The two refusals are logged as the service's errors: expected here.
+    for (const QString &warning : h.takeWarnings())
+        EXPECT_TRUE(warning.contains(QStringLiteral("500"))) << warning.toStdString();
+    QQuickItem *expired = h.require(QStringLiteral("paymentExpired"));
+    EXPECT_TRUE(expired->isVisible());
+    EXPECT_EQ(h.accessibleName(expired), QStringLiteral("二维码已过期，点击刷新"));
+    EXPECT_EQ(text(h, "paymentCountdown"), QStringLiteral("二维码有效 0:00"));
+    EXPECT_LT(h.require(QStringLiteral("paymentQRImage"))->opacity(), 0.5);
+    h.writeVariants(QStringLiteral("PaymentSheet-expired"), {}, {QStringLiteral("zh-Hans")});
+
+    // Refreshing, held by the service: the spinner shows and the link waits.
+    service().holdAnswers(QStringLiteral("/order/submit/"), std::chrono::seconds(60));
+    h.click(expired);
+    ASSERT_TRUE(model().qrRefreshing());
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("paymentRefreshing"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("paymentRefresh"))->isEnabled());
+    h.writeVariants(QStringLiteral("PaymentSheet-refreshing"), {}, {QStringLiteral("zh-Hans")});
+
+    // Scanned meanwhile: no expired button over the scanned mark.
+    shopControl(QStringLiteral("/__test/shop/scan"), orderId);
+    ASSERT_TRUE(waitUntil([&] { return model().qrScanned(); }));
+    h.settle();
+    EXPECT_FALSE(h.require(QStringLiteral("paymentExpired"))->isVisible());
+    EXPECT_TRUE(h.require(QStringLiteral("paymentScanned"))->isVisible());
+}
+
+TEST_F(PurchaseSheetsTest, PaymentSheetOfTheWebCashierAndAnOrderNotCompleted)
+{
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("25010101"));
+    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    h.settle();
+    h.click(h.require(QStringLiteral("purchase.consent")));
+    h.click(h.require(QStringLiteral("purchase.consent")));
+    ASSERT_TRUE(model().agreementAccepted()) << "the tick box goes off and on again";
+    h.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet().panelKind() == QStringLiteral("externalWeb"); }));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("paymentExternal"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("paymentQR"))->isVisible());
+    ASSERT_EQ(m_cashiers.size(), 1u);
+    h.writeVariants(QStringLiteral("PaymentSheet-webCashier"), {}, {QStringLiteral("zh-Hans")});
+    h.click(h.require(QStringLiteral("paymentReopenCashier")));
+    EXPECT_EQ(m_cashiers.size(), 2u) << "the cashier window opened again";
+
+    setOrder(model().preOrder()->orderId, "-1");
+    ASSERT_TRUE(waitFor([&] { return sheet().resultKind() == QStringLiteral("notCompleted"); }, 1));
+    h.settle();
+    EXPECT_EQ(text(h, "paymentResultTitle"), QStringLiteral("支付未完成"));
+    EXPECT_EQ(h.accessibleName(h.require(QStringLiteral("paymentFinish"))), QStringLiteral("重新下单"));
+    h.writeVariants(QStringLiteral("PaymentSheet-notCompleted"), {}, {QStringLiteral("zh-Hans")});
+}
+
+TEST_F(PurchaseSheetsTest, PaymentSheetOfAutoRenewSigning)
+{
+    describe(R"({"sign_result": true})");
+    openPage();
+    ScreenHarness h;
+    load(h);
+    checkout(QStringLiteral("11"));
+    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::alipay);
+    model().confirmPayment();
+    ASSERT_TRUE(codeShown());
+    h.settle();
+    EXPECT_EQ(text(h, "paymentInstruction"), QStringLiteral("请使用支付宝扫码签约自动续费"));
+    EXPECT_TRUE(h.require(QStringLiteral("paymentQR"))->isVisible());
+    h.writeVariants(QStringLiteral("PaymentSheet-alipaySigning"), {}, {QStringLiteral("zh-Hans")});
+    model().dismissPayment();
+
+    describe(R"({"renewal_status": 1})");
+    checkout(QStringLiteral("11"));
+    model().selectMethodOption(PurchaseCenterModel::PaymentMethodOption::wechat);
+    model().confirmPayment();
+    ASSERT_TRUE(waitUntil([&] { return model().renewalAlreadySigned(); }));
+    h.settle();
+    EXPECT_TRUE(h.require(QStringLiteral("paymentSigned"))->isVisible());
+    EXPECT_FALSE(h.require(QStringLiteral("paymentQR"))->isVisible());
+    h.writeVariants(QStringLiteral("PaymentSheet-signed"), {}, {QStringLiteral("zh-Hans")});
 }
 
 } // namespace

@@ -58,6 +58,8 @@ Test control (pay host, JSON):
     GET  /__test/shop/orders     every order: {id: {"status", "payment", "form"}}.
     POST /__test/shop/scan       {"order_id"}: the push "dpm_qrcode_success" with the order's product.
     POST /__test/shop/pay        {"order_id"}: the order paid and the push "dpm_qrcode_pay_success".
+Whichever way a membership product's order is paid, its buyer (or the account it is bought for)
+becomes a member: the profile's "vip" names the level (MEMBERSHIP_NAMES).
 """
 import base64
 import hashlib
@@ -65,6 +67,7 @@ import html
 import json
 import struct
 import subprocess
+import time
 import zlib
 
 from aiohttp import web
@@ -443,7 +446,7 @@ async def cashier_result(request):
         order = None
     if order is None:
         return web.json_response({"state": False, "msg": "订单不存在"})
-    order["status"] = 1
+    _mark_paid(order)
     return web.json_response({"state": True, "message": "支付成功"})
 
 
@@ -459,6 +462,24 @@ async def bank_cashier(request):
     return _cashier_page(form)
 
 
+# The membership a paid VIP product gives its buyer, as the account's profile then tells it.
+MEMBERSHIP_NAMES = {"25010101": "月费VIP", "25010102": "季费VIP", "25010103": "季费VIP", "26063001": "年费VIP"}
+
+
+def _mark_paid(order):
+    """The order paid; a membership product makes its buyer (or the account it was bought for)
+    a member of that level for a year."""
+    order["status"] = 1
+    name = MEMBERSHIP_NAMES.get(order.get("product", ""))
+    target = order.get("form", {}).get("to") or order.get("user")
+    user = accounts.account(int(target)) if str(target).isdigit() else None
+    if name is None or user is None:
+        return
+    profile = dict(user.extra.get("profile", {}))
+    profile.update({"vip": name, "mark3": 1, "expire": int(time.time()) + 365 * 86400})
+    user.extra["profile"] = profile
+
+
 def _direct_deduct(user, order, form):
     key = _decrypt(user.user_id, form)
     wanted = bool(_settings["secret_token"])
@@ -469,7 +490,7 @@ def _direct_deduct(user, order, form):
     if str(safepay.get("is_safepassword")) == "1" and amount > float(safepay.get("safepassword_amount") or 0):
         if form.get("safepay[safepassword]") != _md5(_settings["safepay_password"]):
             return _refuse(40101052, "安全支付密码错误")
-    order["status"] = 1
+    _mark_paid(order)
     return web.json_response({"state": True})
 
 
@@ -519,7 +540,10 @@ async def control_order(request):
     status = body.get("status")
     if order is None or status not in ("waiting", 1, 2, -1):
         return web.json_response({"error": "a known order_id and a status waiting, 1, 2 or -1"}, status=400)
-    order["status"] = status
+    if status == 1:
+        _mark_paid(order)
+    else:
+        order["status"] = status
     return web.json_response({"ok": True})
 
 
@@ -562,5 +586,5 @@ async def control_pay(request):
     order = _orders.get(body.get("order_id"))
     if order is None:
         return web.json_response({"error": "a known order_id"}, status=400)
-    order["status"] = 1
+    _mark_paid(order)
     return web.json_response({"notified": await _push_order(body.get("order_id"), "dpm_qrcode_pay_success")})
