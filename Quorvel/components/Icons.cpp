@@ -109,7 +109,10 @@ const QStringList &Icons::systemSymbols()
                                    // The purchase centre: the stepper, the tags and the cart.
                                    QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart"),
                                    // The checkout's coupon row and its web cashier note.
-                                   QStringLiteral("chevron.down"), QStringLiteral("macwindow.badge.plus")};
+                                   QStringLiteral("chevron.down"), QStringLiteral("macwindow.badge.plus"),
+                                   // The audio library's person and type pickers.
+                                   QStringLiteral("plus.circle.fill"), QStringLiteral("arrow.up"),
+                                   QStringLiteral("arrow.down"), QStringLiteral("cursorarrow.click.2")};
     return names;
 }
 
