@@ -12,10 +12,7 @@ namespace {
 
 using Person = ListenPersonPickerViewModel::Person;
 
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
+using pickertext::localized;
 
 } // namespace
 

@@ -36,10 +36,10 @@ ListenPersonPickerViewModel::ListenPersonPickerViewModel(AppEnvironment &env, QL
     : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
       m_service(m_library.makeService(env.apiClient())), m_persons(std::move(initial))
 {
-    for (const Person &person : std::as_const(m_persons)) {
-        if (!m_selected.contains(person.id()))
-            m_selected << person.id();
-    }
+    QStringList keys;
+    for (const Person &person : std::as_const(m_persons))
+        keys << person.id();
+    m_selected = withoutRepeats(keys);
 }
 
 ListenPersonPickerViewModel::~ListenPersonPickerViewModel()
@@ -196,12 +196,11 @@ void ListenPersonPickerViewModel::addPerson(const QString &name)
 
 bool ListenPersonPickerViewModel::succeeded(const std::exception_ptr &failure)
 {
-    if (!failure)
+    const std::optional<QString> before = m_errorMessage;
+    if (pickerCallSucceeded(failure, m_errorMessage))
         return true;
-    if (!platform::isCancellation(failure)) {
-        m_errorMessage = errorText(failure);
+    if (m_errorMessage != before)
         emit changed();
-    }
     return false;
 }
 

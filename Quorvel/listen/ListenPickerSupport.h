@@ -56,6 +56,27 @@ QList<T> mergedRecents(QList<T> recents, const QList<T> &chosen, qsizetype limit
     return recents;
 }
 
+// The list without its repeats, first occurrences in order.
+template<typename T>
+QList<T> withoutRepeats(const QList<T> &list)
+{
+    QList<T> unique;
+    for (const T &entry : list) {
+        if (!unique.contains(entry))
+            unique << entry;
+    }
+    return unique;
+}
+
+// Keeps the text of a failure that is no cancellation in `message` (the service's user message,
+// else the error's own); true when there was no failure.
+bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QString> &message);
+
+namespace pickertext {
+// A text of the pickers' string tables, in the interface language.
+QString localized(const char *key);
+} // namespace pickertext
+
 // An optional id as QML holds it (undefined for none), and back (anything but a number is none).
 QVariant pickerIdValue(const std::optional<qint64> &id);
 std::optional<qint64> pickerIdFrom(const QVariant &value);

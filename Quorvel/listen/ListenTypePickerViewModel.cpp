@@ -13,12 +13,8 @@ namespace quorvel {
 ListenTypePickerViewModel::ListenTypePickerViewModel(AppEnvironment &env, QList<qint64> selected,
                                                      ListenPickerLibrary library, QObject *parent)
     : QObject(parent), m_env(&env), m_library(std::move(library)), m_defaults(&env.defaults()),
-      m_service(m_library.makeService(env.apiClient()))
+      m_service(m_library.makeService(env.apiClient())), m_selected(withoutRepeats(selected))
 {
-    for (qint64 id : std::as_const(selected)) {
-        if (!m_selected.contains(id))
-            m_selected << id;
-    }
 }
 
 ListenTypePickerViewModel::~ListenTypePickerViewModel()
@@ -28,11 +24,7 @@ ListenTypePickerViewModel::~ListenTypePickerViewModel()
 
 void ListenTypePickerViewModel::setSelected(QList<qint64> ids)
 {
-    QList<qint64> unique;
-    for (qint64 id : std::as_const(ids)) {
-        if (!unique.contains(id))
-            unique << id;
-    }
+    QList<qint64> unique = withoutRepeats(ids);
     if (unique == m_selected)
         return;
     m_selected = std::move(unique);
@@ -151,12 +143,11 @@ QCoro::Task<void> ListenTypePickerViewModel::load()
 
 bool ListenTypePickerViewModel::succeeded(const std::exception_ptr &failure)
 {
-    if (!failure)
+    const std::optional<QString> before = m_errorMessage;
+    if (pickerCallSucceeded(failure, m_errorMessage))
         return true;
-    if (!platform::isCancellation(failure)) {
-        m_errorMessage = errorText(failure);
+    if (m_errorMessage != before)
         emit changed();
-    }
     return false;
 }
 

@@ -9,10 +9,7 @@
 namespace quorvel {
 namespace {
 
-QString localized(const char *key)
-{
-    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
-}
+using pickertext::localized;
 
 } // namespace
 

@@ -3,8 +3,7 @@
 // confirmation, the letter bar and the empty texts, the input dialog's states, the footer, and
 // the picker as a sheet over another one answering the chosen people.
 #include "tests/app/harness/Pending.h"
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/listen/ListenPickerScreenFixture.h"
 
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/listen/ListenPersonPickerState.h"
@@ -15,37 +14,18 @@
 
 namespace quorvel::test {
 namespace {
-
 using Person = ListenPersonPickerViewModel::Person;
 
-class ListenPersonPickerScreenTest : public ListenTest {
+class ListenPersonPickerScreenTest : public ListenPickerScreenTest<ListenPersonPickerViewModel, ListenPersonPickerState> {
 protected:
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
     QQuickItem *show(QList<Person> initial = {})
     {
-        m_model = std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial));
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenPersonPicker.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+        QQuickItem *root = load(std::make_unique<ListenPersonPickerViewModel>(env(), std::move(initial)),
+                                "qrc:/Quorvel/listen/ListenPersonPicker.qml", "listenPersonPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !m_model->categories().isEmpty(); }));
         m_harness->settle();
         return root;
     }
-    ListenPersonPickerState &state() const
-    {
-        return *m_harness->require("listenPersonPicker")->property("state_").value<ListenPersonPickerState *>();
-    }
-    bool shown(const QString &name) const
-    {
-        QQuickItem *item = m_harness->item(name);
-        return item && item->isVisible();
-    }
-    QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
     QStringList gridNames() const
     {
         QStringList names;
@@ -53,19 +33,13 @@ protected:
             names << cell.toMap().value("name").toString();
         return names;
     }
-    void click(const QString &name)
+    // The letter bar scrolls: the letter is brought into view first, as Tab would.
+    void clickLetter(const QString &letter)
     {
-        QQuickItem *item = m_harness->require(name);
-        // The letter bar scrolls: the letter is brought into view first, as Tab would.
-        if (name.startsWith("personLetter_"))
-            item->forceActiveFocus();
+        m_harness->require("personLetter_" + letter)->forceActiveFocus();
         m_harness->settle();
-        m_harness->click(item);
-        m_harness->settle();
+        click("personLetter_" + letter);
     }
-
-    std::unique_ptr<ListenPersonPickerViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(ListenPersonPickerScreenTest, TheStripTheRolesAndTheLetterBar)
@@ -78,7 +52,7 @@ TEST_F(ListenPersonPickerScreenTest, TheStripTheRolesAndTheLetterBar)
     EXPECT_EQ(gridNames(), (QStringList{"Quorvel Ensemble", "周杰伦", "周杰伦"}));
 
     // 周 reads zhou; the chosen letter is bold in the accent colour.
-    click("personLetter_Z");
+    clickLetter(QStringLiteral("Z"));
     EXPECT_EQ(gridNames(), (QStringList{"周杰伦", "周杰伦"}));
     QQuickItem *z = m_harness->require("personLetter_Z");
     EXPECT_EQ(m_harness->accessibleName(z), "Z");
@@ -88,9 +62,9 @@ TEST_F(ListenPersonPickerScreenTest, TheStripTheRolesAndTheLetterBar)
     EXPECT_TRUE(m_model->isSelected("2|周杰伦"));
     m_harness->writeVariants(QStringLiteral("ListenPersonPicker-letter"), {}, {QStringLiteral("zh-Hans")});
 
-    click("personLetter_Z");
+    clickLetter(QStringLiteral("Z"));
     EXPECT_EQ(gridNames().size(), 3) << "the chosen letter again clears it";
-    click("personLetter_A");
+    clickLetter(QStringLiteral("A"));
     EXPECT_TRUE(gridNames().isEmpty());
     EXPECT_EQ(text("personEmpty"), "暂无相关人，选择角色后可添加");
     EXPECT_FALSE(m_harness->require("personAddPerson")->isEnabled());
@@ -98,7 +72,7 @@ TEST_F(ListenPersonPickerScreenTest, TheStripTheRolesAndTheLetterBar)
     EXPECT_EQ(m_model->activeRole(), 2);
     EXPECT_EQ(text("personEmpty"), "该角色下暂无相关人，点右上「添加相关人」") << "the letter stays over the new role";
     EXPECT_TRUE(m_harness->require("personAddPerson")->isEnabled());
-    click("personLetter_热");
+    clickLetter(QStringLiteral("热"));
     EXPECT_EQ(gridNames(), QStringList{"周杰伦"});
     EXPECT_FALSE(shown("personEmpty"));
 
@@ -200,7 +174,7 @@ TEST_F(ListenPersonPickerScreenTest, DeletingARoleAsksFirstAndWaitsForTheService
     show();
     m_model->setActiveRole(2);
     state().requestDeleteRole(2, QStringLiteral("作曲"));
-    m_harness->settle();
+    awaitAlert();
     EXPECT_EQ(text("alertTitle"), "删除角色「作曲」？");
     EXPECT_EQ(text("alertMessage"), "删除后该角色及其下相关人分组将移除，不可恢复");
     ASSERT_TRUE(state().deleteRole().has_value());
@@ -209,7 +183,7 @@ TEST_F(ListenPersonPickerScreenTest, DeletingARoleAsksFirstAndWaitsForTheService
     EXPECT_EQ(m_model->categories().size(), 2);
 
     state().requestDeleteRole(2, QStringLiteral("作曲"));
-    m_harness->settle();
+    awaitAlert();
     click("alertButton1"); // 删除
     EXPECT_TRUE(waitUntil([&] { return m_model->categories().size() == 1; }));
     m_harness->settle();
@@ -217,7 +191,7 @@ TEST_F(ListenPersonPickerScreenTest, DeletingARoleAsksFirstAndWaitsForTheService
     EXPECT_TRUE(m_harness->require("personRole_0")->property("active").toBool()) << "全部 is listed again";
 
     state().requestDeletePerson(QStringLiteral("1|周杰伦"), 1, QStringLiteral("周杰伦"));
-    m_harness->settle();
+    awaitAlert();
     EXPECT_EQ(text("alertTitle"), "删除相关人「周杰伦」？");
     click("alertButton1");
     EXPECT_TRUE(waitUntil([&] { return !m_model->person("1|周杰伦").has_value(); }));

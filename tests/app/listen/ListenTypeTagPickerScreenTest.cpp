@@ -3,8 +3,7 @@
 // the empty tree, the input dialog, the delete confirmation (refused for a type with categories),
 // and the picker as a sheet over another one answering the chosen ids.
 #include "tests/app/harness/Pending.h"
-#include "tests/app/harness/ScreenHarness.h"
-#include "tests/app/listen/ListenFixture.h"
+#include "tests/app/listen/ListenPickerScreenFixture.h"
 
 #include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/listen/ListenTypePickerViewModel.h"
@@ -15,35 +14,16 @@
 namespace quorvel::test {
 namespace {
 
-class ListenTypeTagPickerScreenTest : public ListenTest {
+class ListenTypeTagPickerScreenTest : public ListenPickerScreenTest<ListenTypePickerViewModel, ListenTypeTagPickerState> {
 protected:
-    void TearDown() override
-    {
-        m_harness.reset();
-        m_model.reset();
-        ListenTest::TearDown();
-    }
     QQuickItem *show(QList<qint64> selected = {})
     {
-        m_model = std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected));
-        m_harness = std::make_unique<ScreenHarness>();
-        QQuickItem *root = m_harness->load(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenTypeTagPicker.qml")),
-                                           {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+        QQuickItem *root = load(std::make_unique<ListenTypePickerViewModel>(env(), std::move(selected)),
+                                "qrc:/Quorvel/listen/ListenTypeTagPicker.qml", "listenTypeTagPicker");
         EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading() && !requestsTo("/multimedia/type").empty(); }));
         m_harness->settle();
         return root;
     }
-    ListenTypeTagPickerState &state() const
-    {
-        return *m_harness->require("listenTypeTagPicker")->property("state_").value<ListenTypeTagPickerState *>();
-    }
-    bool shown(const QString &name) const
-    {
-        QQuickItem *item = m_harness->item(name);
-        return item && item->isVisible();
-    }
-    QString text(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
-    QString name(const QString &objectName) const { return m_harness->accessibleName(m_harness->require(objectName)); }
     QStringList captions() const
     {
         QStringList found;
@@ -51,15 +31,7 @@ protected:
             found << cell.toMap().value("caption").toString();
         return found;
     }
-    void click(const QString &objectName)
-    {
-        m_harness->click(m_harness->require(objectName));
-        m_harness->settle();
-    }
     size_t typeRequests() const { return requestsTo("/multimedia/type").size(); }
-
-    std::unique_ptr<ListenTypePickerViewModel> m_model;
-    std::unique_ptr<ScreenHarness> m_harness;
 };
 
 TEST_F(ListenTypeTagPickerScreenTest, TheColumnsTheGridAndTheStrip)
@@ -161,7 +133,7 @@ TEST_F(ListenTypeTagPickerScreenTest, ATypeWithCategoriesCannotBeDeleted)
 {
     show();
     state().requestDeleteRoot(1, QStringLiteral("风格"));
-    m_harness->settle();
+    awaitAlert();
     ASSERT_TRUE(state().deleteTarget().has_value());
     EXPECT_TRUE(state().deleteTarget()->blocked);
     EXPECT_EQ(text("alertTitle"), "无法删除");
@@ -177,14 +149,14 @@ TEST_F(ListenTypeTagPickerScreenTest, ATypeWithCategoriesCannotBeDeleted)
 
     // A category asks, with the name captured, and goes when the service agrees.
     state().requestDeleteCategory(5, QStringLiteral("睡前"));
-    m_harness->settle();
+    awaitAlert();
     EXPECT_EQ(text("alertTitle"), "删除「睡前」？");
     EXPECT_EQ(text("alertMessage"), "删除后不可恢复");
     click("alertButton0"); // 取消
     EXPECT_TRUE(waitUntil([&] { return !state().deleteTarget().has_value(); }));
     EXPECT_EQ(typeRequests(), sent);
     state().requestDeleteCategory(5, QStringLiteral("睡前"));
-    m_harness->settle();
+    awaitAlert();
     click("alertButton1"); // 删除
     EXPECT_TRUE(waitUntil([&] { return !m_model->node(5).has_value(); }));
     EXPECT_EQ(requestsTo("/multimedia/type").back().formItems().value("is_delete"), "1");
