@@ -113,7 +113,10 @@ const QStringList &Icons::systemSymbols()
                                    // The audio library's edit sheet: its first card, the country
                                    // box and the date and language buttons.
                                    QStringLiteral("square.grid.2x2.fill"), QStringLiteral("globe.asia.australia"),
-                                   QStringLiteral("globe"), QStringLiteral("calendar")};
+                                   QStringLiteral("globe"), QStringLiteral("calendar"),
+                                   // The audio library's person and type pickers.
+                                   QStringLiteral("plus.circle.fill"), QStringLiteral("arrow.up"),
+                                   QStringLiteral("arrow.down"), QStringLiteral("cursorarrow.click.2")};
     return names;
 }
 
