@@ -109,7 +109,14 @@ const QStringList &Icons::systemSymbols()
                                    // The purchase centre: the stepper, the tags and the cart.
                                    QStringLiteral("minus"), QStringLiteral("gift"), QStringLiteral("cart"),
                                    // The checkout's coupon row and its web cashier note.
-                                   QStringLiteral("chevron.down"), QStringLiteral("macwindow.badge.plus")};
+                                   QStringLiteral("chevron.down"), QStringLiteral("macwindow.badge.plus"),
+                                   // The audio library's edit sheet: its first card, the country
+                                   // box and the date and language buttons.
+                                   QStringLiteral("square.grid.2x2.fill"), QStringLiteral("globe.asia.australia"),
+                                   QStringLiteral("globe"), QStringLiteral("calendar"),
+                                   // The audio library's person and type pickers.
+                                   QStringLiteral("plus.circle.fill"), QStringLiteral("arrow.up"),
+                                   QStringLiteral("arrow.down"), QStringLiteral("cursorarrow.click.2")};
     return names;
 }
 

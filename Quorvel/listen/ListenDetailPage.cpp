@@ -4,6 +4,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
+#include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenShelfGrid.h"
 #include "Quorvel/ui/Alert.h"
@@ -490,6 +491,35 @@ QCoro::Task<void> ListenDetailPage::runShare(QPointer<ListenDetailPage> self)
         co_return;
     const QList<czk::Contact> contacts = picker.orderedSelection();
     co_await self->m_model->share(contacts, *related);
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+void ListenDetailPage::editDetail()
+{
+    if (m_editing || !m_model || !m_model->detail() || !m_view || !m_view->window())
+        return;
+    m_editing = true;
+    auto task = runEdit(this);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runEdit(QPointer<ListenDetailPage> self)
+{
+    SheetHost *host = SheetHost::of(self->m_view->window());
+    ListenEditSheetState sheet(self->m_model->env(), *self->m_model->detail(), host);
+    const std::optional<bool> saved =
+        co_await host->ask<bool>(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenEditSheet.qml")),
+                                 {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}}, self->m_lifetime.child());
+    if (!self)
+        co_return;
+    self->m_editing = false;
+    if (!saved || !self->m_model)
+        co_return;
+    self->m_model->startLoad(false);
+    emit self->entryChanged();
 }
 
 } // namespace quorvel

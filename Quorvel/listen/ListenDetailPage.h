@@ -123,6 +123,8 @@ public:
     Q_INVOKABLE void addFiles();
     // The share confirmation, then the friend picker; the entry goes to the friends chosen.
     Q_INVOKABLE void share();
+    // The edit sheet of the entry as shown; once saved the entry reloads and entryChanged follows.
+    Q_INVOKABLE void editDetail();
 
 signals:
     // The entry changed: the opener's lists reload.
@@ -143,12 +145,14 @@ private:
     static QCoro::Task<void> runRemoveFile(QPointer<ListenDetailPage> self, czk::ListenFile file);
     static QCoro::Task<void> runAddFiles(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runShare(QPointer<ListenDetailPage> self);
+    static QCoro::Task<void> runEdit(QPointer<ListenDetailPage> self);
 
     QPointer<ListenDetailViewModel> m_model;
     QPointer<QQuickItem> m_view;
     bool m_alertShown = false;
     bool m_picking = false;
     bool m_sharing = false;
+    bool m_editing = false;
     platform::CancelToken m_lifetime;
     int m_filePage = 0;
     double m_gridWidth = 0;

@@ -25,7 +25,6 @@ Item {
     property bool showMorePanel: false
     property bool descExpanded: false
     property bool peopleExpanded: false
-    property bool showEdit: false
 
     readonly property ListenDetailPage page: page_
 
@@ -112,15 +111,6 @@ Item {
         MenuItem { text: qsTr("移出听单"); onTriggered: page_.confirmRemoveFile(fileMenu.row.index) }
     }
     FileMenu { id: fileMenu }
-
-    // The edit sheet comes with the library's edit screens.
-    PlaceholderSheet {
-        objectName: "listenDetailEditSheet"
-        open_: root.showEdit
-        title: qsTr("编辑详情")
-        detail: root.model.title
-        onClosed_: root.showEdit = false
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -777,7 +767,7 @@ Item {
             spacing: 12
             BarButton { title: qsTr("添加文件"); symbol: "plus"; onClicked: page_.addFiles() }
             BarButton { title: qsTr("关联详情"); symbol: "link" }
-            BarButton { title: qsTr("编辑详情"); symbol: "pencil"; onClicked: root.showEdit = true }
+            BarButton { title: qsTr("编辑详情"); symbol: "pencil"; onClicked: page_.editDetail() }
             BarButton {
                 objectName: "listenDetailCollect"
                 title: root.model.isCollection ? qsTr("取消听单") : qsTr("设为听单")

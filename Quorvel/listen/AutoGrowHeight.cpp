@@ -1,0 +1,51 @@
+#include "Quorvel/listen/AutoGrowHeight.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+AutoGrowHeight::AutoGrowHeight(QObject *parent) : QObject(parent) {}
+
+double AutoGrowHeight::wanted(double used, double minHeight, double maxHeight)
+{
+    return std::min(maxHeight, std::max(minHeight, used + kVerticalInsets));
+}
+
+void AutoGrowHeight::setMinHeight(double value)
+{
+    if (m_minHeight == value)
+        return;
+    m_minHeight = value;
+    emit inputsChanged();
+    recalc();
+}
+
+void AutoGrowHeight::setMaxHeight(double value)
+{
+    if (m_maxHeight == value)
+        return;
+    m_maxHeight = value;
+    emit inputsChanged();
+    recalc();
+}
+
+void AutoGrowHeight::setUsedHeight(double value)
+{
+    if (m_usedHeight == value)
+        return;
+    m_usedHeight = value;
+    emit inputsChanged();
+    recalc();
+}
+
+void AutoGrowHeight::recalc()
+{
+    const double next = wanted(m_usedHeight, m_minHeight, m_maxHeight);
+    if (std::abs(next - m_height) <= kDeadBand)
+        return;
+    m_height = next;
+    emit heightChanged();
+}
+
+} // namespace quorvel

@@ -1,0 +1,450 @@
+#include "Quorvel/listen/ListenEditSheetState.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/Blanks.h"
+#include "CoreZarnKit/support/Graphemes.h"
+#include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/listen/ListenDatePanelModel.h"
+#include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/medialibrary/CountryRegionPickerModel.h"
+#include "Quorvel/medialibrary/LanguagePickerModel.h"
+#include "Quorvel/medialibrary/MediaOptionText.h"
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+#include <QVariantMap>
+
+namespace quorvel {
+
+namespace {
+
+using czk::AppLanguageBundle;
+
+constexpr int kLanguageSuggestionLimit = 6;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QStringList words(const char *spaced)
+{
+    return QString::fromUtf8(spaced).split(QLatin1Char('|'));
+}
+
+QVariantList optionCells(const QStringList &keys)
+{
+    QVariantList cells;
+    for (const QString &key : keys)
+        cells << QVariantMap{{QStringLiteral("id"), key}, {QStringLiteral("name"), localizedLabel(key)}};
+    return cells;
+}
+
+} // namespace
+
+const ListenExtraKind &listenExtraKind(int kind)
+{
+    static const ListenExtraKind kinds[4] = {
+        {"版本", "如 原版",
+         words("原版|现场版|Remix|伴奏|翻唱|纯音乐|不插电|DJ版|网络版|高潮版|完整版|加长版|重制版|Demo|铃声版")},
+        {"音质", "如 无损", words("无损|高解析|母带|FLAC|APE|320K|128K|高品|标准|SQ|HQ")},
+        {"声道", "如 立体声", words("立体声|单声道|双声道|2.1|5.1 环绕|7.1 环绕|环绕声|全景声")},
+        {"场景", "如 学习",
+         words("学习|工作|运动|健身|瑜伽|睡眠|助眠|冥想|驾车|通勤|旅行|咖啡厅|派对|放松|阅读|做饭|游戏|雨天")},
+    };
+    return kinds[kind >= 0 && kind < 4 ? kind : 0];
+}
+
+ListenEditSheetState::ListenEditSheetState(AppEnvironment &env, czk::ListenDetail detail, SheetHost *host,
+                                           QObject *parent)
+    : QObject(parent), m_env(&env), m_detail(std::move(detail)), m_host(host),
+      m_today([] { return QDate::currentDate(); })
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &ListenEditSheetState::formChanged);
+}
+
+ListenEditSheetState::~ListenEditSheetState()
+{
+    m_lifetime.cancel();
+}
+
+ListenEditViewModel *ListenEditSheetState::model()
+{
+    if (!m_model) {
+        m_model = std::make_unique<ListenEditViewModel>(*m_env, m_detail);
+        m_lastLanguage = m_model->language();
+        connect(m_model.get(), &ListenEditViewModel::changed, this, &ListenEditSheetState::modelDidChange);
+    }
+    return m_model.get();
+}
+
+void ListenEditSheetState::modelDidChange()
+{
+    if (m_model->language() != m_lastLanguage) {
+        m_lastLanguage = m_model->language();
+        setShowLangSuggest(!languageSuggestionNames().isEmpty());
+    }
+    emit formChanged();
+    if (m_model->validationMessage() && !m_alertShown && m_host) {
+        m_alertShown = true;
+        auto task = showValidation();
+        Q_UNUSED(task);
+    }
+}
+
+QCoro::Task<void> ListenEditSheetState::showValidation()
+{
+    QPointer<ListenEditSheetState> self(this);
+    const Alert alert{AppLanguageBundle::localized(QStringLiteral("提示")), m_model->validationText(),
+                      {{AppLanguageBundle::localized(QStringLiteral("好")), true}}};
+    co_await presentAlert(*m_host, alert, m_lifetime.child(), this);
+    if (!self)
+        co_return;
+    self->m_alertShown = false;
+    self->m_model->clearValidationMessage();
+}
+
+QStringList ListenEditSheetState::ratingOptions() const
+{
+    static const QStringList options = ratingOptionTexts(10, 0, -0.5);
+    return options;
+}
+
+QVariantList ListenEditSheetState::ratingCells()
+{
+    QVariantList cells;
+    for (const czk::ListenRatingPlatform platform : czk::kAllListenRatingPlatforms) {
+        const qint64 raw = czk::toRaw(platform);
+        cells << QVariantMap{{QStringLiteral("platform"), raw},
+                             {QStringLiteral("label"), czk::title(platform)},
+                             {QStringLiteral("text"), model()->ratings().value(raw)}};
+    }
+    return cells;
+}
+
+void ListenEditSheetState::setOpenRating(int platform)
+{
+    if (m_openRating == platform)
+        return;
+    m_openRating = platform;
+    emit openRatingChanged();
+}
+
+void ListenEditSheetState::toggleRatingPopover(int platform)
+{
+    setOpenRating(m_openRating == platform ? -1 : platform);
+}
+
+void ListenEditSheetState::chooseRating(const QString &option, int platform)
+{
+    const auto &ratings = model()->ratings();
+    if (ratings.contains(platform) && ratings.value(platform) == option)
+        model()->removeRating(platform);
+    else
+        model()->setRating(platform, option);
+    setOpenRating(-1);
+}
+
+void ListenEditSheetState::setRatingText(int platform, const QString &text)
+{
+    model()->setRating(platform, text);
+}
+
+QVariantList ListenEditSheetState::typeChips()
+{
+    QList<qint64> ids(model()->selectedTypeIds().begin(), model()->selectedTypeIds().end());
+    // A set has no order of its own: the chips stand by id, so they keep their places.
+    std::sort(ids.begin(), ids.end());
+    QVariantList chips;
+    for (const qint64 id : ids)
+        chips << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), model()->typeDisplayName(id)}};
+    return chips;
+}
+
+void ListenEditSheetState::removeTypeTag(qint64 id)
+{
+    QSet<qint64> ids = model()->selectedTypeIds();
+    ids.remove(id);
+    model()->setSelectedTypeIds(std::move(ids));
+}
+
+QVariantList ListenEditSheetState::personChips()
+{
+    QVariantList chips;
+    for (const ListenEditViewModel::PersonEntry &person : model()->people())
+        chips << QVariantMap{
+            {QStringLiteral("uid"), person.id.toString()},
+            {QStringLiteral("text"), AppLanguageBundle::localizedFormat(QStringLiteral("%@（%@）"), person.name,
+                                                                        model()->categoryName(person.categoryId))}};
+    return chips;
+}
+
+void ListenEditSheetState::removePerson(const QString &uid)
+{
+    QList<ListenEditViewModel::PersonEntry> people = model()->people();
+    people.removeIf([&](const ListenEditViewModel::PersonEntry &person) { return person.id.toString() == uid; });
+    model()->setPeople(std::move(people));
+}
+
+void ListenEditSheetState::removeCover()
+{
+    model()->setCover(std::nullopt, std::nullopt);
+}
+
+void ListenEditSheetState::setDescriptionText(const QString &text)
+{
+    model()->setDescription(text.left(czk::graphemePrefixLength(text, kDescriptionLimit)));
+    // The editor shows what was kept, even when the model's text did not change.
+    emit formChanged();
+}
+
+QString ListenEditSheetState::descriptionCount()
+{
+    return AppLanguageBundle::localizedFormat(QStringLiteral("%lld/%lld"), qint64(czk::graphemeCount(model()->description())),
+                                              qint64(kDescriptionLimit));
+}
+
+QString ListenEditSheetState::countryLabel()
+{
+    return localizedLabel(model()->country());
+}
+
+QString ListenEditSheetState::languageLabel()
+{
+    return localizedLabel(model()->language());
+}
+
+void ListenEditSheetState::setLanguageTyped(const QString &typed)
+{
+    model()->setLanguage(canonicalOption(typed, model()->language(), LanguagePickerModel::allLanguages()));
+}
+
+QStringList ListenEditSheetState::languageSuggestionNames()
+{
+    const QString q = czk::trimmedBlanks(localizedLabel(model()->language())).toString();
+    QStringList names;
+    if (q.isEmpty())
+        return names;
+    for (const QString &name : LanguagePickerModel::allLanguages()) {
+        const QString label = localizedLabel(name);
+        if (name == q || label == q)
+            continue;
+        if (name.contains(q, Qt::CaseInsensitive) || label.contains(q, Qt::CaseInsensitive))
+            names << name;
+        if (names.size() == kLanguageSuggestionLimit)
+            break;
+    }
+    return names;
+}
+
+QVariantList ListenEditSheetState::languageSuggestions()
+{
+    return optionCells(languageSuggestionNames());
+}
+
+void ListenEditSheetState::setShowLangSuggest(bool shown)
+{
+    if (m_showLangSuggest == shown)
+        return;
+    m_showLangSuggest = shown;
+    emit showLangSuggestChanged();
+}
+
+void ListenEditSheetState::chooseLanguageSuggestion(const QString &name)
+{
+    model()->setLanguage(name);
+    setShowLangSuggest(false);
+}
+
+QString ListenEditSheetState::extraValue(int kind)
+{
+    switch (kind) {
+    case 1:
+        return model()->timbre();
+    case 2:
+        return model()->track();
+    case 3:
+        return model()->scene();
+    default:
+        return model()->version();
+    }
+}
+
+QVariantList ListenEditSheetState::extraFields()
+{
+    QVariantList fields;
+    for (int kind = 0; kind < 4; ++kind) {
+        const ListenExtraKind &info = listenExtraKind(kind);
+        const QString value = extraValue(kind);
+        fields << QVariantMap{{QStringLiteral("kind"), kind},
+                              {QStringLiteral("label"), QString::fromUtf8(info.label)},
+                              {QStringLiteral("placeholder"), QString::fromUtf8(info.placeholder)},
+                              {QStringLiteral("value"), localizedLabel(value)},
+                              {QStringLiteral("key"), value},
+                              {QStringLiteral("options"), optionCells(info.options)}};
+    }
+    return fields;
+}
+
+void ListenEditSheetState::setExtraValue(int kind, const QString &value)
+{
+    switch (kind) {
+    case 1:
+        model()->setTimbre(value);
+        break;
+    case 2:
+        model()->setTrack(value);
+        break;
+    case 3:
+        model()->setScene(value);
+        break;
+    default:
+        model()->setVersion(value);
+        break;
+    }
+}
+
+void ListenEditSheetState::setExtraTyped(int kind, const QString &typed)
+{
+    setExtraValue(kind, canonicalOption(typed, extraValue(kind), listenExtraKind(kind).options));
+}
+
+void ListenEditSheetState::chooseCommonValue(int kind, const QString &option)
+{
+    setExtraValue(kind, extraValue(kind) == option ? QString() : option);
+}
+
+QDate ListenEditSheetState::releaseDateForPanel()
+{
+    const QDate parsed = QDate::fromString(model()->releaseDate(), kDateFormat);
+    return parsed.isValid() ? parsed : m_today();
+}
+
+void ListenEditSheetState::toggleDatePanel()
+{
+    if (m_datePanel) {
+        closeDatePanel();
+        return;
+    }
+    m_datePanel = new ListenDatePanelModel(releaseDateForPanel(), m_today, this);
+    connect(m_datePanel, &ListenDatePanelModel::datePicked, this,
+            [this](QDate date) { model()->setReleaseDate(date.toString(kDateFormat)); });
+    emit datePanelChanged();
+}
+
+void ListenEditSheetState::closeDatePanel()
+{
+    if (!m_datePanel)
+        return;
+    m_datePanel->deleteLater();
+    m_datePanel = nullptr;
+    emit datePanelChanged();
+}
+
+void ListenEditSheetState::clearReleaseDate()
+{
+    model()->setReleaseDate(QString());
+    closeDatePanel();
+}
+
+void ListenEditSheetState::pickCover()
+{
+    auto task = runPicker(QStringLiteral("cover"));
+    Q_UNUSED(task);
+}
+
+void ListenEditSheetState::pickTypes()
+{
+    auto task = runPicker(QStringLiteral("types"));
+    Q_UNUSED(task);
+}
+
+void ListenEditSheetState::pickPeople()
+{
+    auto task = runPicker(QStringLiteral("people"));
+    Q_UNUSED(task);
+}
+
+void ListenEditSheetState::pickCountry()
+{
+    auto task = runPicker(QStringLiteral("country"));
+    Q_UNUSED(task);
+}
+
+void ListenEditSheetState::pickLanguage()
+{
+    setShowLangSuggest(false);
+    auto task = runPicker(QStringLiteral("language"));
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
+{
+    if (m_picking || !m_host || !m_env)
+        co_return;
+    m_picking = true;
+    QPointer<ListenEditSheetState> self(this);
+    SheetHost *host = m_host;
+    ListenEditViewModel *form = model();
+    const platform::CancelToken token = m_lifetime.child();
+    if (kind == QLatin1String("cover")) {
+        ListenFilePickerViewModel picker(*m_env, ListenFilePickerViewModel::Mode::imageSingle);
+        const std::optional<QList<czk::FileItem>> picked = co_await host->ask<QList<czk::FileItem>>(
+            QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml")),
+            {{QStringLiteral("model"), QVariant::fromValue(&picker)},
+             {QStringLiteral("title"), AppLanguageBundle::localized(QStringLiteral("从网盘选择封面"))}},
+            token, SheetHost::Presentation::automatic, this);
+        if (!self)
+            co_return;
+        if (picked && !picked->isEmpty())
+            form->setCover(picked->front().pickCode, picked->front().thumbURL);
+    } else if (kind == QLatin1String("country")) {
+        CountryRegionPickerModel picker(m_env->defaults(), CountryRegionPickerModel::kListenRecentKey, form->country());
+        const std::optional<QString> name = co_await host->ask<QString>(
+            QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/CountryRegionPickerSheet.qml")),
+            {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
+        if (!self)
+            co_return;
+        if (name)
+            form->setCountry(*name);
+    } else if (kind == QLatin1String("language")) {
+        LanguagePickerModel picker(form->language());
+        const std::optional<QString> name = co_await host->ask<QString>(
+            QUrl(QStringLiteral("qrc:/Quorvel/medialibrary/LanguagePickerSheet.qml")),
+            {{QStringLiteral("model"), QVariant::fromValue(&picker)}}, token, SheetHost::Presentation::automatic, this);
+        if (!self)
+            co_return;
+        if (name)
+            form->setLanguage(*name);
+    } else {
+        const bool types = kind == QLatin1String("types");
+        const std::optional<QVariant> answer = co_await host->present(
+            QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenPickerPlaceholder.qml")),
+            {{QStringLiteral("title"), AppLanguageBundle::localized(types ? QStringLiteral("选择类型标签")
+                                                                          : QStringLiteral("选择相关人"))}},
+            token, SheetHost::Presentation::automatic, this);
+        if (!self)
+            co_return;
+        // The pickers may have changed types and roles on the service.
+        if (answer)
+            form->startLoadOptions();
+    }
+    self->m_picking = false;
+}
+
+void ListenEditSheetState::shown()
+{
+    model()->startLoadOptions();
+}
+
+void ListenEditSheetState::save()
+{
+    ListenEditViewModel *form = model();
+    if (form->isSaving())
+        return;
+    QPointer<ListenEditSheetState> self(this);
+    auto task = form->save([self] {
+        if (self)
+            emit self->saved();
+    });
+    Q_UNUSED(task);
+}
+
+} // namespace quorvel

@@ -1,0 +1,360 @@
+#include "Quorvel/listen/ListenPersonPickerState.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/LatinIndexLetter.h"
+#include "CoreZarnKit/support/SpaceTrim.h"
+#include "Quorvel/listen/ListenPickerSheets.h"
+#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+namespace quorvel {
+namespace {
+
+using Person = ListenPersonPickerViewModel::Person;
+
+using pickertext::localized;
+
+} // namespace
+
+ListenPersonPickerState::ListenPersonPickerState(QObject *parent) : QObject(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit languageChanged();
+        emit contentChanged();
+        emit dialogChanged();
+    });
+}
+
+ListenPersonPickerState::~ListenPersonPickerState()
+{
+    m_lifetime.cancel();
+}
+
+void ListenPersonPickerState::setModel(ListenPersonPickerViewModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model)
+        connect(m_model, &ListenPersonPickerViewModel::changed, this, &ListenPersonPickerState::contentChanged);
+    emit modelChanged();
+    emit languageChanged();
+    emit contentChanged();
+}
+
+void ListenPersonPickerState::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit modelChanged();
+}
+
+QString ListenPersonPickerState::initialLetter(const QString &name)
+{
+    return czk::latinIndexLetter(name);
+}
+
+const QStringList &ListenPersonPickerState::letters()
+{
+    static const QStringList entries = [] {
+        QStringList list{QStringLiteral("热")};
+        for (char c = 'A'; c <= 'Z'; ++c)
+            list << QString(QChar::fromLatin1(c));
+        list << QStringLiteral("#");
+        return list;
+    }();
+    return entries;
+}
+
+QList<Person> ListenPersonPickerState::visiblePeople() const
+{
+    if (!m_model)
+        return {};
+    QList<Person> shown = m_model->filteredPersons();
+    if (m_letter)
+        shown.removeIf([&](const Person &p) { return initialLetter(p.name) != *m_letter; });
+    return shown;
+}
+
+QString ListenPersonPickerState::title() const
+{
+    return m_model ? czk::AppLanguageBundle::localized(m_model->library().personTitle) : QString();
+}
+
+QVariantList ListenPersonPickerState::chosenChips() const
+{
+    QVariantList chips;
+    if (!m_model)
+        return chips;
+    for (const QString &key : m_model->selected()) {
+        if (const std::optional<Person> person = m_model->person(key))
+            chips << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), person->name}};
+    }
+    return chips;
+}
+
+QVariantList ListenPersonPickerState::recentChips() const
+{
+    QVariantList chips;
+    if (!m_model)
+        return chips;
+    for (const QString &key : m_model->recentKeys()) {
+        if (const std::optional<Person> person = m_model->person(key))
+            chips << QVariantMap{{QStringLiteral("key"), key},
+                                 {QStringLiteral("name"), person->name},
+                                 {QStringLiteral("chosen"), m_model->isSelected(key)}};
+    }
+    return chips;
+}
+
+QVariantList ListenPersonPickerState::roleRows() const
+{
+    QVariantList rows;
+    if (!m_model)
+        return rows;
+    rows << QVariantMap{{QStringLiteral("role"), QVariant()},
+                        {QStringLiteral("name"), QStringLiteral("全部")},
+                        {QStringLiteral("active"), !m_model->activeRole().has_value()}};
+    for (const auto &category : m_model->categories())
+        rows << QVariantMap{{QStringLiteral("role"), category.id},
+                            {QStringLiteral("name"), category.name},
+                            {QStringLiteral("active"), m_model->activeRole() == category.id}};
+    return rows;
+}
+
+QVariantList ListenPersonPickerState::visiblePersons() const
+{
+    QVariantList cells;
+    for (const Person &person : visiblePeople())
+        cells << QVariantMap{{QStringLiteral("key"), person.id()},
+                             {QStringLiteral("name"), person.name},
+                             {QStringLiteral("categoryId"), person.categoryId},
+                             {QStringLiteral("chosen"), m_model->isSelected(person.id())}};
+    return cells;
+}
+
+QString ListenPersonPickerState::emptyText() const
+{
+    if (!m_model || m_model->isLoading() || !visiblePeople().isEmpty())
+        return QString();
+    return m_model->activeRole() ? localized("该角色下暂无相关人，点右上「添加相关人」")
+                                 : localized("暂无相关人，选择角色后可添加");
+}
+
+QString ListenPersonPickerState::orderTitle() const
+{
+    const bool ascending = !m_model || m_model->ascending();
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("文件名%@"),
+                                                   ascending ? QStringLiteral("A-Z") : QStringLiteral("Z-A"));
+}
+
+bool ListenPersonPickerState::canAddPerson() const
+{
+    return m_model && m_model->activeRole().has_value();
+}
+
+bool ListenPersonPickerState::canClear() const
+{
+    return m_model && m_model->selectedCount() > 0;
+}
+
+QString ListenPersonPickerState::confirmTitle() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("确定(%lld个)"),
+                                                   qint64(m_model ? m_model->selectedCount() : 0));
+}
+
+QString ListenPersonPickerState::dialogTitle() const
+{
+    if (!m_dialog)
+        return QString();
+    switch (m_dialog->kind) {
+    case InputDialog::Kind::renameRole:
+        return localized("重命名角色");
+    case InputDialog::Kind::renamePerson:
+        return localized("重命名相关人");
+    case InputDialog::Kind::addRole:
+        return localized("添加角色");
+    case InputDialog::Kind::addPerson:
+        return localized("添加相关人");
+    }
+    return QString();
+}
+
+QString ListenPersonPickerState::dialogPlaceholder() const
+{
+    if (!m_dialog)
+        return QString();
+    const bool role = m_dialog->kind == InputDialog::Kind::renameRole || m_dialog->kind == InputDialog::Kind::addRole;
+    return role ? localized("角色名称（1-15字）") : localized("相关人姓名");
+}
+
+QString ListenPersonPickerState::dialogConfirmTitle() const
+{
+    if (!m_dialog)
+        return QString();
+    const bool adding = m_dialog->kind == InputDialog::Kind::addRole || m_dialog->kind == InputDialog::Kind::addPerson;
+    return adding ? localized("添加") : localized("保存");
+}
+
+void ListenPersonPickerState::setDialogText(const QString &text)
+{
+    if (text == m_dialogText)
+        return;
+    m_dialogText = text;
+    emit dialogChanged();
+}
+
+bool ListenPersonPickerState::dialogConfirmEnabled() const
+{
+    return !czk::trimmedOfSpaces(m_dialogText).isEmpty();
+}
+
+void ListenPersonPickerState::chooseLetter(const QString &entry)
+{
+    std::optional<QString> next;
+    if (entry != QStringLiteral("热") && m_letter != entry)
+        next = entry;
+    if (next == m_letter)
+        return;
+    m_letter = next;
+    emit filtersChanged();
+    emit contentChanged();
+}
+
+void ListenPersonPickerState::chooseGender(const QString &gender)
+{
+    const std::optional<QString> next =
+        gender.isEmpty() || gender == QStringLiteral("全部") ? std::nullopt : std::optional<QString>(gender);
+    if (next == m_gender)
+        return;
+    m_gender = next;
+    emit filtersChanged();
+}
+
+void ListenPersonPickerState::chooseRole(const QVariant &role)
+{
+    if (m_model)
+        m_model->setActiveRoleValue(role);
+}
+
+void ListenPersonPickerState::flipOrder()
+{
+    if (m_model)
+        m_model->setAscending(!m_model->ascending());
+}
+
+void ListenPersonPickerState::openDialog(InputDialog dialog, QString text)
+{
+    m_dialog = std::move(dialog);
+    m_dialogText = std::move(text);
+    emit dialogChanged();
+}
+
+void ListenPersonPickerState::openAddRole()
+{
+    openDialog({InputDialog::Kind::addRole, 0, {}}, QString());
+}
+
+void ListenPersonPickerState::openAddPerson()
+{
+    if (canAddPerson())
+        openDialog({InputDialog::Kind::addPerson, 0, {}}, QString());
+}
+
+void ListenPersonPickerState::openRenameRole(qint64 id, const QString &name)
+{
+    openDialog({InputDialog::Kind::renameRole, id, {}}, name);
+}
+
+void ListenPersonPickerState::openRenamePerson(qint64 categoryId, const QString &name)
+{
+    openDialog({InputDialog::Kind::renamePerson, categoryId, name}, name);
+}
+
+void ListenPersonPickerState::closeDialog()
+{
+    if (!m_dialog && m_dialogText.isEmpty())
+        return;
+    m_dialog.reset();
+    m_dialogText.clear();
+    emit dialogChanged();
+}
+
+void ListenPersonPickerState::confirmDialog()
+{
+    const std::optional<InputDialog> dialog = m_dialog;
+    const QString text = m_dialogText;
+    // Closed first: the operations below may answer at once and redraw the picker.
+    closeDialog();
+    if (!dialog || !m_model)
+        return;
+    switch (dialog->kind) {
+    case InputDialog::Kind::addPerson:
+        m_model->addPerson(text);
+        break;
+    case InputDialog::Kind::addRole:
+        detachPickerTask(m_model->addRole(text));
+        break;
+    case InputDialog::Kind::renameRole:
+        detachPickerTask(m_model->renameRole(dialog->id, text));
+        break;
+    case InputDialog::Kind::renamePerson:
+        detachPickerTask(m_model->renamePerson(dialog->id, dialog->name, text));
+        break;
+    }
+}
+
+void ListenPersonPickerState::requestDeleteRole(qint64 id, const QString &name)
+{
+    if (m_deleteRole || m_deletePerson)
+        return;
+    m_deleteRole = DeleteRole{id, name};
+    detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除角色「%@」？"), name),
+                           localized("删除后该角色及其下相关人分组将移除，不可恢复"),
+                           [id](ListenPersonPickerViewModel &model) { return model.deleteRole(id); }));
+}
+
+void ListenPersonPickerState::requestDeletePerson(const QString &key, qint64 categoryId, const QString &name)
+{
+    if (m_deleteRole || m_deletePerson)
+        return;
+    m_deletePerson = DeletePerson{key, categoryId, name};
+    detachPickerTask(confirmDeletion(this, czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除相关人「%@」？"), name),
+                           localized("将删除该角色下所有详情中此人名的关联，不可恢复"),
+                           [categoryId, name](ListenPersonPickerViewModel &model) {
+                               return model.deletePerson(categoryId, name);
+                           }));
+}
+
+QCoro::Task<void> ListenPersonPickerState::confirmDeletion(
+    QPointer<ListenPersonPickerState> self, QString title, QString message,
+    std::function<QCoro::Task<void>(ListenPersonPickerViewModel &)> deletion)
+{
+    const Alert alert{std::move(title), std::move(message), {{localized("取消"), false}, {localized("删除"), true}}};
+    const std::optional<int> pressed =
+        co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
+    if (!self)
+        co_return;
+    self->m_deleteRole.reset();
+    self->m_deletePerson.reset();
+    // The alert does not wait for the service.
+    if (pressed == 1 && self->m_model)
+        detachPickerTask(deletion(*self->m_model));
+}
+
+QVariantList ListenPersonPickerState::confirmSelection()
+{
+    QVariantList chosen;
+    if (!m_model)
+        return chosen;
+    m_model->saveRecents();
+    for (const Person &person : m_model->selectedPersons())
+        chosen << QVariantMap{{QStringLiteral("categoryId"), person.categoryId}, {QStringLiteral("name"), person.name}};
+    return chosen;
+}
+
+} // namespace quorvel

@@ -1,0 +1,47 @@
+#include "Quorvel/listen/ListenPickerSheets.h"
+
+#include "Quorvel/listen/ListenTypePickerViewModel.h"
+
+#include <QQuickWindow>
+
+namespace quorvel {
+
+QCoro::Task<std::optional<int>> presentPickerAlert(QPointer<QQuickItem> view, const QObject *over, Alert alert,
+                                                   platform::CancelToken cancel)
+{
+    QQuickWindow *window = view ? view->window() : nullptr;
+    if (!window)
+        co_return std::nullopt;
+    co_return co_await presentAlert(*SheetHost::of(window), std::move(alert), std::move(cancel), SheetHost::Over(over));
+}
+
+QCoro::Task<std::optional<QList<ListenPersonPickerViewModel::Person>>> presentListenPersonPicker(
+    SheetHost &host, AppEnvironment &env, QList<ListenPersonPickerViewModel::Person> initial,
+    platform::CancelToken cancel, SheetHost::Over over, ListenPickerLibrary library)
+{
+    // The sheet's view is gone when the wait ends, so the model may live here.
+    ListenPersonPickerViewModel model(env, std::move(initial), std::move(library));
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenPersonPicker.qml")),
+                              {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
+                              SheetHost::Presentation::automatic, over);
+    if (!answer)
+        co_return std::nullopt;
+    co_return model.selectedPersons();
+}
+
+QCoro::Task<std::optional<QList<qint64>>> presentListenTypePicker(SheetHost &host, AppEnvironment &env,
+                                                                  QList<qint64> selected, platform::CancelToken cancel,
+                                                                  SheetHost::Over over, ListenPickerLibrary library)
+{
+    ListenTypePickerViewModel model(env, std::move(selected), std::move(library));
+    const std::optional<QVariant> answer =
+        co_await host.present(QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenTypeTagPicker.qml")),
+                              {{QStringLiteral("model"), QVariant::fromValue(&model)}}, std::move(cancel),
+                              SheetHost::Presentation::automatic, over);
+    if (!answer)
+        co_return std::nullopt;
+    co_return model.selected();
+}
+
+} // namespace quorvel

@@ -1,0 +1,36 @@
+#include "Quorvel/listen/ListenPickerSupport.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "Quorvel/pickers/PickerSearch.h"
+
+namespace quorvel {
+
+QVariant pickerIdValue(const std::optional<qint64> &id)
+{
+    return id ? QVariant::fromValue(*id) : QVariant();
+}
+
+std::optional<qint64> pickerIdFrom(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 id = value.toLongLong(&isNumber);
+    return isNumber ? std::optional<qint64>(id) : std::nullopt;
+}
+
+bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QString> &message)
+{
+    if (!failure)
+        return true;
+    if (!platform::isCancellation(failure))
+        message = pickerErrorText(failure);
+    return false;
+}
+
+QString pickertext::localized(const char *key)
+{
+    return czk::AppLanguageBundle::localized(QString::fromUtf8(key));
+}
+
+} // namespace quorvel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Quorvel/listen/ListenPickerService.h"
+#include "platform/async/CancelToken.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+// How one call of a picker ended: its failure, null when it worked.
+struct PickerCallOutcome {
+    std::exception_ptr failure;
+};
+
+// Runs one call of a picker on its service, which it keeps alive until the call ends (the
+// picker may be gone by then).
+template<typename Call>
+QCoro::Task<PickerCallOutcome> attemptPickerCall(std::shared_ptr<ListenPickerService> service,
+                                                 platform::CancelToken token, Call call)
+{
+    try {
+        co_await call(*service, std::move(token));
+    } catch (...) {
+        co_return PickerCallOutcome{std::current_exception()};
+    }
+    co_return PickerCallOutcome{};
+}
+
+// Lets a started task run on by itself: a picker's controls do not wait for the service.
+template<typename T>
+void detachPickerTask(QCoro::Task<T> task)
+{
+    Q_UNUSED(task);
+}
+
+// The recents after a confirmation: the chosen entries not among them yet go in front, one by
+// one in the order given (so the last of them ends first), entries already there keep their
+// place, and the list keeps its first `limit`.
+template<typename T>
+QList<T> mergedRecents(QList<T> recents, const QList<T> &chosen, qsizetype limit)
+{
+    for (const T &entry : chosen) {
+        if (!recents.contains(entry))
+            recents.prepend(entry);
+    }
+    if (recents.size() > limit)
+        recents.resize(limit);
+    return recents;
+}
+
+// The list without its repeats, first occurrences in order.
+template<typename T>
+QList<T> withoutRepeats(const QList<T> &list)
+{
+    QList<T> unique;
+    for (const T &entry : list) {
+        if (!unique.contains(entry))
+            unique << entry;
+    }
+    return unique;
+}
+
+// Keeps the text of a failure that is no cancellation in `message` (the service's user message,
+// else the error's own); true when there was no failure.
+bool pickerCallSucceeded(const std::exception_ptr &failure, std::optional<QString> &message);
+
+namespace pickertext {
+// A text of the pickers' string tables, in the interface language.
+QString localized(const char *key);
+} // namespace pickertext
+
+// An optional id as QML holds it (undefined for none), and back (anything but a number is none).
+QVariant pickerIdValue(const std::optional<qint64> &id);
+std::optional<qint64> pickerIdFrom(const QVariant &value);
+
+} // namespace quorvel

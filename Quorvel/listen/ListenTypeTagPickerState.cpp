@@ -1,0 +1,289 @@
+#include "Quorvel/listen/ListenTypeTagPickerState.h"
+
+#include "CoreZarnKit/support/AppLanguageBundle.h"
+#include "CoreZarnKit/support/SpaceTrim.h"
+#include "Quorvel/listen/ListenPickerSheets.h"
+#include "Quorvel/listen/ListenPickerSupport.h"
+#include "Quorvel/ui/UiLanguage.h"
+
+namespace quorvel {
+namespace {
+
+using pickertext::localized;
+
+} // namespace
+
+ListenTypeTagPickerState::ListenTypeTagPickerState(QObject *parent) : QObject(parent)
+{
+    connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, [this] {
+        emit languageChanged();
+        emit contentChanged();
+        emit dialogChanged();
+    });
+}
+
+ListenTypeTagPickerState::~ListenTypeTagPickerState()
+{
+    m_lifetime.cancel();
+}
+
+void ListenTypeTagPickerState::setModel(ListenTypePickerViewModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &ListenTypePickerViewModel::changed, this, &ListenTypeTagPickerState::contentChanged);
+        // A rename's title follows its node.
+        connect(m_model, &ListenTypePickerViewModel::changed, this, &ListenTypeTagPickerState::dialogChanged);
+    }
+    emit modelChanged();
+    emit languageChanged();
+    emit contentChanged();
+}
+
+void ListenTypeTagPickerState::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    m_view = view;
+    emit modelChanged();
+}
+
+QString ListenTypeTagPickerState::title() const
+{
+    return m_model ? czk::AppLanguageBundle::localized(m_model->library().typeTitle) : QString();
+}
+
+QVariantList ListenTypeTagPickerState::chosenChips() const
+{
+    QVariantList chips;
+    if (!m_model)
+        return chips;
+    for (qint64 id : m_model->selected())
+        chips << QVariantMap{{QStringLiteral("key"), id}, {QStringLiteral("name"), m_model->label(id)}};
+    return chips;
+}
+
+QVariantList ListenTypeTagPickerState::recentChips() const
+{
+    QVariantList chips;
+    if (!m_model)
+        return chips;
+    for (qint64 id : m_model->storedRecents()) {
+        if (m_model->node(id))
+            chips << QVariantMap{{QStringLiteral("key"), id},
+                                 {QStringLiteral("name"), m_model->label(id)},
+                                 {QStringLiteral("chosen"), m_model->isSelected(id)}};
+    }
+    return chips;
+}
+
+QVariantList ListenTypeTagPickerState::typeRows() const
+{
+    QVariantList rows;
+    if (!m_model)
+        return rows;
+    for (const auto &type : m_model->roots())
+        rows << QVariantMap{{QStringLiteral("id"), type.id},
+                            {QStringLiteral("name"), type.name},
+                            {QStringLiteral("active"), m_model->activeRoot() == type.id}};
+    return rows;
+}
+
+bool ListenTypeTagPickerState::showsNoTypes() const
+{
+    return m_model && !m_model->isLoading() && m_model->roots().isEmpty();
+}
+
+bool ListenTypeTagPickerState::hasActiveType() const
+{
+    return m_model && m_model->activeRoot().has_value();
+}
+
+QVariantList ListenTypeTagPickerState::gridCells() const
+{
+    QVariantList cells;
+    if (!hasActiveType())
+        return cells;
+    const qint64 root = *m_model->activeRoot();
+    cells << QVariantMap{{QStringLiteral("id"), root},
+                         {QStringLiteral("caption"), QStringLiteral("不选分类")},
+                         {QStringLiteral("chosen"), m_model->isSelected(root)},
+                         {QStringLiteral("isType"), true}};
+    for (const auto &category : m_model->children(root))
+        cells << QVariantMap{{QStringLiteral("id"), category.id},
+                             {QStringLiteral("caption"), category.name},
+                             {QStringLiteral("chosen"), m_model->isSelected(category.id)},
+                             {QStringLiteral("isType"), false}};
+    return cells;
+}
+
+bool ListenTypeTagPickerState::canClear() const
+{
+    return m_model && m_model->selectedCount() > 0;
+}
+
+QString ListenTypeTagPickerState::confirmTitle() const
+{
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("确定(%lld个)"),
+                                                   qint64(m_model ? m_model->selectedCount() : 0));
+}
+
+QString ListenTypeTagPickerState::dialogTitle() const
+{
+    if (!m_dialog)
+        return QString();
+    switch (m_dialog->kind) {
+    case InputDialog::Kind::addType:
+        return localized("添加类型");
+    case InputDialog::Kind::addCategory:
+        return localized("添加分类");
+    case InputDialog::Kind::rename: {
+        const std::optional<czk::ListenType> node = m_model ? m_model->node(m_dialog->id) : std::nullopt;
+        return node && node->parentId == 0 ? localized("重命名类型") : localized("重命名分类");
+    }
+    }
+    return QString();
+}
+
+QString ListenTypeTagPickerState::dialogPlaceholder() const
+{
+    if (!m_dialog)
+        return QString();
+    switch (m_dialog->kind) {
+    case InputDialog::Kind::addType:
+        return localized("类型名称（1-15字）");
+    case InputDialog::Kind::addCategory:
+        return localized("分类名称（1-15字）");
+    case InputDialog::Kind::rename:
+        return localized("名称（1-15字）");
+    }
+    return QString();
+}
+
+QString ListenTypeTagPickerState::dialogConfirmTitle() const
+{
+    if (!m_dialog)
+        return QString();
+    return m_dialog->kind == InputDialog::Kind::rename ? localized("保存") : localized("添加");
+}
+
+void ListenTypeTagPickerState::setDialogText(const QString &text)
+{
+    if (text == m_dialogText)
+        return;
+    m_dialogText = text;
+    emit dialogChanged();
+}
+
+bool ListenTypeTagPickerState::dialogConfirmEnabled() const
+{
+    return !czk::trimmedOfSpaces(m_dialogText).isEmpty();
+}
+
+void ListenTypeTagPickerState::chooseType(qint64 id)
+{
+    if (m_model)
+        m_model->setActiveRoot(id);
+}
+
+void ListenTypeTagPickerState::openDialog(InputDialog dialog, QString text)
+{
+    m_dialog = std::move(dialog);
+    m_dialogText = std::move(text);
+    emit dialogChanged();
+}
+
+void ListenTypeTagPickerState::openAddType()
+{
+    openDialog({InputDialog::Kind::addType, 0}, QString());
+}
+
+void ListenTypeTagPickerState::openAddCategory()
+{
+    if (hasActiveType())
+        openDialog({InputDialog::Kind::addCategory, 0}, QString());
+}
+
+void ListenTypeTagPickerState::startRename(qint64 id, const QString &name)
+{
+    openDialog({InputDialog::Kind::rename, id}, name);
+}
+
+void ListenTypeTagPickerState::closeDialog()
+{
+    if (!m_dialog && m_dialogText.isEmpty())
+        return;
+    m_dialog.reset();
+    m_dialogText.clear();
+    emit dialogChanged();
+}
+
+void ListenTypeTagPickerState::submitDialog()
+{
+    const std::optional<InputDialog> dialog = m_dialog;
+    const QString text = m_dialogText;
+    closeDialog();
+    if (!dialog || !m_model)
+        return;
+    switch (dialog->kind) {
+    case InputDialog::Kind::addType:
+        detachPickerTask(m_model->addType(text));
+        break;
+    case InputDialog::Kind::addCategory:
+        detachPickerTask(m_model->addCategory(text));
+        break;
+    case InputDialog::Kind::rename:
+        detachPickerTask(m_model->rename(dialog->id, text));
+        break;
+    }
+}
+
+void ListenTypeTagPickerState::requestDeleteRoot(qint64 id, const QString &name)
+{
+    if (m_deleteTarget || !m_model)
+        return;
+    m_deleteTarget = DeleteTarget{id, name, true, m_model->hasChildren(id)};
+    detachPickerTask(confirmDelete(this, *m_deleteTarget));
+}
+
+void ListenTypeTagPickerState::requestDeleteCategory(qint64 id, const QString &name)
+{
+    if (m_deleteTarget || !m_model)
+        return;
+    m_deleteTarget = DeleteTarget{id, name, false, false};
+    detachPickerTask(confirmDelete(this, *m_deleteTarget));
+}
+
+QCoro::Task<void> ListenTypeTagPickerState::confirmDelete(QPointer<ListenTypeTagPickerState> self, DeleteTarget target)
+{
+    const Alert alert = target.blocked
+        ? Alert{localized("无法删除"), localized("请先删除该类型下的分类"), {{localized("知道了"), true}}}
+        : Alert{czk::AppLanguageBundle::localizedFormat(QStringLiteral("删除「%@」？"), target.name),
+                localized("删除后不可恢复"),
+                {{localized("取消"), false}, {localized("删除"), true}}};
+    const std::optional<int> pressed =
+        co_await presentPickerAlert(self->m_view, self->m_model.data(), alert, self->m_lifetime.child());
+    if (!self)
+        co_return;
+    self->m_deleteTarget.reset();
+    // The alert does not wait for the service.
+    if (!target.blocked && pressed == 1 && self->m_model)
+        detachPickerTask(self->m_model->remove(target.id));
+}
+
+QVariantList ListenTypeTagPickerState::confirmSelection()
+{
+    QVariantList chosen;
+    if (!m_model)
+        return chosen;
+    m_model->saveRecents();
+    for (qint64 id : m_model->selected())
+        chosen << QVariant::fromValue(id);
+    return chosen;
+}
+
+} // namespace quorvel

@@ -1,0 +1,505 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Quorvel
+
+// `CountryRegionPickerSheet`: the country and region picker of the libraries' edit forms (720 ×
+// 620) over its CountryRegionPickerModel: header with the close button, search field, tabs, the
+// list (recent chips and common cards, letter sections, index column) and the footer with the
+// marked row and "确认选择". Answers the confirmed name; the close button cancels.
+Rectangle {
+    id: root
+
+    required property CountryRegionPickerModel model
+    // The section headings' fill (each library has its own).
+    property color sectionFill: Colors.subtleFill
+
+    signal answered(var answer)
+    signal cancelled()
+
+    implicitWidth: 720
+    implicitHeight: 620
+    width: 720
+    height: 620
+    color: Colors.surface
+
+    Component.onCompleted: searchField.forceActiveFocus()
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Colors.divider
+    }
+    component BlockHeading: Text {
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 4
+        color: Colors.textSecondary
+        font.weight: Font.Medium
+        FontScaled.size: 12
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    component TileGrid: Grid {
+        id: grid
+
+        required property var tiles
+        readonly property real tileWidth: (width - 4 * columnSpacing) / 5
+
+        columns: 5
+        columnSpacing: 10
+        rowSpacing: 10
+
+        // qmllint disable unqualified
+        Repeater {
+            model: grid.tiles
+
+            CountryCard {
+                required property var modelData
+
+                objectName: "countryTile-" + modelData.id
+                width: grid.tileWidth
+                flag: modelData.flag
+                name: modelData.name
+                code: modelData.code
+                selected: modelData.id === root.model.selectedName
+                onClicked: root.model.selectName(modelData.id)
+            }
+        }
+        // qmllint enable unqualified
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 16 + Math.max(title.implicitHeight, 28) + 12
+
+            Text {
+                id: title
+
+                x: 20
+                y: 16 + (Math.max(implicitHeight, 28) - implicitHeight) / 2
+                text: qsTr("选择国家 / 地区")
+                color: Colors.textPrimary
+                font.weight: Font.DemiBold
+                FontScaled.size: 16
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            AbstractButton {
+                id: closeButton
+
+                objectName: "countryPickerClose"
+                x: parent.width - 20 - width
+                y: 16 + (Math.max(title.implicitHeight, 28) - 28) / 2
+                width: 28
+                height: 28
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("关闭")
+                onClicked: root.cancelled()
+
+                background: Rectangle {
+                    radius: 14
+                    color: Colors.hoverFill
+                    border.width: closeButton.visualFocus ? 2 : 0
+                    border.color: Colors.accent
+                }
+                contentItem: Item {
+                    SystemSymbol {
+                        anchors.centerIn: parent
+                        name: "xmark"
+                        size: AppFontScale.scaledSize(12, AppFontScale.level)
+                        color: Colors.textSecondary
+                    }
+                }
+            }
+        }
+        Divider {}
+
+        // Search field
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 12 + 36 + 12
+
+            Rectangle {
+                x: 20
+                y: 12
+                width: parent.width - 40
+                height: 36
+                radius: 10
+                color: Colors.cardBackground
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 8
+
+                    SystemSymbol {
+                        name: "magnifyingglass"
+                        size: AppFontScale.scaledSize(13, AppFontScale.level)
+                        color: Colors.textTertiary
+                    }
+                    TextField {
+                        id: searchField
+
+                        objectName: "countrySearchField"
+                        Layout.fillWidth: true
+                        padding: 0
+                        text: root.model.query
+                        placeholderText: qsTr("搜索国家、地区、区号")
+                        placeholderTextColor: Colors.textTertiary
+                        color: Colors.textPrimary
+                        background: Item {}
+                        FontScaled.size: 13
+                        Accessible.name: qsTr("搜索国家、地区、区号")
+                        onTextEdited: root.model.query = text
+                    }
+                    AbstractButton {
+                        objectName: "countrySearchClear"
+                        visible: root.model.query.length > 0
+                        implicitWidth: AppFontScale.scaledSize(13, AppFontScale.level)
+                        implicitHeight: implicitWidth
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTr("清除")
+                        onClicked: root.model.query = ""
+
+                        background: Item {}
+                        contentItem: SystemSymbol {
+                            name: "xmark.circle.fill"
+                            size: AppFontScale.scaledSize(13, AppFontScale.level)
+                            color: Colors.textTertiary
+                        }
+                    }
+                }
+            }
+        }
+
+        // Tabs
+        Row {
+            Layout.fillWidth: true
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 10
+            bottomPadding: 10
+            spacing: 20
+
+            // qmllint disable unqualified
+            Repeater {
+                model: root.model.tabs
+
+                CountryTabButton {
+                    required property string modelData
+
+                    objectName: "countryTab-" + modelData
+                    title: modelData
+                    selected: root.model.tab === modelData
+                    onClicked: root.model.tab = modelData
+                }
+            }
+            // qmllint enable unqualified
+        }
+        Divider {}
+
+        // Content
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                Flickable {
+                    id: list
+
+                    objectName: "countryList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    contentHeight: listColumn.height
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+                    Behavior on contentY {
+                        id: scrollAnimation
+
+                        enabled: false
+                        NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+                    }
+
+                    Column {
+                        id: listColumn
+
+                        width: list.width
+                        bottomPadding: 12
+
+                        Column {
+                            id: topBlock
+
+                            width: parent.width
+                            visible: root.model.showTopBlock
+                            topPadding: 12
+                            spacing: 10
+
+                            BlockHeading {
+                                visible: root.model.recentTiles.length > 0
+                                text: qsTr("最近使用")
+                            }
+                            Flow {
+                                objectName: "countryRecentChips"
+                                x: 20
+                                width: parent.width - 40
+                                visible: root.model.recentTiles.length > 0
+                                spacing: 10
+
+                                // qmllint disable unqualified
+                                Repeater {
+                                    model: root.model.recentTiles
+
+                                    AbstractButton {
+                                        id: chip
+
+                                        required property var modelData
+
+                                        objectName: "countryRecent-" + modelData.id
+                                        implicitHeight: 34
+                                        leftPadding: 12
+                                        rightPadding: 12
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: modelData.name + " " + modelData.code
+                                        Accessible.checkable: true
+                                        Accessible.checked: modelData.id === root.model.selectedName
+                                        onClicked: root.model.selectName(modelData.id)
+
+                                        background: Rectangle {
+                                            radius: 8
+                                            color: "transparent"
+                                            border.width: chip.visualFocus ? 2 : 1
+                                            border.color: chip.modelData.id === root.model.selectedName || chip.visualFocus ? Colors.accent : Colors.borderSubtle
+                                        }
+                                        contentItem: Row {
+                                            spacing: 6
+                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.flag; color: Colors.textPrimary; FontScaled.size: 15 }
+                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.name; color: Colors.textPrimary; FontScaled.size: 13 }
+                                            Text { anchors.verticalCenter: parent.verticalCenter; text: chip.modelData.code; color: Colors.textTertiary; FontScaled.size: 12 }
+                                        }
+                                    }
+                                }
+                                // qmllint enable unqualified
+                            }
+                            BlockHeading {
+                                text: qsTr("常用国家/地区")
+                            }
+                            Item {
+                                width: parent.width
+                                height: commonGrid.height + 6
+
+                                TileGrid {
+                                    id: commonGrid
+
+                                    objectName: "countryCommonGrid"
+                                    x: 20
+                                    width: parent.width - 40
+                                    tiles: root.model.commonTiles
+                                }
+                            }
+                        }
+
+                        // qmllint disable unqualified
+                        Repeater {
+                            id: sectionRepeater
+
+                            model: root.model.sectionList
+
+                            Column {
+                                id: section
+
+                                required property var modelData
+
+                                width: listColumn.width
+
+                                Rectangle {
+                                    width: parent.width
+                                    height: heading.implicitHeight
+                                    color: root.sectionFill
+
+                                    Text {
+                                        id: heading
+
+                                        width: parent.width
+                                        leftPadding: 20
+                                        rightPadding: 20
+                                        topPadding: 10
+                                        bottomPadding: 4
+                                        text: qsTr(section.modelData.letter)
+                                        color: Colors.textTertiary
+                                        font.weight: Font.Medium
+                                        FontScaled.size: 12
+                                        Accessible.role: Accessible.Heading
+                                        Accessible.name: text
+                                    }
+                                }
+                                Item {
+                                    width: parent.width
+                                    height: grid.height + 4 + 10
+
+                                    TileGrid {
+                                        id: grid
+
+                                        x: 20
+                                        y: 4
+                                        width: parent.width - 40
+                                        tiles: section.modelData.items
+                                    }
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+
+                        Text {
+                            objectName: "countryNoMatch"
+                            width: parent.width
+                            visible: root.model.noMatch
+                            topPadding: 40
+                            bottomPadding: 40
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTr("没有匹配的国家/地区")
+                            color: Colors.textTertiary
+                            FontScaled.size: 13
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                Column {
+                    objectName: "countryIndex"
+                    Layout.preferredWidth: 24
+                    width: 24
+                    Layout.alignment: Qt.AlignVCenter
+                    visible: root.model.sectionLetters.length >= 2
+                    topPadding: 6
+                    bottomPadding: 6
+                    spacing: 1
+
+                    // qmllint disable unqualified
+                    Repeater {
+                        model: root.model.sectionLetters
+
+                        AbstractButton {
+                            required property string modelData
+                            required property int index
+
+                            x: 2
+                            width: 20
+                            height: 13
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData
+                            onClicked: {
+                                scrollAnimation.enabled = true
+                                list.contentY = Math.min(Math.max(0, list.contentHeight - list.height),
+                                                         sectionRepeater.itemAt(index).y)
+                                scrollAnimation.enabled = false
+                            }
+
+                            background: Item {}
+                            contentItem: Text {
+                                text: modelData
+                                color: Colors.accent
+                                font.weight: Font.Medium
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                FontScaled.size: 10
+                            }
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+            }
+        }
+        Divider {}
+
+        // Footer
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            spacing: 8
+
+            Text {
+                visible: !root.model.hasSelectedRow
+                text: qsTr("未选择")
+                color: Colors.textTertiary
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                visible: root.model.hasSelectedRow
+                text: qsTr("已选：")
+                color: Colors.textSecondary
+                FontScaled.size: 13
+                Accessible.ignored: true
+            }
+            Text {
+                visible: root.model.hasSelectedRow
+                text: root.model.selectedFlag
+                color: Colors.textPrimary
+                FontScaled.size: 16
+                Accessible.ignored: true
+            }
+            Text {
+                objectName: "countrySelectedName"
+                visible: root.model.hasSelectedRow
+                text: root.model.selectedLabel
+                color: Colors.accent
+                font.weight: Font.Medium
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: qsTr("已选：") + text + " " + root.model.selectedCode
+            }
+            Text {
+                visible: root.model.hasSelectedRow
+                text: root.model.selectedCode
+                color: Colors.textTertiary
+                FontScaled.size: 12
+                Accessible.ignored: true
+            }
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                id: confirm
+
+                objectName: "countryConfirm"
+                implicitWidth: implicitContentWidth + 36
+                implicitHeight: 34
+                Accessible.role: Accessible.Button
+                enabled: root.model.canConfirm
+                opacity: enabled ? 1 : 0.5
+                Accessible.name: qsTr("确认选择")
+                onClicked: root.answered(root.model.confirmSelection())
+
+                background: Rectangle {
+                    radius: 8
+                    color: Colors.accent
+                    border.width: confirm.visualFocus ? 2 : 0
+                    border.color: Colors.accentMuted
+                }
+                contentItem: Text {
+                    text: qsTr("确认选择")
+                    color: Colors.white
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    FontScaled.size: 13
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The person and type pickers offscreen over the stand-in's library: one picker view over a
+// model the test makes, its state object, and the few ways the tests read and drive it.
+#include "tests/app/harness/ScreenHarness.h"
+#include "tests/app/listen/ListenFixture.h"
+
+#include <memory>
+
+namespace quorvel::test {
+
+template<typename Model, typename State>
+class ListenPickerScreenTest : public ListenTest {
+protected:
+    void TearDown() override
+    {
+        m_harness.reset();
+        m_model.reset();
+        ListenTest::TearDown();
+    }
+    // Shows the view (its root named `rootName`) over the model; the caller waits for the load.
+    QQuickItem *load(std::unique_ptr<Model> model, const char *view, const char *rootName)
+    {
+        m_model = std::move(model);
+        m_rootName = QString::fromUtf8(rootName);
+        m_harness = std::make_unique<ScreenHarness>();
+        return m_harness->load(QUrl(QString::fromUtf8(view)), {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    }
+    State &state() const { return *m_harness->require(m_rootName)->property("state_").template value<State *>(); }
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *item = m_harness->item(objectName);
+        return item && item->isVisible();
+    }
+    QString text(const QString &objectName) const { return m_harness->require(objectName)->property("text").toString(); }
+    QString name(const QString &objectName) const { return m_harness->accessibleName(m_harness->require(objectName)); }
+    void click(const QString &objectName)
+    {
+        m_harness->click(m_harness->require(objectName));
+        m_harness->settle();
+    }
+    // The confirmation shows over the picker once the window's sheets have taken it.
+    void awaitAlert()
+    {
+        EXPECT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("alertTitle")) != nullptr; }));
+        m_harness->settle();
+    }
+
+    std::unique_ptr<Model> m_model;
+    std::unique_ptr<ScreenHarness> m_harness;
+    QString m_rootName;
+};
+
+} // namespace quorvel::test
