@@ -1,6 +1,7 @@
 // The video library's cloud-file picker: the shared picker in its video mode over the stand-in's
-// drive. What it keeps, its texts, the count of the confirm button and the paging of a search
-// whose first page the service filled with only part of a page of videos.
+// drive. What it keeps, its texts, the count of the confirm button, the paging of a search whose
+// first page the service filled with only part of a page of videos, and the sheet offscreen.
+#include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
 
 #include "Quorvel/listen/ListenFilePickerState.h"
@@ -112,6 +113,26 @@ TEST_F(WatchFilePickerTest, ThirtyHitsOfAFullerSearchPageOnAtTheTwentyThird)
     m_model->rowDidAppear(m_model->searchResults()[22].id);
     EXPECT_TRUE(waitUntil([&] { return queriesTo("/files/search").size() == 2u; }));
     EXPECT_EQ(queriesTo("/files/search")[1].queryItemValue("offset"), "30");
+}
+
+TEST_F(WatchFilePickerTest, TheSheetShowsTheVideosOfAFolderAndCountsTheChosenOnes)
+{
+    const QString folder = addToDrive("0", 1, "Reels", true)[0];
+    addToDrive(folder, 3, "reel{n}.mp4");
+    addToDrive(folder, 1, "still{n}.heic");
+    ScreenHarness harness;
+    harness.load(QUrl(QStringLiteral("qrc:/Quorvel/watch/WatchFilePickerView.qml")),
+                 {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+                  {QStringLiteral("title"), QStringLiteral("添加视频文件")}});
+    ASSERT_TRUE(waitUntil([&] { return harness.item(QStringLiteral("listenPickerCell_Reels")) != nullptr; }));
+    harness.click(harness.require(QStringLiteral("listenPickerCell_Reels")));
+    ASSERT_TRUE(waitUntil([&] { return harness.item(QStringLiteral("listenPickerCell_reel3.mp4")) != nullptr; }));
+    EXPECT_EQ(harness.item(QStringLiteral("listenPickerCell_still1.heic")), nullptr);
+    for (const char *name : {"reel1.mp4", "reel2.mp4", "reel3.mp4"})
+        harness.click(harness.require(QStringLiteral("listenPickerCell_") + QString::fromUtf8(name)));
+    EXPECT_EQ(ScreenHarness::accessibleName(harness.require("listenPickerConfirm")), QStringLiteral("添加 (3)"));
+    harness.settle();
+    harness.writeVariants(QStringLiteral("watch-picker"), {}, {QStringLiteral("zh-Hans")});
 }
 
 } // namespace
