@@ -26,10 +26,8 @@ namespace quorvel {
 struct ListenFullListBenchAccess {
     static void fill(ListenFullListViewModel &list, const QList<czk::ListenItem> &items)
     {
-        list.m_items = items;
-        list.m_totalCount = items.size();
-        list.m_offset = items.size();
-        list.apply();
+        list.m_entries.items = items;
+        list.showHeld(items.size());
     }
 };
 

@@ -6,7 +6,7 @@
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
-#include "Quorvel/listen/ListenShelfGrid.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"

@@ -80,6 +80,7 @@ QString ListenFilePickerState::emptySymbol() const
     case ListenFilePickerViewModel::Mode::subtitleSingle:
         return QStringLiteral("captions.bubble");
     case ListenFilePickerViewModel::Mode::audioMulti:
+    case ListenFilePickerViewModel::Mode::videoMulti:
         break;
     }
     return QStringLiteral("music.note");

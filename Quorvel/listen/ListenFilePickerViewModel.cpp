@@ -54,6 +54,8 @@ QString ListenFilePickerViewModel::modeRaw() const
         return QStringLiteral("audioMulti");
     case Mode::imageSingle:
         return QStringLiteral("imageSingle");
+    case Mode::videoMulti:
+        return QStringLiteral("videoMulti");
     case Mode::subtitleSingle:
         break;
     }
@@ -67,6 +69,8 @@ QString ListenFilePickerViewModel::kindLabel() const
         return czk::AppLanguageBundle::localized(QStringLiteral("音频"));
     case Mode::imageSingle:
         return czk::AppLanguageBundle::localized(QStringLiteral("图片"));
+    case Mode::videoMulti:
+        return czk::AppLanguageBundle::localized(QStringLiteral("视频"));
     case Mode::subtitleSingle:
         break;
     }
@@ -82,6 +86,8 @@ bool ListenFilePickerViewModel::accepts(const czk::FileItem &item) const
         return subtitleExtensions().contains(item.ext.toLower());
     case Mode::imageSingle:
         return czk::PreviewKinds::forItem(item) == czk::PreviewKind::image;
+    case Mode::videoMulti:
+        return czk::PreviewKinds::forItem(item) == czk::PreviewKind::video;
     case Mode::audioMulti:
         break;
     }

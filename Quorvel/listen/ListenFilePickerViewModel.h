@@ -27,8 +27,9 @@ class AppEnvironment;
 
 // The cloud-file picker's model: one folder of the drive at a time (its folders, to walk on, and
 // its files of the mode's kind) and a search over the whole drive keeping the same. It hands
-// nothing back itself; the picker's view does. The audio library adds audio files with it, its
-// sheets pick a cover image, the video player a subtitle file. Only the newest listing is
+// nothing back itself; the picker's view does. The audio library adds audio files with it, the
+// video library video files (WatchFilePickerView), their sheets pick a cover image, the video
+// player a subtitle file. Only the newest listing is
 // shown (a folder left before its answer came never replaces the one shown), and a keystroke
 // restarts the search's pause. Main thread.
 class ListenFilePickerViewModel : public QObject {
@@ -37,7 +38,7 @@ class ListenFilePickerViewModel : public QObject {
     QML_UNCREATABLE("made by the picker's opener")
     Q_PROPERTY(QString mode READ modeRaw CONSTANT FINAL)
     Q_PROPERTY(bool multiple READ multiple CONSTANT FINAL)
-    // "音频", "图片" or "字幕", in the interface language.
+    // "音频", "视频", "图片" or "字幕", in the interface language.
     Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY languageChanged FINAL)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged FINAL)
     Q_PROPERTY(bool searching READ searching NOTIFY searchChanged FINAL)
@@ -51,7 +52,8 @@ class ListenFilePickerViewModel : public QObject {
     Q_PROPERTY(bool isCustomSort READ isCustomSort NOTIFY sortChanged FINAL)
     Q_PROPERTY(QString errorMessage READ errorText NOTIFY errorMessageChanged FINAL)
 public:
-    enum class Mode { audioMulti, imageSingle, subtitleSingle };
+    // Several audio files, one image, one subtitle file, several video files.
+    enum class Mode { audioMulti, imageSingle, subtitleSingle, videoMulti };
     enum class SortKey { nameAsc, dateNew, sizeBig, nameDesc, dateOld, sizeSmall };
     // At most this many entries of one folder are listed (folders first).
     static constexpr qint64 kListingLimit = 1000;
@@ -61,10 +63,10 @@ public:
 
     Mode mode() const { return m_mode; }
     QString modeRaw() const;
-    bool multiple() const { return m_mode == Mode::audioMulti; }
+    bool multiple() const { return m_mode == Mode::audioMulti || m_mode == Mode::videoMulti; }
     QString kindLabel() const;
-    // Folders always; files of the mode's kind (audio or image by preview kind, subtitles by
-    // extension).
+    // Folders always; files of the mode's kind (audio, video or image by preview kind, subtitles
+    // by extension).
     bool accepts(const czk::FileItem &item) const;
 
     const QList<czk::FileItem> &entries() const { return m_listing.entries; }

@@ -8,7 +8,7 @@ namespace quorvel {
 
 ListenFilterPageState::ListenFilterPageState(QObject *parent) : QObject(parent) {}
 
-void ListenFilterPageState::setModel(ListenFilterViewModel *model)
+void ListenFilterPageState::setModel(MediaFilterModel *model)
 {
     if (model == m_model)
         return;
@@ -17,9 +17,9 @@ void ListenFilterPageState::setModel(ListenFilterViewModel *model)
     m_model = model;
     if (m_model) {
         m_lastCategory = m_model->selectedCategoryId();
-        connect(m_model, &ListenFilterViewModel::peopleChanged, this, &ListenFilterPageState::changed);
-        connect(m_model, &ListenFilterViewModel::facetsChanged, this, &ListenFilterPageState::changed);
-        connect(m_model, &ListenFilterViewModel::choicesChanged, this, [this] {
+        connect(m_model, &MediaFilterModel::peopleChanged, this, &ListenFilterPageState::changed);
+        connect(m_model, &MediaFilterModel::facetsChanged, this, &ListenFilterPageState::changed);
+        connect(m_model, &MediaFilterModel::choicesChanged, this, [this] {
             if (m_model->selectedCategoryId() != m_lastCategory) {
                 m_lastCategory = m_model->selectedCategoryId();
                 resetPeopleLimit();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quorvel/listen/ListenFilterViewModel.h"
+#include "Quorvel/medialibrary/MediaFilterModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,13 +11,13 @@
 
 namespace quorvel {
 
-// What a browse page keeps of its own beside its model: the gender chip (a highlight only), the
+// What a browse page of either library keeps of its own beside its model: the gender chip (a highlight only), the
 // people index letter (a local narrowing) and how many people chips show, with the lists the
 // chip rows draw. The view makes one per page. Main thread.
 class ListenFilterPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvel::ListenFilterViewModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
+    Q_PROPERTY(quorvel::MediaFilterModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
     Q_PROPERTY(QVariant selectedGender READ selectedGenderValue NOTIFY changed FINAL)
     Q_PROPERTY(QVariant selectedLetter READ selectedLetterValue NOTIFY changed FINAL)
     Q_PROPERTY(int relatedPeopleLimit READ relatedPeopleLimit NOTIFY changed FINAL)
@@ -33,8 +33,8 @@ public:
 
     explicit ListenFilterPageState(QObject *parent = nullptr);
 
-    ListenFilterViewModel *model() const { return m_model; }
-    void setModel(ListenFilterViewModel *model);
+    MediaFilterModel *model() const { return m_model; }
+    void setModel(MediaFilterModel *model);
     const std::optional<QString> &selectedGender() const { return m_selectedGender; }
     const std::optional<QString> &selectedLetter() const { return m_selectedLetter; }
     int relatedPeopleLimit() const { return m_relatedPeopleLimit; }
@@ -66,7 +66,7 @@ private:
     void resetPeopleLimit();
     QString currentYear() const;
 
-    QPointer<ListenFilterViewModel> m_model;
+    QPointer<MediaFilterModel> m_model;
     std::optional<QString> m_selectedGender;
     std::optional<QString> m_selectedLetter;
     int m_relatedPeopleLimit = kPeopleStep;

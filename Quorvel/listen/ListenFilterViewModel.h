@@ -1,166 +1,33 @@
 #pragma once
 
-#include "CoreZarnKit/medialibrary/MediaLibraryDetails.h"
-#include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
-#include "platform/async/CancelToken.h"
+#include "Quorvel/medialibrary/MediaFilterModel.h"
 
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-#include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqml.h>
-
-#include <qcoro/qcorotask.h>
-
-#include <optional>
 
 namespace quorvel {
 
-class AppEnvironment;
-
-// One browse page of the audio library (by style, by person, by release year): the choices it
-// offers, the current choices and the matching entries, page by page. The home makes one per
-// browse page and drops it with the page. A first-page load supersedes every load before it:
-// an older answer is dropped (a follow-up page of the old choices never joins the new results)
-// and only the newest first-page load ends `isLoading`. Main thread.
-class ListenFilterViewModel : public QObject {
+// One browse page of the audio library (by style, by person, by release year) over the shared
+// browse model; its entries as rows. The home makes one per browse page. Main thread.
+// The base is named in full so that the QML tools find its properties.
+class ListenFilterViewModel : public quorvel::MediaFilterModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the Listen home")
-    Q_PROPERTY(QString kind READ kindRaw CONSTANT FINAL)
     Q_PROPERTY(quorvel::ListenItemRows *rows READ rows CONSTANT FINAL)
-    Q_PROPERTY(int total READ totalInt NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(QString errorMessage READ errorText NOTIFY resultsChanged FINAL)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY resultsChanged FINAL)
-    // Chips of service records: [{id, title}].
-    Q_PROPERTY(QVariantList topLevelTypeChips READ topLevelTypeChips NOTIFY facetsChanged FINAL)
-    Q_PROPERTY(QVariantList subTypeChips READ subTypeChips NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariantList categoryChips READ categoryChips NOTIFY facetsChanged FINAL)
-    Q_PROPERTY(QStringList regions READ regions CONSTANT FINAL)
-    Q_PROPERTY(QStringList names READ names NOTIFY peopleChanged FINAL)
-    Q_PROPERTY(QStringList years READ years NOTIFY facetsChanged FINAL)
-    // The choices, null while none.
-    Q_PROPERTY(QVariant selectedStyle READ selectedStyleValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedSubType READ selectedSubTypeValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedCategoryId READ selectedCategoryValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedName READ selectedNameValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedCountry READ selectedCountryValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedYear READ selectedYearValue NOTIFY choicesChanged FINAL)
-    Q_PROPERTY(QVariant selectedCollection READ selectedCollectionValue NOTIFY choicesChanged FINAL)
 public:
-    enum class Kind { style, artist, date };
-    static constexpr qint64 kPageSize = 60;
+    using Source = MediaFilterSourceOf<czk::ListenLibrary>;
 
     ListenFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent = nullptr);
-    ~ListenFilterViewModel() override;
 
-    AppEnvironment *env() const;
-    Kind kind() const { return m_kind; }
-    QString kindRaw() const;
     ListenItemRows *rows() const { return m_rows; }
-    const QList<czk::ListenItem> &results() const { return m_results; }
-    qint64 total() const { return m_total; }
-    int totalInt() const { return int(std::min<qint64>(m_total, INT_MAX)); }
-    // "共 %lld 个" with the reported total.
-    QString countText() const;
-    bool isLoading() const { return m_isLoading; }
-    bool loadingMore() const { return m_loadingMore; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
-    bool hasError() const { return m_errorMessage.has_value(); }
-    bool reachedEnd() const { return m_reachedEnd; }
-    // An extra word sent with every listing (the model never changes it).
-    QString keyword;
+    const QList<czk::ListenItem> &results() const { return static_cast<Source &>(source()).results; }
 
-    const QList<czk::ListenType> &types() const { return m_types; }
-    const QList<czk::ListenRelatedCategory> &categories() const { return m_categories; }
-    const QStringList &names() const { return m_names; }
-    const QHash<QString, QString> &roleByName() const { return m_roleByName; }
-    const QHash<QString, QString> &initialByName() const { return m_initialByName; }
-    const QStringList &years() const { return m_years; }
-    const QStringList &regions() const;
-    QList<czk::ListenType> topLevelTypes() const;
-    QList<czk::ListenType> subTypes() const;
-    QVariantList topLevelTypeChips() const;
-    QVariantList subTypeChips() const;
-    QVariantList categoryChips() const;
-    // The person's roles joined by "/", empty when none are known.
-    Q_INVOKABLE QString roleOf(const QString &name) const { return m_roleByName.value(name); }
-    // A name's index letter: "A" to "Z", or "#".
-    static QString initial(const QString &name);
-
-    std::optional<qint64> selectedStyle, selectedSubType, selectedCollection;
-    std::optional<QString> selectedName, selectedCountry, selectedYear;
-    const std::optional<qint64> &selectedCategoryId() const { return m_selectedCategoryId; }
-
-    bool canLoadMore() const { return m_results.size() < m_total && !m_reachedEnd; }
-
-    // The first load, once per model: the choice lists, the first page, then (artist page) the
-    // people without waiting for them.
-    QCoro::Task<void> start();
-    Q_INVOKABLE void startOnce();
-    QCoro::Task<void> loadFacets();
-    // A reload passes its own token, which the next reload cancels.
-    QCoro::Task<void> load(bool reset, std::optional<platform::CancelToken> token = std::nullopt);
-    // Cancels the last reload and starts this one.
-    void reload(bool reset = true);
-    Q_INVOKABLE void loadMoreIfNeeded(int currentIndex);
-    QCoro::Task<void> loadPeople();
-    // The people of one role category (none: everyone) and the first page for it.
-    void selectCategory(std::optional<qint64> id);
-
-    // The page's choices, each followed by a first-page reload; null or undefined clears.
-    Q_INVOKABLE void chooseStyle(const QVariant &id);
-    Q_INVOKABLE void chooseSubType(const QVariant &id);
-    Q_INVOKABLE void chooseCategory(const QVariant &id);
-    Q_INVOKABLE void chooseName(const QVariant &name);
-    Q_INVOKABLE void chooseCountry(const QVariant &country);
-    Q_INVOKABLE void chooseYear(const QVariant &year);
-    Q_INVOKABLE void chooseCollection(const QVariant &collection);
-
-signals:
-    void resultsChanged();
-    void facetsChanged();
-    void peopleChanged();
-    void choicesChanged();
+protected:
+    void entriesChanged() override { m_rows->setItems(results()); }
 
 private:
-    QVariant selectedStyleValue() const;
-    QVariant selectedSubTypeValue() const;
-    QVariant selectedCategoryValue() const;
-    QVariant selectedNameValue() const;
-    QVariant selectedCountryValue() const;
-    QVariant selectedYearValue() const;
-    QVariant selectedCollectionValue() const;
-    void addInitials(const QStringList &names);
-
-    QPointer<AppEnvironment> m_env;
-    Kind m_kind;
     ListenItemRows *m_rows;
-    QList<czk::ListenItem> m_results;
-    qint64 m_total = 0;
-    bool m_isLoading = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_errorMessage;
-    bool m_reachedEnd = false;
-    QList<czk::ListenType> m_types;
-    QList<czk::ListenRelatedCategory> m_categories;
-    QStringList m_names;
-    QStringList m_allNames;
-    QHash<QString, QString> m_roleByName;
-    QHash<QString, QString> m_initialByName;
-    QStringList m_years;
-    std::optional<qint64> m_selectedCategoryId;
-    bool m_didStart = false;
-    // Raised by every first-page load; an answer is applied only under the number it began with.
-    quint64 m_firstPageGeneration = 0;
-    platform::CancelToken m_searchTask;
-    platform::CancelToken m_lifetime;
 };
 
 } // namespace quorvel

@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-// The entries a paged Listen list has gathered: a first page replaces them, a later one adds to
+// The entries Listen's search has gathered: a first page replaces them, a later one adds to
 // them; the service's count is kept, and a page shorter than asked for ends the list.
 struct ListenResultPages {
     QList<czk::ListenItem> items;

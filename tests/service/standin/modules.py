@@ -23,6 +23,7 @@ MODULES = [
     "standin.handlers.video",
     "standin.handlers.music",
     "standin.handlers.multimedia",
+    "standin.handlers.watchbrowse",
     "standin.handlers.recyclebin",
     "standin.handlers.clouddownload",
     "standin.handlers.recentops",

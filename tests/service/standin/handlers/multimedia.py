@@ -164,6 +164,10 @@ def _seed_audio(lib: Library) -> None:
     lib.next_id = 1000
 
 
+# Further seeds of every new video library (other modules add theirs), run after the entries.
+VIDEO_SEEDS: List = []
+
+
 def _seed_video(lib: Library) -> None:
     lib.types = {11: {"name": "类型", "parent": 0}, 12: {"name": "纪录片", "parent": 11}}
     lib.categories = {5: "导演"}
@@ -177,6 +181,8 @@ def _seed_video(lib: Library) -> None:
         203: Entry(203, "合集 Trips", is_collection=True, created=1690003000, updated=1690003000, collected=True),
     }
     lib.next_id = 2000
+    for seed in VIDEO_SEEDS:
+        seed(lib)
 
 
 def _library(user_id: int, channel: int) -> Library:

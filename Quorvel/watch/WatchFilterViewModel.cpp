@@ -1,0 +1,10 @@
+#include "Quorvel/watch/WatchFilterViewModel.h"
+
+namespace quorvel {
+
+WatchFilterViewModel::WatchFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent)
+    : MediaFilterModel(env, kind, std::make_unique<Source>(), parent)
+{
+}
+
+} // namespace quorvel
