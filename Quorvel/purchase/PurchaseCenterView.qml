@@ -262,7 +262,7 @@ Rectangle {
                     // qmllint disable unqualified
                     Loader {
                         objectName: "purchaseBenefits"
-                        active: root.page.isVipTab
+                        active: root.page.isVipTab && root.page.catalogState === "page"
                         visible: active
                         width: column.width
                         sourceComponent: VipMarketingSections {

@@ -476,11 +476,23 @@ TEST_F(PurchaseSheetsTest, CouponPickerWithNothingThatApplies)
     h.writeVariants(QStringLiteral("CouponPickerSheet-empty"), {}, {QStringLiteral("zh-Hans")});
 }
 
-TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheAccountFound)
+TEST_F(PurchaseSheetsTest, AccountFieldFromTheHintToTheLookup)
 {
-    openPage();
+    // A gift of currency: its own hint and notes.
+    openPage(PurchaseTab::korrin);
     ScreenHarness h;
     load(h);
+    model().beginCheckout();
+    h.settle();
+    h.click(h.require(QStringLiteral("purchase.korrin.gift")));
+    EXPECT_EQ(sheet().accountStatus(), QStringLiteral("hint"));
+    EXPECT_EQ(text(h, "targetAccountStatusText"), QStringLiteral("输入后自动校验，赠送必填"));
+    h.click(h.require(QStringLiteral("purchase.targetAccount.help")));
+    EXPECT_EQ(sheet().accountHelpNotes().size(), 3);
+    EXPECT_EQ(sheet().accountHelpNotes().constFirst(), QStringLiteral("1. 输入手机号或 Zarn 账号，将为该老乡充值Korrin"));
+    h.writeVariants(QStringLiteral("TargetAccountField-korrinGift-idle"), {}, {QStringLiteral("zh-Hans")});
+    h.key(Qt::Key_Escape);
+
     checkout(QStringLiteral("25010101"));
     h.settle();
     ASSERT_TRUE(h.require(QStringLiteral("confirmAccountRow"))->isVisible());
