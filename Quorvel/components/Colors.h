@@ -65,6 +65,7 @@ class Colors : public QObject {
     Q_PROPERTY(QColor systemGreen READ systemGreen CONSTANT FINAL)
     Q_PROPERTY(QColor listenAllLetter READ listenAllLetter CONSTANT FINAL)
     Q_PROPERTY(QColor listenRowArrow READ listenRowArrow CONSTANT FINAL)
+    Q_PROPERTY(QColor watchRowArrow READ watchRowArrow NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor gold READ gold CONSTANT FINAL)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT FINAL)
     Q_PROPERTY(QColor playerChrome READ playerChrome CONSTANT FINAL)
@@ -161,6 +162,7 @@ public:
     QColor systemGreen() const { return QColor::fromRgb(kSystemGreen); }
     QColor listenAllLetter() const { return QColor::fromRgb(kListenAllLetter); }
     QColor listenRowArrow() const { return QColor::fromRgb(kListenRowArrow); }
+    QColor watchRowArrow() const { return resolve(kWatchRowArrow); }
     QColor gold() const { return QColor::fromRgb(FixedColors::gold); }
     QColor yellow() const { return QColor::fromRgb(FixedColors::yellow); }
     QColor playerChrome() const { return QColor::fromRgb(FixedColors::playerChrome); }

@@ -150,6 +150,8 @@ inline constexpr quint32 kSystemPurple = 0xAF52DE;
 inline constexpr quint32 kSystemGreen = 0x34C759;
 inline constexpr quint32 kListenAllLetter = 0xF5475B;
 inline constexpr quint32 kListenRowArrow = 0x8C8C8C;
+// The video library's card rows draw their arrows in this grey.
+inline constexpr DynamicColor kWatchRowArrow = DynamicColor::dynamic(0x98989D, 0x64707A);
 
 // Whether the system is macOS 26 or later: never here. Content areas therefore always paint
 // `Palette.windowBackground` behind them (ContentSurfaceBackground).

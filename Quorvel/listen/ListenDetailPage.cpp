@@ -5,7 +5,7 @@
 #include "Quorvel/components/DisplayFormatters.h"
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
-#include "Quorvel/listen/ListenShelfGrid.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
 #include "platform/defaults/UserDefaults.h"

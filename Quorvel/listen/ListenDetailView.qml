@@ -290,7 +290,8 @@ Item {
                             border.color: Colors.accent
                         }
                         contentItem: Item {
-                            ListenCardCover {
+                            MediaCardCover {
+                                library: "listen"
                                 anchors.fill: parent
                                 fixedWidth: 200
                                 coverUrl: root.model.coverUrl
@@ -625,7 +626,7 @@ Item {
                                             color: Colors.textTertiary
                                             FontScaled.size: 12
                                         }
-                                        ListenSquareCover { size: 44; coverUrl: fileRow.modelData.coverUrl }
+                                        MediaSquareCover { library: "listen"; size: 44; coverUrl: fileRow.modelData.coverUrl }
                                         ColumnLayout {
                                             Layout.fillWidth: true
                                             spacing: 2
@@ -673,7 +674,8 @@ Item {
                                 background: Rectangle { color: "transparent"; radius: 8; border.width: cell.visualFocus ? 2 : 0; border.color: Colors.accent }
                                 contentItem: Column {
                                     spacing: 6
-                                    ListenCardCover {
+                                    MediaCardCover {
+                                        library: "listen"
                                         fixedWidth: page_.gridCellWidth
                                         coverUrl: cell.modelData.coverUrl
                                         durationText: cell.modelData.durationText
@@ -742,7 +744,8 @@ Item {
                                     Accessible.name: child.modelData.title
                                     onClicked: root.openChild(child.index)
                                     background: Rectangle { color: "transparent"; radius: 8; border.width: childCover.visualFocus ? 2 : 0; border.color: Colors.accent }
-                                    contentItem: ListenCardCover {
+                                    contentItem: MediaCardCover {
+                                        library: "listen"
                                         fixedWidth: 96
                                         coverUrl: child.modelData.coverUrl
                                         durationText: child.modelData.durationText

@@ -18,7 +18,7 @@ Item {
 
     signal openDetail(int index)
 
-    readonly property real cardWidth: ListenLayout.cardWidth(root.width)
+    readonly property real cardWidth: MediaLayout.cardWidth(root.width)
     readonly property real placeholderHeight: root.height * 0.55
 
     ListenFilterPageState {
@@ -260,8 +260,9 @@ Item {
             height: root.model.loadingMore ? 44 : 20
             BusyIndicator { anchors.centerIn: parent; visible: root.model.loadingMore; running: visible; width: 20; height: 20 }
         }
-        delegate: ListenGridCard {
+        delegate: MediaGridCard {
             id: cell
+            library: "listen"
             required property int index
             required property string title
             required property string artistHint

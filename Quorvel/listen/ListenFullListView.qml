@@ -21,8 +21,8 @@ Item {
 
     readonly property bool recent: root.model.sectionRaw === "recent"
     readonly property bool collection: root.model.sectionRaw === "collection"
-    readonly property int columns: ListenLayout.columnCount(root.width)
-    readonly property real cardWidth: ListenLayout.cardWidth(root.width)
+    readonly property int columns: MediaLayout.columnCount(root.width)
+    readonly property real cardWidth: MediaLayout.cardWidth(root.width)
 
     Component.onCompleted: if (root.model.rows.count === 0) root.model.startReload()
 
@@ -184,8 +184,9 @@ Item {
                 height: root.model.loadingMore ? 44 : 0
                 BusyIndicator { anchors.centerIn: parent; visible: root.model.loadingMore; running: visible; width: 20; height: 20 }
             }
-            delegate: ListenGridCard {
+            delegate: MediaGridCard {
                 id: cell
+                library: "listen"
                 required property int index
                 required property string title
                 required property string subtitle
@@ -248,7 +249,8 @@ Item {
                 }
                 contentItem: RowLayout {
                     spacing: 12
-                    ListenSquareCover {
+                    MediaSquareCover {
+                        library: "listen"
                         Layout.leftMargin: 8
                         size: 44
                         coverUrl: root.screen.homeShowCover ? row.coverUrl : ""

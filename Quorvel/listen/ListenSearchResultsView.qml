@@ -17,7 +17,7 @@ Item {
     signal back()
     signal openDetail(int index)
 
-    readonly property real cardWidth: ListenLayout.cardWidth(root.width)
+    readonly property real cardWidth: MediaLayout.cardWidth(root.width)
 
     Component.onCompleted: root.model.start()
 
@@ -112,8 +112,9 @@ Item {
                 height: root.model.loadingMore ? 44 : 0
                 BusyIndicator { anchors.centerIn: parent; visible: root.model.loadingMore; running: visible; width: 20; height: 20 }
             }
-            delegate: ListenGridCard {
+            delegate: MediaGridCard {
                 id: cell
+                library: "listen"
                 required property int index
                 required property string title
                 required property string artistHint

@@ -481,21 +481,6 @@ QCoro::Task<void> ListenShelfScreen::runAlert(QPointer<ListenShelfScreen> self, 
 
 // ---- shelf rows
 
-int ListenShelfScreen::pageBackward(int firstIndex, int perPage)
-{
-    return std::max(firstIndex - perPage, 0);
-}
-
-int ListenShelfScreen::pageForward(int firstIndex, int perPage, int count)
-{
-    return std::min(firstIndex + perPage, std::max(count - perPage, 0));
-}
-
-bool ListenShelfScreen::overflows(int count, double cardWidth, double rowWidth)
-{
-    return count > 0 && count * cardWidth + (count - 1) * 16.0 > rowWidth + 2;
-}
-
 QVariant ListenShelfScreen::hoverAfterLeaving(const QVariant &hovered, int row)
 {
     return hovered.isValid() && !hovered.isNull() && hovered.toInt() == row ? QVariant() : hovered;

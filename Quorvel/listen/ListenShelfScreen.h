@@ -7,6 +7,7 @@
 #include "Quorvel/listen/ListenFullListViewModel.h"
 #include "Quorvel/listen/ListenSearchViewModel.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -136,15 +137,12 @@ public:
     Q_INVOKABLE void confirmClearRecent();
 
     // ---- shelf rows
-    static int pageBackward(int firstIndex, int perPage);
-    static int pageForward(int firstIndex, int perPage, int count);
-    Q_INVOKABLE static int previousPage(int firstIndex, int perPage) { return pageBackward(firstIndex, perPage); }
-    Q_INVOKABLE static int nextPage(int firstIndex, int perPage, int count)
+    static int pageBackward(int firstIndex, int perPage) { return shelfPageBackward(firstIndex, perPage); }
+    static int pageForward(int firstIndex, int perPage, int count) { return shelfPageForward(firstIndex, perPage, count); }
+    static bool overflows(int count, double cardWidth, double rowWidth)
     {
-        return pageForward(firstIndex, perPage, count);
+        return shelfRowOverflows(count, cardWidth, rowWidth);
     }
-    // The cards stand wider than the row (an empty row never does).
-    Q_INVOKABLE static bool overflows(int count, double cardWidth, double rowWidth);
     // The hovered list row after the pointer left `row`: unchanged when another row was entered
     // meanwhile (its enter may come before this leave), else none.
     Q_INVOKABLE static QVariant hoverAfterLeaving(const QVariant &hovered, int row);

@@ -15,8 +15,8 @@ Item {
     required property ListenShelfScreen screen
 
     readonly property real availableWidth: width
-    readonly property int columns: ListenLayout.columnCount(root.availableWidth)
-    readonly property real cardWidth: ListenLayout.cardWidth(root.availableWidth)
+    readonly property int columns: MediaLayout.columnCount(root.availableWidth)
+    readonly property real cardWidth: MediaLayout.cardWidth(root.availableWidth)
 
     readonly property var sectionLooks: ({
         recent: { asset: "client_time", tint: Colors.systemBlue },
@@ -105,9 +105,9 @@ Item {
                             }
                         }
                     }
-                    ListenCardRow {
+                    MediaCardRow {
+                        library: "listen"
                         width: parent.width
-                        screen: root.screen
                         rows: root.screen.model.rowsFor(block.modelData)
                         sectionRaw: block.modelData
                         cardWidth: root.cardWidth

@@ -5,7 +5,41 @@
 
 namespace quorvel {
 
-WatchShelfViewModel::WatchShelfViewModel(AppEnvironment &env, QObject *parent) : MediaShelfModel(env, parent) {}
+WatchShelfViewModel::WatchShelfViewModel(AppEnvironment &env, QObject *parent) : MediaShelfModel(env, parent)
+{
+    for (czk::WatchSection section : czk::kAllWatchSections) {
+        auto *rows = new WatchItemRows(this);
+        rows->setSectionRaw(czk::toRaw(section));
+        rows->setCountsFiles(section == czk::WatchSection::collection);
+        m_rows[int(section)] = rows;
+    }
+    connect(this, &MediaShelfModel::sectionsChanged, this, &WatchShelfViewModel::publishRows);
+}
+
+void WatchShelfViewModel::publishRows()
+{
+    for (czk::WatchSection section : czk::kAllWatchSections)
+        m_rows[int(section)]->setItems(items(section));
+}
+
+WatchItemRows *WatchShelfViewModel::rowsFor(const QString &sectionRaw) const
+{
+    const auto section = czk::watchSectionFromRaw(sectionRaw);
+    return section ? rows(*section) : nullptr;
+}
+
+QString WatchShelfViewModel::totalText(const QString &sectionRaw) const
+{
+    const auto section = czk::watchSectionFromRaw(sectionRaw);
+    const std::optional<qint64> count = section ? totalCount(*section) : std::nullopt;
+    return count ? QString::number(*count) : QString();
+}
+
+QString WatchShelfViewModel::sectionTitle(const QString &sectionRaw)
+{
+    const auto section = czk::watchSectionFromRaw(sectionRaw);
+    return section ? czk::title(*section) : QString();
+}
 
 QCoro::Task<std::function<void()>> WatchShelfViewModel::fetchSections(platform::CancelToken token)
 {

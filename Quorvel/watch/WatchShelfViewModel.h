@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/medialibrary/MediaShelfModel.h"
+#include "Quorvel/watch/WatchItemRows.h"
 
 #include <QtQml/qqml.h>
 
@@ -23,6 +24,13 @@ public:
     QList<czk::WatchItem> items(czk::WatchSection section) const { return m_pages.items(section); }
     // Nothing before a load has succeeded; 0 for a loaded section without entries.
     std::optional<qint64> totalCount(czk::WatchSection section) const { return m_pages.total(section); }
+    // The section's entries as rows for a shelf.
+    WatchItemRows *rows(czk::WatchSection section) const { return m_rows[int(section)]; }
+    Q_INVOKABLE quorvel::WatchItemRows *rowsFor(const QString &sectionRaw) const;
+    // "%lld" of the section's total, or empty when the section is not held.
+    Q_INVOKABLE QString totalText(const QString &sectionRaw) const;
+    // The section's heading (a key of the string tables).
+    Q_INVOKABLE static QString sectionTitle(const QString &sectionRaw);
 
     // After the home played a recent entry: marks its file watched and, a second later, moves it
     // to the front of the recent section (when it is there and not first). Nothing for an entry
@@ -34,7 +42,10 @@ protected:
     bool moveRecentToFront(const QString &fileId) override;
 
 private:
+    void publishRows();
+
     MediaShelfPages<czk::WatchLibrary, czk::WatchSection> m_pages;
+    std::array<WatchItemRows *, 4> m_rows{};
 };
 
 } // namespace quorvel

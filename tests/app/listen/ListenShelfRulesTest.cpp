@@ -1,6 +1,6 @@
 // The Listen home's pure rules: the grid's columns and card widths, a shelf row's paging and
 // arrows, card identities and the tabs.
-#include "Quorvel/listen/ListenShelfGrid.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/listen/ListenShelfScreen.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST(ListenShelfRulesTest, CardsShareTheWidthButNeverFallBelow80)
 {
     const std::pair<double, double> cases[] = {{1000, 179.2}, {1200, 152}, {400, 80}, {600, 99.2}};
     for (const auto &[width, card] : cases)
-        EXPECT_NEAR(ListenLayout::cardWidth(width), card, 1e-9) << width;
+        EXPECT_NEAR(MediaLayout::cardWidth(width), card, 1e-9) << width;
 }
 
 TEST(ListenShelfRulesTest, ArrowsPageByTheColumnsAndStopAtTheEnds)

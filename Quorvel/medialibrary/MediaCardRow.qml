@@ -5,14 +5,15 @@ import Quorvel
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified deferred-property-id
 
-// `ListenCardRow`: one shelf's cards in a row that scrolls sideways, with the paging arrows
-// while the pointer is over a row wider than its place. An arrow brings the card `perPage`
-// away to the leading edge (ListenShelfScreen's paging rule), animated over 0.25 s.
+// One shelf's cards in a row that scrolls sideways, with the paging arrows while the pointer is
+// over a row wider than its place. An arrow brings the card `perPage` away to the leading edge
+// (the shelves' paging rule), animated over 0.25 s; scrolling by hand leaves the arrows' place.
 Item {
     id: root
 
-    required property ListenShelfScreen screen
-    required property ListenItemRows rows
+    // "listen" or "watch": the covers, the arrows' grey and the names of the parts.
+    required property string library
+    required property MediaItemRows rows
     required property string sectionRaw
     property real cardWidth: 150
     property int perPage: 5
@@ -20,7 +21,7 @@ Item {
     property bool showCover: true
     // The card brought to the leading edge by the last arrow click.
     property int firstIndex: 0
-    readonly property bool arrowsShown: hover.hovered && root.screen.overflows(root.rows.count, root.cardWidth, root.rowWidth)
+    readonly property bool arrowsShown: hover.hovered && MediaLayout.overflows(root.rows.count, root.cardWidth, root.rowWidth)
 
     signal tapped(int index)
 
@@ -45,7 +46,7 @@ Item {
 
     ListView {
         id: list
-        objectName: "listenCardRow_" + root.sectionRaw
+        objectName: root.library + "CardRow_" + root.sectionRaw
         anchors.fill: parent
         orientation: ListView.Horizontal
         spacing: 16
@@ -55,14 +56,15 @@ Item {
         interactive: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.rows
-        delegate: ListenGridCard {
+        delegate: MediaGridCard {
             required property int index
             required property string cardId
             required property string title
             required property string subtitle
             required property string durationText
             required property url coverUrl
-            objectName: "listenCard_" + cardId
+            objectName: root.library + "Card_" + cardId
+            library: root.library
             cardWidth: root.cardWidth
             coverSource: root.showCover ? coverUrl : ""
             isCollection: root.sectionRaw === "collection"
@@ -86,26 +88,26 @@ Item {
         implicitHeight: 40
         Accessible.role: Accessible.Button
         contentItem: Item {
-            SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: Colors.listenRowArrow }
+            SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: root.library === "watch" ? Colors.watchRowArrow : Colors.listenRowArrow }
         }
         background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
     }
     Arrow {
-        objectName: "listenRowBack_" + root.sectionRaw
+        objectName: root.library + "RowBack_" + root.sectionRaw
         visible: root.arrowsShown
         symbol: "chevron.left"
         Accessible.name: qsTr("上一页")
         x: -16
         y: root.height / 2 - 20 - 28
-        onClicked: root.scrollToCard(root.screen.previousPage(root.firstIndex, root.perPage))
+        onClicked: root.scrollToCard(MediaLayout.previousPage(root.firstIndex, root.perPage))
     }
     Arrow {
-        objectName: "listenRowForward_" + root.sectionRaw
+        objectName: root.library + "RowForward_" + root.sectionRaw
         visible: root.arrowsShown
         symbol: "chevron.right"
         Accessible.name: qsTr("下一页")
         x: root.width
         y: root.height / 2 - 20 - 28
-        onClicked: root.scrollToCard(root.screen.nextPage(root.firstIndex, root.perPage, root.rows.count))
+        onClicked: root.scrollToCard(MediaLayout.nextPage(root.firstIndex, root.perPage, root.rows.count))
     }
 }

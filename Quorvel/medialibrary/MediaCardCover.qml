@@ -4,13 +4,15 @@ import Quorvel
 // The badges made on showing read this file's ids, which the linter does not follow.
 // qmllint disable unqualified
 
-// `ListenCardCover`: an entry's portrait cover (3:4) with its playlist badge, its duration badge
-// and, while the pointer is over it, the play button's picture. Without a cover address, or
-// until the picture is there, the library's placeholder artwork ("music.note" without it).
-// Clicks belong to the card around it.
+// An entry's portrait cover (3:4) with its collection badge ("听单" in the audio library, "合集"
+// in the video library), its duration badge and, while the pointer is over it, the play button's
+// picture. Without a cover address, or until the picture is there (or when it fails), the
+// library's placeholder artwork ("music.note" without it). Clicks belong to the card around it.
 Item {
     id: root
 
+    // "listen" or "watch": the badge, the placeholder artwork and the names of the parts.
+    required property string library
     property url coverUrl: ""
     property bool isCollection: false
     property string durationText: ""
@@ -31,15 +33,15 @@ Item {
         color: Colors.textTertiary
         opacity: 0.12
     }
-    ListenCoverPlaceholder {
+    MediaCoverPlaceholder {
         anchors.fill: parent
         visible: !cover.hasImage
-        artwork: "my_listen_default_thumbnail_vertical_9_16"
+        artwork: root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16"
         symbolSize: AppFontScale.scaledSize(34, AppFontScale.level)
     }
     CachedThumbImage {
         id: cover
-        objectName: "listenCardImage"
+        objectName: root.library + "CardImage"
         anchors.fill: parent
         cornerRadius: 8
         url: root.coverUrl
@@ -52,7 +54,7 @@ Item {
         anchors.margins: 8
         active: root.isCollection
         sourceComponent: Rectangle {
-            objectName: "listenPlaylistBadge"
+            objectName: root.library + "CollectionBadge"
             width: badgeText.implicitWidth + 12
             height: badgeText.implicitHeight + 4
             radius: 4
@@ -60,7 +62,7 @@ Item {
             Text {
                 id: badgeText
                 anchors.centerIn: parent
-                text: qsTr("听单")
+                text: root.library === "watch" ? qsTr("合集") : qsTr("听单")
                 color: Colors.white
                 font.weight: Font.Medium
                 FontScaled.size: 10
@@ -73,7 +75,7 @@ Item {
         anchors.margins: 6
         active: root.durationText.length > 0
         sourceComponent: Rectangle {
-            objectName: "listenDurationBadge"
+            objectName: root.library + "DurationBadge"
             width: durationLabel.implicitWidth + 10
             height: durationLabel.implicitHeight + 4
             radius: 4
@@ -93,7 +95,7 @@ Item {
         anchors.fill: parent
         active: root.hovering
         sourceComponent: Item {
-            objectName: "listenHoverPlay"
+            objectName: root.library + "HoverPlay"
             Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
             Rectangle {
                 anchors.centerIn: parent

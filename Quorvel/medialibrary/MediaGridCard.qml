@@ -5,12 +5,14 @@ import Quorvel
 // Controls whose parts have ids.
 // qmllint disable deferred-property-id unqualified
 
-// One entry of a Listen grid or shelf: the portrait cover over the title (two lines at most,
+// One entry of a library grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
 // clicks; the menu key and a right click ask for the entry's menu.
 AbstractButton {
     id: root
 
+    // "listen" or "watch" (see MediaCardCover).
+    required property string library
     property real cardWidth: 150
     property url coverSource: ""
     property bool isCollection: false
@@ -41,7 +43,8 @@ AbstractButton {
         id: column
         spacing: 4
 
-        ListenCardCover {
+        MediaCardCover {
+            library: root.library
             fixedWidth: root.cardWidth
             coverUrl: root.coverSource
             isCollection: root.isCollection
@@ -52,7 +55,7 @@ AbstractButton {
             width: root.cardWidth
             spacing: 2
             Text {
-                objectName: "listenCardTitle"
+                objectName: root.library + "CardTitle"
                 width: parent.width
                 text: root.headingHtml.length > 0 ? root.headingHtml : root.heading
                 textFormat: root.headingHtml.length > 0 ? Text.RichText : Text.PlainText

@@ -1,11 +1,13 @@
 import QtQuick
 import Quorvel
 
-// `ListenSquareCover`: an entry's square cover of `size`, corners of 6, over the library's square
+// An entry's square cover of `size`, corners of 6, over the library's square
 // placeholder artwork ("music.note" without it).
 Item {
     id: root
 
+    // "listen" or "watch": the placeholder artwork.
+    required property string library
     property url coverUrl: ""
     property real size: 44
 
@@ -21,10 +23,10 @@ Item {
         color: Colors.textTertiary
         opacity: 0.12
     }
-    ListenCoverPlaceholder {
+    MediaCoverPlaceholder {
         anchors.fill: parent
         visible: !cover.hasImage
-        artwork: "my_listen_default_thumbnail_1_1"
+        artwork: root.library === "watch" ? "my_watch_default_thumbnail_1_1" : "my_listen_default_thumbnail_1_1"
         symbolSize: 16
     }
     CachedThumbImage {

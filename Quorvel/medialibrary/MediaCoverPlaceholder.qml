@@ -5,14 +5,14 @@ import Quorvel
 // qmllint disable unqualified
 
 // The placeholder of a cover: the library's artwork of that name filling the cover, or the
-// "music.note" symbol when the program carries no such artwork.
+// "music.note" symbol when the program carries no such artwork. Shared by the libraries' covers.
 Item {
     id: root
 
     required property string artwork
     property real symbolSize: 16
 
-    readonly property bool hasArtwork: ListenLayout.hasArtwork(root.artwork)
+    readonly property bool hasArtwork: MediaLayout.hasArtwork(root.artwork)
 
     Accessible.ignored: true
 

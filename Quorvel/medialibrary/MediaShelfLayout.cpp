@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenShelfGrid.h"
+#include "Quorvel/medialibrary/MediaShelfLayout.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,7 +25,22 @@ double shelfCardWidth(double width, int columns)
     return std::isnan(card) ? 80.0 : std::max(80.0, card);
 }
 
-bool ListenLayout::hasArtwork(const QString &name)
+int shelfPageBackward(int firstIndex, int perPage)
+{
+    return std::max(firstIndex - perPage, 0);
+}
+
+int shelfPageForward(int firstIndex, int perPage, int count)
+{
+    return std::min(firstIndex + perPage, std::max(count - perPage, 0));
+}
+
+bool shelfRowOverflows(int count, double cardWidth, double rowWidth)
+{
+    return count > 0 && count * cardWidth + (count - 1) * 16.0 > rowWidth + 2;
+}
+
+bool MediaLayout::hasArtwork(const QString &name)
 {
     static QHash<QString, bool> known;
     const auto found = known.constFind(name);
