@@ -6,6 +6,7 @@
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/listen/ListenDatePanelModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/medialibrary/CountryRegionPickerModel.h"
 #include "Quorvel/medialibrary/LanguagePickerModel.h"
 #include "Quorvel/medialibrary/MediaOptionText.h"
@@ -413,18 +414,35 @@ QCoro::Task<void> ListenEditSheetState::runPicker(QString kind)
             co_return;
         if (name)
             form->setLanguage(*name);
-    } else {
-        const bool types = kind == QLatin1String("types");
-        const std::optional<QVariant> answer = co_await host->present(
-            QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenPickerPlaceholder.qml")),
-            {{QStringLiteral("title"), AppLanguageBundle::localized(types ? QStringLiteral("选择类型标签")
-                                                                          : QStringLiteral("选择相关人"))}},
-            token, SheetHost::Presentation::automatic, this);
+    } else if (kind == QLatin1String("types")) {
+        QList<qint64> selected(form->selectedTypeIds().begin(), form->selectedTypeIds().end());
+        std::sort(selected.begin(), selected.end());
+        const std::optional<QList<qint64>> chosen =
+            co_await presentListenTypePicker(*host, *m_env, std::move(selected), token, this);
         if (!self)
             co_return;
-        // The pickers may have changed types and roles on the service.
-        if (answer)
+        if (chosen) {
+            form->setSelectedTypeIds(QSet<qint64>(chosen->begin(), chosen->end()));
+            // The picker may have changed the type tree on the service.
             form->startLoadOptions();
+        }
+    } else {
+        QList<ListenPersonPickerViewModel::Person> initial;
+        for (const ListenEditViewModel::PersonEntry &person : form->people())
+            initial.append({person.categoryId, person.name});
+        const std::optional<QList<ListenPersonPickerViewModel::Person>> chosen =
+            co_await presentListenPersonPicker(*host, *m_env, std::move(initial), token, this);
+        if (!self)
+            co_return;
+        if (chosen) {
+            // Every person an entry of its own, with a new identity.
+            QList<ListenEditViewModel::PersonEntry> people;
+            for (const ListenPersonPickerViewModel::Person &person : *chosen)
+                people.append({QUuid::createUuid(), person.categoryId, person.name});
+            form->setPeople(std::move(people));
+            // The picker may have added or renamed roles on the service.
+            form->startLoadOptions();
+        }
     }
     self->m_picking = false;
 }

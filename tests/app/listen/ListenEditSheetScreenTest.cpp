@@ -205,11 +205,42 @@ TEST_F(ListenEditSheetScreenTest, TheCountryAndLanguagePickersStackOverTheSheet)
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
     EXPECT_EQ(form().language(), QStringLiteral("粤语"));
 
-    // The pickers that have no view yet: a placeholder, cancelled.
-    m_harness->click(m_harness->require("listenEditPickTypes"));
-    EXPECT_TRUE(waitUntil([&] { return shown("listenPickerPlaceholderClose"); }));
-    m_harness->click(m_harness->require("listenPickerPlaceholderClose"));
+}
+
+TEST_F(ListenEditSheetScreenTest, ThePersonAndTypePickersAnswerAndTheOptionsReloadAfterThem)
+{
+    show(detail(kSunny));
+    EXPECT_TRUE(waitUntil([&] { return form().categories().size() == 2; }));
+    czk::ListenService service(env().apiClient());
+    const QList<ListenEditViewModel::PersonEntry> before = form().people();
+    ASSERT_EQ(before.size(), 2);
+
+    m_harness->click(m_harness->require("listenEditPickPeople"));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenPersonPicker") && shown("pickerConfirm"); }));
+    m_harness->settle();
+    // Changed on the service while the picker is open: the form learns it once the picker ends.
+    run(service.saveRelatedCategory(QStringLiteral("主唱"), 1));
+    m_harness->click(m_harness->require("pickerConfirm"));
     EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
+    const QList<ListenEditViewModel::PersonEntry> after = form().people();
+    ASSERT_EQ(after.size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(after[n].name, before[n].name);
+        EXPECT_EQ(after[n].categoryId, before[n].categoryId);
+        EXPECT_NE(after[n].id, before[n].id) << "every person comes back with a new id";
+    }
+    EXPECT_TRUE(waitUntil([&] { return form().categoryName(1) == QStringLiteral("主唱"); }));
+
+    m_harness->click(m_harness->require("listenEditPickTypes"));
+    EXPECT_TRUE(waitUntil([&] { return shown("listenTypeTagPicker") && shown("pickerConfirm"); }));
+    m_harness->settle();
+    run(service.saveType(QStringLiteral("流行乐"), 1, 2, 0));
+    m_harness->click(m_harness->require("pickerConfirm"));
+    EXPECT_TRUE(waitUntil([&] { return sheets().shownCount() == 1; }));
+    EXPECT_EQ(form().selectedTypeIds(), QSet<qint64>{2});
+    EXPECT_TRUE(waitUntil([&] { return form().typeDisplayName(2) == QStringLiteral("风格/流行乐"); }));
+    m_harness->click(m_harness->require("listenEditCancel"));
+    EXPECT_TRUE(waitUntil([&] { return m_pending->done(); }));
 }
 
 TEST_F(ListenEditSheetScreenTest, TheDescriptionGrowsScrollsShrinksAndKeepsItsLimit)
