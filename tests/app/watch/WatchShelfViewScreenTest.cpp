@@ -104,6 +104,30 @@ TEST_F(WatchShelfViewScreenTest, SectionRowsWithCountsBadgesAndArrows)
         EXPECT_NE(named(QString::fromUtf8(name)), nullptr) << name;
 }
 
+TEST_F(WatchShelfViewScreenTest, ALivedInLibraryWithCoversHistoryAndALongEntry)
+{
+    service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/multimedia/watch_demo"),
+                          R"({"huge": true})");
+    show();
+    EXPECT_EQ(m_model->totalCount(czk::WatchSection::recent), 6);
+    EXPECT_EQ(m_model->totalCount(czk::WatchSection::collection), 3);
+    const QList<czk::WatchItem> added = m_model->items(czk::WatchSection::added);
+    const auto huge = std::find_if(added.begin(), added.end(),
+                                   [](const czk::WatchItem &item) { return item.title == QStringLiteral("Marathon 马拉松"); });
+    QStringList titles;
+    for (const auto &item : added)
+        titles << item.title;
+    ASSERT_NE(huge, added.end()) << titles.join(u',').toStdString();
+    EXPECT_EQ(huge->filesCount, 20500);
+    // The covers come from the thumbnail host.
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem *image = m_harness->item(QStringLiteral("watchCardImage"));
+        return image && image->property("hasImage").toBool();
+    }));
+    m_harness->settle();
+    variants(QStringLiteral("watch-home-covers"));
+}
+
 TEST_F(WatchShelfViewScreenTest, AnEmptyLibraryAndAFailedFirstLoad)
 {
     fill({{"channel", 5}, {"clear", true}});

@@ -9,6 +9,7 @@ are seeded until a test asks for this.
          yesterday and older days (the local midnight of the stand-in decides the days); two more
          collections with entries inside. Answers {"state": true, "count": <entries>}.
 """
+import json
 import time
 
 from aiohttp import web
@@ -46,7 +47,8 @@ def _with_file(drive: files.Drive, folder: int, entry: multimedia.Entry, name: s
 
 @route(hosts.WEBAPI, "POST", "/__test/multimedia/watch_demo")
 async def watch_demo(request: web.Request) -> web.StreamResponse:
-    body = await request.json() if request.can_read_body else {}
+    raw = await request.read()
+    body = json.loads(raw) if raw.strip() else {}
     lib = multimedia._library(accounts.DEMO_USER_ID, multimedia.VIDEO)
     drive = files._drive(accounts.DEMO_USER_ID)
     folder = _video_folder(drive)
