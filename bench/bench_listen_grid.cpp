@@ -26,7 +26,7 @@ namespace quorvel {
 struct ListenFullListBenchAccess {
     static void fill(ListenFullListViewModel &list, const QList<czk::ListenItem> &items)
     {
-        list.m_entries.items = items;
+        static_cast<ListenFullListViewModel::Source &>(list.source()).items = items;
         list.showHeld(items.size());
     }
 };

@@ -21,36 +21,31 @@ class ListenFullListViewModel : public quorvel::MediaFullListModel {
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(quorvel::ListenItemRows *rows READ rows CONSTANT FINAL)
 public:
+    using Source = MediaFullListSourceOf<czk::ListenLibrary, czk::ListenSection>;
+
     ListenFullListViewModel(AppEnvironment &env, czk::ListenSection section, QObject *parent = nullptr);
 
     czk::ListenSection section() const { return m_section; }
     QString sectionRaw() const { return czk::toRaw(m_section); }
     QString title() const { return czk::title(m_section); }
     ListenItemRows *rows() const { return m_rows; }
-    const QList<czk::ListenItem> &items() const { return m_entries.items; }
+    const QList<czk::ListenItem> &items() const { return static_cast<Source &>(source()).items; }
     // The entries' playable files, in order.
     QList<czk::FileItem> playableFiles() const;
 
-    // Each sets actionError on failure and changes the list only after success.
-    QCoro::Task<void> removeFromRecent(czk::ListenItem item);
-    QCoro::Task<void> removeFromCollection(czk::ListenItem item);
-    // After the page played the entry (recent section only).
-    void didPlay(const czk::ListenItem &item);
+    // The Listen home's names of the shared actions.
+    QCoro::Task<void> removeFromRecent(const czk::ListenItem &item) { return deleteRecord(item); }
+    QCoro::Task<void> removeFromCollection(const czk::ListenItem &item) { return cancelCollection(item); }
+    void didPlay(const czk::ListenItem &item) { markPlayed(item); }
 
 protected:
-    QCoro::Task<std::function<qint64(bool)>> fetchPage(qint64 offset, platform::CancelToken token) override;
-    qsizetype heldCount() const override { return m_entries.items.size(); }
-    Call clearRecentCall() const override;
-    void clearEntries() override { m_entries.items.clear(); }
-    bool moveToFront(const QString &fileId) override;
-    void entriesChanged() override;
+    void entriesChanged() override { m_rows->setItems(items()); }
 
 private:
     friend struct ListenFullListBenchAccess;
 
     czk::ListenSection m_section;
     ListenItemRows *m_rows;
-    MediaFullListEntries<czk::ListenLibrary, czk::ListenSection> m_entries;
 };
 
 } // namespace quorvel

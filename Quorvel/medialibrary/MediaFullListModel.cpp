@@ -7,7 +7,11 @@
 
 namespace quorvel {
 
-MediaFullListModel::MediaFullListModel(AppEnvironment &env, QObject *parent) : QObject(parent), m_env(&env) {}
+MediaFullListModel::MediaFullListModel(AppEnvironment &env, bool isRecent, std::unique_ptr<MediaFullListSource> source,
+                                       QObject *parent)
+    : QObject(parent), m_env(&env), m_isRecent(isRecent), m_source(std::move(source))
+{
+}
 
 MediaFullListModel::~MediaFullListModel()
 {
@@ -22,6 +26,12 @@ AppEnvironment *MediaFullListModel::env() const
 QString MediaFullListModel::totalText() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), m_totalCount);
+}
+
+void MediaFullListModel::publish()
+{
+    entriesChanged();
+    emit changed();
 }
 
 void MediaFullListModel::setAsc(bool asc)
@@ -62,7 +72,7 @@ QCoro::Task<void> MediaFullListModel::load(bool reset)
     std::function<qint64(bool)> write;
     std::exception_ptr failure;
     try {
-        write = co_await fetchPage(reset ? 0 : heldCount(), m_lifetime.child());
+        write = co_await m_source->fetch(m_env->apiClient(), reset ? 0 : m_source->count(), m_asc, m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -77,18 +87,18 @@ QCoro::Task<void> MediaFullListModel::load(bool reset)
     }
     self->m_totalCount = write(reset);
     self->m_errorMessage.reset();
-    self->entriesChanged();
+    self->publish();
 }
 
 void MediaFullListModel::loadMoreIfNeeded(int index)
 {
-    if (heldCount() > 0 && index == heldCount() - 1)
+    if (m_source->count() > 0 && index == m_source->count() - 1)
         loadMore();
 }
 
 void MediaFullListModel::loadMore()
 {
-    if (heldCount() >= m_totalCount || m_loadingMore || m_isLoading)
+    if (m_source->count() >= m_totalCount || m_loadingMore || m_isLoading)
         return;
     m_loadingMore = true;
     emit changed();
@@ -103,10 +113,12 @@ void MediaFullListModel::loadMore()
 
 QCoro::Task<bool> MediaFullListModel::perform(Call call)
 {
+    if (!m_env)
+        co_return false;
     QPointer<MediaFullListModel> self(this);
     std::exception_ptr failure;
     try {
-        co_await call(m_lifetime.child());
+        co_await call(m_env->apiClient(), m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -122,80 +134,80 @@ QCoro::Task<bool> MediaFullListModel::perform(Call call)
 QCoro::Task<void> MediaFullListModel::clearRecent()
 {
     QPointer<MediaFullListModel> self(this);
-    const bool done = co_await perform(clearRecentCall());
+    MediaFullListSource *source = m_source.get();
+    const bool done = co_await perform([source](czk::APIClient &client, platform::CancelToken token) {
+        return source->clearRecent(client, std::move(token));
+    });
     if (!self || !done)
         co_return;
-    self->clearEntries();
+    self->m_source->clear();
     self->m_totalCount = 0;
-    self->entriesChanged();
+    self->publish();
 }
 
-void MediaFullListModel::removedOne(const std::function<void()> &remove)
+QCoro::Task<void> MediaFullListModel::takeOut(qint64 id, Call call)
 {
-    remove();
-    m_totalCount = std::max<qint64>(m_totalCount - 1, 0);
-    entriesChanged();
+    QPointer<MediaFullListModel> self(this);
+    const bool done = co_await perform(std::move(call));
+    if (!self || !done)
+        co_return;
+    self->m_source->remove(id);
+    self->m_totalCount = std::max<qint64>(self->m_totalCount - 1, 0);
+    self->publish();
 }
 
-void MediaFullListModel::moveToFrontLater(const QString &fileId)
+QCoro::Task<void> MediaFullListModel::deleteRecord(MediaFullListKey key)
 {
-    if (!m_env)
+    if (!key.fileId)
+        co_return;
+    MediaFullListSource *source = m_source.get();
+    co_await takeOut(key.id, [source, key](czk::APIClient &client, platform::CancelToken token) {
+        return source->unvisit(client, key.multimediaId, *key.fileId, std::move(token));
+    });
+}
+
+QCoro::Task<void> MediaFullListModel::cancelCollection(MediaFullListKey key)
+{
+    MediaFullListSource *source = m_source.get();
+    co_await takeOut(key.id, [source, key](czk::APIClient &client, platform::CancelToken token) {
+        return source->uncollect(client, key.multimediaId, std::move(token));
+    });
+}
+
+void MediaFullListModel::markPlayed(const MediaFullListKey &key)
+{
+    if (!m_isRecent || !key.fileId || key.fileId->isEmpty() || !m_env)
         return;
+    m_source->sendPlayed(m_env, key.multimediaId, *key.fileId, m_lifetime.child());
     [](QPointer<MediaFullListModel> self, QString fileId) -> QCoro::Task<void> {
         const std::shared_ptr<platform::Clock> clock = self->m_env->clock();
         try {
             co_await clock->sleep(1.0, self->m_lifetime);
         } catch (...) {
         }
-        if (self && self->moveToFront(fileId))
-            self->entriesChanged();
-    }(this, fileId);
+        if (self && self->m_source->moveToFront(fileId))
+            self->publish();
+    }(this, *key.fileId);
 }
 
 void MediaFullListModel::showHeld(qint64 total)
 {
     m_totalCount = total;
-    entriesChanged();
+    publish();
 }
 
-// ---- the entries and their requests
-
-namespace {
-
-template<typename Library>
-QCoro::Task<void> clearRecentOf(czk::APIClient &client, platform::CancelToken token)
-{
-    czk::MediaLibraryService<Library> service(client);
-    co_await service.clearRecent(std::move(token));
-}
-
-template<typename Library>
-QCoro::Task<void> unvisitOf(czk::APIClient &client, qint64 multimediaId, QString fileId, platform::CancelToken token)
-{
-    czk::MediaLibraryService<Library> service(client);
-    co_await service.markFilesUnvisited(multimediaId, {fileId}, std::move(token));
-}
-
-template<typename Library>
-QCoro::Task<void> uncollectOf(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token)
-{
-    czk::MediaLibraryService<Library> service(client);
-    co_await service.setCollected(false, multimediaId, std::move(token));
-}
-
-} // namespace
+// ---- the requests of each library
 
 template<typename Library, typename Section>
-QCoro::Task<std::function<qint64(bool)>> MediaFullListEntries<Library, Section>::fetch(czk::APIClient &client,
-                                                                                       Section section, qint64 offset,
-                                                                                       bool ascending,
-                                                                                       platform::CancelToken token)
+QCoro::Task<std::function<qint64(bool)>> MediaFullListSourceOf<Library, Section>::fetch(czk::APIClient &client,
+                                                                                        qint64 offset, bool ascending,
+                                                                                        platform::CancelToken token)
 {
     // The service lives in this frame: the model may be gone before the answer is.
     czk::MediaLibraryService<Library> service(client);
     const qint64 limit = MediaFullListModel::kPageSize;
-    Page page;
-    switch (section) {
+    czk::MediaPage<Item> page;
+    switch (m_section) {
     case Section::recent:
         page = co_await service.fetchRecent(offset, limit, token);
         break;
@@ -219,34 +231,49 @@ QCoro::Task<std::function<qint64(bool)>> MediaFullListEntries<Library, Section>:
 }
 
 template<typename Library, typename Section>
-MediaFullListModel::Call MediaFullListEntries<Library, Section>::clearRecent(czk::APIClient &client)
+QCoro::Task<void> MediaFullListSourceOf<Library, Section>::clearRecent(czk::APIClient &client,
+                                                                       platform::CancelToken token)
 {
-    return [&client](platform::CancelToken token) { return clearRecentOf<Library>(client, std::move(token)); };
+    czk::MediaLibraryService<Library> service(client);
+    co_await service.clearRecent(std::move(token));
 }
 
 template<typename Library, typename Section>
-MediaFullListModel::Call MediaFullListEntries<Library, Section>::unvisit(czk::APIClient &client, const Item &item)
+QCoro::Task<void> MediaFullListSourceOf<Library, Section>::unvisit(czk::APIClient &client, qint64 multimediaId,
+                                                                   QString fileId, platform::CancelToken token)
 {
-    return [&client, id = item.multimediaId, file = item.fileId.value_or(QString())](platform::CancelToken token) {
-        return unvisitOf<Library>(client, id, file, std::move(token));
-    };
+    czk::MediaLibraryService<Library> service(client);
+    co_await service.markFilesUnvisited(multimediaId, {fileId}, std::move(token));
 }
 
 template<typename Library, typename Section>
-MediaFullListModel::Call MediaFullListEntries<Library, Section>::uncollect(czk::APIClient &client, const Item &item)
+QCoro::Task<void> MediaFullListSourceOf<Library, Section>::uncollect(czk::APIClient &client, qint64 multimediaId,
+                                                                     platform::CancelToken token)
 {
-    return [&client, id = item.multimediaId](platform::CancelToken token) {
-        return uncollectOf<Library>(client, id, std::move(token));
-    };
+    czk::MediaLibraryService<Library> service(client);
+    co_await service.setCollected(false, multimediaId, std::move(token));
 }
 
 template<typename Library, typename Section>
-void MediaFullListEntries<Library, Section>::remove(const Item &item)
+void MediaFullListSourceOf<Library, Section>::sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId,
+                                                         QString fileId, platform::CancelToken token)
 {
-    items.removeIf([&](const Item &entry) { return entry.id == item.id; });
+    sendPlayedMark<Library>(std::move(env), multimediaId, std::move(fileId), std::move(token));
 }
 
-template class MediaFullListEntries<czk::ListenLibrary, czk::ListenSection>;
-template class MediaFullListEntries<czk::WatchLibrary, czk::WatchSection>;
+template<typename Library, typename Section>
+void MediaFullListSourceOf<Library, Section>::remove(qint64 id)
+{
+    items.removeIf([&](const Item &entry) { return entry.id == id; });
+}
+
+template<typename Library, typename Section>
+bool MediaFullListSourceOf<Library, Section>::moveToFront(const QString &fileId)
+{
+    return moveFileToFront(items, fileId);
+}
+
+template class MediaFullListSourceOf<czk::ListenLibrary, czk::ListenSection>;
+template class MediaFullListSourceOf<czk::WatchLibrary, czk::WatchSection>;
 
 } // namespace quorvel

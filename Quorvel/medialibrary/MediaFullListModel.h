@@ -12,19 +12,59 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
 
 class AppEnvironment;
 
+// What the full list's actions need of an entry (of either library).
+struct MediaFullListKey {
+    qint64 id = 0;
+    qint64 multimediaId = 0;
+    std::optional<QString> fileId;
+
+    MediaFullListKey() = default;
+    template<typename Item>
+    MediaFullListKey(const Item &item) : id(item.id), multimediaId(item.multimediaId), fileId(item.fileId)
+    {
+    }
+};
+
+// The requests of a library's full list over a service of the library's own, and the entries
+// held. Made by the library's model (MediaFullListSourceOf).
+class MediaFullListSource {
+public:
+    virtual ~MediaFullListSource() = default;
+    virtual qsizetype count() const = 0;
+    // The section's page at the offset (the collections always in the service's own order, the
+    // added ones by `ascending`); what it returns writes the page (in place of the entries held,
+    // or after them) and gives the list's total.
+    virtual QCoro::Task<std::function<qint64(bool reset)>> fetch(czk::APIClient &client, qint64 offset, bool ascending,
+                                                                platform::CancelToken token) = 0;
+    virtual QCoro::Task<void> clearRecent(czk::APIClient &client, platform::CancelToken token) = 0;
+    // Forgets the entry's visit of its file.
+    virtual QCoro::Task<void> unvisit(czk::APIClient &client, qint64 multimediaId, QString fileId,
+                                      platform::CancelToken token) = 0;
+    virtual QCoro::Task<void> uncollect(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) = 0;
+    // The service hears that the file was played; the outcome is not awaited.
+    virtual void sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId, QString fileId,
+                            platform::CancelToken token) = 0;
+    virtual void clear() = 0;
+    // Drops every entry of the id.
+    virtual void remove(qint64 id) = 0;
+    // The file's first entry to the front; false when nothing moved.
+    virtual bool moveToFront(const QString &fileId) = 0;
+};
+
 // Every entry of one shelf section of a media library, page by page (60 a page, the next one
 // when the last entry shows), with the section's actions: clearing the recent list, taking one
 // entry out (a recent record or a collection) and moving a played entry to the top a second
-// later. The home makes one per opened section; the library's own model holds the entries (a
-// MediaFullListEntries). A page load that began before the newest reload drops its answer and
-// only the newest reload clears `isLoading`, so a follow-up page of an old order never lands
-// after the new one and two quick order flips end in the last order. Main thread.
+// later. The home makes one per opened section; the library's own model holds the entries. A
+// page load that began before the newest reload drops its answer and only the newest reload
+// clears `isLoading`, so a follow-up page of an old order never lands after the new one and two
+// quick order flips end in the last order. Main thread.
 class MediaFullListModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,10 +79,10 @@ class MediaFullListModel : public QObject {
     Q_PROPERTY(bool asc READ asc WRITE setAsc NOTIFY changed FINAL)
 public:
     static constexpr qint64 kPageSize = 60;
-    // One action's request, over a service of its own.
-    using Call = std::function<QCoro::Task<void>(platform::CancelToken)>;
 
-    explicit MediaFullListModel(AppEnvironment &env, QObject *parent = nullptr);
+    // `isRecent`: the list is the recent section, whose played entries move to the front.
+    MediaFullListModel(AppEnvironment &env, bool isRecent, std::unique_ptr<MediaFullListSource> source,
+                       QObject *parent = nullptr);
     ~MediaFullListModel() override;
 
     AppEnvironment *env() const;
@@ -61,7 +101,7 @@ public:
     // A changed direction reloads; the same one does nothing.
     void setAsc(bool asc);
     // Where the next page starts: the number of entries held.
-    qint64 offset() const { return heldCount(); }
+    qint64 offset() const { return m_source->count(); }
 
     // The first page again; the entries shown stay until it replaces them.
     QCoro::Task<void> reload();
@@ -70,40 +110,38 @@ public:
     Q_INVOKABLE void loadMoreIfNeeded(int index);
     // The next page, unless all are held or a page is loading.
     void loadMore();
-    // Forgets the whole recent list; the entries go only once the service did.
+    // Each sets actionError on failure and changes the list only after success: the recent list
+    // forgotten; one record forgotten (nothing is sent for an entry without a file id); one
+    // entry out of the collections. An entry taken out lowers the total by one, never below 0.
     QCoro::Task<void> clearRecent();
+    QCoro::Task<void> deleteRecord(MediaFullListKey key);
+    QCoro::Task<void> cancelCollection(MediaFullListKey key);
+    // After a recent entry with a file played: the file is marked played and the entry moves to
+    // the front a second later. Nothing in another section.
+    void markPlayed(const MediaFullListKey &key);
 
 signals:
     void changed();
 
 protected:
-    // The section's page at the offset. What it returns writes the page (in place of the entries
-    // held, or after them) and gives the list's total; it is called only while the model lives
-    // and the load is the newest. Touches no member after its first suspension.
-    virtual QCoro::Task<std::function<qint64(bool reset)>> fetchPage(qint64 offset, platform::CancelToken token) = 0;
-    virtual qsizetype heldCount() const = 0;
-    virtual Call clearRecentCall() const = 0;
-    virtual void clearEntries() = 0;
-    // The file's first entry to the front; false when nothing moved.
-    virtual bool moveToFront(const QString &fileId) = 0;
+    MediaFullListSource &source() const { return *m_source; }
     // After the entries changed (the rows follow them here).
-    virtual void entriesChanged() { emit changed(); }
-
-    // Runs an action: a failure that is no cancellation becomes actionError. True when it worked.
-    QCoro::Task<bool> perform(Call call);
-    // An action took an entry out: `remove` drops it from the entries, the total falls by one.
-    void removedOne(const std::function<void()> &remove);
-    // A second from now, the file's entry moves to the front.
-    void moveToFrontLater(const QString &fileId);
+    virtual void entriesChanged() {}
     // Shows entries already held as the whole list.
     void showHeld(qint64 total);
 
-    QPointer<AppEnvironment> m_env;
-    platform::CancelToken m_lifetime;
-
 private:
     QCoro::Task<void> load(bool reset);
+    using Call = std::function<QCoro::Task<void>(czk::APIClient &, platform::CancelToken)>;
+    // Runs an action: a failure that is no cancellation becomes actionError. True when it worked.
+    QCoro::Task<bool> perform(Call call);
+    QCoro::Task<void> takeOut(qint64 id, Call call);
+    void publish();
 
+    QPointer<AppEnvironment> m_env;
+    bool m_isRecent;
+    std::unique_ptr<MediaFullListSource> m_source;
+    platform::CancelToken m_lifetime;
     qint64 m_totalCount = 0;
     bool m_isLoading = false;
     bool m_loadingMore = false;
@@ -114,25 +152,31 @@ private:
     quint64 m_reloadGeneration = 0;
 };
 
-// The entries of a library's full list and the requests of its section and actions.
+// The full list requests of one library's section, and the entries held.
 template<typename Library, typename Section>
-class MediaFullListEntries {
+class MediaFullListSourceOf final : public MediaFullListSource {
 public:
     using Item = typename Library::Item;
-    using Page = czk::MediaPage<Item>;
+
+    explicit MediaFullListSourceOf(Section section) : m_section(section) {}
 
     QList<Item> items;
 
-    // For MediaFullListModel::fetchPage: the section's page (the collections always in the
-    // service's own order, the added ones by `ascending`), and what writes it here.
-    QCoro::Task<std::function<qint64(bool)>> fetch(czk::APIClient &client, Section section, qint64 offset,
-                                                   bool ascending, platform::CancelToken token);
-    static MediaFullListModel::Call clearRecent(czk::APIClient &client);
-    // Forgets the entry's visit of its file.
-    static MediaFullListModel::Call unvisit(czk::APIClient &client, const Item &item);
-    static MediaFullListModel::Call uncollect(czk::APIClient &client, const Item &item);
-    // Drops every entry of the item's id.
-    void remove(const Item &item);
+    qsizetype count() const override { return items.size(); }
+    QCoro::Task<std::function<qint64(bool)>> fetch(czk::APIClient &client, qint64 offset, bool ascending,
+                                                   platform::CancelToken token) override;
+    QCoro::Task<void> clearRecent(czk::APIClient &client, platform::CancelToken token) override;
+    QCoro::Task<void> unvisit(czk::APIClient &client, qint64 multimediaId, QString fileId,
+                              platform::CancelToken token) override;
+    QCoro::Task<void> uncollect(czk::APIClient &client, qint64 multimediaId, platform::CancelToken token) override;
+    void sendPlayed(QPointer<AppEnvironment> env, qint64 multimediaId, QString fileId,
+                    platform::CancelToken token) override;
+    void clear() override { items.clear(); }
+    void remove(qint64 id) override;
+    bool moveToFront(const QString &fileId) override;
+
+private:
+    Section m_section;
 };
 
 } // namespace quorvel

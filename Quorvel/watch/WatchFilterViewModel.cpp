@@ -3,7 +3,7 @@
 namespace quorvel {
 
 WatchFilterViewModel::WatchFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent)
-    : MediaFilterModel(env, kind, std::make_unique<Source>(), parent)
+    : MediaFilterModel(env, kind, std::make_unique<Source>(), parent), m_rows(new WatchItemRows(this))
 {
 }
 

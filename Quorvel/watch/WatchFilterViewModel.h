@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/medialibrary/MediaFilterModel.h"
+#include "Quorvel/watch/WatchItemRows.h"
 
 #include <QtQml/qqml.h>
 
@@ -13,18 +14,20 @@ class WatchFilterViewModel : public quorvel::MediaFilterModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the video library's browse tab")
+    Q_PROPERTY(quorvel::WatchItemRows *rows READ rows CONSTANT FINAL)
 public:
     using Source = MediaFilterSourceOf<czk::WatchLibrary>;
 
     WatchFilterViewModel(AppEnvironment &env, Kind kind, QObject *parent = nullptr);
 
     const QList<czk::WatchItem> &results() const { return static_cast<Source &>(source()).results; }
-
-signals:
-    void itemsChanged();
+    WatchItemRows *rows() const { return m_rows; }
 
 protected:
-    void entriesChanged() override { emit itemsChanged(); }
+    void entriesChanged() override { m_rows->setItems(results()); }
+
+private:
+    WatchItemRows *m_rows;
 };
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/SkeletonDateText.h"
+#include "Quorvel/watch/WatchItemRows.h"
 
 namespace quorvel::WatchFullListTexts {
 
@@ -20,10 +21,7 @@ QString subtitle(czk::WatchSection section, const czk::WatchItem &item)
     if (section == czk::WatchSection::recent && item.watchedTime)
         return AppLanguageBundle::localized(QStringLiteral("上次观看时间 ")) + skeleton(*item.watchedTime, "Md") +
                u' ' + skeleton(*item.watchedTime, "HHmm");
-    if (section == czk::WatchSection::collection && item.filesCount)
-        return AppLanguageBundle::localizedFormat(QStringLiteral("%lld"), *item.filesCount) + u' ' +
-               AppLanguageBundle::localized(QStringLiteral("个视频"));
-    return item.artistHint().value_or(QString());
+    return WatchItemRows::subtitle(item, section);
 }
 
 bool opensDay(const QList<czk::WatchItem> &items, qsizetype index)

@@ -9,8 +9,8 @@
 namespace quorvel::WatchFullListTexts {
 
 // The second line of an entry's card or row in a section's full list: "上次观看时间 " with the
-// month-day and the 24-hour time of the last watch (recent), the number of videos with "个视频"
-// (collections), else the artist hint or nothing. Dates follow the interface language.
+// month-day and the 24-hour time of the last watch (recent), else the card's line (the number of
+// videos of a collection, the artist hint). Dates follow the interface language.
 QString subtitle(czk::WatchSection section, const czk::WatchItem &item);
 
 // The recent list's row at `index` opens a day: it has a watch time and the row before has none

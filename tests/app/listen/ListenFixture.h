@@ -60,6 +60,16 @@ protected:
             ids << QString::fromStdString(id.get<std::string>());
         return ids;
     }
+    // A drive file of that name (its extension from the name), for what a picker keeps.
+    static czk::FileItem pickerFile(const QString &name, std::optional<qint64> playDuration = std::nullopt)
+    {
+        czk::FileItem item;
+        item.id = name;
+        item.name = name;
+        item.ext = name.section(u'.', -1);
+        item.playDuration = playDuration;
+        return item;
+    }
     // The query items of every request to the path so far.
     std::vector<QUrlQuery> queriesTo(const QString &path) const
     {

@@ -34,12 +34,7 @@ protected:
     }
     static czk::FileItem file(const QString &name, std::optional<qint64> playDuration = std::nullopt)
     {
-        czk::FileItem item;
-        item.id = name;
-        item.name = name;
-        item.ext = name.section(u'.', -1);
-        item.playDuration = playDuration;
-        return item;
+        return pickerFile(name, playDuration);
     }
 
     std::unique_ptr<ListenFilePickerViewModel> m_model;
