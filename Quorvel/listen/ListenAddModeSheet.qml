@@ -133,7 +133,8 @@ Rectangle {
                 id: cancel
                 objectName: "listenAddModeCancel"
                 Layout.fillWidth: true
-                Layout.preferredWidth: (parent.width - 14) / 2
+                // Equal halves whatever their labels.
+                Layout.preferredWidth: 100
                 implicitHeight: 46
                 enabled: !root.screen.addingFiles
                 Accessible.role: Accessible.Button
@@ -146,7 +147,8 @@ Rectangle {
                 id: confirm
                 objectName: "listenAddModeConfirm"
                 Layout.fillWidth: true
-                Layout.preferredWidth: (parent.width - 14) / 2
+                // Equal halves whatever their labels.
+                Layout.preferredWidth: 100
                 implicitHeight: 46
                 enabled: !root.screen.addingFiles
                 Accessible.role: Accessible.Button

@@ -117,6 +117,7 @@ Item {
                      && root.model.route !== "cloudDownload" && root.model.route !== "tags"
                      && root.model.route !== "familyShare" && root.model.route !== "share"
                      && root.model.route !== "settings" && root.model.route !== "listen"
+                     && root.model.route !== "watch"
                      && root.model.currentFileList === null
             anchors.top: toolbar.bottom
             anchors.bottom: parent.bottom
@@ -137,6 +138,21 @@ Item {
             // qmllint disable unqualified
             sourceComponent: ListenShelfView {
                 model: root.model.listenModel
+            }
+            // qmllint enable unqualified
+        }
+        // The video library's home, over the window's model as the audio library's is.
+        Loader {
+            objectName: "watchScreen"
+            active: root.model.route === "watch"
+            anchors.top: toolbar.bottom
+            anchors.bottom: parent.bottom
+            anchors.left: sidebar.right
+            anchors.leftMargin: sidebar.visible ? 1 : 0
+            anchors.right: parent.right
+            // qmllint disable unqualified
+            sourceComponent: WatchShelfView {
+                model: root.model.watchModel
             }
             // qmllint enable unqualified
         }

@@ -5,6 +5,7 @@
 #include "Quorvel/files/model/FilesViewModel.h"
 #include "Quorvel/files/workspace/FilesWorkspaceModel.h"
 #include "Quorvel/listen/ListenShelfViewModel.h"
+#include "Quorvel/watch/WatchShelfViewModel.h"
 #include "Quorvel/mainwindow/AccountViewModel.h"
 #include "Quorvel/mainwindow/FilesPaneOperations.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
@@ -140,6 +141,7 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(quorvel::SettingsViewModel *settingsModel READ settingsModel NOTIFY routeChanged FINAL)
     Q_PROPERTY(quorvel::CloudDownloadViewModel *cloudModel READ cloudModel CONSTANT FINAL)
     Q_PROPERTY(quorvel::ListenShelfViewModel *listenModel READ listenModel CONSTANT FINAL)
+    Q_PROPERTY(quorvel::WatchShelfViewModel *watchModel READ watchModel CONSTANT FINAL)
     // The recycle-bin page's state over recycleModel.
     Q_PROPERTY(quorvel::RecycleBinPageModel *recyclePage READ recyclePage CONSTANT FINAL)
     Q_PROPERTY(quorvel::FamilyShareViewModel *familyShareModel READ familyShareModel CONSTANT FINAL)

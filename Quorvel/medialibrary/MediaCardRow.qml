@@ -21,7 +21,10 @@ Item {
     property bool showCover: true
     // The card brought to the leading edge by the last arrow click.
     property int firstIndex: 0
-    readonly property bool arrowsShown: hover.hovered && MediaLayout.overflows(root.rows.count, root.cardWidth, root.rowWidth)
+    // Over a card, the row and the card both count as hovered; the arrows stand outside the
+    // row's edges and keep themselves shown while the pointer is on them.
+    readonly property bool arrowsShown: (hover.hovered || back.hovered || forward.hovered)
+                                        && MediaLayout.overflows(root.rows.count, root.cardWidth, root.rowWidth)
 
     signal tapped(int index)
 
@@ -36,13 +39,7 @@ Item {
         scroll.restart()
     }
 
-    // The pointer counts as over the row on its arrows too, which stand outside its edges.
-    Item {
-        anchors.fill: parent
-        anchors.leftMargin: -16
-        anchors.rightMargin: -16
-        HoverHandler { id: hover }
-    }
+    HoverHandler { id: hover }
 
     ListView {
         id: list
@@ -86,6 +83,7 @@ Item {
         required property string symbol
         implicitWidth: 16
         implicitHeight: 40
+        hoverEnabled: true
         Accessible.role: Accessible.Button
         contentItem: Item {
             SystemSymbol { anchors.centerIn: parent; name: arrow.symbol; size: AppFontScale.scaledSize(13, AppFontScale.level); color: root.library === "watch" ? Colors.watchRowArrow : Colors.listenRowArrow }
@@ -93,6 +91,7 @@ Item {
         background: Rectangle { color: "transparent"; border.width: arrow.visualFocus ? 1 : 0; border.color: Colors.accentMuted }
     }
     Arrow {
+        id: back
         objectName: root.library + "RowBack_" + root.sectionRaw
         visible: root.arrowsShown
         symbol: "chevron.left"
@@ -102,6 +101,7 @@ Item {
         onClicked: root.scrollToCard(MediaLayout.previousPage(root.firstIndex, root.perPage))
     }
     Arrow {
+        id: forward
         objectName: root.library + "RowForward_" + root.sectionRaw
         visible: root.arrowsShown
         symbol: "chevron.right"

@@ -3,9 +3,10 @@
 from harness import wait_for
 
 
-def scroll_to(session, role, name):
-    """Scrolls the shelves down (the pointer below the window's title) until the control shows."""
-    x, y = session.find("heading", "我听").centre()
+def scroll_to(session, role, name, page="我听"):
+    """Scrolls the shelves of the library `page` down (the pointer below the window's title) until
+    the control shows."""
+    x, y = session.find("heading", page).centre()
     session.xdotool("mousemove", str(x), str(y + 300))
     for _ in range(12):
         if session.find_all(role, name):

@@ -24,6 +24,7 @@ MODULES = [
     "standin.handlers.music",
     "standin.handlers.multimedia",
     "standin.handlers.watchbrowse",
+    "standin.handlers.watchdemo",
     "standin.handlers.recyclebin",
     "standin.handlers.clouddownload",
     "standin.handlers.recentops",
