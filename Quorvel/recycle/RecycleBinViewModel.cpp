@@ -248,6 +248,7 @@ QList<czk::RecycleBinItem> RecycleBinViewModel::selectedItems() const
 void RecycleBinViewModel::setListState(czk::RecycleBinListState state)
 {
     m_listState = std::move(state);
+    m_orderSort.reset();
     emit stateChanged();
     applyDisplay();
 }
@@ -270,14 +271,46 @@ void RecycleBinViewModel::setIsLoadingMore(bool on)
 
 // ---- display
 
+void RecycleBinViewModel::sortAll()
+{
+    const QList<czk::RecycleBinItem> &all = m_listState.items;
+    m_order.resize(size_t(all.size()));
+    for (qsizetype i = 0; i < all.size(); ++i)
+        m_order[size_t(i)] = i;
+    const Sort sort = m_sort;
+    if (sort.field == SortField::name) {
+        // Keys once per entry; comparing them is a byte comparison.
+        for (const czk::RecycleBinItem &item : all) {
+            if (!m_nameKeys.contains(item.id))
+                m_nameKeys.insert(item.id, czk::naturalSortKey(item.fileName));
+        }
+        // Pointers only once the table no longer grows.
+        std::vector<const QByteArray *> keys(size_t(all.size()), nullptr);
+        for (qsizetype i = 0; i < all.size(); ++i)
+            keys[size_t(i)] = &*m_nameKeys.constFind(all[i].id);
+        std::stable_sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
+            return sort.ascending ? *keys[size_t(a)] < *keys[size_t(b)] : *keys[size_t(b)] < *keys[size_t(a)];
+        });
+    } else {
+        std::stable_sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
+            const int order = compareBy(sort.field, all[a], all[b]);
+            return sort.ascending ? order < 0 : order > 0;
+        });
+    }
+}
+
 void RecycleBinViewModel::applyDisplay()
 {
     const QList<czk::RecycleBinItem> &all = m_listState.items;
+    if (m_orderSort != m_sort || m_order.size() != size_t(all.size())) {
+        sortAll();
+        m_orderSort = m_sort;
+    }
     std::vector<qsizetype> shown;
-    shown.reserve(size_t(all.size()));
+    shown.reserve(m_order.size());
     const QString needle = m_searchText.trimmed();
     const QString ext = m_extFilter.toLower();
-    for (qsizetype i = 0; i < all.size(); ++i) {
+    for (qsizetype i : m_order) {
         const czk::RecycleBinItem &item = all[i];
         if (!needle.isEmpty() && !item.fileName.contains(needle, Qt::CaseInsensitive))
             continue;
@@ -289,26 +322,6 @@ void RecycleBinViewModel::applyDisplay()
                 continue;
         }
         shown.push_back(i);
-    }
-    const Sort sort = m_sort;
-    if (sort.field == SortField::name) {
-        // Keys once per entry; comparing them is a byte comparison.
-        for (qsizetype i : shown) {
-            if (!m_nameKeys.contains(all[i].id))
-                m_nameKeys.insert(all[i].id, czk::naturalSortKey(all[i].fileName));
-        }
-        // Pointers only once the table no longer grows.
-        std::vector<const QByteArray *> keys(size_t(all.size()), nullptr);
-        for (qsizetype i : shown)
-            keys[size_t(i)] = &*m_nameKeys.constFind(all[i].id);
-        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
-            return sort.ascending ? *keys[size_t(a)] < *keys[size_t(b)] : *keys[size_t(b)] < *keys[size_t(a)];
-        });
-    } else {
-        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
-            const int order = compareBy(sort.field, all[a], all[b]);
-            return sort.ascending ? order < 0 : order > 0;
-        });
     }
     QList<czk::RecycleBinItem> display;
     display.reserve(qsizetype(shown.size()));

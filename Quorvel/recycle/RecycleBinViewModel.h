@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -154,6 +155,8 @@ private:
     void setIsLoading(bool on);
     void setIsLoadingMore(bool on);
     void applyDisplay();
+    // Orders every loaded entry by the sort (m_order).
+    void sortAll();
     void fillIfShort();
     void finishRestore();
     void handleError(const std::exception_ptr &error);
@@ -191,6 +194,10 @@ private:
     int m_loadGeneration = 0;
     // The names' sort keys by entry id, made once per entry.
     QHash<QString, QByteArray> m_nameKeys;
+    // Every loaded entry's position in the order of `m_orderSort`, made again only when the
+    // list or the sort changes: a search or filter keeps that order and only leaves entries out.
+    std::vector<qsizetype> m_order;
+    std::optional<Sort> m_orderSort;
 };
 
 } // namespace quorvel
