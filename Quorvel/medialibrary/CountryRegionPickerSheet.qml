@@ -23,7 +23,7 @@ Rectangle {
     height: 620
     color: Colors.surface
 
-    Component.onCompleted: searchField.forceActiveFocus()
+    Component.onCompleted: search.field.forceActiveFocus()
 
     component Divider: Rectangle {
         Layout.fillWidth: true
@@ -74,134 +74,32 @@ Rectangle {
         spacing: 0
 
         // Header
-        Item {
+        LetterPickerHeading {
             Layout.fillWidth: true
-            implicitHeight: 16 + Math.max(title.implicitHeight, 28) + 12
-
-            Text {
-                id: title
-
-                x: 20
-                y: 16 + (Math.max(implicitHeight, 28) - implicitHeight) / 2
-                text: qsTr("选择国家 / 地区")
-                color: Colors.textPrimary
-                font.weight: Font.DemiBold
-                FontScaled.size: 16
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            AbstractButton {
-                id: closeButton
-
-                objectName: "countryPickerClose"
-                x: parent.width - 20 - width
-                y: 16 + (Math.max(title.implicitHeight, 28) - 28) / 2
-                width: 28
-                height: 28
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTr("关闭")
-                onClicked: root.cancelled()
-
-                background: Rectangle {
-                    radius: 14
-                    color: Colors.hoverFill
-                    border.width: closeButton.visualFocus ? 2 : 0
-                    border.color: Colors.accent
-                }
-                contentItem: Item {
-                    SystemSymbol {
-                        anchors.centerIn: parent
-                        name: "xmark"
-                        size: AppFontScale.scaledSize(12, AppFontScale.level)
-                        color: Colors.textSecondary
-                    }
-                }
-            }
+            title: qsTr("选择国家 / 地区")
+            closeName: "countryPickerClose"
+            onCloseClicked: root.cancelled()
         }
         Divider {}
 
         // Search field
-        Item {
+        LetterPickerSearch {
+            id: search
             Layout.fillWidth: true
-            implicitHeight: 12 + 36 + 12
-
-            Rectangle {
-                x: 20
-                y: 12
-                width: parent.width - 40
-                height: 36
-                radius: 10
-                color: Colors.cardBackground
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 8
-
-                    SystemSymbol {
-                        name: "magnifyingglass"
-                        size: AppFontScale.scaledSize(13, AppFontScale.level)
-                        color: Colors.textTertiary
-                    }
-                    TextField {
-                        id: searchField
-
-                        objectName: "countrySearchField"
-                        Layout.fillWidth: true
-                        padding: 0
-                        text: root.model.query
-                        placeholderText: qsTr("搜索国家、地区、区号")
-                        placeholderTextColor: Colors.textTertiary
-                        color: Colors.textPrimary
-                        background: Item {}
-                        FontScaled.size: 13
-                        Accessible.name: qsTr("搜索国家、地区、区号")
-                        onTextEdited: root.model.query = text
-                    }
-                    AbstractButton {
-                        objectName: "countrySearchClear"
-                        visible: root.model.query.length > 0
-                        implicitWidth: AppFontScale.scaledSize(13, AppFontScale.level)
-                        implicitHeight: implicitWidth
-                        Accessible.role: Accessible.Button
-                        Accessible.name: qsTr("清除")
-                        onClicked: root.model.query = ""
-
-                        background: Item {}
-                        contentItem: SystemSymbol {
-                            name: "xmark.circle.fill"
-                            size: AppFontScale.scaledSize(13, AppFontScale.level)
-                            color: Colors.textTertiary
-                        }
-                    }
-                }
-            }
+            query: root.model.query
+            placeholder: qsTr("搜索国家、地区、区号")
+            fieldName: "countrySearchField"
+            clearName: "countrySearchClear"
+            onEdited: (text) => root.model.query = text
         }
 
         // Tabs
-        Row {
+        LetterPickerTabs {
             Layout.fillWidth: true
-            leftPadding: 20
-            rightPadding: 20
-            topPadding: 10
-            bottomPadding: 10
-            spacing: 20
-
-            // qmllint disable unqualified
-            Repeater {
-                model: root.model.tabs
-
-                CountryTabButton {
-                    required property string modelData
-
-                    objectName: "countryTab-" + modelData
-                    title: modelData
-                    selected: root.model.tab === modelData
-                    onClicked: root.model.tab = modelData
-                }
-            }
-            // qmllint enable unqualified
+            tabs: root.model.tabs
+            current: root.model.tab
+            namePrefix: "countryTab-"
+            onChosen: (tab) => root.model.tab = tab
         }
         Divider {}
 
@@ -377,48 +275,17 @@ Rectangle {
                     }
                 }
 
-                Column {
+                LetterIndexColumn {
                     objectName: "countryIndex"
                     Layout.preferredWidth: 24
-                    width: 24
                     Layout.alignment: Qt.AlignVCenter
                     visible: root.model.sectionLetters.length >= 2
-                    topPadding: 6
-                    bottomPadding: 6
-                    spacing: 1
-
-                    // qmllint disable unqualified
-                    Repeater {
-                        model: root.model.sectionLetters
-
-                        AbstractButton {
-                            required property string modelData
-                            required property int index
-
-                            x: 2
-                            width: 20
-                            height: 13
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData
-                            onClicked: {
-                                scrollAnimation.enabled = true
-                                list.contentY = Math.min(Math.max(0, list.contentHeight - list.height),
-                                                         sectionRepeater.itemAt(index).y)
-                                scrollAnimation.enabled = false
-                            }
-
-                            background: Item {}
-                            contentItem: Text {
-                                text: modelData
-                                color: Colors.accent
-                                font.weight: Font.Medium
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                FontScaled.size: 10
-                            }
-                        }
+                    letters: root.model.sectionLetters
+                    onJump: (index) => {
+                        scrollAnimation.enabled = true
+                        list.contentY = Math.min(Math.max(0, list.contentHeight - list.height), sectionRepeater.itemAt(index).y)
+                        scrollAnimation.enabled = false
                     }
-                    // qmllint enable unqualified
                 }
             }
         }
