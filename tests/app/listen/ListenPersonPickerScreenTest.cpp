@@ -222,6 +222,9 @@ TEST_F(ListenPersonPickerScreenTest, TheFooterAndTheRecentsRow)
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_EQ(m_model->recentKeys(), (QStringList{"9|无人", "1|Quorvel Ensemble"})) << "closing stores nothing";
 
+    m_harness->require("pickerSearchField")->forceActiveFocus();
+    m_harness->key(Qt::Key_Return);
+    EXPECT_EQ(answered.size(), 0) << "Return in the search confirms nothing";
     click("pickerConfirm");
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered[0][0].toList(), (QVariantList{QVariantMap{{"categoryId", 2}, {"name", "周杰伦"}}}));

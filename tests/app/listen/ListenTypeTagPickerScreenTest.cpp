@@ -181,6 +181,8 @@ TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("typeChip_1")) != nullptr; }));
     h.click(h.require(QStringLiteral("typeChip_1")));
     h.settle();
+    // Return confirms, from the search field too.
+    h.require(QStringLiteral("pickerSearchField"))->forceActiveFocus();
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return picked.done(); }));
     ASSERT_TRUE(picked.value().has_value());
