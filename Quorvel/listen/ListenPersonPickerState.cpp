@@ -2,7 +2,6 @@
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/LatinIndexLetter.h"
-#include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/listen/ListenPickerSupport.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -169,9 +168,9 @@ QString ListenPersonPickerState::confirmTitle() const
 
 QString ListenPersonPickerState::dialogTitle() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    switch (m_dialog->kind) {
+    switch (m_input.open()->kind) {
     case InputDialog::Kind::renameRole:
         return localized("重命名角色");
     case InputDialog::Kind::renamePerson:
@@ -186,31 +185,29 @@ QString ListenPersonPickerState::dialogTitle() const
 
 QString ListenPersonPickerState::dialogPlaceholder() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    const bool role = m_dialog->kind == InputDialog::Kind::renameRole || m_dialog->kind == InputDialog::Kind::addRole;
+    const bool role = m_input.open()->kind == InputDialog::Kind::renameRole || m_input.open()->kind == InputDialog::Kind::addRole;
     return role ? localized("角色名称（1-15字）") : localized("相关人姓名");
 }
 
 QString ListenPersonPickerState::dialogConfirmTitle() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    const bool adding = m_dialog->kind == InputDialog::Kind::addRole || m_dialog->kind == InputDialog::Kind::addPerson;
+    const bool adding = m_input.open()->kind == InputDialog::Kind::addRole || m_input.open()->kind == InputDialog::Kind::addPerson;
     return adding ? localized("添加") : localized("保存");
 }
 
 void ListenPersonPickerState::setDialogText(const QString &text)
 {
-    if (text == m_dialogText)
-        return;
-    m_dialogText = text;
-    emit dialogChanged();
+    if (m_input.setText(text))
+        emit dialogChanged();
 }
 
 bool ListenPersonPickerState::dialogConfirmEnabled() const
 {
-    return !czk::trimmedOfSpaces(m_dialogText).isEmpty();
+    return m_input.confirmEnabled();
 }
 
 void ListenPersonPickerState::chooseLetter(const QString &entry)
@@ -249,8 +246,7 @@ void ListenPersonPickerState::flipOrder()
 
 void ListenPersonPickerState::openDialog(InputDialog dialog, QString text)
 {
-    m_dialog = std::move(dialog);
-    m_dialogText = std::move(text);
+    m_input.show(std::move(dialog), std::move(text));
     emit dialogChanged();
 }
 
@@ -277,22 +273,20 @@ void ListenPersonPickerState::openRenamePerson(qint64 categoryId, const QString 
 
 void ListenPersonPickerState::closeDialog()
 {
-    if (!m_dialog && m_dialogText.isEmpty())
-        return;
-    m_dialog.reset();
-    m_dialogText.clear();
-    emit dialogChanged();
+    if (m_input.close())
+        emit dialogChanged();
 }
 
 void ListenPersonPickerState::confirmDialog()
 {
-    const std::optional<InputDialog> dialog = m_dialog;
-    const QString text = m_dialogText;
-    // Closed first: the operations below may answer at once and redraw the picker.
-    closeDialog();
-    if (!dialog || !m_model)
+    const auto taken = m_input.take();
+    if (taken)
+        emit dialogChanged();
+    if (!taken || !m_model)
         return;
-    switch (dialog->kind) {
+    const InputDialog &dialog = taken->first;
+    const QString &text = taken->second;
+    switch (dialog.kind) {
     case InputDialog::Kind::addPerson:
         m_model->addPerson(text);
         break;
@@ -300,10 +294,10 @@ void ListenPersonPickerState::confirmDialog()
         detachPickerTask(m_model->addRole(text));
         break;
     case InputDialog::Kind::renameRole:
-        detachPickerTask(m_model->renameRole(dialog->id, text));
+        detachPickerTask(m_model->renameRole(dialog.id, text));
         break;
     case InputDialog::Kind::renamePerson:
-        detachPickerTask(m_model->renamePerson(dialog->id, dialog->name, text));
+        detachPickerTask(m_model->renamePerson(dialog.id, dialog.name, text));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/listen/ListenPersonPickerViewModel.h"
+#include "Quorvel/listen/ListenPickerSupport.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -102,12 +103,12 @@ public:
     bool canClear() const;
     QString confirmTitle() const;
 
-    const std::optional<InputDialog> &dialog() const { return m_dialog; }
-    bool dialogOpen() const { return m_dialog.has_value(); }
+    const std::optional<InputDialog> &dialog() const { return m_input.open(); }
+    bool dialogOpen() const { return m_input.open().has_value(); }
     QString dialogTitle() const;
     QString dialogPlaceholder() const;
     QString dialogConfirmTitle() const;
-    const QString &dialogText() const { return m_dialogText; }
+    const QString &dialogText() const { return m_input.text(); }
     void setDialogText(const QString &text);
     bool dialogConfirmEnabled() const;
     const std::optional<DeleteRole> &deleteRole() const { return m_deleteRole; }
@@ -151,8 +152,7 @@ private:
     platform::CancelToken m_lifetime;
     std::optional<QString> m_gender;
     std::optional<QString> m_letter;
-    std::optional<InputDialog> m_dialog;
-    QString m_dialogText;
+    PickerInputDialog<InputDialog> m_input;
     std::optional<DeleteRole> m_deleteRole;
     std::optional<DeletePerson> m_deletePerson;
 };

@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Quorvel
 
 // The search box of the person and type pickers: the magnifier and a plain field in an outline,
-// no clear button. Every keystroke is `edited` at once; Return does nothing.
+// no clear button. Every keystroke is `edited` at once; Return does nothing unless `passesReturn`
+// hands it on to the picker (whose Return confirms).
 Rectangle {
     id: root
 
     required property string text
     required property string placeholder
+    property bool passesReturn: false
     property alias field: field
 
     signal edited(string text)
@@ -44,8 +46,7 @@ Rectangle {
             FontScaled.size: 14
             Accessible.name: qsTr(root.placeholder)
             onTextEdited: root.edited(text)
-            // Return in the search does nothing more (it does not confirm the picker).
-            Keys.onReturnPressed: (event) => event.accepted = true
+            Keys.onReturnPressed: (event) => event.accepted = !root.passesReturn
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/listen/ListenPickerService.h"
 #include "platform/async/CancelToken.h"
 
@@ -12,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -55,6 +57,50 @@ QList<T> mergedRecents(QList<T> recents, const QList<T> &chosen, qsizetype limit
         recents.resize(limit);
     return recents;
 }
+
+// The input dialog a picker draws over itself: the one open (one of the picker's own kinds), none
+// while closed, and the text in its field. Each change says whether it changed anything.
+template<typename Dialog>
+class PickerInputDialog {
+public:
+    const std::optional<Dialog> &open() const { return m_open; }
+    const QString &text() const { return m_text; }
+    // Blanks alone (tabs and space separators; a line break is text) confirm nothing.
+    bool confirmEnabled() const { return !czk::trimmedOfSpaces(m_text).isEmpty(); }
+    void show(Dialog dialog, QString text)
+    {
+        m_open = std::move(dialog);
+        m_text = std::move(text);
+    }
+    bool setText(const QString &text)
+    {
+        if (text == m_text)
+            return false;
+        m_text = text;
+        return true;
+    }
+    bool close()
+    {
+        if (!m_open && m_text.isEmpty())
+            return false;
+        m_open.reset();
+        m_text.clear();
+        return true;
+    }
+    // Closes it, handing back what was open and typed.
+    std::optional<std::pair<Dialog, QString>> take()
+    {
+        std::optional<std::pair<Dialog, QString>> taken;
+        if (m_open)
+            taken.emplace(*m_open, m_text);
+        close();
+        return taken;
+    }
+
+private:
+    std::optional<Dialog> m_open;
+    QString m_text;
+};
 
 // The list without its repeats, first occurrences in order.
 template<typename T>

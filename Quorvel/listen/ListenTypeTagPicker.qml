@@ -55,6 +55,7 @@ Rectangle {
             objectName: "typeSearch"
             text: root.model.search
             placeholder: "搜索分类"
+            passesReturn: true
             onEdited: (text) => root.model.search = text
         }
         ListenPickerRecents {

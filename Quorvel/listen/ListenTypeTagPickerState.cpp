@@ -1,7 +1,6 @@
 #include "Quorvel/listen/ListenTypeTagPickerState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
-#include "CoreZarnKit/support/SpaceTrim.h"
 #include "Quorvel/listen/ListenPickerSheets.h"
 #include "Quorvel/listen/ListenPickerSupport.h"
 #include "Quorvel/ui/UiLanguage.h"
@@ -134,15 +133,15 @@ QString ListenTypeTagPickerState::confirmTitle() const
 
 QString ListenTypeTagPickerState::dialogTitle() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    switch (m_dialog->kind) {
+    switch (m_input.open()->kind) {
     case InputDialog::Kind::addType:
         return localized("添加类型");
     case InputDialog::Kind::addCategory:
         return localized("添加分类");
     case InputDialog::Kind::rename: {
-        const std::optional<czk::ListenType> node = m_model ? m_model->node(m_dialog->id) : std::nullopt;
+        const std::optional<czk::ListenType> node = m_model ? m_model->node(m_input.open()->id) : std::nullopt;
         return node && node->parentId == 0 ? localized("重命名类型") : localized("重命名分类");
     }
     }
@@ -151,9 +150,9 @@ QString ListenTypeTagPickerState::dialogTitle() const
 
 QString ListenTypeTagPickerState::dialogPlaceholder() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    switch (m_dialog->kind) {
+    switch (m_input.open()->kind) {
     case InputDialog::Kind::addType:
         return localized("类型名称（1-15字）");
     case InputDialog::Kind::addCategory:
@@ -166,22 +165,20 @@ QString ListenTypeTagPickerState::dialogPlaceholder() const
 
 QString ListenTypeTagPickerState::dialogConfirmTitle() const
 {
-    if (!m_dialog)
+    if (!m_input.open())
         return QString();
-    return m_dialog->kind == InputDialog::Kind::rename ? localized("保存") : localized("添加");
+    return m_input.open()->kind == InputDialog::Kind::rename ? localized("保存") : localized("添加");
 }
 
 void ListenTypeTagPickerState::setDialogText(const QString &text)
 {
-    if (text == m_dialogText)
-        return;
-    m_dialogText = text;
-    emit dialogChanged();
+    if (m_input.setText(text))
+        emit dialogChanged();
 }
 
 bool ListenTypeTagPickerState::dialogConfirmEnabled() const
 {
-    return !czk::trimmedOfSpaces(m_dialogText).isEmpty();
+    return m_input.confirmEnabled();
 }
 
 void ListenTypeTagPickerState::chooseType(qint64 id)
@@ -192,8 +189,7 @@ void ListenTypeTagPickerState::chooseType(qint64 id)
 
 void ListenTypeTagPickerState::openDialog(InputDialog dialog, QString text)
 {
-    m_dialog = std::move(dialog);
-    m_dialogText = std::move(text);
+    m_input.show(std::move(dialog), std::move(text));
     emit dialogChanged();
 }
 
@@ -215,21 +211,20 @@ void ListenTypeTagPickerState::startRename(qint64 id, const QString &name)
 
 void ListenTypeTagPickerState::closeDialog()
 {
-    if (!m_dialog && m_dialogText.isEmpty())
-        return;
-    m_dialog.reset();
-    m_dialogText.clear();
-    emit dialogChanged();
+    if (m_input.close())
+        emit dialogChanged();
 }
 
 void ListenTypeTagPickerState::submitDialog()
 {
-    const std::optional<InputDialog> dialog = m_dialog;
-    const QString text = m_dialogText;
-    closeDialog();
-    if (!dialog || !m_model)
+    const auto taken = m_input.take();
+    if (taken)
+        emit dialogChanged();
+    if (!taken || !m_model)
         return;
-    switch (dialog->kind) {
+    const InputDialog &dialog = taken->first;
+    const QString &text = taken->second;
+    switch (dialog.kind) {
     case InputDialog::Kind::addType:
         detachPickerTask(m_model->addType(text));
         break;
@@ -237,7 +232,7 @@ void ListenTypeTagPickerState::submitDialog()
         detachPickerTask(m_model->addCategory(text));
         break;
     case InputDialog::Kind::rename:
-        detachPickerTask(m_model->rename(dialog->id, text));
+        detachPickerTask(m_model->rename(dialog.id, text));
         break;
     }
 }

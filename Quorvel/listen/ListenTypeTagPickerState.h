@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quorvel/listen/ListenTypePickerViewModel.h"
+#include "Quorvel/listen/ListenPickerSupport.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -79,14 +80,14 @@ public:
     bool canClear() const;
     QString confirmTitle() const;
 
-    const std::optional<InputDialog> &dialog() const { return m_dialog; }
-    bool dialogOpen() const { return m_dialog.has_value(); }
+    const std::optional<InputDialog> &dialog() const { return m_input.open(); }
+    bool dialogOpen() const { return m_input.open().has_value(); }
     // A rename's title follows the node at drawing time: a type's, else (a category, a node gone)
     // a category's.
     QString dialogTitle() const;
     QString dialogPlaceholder() const;
     QString dialogConfirmTitle() const;
-    const QString &dialogText() const { return m_dialogText; }
+    const QString &dialogText() const { return m_input.text(); }
     void setDialogText(const QString &text);
     bool dialogConfirmEnabled() const;
     const std::optional<DeleteTarget> &deleteTarget() const { return m_deleteTarget; }
@@ -117,8 +118,7 @@ private:
     QPointer<ListenTypePickerViewModel> m_model;
     QPointer<QQuickItem> m_view;
     platform::CancelToken m_lifetime;
-    std::optional<InputDialog> m_dialog;
-    QString m_dialogText;
+    PickerInputDialog<InputDialog> m_input;
     std::optional<DeleteTarget> m_deleteTarget;
 };
 

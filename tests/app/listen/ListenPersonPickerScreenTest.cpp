@@ -2,7 +2,6 @@
 // Ensemble; 作曲 2: 周杰伦): the chosen strip and recents, the role column and its delete
 // confirmation, the letter bar and the empty texts, the input dialog's states, the footer, and
 // the picker as a sheet over another one answering the chosen people.
-#include "tests/app/harness/Pending.h"
 #include "tests/app/listen/ListenPickerScreenFixture.h"
 
 #include "Quorvel/components/Colors.h"
@@ -222,6 +221,9 @@ TEST_F(ListenPersonPickerScreenTest, TheFooterAndTheRecentsRow)
     EXPECT_EQ(cancelled.size(), 1);
     EXPECT_EQ(m_model->recentKeys(), (QStringList{"9|无人", "1|Quorvel Ensemble"})) << "closing stores nothing";
 
+    m_harness->require("pickerSearchField")->forceActiveFocus();
+    m_harness->key(Qt::Key_Return);
+    EXPECT_EQ(answered.size(), 0) << "Return in the search confirms nothing";
     click("pickerConfirm");
     ASSERT_EQ(answered.size(), 1);
     EXPECT_EQ(answered[0][0].toList(), (QVariantList{QVariantMap{{"categoryId", 2}, {"name", "周杰伦"}}}));
@@ -231,18 +233,11 @@ TEST_F(ListenPersonPickerScreenTest, TheFooterAndTheRecentsRow)
 TEST_F(ListenPersonPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenPeople)
 {
     ScreenHarness h;
-    h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle { implicitWidth: 900; implicitHeight: 760; color: Colors.windowBackground })");
-    SheetHost *host = SheetHost::of(h.window());
-    Pending<std::optional<int>> below(presentAlert(*host, Alert{QStringLiteral("编辑"), QString(), {{QStringLiteral("好")}}}));
-    h.settle();
-    QQuickItem *edit = host->currentSheet();
-    ASSERT_NE(edit, nullptr);
+    SheetHost *host = hostWithSheet(h);
+    ASSERT_NE(m_below, nullptr);
 
     Pending<std::optional<QList<Person>>> picked(
-        presentListenPersonPicker(*host, env(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(edit)));
+        presentListenPersonPicker(*host, env(), {{1, QStringLiteral("周杰伦")}}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("personChip_2|周杰伦")) != nullptr; }));

@@ -2,8 +2,12 @@
 
 // The person and type pickers offscreen over the stand-in's library: one picker view over a
 // model the test makes, its state object, and the few ways the tests read and drive it.
+#include "tests/app/harness/Pending.h"
 #include "tests/app/harness/ScreenHarness.h"
 #include "tests/app/listen/ListenFixture.h"
+
+#include "Quorvel/ui/Alert.h"
+#include "Quorvel/ui/SheetHost.h"
 
 #include <memory>
 
@@ -16,6 +20,7 @@ protected:
     {
         m_harness.reset();
         m_model.reset();
+        m_belowWait.reset();
         ListenTest::TearDown();
     }
     // Shows the view (its root named `rootName`) over the model; the caller waits for the load.
@@ -46,9 +51,28 @@ protected:
         m_harness->settle();
     }
 
+    // A window of its own with one sheet shown, standing in for the edit sheet that asks for the
+    // picker: its host; `m_below` is that sheet's view.
+    SheetHost *hostWithSheet(ScreenHarness &h)
+    {
+        h.loadQml(R"(
+            import QtQuick
+            import Quorvel
+            Rectangle { implicitWidth: 900; implicitHeight: 760; color: Colors.windowBackground })");
+        SheetHost *host = SheetHost::of(h.window());
+        m_belowWait = std::make_unique<Pending<std::optional<int>>>(
+            presentAlert(*host, Alert{QStringLiteral("编辑"), QString(), {{QStringLiteral("好")}}}));
+        h.settle();
+        m_below = host->currentSheet();
+        EXPECT_NE(m_below, nullptr);
+        return host;
+    }
+
     std::unique_ptr<Model> m_model;
     std::unique_ptr<ScreenHarness> m_harness;
     QString m_rootName;
+    std::unique_ptr<Pending<std::optional<int>>> m_belowWait;
+    QQuickItem *m_below = nullptr;
 };
 
 } // namespace quorvel::test

@@ -2,7 +2,6 @@
 // 4: 睡前 5): the two columns and the grid with "不选分类", the search, the strip and the recents,
 // the empty tree, the input dialog, the delete confirmation (refused for a type with categories),
 // and the picker as a sheet over another one answering the chosen ids.
-#include "tests/app/harness/Pending.h"
 #include "tests/app/listen/ListenPickerScreenFixture.h"
 
 #include "Quorvel/listen/ListenPickerSheets.h"
@@ -165,22 +164,17 @@ TEST_F(ListenTypeTagPickerScreenTest, ATypeWithCategoriesCannotBeDeleted)
 TEST_F(ListenTypeTagPickerScreenTest, AsASheetOverAnotherItAnswersTheChosenIds)
 {
     ScreenHarness h;
-    h.loadQml(R"(
-        import QtQuick
-        import Quorvel
-        Rectangle { implicitWidth: 900; implicitHeight: 760; color: Colors.windowBackground })");
-    SheetHost *host = SheetHost::of(h.window());
-    Pending<std::optional<int>> below(presentAlert(*host, Alert{QStringLiteral("编辑"), QString(), {{QStringLiteral("好")}}}));
-    h.settle();
-    QQuickItem *edit = host->currentSheet();
-    ASSERT_NE(edit, nullptr);
+    SheetHost *host = hostWithSheet(h);
+    ASSERT_NE(m_below, nullptr);
 
-    Pending<std::optional<QList<qint64>>> picked(presentListenTypePicker(*host, env(), {3}, {}, SheetHost::Over(edit)));
+    Pending<std::optional<QList<qint64>>> picked(presentListenTypePicker(*host, env(), {3}, {}, SheetHost::Over(m_below)));
     h.settle();
     ASSERT_EQ(host->shownCount(), 2) << "stacked over the sheet, not queued behind it";
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("typeChip_1")) != nullptr; }));
     h.click(h.require(QStringLiteral("typeChip_1")));
     h.settle();
+    // Return confirms, from the search field too.
+    h.require(QStringLiteral("pickerSearchField"))->forceActiveFocus();
     h.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return picked.done(); }));
     ASSERT_TRUE(picked.value().has_value());
