@@ -1,6 +1,5 @@
-#include "Quorvel/watch/WatchSearchViewModel.h"
+#include "Quorvel/medialibrary/MediaSearchModel.h"
 
-#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -9,49 +8,52 @@
 
 namespace quorvel {
 
-WatchSearchViewModel::WatchSearchViewModel(AppEnvironment &env, QString keyword, QObject *parent)
-    : QObject(parent), m_env(&env), m_keyword(std::move(keyword)), m_rows(new WatchItemRows(this))
+MediaSearchModel::MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent)
+    : QObject(parent), m_env(&env), m_keyword(std::move(keyword))
 {
 }
 
-WatchSearchViewModel::~WatchSearchViewModel()
+czk::APIClient &MediaSearchModel::client() const
+{
+    return m_env->apiClient();
+}
+
+MediaSearchModel::~MediaSearchModel()
 {
     m_lifetime.cancel();
 }
 
-QString WatchSearchViewModel::heading() const
+QString MediaSearchModel::heading() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("搜索「%@」"), m_keyword);
 }
 
-QString WatchSearchViewModel::countText() const
+QString MediaSearchModel::countText() const
 {
     return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), m_total);
 }
 
-void WatchSearchViewModel::start()
+void MediaSearchModel::start()
 {
     auto task = search(true);
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> WatchSearchViewModel::search(bool reset)
+QCoro::Task<void> MediaSearchModel::search(bool reset)
 {
     if (!m_env)
         co_return;
-    QPointer<WatchSearchViewModel> self(this);
+    QPointer<MediaSearchModel> self(this);
     if (reset) {
         m_isLoading = true;
         m_reachedEnd = false;
         emit changed();
     }
-    const qint64 offset = reset ? 0 : m_results.size();
-    czk::WatchService service(m_env->apiClient());
-    czk::WatchPage page;
+    const qint64 offset = reset ? 0 : resultCount();
+    PageApplier apply;
     std::exception_ptr failure;
     try {
-        page = co_await service.search(m_keyword, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                       std::nullopt, 0, false, offset, kPageSize, m_lifetime.child());
+        apply = co_await fetchPage(offset, m_lifetime.child());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -61,29 +63,25 @@ QCoro::Task<void> WatchSearchViewModel::search(bool reset)
         if (!platform::isCancellation(failure))
             self->m_errorMessage = pickerErrorText(failure);
     } else {
-        if (reset)
-            self->m_results = page.items;
-        else
-            self->m_results.append(page.items);
+        const auto [brought, reported] = apply(reset);
         // A page shorter than asked for ends the list: the results are then the whole answer,
         // whatever count came with them.
-        if (page.items.size() < kPageSize)
+        if (brought < kPageSize)
             self->m_reachedEnd = true;
-        self->m_total = self->m_reachedEnd ? self->m_results.size() : page.totalCount;
+        self->m_total = self->m_reachedEnd ? self->resultCount() : reported;
         self->m_errorMessage.reset();
-        self->m_rows->setItems(self->m_results);
     }
     self->m_isLoading = false;
     emit self->changed();
 }
 
-void WatchSearchViewModel::loadMore()
+void MediaSearchModel::loadMore()
 {
     if (!hasMore() || m_loadingMore || m_isLoading)
         return;
     m_loadingMore = true;
     emit changed();
-    [](QPointer<WatchSearchViewModel> self) -> QCoro::Task<void> {
+    [](QPointer<MediaSearchModel> self) -> QCoro::Task<void> {
         co_await self->search(false);
         if (!self)
             co_return;
@@ -92,13 +90,14 @@ void WatchSearchViewModel::loadMore()
     }(this);
 }
 
-void WatchSearchViewModel::loadMoreIfNeeded(int currentIndex)
+void MediaSearchModel::loadMoreIfNeeded(int currentIndex)
 {
-    if (!m_results.isEmpty() && currentIndex == m_results.size() - 1)
+    const qsizetype count = resultCount();
+    if (count > 0 && currentIndex == count - 1)
         loadMore();
 }
 
-QString WatchSearchViewModel::highlightedTitle(const QString &title, const QColor &accent) const
+QString MediaSearchModel::highlightedTitle(const QString &title, const QColor &accent) const
 {
     return highlightedNameText(title, czk::trimmedBlanks(m_keyword).toString(), accent,
                                czk::KeywordMatcher::Folding::caseAndDiacritics);

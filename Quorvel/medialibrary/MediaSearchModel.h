@@ -1,0 +1,116 @@
+#pragma once
+
+#include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaItemRows.h"
+#include "platform/async/CancelToken.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <climits>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace quorvel {
+
+class AppEnvironment;
+
+// A library's entries that the service matches to one keyword, page after page: the paging, the
+// states and the marked titles, shared by the libraries; each library's model asks for its pages
+// and holds its entries. Made for one keyword by the home when its results show, dropped with
+// them; answers arriving after that are dropped. Main thread.
+class MediaSearchModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by a library's home")
+    Q_PROPERTY(QString keyword READ keyword CONSTANT FINAL)
+    Q_PROPERTY(quorvel::MediaItemRows *rows READ itemRows CONSTANT FINAL)
+    Q_PROPERTY(int total READ totalInt NOTIFY changed FINAL)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed FINAL)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed FINAL)
+    Q_PROPERTY(QString errorMessage READ errorText NOTIFY changed FINAL)
+    Q_PROPERTY(bool reachedEnd READ reachedEnd NOTIFY changed FINAL)
+    // "搜索「keyword」" and "(total)".
+    Q_PROPERTY(QString heading READ heading CONSTANT FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed FINAL)
+public:
+    static constexpr qint64 kPageSize = 60;
+
+    ~MediaSearchModel() override;
+
+    const QString &keyword() const { return m_keyword; }
+    virtual MediaItemRows *itemRows() const = 0;
+    qint64 total() const { return m_total; }
+    int totalInt() const { return int(std::min<qint64>(m_total, INT_MAX)); }
+    bool isLoading() const { return m_isLoading; }
+    bool loadingMore() const { return m_loadingMore; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorText() const { return m_errorMessage.value_or(QString()); }
+    bool reachedEnd() const { return m_reachedEnd; }
+    QString heading() const;
+    QString countText() const;
+
+    QCoro::Task<void> search(bool reset);
+    // The first page, from the results page.
+    Q_INVOKABLE void start();
+    bool hasMore() const { return resultCount() < m_total && !m_reachedEnd; }
+    void loadMore();
+    Q_INVOKABLE void loadMoreIfNeeded(int currentIndex);
+    // A title with every occurrence of the keyword (trimmed of blanks; case and diacritics
+    // aside) in semibold `accent`, as rich text; plain escaped text without a keyword.
+    Q_INVOKABLE QString highlightedTitle(const QString &title, const QColor &accent) const;
+
+signals:
+    void changed();
+
+protected:
+    // Puts a fetched page in place of the held entries (first) or after them, and answers how
+    // many entries it brought and the count the service reported.
+    using PageApplier = std::function<std::pair<qsizetype, qint64>(bool first)>;
+
+    MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent);
+    virtual qsizetype resultCount() const = 0;
+    // The page of matches at `offset`. Touches no member after its first suspension: what it
+    // returns is run only while the model lives.
+    virtual QCoro::Task<PageApplier> fetchPage(qint64 offset, platform::CancelToken token) = 0;
+
+    // The library's page of matches at `offset`, for fetchPage: its applier puts the entries
+    // into `results` and `rows`, which belong to the model.
+    template<typename Library, typename Rows>
+    QCoro::Task<PageApplier> fetchLibraryPage(qint64 offset, QList<typename Library::Item> &results, Rows *rows,
+                                              platform::CancelToken token)
+    {
+        czk::MediaLibraryService<Library> service(client());
+        auto page = co_await service.search(m_keyword, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                            std::nullopt, std::nullopt, 0, false, offset, kPageSize, std::move(token));
+        co_return [&results, rows, page = std::move(page)](bool first) {
+            if (first)
+                results = page.items;
+            else
+                results.append(page.items);
+            rows->setItems(results);
+            return std::make_pair(page.items.size(), page.totalCount);
+        };
+    }
+
+    QPointer<AppEnvironment> m_env;
+
+private:
+    // The environment's client (the environment lives while search() runs).
+    czk::APIClient &client() const;
+
+    QString m_keyword;
+    qint64 m_total = 0;
+    bool m_isLoading = false;
+    bool m_loadingMore = false;
+    std::optional<QString> m_errorMessage;
+    bool m_reachedEnd = false;
+    platform::CancelToken m_lifetime;
+};
+
+} // namespace quorvel
