@@ -699,7 +699,9 @@ TEST_F(MediaLibraryServiceTest, TheVideoLibrarysRequests)
     run(m_watch->fetchUnlistened(0, 20));
     run(m_watch->search(QStringLiteral("concert"), {}, {}, {}, {}, {}, {}, 0, false, 0, 60));
     run(m_watch->fetchChildren(203, 0, false, 0, 0));
-    EXPECT_EQ(run(m_watch->fetchDates(0, 1000)), (QStringList{"2023", "2021", ""}.mid(0, 2)));
+    // The seeded library holds an entry of the current year beside its older ones.
+    EXPECT_EQ(run(m_watch->fetchDates(0, 1000)),
+              (QStringList{QString::number(QDate::currentDate().year()), "2023", "2021"}));
     run(m_watch->setCollected(true, 202));
     run(m_watch->generateCovers({202}, false));
     const czk::WatchDetail travel = run(m_watch->fetchDetail(201));
@@ -708,7 +710,9 @@ TEST_F(MediaLibraryServiceTest, TheVideoLibrarysRequests)
     run(m_watch->fetchTypes());
     const qint64 type = run(m_watch->saveType(QStringLiteral("剧情"), 11, std::nullopt, 0));
     run(m_watch->deleteType(type));
-    EXPECT_EQ(run(m_watch->fetchAllRelatedPeople()), (QList<std::pair<QString, QString>>{{"Ada Lens", "导演"}}));
+    EXPECT_EQ(run(m_watch->fetchAllRelatedPeople()),
+              (QList<std::pair<QString, QString>>{{"Ada Lens", "导演"}, {"周星驰", "导演"}, {"3D Studio", "导演"},
+                                                  {"周星驰", "演员"}, {"édith Roux", "演员"}}));
     const qint64 category = run(m_watch->saveRelatedCategory(QStringLiteral("主演"), std::nullopt));
     run(m_watch->deleteRelatedCategory(category));
     run(m_watch->updateRelatedValue(5, QStringLiteral("Ada Lens"), QStringLiteral("Ada")));
