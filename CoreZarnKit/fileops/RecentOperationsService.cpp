@@ -68,9 +68,12 @@ QCoro::Task<RecentOperationsPage> RecentOperationsService::fetchOperations(qint6
     if (lastData && !lastData->isEmpty())
         query.insert(QStringLiteral("last_data"), *lastData);
     Endpoint endpoint = Endpoint::get(address(QStringLiteral("life/recent_operations")), query);
-    const QString key = m_client.logKey(endpoint);
+    // The service may be gone when the answer comes (its screen closed): after the wait only the
+    // client, which outlives every screen, is used.
+    APIClient &client = m_client;
+    const QString key = client.logKey(endpoint);
     const auto data = co_await call(std::move(endpoint), std::move(token));
-    co_return recentops::toPage(decodeData<recentops::RawData>(m_client, data, key));
+    co_return recentops::toPage(decodeData<recentops::RawData>(client, data, key));
 }
 
 QCoro::Task<RecentOperationsService::Items> RecentOperationsService::fetchItems(QString date, QString behaviorType,
@@ -84,9 +87,10 @@ QCoro::Task<RecentOperationsService::Items> RecentOperationsService::fetchItems(
         {QStringLiteral("limit"), clampedLimit(limit)},
     };
     Endpoint endpoint = Endpoint::get(address(QStringLiteral("life/recent_operation_items")), query);
-    const QString key = m_client.logKey(endpoint);
+    APIClient &client = m_client;
+    const QString key = client.logKey(endpoint);
     const auto data = co_await call(std::move(endpoint), std::move(token));
-    const auto raw = decodeData<recentops::ItemsData>(m_client, data, key);
+    const auto raw = decodeData<recentops::ItemsData>(client, data, key);
     Items result;
     if (!raw)
         co_return result;
@@ -133,9 +137,10 @@ QCoro::Task<void> RecentOperationsService::clear(qint64 tabType, platform::Cance
 QCoro::Task<bool> RecentOperationsService::fetchRecordingOption(platform::CancelToken token)
 {
     Endpoint endpoint = Endpoint::get(address(QStringLiteral("calendar/recent_operations_getoption")));
-    const QString key = m_client.logKey(endpoint);
+    APIClient &client = m_client;
+    const QString key = client.logKey(endpoint);
     const auto data = co_await call(std::move(endpoint), std::move(token));
-    const auto option = decodeData<recentops::OptionData>(m_client, data, key);
+    const auto option = decodeData<recentops::OptionData>(client, data, key);
     co_return option && option->openLife && option->openLife->value == 1;
 }
 

@@ -178,6 +178,24 @@ TEST_F(RecentOperationsServiceTest, PagesThroughTheLogWithItsCursor)
     EXPECT_EQ(lastQuery("/life/recent_operations", "operation_type"), "2");
 }
 
+// A screen owns its service and may close while a request is out: the answer is still read,
+// through the client only (the sanitizer build sees any use of the gone service).
+TEST_F(RecentOperationsServiceTest, AnAnswerArrivingAfterItsServiceIsGoneIsRead)
+{
+    const auto path = [&](const char *call) {
+        return QUrl(m_client->clientInfo().lifeURL(QString::fromLatin1(call), m_client->hosts())).path();
+    };
+    service().holdAnswers(path("life/recent_operations"), std::chrono::milliseconds(300));
+    auto page = recent().fetchOperations(1699000000, 1701000000, 0, 3, std::nullopt, 0);
+    m_recent.reset();
+    EXPECT_EQ(run(std::move(page)).count, 4);
+
+    service().holdAnswers(path("life/recent_operation_items"), std::chrono::milliseconds(300));
+    auto items = recent().fetchItems(QStringLiteral("2023-11-14"), QStringLiteral("upload"), 0, 10);
+    m_recent.reset();
+    run(std::move(items));
+}
+
 TEST_F(RecentOperationsServiceTest, LimitsAreClampedToOneToAHundred)
 {
     for (const auto &[asked, sent] : std::vector<std::pair<qint64, QString>>{{0, "1"}, {-5, "1"}, {30, "30"}, {500, "100"}}) {
