@@ -129,7 +129,10 @@ bool PhotoViewerViewState::handleSwipe(QPointF pixelDelta, bool began)
 
 bool PhotoViewerViewState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    // The window also sends events while it is destroyed, when it is no longer a QQuickWindow:
+    // it is compared only while it still is one.
+    const auto *window = qobject_cast<QQuickWindow *>(watched);
+    if (!window || window != m_window)
         return QObject::eventFilter(watched, event);
     // The share sheet keeps its keys (Esc closes it, not the viewer) and its scrolling.
     if (m_shareItem)
