@@ -260,6 +260,12 @@ void EbookAnnotationStore::refreshVisibleAnnotations()
     queryPositions(this, *model->item().pickCode, std::move(queries), token);
 }
 
+EbookAnnotationStore::~EbookAnnotationStore()
+{
+    if (m_positionTask)
+        m_positionTask->cancel();
+}
+
 QCoro::Task<void> EbookAnnotationStore::queryPositions(QPointer<EbookAnnotationStore> self, QString pickCode,
                                                        std::vector<czk::BookReaderService::PositionQuery> queries,
                                                        platform::CancelToken token)

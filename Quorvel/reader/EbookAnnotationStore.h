@@ -38,6 +38,8 @@ public:
     static constexpr qint64 kMissingAnnotation = 710108;
 
     explicit EbookAnnotationStore(EbookReaderModel *model, QObject *parent = nullptr);
+    // Ends the waiting position lookup, so that it does not wait on for a store that is gone.
+    ~EbookAnnotationStore() override;
 
     void apply(const czk::ReaderInitData &data);
     // A new filter for one list, which loads again from its first page (the list is emptied
