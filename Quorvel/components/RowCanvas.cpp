@@ -32,12 +32,16 @@ bool RowCanvasPart::findCanvas(QQuickItem *self)
 {
     dropWatch();
     RowCanvas *found = nullptr;
-    for (QQuickItem *item = self->parentItem(); item; item = item->parentItem()) {
+    QQuickItem *item = self->parentItem();
+    for (; item; item = item->parentItem()) {
         found = qobject_cast<RowCanvas *>(item);
         if (found)
             break;
-        // A positioner or an anchor moving an item in between moves this part too.
-        const auto repaint = [this] { repaintCanvas(); };
+    }
+    // A positioner or an anchor moving an item in between moves this part too. Outside a canvas
+    // nothing is watched: a part finds its canvas when completed or moved itself.
+    const auto repaint = [this] { repaintCanvas(); };
+    for (item = found ? self->parentItem() : nullptr; item && item != found; item = item->parentItem()) {
         m_ancestorWatch << QObject::connect(item, &QQuickItem::xChanged, self, repaint)
                         << QObject::connect(item, &QQuickItem::yChanged, self, repaint)
                         << QObject::connect(item, &QQuickItem::parentChanged, self, [this, self] { findCanvas(self); });
