@@ -1,5 +1,7 @@
 #include "Quorvel/components/RowCanvas.h"
 
+#include "Quorvel/components/PaintedFill.h"
+
 #include <QPainter>
 
 #include <utility>
@@ -64,7 +66,7 @@ void RowCanvasPart::repaintCanvas() const
 
 RowCanvas::RowCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
-    setFillColor(m_fill);
+    setPaintedFill(*this, m_fill);
 }
 
 RowCanvas::~RowCanvas()
@@ -80,10 +82,7 @@ void RowCanvas::setFill(const QColor &fill)
     if (m_fill == fill)
         return;
     m_fill = fill;
-    setFillColor(fill);
-    // An opaque row hides what lies under it: the renderer then draws nothing there.
-    setOpaquePainting(fill.alpha() == 255);
-    update();
+    setPaintedFill(*this, fill);
     emit fillChanged();
 }
 

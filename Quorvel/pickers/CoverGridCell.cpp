@@ -1,5 +1,6 @@
 #include "Quorvel/pickers/CoverGridCell.h"
 
+#include "Quorvel/components/PaintedFill.h"
 #include "Quorvel/components/RowText.h"
 
 #include <QPainter>
@@ -66,9 +67,7 @@ void CoverGridCell::setFill(const QColor &fill)
     if (m_fill == fill)
         return;
     m_fill = fill;
-    setFillColor(fill);
-    setOpaquePainting(fill.alpha() == 255);
-    update();
+    setPaintedFill(*this, fill);
     emit fillChanged();
 }
 
