@@ -249,7 +249,7 @@ int main(int argc, char **argv)
         Rectangle {
             id: host
             required property FilesViewModel pane
-            color: Colors.windowBackground
+            color: Colors.surface
             CoverPickerBody { anchors.fill: parent; pane: host.pane; targetName: "Bench" }
         })", {{QStringLiteral("pane"), QVariant::fromValue(&pane)}}, "coverPickerGrid", kCoverPickerSize);
     auto *coverModel = cover.root->findChild<QQuickItem *>(QStringLiteral("coverPickerBody"))

@@ -1,5 +1,7 @@
 #include "Quorvel/components/RowCanvas.h"
 
+#include "Quorvel/components/PaintedFill.h"
+
 #include <QPainter>
 
 #include <utility>
@@ -32,12 +34,16 @@ bool RowCanvasPart::findCanvas(QQuickItem *self)
 {
     dropWatch();
     RowCanvas *found = nullptr;
-    for (QQuickItem *item = self->parentItem(); item; item = item->parentItem()) {
+    QQuickItem *item = self->parentItem();
+    for (; item; item = item->parentItem()) {
         found = qobject_cast<RowCanvas *>(item);
         if (found)
             break;
-        // A positioner or an anchor moving an item in between moves this part too.
-        const auto repaint = [this] { repaintCanvas(); };
+    }
+    // A positioner or an anchor moving an item in between moves this part too. Outside a canvas
+    // nothing is watched: a part finds its canvas when completed or moved itself.
+    const auto repaint = [this] { repaintCanvas(); };
+    for (item = found ? self->parentItem() : nullptr; item && item != found; item = item->parentItem()) {
         m_ancestorWatch << QObject::connect(item, &QQuickItem::xChanged, self, repaint)
                         << QObject::connect(item, &QQuickItem::yChanged, self, repaint)
                         << QObject::connect(item, &QQuickItem::parentChanged, self, [this, self] { findCanvas(self); });
@@ -60,7 +66,7 @@ void RowCanvasPart::repaintCanvas() const
 
 RowCanvas::RowCanvas(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
-    setFillColor(m_fill);
+    setPaintedFill(*this, m_fill);
 }
 
 RowCanvas::~RowCanvas()
@@ -76,10 +82,7 @@ void RowCanvas::setFill(const QColor &fill)
     if (m_fill == fill)
         return;
     m_fill = fill;
-    setFillColor(fill);
-    // An opaque row hides what lies under it: the renderer then draws nothing there.
-    setOpaquePainting(fill.alpha() == 255);
-    update();
+    setPaintedFill(*this, fill);
     emit fillChanged();
 }
 

@@ -42,10 +42,7 @@ void RowText::setFont(const QFont &font)
     if (m_font == font && m_font.resolveMask() == font.resolveMask())
         return;
     m_font = font;
-    // Drawn at Text's resolution of half a point.
-    m_drawnFont = font;
-    if (font.pointSizeF() > 0)
-        m_drawnFont.setPointSizeF(qRound(font.pointSizeF() * 2.0) / 2.0);
+    m_drawnFont = drawnFont(font);
     relayout();
     emit fontChanged();
 }
@@ -89,6 +86,15 @@ void RowText::setMaximumLineCount(int count)
     emit maximumLineCountChanged();
 }
 
+// Drawn at Text's resolution of half a point.
+QFont RowText::drawnFont(const QFont &font)
+{
+    QFont drawn = font;
+    if (font.pointSizeF() > 0)
+        drawn.setPointSizeF(qRound(font.pointSizeF() * 2.0) / 2.0);
+    return drawn;
+}
+
 // Text's own: one line, advances of the font's design (unhinted), as Text lays out for Qt Quick's
 // own text rendering.
 QTextOption RowText::lineOption()
@@ -99,9 +105,12 @@ QTextOption RowText::lineOption()
     return option;
 }
 
-// The implicit size is Text's: the line's natural width and its height rounded up.
+// The implicit size is Text's: the line's natural width and its height rounded up. Made once
+// when the item is complete, not for every property its creation sets.
 void RowText::relayout()
 {
+    if (!isComponentComplete())
+        return;
     QTextLayout layout(m_text, m_drawnFont);
     layout.setTextOption(lineOption());
     layout.beginLayout();
@@ -123,16 +132,16 @@ void RowText::relayout()
 
 // The text cut to `available` with an ellipsis at the end, the start or the middle, whole
 // characters (grapheme clusters) at a time, measured as drawn.
-QString RowText::elided(const QString &text, qreal available) const
+QString RowText::elided(const QString &text, const QFont &drawnFont, int elide, qreal available)
 {
     const QString ellipsis(QChar(0x2026));
-    QTextLayout full(text, m_drawnFont);
+    QTextLayout full(text, drawnFont);
     full.setTextOption(lineOption());
     full.beginLayout();
     QTextLine line = full.createLine();
     line.setLineWidth(qreal(INT_MAX / 256));
     full.endLayout();
-    QTextLayout mark(ellipsis, m_drawnFont);
+    QTextLayout mark(ellipsis, drawnFont);
     mark.setTextOption(lineOption());
     mark.beginLayout();
     QTextLine markLine = mark.createLine();
@@ -147,7 +156,7 @@ QString RowText::elided(const QString &text, qreal available) const
     const auto widthTo = [&](int position) { return line.cursorToX(position); };
     if (room <= 0)
         return ellipsis;
-    if (m_elide == Qt::ElideRight) {
+    if (elide == Qt::ElideRight) {
         int keep = 0;
         for (int position : std::as_const(breaks)) {
             if (widthTo(position) > room)
@@ -156,7 +165,7 @@ QString RowText::elided(const QString &text, qreal available) const
         }
         return text.left(keep) + ellipsis;
     }
-    if (m_elide == Qt::ElideLeft) {
+    if (elide == Qt::ElideLeft) {
         int from = int(text.size());
         for (qsizetype i = breaks.size() - 1; i >= 0; --i) {
             if (total - widthTo(breaks[i]) > room)
@@ -183,6 +192,8 @@ QString RowText::elided(const QString &text, qreal available) const
 // The line as drawn, cut to the item's width; `contentWidth` follows it, as Text's does.
 void RowText::ensureLine()
 {
+    if (!isComponentComplete())
+        return;
     const qreal available = width();
     if (m_line && m_lineWidth == available)
         return;
@@ -193,7 +204,7 @@ void RowText::ensureLine()
     }
     // Cut to the width the way Text cuts a single line: the ellipsis where `elide` says.
     const bool cut = m_elide != Qt::ElideNone && m_naturalWidth > available && available > 0;
-    m_line.emplace(cut ? elided(m_text, available) : m_text, m_drawnFont);
+    m_line.emplace(cut ? elided(m_text, m_drawnFont, m_elide, available) : m_text, m_drawnFont);
     m_line->setTextOption(lineOption());
     m_line->setCacheEnabled(true);
     m_line->beginLayout();
@@ -246,7 +257,7 @@ void RowText::wrapLines(qreal available)
         QTextLine line = whole.createLine();
         line.setLineWidth(qreal(INT_MAX / 256));
         whole.endLayout();
-        m_tail.emplace(line.naturalTextWidth() > available ? elided(rest, available) : rest, m_drawnFont);
+        m_tail.emplace(line.naturalTextWidth() > available ? elided(rest, m_drawnFont, m_elide, available) : rest, m_drawnFont);
         m_tail->setTextOption(lineOption());
         m_tail->beginLayout();
         QTextLine tail = m_tail->createLine();
@@ -295,6 +306,7 @@ void RowText::drawInCanvas(QPainter *painter)
 void RowText::componentComplete()
 {
     QQuickItem::componentComplete();
+    relayout();
     findCanvas(this);
 }
 

@@ -57,6 +57,13 @@ public:
 
     void drawInCanvas(QPainter *painter) override;
 
+    // Text's way with one line, for items that draw their text themselves: the font at Text's
+    // resolution of half a point, the line's layout option, and the line cut to `available`
+    // with an ellipsis where `elide` says (whole characters, measured as drawn).
+    static QFont drawnFont(const QFont &font);
+    static QTextOption lineOption();
+    static QString elided(const QString &text, const QFont &drawnFont, int elide, qreal available);
+
 signals:
     void textChanged();
     void colorChanged();
@@ -75,8 +82,6 @@ protected:
 private:
     // The natural line: its implicit size, then the drawn (elided) line is made when drawn.
     void relayout();
-    static QTextOption lineOption();
-    QString elided(const QString &text, qreal available) const;
     void ensureLine();
     void wrapLines(qreal available);
     void repaint();

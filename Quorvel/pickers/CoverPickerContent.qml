@@ -15,6 +15,8 @@ Item {
     required property CoverPickerViewModel picker
     property bool gridMode: true
     property string selectedId: ""
+    // The colour behind the grid (the sheet's), which its cells paint under their names.
+    property color background: Colors.surface
 
     signal activated(var entry)
 
@@ -59,9 +61,9 @@ Item {
             }
         }
         // A plain cell rather than a button control: a folder of a thousand pictures is scrolled
-        // through quickly. A plain cover is drawn straight from the thumbnail cache; covers with
-        // badges take the full thumbnail.
-        delegate: Item {
+        // through quickly. The cell paints a plain cover (from the thumbnail cache) and its name
+        // into one picture; covers with badges take the full thumbnail.
+        delegate: CoverGridCell {
             id: cell
             required property string itemId
             required property string name
@@ -69,14 +71,18 @@ Item {
             required property bool isFolder
             required property var gridThumb
             readonly property bool selected: root.selectedId === cell.itemId
-            readonly property var thumb: cell.gridThumb
-            readonly property bool plainCover: cell.thumb.isFileCover && !cell.thumb.pinned
-                                               && cell.thumb.resolutionLabel.length === 0 && cell.thumb.durationText.length === 0
             function activate() { root.activated({id: cell.itemId, name: cell.name, isFolder: cell.isFolder}) }
 
             objectName: "coverPickerCell"
             width: grid.cellWidth
             height: grid.cellHeight
+            thumb: cell.gridThumb
+            nameTop: 84 + 6
+            fill: root.background
+            // A searched name is marked by the Text below instead.
+            text: root.marking ? "" : cell.plainName
+            color: Colors.textPrimary
+            FontScaled.size: 11
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: cell.name
@@ -89,18 +95,10 @@ Item {
             // Few items per cell: the grid makes a cell anew for every entry that scrolls in (it
             // keeps none for reuse), so a tap reaches the cell through the grid's handler, and
             // the rarer parts (a badged thumbnail, a cover still loading, the selection, the focus
-            // ring) come in one loader.
-            CachedThumbImage {
-                id: cover
-                x: Math.round((cell.width - 84) / 2)
-                width: 84
-                height: 84
-                visible: cell.plainCover
-                url: cell.plainCover ? cell.thumb.coverUrl : ""
-            }
+            // ring, a marked name) come in one loader.
             Loader {
                 anchors.fill: parent
-                active: !cell.plainCover || !cover.hasImage || cell.selected || cell.activeFocus
+                active: !cell.plainCover || !cell.hasImage || cell.selected || cell.activeFocus || root.marking
                 sourceComponent: Item {
                     Rectangle {
                         anchors.fill: parent
@@ -122,7 +120,7 @@ Item {
                         // A plain cover not in the cache yet: its type's picture meanwhile.
                         Image {
                             anchors.fill: parent
-                            visible: cell.plainCover && !cover.hasImage
+                            visible: cell.plainCover && !cell.hasImage
                             source: visible ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
                             sourceSize.width: 84
                             sourceSize.height: 84
@@ -144,19 +142,19 @@ Item {
                             size: 18
                         }
                     }
+                    Text {
+                        y: 84 + 6
+                        width: parent.width
+                        visible: root.marking
+                        text: visible ? root.picker.nameHtml(cell.name, root.picker.search, Colors.accent) : ""
+                        textFormat: Text.StyledText
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        color: Colors.textPrimary
+                        FontScaled.size: 11
+                    }
                 }
-            }
-            Text {
-                y: 84 + 6
-                width: parent.width
-                // Marked up only while a keyword is marked.
-                text: root.marking ? root.picker.nameHtml(cell.name, root.picker.search, Colors.accent) : cell.plainName
-                textFormat: root.marking ? Text.StyledText : Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
-                color: Colors.textPrimary
-                FontScaled.size: 11
             }
         }
     }

@@ -149,56 +149,56 @@ Item {
                     width: 3; height: 72
                     color: Colors.accent
                 }
-                Item {
+                // The cover's parts lie straight in the row (no item around them to watch).
+                RowBox {
                     id: thumb
                     x: 13; y: 8
                     width: 90; height: 56
-                    RowBox {
-                        anchors.fill: parent
-                        radius: 6
-                        color: Qt.rgba(1, 1, 1, 0.08)
-                    }
-                    CachedThumbImage {
-                        id: cover
-                        anchors.fill: parent
-                        cornerRadius: 6
-                        url: row.coverURL
-                        visible: String(row.coverURL) !== ""
-                    }
-                    RowBox {
-                        objectName: "playlistBadge"
-                        visible: row.durationText !== ""
-                        anchors { right: parent.right; bottom: parent.bottom; margins: 4 }
-                        width: badgeText.implicitWidth + 8
-                        height: badgeText.implicitHeight + 3
-                        radius: 3
-                        color: Qt.rgba(0, 0, 0, 0.65)
-                        RowText {
-                            id: badgeText
-                            anchors.centerIn: parent
-                            width: implicitWidth
-                            text: row.durationText
-                            color: Colors.white
-                            font.weight: Font.Medium
-                            font.family: "monospace"
-                            FontScaled.size: 9
-                        }
-                    }
-                    RowBox {
-                        objectName: "playlistWatchedBar"
-                        visible: row.watchedShare > 0
-                        anchors.bottom: parent.bottom
-                        width: thumb.width * Math.min(1, Math.max(0, row.watchedShare))
-                        height: 2.5
-                        color: Colors.accent
-                    }
-                    // The placeholder is made only while there is no picture: a spinner while
-                    // the cover loads, else the list icon.
-                    Loader {
+                    radius: 6
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                }
+                CachedThumbImage {
+                    id: cover
+                    x: thumb.x; y: thumb.y
+                    width: thumb.width; height: thumb.height
+                    cornerRadius: 6
+                    url: row.coverURL
+                    visible: String(row.coverURL) !== ""
+                }
+                RowBox {
+                    objectName: "playlistBadge"
+                    visible: row.durationText !== ""
+                    anchors { right: thumb.right; bottom: thumb.bottom; margins: 4 }
+                    width: badgeText.implicitWidth + 8
+                    height: badgeText.implicitHeight + 3
+                    radius: 3
+                    color: Qt.rgba(0, 0, 0, 0.65)
+                    RowText {
+                        id: badgeText
                         anchors.centerIn: parent
-                        active: !cover.hasImage
-                        sourceComponent: cover.loading ? coverSpinner : coverIcon
+                        width: implicitWidth
+                        text: row.durationText
+                        color: Colors.white
+                        font.weight: Font.Medium
+                        font.family: "monospace"
+                        FontScaled.size: 9
                     }
+                }
+                RowBox {
+                    objectName: "playlistWatchedBar"
+                    visible: row.watchedShare > 0
+                    x: thumb.x
+                    anchors.bottom: thumb.bottom
+                    width: thumb.width * Math.min(1, Math.max(0, row.watchedShare))
+                    height: 2.5
+                    color: Colors.accent
+                }
+                // The placeholder is made only while there is no picture: a spinner while
+                // the cover loads, else the list icon.
+                Loader {
+                    anchors.centerIn: thumb
+                    active: !cover.hasImage
+                    sourceComponent: cover.loading ? coverSpinner : coverIcon
                 }
                 RowText {
                     id: nameText

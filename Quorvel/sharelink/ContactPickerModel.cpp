@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace quorvel {
 
 using czk::AppLanguageBundle;
@@ -36,11 +38,6 @@ QVariantMap contactRow(const czk::Contact &contact)
 } // namespace
 
 // ---- rows
-
-namespace {
-// Past this many removed or inserted runs, the rows are made anew.
-constexpr int kMaxRuns = 32;
-} // namespace
 
 int ContactPickerRows::rowCount(const QModelIndex &parent) const
 {
@@ -81,58 +78,33 @@ void ContactPickerRows::reset(QList<czk::Contact> contacts, std::function<bool(c
 
 void ContactPickerRows::update(QList<czk::Contact> contacts)
 {
-    QSet<QString> next;
-    for (const czk::Contact &contact : contacts)
-        next.insert(contact.id);
-    QSet<QString> shown;
-    for (const czk::Contact &contact : std::as_const(m_contacts))
-        shown.insert(contact.id);
-    // Many scattered runs cost the views more than rows made anew.
-    int runs = 0;
-    for (qsizetype i = 0; i < m_contacts.size(); ++i)
-        runs += !next.contains(m_contacts.at(i).id) && (i == 0 || next.contains(m_contacts.at(i - 1).id));
-    for (qsizetype i = 0; i < contacts.size(); ++i)
-        runs += !shown.contains(contacts.at(i).id) && (i == 0 || shown.contains(contacts.at(i - 1).id));
-    if (runs > kMaxRuns) {
-        reset(std::move(contacts), m_selected);
-        return;
-    }
-    // Removals from the end, one run at a time, so the rows before stay where they are.
-    for (int end = int(m_contacts.size()) - 1; end >= 0;) {
-        if (next.contains(m_contacts.at(end).id)) {
-            --end;
-            continue;
-        }
-        int first = end;
-        while (first > 0 && !next.contains(m_contacts.at(first - 1).id))
-            --first;
-        beginRemoveRows({}, first, end);
-        m_contacts.remove(first, end - first + 1);
+    const int shown = int(m_contacts.size()), next = int(contacts.size());
+    if (next < shown) {
+        beginRemoveRows({}, next, shown - 1);
+        m_contacts.resize(next);
         endRemoveRows();
-        end = first - 1;
     }
-    // What is left is in the new order: insert the runs it lacks.
-    int at = 0;
-    for (int i = 0; i < contacts.size();) {
-        if (at < m_contacts.size() && m_contacts.at(at).id == contacts.at(i).id) {
-            ++at;
-            ++i;
+    // The rows both lists have keep their places (and the views their cells): those showing
+    // another contact now change their data.
+    const int kept = std::min(shown, next);
+    QList<std::pair<int, int>> changed;
+    for (int row = 0; row < kept; ++row) {
+        if (m_contacts.at(row) == contacts.at(row))
             continue;
-        }
-        int last = i;
-        while (last + 1 < contacts.size() && !(at < m_contacts.size() && m_contacts.at(at).id == contacts.at(last + 1).id))
-            ++last;
-        beginInsertRows({}, at, at + last - i);
-        for (int k = i; k <= last; ++k)
-            m_contacts.insert(at + (k - i), contacts.at(k));
+        if (!changed.isEmpty() && changed.last().second == row - 1)
+            changed.last().second = row;
+        else
+            changed.append({row, row});
+    }
+    if (next > shown) {
+        beginInsertRows({}, shown, next - 1);
+        m_contacts = std::move(contacts);
         endInsertRows();
-        at += last - i + 1;
-        i = last + 1;
+    } else {
+        m_contacts = std::move(contacts);
     }
-    if (m_contacts != contacts) {
-        // Not one order after all: start over.
-        reset(std::move(contacts), m_selected);
-    }
+    for (const auto &[first, last] : std::as_const(changed))
+        emit dataChanged(index(first), index(last), {IdRole, NameRole, AvatarRole, SelectedRole});
 }
 
 void ContactPickerRows::selectionChanged()
@@ -393,7 +365,9 @@ void ContactPickerModel::cancel()
 
 void ContactPickerModel::refreshVisible()
 {
-    if (m_shownCategory == m_category && !m_loading) {
+    // Compared as what they hold: "all fellows" is an empty category, which a plain comparison
+    // of the two optionals would take for "no rows made yet".
+    if (m_shownCategory.has_value() && *m_shownCategory == m_category && !m_loading) {
         m_rows->update(filteredContacts());
     } else {
         m_rows->reset(filteredContacts(), [this](const QString &id) { return m_selected.contains(id); });
@@ -401,13 +375,14 @@ void ContactPickerModel::refreshVisible()
         emit categoriesChanged();
     }
     emit visibleChanged();
-    emit selectionChanged();
+    emit selectAllTitleChanged();
 }
 
 void ContactPickerModel::publishSelection()
 {
     m_rows->selectionChanged();
     emit selectionChanged();
+    emit selectAllTitleChanged();
 }
 
 QVariantList ContactPickerModel::categories() const

@@ -36,9 +36,9 @@ public:
 
     const QList<czk::Contact> &contacts() const { return m_contacts; }
     void reset(QList<czk::Contact> contacts, std::function<bool(const QString &)> selected);
-    // Moves to the new rows by removing and inserting rows, keeping the rows both lists share
-    // (and their delegates): both lists must list their contacts in one order, as two filters
-    // of one category do.
+    // Moves to the new rows in place: rows are added or removed only at the end, and a row now
+    // showing another contact changes its data, so the views keep their cells (a keystroke
+    // changing which contacts show in scattered places would otherwise make most of them anew).
     void update(QList<czk::Contact> contacts);
     void selectionChanged();
 
@@ -74,7 +74,8 @@ class ContactPickerModel : public QObject {
     // {id, name, avatar} of the selection in the order chosen.
     Q_PROPERTY(QVariantList selection READ selectionRows NOTIFY selectionChanged FINAL)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged FINAL)
-    Q_PROPERTY(QString selectAllTitle READ selectAllTitle NOTIFY selectionChanged FINAL)
+    // Follows the selection and the visible rows.
+    Q_PROPERTY(QString selectAllTitle READ selectAllTitle NOTIFY selectAllTitleChanged FINAL)
     Q_PROPERTY(bool atMaximum READ atMaximum NOTIFY selectionChanged FINAL)
     Q_PROPERTY(QString maximumText READ maximumText CONSTANT FINAL)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY selectionChanged FINAL)
@@ -145,6 +146,7 @@ signals:
     void categoriesChanged();
     void visibleChanged();
     void selectionChanged();
+    void selectAllTitleChanged();
     void confirmed(const QList<czk::Contact> &contacts);
     void cancelled();
 

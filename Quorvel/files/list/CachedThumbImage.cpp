@@ -2,6 +2,7 @@
 
 #include "Quorvel/files/list/ThumbnailCache.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QTransform>
 
@@ -141,28 +142,73 @@ void CachedThumbImage::paint(QPainter *painter)
         drawPicture(painter);
 }
 
-void CachedThumbImage::drawPicture(QPainter *painter)
+void CachedThumbImage::drawPicture(QPainter *painter, const QRectF &area)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
+    if (m_image.isNull() || area.width() <= 0 || area.height() <= 0)
         return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    // Aspect fill: the picture covers the item and the overflow is cut off.
-    const QSizeF picture = m_image.size();
-    const double scale = std::max(width() / picture.width(), height() / picture.height());
-    const QSizeF drawn = picture * scale;
-    const QRectF target((width() - drawn.width()) / 2, (height() - drawn.height()) / 2, drawn.width(), drawn.height());
     if (m_cornerRadius > 0) {
-        // A texture brush filling the rounded rectangle gives smooth corners (a clip path would not).
-        QBrush picturePaint(m_image);
-        picturePaint.setTransform(QTransform::fromTranslate(target.x(), target.y()).scale(scale, scale));
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(picturePaint);
-        painter->drawRoundedRect(boundingRect(), m_cornerRadius, m_cornerRadius);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawImage(area.topLeft(), roundedPicture(area.size(), ratio));
         return;
     }
-    painter->setClipRect(boundingRect());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // Aspect fill: the picture covers the area and the overflow is cut off.
+    const QSizeF picture = m_image.size();
+    const double scale = std::max(area.width() / picture.width(), area.height() / picture.height());
+    const QSizeF drawn = picture * scale;
+    const QRectF target(area.x() + (area.width() - drawn.width()) / 2, area.y() + (area.height() - drawn.height()) / 2,
+                        drawn.width(), drawn.height());
+    if (drawn == area.size()) {
+        // Already the size it is shown at (a grid's cached thumbnails): copied as it is.
+        painter->drawImage(target.topLeft(), m_image);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(area, Qt::IntersectClip);
     painter->drawImage(target, m_image);
+    painter->restore();
+}
+
+namespace {
+// The rounded pictures made, by picture, size, radius and pixel ratio; the cost is in pixels.
+QCache<QString, QImage> &roundedPictures()
+{
+    static QCache<QString, QImage> pictures(4 * 1024 * 1024);
+    return pictures;
+}
+} // namespace
+
+QImage CachedThumbImage::roundedPicture(const QSizeF &area, qreal pixelRatio) const
+{
+    const QString key = QStringLiteral("%1/%2x%3/%4@%5")
+                            .arg(m_image.cacheKey())
+                            .arg(area.width())
+                            .arg(area.height())
+                            .arg(m_cornerRadius)
+                            .arg(pixelRatio);
+    if (const QImage *made = roundedPictures().object(key))
+        return *made;
+    QImage rounded((area * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    rounded.setDevicePixelRatio(pixelRatio);
+    rounded.fill(Qt::transparent);
+    {
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Aspect fill; a texture brush filling the rounded rectangle gives smooth corners (a clip
+        // path would not).
+        const QSizeF picture = m_image.size();
+        const double scale = std::max(area.width() / picture.width(), area.height() / picture.height());
+        const QSizeF drawn = picture * scale;
+        QBrush picturePaint(m_image);
+        picturePaint.setTransform(QTransform::fromTranslate((area.width() - drawn.width()) / 2, (area.height() - drawn.height()) / 2)
+                                      .scale(scale, scale));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picturePaint);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), area), m_cornerRadius, m_cornerRadius);
+    }
+    roundedPictures().insert(key, new QImage(rounded), int(std::min<qint64>(qint64(rounded.width()) * rounded.height(), INT_MAX)));
+    return rounded;
 }
 
 void CachedThumbImage::setCornerRadius(qreal radius)

@@ -61,13 +61,19 @@ signals:
     void cornerRadiusChanged();
 
 protected:
+    // The picture drawn over `area` of the item, aspect filled, in the item's corners.
+    void drawPicture(QPainter *painter, const QRectF &area);
+
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     void joinCanvas();
-    void drawPicture(QPainter *painter);
+    void drawPicture(QPainter *painter) { drawPicture(painter, boundingRect()); }
+    // The picture scaled to `area` and cut to the rounded corners once, for every item of its
+    // size that shows it.
+    QImage roundedPicture(const QSizeF &area, qreal pixelRatio) const;
     // Runs whenever "address#token" changes.
     void restartTask();
     void setImage(const QImage &image);

@@ -57,6 +57,13 @@ TEST_F(CoverPickerScreenTest, WalksTheDriveAndChoosesOneImage)
 
     h.click(entry(QStringLiteral("IMG_0001.jpg")));
     EXPECT_EQ(body()->property("selectedId").toString(), QStringLiteral("9007199254741007"));
+    // The covers in their cells before the picture is taken.
+    ASSERT_TRUE(waitUntil([&] {
+        return !ScreenHarness::findItem(h.window(), [](QQuickItem *item) {
+            return item->objectName() == QStringLiteral("coverPickerCell") && item->property("plainCover").toBool()
+                   && !item->property("hasImage").toBool();
+        });
+    })) << "every plain cover shows";
     h.writeVariants(QStringLiteral("CoverPicker-grid"));
     h.click(entry(QStringLiteral("IMG_0001.jpg")));
     EXPECT_TRUE(body()->property("selectedId").toString().isEmpty()) << "a second click takes the choice back";

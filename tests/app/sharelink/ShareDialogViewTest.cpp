@@ -11,6 +11,7 @@
 #include "Quorvel/sharelink/ShareDialogModel.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -311,6 +312,45 @@ TEST_F(ShareDialogViewTest, TheContactPickerLoadingFailedAndFull)
     full.selectCategory(QString());
     full.toggleSelectAll();
     EXPECT_TRUE(shows(full, QStringLiteral("ContactPicker-maximum")));
+}
+
+// A keystroke changes the grid's rows in place: the cells stay and show the contacts now
+// visible, in their order, without the rows being made anew.
+TEST_F(ShareDialogViewTest, TheContactPickersCellsFollowTheSearch)
+{
+    ContactPickerModel picker(env().apiClient(), QStringLiteral("选择访问账号"), QStringLiteral("确定"), {});
+    run(picker.load());
+    picker.selectCategory(QString());
+    ScreenHarness h;
+    h.load(QUrl(QStringLiteral("qrc:/Quorvel/sharelink/ContactPickerSheet.qml")),
+           {{QStringLiteral("model"), QVariant::fromValue(&picker)}});
+    h.settle();
+    QQuickItem *grid = h.require(QStringLiteral("pickerGrid"));
+    // The cells of the rows, as the grid has them (cells it keeps for reuse are not among them).
+    const auto shownNames = [&] {
+        QStringList names;
+        for (int row = 0; row < grid->property("count").toInt(); ++row) {
+            QQuickItem *cell = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, cell), Q_ARG(int, row));
+            names << (cell ? ScreenHarness::accessibleName(cell) : QString());
+        }
+        return names;
+    };
+    const auto visibleNames = [&] {
+        QStringList names;
+        for (const czk::Contact &contact : picker.filteredContacts())
+            names << contact.name;
+        return names;
+    };
+    ASSERT_EQ(shownNames().size(), 5);
+    QSignalSpy resets(picker.visibleRows(), &QAbstractItemModel::modelReset);
+    for (const QString &keyword : {QStringLiteral("bob"), QStringLiteral("0000"), QStringLiteral("00004"), QString()}) {
+        SCOPED_TRACE(keyword.toStdString());
+        picker.setKeyword(keyword);
+        h.settle();
+        EXPECT_EQ(shownNames(), visibleNames());
+    }
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(ShareDialogViewTest, TheDownloadRecords)

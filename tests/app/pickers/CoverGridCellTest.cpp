@@ -1,0 +1,144 @@
+// The cover grid's cell paints its cover and its name as the cover's own item and a Text of one
+// line cut in the middle would: the grid swaps one for the other without a pixel changing.
+#include "Quorvel/files/list/FileThumbIcon.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
+#include "tests/app/harness/ScreenHarness.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using quorvel::test::ScreenHarness;
+using quorvel::test::ScreenOptions;
+
+namespace {
+
+// The items the grid drew before over the left half, the cell over the right half.
+const QByteArray kPair = R"(
+    import QtQuick
+    import Quorvel
+    Item {
+        id: root
+        property string name
+        property fileThumb thumb
+        property url cover
+        implicitWidth: 264
+        implicitHeight: 134
+        Rectangle {
+            width: 132; height: 134
+            color: Colors.windowBackground
+            CachedThumbImage {
+                objectName: "itemCover"
+                x: Math.round((132 - 84) / 2); width: 84; height: 84
+                url: root.cover
+            }
+            Text {
+                y: 84 + 6; width: 132
+                text: root.name; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter; elide: Text.ElideMiddle; maximumLineCount: 1
+                color: Colors.textPrimary; FontScaled.size: 11
+            }
+        }
+        Rectangle {
+            x: 132; width: 132; height: 134
+            color: Colors.windowBackground
+            CoverGridCell {
+                objectName: "cell"
+                width: 132; height: 134
+                thumb: root.thumb
+                nameTop: 84 + 6
+                fill: Colors.windowBackground
+                text: root.name
+                color: Colors.textPrimary
+                FontScaled.size: 11
+            }
+        }
+    })";
+
+FileThumb plainCover(const QUrl &url)
+{
+    FileThumb thumb;
+    thumb.side = 84;
+    thumb.content = FileThumb::Content::fileCover;
+    thumb.coverUrl = url;
+    return thumb;
+}
+
+TEST(CoverGridCell, DrawsAsTheCoverAndTextItDrawsFor)
+{
+    ThumbnailCache::clear();
+    // Not square, so that the cover is cut to its cell as the cover item cuts it.
+    QImage picture(120, 84, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(74, 144, 217));
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 84; ++y)
+            picture.setPixelColor(x, y, QColor(245, 166, 35));
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/cell.jpg"));
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    struct Case {
+        const char *name;
+        int level;
+        const char *language;
+    };
+    const Case cases[] = {
+        {"IMG_0001.jpg", 1, "zh-Hans"},
+        {"IMG_0001.jpg", 4, "en"},
+        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 1, "zh-Hans"},
+        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 4, "en"},
+        {"", 1, "en"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.level);
+        ScreenHarness h;
+        ScreenOptions options;
+        options.fontLevel = c.level;
+        options.language = QString::fromLatin1(c.language);
+        QQuickItem *root = h.loadQml(kPair, {}, options);
+        ASSERT_NE(root, nullptr);
+        root->setProperty("name", QString::fromUtf8(c.name));
+        root->setProperty("cover", url);
+        root->setProperty("thumb", QVariant::fromValue(plainCover(url)));
+        h.settle();
+        QQuickItem *cell = h.require(QStringLiteral("cell"));
+        EXPECT_TRUE(cell->property("plainCover").toBool());
+        EXPECT_TRUE(cell->property("hasImage").toBool()) << "a cached cover shows at once";
+        const QImage image = h.grab();
+        EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ";
+    }
+    ThumbnailCache::clear();
+}
+
+// A cover with badges or a pin is not the cell's to draw: it draws the name alone and loads
+// nothing, and the grid shows the full thumbnail instead.
+TEST(CoverGridCell, LeavesBadgedAndOtherThumbnailsToTheGrid)
+{
+    ThumbnailCache::clear();
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/badged.jpg"));
+    QImage picture(84, 84, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    FileThumb video = plainCover(url);
+    video.durationText = QStringLiteral("01:02");
+    FileThumb pinned = plainCover(url);
+    pinned.pinned = true;
+    FileThumb icon;
+    icon.side = 84;
+    icon.assetName = QStringLiteral("file_image");
+    for (const FileThumb &thumb : {video, pinned, icon}) {
+        ScreenHarness h;
+        QQuickItem *root = h.loadQml(kPair);
+        ASSERT_NE(root, nullptr);
+        root->setProperty("thumb", QVariant::fromValue(thumb));
+        h.settle();
+        QQuickItem *cell = h.require(QStringLiteral("cell"));
+        EXPECT_FALSE(cell->property("plainCover").toBool());
+        EXPECT_FALSE(cell->property("hasImage").toBool());
+        const QImage image = h.grab();
+        EXPECT_EQ(image.pixelColor(132 + 66, 42), image.pixelColor(66, 42)) << "no cover drawn";
+    }
+    ThumbnailCache::clear();
+}
+
+} // namespace
