@@ -121,6 +121,8 @@ public:
     Q_INVOKABLE void toggleCollection();
     // The cloud file picker for audio files ("添加音频文件"); those picked join the entry.
     Q_INVOKABLE void addFiles();
+    // The picker of other entries ("关联详情"); those confirmed are related under this one.
+    Q_INVOKABLE void relateDetails();
     // The share confirmation, then the friend picker; the entry goes to the friends chosen.
     Q_INVOKABLE void share();
 
@@ -142,12 +144,14 @@ private:
     static QCoro::Task<void> runDelete(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runRemoveFile(QPointer<ListenDetailPage> self, czk::ListenFile file);
     static QCoro::Task<void> runAddFiles(QPointer<ListenDetailPage> self);
+    static QCoro::Task<void> runRelateDetails(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runShare(QPointer<ListenDetailPage> self);
 
     QPointer<ListenDetailViewModel> m_model;
     QPointer<QQuickItem> m_view;
     bool m_alertShown = false;
     bool m_picking = false;
+    bool m_relating = false;
     bool m_sharing = false;
     platform::CancelToken m_lifetime;
     int m_filePage = 0;
