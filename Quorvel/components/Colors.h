@@ -110,6 +110,8 @@ class Colors : public QObject {
     Q_PROPERTY(QColor shareBarSeparator READ shareBarSeparator NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor shareBarButtonHover READ shareBarButtonHover NOTIFY schemeChanged FINAL)
     Q_PROPERTY(QColor shareSheetWarning READ shareSheetWarning CONSTANT FINAL)
+    Q_PROPERTY(QColor listenCoverTileTop READ listenCoverTileTop NOTIFY schemeChanged FINAL)
+    Q_PROPERTY(QColor listenCoverTileBottom READ listenCoverTileBottom NOTIFY schemeChanged FINAL)
     Q_PROPERTY(bool paintsContentBackground READ paintsContentBackground CONSTANT FINAL)
 
 public:
@@ -216,6 +218,9 @@ public:
     QColor shareBarSeparator() const { return resolve(DynamicColor::dynamic(0x35507A, 0xC8DBFA)); }
     QColor shareBarButtonHover() const { return resolve(DynamicColor::dynamic(0x4A6EA0, 0xFFFFFF)); }
     QColor shareSheetWarning() const { return QColor::fromRgb(0xFF6A00); }
+    // The gradient of the playlist creator's empty cover tile, top to bottom.
+    QColor listenCoverTileTop() const { return resolve(DynamicColor::dynamic(0x2A2C33, 0xEEF2FE)); }
+    QColor listenCoverTileBottom() const { return resolve(DynamicColor::dynamic(0x24262C, 0xDCE6FB)); }
     // Content areas paint `windowBackground` behind them before macOS 26, so always here.
     bool paintsContentBackground() const { return !runningOnMacOS26OrLater; }
 

@@ -99,8 +99,9 @@ const QStringList &Icons::systemSymbols()
                                    QStringLiteral("doc.on.doc"), QStringLiteral("list.bullet.rectangle"),
                                    QStringLiteral("questionmark.circle.fill"), QStringLiteral("tray"),
                                    // The audio library: covers without artwork, its empty home, the
-                                   // subtitle picker's empty folder.
+                                   // subtitle picker's empty folder, the relate picker's empty list.
                                    QStringLiteral("music.note"), QStringLiteral("headphones"),
+                                   QStringLiteral("music.note.list"),
                                    QStringLiteral("captions.bubble"),
                                    // The reader's note viewer.
                                    QStringLiteral("scope"),

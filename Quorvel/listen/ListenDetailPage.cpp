@@ -6,6 +6,7 @@
 #include "Quorvel/sharelink/ContactPickerModel.h"
 #include "Quorvel/listen/ListenEditSheetState.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
+#include "Quorvel/listen/ListenRelateDetailPickerModel.h"
 #include "Quorvel/medialibrary/MediaShelfLayout.h"
 #include "Quorvel/ui/Alert.h"
 #include "Quorvel/ui/SheetHost.h"
@@ -453,6 +454,36 @@ QCoro::Task<void> ListenDetailPage::runAddFiles(QPointer<ListenDetailPage> self)
     for (const czk::FileItem &file : *picked)
         ids << file.id;
     co_await self->m_model->relateFiles(ids);
+}
+
+void ListenDetailPage::relateDetails()
+{
+    if (m_relating || !m_model || !m_view || !m_view->window())
+        return;
+    m_relating = true;
+    auto task = runRelateDetails(this);
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> ListenDetailPage::runRelateDetails(QPointer<ListenDetailPage> self)
+{
+    SheetHost *host = SheetHost::of(self->m_view->window());
+    const qint64 excluded = self->m_model->detail() ? self->m_model->detail()->id : self->m_model->multimediaId();
+    // A new picker each time: an empty field, nothing ticked.
+    auto *picker = new ListenRelateDetailPickerModel(self->m_model->env(), excluded);
+    const std::optional<QVariantList> chosen = co_await host->ask<QVariantList>(
+        QUrl(QStringLiteral("qrc:/Quorvel/listen/ListenRelateDetailPicker.qml")),
+        {{QStringLiteral("model"), QVariant::fromValue(picker)}}, self->m_lifetime.child());
+    picker->deleteLater();
+    if (!self)
+        co_return;
+    self->m_relating = false;
+    if (!chosen || !self->m_model)
+        co_return;
+    QList<qint64> ids;
+    for (const QVariant &id : *chosen)
+        ids << id.toLongLong();
+    co_await self->m_model->relateDetails(ids);
 }
 
 } // namespace quorvel

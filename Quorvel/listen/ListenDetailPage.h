@@ -121,6 +121,8 @@ public:
     Q_INVOKABLE void toggleCollection();
     // The cloud file picker for audio files ("添加音频文件"); those picked join the entry.
     Q_INVOKABLE void addFiles();
+    // The picker of other entries ("关联详情"); those confirmed are related under this one.
+    Q_INVOKABLE void relateDetails();
     // The share confirmation, then the friend picker; the entry goes to the friends chosen.
     Q_INVOKABLE void share();
     // The edit sheet of the entry as shown; once saved the entry reloads and entryChanged follows.
@@ -144,6 +146,7 @@ private:
     static QCoro::Task<void> runDelete(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runRemoveFile(QPointer<ListenDetailPage> self, czk::ListenFile file);
     static QCoro::Task<void> runAddFiles(QPointer<ListenDetailPage> self);
+    static QCoro::Task<void> runRelateDetails(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runShare(QPointer<ListenDetailPage> self);
     static QCoro::Task<void> runEdit(QPointer<ListenDetailPage> self);
 
@@ -151,6 +154,7 @@ private:
     QPointer<QQuickItem> m_view;
     bool m_alertShown = false;
     bool m_picking = false;
+    bool m_relating = false;
     bool m_sharing = false;
     bool m_editing = false;
     platform::CancelToken m_lifetime;

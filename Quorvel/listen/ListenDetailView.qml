@@ -769,7 +769,7 @@ Item {
             visible: root.model.hasDetail
             spacing: 12
             BarButton { title: qsTr("添加文件"); symbol: "plus"; onClicked: page_.addFiles() }
-            BarButton { title: qsTr("关联详情"); symbol: "link" }
+            BarButton { title: qsTr("关联详情"); symbol: "link"; onClicked: page_.relateDetails() }
             BarButton { title: qsTr("编辑详情"); symbol: "pencil"; onClicked: page_.editDetail() }
             BarButton {
                 objectName: "listenDetailCollect"

@@ -3,6 +3,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
 #include "Quorvel/pickers/PickerSearch.h"
@@ -20,6 +21,7 @@ namespace {
 const QString kShowCoverKey = QStringLiteral("listen.home.showCover");
 const QUrl kPickerView(QStringLiteral("qrc:/Quorvel/listen/ListenFilePickerView.qml"));
 const QUrl kAddModeSheet(QStringLiteral("qrc:/Quorvel/listen/ListenAddModeSheet.qml"));
+const QUrl kCreateSheet(QStringLiteral("qrc:/Quorvel/listen/ListenCreatePlaylistSheet.qml"));
 
 // A blank in the sense of the search field's trim: white space that is not a line break.
 bool isBlankNotLineBreak(QChar c)
@@ -214,6 +216,29 @@ void ListenShelfScreen::setShowCreate(bool shown)
     if (shown)
         m_showAddMenu = false;
     emit panelsChanged();
+    if (!shown) {
+        m_createFlow.cancel();
+    } else if (env() && m_view && m_view->window()) {
+        m_createFlow = m_lifetime.child();
+        auto task = runCreateFlow(this, m_createFlow);
+        Q_UNUSED(task);
+    }
+}
+
+QCoro::Task<void> ListenShelfScreen::runCreateFlow(QPointer<ListenShelfScreen> self, platform::CancelToken token)
+{
+    SheetHost *host = SheetHost::of(self->m_view->window());
+    // Not the screen's child: the sheet may outlive the screen by a turn of the event loop.
+    auto *creator = new ListenCreatePlaylistViewModel(*self->env());
+    const std::optional<qint64> created = co_await host->ask<qint64>(
+        kCreateSheet, {{QStringLiteral("model"), QVariant::fromValue(creator)}}, token);
+    creator->deleteLater();
+    if (!self || token.isCancelled())
+        co_return;
+    if (created)
+        self->playlistCreated(*created);
+    else
+        self->setShowCreate(false);
 }
 
 void ListenShelfScreen::setSearchText(const QString &text)

@@ -173,6 +173,8 @@ signals:
 
 private:
     static QCoro::Task<void> runAddFlow(QPointer<ListenShelfScreen> self, platform::CancelToken token);
+    // The create sheet: a created playlist opens its page.
+    static QCoro::Task<void> runCreateFlow(QPointer<ListenShelfScreen> self, platform::CancelToken token);
     static QCoro::Task<void> runAlert(QPointer<ListenShelfScreen> self, QString title, QString message);
     void play(const czk::FileItem &file, const QList<czk::FileItem> &list);
     // Makes and drops the search and browse models for the screen that shows now.
@@ -196,6 +198,8 @@ private:
     bool m_showMorePanel = false;
     bool m_showAddMenu = false;
     bool m_showCreate = false;
+    // Ends the create sheet when the screen closes it.
+    platform::CancelToken m_createFlow;
     bool m_showAddFiles = false;
     QStringList m_pendingFileIds;
     bool m_showCreateMode = false;

@@ -310,11 +310,4 @@ Item {
             }
         }
     }
-
-    PlaceholderSheet {
-        objectName: "listenCreateSheet"
-        open_: screen_.showCreate
-        title: qsTr("新建听单")
-        onClosed_: screen_.showCreate = false
-    }
 }

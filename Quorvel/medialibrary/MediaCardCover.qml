@@ -1,13 +1,15 @@
 import QtQuick
 import Quorvel
 
-// The badges made on showing read this file's ids, which the linter does not follow.
+// The play picture made on hovering reads this file's ids, which the linter does not follow.
 // qmllint disable unqualified
 
 // An entry's portrait cover (3:4) with its collection badge ("听单" in the audio library, "合集"
 // in the video library), its duration badge and, while the pointer is over it, the play button's
 // picture. Without a cover address, or until the picture is there (or when it fails), the
 // library's placeholder artwork ("music.note" without it). Clicks belong to the card around it.
+// The backdrop and the badges are pictures shared by every cover of their look: a grid scrolls
+// through thousands of covers.
 Item {
     id: root
 
@@ -27,17 +29,14 @@ Item {
     height: implicitHeight
     Accessible.ignored: true
 
-    Rectangle {
+    CoverBackdrop {
         anchors.fill: parent
         radius: 8
-        color: Colors.textTertiary
-        opacity: 0.12
-    }
-    MediaCoverPlaceholder {
-        anchors.fill: parent
-        visible: !cover.hasImage
-        artwork: root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16"
+        fill: Qt.rgba(Colors.textTertiary.r, Colors.textTertiary.g, Colors.textTertiary.b, 0.12)
+        artwork: cover.hasImage ? "" : (root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16")
+        symbol: cover.hasImage ? "" : "music.note"
         symbolSize: AppFontScale.scaledSize(34, AppFontScale.level)
+        symbolColor: Colors.textSecondary
     }
     CachedThumbImage {
         id: cover
@@ -45,51 +44,38 @@ Item {
         anchors.fill: parent
         cornerRadius: 8
         url: root.coverUrl
+        // Without an address it has nothing to draw: no picture of its own to paint either.
+        visible: root.coverUrl != ""
     }
-    // The badges and the play picture are made only while they show: a grid scrolls through
-    // thousands of covers.
-    Loader {
+    CoverBadge {
+        objectName: root.library + "CollectionBadge"
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8
-        active: root.isCollection
-        sourceComponent: Rectangle {
-            objectName: root.library + "CollectionBadge"
-            width: badgeText.implicitWidth + 12
-            height: badgeText.implicitHeight + 4
-            radius: 4
-            color: Qt.rgba(Colors.listenPlaylistBadge.r, Colors.listenPlaylistBadge.g, Colors.listenPlaylistBadge.b, 0.9)
-            Text {
-                id: badgeText
-                anchors.centerIn: parent
-                text: root.library === "watch" ? qsTr("合集") : qsTr("听单")
-                color: Colors.white
-                font.weight: Font.Medium
-                FontScaled.size: 10
-            }
-        }
+        visible: root.isCollection
+        text: !root.isCollection ? "" : root.library === "watch" ? qsTr("合集") : qsTr("听单")
+        horizontalPadding: 6
+        verticalPadding: 2
+        radius: 4
+        fill: Qt.rgba(Colors.listenPlaylistBadge.r, Colors.listenPlaylistBadge.g, Colors.listenPlaylistBadge.b, 0.9)
+        color: Colors.white
+        font.weight: Font.Medium
+        FontScaled.size: 10
     }
-    Loader {
+    CoverBadge {
+        objectName: root.library + "DurationBadge"
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.margins: 6
-        active: root.durationText.length > 0
-        sourceComponent: Rectangle {
-            objectName: root.library + "DurationBadge"
-            width: durationLabel.implicitWidth + 10
-            height: durationLabel.implicitHeight + 4
-            radius: 4
-            color: Qt.rgba(0, 0, 0, 0.6)
-            Text {
-                id: durationLabel
-                anchors.centerIn: parent
-                text: root.durationText
-                textFormat: Text.PlainText
-                color: Colors.white
-                font.weight: Font.Medium
-                FontScaled.size: 10
-            }
-        }
+        visible: root.durationText.length > 0
+        text: root.durationText
+        horizontalPadding: 5
+        verticalPadding: 2
+        radius: 4
+        fill: Qt.rgba(0, 0, 0, 0.6)
+        color: Colors.white
+        font.weight: Font.Medium
+        FontScaled.size: 10
     }
     Loader {
         anchors.fill: parent

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Quorvel
 
 // The pickers' search box: the magnifier, the field and, while there is text, the clear button
-// (which empties the text and puts the caret back in the field).
+// (which empties the text and puts the caret back in the field, and says so by `cleared`).
 Rectangle {
     id: root
 
@@ -13,6 +13,7 @@ Rectangle {
     property alias field: field
 
     signal edited(string text)
+    signal cleared()
 
     implicitHeight: 34
     radius: 8
@@ -52,6 +53,7 @@ Rectangle {
             background: Rectangle { color: "transparent"; radius: 8; border.width: clear.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
             onClicked: {
                 root.edited("")
+                root.cleared()
                 field.forceActiveFocus()
             }
         }

@@ -115,7 +115,8 @@ TEST_F(ListenShelfViewScreenTest, TheAddMenuAndTheCoverSwitch)
     variants(QStringLiteral("listen-add-menu"));
     m_harness->click(m_harness->require("listenAddMenuCreate"));
     EXPECT_TRUE(waitUntil([&] { return screen().showCreate() && !opened("listenAddMenu"); }));
-    m_harness->click(named(QStringLiteral("关闭")));
+    ASSERT_TRUE(waitUntil([&] { return m_harness->item(QStringLiteral("listenCreateCancel")) != nullptr; }));
+    m_harness->click(m_harness->require("listenCreateCancel"));
     EXPECT_TRUE(waitUntil([&] { return !screen().showCreate(); }));
 
     screen().setShowMorePanel(true);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Quorvel/components/CachedPicture.h"
+
+#include <QColor>
+#include <QFont>
+#include <QtQml/qqml.h>
+
+namespace quorvel {
+
+// `CoverBadge`: a short text on a rounded fill laid over a cover (a duration, a playlist mark),
+// as wide as its text and padding. One picture per text and look, shared by all the covers of
+// a grid (see CachedPicture). `font` takes FontScaled.
+//
+//     CoverBadge { text: "03:25"; fill: Qt.rgba(0, 0, 0, 0.6); color: "white"; radius: 4; FontScaled.size: 10 }
+class CoverBadge : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY lookChanged FINAL)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY lookChanged FINAL)
+    // Between the text and the fill's edges, on each side.
+    Q_PROPERTY(qreal horizontalPadding READ horizontalPadding WRITE setHorizontalPadding NOTIFY lookChanged FINAL)
+    Q_PROPERTY(qreal verticalPadding READ verticalPadding WRITE setVerticalPadding NOTIFY lookChanged FINAL)
+public:
+    explicit CoverBadge(QQuickItem *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor fill() const { return m_fill; }
+    void setFill(const QColor &fill);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    qreal horizontalPadding() const { return m_horizontalPadding; }
+    void setHorizontalPadding(qreal padding);
+    qreal verticalPadding() const { return m_verticalPadding; }
+    void setVerticalPadding(qreal padding);
+
+signals:
+    void lookChanged();
+
+protected:
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    QString pictureKey() const;
+    void drawPicture(QPainter &painter, const QSizeF &size) const;
+
+    void changeLook();
+
+    QString m_text;
+    QColor m_color = Qt::white;
+    QColor m_fill = Qt::transparent;
+    CachedPicture m_picture;
+    qreal m_radius = 0;
+    QFont m_font;
+    qreal m_horizontalPadding = 5;
+    qreal m_verticalPadding = 2;
+};
+
+} // namespace quorvel
