@@ -14,13 +14,43 @@ using quorvel::test::waitUntil;
 
 namespace {
 
+const QString kReason = QStringLiteral("Zarn 视频播放中（测试）");
+
 class DisplaySleepBlockerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!m_service.isRegistered())
             GTEST_SKIP() << "no session bus to register a ScreenSaver service on";
-        m_blocker = std::make_unique<DisplaySleepBlocker>(QStringLiteral("Zarn 视频播放中"), nullptr, m_clock);
+        m_blocker = std::make_unique<DisplaySleepBlocker>(kReason, nullptr, m_clock);
+    }
+    // The calls of this test's blocker: its inhibitions (by their reason) and the releases of
+    // their cookies. A blocker of an earlier test of the binary (a player's) may still call the
+    // service on the shared session bus.
+    std::vector<FakeScreenSaver::Call> calls() const
+    {
+        std::vector<FakeScreenSaver::Call> ours;
+        QList<uint> cookies;
+        for (const auto &call : m_service.calls()) {
+            if (call.method == QLatin1String("Inhibit") && call.reason == kReason) {
+                cookies.append(call.cookie);
+                ours.push_back(call);
+            } else if (call.method == QLatin1String("UnInhibit") && cookies.contains(call.cookie)) {
+                ours.push_back(call);
+            }
+        }
+        return ours;
+    }
+    QList<uint> activeCookies() const
+    {
+        QList<uint> cookies;
+        for (const auto &call : calls()) {
+            if (call.method == QLatin1String("Inhibit"))
+                cookies.append(call.cookie);
+        }
+        QList<uint> active = m_service.activeCookies();
+        active.removeIf([&](uint cookie) { return !cookies.contains(cookie); });
+        return active;
     }
 
     void advance(double seconds)
@@ -32,14 +62,14 @@ protected:
     // Waits until the service saw `count` calls, then a little longer so one too many shows.
     bool callsArrive(size_t count)
     {
-        const bool arrived = waitUntil([&] { return m_service.calls().size() >= count; });
+        const bool arrived = waitUntil([&] { return calls().size() >= count; });
         waitUntil([] { return false; }, std::chrono::milliseconds(50));
-        return arrived && m_service.calls().size() == count;
+        return arrived && calls().size() == count;
     }
     std::vector<QString> methods() const
     {
         std::vector<QString> names;
-        for (const auto &call : m_service.calls())
+        for (const auto &call : calls())
             names.push_back(call.method);
         return names;
     }
@@ -58,8 +88,8 @@ TEST_F(DisplaySleepBlockerTest, APauseShorterThanTheDelayKeepsOneInhibitionAndAL
 {
     m_blocker->setActive(true);
     ASSERT_TRUE(callsArrive(1));
-    EXPECT_EQ(m_service.calls()[0].application, QStringLiteral("Quorvel"));
-    EXPECT_EQ(m_service.calls()[0].reason, QStringLiteral("Zarn 视频播放中"));
+    EXPECT_EQ(calls()[0].application, QStringLiteral("Quorvel"));
+    EXPECT_EQ(calls()[0].reason, kReason);
 
     m_blocker->setActive(false); // pause
     advance(29);
@@ -74,8 +104,8 @@ TEST_F(DisplaySleepBlockerTest, APauseShorterThanTheDelayKeepsOneInhibitionAndAL
     advance(0.1);
     ASSERT_TRUE(callsArrive(2));
     EXPECT_EQ(methods(), (std::vector<QString>{kInhibit, kUnInhibit}));
-    EXPECT_EQ(m_service.calls()[1].cookie, m_service.calls()[0].cookie);
-    EXPECT_TRUE(m_service.activeCookies().isEmpty());
+    EXPECT_EQ(calls()[1].cookie, calls()[0].cookie);
+    EXPECT_TRUE(activeCookies().isEmpty());
     EXPECT_FALSE(m_blocker->isHolding());
 }
 
@@ -119,14 +149,14 @@ TEST_F(DisplaySleepBlockerTest, AReleaseAskedBeforeTheServiceAnswersIsDoneWhenIt
     ASSERT_TRUE(callsArrive(2));
     m_service.answerHeld();
     ASSERT_TRUE(callsArrive(3));
-    EXPECT_EQ(m_service.calls()[2].method, kUnInhibit);
-    EXPECT_EQ(m_service.calls()[2].cookie, m_service.calls()[0].cookie);
-    EXPECT_EQ(m_service.activeCookies(), QList<uint>{m_service.calls()[1].cookie});
+    EXPECT_EQ(calls()[2].method, kUnInhibit);
+    EXPECT_EQ(calls()[2].cookie, calls()[0].cookie);
+    EXPECT_EQ(activeCookies(), QList<uint>{calls()[1].cookie});
 
     // A blocker that goes while holding takes its inhibition back.
     m_blocker.reset();
     ASSERT_TRUE(callsArrive(4));
-    EXPECT_TRUE(m_service.activeCookies().isEmpty());
+    EXPECT_TRUE(activeCookies().isEmpty());
 }
 
 TEST(DisplaySleepBlockerWithoutService, NothingBlocksWhenTheDesktopHasNoScreenSaver)

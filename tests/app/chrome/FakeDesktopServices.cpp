@@ -64,7 +64,8 @@ void FakeScreenSaver::answerHeld()
 
 uint FakeScreenSaver::Inhibit(const QString &application, const QString &reason)
 {
-    const uint cookie = m_next++;
+    static uint next = 1;
+    const uint cookie = next++;
     m_calls.push_back({QStringLiteral("Inhibit"), application, reason, cookie});
     m_active.append(cookie);
     if (m_hold) {

@@ -15,8 +15,9 @@
 
 namespace quorvel::test {
 
-// org.freedesktop.ScreenSaver: Inhibit answers cookies 1, 2, …; with holdAnswers() the answers
-// wait until answerHeld().
+// org.freedesktop.ScreenSaver: Inhibit answers cookies counted over the whole test binary, so a
+// release sent late by an earlier test's blocker never names a cookie of this one; with
+// holdAnswers() the answers wait until answerHeld().
 class FakeScreenSaver : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
@@ -47,7 +48,6 @@ private:
     QDBusConnection m_bus;
     bool m_registered = false;
     bool m_hold = false;
-    uint m_next = 1;
     std::vector<Call> m_calls;
     QList<uint> m_active;
     std::vector<QDBusMessage> m_held;
