@@ -13,8 +13,14 @@ A query can make the first answer of an address slow and stalled, as a poor netw
 rate=B sends B bytes a second, stall_at=N stops after the first N bytes of the answer and keeps
 the connection open without sending more. Only the first request of each address (path and
 query) stalls; later ones, such as the range request of a seek, are answered whole.
+
+    POST /__test/media/loopback   JSON {"http_port": N}: from now on the addresses of videos and
+         music that the service hands out name http://127.0.0.1:N instead of the CDN host, for a
+         program run by hand against the stand-in (the playback core resolves host names itself,
+         so the service route of the tests does not reach it). Cleared by a reset.
 """
 import asyncio
+import json
 import os
 import re
 
@@ -24,11 +30,30 @@ from standin import wire
 from standin.registry import ANY, on_reset, route
 
 _stalled = set()
+_loopback_base = None
 
 
 @on_reset
 def _reset(settings) -> None:
+    global _loopback_base
     _stalled.clear()
+    _loopback_base = None
+
+
+def stream_base(cdn_host: str) -> str:
+    """Where stream addresses of cdn_host point: the CDN host, or the loopback set by a run."""
+    return _loopback_base or f"https://{cdn_host}"
+
+
+@route(ANY, "POST", "/__test/media/loopback")
+async def loopback(request: web.Request) -> web.StreamResponse:
+    global _loopback_base
+    body = json.loads(await request.read() or b"{}")
+    port = body.get("http_port")
+    if not isinstance(port, int) or isinstance(port, bool) or not 0 < port < 65536:
+        return web.json_response({"state": False, "error": "http_port must be a port number"}, status=400)
+    _loopback_base = f"http://127.0.0.1:{port}"
+    return web.json_response({"state": True, "base": _loopback_base})
 
 MEDIA_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "fixtures", "media"))
 EXTRA_MEDIA_DIR = os.environ.get("QUORVEL_STANDIN_MEDIA_DIR", "")

@@ -27,6 +27,7 @@ from aiohttp import web
 
 from standin import accounts, hosts
 from standin.handlers import downloadurl, files, sharedfolders
+from standin.handlers.media import stream_base
 from standin.registry import on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -48,7 +49,7 @@ def _audio(drive, pick_code: str):
 
 
 def _address(node) -> str:
-    return f"https://{CDN}/__media/{node.media or 'cover_audio.flac'}"
+    return f"{stream_base(CDN)}/__media/{node.media or 'cover_audio.flac'}"
 
 
 def _with_cdn_cookies(response: web.StreamResponse, pick_code: str) -> web.StreamResponse:

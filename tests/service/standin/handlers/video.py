@@ -49,6 +49,7 @@ import os
 
 from standin import accounts, hosts
 from standin.handlers import downcontent, files, media
+from standin.handlers.media import stream_base
 from standin.registry import ANY, on_reset, route
 
 CDN = "cdn.zarncdn.example"
@@ -90,7 +91,7 @@ def _default_answer(node, local: bool, user_id: int) -> dict:
         "state": True, "file_name": node.name, "file_id": str(node.id), "pick_code": node.pick_code,
         "sha1": node.sha, "file_size": str(node.size), "file_status": 1, "play_long": node.play,
         "width": 1280, "height": 720, "thumb_url": f"https://{CDN}/__media/picture_0.52s.png",
-        "video_url": f"https://{CDN}/__media/hls/master.m3u8",
+        "video_url": f"{stream_base(CDN)}/__media/hls/master.m3u8",
         "queue_url": f"https://{QUEUE_HOST}/queue/{node.pick_code}",
         "download_url": [],
         "definition_list": {"3": "超清", "1": "标清", "2": "高清"},
@@ -102,8 +103,8 @@ def _default_answer(node, local: bool, user_id: int) -> dict:
     if media == "two_audio.mkv":
         answer["multitrack_list"] = [{"title": "国语"}, {"title": "English"}]
     if local:
-        answer["download_url"] = f"https://{CDN}/__media/{media}"
-        answer["origin_file_url"] = f"https://{CDN}/__media/{media}?origin=1"
+        answer["download_url"] = f"{stream_base(CDN)}/__media/{media}"
+        answer["origin_file_url"] = f"{stream_base(CDN)}/__media/{media}?origin=1"
     return answer
 
 
