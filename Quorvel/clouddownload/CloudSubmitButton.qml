@@ -3,13 +3,13 @@ import QtQuick.Controls.Basic
 import Quorvel
 
 // "开始下载" of the add and BT sheets: the prominent button whose 64-point label turns into a
-// spinner while `busy`.
+// spinner while `busy`. A longer label (another language, a larger text size) widens it.
 AbstractButton {
     id: root
 
     property bool busy: false
 
-    implicitWidth: 64 + 2 * 10
+    implicitWidth: Math.max(64, label.implicitWidth) + 2 * 10
     implicitHeight: 28
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("开始下载")
@@ -22,6 +22,7 @@ AbstractButton {
     }
     contentItem: Item {
         Text {
+            id: label
             anchors.centerIn: parent
             visible: !root.busy
             text: qsTr("开始下载")

@@ -349,6 +349,19 @@ TEST_F(CloudDownloadViewTest, TheAddSheetSendsTheLinksShowsARefusalAndChoosesThe
     EXPECT_TRUE(h.require(QStringLiteral("linkPlaceholder"))->isVisible());
     EXPECT_EQ(h.require(QStringLiteral("addQuota"))->property("text").toString(), QStringLiteral("本月配额：剩70/总100个"));
     writeVariants(h, QStringLiteral("AddCloudTaskSheet"));
+    // The button grows with its label: English at the largest text size stays inside it.
+    h.setLanguage(QStringLiteral("en"));
+    h.setFontLevel(4);
+    bool sawLabel = false;
+    for (QQuickItem *child : start->findChildren<QQuickItem *>()) {
+        if (child->property("text").toString() == QStringLiteral("Start download")) {
+            sawLabel = true;
+            EXPECT_LE(child->implicitWidth() + 20, start->width());
+        }
+    }
+    EXPECT_TRUE(sawLabel);
+    h.setFontLevel(1);
+    h.setLanguage(QStringLiteral("zh-Hans"));
 
     // Only blanks: nothing to send.
     h.click(h.require(QStringLiteral("linkEditor")));
