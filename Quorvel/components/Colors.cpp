@@ -63,6 +63,16 @@ void applyControlsPalette(QQuickWindow *window, ColorScheme scheme)
 
 } // namespace
 
+Colors *Colors::of(QObject *object, bool create)
+{
+    // By our own attaching function rather than the QML type's: a window made in C++ before any
+    // QML of this module was loaded has no engine, and the type is registered only once the
+    // module is imported, so a lookup by type would find nothing and the scheme set here would be
+    // lost. QML keys its attached objects by the same function.
+    return qobject_cast<Colors *>(
+        qmlAttachedPropertiesObject(object, QQmlPrivate::attachedPropertiesFunc<Colors>(), create));
+}
+
 Colors::Colors(QObject *attachee) : QObject(attachee)
 {
     if (auto *window = qobject_cast<QQuickWindow *>(attachee)) {
@@ -82,13 +92,13 @@ Colors *Colors::qmlAttachedProperties(QObject *object)
 
 void Colors::setScheme(QQuickWindow *window, ColorScheme scheme)
 {
-    if (auto *colors = qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, true)))
+    if (Colors *colors = of(window, true))
         colors->setScheme(scheme == ColorScheme::dark ? Dark : Light);
 }
 
 ColorScheme Colors::scheme(QQuickWindow *window)
 {
-    auto *colors = qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, false));
+    Colors *colors = of(window, false);
     return colors ? colors->colorScheme() : ColorScheme::light;
 }
 
@@ -117,7 +127,7 @@ void Colors::followWindow(QQuickWindow *window)
 {
     const Scheme before = scheme();
     disconnect(m_windowConnection);
-    m_windowColors = window ? qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, true)) : nullptr;
+    m_windowColors = window ? of(window, true) : nullptr;
     if (m_windowColors)
         m_windowConnection = connect(m_windowColors, &Colors::schemeChanged, this, &Colors::schemeChanged);
     if (scheme() != before)

@@ -123,6 +123,8 @@ public:
 
     static void setScheme(QQuickWindow *window, ColorScheme scheme);
     static ColorScheme scheme(QQuickWindow *window);
+    // The attached object of a window or item, made when `create` is set.
+    static Colors *of(QObject *object, bool create);
 
     Scheme scheme() const;
     void setScheme(Scheme scheme);

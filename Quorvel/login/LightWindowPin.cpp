@@ -14,7 +14,7 @@ void LightWindowPin::itemChange(ItemChange change, const ItemChangeData &data)
             Colors::setScheme(window, ColorScheme::light);
             // The window's scheme may be set again later (the main window's appearance rule):
             // it goes back to light.
-            auto *colors = qobject_cast<Colors *>(qmlAttachedPropertiesObject<Colors>(window, false));
+            auto *colors = Colors::of(window, false);
             if (colors) {
                 m_connection = connect(colors, &Colors::schemeChanged, this, [window] {
                     if (Colors::scheme(window) != ColorScheme::light)
