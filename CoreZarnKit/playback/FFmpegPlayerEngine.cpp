@@ -61,10 +61,19 @@ void FFmpegPlayerEngine::setState(const EngineState &state)
 
 std::optional<double> FFmpegPlayerEngine::sessionAudioClock() const
 {
-    if (!m_session)
+    // Without a graph (no device could be opened) the media plays silently on the picture's
+    // own clock.
+    if (!m_session || !m_audioGraph)
         return std::nullopt;
     const auto clock = m_session->audioClock();
     return clock && std::isfinite(*clock) ? clock : std::nullopt;
+}
+
+std::optional<double> FFmpegPlayerEngine::leadingAudioClock() const
+{
+    if (!m_session || !m_session->audioClockAdvanced())
+        return std::nullopt;
+    return sessionAudioClock();
 }
 
 void FFmpegPlayerEngine::setDiscISO(bool discISO)
@@ -89,7 +98,7 @@ void FFmpegPlayerEngine::setAudioDelay(double seconds)
     m_audioDelay = clamped;
     m_driftTicks = 0;
     if (m_state.kind == EngineState::Kind::playing && m_hasAudio) {
-        if (const auto clock = sessionAudioClock())
+        if (const auto clock = leadingAudioClock())
             m_timebase->setTime(*clock + m_audioDelay);
     }
 }
@@ -212,7 +221,7 @@ void FFmpegPlayerEngine::firstFrame()
 void FFmpegPlayerEngine::startStep()
 {
     if (m_hasAudio) {
-        if (const auto clock = sessionAudioClock())
+        if (const auto clock = leadingAudioClock())
             m_timebase->setTime(*clock + m_audioDelay);
     }
     m_timebase->setRate(m_rate);

@@ -67,12 +67,13 @@ void FFmpegPlayerEngine::watchTick()
     const double t = m_timebase->time();
     const bool playing = m_state.kind == EngineState::Kind::playing;
 
-    // Drift: the picture follows the audio clock.
+    // Drift: the picture follows the audio clock once sound is flowing.
     const auto clock = sessionAudioClock();
-    if (playing && m_hasAudio && clock) {
-        if (std::abs(*clock + m_audioDelay - t) > kDriftThreshold) {
+    const auto leading = leadingAudioClock();
+    if (playing && m_hasAudio && leading) {
+        if (std::abs(*leading + m_audioDelay - t) > kDriftThreshold) {
             if (++m_driftTicks >= kDriftTicks) {
-                m_timebase->setTime(*clock + m_audioDelay);
+                m_timebase->setTime(*leading + m_audioDelay);
                 m_driftTicks = 0;
             }
         } else {
@@ -96,9 +97,11 @@ void FFmpegPlayerEngine::watchTick()
         m_lastEngineRunning = m_audioGraph->isRunning();
     }
 
-    // An audio clock that stands still for 6 s while playing: restart and seek.
+    // An audio clock that stands still for 6 s while playing: restart and seek. It may stand
+    // once the ring has run dry at the end of the audio; a short medium whose audio was all
+    // decoded at once still has its sound to play.
     if (playing && m_hasAudio) {
-        if (m_session->audioReachedEOF() || m_reachedEOF || !clock) {
+        if (m_session->isAudioDrained() || m_reachedEOF || !clock) {
             m_audioClockFrozenTicks = 0;
         } else if (!(*clock == m_lastAudioClockSample)) {
             m_audioClockFrozenTicks = 0;

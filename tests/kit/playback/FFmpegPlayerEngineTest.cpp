@@ -243,20 +243,76 @@ TEST(FFmpegPlayerEngine, TheWatchTimerKeepsThePictureOnTheAudioClock)
 
 TEST(FFmpegPlayerEngine, AFrozenAudioClockIsHealedBySeeking)
 {
+    // The 3 s HLS video has all its audio decoded into the ring at once: the end of its audio
+    // stream has been reached, yet its sound is still to be played.
+    for (const char *name : {"long.mp4", "hls/master.m3u8"}) {
+        SCOPED_TRACE(name);
+        EngineHarness h;
+        h.engine->play();
+        h.open(QString::fromUtf8(name));
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        ASSERT_TRUE(h.audioBuffered(2.5));
+        h.tick();
+        // The device stops pulling while the graph believes it runs: the clock stands still.
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_FALSE(h.engine->pendingSeek()) << i;
+            h.tick(0);
+        }
+        EXPECT_TRUE(h.engine->pendingSeek());
+        ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+        EXPECT_EQ(h.engine->state().kind, Kind::playing);
+    }
+}
+
+TEST(FFmpegPlayerEngine, WithoutASoundDeviceThePictureKeepsItsOwnClockToTheEnd)
+{
+    // No output can be opened (no sound server): the media plays silently, its position
+    // moving with the picture rather than waiting on sound that never comes.
+    auto &service = quorvel::test::StandInService::shared();
+    service.reset();
+    const QString cases[] = {service.httpUrl(QStringLiteral("/__media/hls/master.m3u8")).toString(),
+                             mediaPath(QStringLiteral("hls/v0.m3u8")), mediaPath(QStringLiteral("h264_aac.mp4"))};
+    for (const QString &url : cases) {
+        SCOPED_TRACE(url.toStdString());
+        EngineHarness h;
+        h.refuseChannelsAbove = 0;
+        h.engine->play();
+        h.engine->open(url, {}, 0);
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        EXPECT_TRUE(h.engine->hasAudio());
+        EXPECT_FALSE(h.engine->audioGraph());
+        std::vector<double> seen;
+        for (int i = 0; i < 14 && h.engine->state().kind != Kind::ended; ++i) {
+            h.tick(0);
+            seen.push_back(h.engine->timebase()->time());
+        }
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_GT(seen[2], 1.0);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(h.engine->state().kind, Kind::ended);
+    }
+}
+
+TEST(FFmpegPlayerEngine, ThePictureFollowsTheSoundOnceTheDeviceTakesIt)
+{
     EngineHarness h;
     h.engine->play();
     h.open(QStringLiteral("long.mp4"));
     ASSERT_TRUE(h.waitFor(Kind::playing));
     ASSERT_TRUE(h.audioBuffered(4));
-    h.tick();
-    // The device stops pulling while the graph believes it runs: the clock stands still.
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_FALSE(h.engine->pendingSeek()) << i;
+    // A device that starts late: nothing taken yet, and the picture does not wait for it.
+    for (int i = 0; i < 3; ++i)
         h.tick(0);
-    }
-    EXPECT_TRUE(h.engine->pendingSeek());
-    ASSERT_TRUE(waitUntil([&] { return !h.engine->pendingSeek(); }));
+    EXPECT_NEAR(h.engine->timebase()->time(), 1.5, 0.01);
     EXPECT_EQ(h.engine->state().kind, Kind::playing);
+    // Its sound begins at the start of the media: two ticks apart from it, the picture joins it.
+    h.tick(0.5);
+    EXPECT_NEAR(h.engine->timebase()->time(), 2.0, 0.01);
+    h.tick(0.5);
+    const auto clock = h.engine->session()->audioClock();
+    ASSERT_TRUE(clock);
+    EXPECT_NEAR(*clock, 1.0, 0.01);
+    EXPECT_NEAR(h.engine->timebase()->time(), *clock, 0.01);
 }
 
 TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
@@ -428,3 +484,4 @@ TEST(FFmpegPlayerEngine, AStalledStreamIsSoughtAfterTwentySecondsOfNoMovement)
     EXPECT_EQ(h.engine->state().kind, Kind::idle);
     EXPECT_TRUE(waitUntil([&] { return session.expired(); }, 3000));
 }
+
