@@ -5,14 +5,16 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
-#include "Quorvel/listen/ListenResultPages.h"
-#include "Quorvel/pickers/PickerSearch.h"
 
 namespace quorvel {
 
 ListenRelateDetailPickerModel::ListenRelateDetailPickerModel(AppEnvironment &env, qint64 excludeId, QObject *parent)
-    : QObject(parent), m_env(&env), m_excludeId(excludeId), m_rows(new ListenItemRows(this))
+    : QObject(parent), m_env(&env), m_excludeId(excludeId), m_rows(new ListenItemRows(this)),
+      m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return m_results.size(); },
+              [this](qint64 offset) { return fetchPage(m_keyword, offset, m_lifetime.child()); })
 {
+    connect(&m_pages, &MediaResultPages::changed, this, &ListenRelateDetailPickerModel::changed);
+    connect(&m_pages, &MediaResultPages::written, this, [this] { m_rows->setItems(m_results); });
 }
 
 ListenRelateDetailPickerModel::~ListenRelateDetailPickerModel()
@@ -32,7 +34,7 @@ QString ListenRelateDetailPickerModel::face() const
 {
     if (!m_results.isEmpty())
         return QStringLiteral("results");
-    return m_isLoading ? QStringLiteral("loading") : QStringLiteral("empty");
+    return isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QString ListenRelateDetailPickerModel::emptyText() const
@@ -73,66 +75,38 @@ void ListenRelateDetailPickerModel::clearKeyword()
     search();
 }
 
-QCoro::Task<void> ListenRelateDetailPickerModel::load(bool reset)
+QCoro::Task<MediaResultPages::Writer> ListenRelateDetailPickerModel::fetchPage(QString keyword, qint64 offset,
+                                                                              platform::CancelToken token)
 {
     if (!m_env)
-        co_return;
-    QPointer<ListenRelateDetailPickerModel> self(this);
-    if (reset) {
-        ++m_generation;
-        m_isLoading = true;
-        m_reachedEnd = false;
-        emit changed();
-    }
-    const quint64 generation = m_generation;
-    const qint64 offset = reset ? 0 : m_results.size();
+        throw platform::CancellationError();
     czk::ListenService service(m_env->apiClient());
-    czk::ListenPage page;
-    std::exception_ptr failure;
-    try {
-        page = co_await service.search(m_keyword, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                       m_excludeId, 0, false, offset, kPageSize, m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A newer search has begun: its answer writes, not this one.
-    if (!self || generation != self->m_generation)
-        co_return;
-    if (failure) {
-        if (!platform::isCancellation(failure))
-            self->m_errorMessage = pickerErrorText(failure);
-    } else {
-        ListenResultPages pages{self->m_results, self->m_total, self->m_reachedEnd};
-        pages.apply(page, reset, kPageSize);
-        self->m_results = std::move(pages.items);
-        self->m_total = pages.total;
-        self->m_reachedEnd = pages.reachedEnd;
-        self->m_errorMessage.reset();
-        self->m_rows->setItems(self->m_results);
-    }
-    self->m_isLoading = false;
-    emit self->changed();
+    const qint64 excluded = m_excludeId;
+    czk::ListenPage page = co_await service.search(keyword, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                   std::nullopt, excluded, 0, false, offset, kPageSize, token);
+    co_return [this, page = std::move(page)](bool first) {
+        if (first)
+            m_results = page.items;
+        else
+            m_results.append(page.items);
+        return MediaResultPages::Written{page.items.size(), page.totalCount};
+    };
+}
+
+QCoro::Task<void> ListenRelateDetailPickerModel::load(bool reset)
+{
+    if (m_env)
+        co_await m_pages.load(reset);
 }
 
 void ListenRelateDetailPickerModel::loadMore()
 {
-    if (m_results.size() >= m_total || m_reachedEnd || m_loadingMore || m_isLoading)
-        return;
-    m_loadingMore = true;
-    emit changed();
-    [](QPointer<ListenRelateDetailPickerModel> self) -> QCoro::Task<void> {
-        co_await self->load(false);
-        if (!self)
-            co_return;
-        self->m_loadingMore = false;
-        emit self->changed();
-    }(this);
+    m_pages.loadMore();
 }
 
 void ListenRelateDetailPickerModel::rowShown(int index)
 {
-    if (!m_results.isEmpty() && index == m_results.size() - 1)
-        loadMore();
+    m_pages.loadMoreAt(index);
 }
 
 void ListenRelateDetailPickerModel::toggle(qint64 itemId)

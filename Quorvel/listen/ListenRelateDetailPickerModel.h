@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/listen/ListenItemRows.h"
+#include "Quorvel/medialibrary/MediaResultPages.h"
 #include "platform/async/CancelToken.h"
 
 #include <QColor>
@@ -52,12 +53,12 @@ public:
     const QList<czk::ListenItem> &results() const { return m_results; }
     const QString &keyword() const { return m_keyword; }
     void setKeyword(const QString &keyword);
-    bool isLoading() const { return m_isLoading; }
-    bool loadingMore() const { return m_loadingMore; }
-    bool reachedEnd() const { return m_reachedEnd; }
-    qint64 total() const { return m_total; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
+    bool isLoading() const { return m_pages.isLoading(); }
+    bool loadingMore() const { return m_pages.loadingMore(); }
+    bool reachedEnd() const { return m_pages.reachedEnd(); }
+    qint64 total() const { return m_pages.total(); }
+    const std::optional<QString> &errorMessage() const { return m_pages.errorMessage(); }
+    QString errorText() const { return m_pages.errorText(); }
     QString face() const;
     QString emptyText() const;
     QVariantList selectedIds() const;
@@ -87,20 +88,16 @@ signals:
     void selectionChanged();
 
 private:
+    QCoro::Task<MediaResultPages::Writer> fetchPage(QString keyword, qint64 offset, platform::CancelToken token);
+
     QPointer<AppEnvironment> m_env;
     qint64 m_excludeId;
     ListenItemRows *m_rows;
     QList<czk::ListenItem> m_results;
     QString m_keyword;
-    bool m_isLoading = false;
-    bool m_loadingMore = false;
-    bool m_reachedEnd = false;
-    qint64 m_total = 0;
-    std::optional<QString> m_errorMessage;
     QSet<qint64> m_selected;
-    // Counts the searches: a page answers only for the newest.
-    quint64 m_generation = 0;
     platform::CancelToken m_lifetime;
+    MediaResultPages m_pages;
 };
 
 } // namespace quorvel

@@ -4,7 +4,6 @@
 #include "CoreZarnKit/support/LatinIndexLetter.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/app/AppEnvironment.h"
-#include "Quorvel/pickers/PickerSearch.h"
 
 #include <QSet>
 
@@ -46,8 +45,12 @@ QVariantList chipsOf(const auto &records)
 
 MediaFilterModel::MediaFilterModel(AppEnvironment &env, Kind kind, std::unique_ptr<MediaFilterSource> source,
                                    QObject *parent)
-    : QObject(parent), m_env(&env), m_kind(kind), m_source(std::move(source))
+    : QObject(parent), m_env(&env), m_kind(kind), m_source(std::move(source)),
+      m_pages(kPageSize, MediaResultPages::End::atShortPage, [this] { return resultCount(); },
+              [this](qint64 offset) { return fetchPage(offset, m_lifetime.child()); })
 {
+    connect(&m_pages, &MediaResultPages::changed, this, &MediaFilterModel::resultsChanged);
+    connect(&m_pages, &MediaResultPages::written, this, [this] { entriesChanged(); });
 }
 
 AppEnvironment *MediaFilterModel::env() const
@@ -75,7 +78,7 @@ QString MediaFilterModel::kindRaw() const
 
 QString MediaFilterModel::countText() const
 {
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), m_total);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("共 %lld 个"), total());
 }
 
 const QStringList &MediaFilterModel::regions() const
@@ -211,19 +214,10 @@ QCoro::Task<void> MediaFilterModel::loadFacets()
     emit self->choicesChanged();
 }
 
-QCoro::Task<void> MediaFilterModel::load(bool reset, std::optional<platform::CancelToken> token)
+QCoro::Task<MediaResultPages::Writer> MediaFilterModel::fetchPage(qint64 offset, platform::CancelToken token)
 {
     if (!m_env)
-        co_return;
-    QPointer<MediaFilterModel> self(this);
-    if (reset) {
-        ++m_firstPageGeneration;
-        m_isLoading = true;
-        m_reachedEnd = false;
-        emit resultsChanged();
-    }
-    const quint64 generation = m_firstPageGeneration;
-    const qint64 offset = reset ? 0 : resultCount();
+        throw platform::CancellationError();
     MediaFilterSource::Query query{keyword, {}, {}, {}, {}, {}};
     switch (m_kind) {
     case Kind::style:
@@ -238,30 +232,17 @@ QCoro::Task<void> MediaFilterModel::load(bool reset, std::optional<platform::Can
         query.collection = selectedCollection;
         break;
     }
-    std::function<MediaFilterSource::Found(bool)> write;
-    std::exception_ptr failure;
-    try {
-        write = co_await m_source->search(m_env->apiClient(), std::move(query), offset, kPageSize,
-                                          token ? *token : m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A newer first-page load has begun: this answer belongs to choices no longer shown.
-    if (!self || generation != self->m_firstPageGeneration)
+    return m_source->search(m_env->apiClient(), std::move(query), offset, kPageSize, std::move(token));
+}
+
+QCoro::Task<void> MediaFilterModel::load(bool reset, std::optional<platform::CancelToken> token)
+{
+    if (!m_env)
         co_return;
-    if (failure) {
-        if (!platform::isCancellation(failure))
-            self->m_errorMessage = pickerErrorText(failure);
-    } else {
-        const MediaFilterSource::Found found = write(reset);
-        self->m_total = found.total;
-        if (found.pageCount < kPageSize)
-            self->m_reachedEnd = true;
-        self->m_errorMessage.reset();
-        self->entriesChanged();
-    }
-    self->m_isLoading = false;
-    emit self->resultsChanged();
+    MediaResultPages::Fetch fetch;
+    if (token)
+        fetch = [this, token = *token](qint64 offset) { return fetchPage(offset, token); };
+    co_await m_pages.load(reset, std::move(fetch));
 }
 
 void MediaFilterModel::reload(bool reset)
@@ -274,19 +255,7 @@ void MediaFilterModel::reload(bool reset)
 
 void MediaFilterModel::loadMoreIfNeeded(int currentIndex)
 {
-    if (!canLoadMore() || m_loadingMore || m_isLoading)
-        return;
-    if (resultCount() == 0 || currentIndex != resultCount() - 1)
-        return;
-    m_loadingMore = true;
-    emit resultsChanged();
-    [](QPointer<MediaFilterModel> self) -> QCoro::Task<void> {
-        co_await self->load(false);
-        if (!self)
-            co_return;
-        self->m_loadingMore = false;
-        emit self->resultsChanged();
-    }(this);
+    m_pages.loadMoreAt(currentIndex);
 }
 
 void MediaFilterModel::addInitials(const QStringList &names)
@@ -416,9 +385,9 @@ void MediaFilterModel::chooseCollection(const QVariant &collection)
 // ---- the requests of each library
 
 template<typename Library>
-QCoro::Task<std::function<MediaFilterSource::Found(bool)>>
-MediaFilterSourceOf<Library>::search(czk::APIClient &client, Query query, qint64 offset, qint64 limit,
-                                     platform::CancelToken token)
+QCoro::Task<MediaResultPages::Writer> MediaFilterSourceOf<Library>::search(czk::APIClient &client, Query query,
+                                                                          qint64 offset, qint64 limit,
+                                                                          platform::CancelToken token)
 {
     // The service lives in this frame: the model may be gone before the answer is.
     czk::MediaLibraryService<Library> service(client);
@@ -429,7 +398,7 @@ MediaFilterSourceOf<Library>::search(czk::APIClient &client, Query query, qint64
             results = page.items;
         else
             results.append(page.items);
-        return Found{page.totalCount, page.items.size()};
+        return MediaResultPages::Written{page.items.size(), page.totalCount};
     };
 }
 

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/api/APIClient.h"
+#include "Quorvel/medialibrary/MediaResultPages.h"
 #include "platform/async/CancelToken.h"
 
 #include <QHash>
@@ -15,7 +16,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,18 +33,12 @@ public:
         std::optional<QString> relatedName, date, country;
         std::optional<qint64> collection;
     };
-    // What a page found: the service's count and how many entries the page held.
-    struct Found {
-        qint64 total = 0;
-        qsizetype pageCount = 0;
-    };
-
     virtual ~MediaFilterSource() = default;
     virtual qsizetype resultCount() const = 0;
     // A page of the matching entries; what it returns writes the page (in place of the entries
     // found, or after them).
-    virtual QCoro::Task<std::function<Found(bool reset)>> search(czk::APIClient &client, Query query, qint64 offset,
-                                                               qint64 limit, platform::CancelToken token) = 0;
+    virtual QCoro::Task<MediaResultPages::Writer> search(czk::APIClient &client, Query query, qint64 offset,
+                                                         qint64 limit, platform::CancelToken token) = 0;
     virtual QCoro::Task<QList<czk::ListenType>> types(czk::APIClient &client, platform::CancelToken token) = 0;
     virtual QCoro::Task<QList<czk::ListenRelatedCategory>> categories(czk::APIClient &client,
                                                                       platform::CancelToken token) = 0;
@@ -99,16 +93,16 @@ public:
     Kind kind() const { return m_kind; }
     QString kindRaw() const;
     qsizetype resultCount() const { return m_source->resultCount(); }
-    qint64 total() const { return m_total; }
-    int totalInt() const { return int(std::min<qint64>(m_total, INT_MAX)); }
+    qint64 total() const { return m_pages.total(); }
+    int totalInt() const { return m_pages.totalInt(); }
     // "共 %lld 个" with the reported total.
     QString countText() const;
-    bool isLoading() const { return m_isLoading; }
-    bool loadingMore() const { return m_loadingMore; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
-    bool hasError() const { return m_errorMessage.has_value(); }
-    bool reachedEnd() const { return m_reachedEnd; }
+    bool isLoading() const { return m_pages.isLoading(); }
+    bool loadingMore() const { return m_pages.loadingMore(); }
+    const std::optional<QString> &errorMessage() const { return m_pages.errorMessage(); }
+    QString errorText() const { return m_pages.errorText(); }
+    bool hasError() const { return m_pages.hasError(); }
+    bool reachedEnd() const { return m_pages.reachedEnd(); }
     // An extra word sent with every listing (the model never changes it).
     QString keyword;
 
@@ -133,7 +127,7 @@ public:
     std::optional<QString> selectedName, selectedCountry, selectedYear;
     const std::optional<qint64> &selectedCategoryId() const { return m_selectedCategoryId; }
 
-    bool canLoadMore() const { return resultCount() < m_total && !m_reachedEnd; }
+    bool canLoadMore() const { return m_pages.hasMore(); }
 
     // The first load, once per model: the choice lists, the first page, then (artist page) the
     // people without waiting for them.
@@ -178,15 +172,12 @@ private:
     QVariant selectedYearValue() const;
     QVariant selectedCollectionValue() const;
     void addInitials(const QStringList &names);
+    // The page at the offset for the choices as they stand now.
+    QCoro::Task<MediaResultPages::Writer> fetchPage(qint64 offset, platform::CancelToken token);
 
     QPointer<AppEnvironment> m_env;
     Kind m_kind;
     std::unique_ptr<MediaFilterSource> m_source;
-    qint64 m_total = 0;
-    bool m_isLoading = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_errorMessage;
-    bool m_reachedEnd = false;
     QList<czk::ListenType> m_types;
     QList<czk::ListenRelatedCategory> m_categories;
     QStringList m_names;
@@ -196,10 +187,9 @@ private:
     QStringList m_years;
     std::optional<qint64> m_selectedCategoryId;
     bool m_didStart = false;
-    // Raised by every first-page load; an answer is applied only under the number it began with.
-    quint64 m_firstPageGeneration = 0;
     platform::CancelToken m_searchTask;
     platform::CancelToken m_lifetime;
+    MediaResultPages m_pages;
 };
 
 // The browse requests of one library, and the entries found.
@@ -209,8 +199,8 @@ public:
     QList<typename Library::Item> results;
 
     qsizetype resultCount() const override { return results.size(); }
-    QCoro::Task<std::function<Found(bool)>> search(czk::APIClient &client, Query query, qint64 offset, qint64 limit,
-                                                   platform::CancelToken token) override;
+    QCoro::Task<MediaResultPages::Writer> search(czk::APIClient &client, Query query, qint64 offset, qint64 limit,
+                                                 platform::CancelToken token) override;
     QCoro::Task<QList<czk::ListenType>> types(czk::APIClient &client, platform::CancelToken token) override;
     QCoro::Task<QList<czk::ListenRelatedCategory>> categories(czk::APIClient &client,
                                                               platform::CancelToken token) override;

@@ -9,8 +9,16 @@ namespace quorvel {
 
 MediaFullListModel::MediaFullListModel(AppEnvironment &env, bool isRecent, std::unique_ptr<MediaFullListSource> source,
                                        QObject *parent)
-    : QObject(parent), m_env(&env), m_isRecent(isRecent), m_source(std::move(source))
+    : QObject(parent), m_env(&env), m_isRecent(isRecent), m_source(std::move(source)),
+      m_pages(kPageSize, MediaResultPages::End::atTotal, [this] { return m_source->count(); },
+              [this](qint64 offset) -> QCoro::Task<MediaResultPages::Writer> {
+                  if (!m_env)
+                      throw platform::CancellationError();
+                  return m_source->fetch(m_env->apiClient(), offset, m_asc, m_lifetime.child());
+              })
 {
+    connect(&m_pages, &MediaResultPages::changed, this, &MediaFullListModel::changed);
+    connect(&m_pages, &MediaResultPages::written, this, [this] { entriesChanged(); });
 }
 
 MediaFullListModel::~MediaFullListModel()
@@ -25,7 +33,7 @@ AppEnvironment *MediaFullListModel::env() const
 
 QString MediaFullListModel::totalText() const
 {
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), m_totalCount);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), totalCount());
 }
 
 void MediaFullListModel::publish()
@@ -51,64 +59,17 @@ void MediaFullListModel::startReload()
 
 QCoro::Task<void> MediaFullListModel::reload()
 {
-    QPointer<MediaFullListModel> self(this);
-    const quint64 generation = ++m_reloadGeneration;
-    m_isLoading = true;
-    emit changed();
-    co_await load(true);
-    // Only the newest reload ends the loading state.
-    if (!self || generation != self->m_reloadGeneration)
-        co_return;
-    self->m_isLoading = false;
-    emit self->changed();
-}
-
-QCoro::Task<void> MediaFullListModel::load(bool reset)
-{
-    if (!m_env)
-        co_return;
-    QPointer<MediaFullListModel> self(this);
-    const quint64 generation = m_reloadGeneration;
-    std::function<qint64(bool)> write;
-    std::exception_ptr failure;
-    try {
-        write = co_await m_source->fetch(m_env->apiClient(), reset ? 0 : m_source->count(), m_asc, m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || generation != self->m_reloadGeneration)
-        co_return;
-    if (failure) {
-        if (!platform::isCancellation(failure)) {
-            self->m_errorMessage = pickerErrorText(failure);
-            emit self->changed();
-        }
-        co_return;
-    }
-    self->m_totalCount = write(reset);
-    self->m_errorMessage.reset();
-    self->publish();
+    co_await m_pages.load(true);
 }
 
 void MediaFullListModel::loadMoreIfNeeded(int index)
 {
-    if (m_source->count() > 0 && index == m_source->count() - 1)
-        loadMore();
+    m_pages.loadMoreAt(index);
 }
 
 void MediaFullListModel::loadMore()
 {
-    if (m_source->count() >= m_totalCount || m_loadingMore || m_isLoading)
-        return;
-    m_loadingMore = true;
-    emit changed();
-    [](QPointer<MediaFullListModel> self) -> QCoro::Task<void> {
-        co_await self->load(false);
-        if (!self)
-            co_return;
-        self->m_loadingMore = false;
-        emit self->changed();
-    }(this);
+    m_pages.loadMore();
 }
 
 QCoro::Task<bool> MediaFullListModel::perform(Call call)
@@ -141,7 +102,7 @@ QCoro::Task<void> MediaFullListModel::clearRecent()
     if (!self || !done)
         co_return;
     self->m_source->clear();
-    self->m_totalCount = 0;
+    self->m_pages.setTotal(0);
     self->publish();
 }
 
@@ -152,7 +113,7 @@ QCoro::Task<void> MediaFullListModel::takeOut(qint64 id, Call call)
     if (!self || !done)
         co_return;
     self->m_source->remove(id);
-    self->m_totalCount = std::max<qint64>(self->m_totalCount - 1, 0);
+    self->m_pages.setTotal(std::max<qint64>(self->totalCount() - 1, 0));
     self->publish();
 }
 
@@ -192,16 +153,16 @@ void MediaFullListModel::markPlayed(const MediaFullListKey &key)
 
 void MediaFullListModel::showHeld(qint64 total)
 {
-    m_totalCount = total;
+    m_pages.setTotal(total);
     publish();
 }
 
 // ---- the requests of each library
 
 template<typename Library, typename Section>
-QCoro::Task<std::function<qint64(bool)>> MediaFullListSourceOf<Library, Section>::fetch(czk::APIClient &client,
-                                                                                        qint64 offset, bool ascending,
-                                                                                        platform::CancelToken token)
+QCoro::Task<MediaResultPages::Writer> MediaFullListSourceOf<Library, Section>::fetch(czk::APIClient &client,
+                                                                                     qint64 offset, bool ascending,
+                                                                                     platform::CancelToken token)
 {
     // The service lives in this frame: the model may be gone before the answer is.
     czk::MediaLibraryService<Library> service(client);
@@ -226,7 +187,7 @@ QCoro::Task<std::function<qint64(bool)>> MediaFullListSourceOf<Library, Section>
             items = page.items;
         else
             items.append(page.items);
-        return page.totalCount;
+        return MediaResultPages::Written{page.items.size(), page.totalCount};
     };
 }
 

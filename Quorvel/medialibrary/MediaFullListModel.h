@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/api/APIClient.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
+#include "Quorvel/medialibrary/MediaResultPages.h"
 #include "platform/async/CancelToken.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +40,9 @@ public:
     virtual qsizetype count() const = 0;
     // The section's page at the offset (the collections always in the service's own order, the
     // added ones by `ascending`); what it returns writes the page (in place of the entries held,
-    // or after them) and gives the list's total.
-    virtual QCoro::Task<std::function<qint64(bool reset)>> fetch(czk::APIClient &client, qint64 offset, bool ascending,
-                                                                platform::CancelToken token) = 0;
+    // or after them).
+    virtual QCoro::Task<MediaResultPages::Writer> fetch(czk::APIClient &client, qint64 offset, bool ascending,
+                                                        platform::CancelToken token) = 0;
     virtual QCoro::Task<void> clearRecent(czk::APIClient &client, platform::CancelToken token) = 0;
     // Forgets the entry's visit of its file.
     virtual QCoro::Task<void> unvisit(czk::APIClient &client, qint64 multimediaId, QString fileId,
@@ -86,14 +86,14 @@ public:
     ~MediaFullListModel() override;
 
     AppEnvironment *env() const;
-    qint64 totalCount() const { return m_totalCount; }
-    int totalCountInt() const { return int(std::min<qint64>(m_totalCount, INT_MAX)); }
+    qint64 totalCount() const { return m_pages.total(); }
+    int totalCountInt() const { return m_pages.totalInt(); }
     QString totalText() const;
-    bool isLoading() const { return m_isLoading; }
-    bool loadingMore() const { return m_loadingMore; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
-    bool hasError() const { return m_errorMessage.has_value(); }
+    bool isLoading() const { return m_pages.isLoading(); }
+    bool loadingMore() const { return m_pages.loadingMore(); }
+    const std::optional<QString> &errorMessage() const { return m_pages.errorMessage(); }
+    QString errorText() const { return m_pages.errorText(); }
+    bool hasError() const { return m_pages.hasError(); }
     // The last failed action's text; the screen clears it once it has shown it.
     const std::optional<QString> &actionError() const { return m_actionError; }
     void clearActionError() { m_actionError.reset(); }
@@ -131,7 +131,6 @@ protected:
     void showHeld(qint64 total);
 
 private:
-    QCoro::Task<void> load(bool reset);
     using Call = std::function<QCoro::Task<void>(czk::APIClient &, platform::CancelToken)>;
     // Runs an action: a failure that is no cancellation becomes actionError. True when it worked.
     QCoro::Task<bool> perform(Call call);
@@ -142,14 +141,10 @@ private:
     bool m_isRecent;
     std::unique_ptr<MediaFullListSource> m_source;
     platform::CancelToken m_lifetime;
-    qint64 m_totalCount = 0;
-    bool m_isLoading = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_errorMessage;
     std::optional<QString> m_actionError;
     bool m_asc = false;
-    // Raised by every reload; a page load answers only for the reload it started under.
-    quint64 m_reloadGeneration = 0;
+    // The section ends at its count alone: a short page leaves the end to it.
+    MediaResultPages m_pages;
 };
 
 // The full list requests of one library's section, and the entries held.
@@ -163,8 +158,8 @@ public:
     QList<Item> items;
 
     qsizetype count() const override { return items.size(); }
-    QCoro::Task<std::function<qint64(bool)>> fetch(czk::APIClient &client, qint64 offset, bool ascending,
-                                                   platform::CancelToken token) override;
+    QCoro::Task<MediaResultPages::Writer> fetch(czk::APIClient &client, qint64 offset, bool ascending,
+                                                platform::CancelToken token) override;
     QCoro::Task<void> clearRecent(czk::APIClient &client, platform::CancelToken token) override;
     QCoro::Task<void> unvisit(czk::APIClient &client, qint64 multimediaId, QString fileId,
                               platform::CancelToken token) override;

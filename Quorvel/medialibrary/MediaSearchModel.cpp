@@ -4,13 +4,19 @@
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
 #include "Quorvel/files/list/HighlightedNameText.h"
-#include "Quorvel/pickers/PickerSearch.h"
 
 namespace quorvel {
 
 MediaSearchModel::MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent)
-    : QObject(parent), m_env(&env), m_keyword(std::move(keyword))
+    : QObject(parent), m_env(&env), m_keyword(std::move(keyword)),
+      m_pages(kPageSize, MediaResultPages::End::atShortPageHoldingCount, [this] { return resultCount(); },
+              [this](qint64 offset) -> QCoro::Task<PageApplier> {
+                  if (!m_env)
+                      throw platform::CancellationError();
+                  return fetchPage(offset, m_lifetime.child());
+              })
 {
+    connect(&m_pages, &MediaResultPages::changed, this, &MediaSearchModel::changed);
 }
 
 czk::APIClient &MediaSearchModel::client() const
@@ -30,7 +36,7 @@ QString MediaSearchModel::heading() const
 
 QString MediaSearchModel::countText() const
 {
-    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), m_total);
+    return czk::AppLanguageBundle::localizedFormat(QStringLiteral("(%lld)"), total());
 }
 
 void MediaSearchModel::start()
@@ -41,60 +47,18 @@ void MediaSearchModel::start()
 
 QCoro::Task<void> MediaSearchModel::search(bool reset)
 {
-    if (!m_env)
-        co_return;
-    QPointer<MediaSearchModel> self(this);
-    if (reset) {
-        m_isLoading = true;
-        m_reachedEnd = false;
-        emit changed();
-    }
-    const qint64 offset = reset ? 0 : resultCount();
-    PageApplier apply;
-    std::exception_ptr failure;
-    try {
-        apply = co_await fetchPage(offset, m_lifetime.child());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        if (!platform::isCancellation(failure))
-            self->m_errorMessage = pickerErrorText(failure);
-    } else {
-        const auto [brought, reported] = apply(reset);
-        // A page shorter than asked for ends the list: the results are then the whole answer,
-        // whatever count came with them.
-        if (brought < kPageSize)
-            self->m_reachedEnd = true;
-        self->m_total = self->m_reachedEnd ? self->resultCount() : reported;
-        self->m_errorMessage.reset();
-    }
-    self->m_isLoading = false;
-    emit self->changed();
+    if (m_env)
+        co_await m_pages.load(reset);
 }
 
 void MediaSearchModel::loadMore()
 {
-    if (!hasMore() || m_loadingMore || m_isLoading)
-        return;
-    m_loadingMore = true;
-    emit changed();
-    [](QPointer<MediaSearchModel> self) -> QCoro::Task<void> {
-        co_await self->search(false);
-        if (!self)
-            co_return;
-        self->m_loadingMore = false;
-        emit self->changed();
-    }(this);
+    m_pages.loadMore();
 }
 
 void MediaSearchModel::loadMoreIfNeeded(int currentIndex)
 {
-    const qsizetype count = resultCount();
-    if (count > 0 && currentIndex == count - 1)
-        loadMore();
+    m_pages.loadMoreAt(currentIndex);
 }
 
 QString MediaSearchModel::highlightedTitle(const QString &title, const QColor &accent) const

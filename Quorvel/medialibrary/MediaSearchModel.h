@@ -2,6 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "Quorvel/medialibrary/MediaItemRows.h"
+#include "Quorvel/medialibrary/MediaResultPages.h"
 #include "platform/async/CancelToken.h"
 
 #include <QColor>
@@ -11,10 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <climits>
-#include <functional>
 #include <optional>
-#include <utility>
 
 namespace quorvel {
 
@@ -23,7 +21,8 @@ class AppEnvironment;
 // A library's entries that the service matches to one keyword, page after page: the paging, the
 // states and the marked titles, shared by the libraries; each library's model asks for its pages
 // and holds its entries. Made for one keyword by the home when its results show, dropped with
-// them; answers arriving after that are dropped. Main thread.
+// them; answers arriving after that are dropped, as are those of loads that a first page asked
+// for again has outdated. Main thread.
 class MediaSearchModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,20 +44,22 @@ public:
 
     const QString &keyword() const { return m_keyword; }
     virtual MediaItemRows *itemRows() const = 0;
-    qint64 total() const { return m_total; }
-    int totalInt() const { return int(std::min<qint64>(m_total, INT_MAX)); }
-    bool isLoading() const { return m_isLoading; }
-    bool loadingMore() const { return m_loadingMore; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorText() const { return m_errorMessage.value_or(QString()); }
-    bool reachedEnd() const { return m_reachedEnd; }
+    qint64 total() const { return m_pages.total(); }
+    int totalInt() const { return m_pages.totalInt(); }
+    bool isLoading() const { return m_pages.isLoading(); }
+    bool loadingMore() const { return m_pages.loadingMore(); }
+    const std::optional<QString> &errorMessage() const { return m_pages.errorMessage(); }
+    QString errorText() const { return m_pages.errorText(); }
+    bool reachedEnd() const { return m_pages.reachedEnd(); }
     QString heading() const;
     QString countText() const;
 
+    // The first page (`reset`) or the next one. A page shorter than asked for ends the list, and
+    // the results are then the whole answer: the count becomes their number.
     QCoro::Task<void> search(bool reset);
     // The first page, from the results page.
     Q_INVOKABLE void start();
-    bool hasMore() const { return resultCount() < m_total && !m_reachedEnd; }
+    bool hasMore() const { return m_pages.hasMore(); }
     void loadMore();
     Q_INVOKABLE void loadMoreIfNeeded(int currentIndex);
     // A title with every occurrence of the keyword (trimmed of blanks; case and diacritics
@@ -69,9 +70,8 @@ signals:
     void changed();
 
 protected:
-    // Puts a fetched page in place of the held entries (first) or after them, and answers how
-    // many entries it brought and the count the service reported.
-    using PageApplier = std::function<std::pair<qsizetype, qint64>(bool first)>;
+    // Puts a fetched page in place of the held entries (first) or after them.
+    using PageApplier = MediaResultPages::Writer;
 
     MediaSearchModel(AppEnvironment &env, QString keyword, QObject *parent);
     virtual qsizetype resultCount() const = 0;
@@ -94,7 +94,7 @@ protected:
             else
                 results.append(page.items);
             rows->setItems(results);
-            return std::make_pair(page.items.size(), page.totalCount);
+            return MediaResultPages::Written{page.items.size(), page.totalCount};
         };
     }
 
@@ -105,12 +105,8 @@ private:
     czk::APIClient &client() const;
 
     QString m_keyword;
-    qint64 m_total = 0;
-    bool m_isLoading = false;
-    bool m_loadingMore = false;
-    std::optional<QString> m_errorMessage;
-    bool m_reachedEnd = false;
     platform::CancelToken m_lifetime;
+    MediaResultPages m_pages;
 };
 
 } // namespace quorvel
