@@ -6,6 +6,7 @@
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
+#include "Quorvel/medialibrary/MediaListRules.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/ui/Alert.h"
@@ -508,7 +509,7 @@ QCoro::Task<void> ListenShelfScreen::runAlert(QPointer<ListenShelfScreen> self, 
 
 QVariant ListenShelfScreen::hoverAfterLeaving(const QVariant &hovered, int row)
 {
-    return hovered.isValid() && !hovered.isNull() && hovered.toInt() == row ? QVariant() : hovered;
+    return MediaListRules::hoverAfterLeaving(hovered, row);
 }
 
 QString ListenShelfScreen::cardID(czk::ListenSection section, const czk::ListenItem &item, qsizetype position)
