@@ -45,6 +45,11 @@ Item {
                     + AppFontScale.scaledSize(12, AppFontScale.level) * 1.5 + 2 + 18
         model: root.rows
         ScrollBar.vertical: ScrollBar {}
+        // The bars above the cards grow upwards when their lists arrive after the first cards
+        // (the people come last): a page still at its top stays at its top, bars in view.
+        property bool pinnedTop: true
+        onContentYChanged: grid.pinnedTop = grid.contentY <= grid.originY + 0.5
+        onOriginYChanged: if (grid.pinnedTop) grid.contentY = grid.originY
         // The grid's margins hold the cards; the bars and the divider span its whole width.
         header: Item {
             width: grid.width - 40

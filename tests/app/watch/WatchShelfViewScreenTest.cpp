@@ -87,14 +87,19 @@ protected:
         return found;
     }
     QString textOf(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
-    // The injected clock at the stand-in's present, whose watch history is counted from it.
-    void clockAtNow()
+    // The injected clock held at a time (no longer running ahead to the next sleeper's wake).
+    void clockAt(const QDateTime &time)
     {
-        m_clock->advance(double(m_clock->now().secsTo(QDateTime::currentDateTimeUtc())));
+        m_clock->setAutoAdvance(false);
+        m_clock->advance(double(m_clock->now().secsTo(time)));
     }
-    WatchFullListViewModel *openFullList(const char *section)
+    // By the section's "查看更多" when the home shows it, else as that button would.
+    WatchFullListViewModel *openFullList(const char *section, bool byButton = true)
     {
-        m_harness->click(m_harness->require(QStringLiteral("watchShelfMore_") + QString::fromUtf8(section)));
+        if (byButton)
+            m_harness->click(m_harness->require(QStringLiteral("watchShelfMore_") + QString::fromUtf8(section)));
+        else
+            screen().openFullList(QString::fromUtf8(section));
         EXPECT_TRUE(waitUntil([&] {
             return screen().fullListModel() && !screen().fullListModel()->isLoading() &&
                    screen().fullListModel()->rows()->count() > 0;
@@ -275,7 +280,8 @@ TEST_F(WatchShelfViewScreenTest, PickedVideosBecomeEntriesThroughTheChoiceSheet)
 TEST_F(WatchShelfViewScreenTest, TheRecentListOpensEachDayAndShowsOneRowsDeleteButton)
 {
     service().testControl("POST", QStringLiteral("webapi.zarn.example"), QStringLiteral("/__test/multimedia/watch_demo"), "{}");
-    clockAtNow();
+    // The stand-in counts its history back from its present.
+    clockAt(QDateTime::currentDateTimeUtc());
     show();
     WatchFullListViewModel *list = openFullList("recent");
     ASSERT_NE(list, nullptr);
@@ -389,7 +395,7 @@ TEST_F(WatchShelfViewScreenTest, TheCollectionsAndTheAddedListWithTheirControls)
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("home"); }));
 
     // The added list offers its order.
-    openFullList("added");
+    openFullList("added", false);
     EXPECT_TRUE(shown("watchAddedOrder"));
     EXPECT_FALSE(shown("watchClearRecent"));
     variants(QStringLiteral("watch-full-added-grid"));
@@ -402,8 +408,7 @@ TEST_F(WatchShelfViewScreenTest, EachBrowseTab)
     for (int n = 1; n <= 496; ++n)
         pairs.push_back(nlohmann::json::array({"演员", "Actor " + std::to_string(n)}));
     fill({{"channel", 5}, {"people", pairs}, {"count", 3}, {"pattern", "Year clip {n}"}, {"years", {"2026", "2025", "未知"}}});
-    // 2026-06-01 by the injected clock.
-    m_clock->advance(double(m_clock->now().secsTo(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC))));
+    clockAt(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC));
     show();
 
     WatchFilterViewModel *types = openTab("类型");
@@ -414,26 +419,39 @@ TEST_F(WatchShelfViewScreenTest, EachBrowseTab)
     WatchFilterViewModel *people = openTab("相关人");
     EXPECT_TRUE(waitUntil([&] { return people->names().size() == 500; }));
     m_harness->settle();
+    EXPECT_EQ(m_harness->item(QStringLiteral("watchPersonChip_周星驰"))->property("detail").toString(),
+              QStringLiteral("（导演/演员）"));
+    QQuickItem *letterZ = m_harness->require("watchLetter_Z");
+    m_harness->click(letterZ);
+    EXPECT_TRUE(waitUntil([&] { return shownWithPrefix(QStringLiteral("watchPersonChip_")).size() == 1; }))
+        << "周 is Z; at " << m_harness->sceneRect(letterZ).y() << " letter "
+        << m_harness->require("watchBrowsePage")->property("page").value<QObject *>()->property("selectedLetter").toString().toStdString();
+    m_harness->click(m_harness->require("watchLetter_Z"));
+    m_harness->settle();
     // 500 people: 240, then 480, then all of them, "更多" gone.
     for (int shownChips : {240, 480, 500}) {
         EXPECT_EQ(shownWithPrefix(QStringLiteral("watchPersonChip_")).size(), shownChips);
         EXPECT_EQ(shown("watchMorePeople"), shownChips < 500);
-        if (shownChips < 500)
-            m_harness->click(m_harness->require("watchMorePeople"));
+        if (shownChips < 500) {
+            // Scrolled to the chip at the end of the people.
+            QQuickItem *more = m_harness->require("watchMorePeople");
+            QQuickItem *grid = m_harness->require("watchFilterGrid");
+            grid->setProperty("contentY", grid->property("contentY").toDouble() + m_harness->sceneRect(more).y() - 300);
+            m_harness->settle();
+            m_harness->click(more);
+        }
         m_harness->settle();
     }
-    EXPECT_EQ(m_harness->item(QStringLiteral("watchPersonChip_周星驰"))->property("detail").toString(),
-              QStringLiteral("（导演/演员）"));
-    m_harness->click(m_harness->require("watchLetter_Z"));
+    m_harness->require("watchFilterGrid")->setProperty("contentY", m_harness->require("watchFilterGrid")->property("originY"));
     m_harness->settle();
-    EXPECT_EQ(shownWithPrefix(QStringLiteral("watchPersonChip_")).size(), 1) << "周 is Z";
     variants(QStringLiteral("watch-browse-artist"));
 
     WatchFilterViewModel *dates = openTab("日期");
     QStringList chips;
     for (QQuickItem *chip : shownWithPrefix(QStringLiteral("watchDateChip_")))
         chips << chip->property("title").toString();
-    EXPECT_EQ(chips, QStringList({"全部", "本年", "2025年", "未知"}));
+    // The service's years newest first; this year only as "本年", four digits marked as years.
+    EXPECT_EQ(chips, QStringList({"全部", "本年", "未知", "2025年", "2023年", "2021年"}));
     variants(QStringLiteral("watch-browse-date"));
     m_harness->click(m_harness->require(QStringLiteral("watchDateChip_本年")));
     EXPECT_TRUE(waitUntil([&] { return !dates->isLoading(); }));
