@@ -152,25 +152,10 @@ Item {
      {QStringLiteral("cellH"), cellHeight}}, "bareGrid", kSize);
 
     const double step = cellHeight;
-    for (int i = 0; i < kWarmRows; ++i) {
-        bench::frame(grid, [&] { grid.flickable->setProperty("contentY", i * step - 20); });
-        bench::frame(bare, [&] { bare.flickable->setProperty("contentY", i * step - 20); });
-    }
-    bench::frame(grid, [&] { grid.flickable->setProperty("contentY", -20); });
-    bench::frame(bare, [&] { bare.flickable->setProperty("contentY", -20); });
-    std::vector<double> gridTimes, bareTimes;
-    for (int i = 0; i < kSteps; ++i) {
-        const double y = i * step - 20;
-        gridTimes.push_back(bench::frame(grid, [&] { grid.flickable->setProperty("contentY", y); }));
-        bareTimes.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
-    }
-    const double gridP95 = bench::percentile(gridTimes, 0.95);
-    const double bareP95 = bench::percentile(bareTimes, 0.95);
+    const bench::ScrollTimes times = bench::scrollRows(grid, bare, step, kWarmRows, kSteps);
     std::printf("grid of %d entries with covers (%d picture files, cache warm), %d scroll steps of one row "
                 "(%.0f points; ms per frame)\n",
                 kEntries, kCoverFiles, kSteps, step);
-    std::printf("  full list grid  p50 %7.2f  p95 %7.2f\n", bench::percentile(gridTimes, 0.5), gridP95);
-    std::printf("  bare GridView   p50 %7.2f  p95 %7.2f\n", bench::percentile(bareTimes, 0.5), bareP95);
-    std::printf("  p95 ratio %.2f (aim: at most 2.50)\n", gridP95 / bareP95);
+    bench::reportScroll("full list grid", times, 2.5);
     return 0;
 }
