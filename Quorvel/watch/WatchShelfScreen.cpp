@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
@@ -411,45 +412,23 @@ void WatchShelfScreen::openFromFullList(int index)
 
 void WatchShelfScreen::removeFromRecent(int index)
 {
-    if (m_fullList && index >= 0 && index < m_fullList->items().size()) {
-        auto task = m_fullList->deleteRecord(m_fullList->items()[index]);
-        Q_UNUSED(task);
-    }
+    MediaFullListActions::deleteRecordAt(m_fullList, index);
 }
 
 void WatchShelfScreen::removeFromCollection(int index)
 {
-    if (m_fullList && index >= 0 && index < m_fullList->items().size()) {
-        auto task = m_fullList->cancelCollection(m_fullList->items()[index]);
-        Q_UNUSED(task);
-    }
+    MediaFullListActions::cancelCollectionAt(m_fullList, index);
 }
 
 void WatchShelfScreen::confirmClearRecent()
 {
-    if (!m_fullList || !m_view || !m_view->window())
-        return;
-    [](QPointer<WatchShelfScreen> self, QPointer<WatchFullListViewModel> list) -> QCoro::Task<void> {
-        using czk::AppLanguageBundle;
-        const Alert alert{AppLanguageBundle::localized(QStringLiteral("清空最近观看记录？")),
-                          AppLanguageBundle::localized(QStringLiteral("将清空全部最近观看记录，且无法恢复。")),
-                          {{AppLanguageBundle::localized(QStringLiteral("取消"))},
-                           {AppLanguageBundle::localized(QStringLiteral("清空")), true}}};
-        const std::optional<int> answer =
-            co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
-        if (self && list && answer == 1)
-            co_await list->clearRecent();
-    }(this, m_fullList);
+    MediaFullListActions::confirmClear(m_view, m_fullList, QStringLiteral("清空最近观看记录？"), QStringLiteral("将清空全部最近观看记录，且无法恢复。"),
+                                       m_lifetime.child());
 }
 
 void WatchShelfScreen::reportActionError()
 {
-    if (!m_fullList || !m_fullList->actionError() || !m_view || !m_view->window())
-        return;
-    const QString message = *m_fullList->actionError();
-    m_fullList->clearActionError();
-    auto task = runAlert(this, czk::AppLanguageBundle::localized(QStringLiteral("操作失败")), message);
-    Q_UNUSED(task);
+    MediaFullListActions::reportActionError(m_view, m_fullList, m_lifetime.child());
 }
 
 // ---- adding files
