@@ -74,4 +74,42 @@ inline double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
+// The frame times of a view and of its bare counterpart scrolled alike.
+struct ScrollTimes {
+    std::vector<double> view;
+    std::vector<double> bare;
+};
+
+// Scrolls both views `warmRows` rows of `step` points untimed (each draws what it will show),
+// back to the top, then `steps` rows one at a time, a frame of each view per step. `top` is the
+// content position of the top (minus the grids' top margin).
+inline ScrollTimes scrollRows(ShownView &view, ShownView &bare, double step, int warmRows, int steps, double top = -20)
+{
+    auto scrollTo = [](ShownView &shown, double y) {
+        return frame(shown, [&] { shown.flickable->setProperty("contentY", y); });
+    };
+    for (int i = 0; i < warmRows; ++i) {
+        scrollTo(view, top + i * step);
+        scrollTo(bare, top + i * step);
+    }
+    scrollTo(view, top);
+    scrollTo(bare, top);
+    ScrollTimes times;
+    for (int i = 0; i < steps; ++i) {
+        times.view.push_back(scrollTo(view, top + i * step));
+        times.bare.push_back(scrollTo(bare, top + i * step));
+    }
+    return times;
+}
+
+// p50 and p95 of both, and the ratio of the p95s beside its aim.
+inline void reportScroll(const char *viewName, const ScrollTimes &times, double aim)
+{
+    const double viewP95 = percentile(times.view, 0.95);
+    const double bareP95 = percentile(times.bare, 0.95);
+    std::printf("  %-15s p50 %7.2f  p95 %7.2f\n", viewName, percentile(times.view, 0.5), viewP95);
+    std::printf("  %-15s p50 %7.2f  p95 %7.2f\n", "bare GridView", percentile(times.bare, 0.5), bareP95);
+    std::printf("  p95 ratio %.2f (aim: at most %.2f)\n", viewP95 / bareP95, aim);
+}
+
 } // namespace bench

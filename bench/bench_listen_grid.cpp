@@ -129,24 +129,11 @@ Item {
 )", {{QStringLiteral("titles"), QVariant::fromValue(&titleModel)}, {QStringLiteral("cellW"), cellWidth},
      {QStringLiteral("cellH"), cellHeight}}, "bareGrid", kSize);
 
-    // One row of cards per step, through rows the grid has not shown yet.
+    // One row of cards per step, after the first 20 rows were drawn once.
     const double step = cellHeight;
-    for (int i = 0; i < 20; ++i) {
-        bench::frame(grid, [&] { grid.flickable->setProperty("contentY", i * step - 20); });
-        bench::frame(bare, [&] { bare.flickable->setProperty("contentY", i * step - 20); });
-    }
-    std::vector<double> gridTimes, bareTimes;
-    for (int i = 0; i < kSteps; ++i) {
-        const double y = i * step - 20;
-        gridTimes.push_back(bench::frame(grid, [&] { grid.flickable->setProperty("contentY", y); }));
-        bareTimes.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", y); }));
-    }
-    const double gridP95 = bench::percentile(gridTimes, 0.95);
-    const double bareP95 = bench::percentile(bareTimes, 0.95);
+    const bench::ScrollTimes times = bench::scrollRows(grid, bare, step, 20, kSteps);
     std::printf("grid of %d entries, %d scroll steps of one row (%.0f points; ms per frame)\n", kEntries, kSteps, step);
-    std::printf("  full list grid  p50 %7.2f  p95 %7.2f\n", bench::percentile(gridTimes, 0.5), gridP95);
-    std::printf("  bare GridView   p50 %7.2f  p95 %7.2f\n", bench::percentile(bareTimes, 0.5), bareP95);
-    std::printf("  p95 ratio %.2f (aim: at most 2.50)\n", gridP95 / bareP95);
+    bench::reportScroll("full list grid", times, 2.5);
 
     // The index letters: as the browse page makes them, and with a bare transliterator.
     const QStringList people = names();

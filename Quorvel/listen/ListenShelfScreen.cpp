@@ -3,9 +3,11 @@
 #include "CoreZarnKit/medialibrary/MediaLibraryService.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/listen/ListenCreatePlaylistViewModel.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/listen/ListenItemRows.h"
+#include "Quorvel/medialibrary/MediaListRules.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/AudioPlayerCoordinator.h"
 #include "Quorvel/ui/Alert.h"
@@ -456,44 +458,23 @@ void ListenShelfScreen::openFromFullList(int index)
 
 void ListenShelfScreen::removeFromRecent(int index)
 {
-    if (m_fullList && index >= 0 && index < m_fullList->items().size()) {
-        auto task = m_fullList->removeFromRecent(m_fullList->items()[index]);
-        Q_UNUSED(task);
-    }
+    MediaFullListActions::deleteRecordAt(m_fullList, index);
 }
 
 void ListenShelfScreen::removeFromCollection(int index)
 {
-    if (m_fullList && index >= 0 && index < m_fullList->items().size()) {
-        auto task = m_fullList->removeFromCollection(m_fullList->items()[index]);
-        Q_UNUSED(task);
-    }
+    MediaFullListActions::cancelCollectionAt(m_fullList, index);
 }
 
 void ListenShelfScreen::confirmClearRecent()
 {
-    if (!m_fullList || !m_view || !m_view->window())
-        return;
-    [](QPointer<ListenShelfScreen> self, QPointer<ListenFullListViewModel> list) -> QCoro::Task<void> {
-        const Alert alert{czk::AppLanguageBundle::localized(QStringLiteral("清空最近在听记录？")),
-                          czk::AppLanguageBundle::localized(QStringLiteral("将清空全部最近在听记录，且无法恢复。")),
-                          {{czk::AppLanguageBundle::localized(QStringLiteral("取消"))},
-                           {czk::AppLanguageBundle::localized(QStringLiteral("清空")), true}}};
-        const std::optional<int> answer =
-            co_await presentAlert(*SheetHost::of(self->m_view->window()), alert, self->m_lifetime.child());
-        if (self && list && answer == 1)
-            co_await list->clearRecent();
-    }(this, m_fullList);
+    MediaFullListActions::confirmClear(m_view, m_fullList, QStringLiteral("清空最近在听记录？"),
+                                       QStringLiteral("将清空全部最近在听记录，且无法恢复。"), m_lifetime.child());
 }
 
 void ListenShelfScreen::reportActionError()
 {
-    if (!m_fullList || !m_fullList->actionError() || !m_view || !m_view->window())
-        return;
-    const QString message = *m_fullList->actionError();
-    m_fullList->clearActionError();
-    auto task = runAlert(this, czk::AppLanguageBundle::localized(QStringLiteral("操作失败")), message);
-    Q_UNUSED(task);
+    MediaFullListActions::reportActionError(m_view, m_fullList, m_lifetime.child());
 }
 
 QCoro::Task<void> ListenShelfScreen::runAlert(QPointer<ListenShelfScreen> self, QString title, QString message)
@@ -508,7 +489,7 @@ QCoro::Task<void> ListenShelfScreen::runAlert(QPointer<ListenShelfScreen> self, 
 
 QVariant ListenShelfScreen::hoverAfterLeaving(const QVariant &hovered, int row)
 {
-    return hovered.isValid() && !hovered.isNull() && hovered.toInt() == row ? QVariant() : hovered;
+    return MediaListRules::hoverAfterLeaving(hovered, row);
 }
 
 QString ListenShelfScreen::cardID(czk::ListenSection section, const czk::ListenItem &item, qsizetype position)

@@ -11,7 +11,7 @@ QHash<int, QByteArray> MediaItemRows::roleNames() const
 {
     return {{ItemIdRole, "itemId"},         {TitleRole, "title"},       {ArtistHintRole, "artistHint"},
             {DurationTextRole, "durationText"}, {CoverUrlRole, "coverUrl"}, {SubtitleRole, "subtitle"},
-            {CardIdRole, "cardId"}};
+            {CardIdRole, "cardId"},         {DayHeaderRole, "dayHeader"}};
 }
 
 } // namespace quorvel

@@ -33,6 +33,8 @@ public:
         SubtitleRole,
         // Identity of a card of a shelf row: section, position, file id, pick code and id.
         CardIdRole,
+        // The day a row of a full list opens (its header above it), empty where it opens none.
+        DayHeaderRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -97,6 +99,8 @@ protected:
             return subtitleOf(item, m_countsFiles, countFormat);
         case CardIdRole:
             return cardID(m_sectionRaw, item, row);
+        case DayHeaderRole:
+            return QString();
         default:
             return {};
         }

@@ -7,13 +7,15 @@ import Quorvel
 // qmllint disable deferred-property-id
 
 // `WatchDetailView`: an entry's page in the video library, naming the entry under a back button
-// to what was shown before.
+// to what was shown before. `entryChanged` tells the home that the page changed the entry (its
+// sections reload); closing the page reloads them too.
 Item {
     id: root
 
     required property WatchDetailViewModel model
 
     signal back()
+    signal entryChanged()
 
     Rectangle { anchors.fill: parent; color: Colors.surface }
 

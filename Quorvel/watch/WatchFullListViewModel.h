@@ -2,7 +2,7 @@
 
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/medialibrary/MediaFullListModel.h"
-#include "Quorvel/watch/WatchItemRows.h"
+#include "Quorvel/watch/WatchFullListRows.h"
 
 #include <QtQml/qqml.h>
 
@@ -18,7 +18,7 @@ class WatchFullListViewModel : public quorvel::MediaFullListModel {
     QML_UNCREATABLE("made by the video library's home")
     Q_PROPERTY(QString sectionRaw READ sectionRaw CONSTANT FINAL)
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
-    Q_PROPERTY(quorvel::WatchItemRows *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(quorvel::WatchFullListRows *rows READ rows CONSTANT FINAL)
 public:
     using Source = MediaFullListSourceOf<czk::WatchLibrary, czk::WatchSection>;
 
@@ -28,7 +28,7 @@ public:
     QString sectionRaw() const { return czk::toRaw(m_section); }
     QString title() const { return czk::title(m_section); }
     const QList<czk::WatchItem> &items() const { return static_cast<Source &>(source()).items; }
-    WatchItemRows *rows() const { return m_rows; }
+    WatchFullListRows *rows() const { return m_rows; }
 
 protected:
     void entriesChanged() override { m_rows->setItems(items()); }
@@ -37,7 +37,7 @@ private:
     friend struct WatchFullListBenchAccess;
 
     czk::WatchSection m_section;
-    WatchItemRows *m_rows;
+    WatchFullListRows *m_rows;
 };
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "CoreZarnKit/support/Blanks.h"
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/medialibrary/MediaFullListActions.h"
 #include "Quorvel/listen/ListenFilePickerViewModel.h"
 #include "Quorvel/pickers/PickerSearch.h"
 #include "Quorvel/player/VideoPlayerCoordinator.h"
@@ -125,9 +126,10 @@ void WatchShelfScreen::selectTab(const QString &title)
 
 void WatchShelfScreen::updateScreen()
 {
+    const QString shown = screen();
     // The results page owns a model for its keyword while it shows; it is made anew when the
     // page shows again (after a detail page over it closed).
-    const std::optional<QString> wanted = screen() == QStringLiteral("search") ? m_activeSearch : std::nullopt;
+    const std::optional<QString> wanted = shown == QStringLiteral("search") ? m_activeSearch : std::nullopt;
     if (wanted != m_searchIdentity) {
         // Gone at the next turn: the page showing it is rebuilt first.
         if (m_search)
@@ -136,6 +138,22 @@ void WatchShelfScreen::updateScreen()
         if (wanted && env())
             m_search = new WatchSearchViewModel(*env(), *wanted, this);
         m_searchIdentity = wanted;
+    }
+    // The browse tab owns a model for its tab and refresh while it shows.
+    std::optional<std::pair<Tab, int>> wantedFilter;
+    if (shown == QStringLiteral("home") && m_tab != Tab::home)
+        wantedFilter = std::make_pair(m_tab, m_refreshToken);
+    if (wantedFilter != m_filterIdentity) {
+        if (m_filter)
+            m_filter->deleteLater();
+        m_filter = nullptr;
+        if (wantedFilter && env()) {
+            const auto kind = m_tab == Tab::style    ? WatchFilterViewModel::Kind::style
+                              : m_tab == Tab::artist ? WatchFilterViewModel::Kind::artist
+                                                     : WatchFilterViewModel::Kind::date;
+            m_filter = new WatchFilterViewModel(*env(), kind, this);
+        }
+        m_filterIdentity = wantedFilter;
     }
     emit screenChanged();
 }
@@ -286,9 +304,12 @@ void WatchShelfScreen::cardTapped(const QString &sectionRaw, int index)
 void WatchShelfScreen::openFullList(const QString &sectionRaw)
 {
     const auto section = czk::watchSectionFromRaw(sectionRaw);
-    if (!section)
+    if (!section || !env())
         return;
-    m_fullList = section;
+    if (m_fullList)
+        m_fullList->deleteLater();
+    m_fullList = new WatchFullListViewModel(*env(), *section, this);
+    connect(m_fullList, &MediaFullListModel::changed, this, &WatchShelfScreen::reportActionError);
     updateScreen();
 }
 
@@ -306,7 +327,8 @@ void WatchShelfScreen::closeFullList()
 {
     if (!m_fullList)
         return;
-    m_fullList.reset();
+    m_fullList->deleteLater();
+    m_fullList = nullptr;
     updateScreen();
     forcedLoad();
 }
@@ -350,12 +372,63 @@ void WatchShelfScreen::openSearchResult(int index)
         openDetail(m_search->results()[index], czk::WatchSection::added);
 }
 
+void WatchShelfScreen::openFilterResult(int index)
+{
+    if (m_filter && index >= 0 && index < m_filter->results().size())
+        openDetail(m_filter->results()[index], czk::WatchSection::added);
+}
+
 void WatchShelfScreen::collectionCreated(qint64 multimediaId)
 {
     setShowCreate(false);
     forcedLoad();
     replaceDetail(new WatchDetailViewModel(multimediaId, czk::AppLanguageBundle::localized(QStringLiteral("新合集")),
                                            QUrl(), true, this));
+}
+
+// ---- the full list
+
+void WatchShelfScreen::activateInFullList(int index)
+{
+    if (!m_fullList || index < 0 || index >= m_fullList->items().size())
+        return;
+    // Copied first: opening a page may change what the list holds.
+    const czk::WatchItem item = m_fullList->items()[index];
+    const std::optional<czk::FileItem> file = item.asFileItem();
+    if (m_fullList->section() != czk::WatchSection::recent || !file) {
+        openDetail(item, m_fullList->section());
+        return;
+    }
+    play(item, *file);
+    // Also for a non-member and for a click the player's guard swallowed.
+    m_fullList->markPlayed(item);
+}
+
+void WatchShelfScreen::openFromFullList(int index)
+{
+    if (m_fullList && index >= 0 && index < m_fullList->items().size())
+        openDetail(m_fullList->items()[index], m_fullList->section());
+}
+
+void WatchShelfScreen::removeFromRecent(int index)
+{
+    MediaFullListActions::deleteRecordAt(m_fullList, index);
+}
+
+void WatchShelfScreen::removeFromCollection(int index)
+{
+    MediaFullListActions::cancelCollectionAt(m_fullList, index);
+}
+
+void WatchShelfScreen::confirmClearRecent()
+{
+    MediaFullListActions::confirmClear(m_view, m_fullList, QStringLiteral("清空最近观看记录？"), QStringLiteral("将清空全部最近观看记录，且无法恢复。"),
+                                       m_lifetime.child());
+}
+
+void WatchShelfScreen::reportActionError()
+{
+    MediaFullListActions::reportActionError(m_view, m_fullList, m_lifetime.child());
 }
 
 // ---- adding files

@@ -3,6 +3,8 @@
 #include "CoreZarnKit/files/FileItem.h"
 #include "CoreZarnKit/medialibrary/MediaLibraryEntries.h"
 #include "Quorvel/watch/WatchDetailViewModel.h"
+#include "Quorvel/watch/WatchFilterViewModel.h"
+#include "Quorvel/watch/WatchFullListViewModel.h"
 #include "Quorvel/watch/WatchSearchViewModel.h"
 #include "Quorvel/watch/WatchShelfViewModel.h"
 #include "platform/async/CancelToken.h"
@@ -36,9 +38,11 @@ class WatchShelfScreen : public QObject {
     Q_PROPERTY(QString tab READ tab WRITE selectTab NOTIFY tabChanged FINAL)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT FINAL)
     Q_PROPERTY(quorvel::WatchDetailViewModel *detailModel READ detailModel NOTIFY screenChanged FINAL)
-    // The raw value of the section whose full list shows, else empty.
-    Q_PROPERTY(QString fullListSection READ fullListSection NOTIFY screenChanged FINAL)
+    // The open section's full list (kept under a detail page opened from it).
+    Q_PROPERTY(quorvel::WatchFullListViewModel *fullListModel READ fullListModel NOTIFY screenChanged FINAL)
     Q_PROPERTY(quorvel::WatchSearchViewModel *searchModel READ searchModel NOTIFY screenChanged FINAL)
+    // The browse tab's model while a browse tab shows (a new one after each refresh).
+    Q_PROPERTY(quorvel::WatchFilterViewModel *filterModel READ filterModel NOTIFY screenChanged FINAL)
     // Counts the refreshes: a browse tab is made anew for each.
     Q_PROPERTY(int refreshToken READ refreshToken NOTIFY screenChanged FINAL)
     Q_PROPERTY(bool homeShowCover READ homeShowCover WRITE setHomeShowCover NOTIFY homeShowCoverChanged FINAL)
@@ -77,8 +81,9 @@ public:
     static std::optional<Tab> tabFromTitle(const QString &title);
 
     WatchDetailViewModel *detailModel() const { return m_detail; }
-    QString fullListSection() const { return m_fullList ? czk::toRaw(*m_fullList) : QString(); }
+    WatchFullListViewModel *fullListModel() const { return m_fullList; }
     WatchSearchViewModel *searchModel() const { return m_search; }
+    WatchFilterViewModel *filterModel() const { return m_filter; }
     int refreshToken() const { return m_refreshToken; }
     const std::optional<QString> &activeSearch() const { return m_activeSearch; }
 
@@ -118,9 +123,20 @@ public:
     // The results page's back button: the home again, the field keeps its text.
     Q_INVOKABLE void closeSearch();
     Q_INVOKABLE void openSearchResult(int index);
+    Q_INVOKABLE void openFilterResult(int index);
     // After a collection was made: its detail page opens at once.
     Q_INVOKABLE void collectionCreated(qint64 multimediaId);
     Q_INVOKABLE void reloadShelves();
+
+    // ---- the full list's entries
+    // A recent entry with a file plays as on the home (and is marked played in the list); any
+    // other opens its page.
+    Q_INVOKABLE void activateInFullList(int index);
+    Q_INVOKABLE void openFromFullList(int index);
+    Q_INVOKABLE void removeFromRecent(int index);
+    Q_INVOKABLE void removeFromCollection(int index);
+    // Asks "清空最近观看记录？" and clears on "清空".
+    Q_INVOKABLE void confirmClearRecent();
 
     // ---- adding files
     Q_INVOKABLE void startAddFiles();
@@ -145,7 +161,9 @@ private:
     static QCoro::Task<void> runAddFlow(QPointer<WatchShelfScreen> self, platform::CancelToken token);
     static QCoro::Task<void> runAlert(QPointer<WatchShelfScreen> self, QString title, QString message);
     void play(const czk::WatchItem &item, const czk::FileItem &file);
-    // Makes and drops the search model for the screen that shows now.
+    // The full list's failed action, once.
+    void reportActionError();
+    // Makes and drops the search and browse models for the screen that shows now.
     void updateScreen();
     void forcedLoad();
     void setCreateMode(bool shown);
@@ -156,8 +174,11 @@ private:
     QPointer<QQuickItem> m_view;
     Tab m_tab = Tab::home;
     WatchDetailViewModel *m_detail = nullptr;
-    std::optional<czk::WatchSection> m_fullList;
+    WatchFullListViewModel *m_fullList = nullptr;
     WatchSearchViewModel *m_search = nullptr;
+    WatchFilterViewModel *m_filter = nullptr;
+    // The browse tab's model was made for this tab and refresh.
+    std::optional<std::pair<Tab, int>> m_filterIdentity;
     std::optional<QString> m_searchIdentity;
     bool m_showMorePanel = false;
     bool m_showAddMenu = false;

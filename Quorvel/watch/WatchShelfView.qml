@@ -39,17 +39,18 @@ Item {
             height: root.height
             model: modelData
             onBack: screen_.closeDetail()
+            onEntryChanged: screen_.reloadShelves()
         }
     }
-    Loader {
-        objectName: "watchFullListScreen"
-        width: root.width
-        height: root.height
-        active: screen_.screen === "fullList"
-        sourceComponent: WatchPendingPage {
-            title: qsTr(root.model.sectionTitle(screen_.fullListSection))
-            backShown: true
-            onBack: screen_.closeFullList()
+    Repeater {
+        model: screen_.screen === "fullList" && screen_.fullListModel ? [screen_.fullListModel] : []
+        delegate: WatchFullListView {
+            required property WatchFullListViewModel modelData
+            objectName: "watchFullListScreen"
+            width: root.width
+            height: root.height
+            model: modelData
+            screen: screen_
         }
     }
     Repeater {
@@ -294,13 +295,16 @@ Item {
                 visible: screen_.tab === "首页"
                 screen: screen_
             }
-            Loader {
-                objectName: "watchBrowsePage"
-                anchors.fill: parent
-                active: screen_.tab !== "首页"
-                sourceComponent: WatchPendingPage {
-                    title: qsTr(screen_.tab)
-                    token: screen_.refreshToken
+            Repeater {
+                model: screen_.tab !== "首页" && screen_.filterModel ? [screen_.filterModel] : []
+                delegate: WatchFilterView {
+                    required property WatchFilterViewModel modelData
+                    objectName: "watchBrowsePage"
+                    width: content.width
+                    height: content.height
+                    model: modelData
+                    showCover: screen_.homeShowCover
+                    onOpenDetail: (index) => screen_.openFilterResult(index)
                 }
             }
         }

@@ -3,7 +3,7 @@
 // one before, and the page's own narrowing (letters, the people limit, the year chips).
 #include "tests/app/listen/ListenFixture.h"
 
-#include "Quorvel/listen/ListenFilterPageState.h"
+#include "Quorvel/medialibrary/MediaFilterPageState.h"
 #include "Quorvel/listen/ListenFilterViewModel.h"
 
 namespace quorvel::test {
@@ -25,10 +25,10 @@ protected:
         m_model = std::make_unique<ListenFilterViewModel>(env(), kind);
         return *m_model;
     }
-    ListenFilterPageState &page()
+    MediaFilterPageState &page()
     {
         if (!m_page) {
-            m_page = std::make_unique<ListenFilterPageState>();
+            m_page = std::make_unique<MediaFilterPageState>();
             m_page->setModel(m_model.get());
         }
         return *m_page;
@@ -46,7 +46,7 @@ protected:
     void idle() { EXPECT_TRUE(waitUntil([&] { return !m_model->isLoading(); })); }
 
     std::unique_ptr<ListenFilterViewModel> m_model;
-    std::unique_ptr<ListenFilterPageState> m_page;
+    std::unique_ptr<MediaFilterPageState> m_page;
 };
 
 TEST_F(ListenFilterTest, StartsOnceAndStyleChoicesSendTheirType)
@@ -168,7 +168,7 @@ TEST_F(ListenFilterTest, ThePageNarrowsPeopleByLetterAndLimitsTheChips)
     fill({{"people", pairs}});
     ListenFilterViewModel &m = model(Kind::artist);
     run(m.loadPeople());
-    ListenFilterPageState &p = page();
+    MediaFilterPageState &p = page();
     EXPECT_EQ(p.visibleNames().size(), 243);
     EXPECT_EQ(p.personChips().size(), 240);
     EXPECT_TRUE(p.showsMorePeople());
@@ -195,7 +195,7 @@ TEST_F(ListenFilterTest, TheYearChipsFollowTheClock)
     advance(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC).secsTo(QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC)));
     ListenFilterViewModel &m = model(Kind::date);
     run(m.loadFacets());
-    ListenFilterPageState &p = page();
+    MediaFilterPageState &p = page();
     // The service's years in its order, the current one left out and four digits marked.
     QStringList expected{"全部", "本年"};
     for (const QString &year : m.years()) {

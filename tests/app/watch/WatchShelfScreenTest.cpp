@@ -1,7 +1,8 @@
 // The video library home's rules over the stand-in's library (channel 5), without its view:
 // what a card does (play for members behind the prompt, a disc, a double click, the detail
 // page), how the screens stack and come back, the search field's keyword, refresh on a browse
-// tab, and the call that adds picked files.
+// tab, a section's full list playing or opening its entries, and the call that adds picked
+// files.
 #include "tests/app/listen/ListenFixture.h"
 
 #include "Quorvel/player/AudioPlayerCoordinator.h"
@@ -155,6 +156,42 @@ TEST_F(WatchShelfScreenTest, ANonMemberGetsThePromptAndTheEntryStillMovesFirst)
     advance(1);
     EXPECT_TRUE(waitUntil([&] { return m_model->items(WatchSection::recent).first().id == recent[2].id; }));
     EXPECT_EQ(m_model->items(WatchSection::recent).size(), 3);
+}
+
+TEST_F(WatchShelfScreenTest, TheFullListPlaysARecentEntryAsTheHomeDoesAndOpensTheRest)
+{
+    fill({{"channel", 5}, {"count", 2}, {"visited", true}, {"pattern", "Clip {n}"}});
+    member(kStone);
+    m_screen->openFullList(QStringLiteral("recent"));
+    QPointer<WatchFullListViewModel> list = m_screen->fullListModel();
+    ASSERT_TRUE(list);
+    run(list->reload());
+    ASSERT_EQ(list->items().size(), 3);
+    const qint64 third = list->items()[2].id;
+    const size_t marks = marksSent();
+    // A non-member is prompted; the entry is still marked and moves to the list's top.
+    m_screen->activateInFullList(2);
+    ASSERT_TRUE(env().membershipGuide());
+    EXPECT_EQ(m_video->model(), nullptr);
+    EXPECT_EQ(m_screen->screen(), QStringLiteral("fullList"));
+    advance(1);
+    EXPECT_TRUE(waitUntil([&] { return list->items().first().id == third; }));
+    EXPECT_TRUE(waitUntil([&] { return marksSent() == marks + 1; }));
+    member(kMonthly);
+    m_screen->activateInFullList(0);
+    ASSERT_NE(m_video->model(), nullptr);
+    EXPECT_EQ(m_video->model()->detailShare->multimediaId, list->items().first().multimediaId);
+
+    // In another section a click opens the page over the list, which then comes back.
+    m_screen->closeFullList();
+    EXPECT_EQ(m_screen->fullListModel(), nullptr);
+    m_screen->openFullList(QStringLiteral("collection"));
+    run(m_screen->fullListModel()->reload());
+    m_screen->activateInFullList(0);
+    ASSERT_NE(m_screen->detailModel(), nullptr);
+    EXPECT_TRUE(m_screen->detailModel()->isCollection());
+    m_screen->closeDetail();
+    EXPECT_EQ(m_screen->screen(), QStringLiteral("fullList"));
 }
 
 TEST_F(WatchShelfScreenTest, ScreensStackAndComeBack)

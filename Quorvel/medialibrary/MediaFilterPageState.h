@@ -14,7 +14,7 @@ namespace quorvel {
 // What a browse page of either library keeps of its own beside its model: the gender chip (a highlight only), the
 // people index letter (a local narrowing) and how many people chips show, with the lists the
 // chip rows draw. The view makes one per page. Main thread.
-class ListenFilterPageState : public QObject {
+class MediaFilterPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvel::MediaFilterModel *model READ model WRITE setModel NOTIFY modelChanged FINAL)
@@ -31,7 +31,7 @@ class ListenFilterPageState : public QObject {
 public:
     static constexpr int kPeopleStep = 240;
 
-    explicit ListenFilterPageState(QObject *parent = nullptr);
+    explicit MediaFilterPageState(QObject *parent = nullptr);
 
     MediaFilterModel *model() const { return m_model; }
     void setModel(MediaFilterModel *model);

@@ -1,4 +1,4 @@
-#include "Quorvel/listen/ListenFilterPageState.h"
+#include "Quorvel/medialibrary/MediaFilterPageState.h"
 
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "Quorvel/app/AppEnvironment.h"
@@ -6,9 +6,9 @@
 
 namespace quorvel {
 
-ListenFilterPageState::ListenFilterPageState(QObject *parent) : QObject(parent) {}
+MediaFilterPageState::MediaFilterPageState(QObject *parent) : QObject(parent) {}
 
-void ListenFilterPageState::setModel(MediaFilterModel *model)
+void MediaFilterPageState::setModel(MediaFilterModel *model)
 {
     if (model == m_model)
         return;
@@ -17,8 +17,8 @@ void ListenFilterPageState::setModel(MediaFilterModel *model)
     m_model = model;
     if (m_model) {
         m_lastCategory = m_model->selectedCategoryId();
-        connect(m_model, &MediaFilterModel::peopleChanged, this, &ListenFilterPageState::changed);
-        connect(m_model, &MediaFilterModel::facetsChanged, this, &ListenFilterPageState::changed);
+        connect(m_model, &MediaFilterModel::peopleChanged, this, &MediaFilterPageState::changed);
+        connect(m_model, &MediaFilterModel::facetsChanged, this, &MediaFilterPageState::changed);
         connect(m_model, &MediaFilterModel::choicesChanged, this, [this] {
             if (m_model->selectedCategoryId() != m_lastCategory) {
                 m_lastCategory = m_model->selectedCategoryId();
@@ -31,17 +31,17 @@ void ListenFilterPageState::setModel(MediaFilterModel *model)
     emit changed();
 }
 
-QVariant ListenFilterPageState::selectedGenderValue() const
+QVariant MediaFilterPageState::selectedGenderValue() const
 {
     return m_selectedGender ? QVariant(*m_selectedGender) : QVariant();
 }
 
-QVariant ListenFilterPageState::selectedLetterValue() const
+QVariant MediaFilterPageState::selectedLetterValue() const
 {
     return m_selectedLetter ? QVariant(*m_selectedLetter) : QVariant();
 }
 
-QStringList ListenFilterPageState::visibleNames() const
+QStringList MediaFilterPageState::visibleNames() const
 {
     if (!m_model)
         return {};
@@ -55,7 +55,7 @@ QStringList ListenFilterPageState::visibleNames() const
     return shown;
 }
 
-QVariantList ListenFilterPageState::personChips() const
+QVariantList MediaFilterPageState::personChips() const
 {
     QVariantList chips;
     const QStringList names = visibleNames();
@@ -69,14 +69,14 @@ QVariantList ListenFilterPageState::personChips() const
     return chips;
 }
 
-QString ListenFilterPageState::currentYear() const
+QString MediaFilterPageState::currentYear() const
 {
     AppEnvironment *env = m_model ? m_model->env() : nullptr;
     const QDateTime now = env ? env->clock()->now() : QDateTime::currentDateTimeUtc();
     return QString::number(now.toLocalTime().date().year());
 }
 
-QStringList ListenFilterPageState::dateOptions() const
+QStringList MediaFilterPageState::dateOptions() const
 {
     QStringList options{QStringLiteral("全部"), QStringLiteral("本年")};
     if (!m_model)
@@ -93,7 +93,7 @@ QStringList ListenFilterPageState::dateOptions() const
     return options;
 }
 
-QStringList ListenFilterPageState::letters() const
+QStringList MediaFilterPageState::letters() const
 {
     QStringList all;
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -102,12 +102,12 @@ QStringList ListenFilterPageState::letters() const
     return all;
 }
 
-QStringList ListenFilterPageState::genders() const
+QStringList MediaFilterPageState::genders() const
 {
     return {QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("组合")};
 }
 
-std::optional<QString> ListenFilterPageState::yearValue(const QString &title) const
+std::optional<QString> MediaFilterPageState::yearValue(const QString &title) const
 {
     if (title == QStringLiteral("全部"))
         return std::nullopt;
@@ -118,30 +118,30 @@ std::optional<QString> ListenFilterPageState::yearValue(const QString &title) co
     return title;
 }
 
-QVariant ListenFilterPageState::yearValueOf(const QString &title) const
+QVariant MediaFilterPageState::yearValueOf(const QString &title) const
 {
     const auto value = yearValue(title);
     return value ? QVariant(*value) : QVariant();
 }
 
-bool ListenFilterPageState::isYearChosen(const QString &title) const
+bool MediaFilterPageState::isYearChosen(const QString &title) const
 {
     return m_model && m_model->selectedYear == yearValue(title);
 }
 
-void ListenFilterPageState::chooseYear(const QString &title)
+void MediaFilterPageState::chooseYear(const QString &title)
 {
     if (m_model)
         m_model->chooseYear(yearValueOf(title));
 }
 
-void ListenFilterPageState::chooseGender(const QVariant &gender)
+void MediaFilterPageState::chooseGender(const QVariant &gender)
 {
     m_selectedGender = gender.isValid() && !gender.isNull() ? std::optional<QString>(gender.toString()) : std::nullopt;
     emit changed();
 }
 
-void ListenFilterPageState::toggleLetter(const QString &letter, bool isAll)
+void MediaFilterPageState::toggleLetter(const QString &letter, bool isAll)
 {
     if (isAll || m_selectedLetter == letter)
         m_selectedLetter.reset();
@@ -151,13 +151,13 @@ void ListenFilterPageState::toggleLetter(const QString &letter, bool isAll)
     emit changed();
 }
 
-void ListenFilterPageState::showMorePeople()
+void MediaFilterPageState::showMorePeople()
 {
     m_relatedPeopleLimit += kPeopleStep;
     emit changed();
 }
 
-void ListenFilterPageState::resetPeopleLimit()
+void MediaFilterPageState::resetPeopleLimit()
 {
     m_relatedPeopleLimit = kPeopleStep;
 }
