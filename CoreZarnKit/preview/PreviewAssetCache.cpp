@@ -310,11 +310,12 @@ QCoro::Task<std::shared_ptr<PreviewAssetLease>> PreviewAssetCache::acquire(Previ
     }
     ensureDiskSpace(request.expectedSize);
 
+    const std::weak_ptr<const bool> alive = m_alive;
     bool started = false;
     const std::shared_ptr<InFlight> entry = joinOrStart(
         name,
-        [this, destination, source = std::move(source), progress = std::move(progress)](platform::CancelToken downloadToken) {
-            return download(destination, source, progress, std::move(downloadToken));
+        [this, alive, destination, source = std::move(source), progress = std::move(progress)](platform::CancelToken downloadToken) {
+            return download(alive, m_log, destination, source, progress, std::move(downloadToken));
         },
         started);
     platform::CancelToken::Registration leaving = token.onCancel([entry] { leave(entry); });
@@ -326,6 +327,10 @@ QCoro::Task<std::shared_ptr<PreviewAssetLease>> PreviewAssetCache::acquire(Previ
         failure = std::current_exception();
     }
     leaving.reset();
+    if (alive.expired()) {
+        // The cache ended while the download ran: its bookkeeping is gone with it.
+        throw platform::CancellationError();
+    }
     if (started) {
         std::lock_guard lock(m_inFlightLock);
         if (auto found = m_inFlight.find(name); found != m_inFlight.end() && found->second == entry)
@@ -372,7 +377,8 @@ void PreviewAssetCache::leave(const std::shared_ptr<InFlight> &entry)
         entry->token.cancel();
 }
 
-QCoro::Task<void> PreviewAssetCache::download(QString destination, SourceStep source, Progress progress, platform::CancelToken token)
+QCoro::Task<void> PreviewAssetCache::download(std::weak_ptr<const bool> alive, platform::Logger log, QString destination,
+                                              SourceStep source, Progress progress, platform::CancelToken token)
 {
     const QString partial = destination + kPartialSuffix;
     int attempts = 0;
@@ -381,7 +387,9 @@ QCoro::Task<void> PreviewAssetCache::download(QString destination, SourceStep so
         try {
             const PreviewAssetSource from = co_await source();
             token.throwIfCancelled();
-            co_await stream(from, partial, progress, token);
+            if (alive.expired())
+                throw platform::CancellationError(); // nobody is left to lease the file
+            co_await stream(log, from, partial, progress, token);
         } catch (const PreviewAssetError &error) {
             if (error.kind() != PreviewAssetError::Case::http || error.status() != 403 || attempts >= kMaxReaddressing)
                 throw;
@@ -390,7 +398,7 @@ QCoro::Task<void> PreviewAssetCache::download(QString destination, SourceStep so
         if (!readdress)
             break;
         ++attempts;
-        m_log.error(QStringLiteral("直链被拒 403，重新取址第 %{public}ld 次"), qint64(attempts));
+        log.error(QStringLiteral("直链被拒 403，重新取址第 %{public}ld 次"), qint64(attempts));
     }
     QFile::remove(destination);
     QFile moved(partial);
@@ -398,13 +406,13 @@ QCoro::Task<void> PreviewAssetCache::download(QString destination, SourceStep so
         throw fileError(moved, "rename");
 }
 
-QCoro::Task<void> PreviewAssetCache::stream(PreviewAssetSource source, QString partial, Progress progress, platform::CancelToken token)
+QCoro::Task<void> PreviewAssetCache::stream(platform::Logger log, PreviewAssetSource source, QString partial, Progress progress,
+                                            platform::CancelToken token)
 {
     const QFileInfo existing(partial);
     qint64 offset = existing.exists() && existing.size() > 0 ? existing.size() : 0;
     if (source.fileSize > 0 && offset >= source.fileSize)
         offset = 0; // as long as the file or longer: not a prefix of it
-    const platform::Logger log = m_log;
 
     co_await runOnThreadPool(
         [source = std::move(source), partial, progress = std::move(progress), token, offset, log]() {

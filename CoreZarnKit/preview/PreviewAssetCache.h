@@ -25,7 +25,9 @@ namespace czk {
 // recently used first, once the complete files exceed the capacity.
 //
 // acquire and the in-flight bookkeeping run on the main thread; leases may be released on
-// any thread; transfers run on worker threads of their own.
+// any thread; transfers run on worker threads of their own. The cache may end while a
+// download runs (its owner gone): the waiting calls then touch nothing of it, and throw
+// platform::CancellationError when the download ends.
 class PreviewAssetCache {
 public:
     // Names the download of a file the cache has no complete copy of. Called on the main
@@ -97,8 +99,10 @@ private:
     std::shared_ptr<InFlight> joinOrStart(const QString &name, const std::function<QCoro::Task<void>(platform::CancelToken)> &start,
                                           bool &started);
     static void leave(const std::shared_ptr<InFlight> &entry);
-    QCoro::Task<void> download(QString destination, SourceStep source, Progress progress, platform::CancelToken token);
-    QCoro::Task<void> stream(PreviewAssetSource source, QString partial, Progress progress, platform::CancelToken token);
+    static QCoro::Task<void> download(std::weak_ptr<const bool> alive, platform::Logger log, QString destination, SourceStep source,
+                                      Progress progress, platform::CancelToken token);
+    static QCoro::Task<void> stream(platform::Logger log, PreviewAssetSource source, QString partial, Progress progress,
+                                    platform::CancelToken token);
 
     QString m_folder;
     qint64 m_capacity;
@@ -107,6 +111,8 @@ private:
     std::shared_ptr<Leases> m_leases;
     std::mutex m_inFlightLock;
     std::map<QString, std::shared_ptr<InFlight>> m_inFlight;
+    // Expires with the cache: what resumes after a wait checks it before touching the cache.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace czk

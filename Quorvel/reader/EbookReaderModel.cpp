@@ -126,6 +126,7 @@ EbookReaderModel::EbookReaderModel(Services services, czk::FileItem item, std::o
 
 EbookReaderModel::~EbookReaderModel()
 {
+    m_lifetime.cancel();
     cancel(m_loadTask);
     cancel(m_charCountTask);
     cancel(m_prewarmTask);
@@ -342,8 +343,9 @@ void EbookReaderModel::showToast(const QString &message, EbookToastKind kind)
 QCoro::Task<void> EbookReaderModel::clearToastLater(QPointer<EbookReaderModel> self, QString message)
 {
     const std::shared_ptr<platform::Clock> clock = self->m_services.clock;
+    const platform::CancelToken lifetime = self->m_lifetime;
     try {
-        co_await clock->sleep(kToastSeconds);
+        co_await clock->sleep(kToastSeconds, lifetime);
     } catch (const platform::CancellationError &) {
         // An interrupted wait counts as finished.
     }

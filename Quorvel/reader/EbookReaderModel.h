@@ -293,6 +293,7 @@ signals:
 
 private:
     static QCoro::Task<void> load(QPointer<EbookReaderModel> self, platform::CancelToken token);
+    // The toast's wait ends with the model (m_lifetime).
     static QCoro::Task<void> clearToastLater(QPointer<EbookReaderModel> self, QString message);
     static QCoro::Task<void> prewarmLater(QPointer<EbookReaderModel> self, platform::CancelToken token);
     static QCoro::Task<void> historyCall(QPointer<EbookReaderModel> self, int op, QString argument,
@@ -353,6 +354,8 @@ private:
     std::map<qint64, czk::ExtractedText> m_extractedCache;
     czk::ChineseVariant m_cachedChineseVariant = czk::ChineseVariant::original;
     std::optional<platform::CancelToken> m_loadTask;
+    // Cancelled when the model goes: ends its waits on the clock.
+    platform::CancelToken m_lifetime;
     std::optional<platform::CancelToken> m_charCountTask;
     std::optional<platform::CancelToken> m_prewarmTask;
     QPointer<EbookPageCurlHost> m_curlHost;

@@ -75,7 +75,10 @@ TransferViewModel::TransferViewModel(AppEnvironment &env, std::shared_ptr<platfo
     setUnfinishedCounts(int(activeCount(false)), int(activeCount(true)));
 }
 
-TransferViewModel::~TransferViewModel() = default;
+TransferViewModel::~TransferViewModel()
+{
+    m_lifetime.cancel();
+}
 
 czk::UploadEngine &TransferViewModel::uploads() const
 {
@@ -397,16 +400,17 @@ void TransferViewModel::scheduleRefresh()
         return;
     m_refreshScheduled = true;
     const qint64 pending = uploads().pendingTotal() + downloads().pendingTotal();
-    runRefresh(this, m_clock, refreshDelay(pending));
+    runRefresh(this, m_clock, refreshDelay(pending), m_lifetime);
 }
 
 QCoro::Task<void> TransferViewModel::runRefresh(QPointer<TransferViewModel> self,
-                                                std::shared_ptr<platform::Clock> clock, double delay)
+                                                std::shared_ptr<platform::Clock> clock, double delay,
+                                                platform::CancelToken lifetime)
 {
     try {
-        co_await clock->sleep(delay);
+        co_await clock->sleep(delay, lifetime);
     } catch (...) {
-        // A cancelled sleep refreshes all the same.
+        // A cancelled sleep refreshes all the same, while the model lives.
     }
     if (self)
         self->applyRefresh();

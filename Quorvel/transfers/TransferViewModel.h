@@ -3,6 +3,7 @@
 #include "Quorvel/mainwindow/PlaceholderScreenModel.h"
 #include "Quorvel/transfers/TransferListModel.h"
 #include "Quorvel/transfers/TransferRows.h"
+#include "platform/async/CancelToken.h"
 
 #include <QHash>
 #include <QQuickItem>
@@ -199,8 +200,9 @@ signals:
     void revisionChanged();
 
 private:
+    // The wait ends with the model: none is left suspended on the clock after it.
     static QCoro::Task<void> runRefresh(QPointer<TransferViewModel> self, std::shared_ptr<platform::Clock> clock,
-                                        double delay);
+                                        double delay, platform::CancelToken lifetime);
     void applyRefresh();
     void dropVisible();
     czk::UploadEngine &uploads() const;
@@ -238,6 +240,8 @@ private:
     std::optional<QList<TransferItem>> m_cachedItems;
     QHash<QString, QString> m_fileDirectoryCache;
     bool m_refreshScheduled = false;
+    // Cancelled when the model goes: ends a refresh's wait.
+    platform::CancelToken m_lifetime;
 
     TransferListModel *m_rows = nullptr;
     bool m_shown = false;

@@ -419,8 +419,17 @@ class Session:
         self.find("push button", "全部文件")
 
     def fail(self, message):
-        raise E2EFailure("%s\n\nThe accessibility tree:\n%s\n\nThe program's output:\n%s" % (
-            message, self.tree(), self.app_log()))
+        """Fails the case with the program's accessibility tree (while it runs) and its output,
+        standard error included (what the leak checker reports at exit, for one)."""
+        if self.app.poll() is not None:
+            state = "The program has ended with %s." % self.app.returncode
+        else:
+            try:
+                state = "The accessibility tree:\n%s" % self.tree()
+            except Exception as error:  # the program went while its tree was read
+                state = "The accessibility tree could not be read (%s); the program %s." % (
+                    error, "runs" if self.app.poll() is None else "ended with %s" % self.app.returncode)
+        raise E2EFailure("%s\n\n%s\n\nThe program's output:\n%s" % (message, state, self.app_log()))
 
     def close(self):
         for process in reversed(self._processes):

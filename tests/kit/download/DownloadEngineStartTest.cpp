@@ -359,11 +359,22 @@ TEST_F(DownloadEngineTest, ASubtitleTrackIsAddressedThroughItsOwnSource)
     track.title = QStringLiteral("简体中文");
     track.type = QStringLiteral("srt");
     track.url = QUrl(QStringLiteral("https://cdn.zarncdn.example/subtitle/pcvideo/101.srt"));
+    // The answer's length replaces the open end of the plan once it comes: held back, so that
+    // the plan is seen as the transfer starts with it.
+    quorvel::test::ScriptedAnswer held;
+    held.path = track.url->path();
+    held.hold = std::chrono::milliseconds(3000);
+    service().script(held);
     const auto id = m_engine->addSubtitleDownload(track, QString(), path(QStringLiteral("subs")));
     ASSERT_TRUE(id);
-    ASSERT_TRUE(waitUntil([&] { return m_engine->activeDownload(*id).has_value(); }));
+    std::optional<QList<czk::DownloadSegment>> planned;
+    ASSERT_TRUE(waitUntil([&] {
+        if (m_engine->activeDownload(*id))
+            planned = m_engine->task(*id)->segments;
+        return planned.has_value();
+    }));
     EXPECT_EQ(m_engine->activeDownload(*id)->url, *track.url);
-    EXPECT_EQ(m_engine->task(*id)->segments, (QList<czk::DownloadSegment>{{0, 0, -1, 0}}));
+    EXPECT_EQ(planned, (QList<czk::DownloadSegment>{{0, 0, -1, 0}}));
     EXPECT_TRUE(addressRequests().empty()) << "never part of a batch";
 }
 

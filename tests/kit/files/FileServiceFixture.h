@@ -10,6 +10,7 @@
 #include "platform/async/Clock.h"
 #include "platform/async/RunSync.h"
 
+#include <QCoreApplication>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,17 @@ protected:
         m_client = std::make_unique<czk::APIClient>(m_store, info, throttle);
         m_files = std::make_unique<czk::FileService>(*m_client);
         signIn();
+    }
+
+    // As at the program's end: every request still in flight (one a closed screen left behind)
+    // ends before the client goes, rather than staying suspended for good.
+    void TearDown() override
+    {
+        if (!m_client)
+            return;
+        m_client->shutdown();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
     static quorvel::test::StandInService &service() { return quorvel::test::StandInService::shared(); }

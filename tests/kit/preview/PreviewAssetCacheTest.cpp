@@ -6,6 +6,7 @@
 #include "CoreZarnKit/preview/PreviewAssetError.h"
 #include "CoreZarnKit/support/AppLanguageBundle.h"
 #include "platform/async/RunSync.h"
+#include "platform/async/Sleep.h"
 #include "platform/log/Logger.h"
 
 #include <QCryptographicHash>
@@ -422,6 +423,29 @@ TEST_F(PreviewAssetDownloadTest, CancellingOneOfTwoCallersLetsTheOtherFinish)
     EXPECT_EQ(sha1Of(lease->path()), r.sha1);
     EXPECT_EQ(ranges(r.name).size(), 1);
     EXPECT_EQ(m_cache->leaseCount(QFileInfo(lease->path()).fileName()), 1) << "the cancelled caller dropped its lease";
+}
+
+// The owner of a cache may end while a download runs (a screen's environment closed): the
+// waiting call ends cancelled without touching the gone cache (the sanitizer build sees any
+// use), and a download whose address comes after the end does not start.
+TEST_F(PreviewAssetDownloadTest, ACacheEndedWhileItDownloadsIsLeftAlone)
+{
+    const Resource r = resource(QStringLiteral("orphan"), 1'500'000, 3'000'000);
+    auto streaming = m_cache->acquire({r.name, QStringLiteral("bin"), r.size}, resolver(r), {});
+    m_cache.reset();
+    EXPECT_TRUE(thrown<platform::CancellationError>([&] { platform::runSync(std::move(streaming), 20s); }));
+
+    m_cache = std::make_shared<PreviewAssetCache>(m_dir.filePath(QStringLiteral("assets")));
+    const Resource late = resource(QStringLiteral("late"), 10'000);
+    const PreviewAssetSource source = sourceOf(late, late.size);
+    PreviewAssetCache::SourceStep slowStep = [source]() -> QCoro::Task<PreviewAssetSource> {
+        co_await platform::sleepFor(200ms);
+        co_return source;
+    };
+    auto resolving = m_cache->acquire({late.name, QStringLiteral("bin"), late.size}, slowStep, {});
+    m_cache.reset();
+    EXPECT_TRUE(thrown<platform::CancellationError>([&] { platform::runSync(std::move(resolving), 20s); }));
+    EXPECT_TRUE(ranges(late.name).isEmpty());
 }
 
 TEST_F(PreviewAssetDownloadTest, CookiesFollowRedirectsOnlyWithinTheService)
