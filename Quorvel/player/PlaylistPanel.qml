@@ -233,11 +233,12 @@ Item {
                     height: 2.5
                     color: Colors.accent
                 }
-                // The placeholder is made only while there is no picture: a spinner while
-                // the cover loads, else the list icon.
+                // The placeholder is made only while there is no picture: a spinner once the
+                // cover has been loading for a moment (a cover that comes at once makes none),
+                // else the list icon.
                 Loader {
                     anchors.centerIn: thumb
-                    active: !cover.hasImage
+                    active: !cover.hasImage && (!cover.loading || cover.loadingLong)
                     sourceComponent: cover.loading ? coverSpinner : coverIcon
                 }
                 RowText {
