@@ -60,14 +60,19 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// From making the view to its first frame drawn.
-double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+double threadMilliseconds();
+
+// From making the view to its first frame drawn; `processor` gets the main thread's own time.
+double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, double *processor = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    const double started = threadMilliseconds();
     bench::ShownView shown = bench::showView(engine, qml, properties, "playlistList", kSize);
     const QImage image = shown.window->grabWindow();
     (void)image;
+    if (processor)
+        *processor = threadMilliseconds() - started;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -144,14 +149,18 @@ int main(int argc, char **argv)
         }
     }
     firstFrame(engine, kBare, bareProperties);
-    std::vector<double> panelFirst, bareFirst, panelFirstCold;
+    std::vector<double> panelFirst, bareFirst, panelFirstCold, panelFirstCpu, bareFirstCpu, panelFirstColdCpu;
     for (int run = 0; run < kFirstFrameRuns; ++run) {
-        panelFirst.push_back(firstFrame(engine, kPanel, panelProperties));
-        bareFirst.push_back(firstFrame(engine, kBare, bareProperties));
+        double processor = 0;
+        panelFirst.push_back(firstFrame(engine, kPanel, panelProperties, &processor));
+        panelFirstCpu.push_back(processor);
+        bareFirst.push_back(firstFrame(engine, kBare, bareProperties, &processor));
+        bareFirstCpu.push_back(processor);
     }
     for (int run = 0; run < kFirstFrameRuns; ++run) {
         quorvel::ThumbnailCache::clear();
-        panelFirstCold.push_back(firstFrame(engine, kPanel, panelProperties));
+        panelFirstColdCpu.push_back(0);
+        panelFirstCold.push_back(firstFrame(engine, kPanel, panelProperties, &panelFirstColdCpu.back()));
     }
     quorvel::ThumbnailCache::clear();
 
@@ -168,12 +177,16 @@ int main(int argc, char **argv)
     }
 
     const double first = median(panelFirst), firstBare = median(bareFirst), firstCold = median(panelFirstCold);
+    const double cpuFirst = median(panelFirstCpu), cpuFirstBare = median(bareFirstCpu), cpuFirstCold = median(panelFirstColdCpu);
     const double p95 = bench::percentile(panelFrames, 0.95), p95Bare = bench::percentile(bareFrames, 0.95);
     std::printf("playlist panel, %d entries with covers, %d scroll steps of %.0f points\n", kEntries, kSteps, kStep);
     std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2), covers cached\n", first,
                 firstBare, first / firstBare);
     std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2), covers loading\n", firstCold,
                 firstBare, firstCold / firstBare);
+    std::printf("  first frame, main thread's processor time   panel %.1f ms (covers loading %.1f ms)   bare ListView %.1f ms"
+                "   %.2f x (%.2f x)\n",
+                cpuFirst, cpuFirstCold, cpuFirstBare, cpuFirst / cpuFirstBare, cpuFirstCold / cpuFirstBare);
     std::printf("  p95 frame     panel %.2f ms   bare ListView %.2f ms   %.2f x (aim <= 2.5)\n", p95, p95Bare, p95 / p95Bare);
     const double cpu = bench::percentile(panelCpu, 0.95), cpuBare = bench::percentile(bareCpu, 0.95);
     std::printf("  p95 frame, main thread's processor time   panel %.2f ms   bare ListView %.2f ms   %.2f x\n", cpu, cpuBare,
