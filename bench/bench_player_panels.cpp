@@ -1,13 +1,19 @@
 // The video player's playlist panel over 500 entries whose covers come from the stand-in
 // service, offscreen with the software renderer, beside a bare ListView of 500 Text rows run
 // side by side in the same program:
-//   first frame  from making the view to its first frame drawn (median of 5); aim at most 2 x;
-//   scrolling    p95 frame over 300 scroll steps; aim at most 2.5 x.
+//   first frame  from making the view to its first frame drawn (median of 5), with the shown
+//                rows' covers in the cache (the panel opened again) and with none (opened the
+//                first time, every shown row starting its load); aim at most 2 x;
+//   scrolling    p95 frame over 300 scroll steps, the covers of the rows scrolled in loading as
+//                they come; aim at most 2.5 x.
+// Beside the wall-clock figures, the main thread's own processor time per scroll frame, which a
+// busy machine does not stretch.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_player_panels.
 #include "bench/BenchEnvironment.h"
 #include "bench/BenchQuickFrames.h"
 
 #include "Quorvel/app/AppEnvironment.h"
+#include "Quorvel/files/list/ThumbnailCache.h"
 #include "Quorvel/player/VideoPlayerModel.h"
 #include "Quorvel/ui/QuickUi.h"
 
@@ -18,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using quorvel::AppEnvironment;
@@ -40,20 +47,32 @@ const QByteArray kBare = "import QtQuick\nRectangle {\n required property var na
                          "  delegate: Text { required property string modelData; width: ListView.view.width; height: 73;"
                          " text: modelData; color: \"white\"; verticalAlignment: Text.AlignVCenter } }\n}\n";
 
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// From making the view to its first frame drawn.
-double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+double threadMilliseconds();
+
+// From making the view to its first frame drawn; `processor` gets the main thread's own time.
+double firstFrame(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties, double *processor = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    const double started = threadMilliseconds();
     bench::ShownView shown = bench::showView(engine, qml, properties, "playlistList", kSize);
     const QImage image = shown.window->grabWindow();
     (void)image;
+    if (processor)
+        *processor = threadMilliseconds() - started;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -75,7 +94,7 @@ int main(int argc, char **argv)
     StandInService &service = signedIn.service;
     AppEnvironment &env = *signedIn.env;
 
-    // 500 entries, each cover its own address of a picture the stand-in serves.
+    // 500 entries, each cover its own picture on the stand-in's thumbnail host.
     QList<czk::MediaListItem> entries;
     QStringList names;
     for (int i = 0; i < kEntries; ++i) {
@@ -86,9 +105,7 @@ int main(int argc, char **argv)
         e.size = 700 * 1024 * 1024 + i;
         e.playDuration = 2400;
         e.currentPlayTime = i * 7 % 2400;
-        QUrl cover = service.httpUrl(QStringLiteral("/__media/picture_0.52s.png"));
-        cover.setQuery(QStringLiteral("n=%1").arg(i));
-        e.coverURL = cover;
+        e.coverURL = QUrl(QStringLiteral("https://thumb.zarnimg.example/cover/bench-%1.png").arg(i));
         entries << e;
         names << e.name;
     }
@@ -115,28 +132,64 @@ int main(int argc, char **argv)
     const QVariantMap panelProperties{{QStringLiteral("model"), QVariant::fromValue(&model)}};
     const QVariantMap bareProperties{{QStringLiteral("names"), names}};
 
-    // Warm both once (QML compiled, fonts loaded, covers in the cache), then time them in turn.
-    firstFrame(engine, kPanel, panelProperties);
-    firstFrame(engine, kBare, bareProperties);
-    std::vector<double> panelFirst, bareFirst;
-    for (int run = 0; run < kFirstFrameRuns; ++run) {
-        panelFirst.push_back(firstFrame(engine, kPanel, panelProperties));
-        bareFirst.push_back(firstFrame(engine, kBare, bareProperties));
+    // Warm both once (QML compiled, fonts loaded), the panel shown until the covers of its first
+    // rows are in the cache, then time them in turn.
+    const auto coversCached = [&] {
+        for (int i = 0; i < 8; ++i) {
+            if (!quorvel::ThumbnailCache::cached(quorvel::ThumbnailCache::key(*entries[i].coverURL)))
+                return false;
+        }
+        return true;
+    };
+    {
+        bench::ShownView warm = bench::showView(engine, kPanel, panelProperties, "playlistList", kSize);
+        if (!bench::spinUntil(coversCached)) {
+            std::fprintf(stderr, "the covers did not arrive\n");
+            return 1;
+        }
     }
+    firstFrame(engine, kBare, bareProperties);
+    std::vector<double> panelFirst, bareFirst, panelFirstCold, panelFirstCpu, bareFirstCpu, panelFirstColdCpu;
+    for (int run = 0; run < kFirstFrameRuns; ++run) {
+        double processor = 0;
+        panelFirst.push_back(firstFrame(engine, kPanel, panelProperties, &processor));
+        panelFirstCpu.push_back(processor);
+        bareFirst.push_back(firstFrame(engine, kBare, bareProperties, &processor));
+        bareFirstCpu.push_back(processor);
+    }
+    for (int run = 0; run < kFirstFrameRuns; ++run) {
+        quorvel::ThumbnailCache::clear();
+        panelFirstColdCpu.push_back(0);
+        panelFirstCold.push_back(firstFrame(engine, kPanel, panelProperties, &panelFirstColdCpu.back()));
+    }
+    quorvel::ThumbnailCache::clear();
 
     bench::ShownView panel = bench::showView(engine, kPanel, panelProperties, "playlistList", kSize);
     bench::ShownView bare = bench::showView(engine, kBare, bareProperties, "playlistList", kSize);
-    std::vector<double> panelFrames, bareFrames;
+    std::vector<double> panelFrames, bareFrames, panelCpu, bareCpu;
     for (int step = 1; step <= kSteps; ++step) {
+        const double start = threadMilliseconds();
         panelFrames.push_back(bench::frame(panel, [&] { panel.flickable->setProperty("contentY", step * kStep); }));
+        const double between = threadMilliseconds();
         bareFrames.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", step * kStep); }));
+        panelCpu.push_back(between - start);
+        bareCpu.push_back(threadMilliseconds() - between);
     }
 
-    const double first = median(panelFirst), firstBare = median(bareFirst);
+    const double first = median(panelFirst), firstBare = median(bareFirst), firstCold = median(panelFirstCold);
+    const double cpuFirst = median(panelFirstCpu), cpuFirstBare = median(bareFirstCpu), cpuFirstCold = median(panelFirstColdCpu);
     const double p95 = bench::percentile(panelFrames, 0.95), p95Bare = bench::percentile(bareFrames, 0.95);
     std::printf("playlist panel, %d entries with covers, %d scroll steps of %.0f points\n", kEntries, kSteps, kStep);
-    std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2)\n", first, firstBare,
-                first / firstBare);
+    std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2), covers cached\n", first,
+                firstBare, first / firstBare);
+    std::printf("  first frame   panel %.1f ms   bare ListView %.1f ms   %.2f x (aim <= 2), covers loading\n", firstCold,
+                firstBare, firstCold / firstBare);
+    std::printf("  first frame, main thread's processor time   panel %.1f ms (covers loading %.1f ms)   bare ListView %.1f ms"
+                "   %.2f x (%.2f x)\n",
+                cpuFirst, cpuFirstCold, cpuFirstBare, cpuFirst / cpuFirstBare, cpuFirstCold / cpuFirstBare);
     std::printf("  p95 frame     panel %.2f ms   bare ListView %.2f ms   %.2f x (aim <= 2.5)\n", p95, p95Bare, p95 / p95Bare);
+    const double cpu = bench::percentile(panelCpu, 0.95), cpuBare = bench::percentile(bareCpu, 0.95);
+    std::printf("  p95 frame, main thread's processor time   panel %.2f ms   bare ListView %.2f ms   %.2f x\n", cpu, cpuBare,
+                cpu / cpuBare);
     return 0;
 }

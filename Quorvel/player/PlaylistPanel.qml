@@ -109,12 +109,49 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            Component.onCompleted: {
-                if (playlist.currentIndex >= 0)
-                    list.positionViewAtIndex(playlist.currentIndex, ListView.Center)
+            // One pointer watch and one focus ring for the whole list, not one per row: the row
+            // under the pointer (-1 when none) and the row holding the keyboard focus.
+            readonly property int hoveredIndex: listHover.hovered
+                                                ? list.indexAt(listHover.point.position.x + list.contentX,
+                                                               listHover.point.position.y + list.contentY)
+                                                : -1
+            property Item focusRow: null
+            HoverHandler { id: listHover }
+            TapHandler {
+                onTapped: (point) => {
+                    const index = list.indexAt(point.position.x + list.contentX, point.position.y + list.contentY);
+                    if (index >= 0)
+                        playlist.play(index);
+                }
             }
+            Rectangle {
+                parent: list.contentItem
+                z: 1
+                visible: list.focusRow !== null && list.focusRow.activeFocus
+                x: list.focusRow ? list.focusRow.x : 0
+                y: list.focusRow ? list.focusRow.y : 0
+                width: list.focusRow ? list.focusRow.width : 0
+                height: list.focusRow ? list.focusRow.height : 0
+                color: "transparent"
+                border.width: 1
+                border.color: Colors.white
+            }
+            // The playing row to the middle once, when the list first has its height: placed
+            // earlier, the rows would be laid out for a list of no height and then again. A row
+            // in the first half of the list is already as central as the list can put it.
+            property bool placed: false
+            function placeCurrent() {
+                if (list.placed || list.height <= 0)
+                    return;
+                list.placed = true;
+                const index = playlist.currentIndex;
+                if (index >= 0 && (index + 0.5) * 73 > list.height / 2)
+                    list.positionViewAtIndex(index, ListView.Center);
+            }
+            Component.onCompleted: list.placeCurrent()
+            onHeightChanged: list.placeCurrent()
             // The row with its cover, badge, bars and texts is one painted picture that scrolling
-            // only copies; the cover's placeholder and the focus ring lie above it.
+            // only copies; the cover's placeholder lies above it.
             delegate: RowCanvas {
                 id: row
                 required property int index
@@ -129,19 +166,22 @@ Item {
                 width: list.width
                 height: 8 + 56 + 8 + (index < list.count - 1 ? 1 : 0)
                 fill: row.current ? Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.08)
-                                  : area.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                                  : list.hoveredIndex === row.index ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: row.name
                 Accessible.onPressAction: playlist.play(row.index)
                 Keys.onSpacePressed: playlist.play(row.index)
                 Keys.onReturnPressed: playlist.play(row.index)
-
-                MouseArea {
-                    id: area
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: playlist.play(row.index)
+                onActiveFocusChanged: {
+                    if (row.activeFocus)
+                        list.focusRow = row;
+                    else if (list.focusRow === row)
+                        list.focusRow = null;
+                }
+                ListView.onPooled: {
+                    if (list.focusRow === row)
+                        list.focusRow = null;
                 }
                 RowBox {
                     objectName: "playlistMarker"
@@ -193,11 +233,12 @@ Item {
                     height: 2.5
                     color: Colors.accent
                 }
-                // The placeholder is made only while there is no picture: a spinner while
-                // the cover loads, else the list icon.
+                // The placeholder is made only while there is no picture: a spinner once the
+                // cover has been loading for a moment (a cover that comes at once makes none),
+                // else the list icon.
                 Loader {
                     anchors.centerIn: thumb
-                    active: !cover.hasImage
+                    active: !cover.hasImage && (!cover.loading || cover.loadingLong)
                     sourceComponent: cover.loading ? coverSpinner : coverIcon
                 }
                 RowText {
@@ -253,13 +294,6 @@ Item {
                     width: row.width - 113
                     height: 1
                     color: Qt.rgba(1, 1, 1, 0.06)
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    visible: row.activeFocus
-                    color: "transparent"
-                    border.width: 1
-                    border.color: Colors.white
                 }
             }
         }

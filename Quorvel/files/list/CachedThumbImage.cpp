@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QPainter>
+#include <QTimer>
 #include <QTransform>
 
 namespace quorvel {
@@ -101,8 +102,14 @@ void CachedThumbImage::restartTask()
     m_task = platform::CancelToken();
     const bool load = !m_url.isEmpty() && !hasImage();
     setLoading(load);
-    if (load)
-        run(this, m_url, key, m_task);
+    setLoadingLong(false);
+    if (!load)
+        return;
+    QTimer::singleShot(kLongLoadMs, this, [this, taskKey] {
+        if (m_loading && m_taskKey == taskKey)
+            setLoadingLong(true);
+    });
+    run(this, m_url, key, m_task);
 }
 
 QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl url, QString key,
@@ -118,10 +125,20 @@ QCoro::Task<void> CachedThumbImage::run(QPointer<CachedThumbImage> self, QUrl ur
 
 void CachedThumbImage::setLoading(bool loading)
 {
+    if (!loading)
+        setLoadingLong(false);
     if (m_loading == loading)
         return;
     m_loading = loading;
     emit loadingChanged();
+}
+
+void CachedThumbImage::setLoadingLong(bool loadingLong)
+{
+    if (m_loadingLong == loadingLong)
+        return;
+    m_loadingLong = loadingLong;
+    emit loadingLongChanged();
 }
 
 void CachedThumbImage::setImage(const QImage &image)

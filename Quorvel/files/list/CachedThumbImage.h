@@ -30,9 +30,14 @@ class CachedThumbImage : public QQuickPaintedItem, public RowCanvasPart {
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged FINAL)
     // A load is under way for a picture not shown yet (false once it has ended either way).
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
+    // The load has been under way for longer than kLongLoadMs: a view that shows a spinner while
+    // loading makes it only then, so a picture that arrives at once costs no spinner.
+    Q_PROPERTY(bool loadingLong READ loadingLong NOTIFY loadingLongChanged FINAL)
     // The picture is cut to a rounded rectangle of this radius (0: square corners).
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged FINAL)
 public:
+    static constexpr int kLongLoadMs = 300;
+
     explicit CachedThumbImage(QQuickItem *parent = nullptr);
     ~CachedThumbImage() override;
 
@@ -44,6 +49,7 @@ public:
     void setAnimates(bool animates);
     bool hasImage() const { return !m_image.isNull(); }
     bool loading() const { return m_loading; }
+    bool loadingLong() const { return m_loadingLong; }
     qreal cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(qreal radius);
 
@@ -58,6 +64,7 @@ signals:
     void animatesChanged();
     void imageChanged();
     void loadingChanged();
+    void loadingLongChanged();
     void cornerRadiusChanged();
 
 protected:
@@ -78,6 +85,7 @@ private:
     void restartTask();
     void setImage(const QImage &image);
     void setLoading(bool loading);
+    void setLoadingLong(bool loadingLong);
     static QCoro::Task<void> run(QPointer<CachedThumbImage> self, QUrl url, QString key, platform::CancelToken token);
 
     QUrl m_url;
@@ -85,6 +93,7 @@ private:
     bool m_animates = false;
     qreal m_cornerRadius = 0;
     bool m_loading = false;
+    bool m_loadingLong = false;
     QImage m_image;
     QString m_imageKey;
     QString m_taskKey;

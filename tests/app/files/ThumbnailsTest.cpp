@@ -154,13 +154,16 @@ TEST_F(Thumbnails, TheViewIsLoadingUntilItsLoadEndsEitherWay)
     CachedThumbImage view;
     view.setUrl(QUrl(kHost + QStringLiteral("/cover/held.png")));
     view.componentComplete();
+    EXPECT_FALSE(view.loadingLong()) << "a load is long only after a moment";
     ASSERT_TRUE(waitUntil([] { return requests(QStringLiteral("/cover/held.png")) == 1u; }, std::chrono::seconds(10)));
     EXPECT_TRUE(view.loading());
     EXPECT_FALSE(view.hasImage());
+    EXPECT_TRUE(waitUntil([&] { return view.loadingLong(); }, std::chrono::seconds(10)));
     StandInService::shared().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"),
                                          R"({"hold":false})");
     ASSERT_TRUE(waitUntil([&] { return view.hasImage(); }, std::chrono::seconds(10)));
     EXPECT_FALSE(view.loading());
+    EXPECT_FALSE(view.loadingLong());
 
     // A failure ends the loading too; no address, nothing to load.
     view.setUrl(QUrl(kHost + QStringLiteral("/missing/gone.png")));
