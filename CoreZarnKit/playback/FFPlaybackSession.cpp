@@ -564,20 +564,6 @@ std::optional<double> FFPlaybackSession::audioClock() const
     return base + double(consumed - baseConsumed) / double(rate);
 }
 
-bool FFPlaybackSession::audioClockAdvanced() const
-{
-    std::shared_ptr<FFAudioRing> ring;
-    qint64 baseConsumed = 0;
-    {
-        std::lock_guard lock(m_publishLock);
-        if (!std::isfinite(m_audioBasePts))
-            return false;
-        ring = m_audioRing;
-        baseConsumed = m_audioBaseConsumed;
-    }
-    return ring && ring->consumed() > baseConsumed;
-}
-
 bool FFPlaybackSession::isAudioDrained() const
 {
     const auto ring = audioRing();

@@ -86,8 +86,6 @@ public:
     // Any thread.
     double bufferLevel(double target) const;
     std::optional<double> audioClock() const;
-    // Whether the audio output has taken sound from the ring since the clock was last anchored.
-    bool audioClockAdvanced() const;
     bool isAudioDrained() const;
     void updateCookie(const QString &cookie);
     std::optional<QString> cacheMapPath() const;

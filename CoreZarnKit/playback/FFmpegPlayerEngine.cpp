@@ -69,13 +69,6 @@ std::optional<double> FFmpegPlayerEngine::sessionAudioClock() const
     return clock && std::isfinite(*clock) ? clock : std::nullopt;
 }
 
-std::optional<double> FFmpegPlayerEngine::leadingAudioClock() const
-{
-    if (!m_session || !m_session->audioClockAdvanced())
-        return std::nullopt;
-    return sessionAudioClock();
-}
-
 void FFmpegPlayerEngine::setDiscISO(bool discISO)
 {
     m_discISO = discISO;
@@ -98,7 +91,7 @@ void FFmpegPlayerEngine::setAudioDelay(double seconds)
     m_audioDelay = clamped;
     m_driftTicks = 0;
     if (m_state.kind == EngineState::Kind::playing && m_hasAudio) {
-        if (const auto clock = leadingAudioClock())
+        if (const auto clock = sessionAudioClock())
             m_timebase->setTime(*clock + m_audioDelay);
     }
 }
@@ -221,7 +214,7 @@ void FFmpegPlayerEngine::firstFrame()
 void FFmpegPlayerEngine::startStep()
 {
     if (m_hasAudio) {
-        if (const auto clock = leadingAudioClock())
+        if (const auto clock = sessionAudioClock())
             m_timebase->setTime(*clock + m_audioDelay);
     }
     m_timebase->setRate(m_rate);

@@ -121,10 +121,6 @@ private:
     // The time of the sound the audio graph has taken from the session's ring; none without a
     // graph, since then nothing takes it.
     std::optional<double> sessionAudioClock() const;
-    // The clock the picture follows: the audio clock once the device has begun taking sound
-    // since the clock was last set; none before, so that a device that starts late (or never)
-    // does not hold the picture at the first sound's time.
-    std::optional<double> leadingAudioClock() const;
     void installHandlers(const std::shared_ptr<FFPlaybackSession> &session);
     // Runs fn on the main thread later, unless the engine is gone by then.
     void later(std::function<void()> fn);

@@ -67,13 +67,12 @@ void FFmpegPlayerEngine::watchTick()
     const double t = m_timebase->time();
     const bool playing = m_state.kind == EngineState::Kind::playing;
 
-    // Drift: the picture follows the audio clock once sound is flowing.
+    // Drift: the picture follows the audio clock.
     const auto clock = sessionAudioClock();
-    const auto leading = leadingAudioClock();
-    if (playing && m_hasAudio && leading) {
-        if (std::abs(*leading + m_audioDelay - t) > kDriftThreshold) {
+    if (playing && m_hasAudio && clock) {
+        if (std::abs(*clock + m_audioDelay - t) > kDriftThreshold) {
             if (++m_driftTicks >= kDriftTicks) {
-                m_timebase->setTime(*leading + m_audioDelay);
+                m_timebase->setTime(*clock + m_audioDelay);
                 m_driftTicks = 0;
             }
         } else {

@@ -293,28 +293,6 @@ TEST(FFmpegPlayerEngine, WithoutASoundDeviceThePictureKeepsItsOwnClockToTheEnd)
     }
 }
 
-TEST(FFmpegPlayerEngine, ThePictureFollowsTheSoundOnceTheDeviceTakesIt)
-{
-    EngineHarness h;
-    h.engine->play();
-    h.open(QStringLiteral("long.mp4"));
-    ASSERT_TRUE(h.waitFor(Kind::playing));
-    ASSERT_TRUE(h.audioBuffered(4));
-    // A device that starts late: nothing taken yet, and the picture does not wait for it.
-    for (int i = 0; i < 3; ++i)
-        h.tick(0);
-    EXPECT_NEAR(h.engine->timebase()->time(), 1.5, 0.01);
-    EXPECT_EQ(h.engine->state().kind, Kind::playing);
-    // Its sound begins at the start of the media: two ticks apart from it, the picture joins it.
-    h.tick(0.5);
-    EXPECT_NEAR(h.engine->timebase()->time(), 2.0, 0.01);
-    h.tick(0.5);
-    const auto clock = h.engine->session()->audioClock();
-    ASSERT_TRUE(clock);
-    EXPECT_NEAR(*clock, 1.0, 0.01);
-    EXPECT_NEAR(h.engine->timebase()->time(), *clock, 0.01);
-}
-
 TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
 {
     {
