@@ -73,7 +73,8 @@ void MediaCardFace::componentComplete()
 
 void MediaCardFace::restyle()
 {
-    m_titleFont = RowText::drawnFont(scaledFont(13, QFont::Medium));
+    // Medium, as the Text it stands for asks; Text draws it at the regular face.
+    m_titleFont = RowText::drawnFont(scaledFont(13, QFont::Normal));
     m_captionFont = RowText::drawnFont(scaledFont(12, QFont::Normal));
     m_badge.font = scaledFont(10, QFont::Medium);
     m_duration.font = m_badge.font;

@@ -39,6 +39,8 @@ Item {
                 MediaGridCard {
                     objectName: "card" + index
                     library: "listen"
+                    // Drawn as they rest: no play veil where the pointer happens to be.
+                    hoverEnabled: false
                     cardWidth: 150
                     heading: modelData.heading
                     caption: modelData.caption
@@ -86,9 +88,10 @@ TEST_P(MediaGridCardTest, LaidOutAndDrawnAsTheCoverAndTextsItStandsFor)
     const auto [scheme, level] = GetParam();
     ScreenHarness h;
     QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong),
-                                 {}, {.scheme = scheme, .fontLevel = level, .size = {560, 360}});
+                                 {}, {.scheme = scheme, .fontLevel = level, .size = {960, 340}});
     ASSERT_NE(root, nullptr);
     h.settle();
+    h.writePng(QStringLiteral("media-grid-cards-%1-%2").arg(scheme == ColorScheme::dark ? "dark" : "light").arg(level));
     const QImage shown = h.grab();
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(SchemesAndLevels, MediaGridCardTest,
 TEST(MediaGridCard, LeftClicksTapRightClicksAndTheMenuKeyAskForTheMenu)
 {
     ScreenHarness h;
-    QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {560, 360}});
+    QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {960, 340}});
     ASSERT_NE(root, nullptr);
     h.settle();
     QQuickItem *card = h.require(QStringLiteral("card1"));
@@ -149,7 +152,7 @@ MediaGridCard {
     headingHtml: "<b><font color=\"#ff0000\">Café</font></b> Society"
     caption: "2016"
 }
-)", {}, {.size = {200, 320}});
+)", {}, {.size = {150, 320}});
     ASSERT_NE(root, nullptr);
     h.settle();
     QQuickItem *marked = h.require(QStringLiteral("watchCardTitle"));
