@@ -25,7 +25,7 @@ namespace quorvel {
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
 // face then leaves that room under the cover instead of drawing `title`. Right clicks on the
 // face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread.
-class MediaCardFace : public CachedThumbImage {
+class MediaCardFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor backdropFill READ backdropFill WRITE setBackdropFill NOTIFY lookChanged FINAL)

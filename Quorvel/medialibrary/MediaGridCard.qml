@@ -54,7 +54,7 @@ AbstractButton {
         durationText: root.duration
         title: root.heading
         titleColor: Colors.textPrimary
-        titleRoom: markedTitle.item ? markedTitle.item.implicitHeight : -1
+        titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
         caption: root.caption
         captionColor: Colors.textSecondary
         Accessible.ignored: true
