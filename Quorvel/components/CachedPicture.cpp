@@ -43,9 +43,11 @@ private:
     std::unique_ptr<QSGTexture> m_texture;
 };
 
-QImage picture(const QQuickItem &item, const QString &key, qreal ratio, const CachedPicture::Draw &draw)
+} // namespace
+
+QImage CachedPicture::picture(const QString &key, const QSizeF &size, qreal ratio, const Draw &draw)
 {
-    const QSize pixels(int(std::ceil(item.width() * ratio)), int(std::ceil(item.height() * ratio)));
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
     const QString cacheKey = key + QStringLiteral("|%1x%2@%3").arg(pixels.width()).arg(pixels.height()).arg(ratio);
     if (const QImage *cached = pictures().object(cacheKey))
         return *cached;
@@ -54,14 +56,12 @@ QImage picture(const QQuickItem &item, const QString &key, qreal ratio, const Ca
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        draw(painter, item.size());
+        draw(painter, size);
     }
     ++g_drawCount;
     pictures().insert(cacheKey, new QImage(image), int(std::min<qsizetype>(image.sizeInBytes(), INT_MAX)));
     return image;
 }
-
-} // namespace
 
 int CachedPicture::drawCount()
 {
@@ -72,7 +72,7 @@ bool CachedPicture::refresh(QQuickItem &item, const QString &key, const Draw &dr
 {
     QImage image;
     if (item.width() > 0 && item.height() > 0 && !key.isEmpty() && item.window())
-        image = picture(item, key, item.window()->effectiveDevicePixelRatio(), draw);
+        image = picture(key, item.size(), item.window()->effectiveDevicePixelRatio(), draw);
     if (image.isNull() == m_image.isNull() && image.cacheKey() == m_image.cacheKey())
         return false;
     m_image = image;

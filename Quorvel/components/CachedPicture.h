@@ -22,6 +22,10 @@ public:
     bool refresh(QQuickItem &item, const QString &key, const Draw &draw);
     QSGNode *node(QQuickItem &item, QSGNode *old);
 
+    // The picture of `key` at `size` and `ratio`, drawn into a clear image on first use and then
+    // taken from the cache: for items that paint several shared pictures into one of their own.
+    static QImage picture(const QString &key, const QSizeF &size, qreal ratio, const Draw &draw);
+
     // How many pictures were drawn so far (tests check that looks are shared).
     static int drawCount();
 

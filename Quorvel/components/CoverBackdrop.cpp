@@ -33,7 +33,7 @@ CoverBackdrop::CoverBackdrop(QQuickItem *parent) : QQuickItem(parent)
 
 void CoverBackdrop::updatePolish()
 {
-    m_picture.refresh(*this, pictureKey(), [this](QPainter &painter, const QSizeF &size) { drawPicture(painter, size); });
+    m_picture.refresh(*this, m_look.key(), [this](QPainter &painter, const QSizeF &size) { m_look.draw(painter, size); });
 }
 
 QSGNode *CoverBackdrop::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
@@ -63,86 +63,86 @@ void CoverBackdrop::changeLook()
 
 void CoverBackdrop::setRadius(qreal radius)
 {
-    if (!qFuzzyCompare(radius + 1, m_radius + 1)) {
-        m_radius = radius;
+    if (!qFuzzyCompare(radius + 1, m_look.radius + 1)) {
+        m_look.radius = radius;
         changeLook();
     }
 }
 
 void CoverBackdrop::setFill(const QColor &fill)
 {
-    if (fill != m_fill) {
-        m_fill = fill;
+    if (fill != m_look.fill) {
+        m_look.fill = fill;
         changeLook();
     }
 }
 
 void CoverBackdrop::setArtwork(const QString &artwork)
 {
-    if (artwork != m_artwork) {
-        m_artwork = artwork;
+    if (artwork != m_look.artwork) {
+        m_look.artwork = artwork;
         changeLook();
     }
 }
 
 void CoverBackdrop::setSymbol(const QString &symbol)
 {
-    if (symbol != m_symbol) {
-        m_symbol = symbol;
+    if (symbol != m_look.symbol) {
+        m_look.symbol = symbol;
         changeLook();
     }
 }
 
 void CoverBackdrop::setSymbolSize(qreal size)
 {
-    if (!qFuzzyCompare(size + 1, m_symbolSize + 1)) {
-        m_symbolSize = size;
+    if (!qFuzzyCompare(size + 1, m_look.symbolSize + 1)) {
+        m_look.symbolSize = size;
         changeLook();
     }
 }
 
 void CoverBackdrop::setSymbolColor(const QColor &color)
 {
-    if (color != m_symbolColor) {
-        m_symbolColor = color;
+    if (color != m_look.symbolColor) {
+        m_look.symbolColor = color;
         changeLook();
     }
 }
 
-bool CoverBackdrop::hasArtwork() const
+bool CoverBackdrop::Look::hasArtwork() const
 {
-    return !artworkPath(m_artwork).isEmpty();
+    return !artworkPath(artwork).isEmpty();
 }
 
-QString CoverBackdrop::pictureKey() const
+QString CoverBackdrop::Look::key() const
 {
-    const bool artwork = hasArtwork();
-    if (m_fill.alpha() == 0 && !artwork && m_symbol.isEmpty())
+    const bool drawsArtwork = hasArtwork();
+    if (fill.alpha() == 0 && !drawsArtwork && symbol.isEmpty())
         return {};
-    QString key = QStringLiteral("backdrop|%1|%2").arg(m_radius).arg(m_fill.rgba(), 0, 16);
-    if (artwork)
-        key += QStringLiteral("|a:") + m_artwork;
-    else if (!m_symbol.isEmpty())
-        key += QStringLiteral("|s:%1|%2|%3").arg(m_symbol).arg(m_symbolSize).arg(m_symbolColor.rgba(), 0, 16);
+    QString key = QStringLiteral("backdrop|%1|%2").arg(radius).arg(fill.rgba(), 0, 16);
+    if (drawsArtwork)
+        key += QStringLiteral("|a:") + artwork;
+    else if (!symbol.isEmpty())
+        key += QStringLiteral("|s:%1|%2|%3").arg(symbol).arg(symbolSize).arg(symbolColor.rgba(), 0, 16);
     return key;
 }
 
-void CoverBackdrop::drawPicture(QPainter &painter, const QSizeF &size) const
+void CoverBackdrop::Look::draw(QPainter &painter, const QSizeF &size) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(QPointF(0, 0), size);
     // As a Rectangle would: the radius at most half the shorter side.
-    const qreal radius = std::min({m_radius, size.width() / 2, size.height() / 2});
-    if (m_fill.alpha() > 0) {
+    const qreal corner = std::min({radius, size.width() / 2, size.height() / 2});
+    if (fill.alpha() > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(box, radius, radius);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, corner, corner);
     }
     const qreal ratio = painter.device()->devicePixelRatioF();
     IconRenderer &renderer = IconRenderer::shared();
     if (hasArtwork()) {
-        const QString path = artworkPath(m_artwork);
+        const QString path = artworkPath(artwork);
         const QSizeF natural = renderer.naturalSize(path).value_or(size);
         // Cropped to fill: the scale of the larger side's fit.
         const qreal scale = std::max(size.width() / natural.width(), size.height() / natural.height());
@@ -154,13 +154,13 @@ void CoverBackdrop::drawPicture(QPainter &painter, const QSizeF &size) const
             painter.setClipRect(box);
             painter.drawImage(QRectF(at, drawn), *image);
         }
-    } else if (!m_symbol.isEmpty()) {
-        const int side = int(std::ceil(m_symbolSize * ratio));
-        const QString path = IconRenderer::iconPath(QStringLiteral("symbol.") + m_symbol);
-        if (std::optional<QImage> image = renderer.render(path, QSize(side, side), m_symbolColor)) {
+    } else if (!symbol.isEmpty()) {
+        const int side = int(std::ceil(symbolSize * ratio));
+        const QString path = IconRenderer::iconPath(QStringLiteral("symbol.") + symbol);
+        if (std::optional<QImage> image = renderer.render(path, QSize(side, side), symbolColor)) {
             image->setDevicePixelRatio(ratio);
-            const QPointF at((size.width() - m_symbolSize) / 2, (size.height() - m_symbolSize) / 2);
-            painter.drawImage(QRectF(at, QSizeF(m_symbolSize, m_symbolSize)), *image);
+            const QPointF at((size.width() - symbolSize) / 2, (size.height() - symbolSize) / 2);
+            painter.drawImage(QRectF(at, QSizeF(symbolSize, symbolSize)), *image);
         }
     }
 }

@@ -25,19 +25,34 @@ class CoverBackdrop : public QQuickItem {
     Q_PROPERTY(qreal symbolSize READ symbolSize WRITE setSymbolSize NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor symbolColor READ symbolColor WRITE setSymbolColor NOTIFY lookChanged FINAL)
 public:
+    // What is drawn; also for items that paint a backdrop into a picture of their own.
+    struct Look {
+        qreal radius = 0;
+        QColor fill = Qt::transparent;
+        QString artwork;
+        QString symbol;
+        qreal symbolSize = 16;
+        QColor symbolColor = Qt::black;
+
+        // The shared picture's key; empty when there is nothing to draw.
+        QString key() const;
+        void draw(QPainter &painter, const QSizeF &size) const;
+        bool hasArtwork() const;
+    };
+
     explicit CoverBackdrop(QQuickItem *parent = nullptr);
 
-    qreal radius() const { return m_radius; }
+    qreal radius() const { return m_look.radius; }
     void setRadius(qreal radius);
-    QColor fill() const { return m_fill; }
+    QColor fill() const { return m_look.fill; }
     void setFill(const QColor &fill);
-    QString artwork() const { return m_artwork; }
+    QString artwork() const { return m_look.artwork; }
     void setArtwork(const QString &artwork);
-    QString symbol() const { return m_symbol; }
+    QString symbol() const { return m_look.symbol; }
     void setSymbol(const QString &symbol);
-    qreal symbolSize() const { return m_symbolSize; }
+    qreal symbolSize() const { return m_look.symbolSize; }
     void setSymbolSize(qreal size);
-    QColor symbolColor() const { return m_symbolColor; }
+    QColor symbolColor() const { return m_look.symbolColor; }
     void setSymbolColor(const QColor &color);
 
 signals:
@@ -50,19 +65,10 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    QString pictureKey() const;
-    void drawPicture(QPainter &painter, const QSizeF &size) const;
-
     void changeLook();
-    bool hasArtwork() const;
 
-    qreal m_radius = 0;
-    QColor m_fill = Qt::transparent;
+    Look m_look;
     CachedPicture m_picture;
-    QString m_artwork;
-    QString m_symbol;
-    qreal m_symbolSize = 16;
-    QColor m_symbolColor = Qt::black;
 };
 
 } // namespace quorvel

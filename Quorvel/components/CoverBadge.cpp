@@ -12,7 +12,7 @@ CoverBadge::CoverBadge(QQuickItem *parent) : QQuickItem(parent)
 
 void CoverBadge::updatePolish()
 {
-    m_picture.refresh(*this, pictureKey(), [this](QPainter &painter, const QSizeF &size) { drawPicture(painter, size); });
+    m_picture.refresh(*this, m_look.key(), [this](QPainter &painter, const QSizeF &size) { m_look.draw(painter, size); });
 }
 
 QSGNode *CoverBadge::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
@@ -36,95 +36,101 @@ void CoverBadge::itemChange(ItemChange change, const ItemChangeData &value)
 
 void CoverBadge::changeLook()
 {
-    // As wide as the text and its padding, and as high as a line of the font.
-    const QFontMetricsF metrics(m_font);
-    setImplicitSize(m_text.isEmpty() ? 0 : std::ceil(metrics.horizontalAdvance(m_text)) + 2 * m_horizontalPadding,
-                    m_text.isEmpty() ? 0 : std::ceil(metrics.height()) + 2 * m_verticalPadding);
+    const QSizeF size = m_look.size();
+    setImplicitSize(size.width(), size.height());
     polish();
     emit lookChanged();
 }
 
 void CoverBadge::setText(const QString &text)
 {
-    if (text != m_text) {
-        m_text = text;
+    if (text != m_look.text) {
+        m_look.text = text;
         changeLook();
     }
 }
 
 void CoverBadge::setColor(const QColor &color)
 {
-    if (color != m_color) {
-        m_color = color;
+    if (color != m_look.color) {
+        m_look.color = color;
         changeLook();
     }
 }
 
 void CoverBadge::setFill(const QColor &fill)
 {
-    if (fill != m_fill) {
-        m_fill = fill;
+    if (fill != m_look.fill) {
+        m_look.fill = fill;
         changeLook();
     }
 }
 
 void CoverBadge::setRadius(qreal radius)
 {
-    if (!qFuzzyCompare(radius + 1, m_radius + 1)) {
-        m_radius = radius;
+    if (!qFuzzyCompare(radius + 1, m_look.radius + 1)) {
+        m_look.radius = radius;
         changeLook();
     }
 }
 
 void CoverBadge::setFont(const QFont &font)
 {
-    if (font != m_font) {
-        m_font = font;
+    if (font != m_look.font) {
+        m_look.font = font;
         changeLook();
     }
 }
 
 void CoverBadge::setHorizontalPadding(qreal padding)
 {
-    if (!qFuzzyCompare(padding + 1, m_horizontalPadding + 1)) {
-        m_horizontalPadding = padding;
+    if (!qFuzzyCompare(padding + 1, m_look.horizontalPadding + 1)) {
+        m_look.horizontalPadding = padding;
         changeLook();
     }
 }
 
 void CoverBadge::setVerticalPadding(qreal padding)
 {
-    if (!qFuzzyCompare(padding + 1, m_verticalPadding + 1)) {
-        m_verticalPadding = padding;
+    if (!qFuzzyCompare(padding + 1, m_look.verticalPadding + 1)) {
+        m_look.verticalPadding = padding;
         changeLook();
     }
 }
 
-QString CoverBadge::pictureKey() const
+QSizeF CoverBadge::Look::size() const
 {
-    if (m_text.isEmpty())
-        return {};
-    return QStringLiteral("badge|%1|%2|%3|%4|%5")
-        .arg(m_text, m_font.toString())
-        .arg(m_color.rgba(), 0, 16)
-        .arg(m_fill.rgba(), 0, 16)
-        .arg(m_radius);
+    if (text.isEmpty())
+        return QSizeF(0, 0);
+    const QFontMetricsF metrics(font);
+    return {std::ceil(metrics.horizontalAdvance(text)) + 2 * horizontalPadding, std::ceil(metrics.height()) + 2 * verticalPadding};
 }
 
-void CoverBadge::drawPicture(QPainter &painter, const QSizeF &size) const
+QString CoverBadge::Look::key() const
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("badge|%1|%2|%3|%4|%5")
+        .arg(text, font.toString())
+        .arg(color.rgba(), 0, 16)
+        .arg(fill.rgba(), 0, 16)
+        .arg(radius);
+}
+
+void CoverBadge::Look::draw(QPainter &painter, const QSizeF &size) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF box(QPointF(0, 0), size);
-    if (m_fill.alpha() > 0) {
-        const qreal radius = std::min({m_radius, size.width() / 2, size.height() / 2});
+    if (fill.alpha() > 0) {
+        const qreal corner = std::min({radius, size.width() / 2, size.height() / 2});
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(box, radius, radius);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, corner, corner);
     }
-    painter.setFont(m_font);
-    painter.setPen(m_color);
-    painter.drawText(box, Qt::AlignCenter, m_text);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, text);
 }
 
 } // namespace quorvel

@@ -25,21 +25,38 @@ class CoverBadge : public QQuickItem {
     Q_PROPERTY(qreal horizontalPadding READ horizontalPadding WRITE setHorizontalPadding NOTIFY lookChanged FINAL)
     Q_PROPERTY(qreal verticalPadding READ verticalPadding WRITE setVerticalPadding NOTIFY lookChanged FINAL)
 public:
+    // What is drawn; also for items that paint a badge into a picture of their own.
+    struct Look {
+        QString text;
+        QColor color = Qt::white;
+        QColor fill = Qt::transparent;
+        qreal radius = 0;
+        QFont font;
+        qreal horizontalPadding = 5;
+        qreal verticalPadding = 2;
+
+        // As wide as the text and its padding, as high as a line of the font; empty without text.
+        QSizeF size() const;
+        // The shared picture's key; empty without text.
+        QString key() const;
+        void draw(QPainter &painter, const QSizeF &size) const;
+    };
+
     explicit CoverBadge(QQuickItem *parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const { return m_look.text; }
     void setText(const QString &text);
-    QColor color() const { return m_color; }
+    QColor color() const { return m_look.color; }
     void setColor(const QColor &color);
-    QColor fill() const { return m_fill; }
+    QColor fill() const { return m_look.fill; }
     void setFill(const QColor &fill);
-    qreal radius() const { return m_radius; }
+    qreal radius() const { return m_look.radius; }
     void setRadius(qreal radius);
-    QFont font() const { return m_font; }
+    QFont font() const { return m_look.font; }
     void setFont(const QFont &font);
-    qreal horizontalPadding() const { return m_horizontalPadding; }
+    qreal horizontalPadding() const { return m_look.horizontalPadding; }
     void setHorizontalPadding(qreal padding);
-    qreal verticalPadding() const { return m_verticalPadding; }
+    qreal verticalPadding() const { return m_look.verticalPadding; }
     void setVerticalPadding(qreal padding);
 
 signals:
@@ -52,19 +69,10 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    QString pictureKey() const;
-    void drawPicture(QPainter &painter, const QSizeF &size) const;
-
     void changeLook();
 
-    QString m_text;
-    QColor m_color = Qt::white;
-    QColor m_fill = Qt::transparent;
+    Look m_look;
     CachedPicture m_picture;
-    qreal m_radius = 0;
-    QFont m_font;
-    qreal m_horizontalPadding = 5;
-    qreal m_verticalPadding = 2;
 };
 
 } // namespace quorvel

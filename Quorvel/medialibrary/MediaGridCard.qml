@@ -7,11 +7,13 @@ import Quorvel
 
 // One entry of a library grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
-// clicks; the menu key and a right click ask for the entry's menu.
+// clicks; the menu key and a right click ask for the entry's menu. The cover, its badges and
+// the texts are one painted face (MediaCardFace): a grid scrolls through thousands of cards,
+// and a card that scrolls in only paints its face anew.
 AbstractButton {
     id: root
 
-    // "listen" or "watch" (see MediaCardCover).
+    // "listen" or "watch": the badge, the placeholder artwork and the names of the parts.
     required property string library
     property real cardWidth: 150
     property url coverSource: ""
@@ -25,7 +27,7 @@ AbstractButton {
     signal menuRequested()
 
     implicitWidth: root.cardWidth
-    implicitHeight: column.implicitHeight
+    implicitHeight: face.implicitHeight
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     padding: 0
@@ -39,53 +41,76 @@ AbstractButton {
         border.width: root.visualFocus ? 2 : 0
         border.color: Colors.accentMuted
     }
-    contentItem: Column {
-        id: column
-        spacing: 4
+    contentItem: MediaCardFace {
+        id: face
+        objectName: root.library + "CardImage"
+        implicitWidth: root.cardWidth
+        url: root.coverSource
+        backdropFill: Qt.rgba(Colors.textTertiary.r, Colors.textTertiary.g, Colors.textTertiary.b, 0.12)
+        artwork: root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16"
+        symbolColor: Colors.textSecondary
+        badgeText: !root.isCollection ? "" : root.library === "watch" ? qsTr("合集") : qsTr("听单")
+        badgeFill: Qt.rgba(Colors.listenPlaylistBadge.r, Colors.listenPlaylistBadge.g, Colors.listenPlaylistBadge.b, 0.9)
+        durationText: root.duration
+        title: root.heading
+        titleColor: Colors.textPrimary
+        titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
+        caption: root.caption
+        captionColor: Colors.textSecondary
+        Accessible.ignored: true
+        onMenuClicked: root.menuRequested()
 
-        MediaCardCover {
-            library: root.library
-            fixedWidth: root.cardWidth
-            coverUrl: root.coverSource
-            isCollection: root.isCollection
-            durationText: root.duration
-            hovering: root.hovered
-        }
-        Column {
-            width: root.cardWidth
-            spacing: 2
-            Text {
+        // A highlighted keyword: the title as rich text over the face.
+        Loader {
+            id: markedTitle
+            y: face.titleTop
+            width: face.width
+            active: root.headingHtml.length > 0
+            sourceComponent: Text {
                 objectName: root.library + "CardTitle"
-                width: parent.width
-                text: root.headingHtml.length > 0 ? root.headingHtml : root.heading
-                textFormat: root.headingHtml.length > 0 ? Text.RichText : Text.PlainText
+                width: face.width
+                text: root.headingHtml
+                textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Colors.textPrimary
                 font.weight: Font.Medium
                 FontScaled.size: 13
-                // The tooltip only while the pointer is over the card.
-                Loader {
-                    anchors.fill: parent
-                    active: root.hovered
-                    sourceComponent: AppHelp { text: root.heading }
-                }
-            }
-            Text {
-                width: parent.width
-                visible: root.caption.length > 0
-                text: root.caption
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: Colors.textSecondary
-                FontScaled.size: 12
             }
         }
-    }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: root.menuRequested()
+        // While the pointer is over the card: the play button's picture on the cover and the
+        // title's tooltip.
+        Loader {
+            anchors.fill: parent
+            active: root.hovered
+            sourceComponent: Item {
+                Item {
+                    objectName: root.library + "HoverPlay"
+                    width: face.width
+                    height: face.coverHeight
+                    Rectangle { anchors.fill: parent; radius: 8; color: Qt.rgba(0, 0, 0, 0.4) }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: Qt.rgba(Colors.accent.r, Colors.accent.g, Colors.accent.b, 0.92)
+                        SystemSymbol {
+                            anchors.centerIn: parent
+                            name: "play.fill"
+                            size: AppFontScale.scaledSize(15, AppFontScale.level)
+                            color: Colors.white
+                        }
+                    }
+                }
+                Item {
+                    y: face.titleTop
+                    width: face.width
+                    height: face.titleHeight
+                    AppHelp { text: root.heading }
+                }
+            }
+        }
     }
 }

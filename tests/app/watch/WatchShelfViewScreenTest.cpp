@@ -61,7 +61,7 @@ protected:
     QStringList badgedRows() const
     {
         const std::function<bool(QQuickItem *)> badged = [&](QQuickItem *item) {
-            if (item->objectName() == QStringLiteral("watchCollectionBadge") && item->isVisible())
+            if (item->objectName() == QStringLiteral("watchCardImage") && !item->property("badgeText").toString().isEmpty())
                 return true;
             const QList<QQuickItem *> children = item->childItems();
             return std::any_of(children.begin(), children.end(), badged);

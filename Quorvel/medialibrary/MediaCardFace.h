@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Quorvel/components/CoverBackdrop.h"
+#include "Quorvel/components/CoverBadge.h"
+#include "Quorvel/files/list/CachedThumbImage.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTextLayout>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+namespace quorvel {
+
+// `MediaCardFace`: everything a library card shows, painted into one picture that the software
+// renderer only copies while a grid of thousands of entries scrolls: the portrait cover (3:4,
+// corners of 8) over its backdrop (`backdropFill` and, until the picture is there, the
+// `artwork` placeholder or the "music.note" symbol in `symbolColor`), the collection badge
+// (`badgeText` on `badgeFill`, top right) and the duration badge (bottom right), then below it
+// the title (`title`, two lines at most, the last one elided) and, when there is one, the
+// caption (one line, elided). The sizes of the texts follow AppFontScale and the interface
+// language as FontScaled's do; the card's height follows its width and its texts.
+//
+// A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
+// face then leaves that room under the cover instead of drawing `title`. Right clicks on the
+// face raise `menuClicked`; left clicks and hovering belong to the card around it. Main thread.
+class MediaCardFace : public quorvel::CachedThumbImage {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor backdropFill READ backdropFill WRITE setBackdropFill NOTIFY lookChanged FINAL)
+    // A bundle image shown over the backdrop while the cover has no picture.
+    Q_PROPERTY(QString artwork READ artwork WRITE setArtwork NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor symbolColor READ symbolColor WRITE setSymbolColor NOTIFY lookChanged FINAL)
+    // The collection badge's text (empty: no badge) and fill.
+    Q_PROPERTY(QString badgeText READ badgeText WRITE setBadgeText NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor badgeFill READ badgeFill WRITE setBadgeFill NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QString durationText READ durationText WRITE setDurationText NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(qreal titleRoom READ titleRoom WRITE setTitleRoom NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor captionColor READ captionColor WRITE setCaptionColor NOTIFY lookChanged FINAL)
+    // Where the parts lie, for the items the card lays over the face (the play veil, the tooltip
+    // and a marked title).
+    Q_PROPERTY(qreal coverHeight READ coverHeight NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(qreal titleTop READ titleTop NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(qreal titleHeight READ titleHeight NOTIFY layoutChanged FINAL)
+public:
+    explicit MediaCardFace(QQuickItem *parent = nullptr);
+
+    QColor backdropFill() const { return m_backdrop.fill; }
+    void setBackdropFill(const QColor &fill);
+    QString artwork() const { return m_artwork; }
+    void setArtwork(const QString &artwork);
+    QColor symbolColor() const { return m_backdrop.symbolColor; }
+    void setSymbolColor(const QColor &color);
+    QString badgeText() const { return m_badge.text; }
+    void setBadgeText(const QString &text);
+    QColor badgeFill() const { return m_badge.fill; }
+    void setBadgeFill(const QColor &fill);
+    QString durationText() const { return m_duration.text; }
+    void setDurationText(const QString &text);
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QColor titleColor() const { return m_titleColor; }
+    void setTitleColor(const QColor &color);
+    qreal titleRoom() const { return m_titleRoom; }
+    void setTitleRoom(qreal room);
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    QColor captionColor() const { return m_captionColor; }
+    void setCaptionColor(const QColor &color);
+
+    qreal coverHeight() const { return width() * 4 / 3; }
+    qreal titleTop() const { return coverHeight() + kCoverGap; }
+    qreal titleHeight() const { return m_titleRoom >= 0 ? m_titleRoom : m_titleHeight; }
+
+    void paint(QPainter *painter) override;
+
+    static constexpr qreal kCoverGap = 4;
+    static constexpr qreal kCaptionGap = 2;
+
+signals:
+    void lookChanged();
+    void layoutChanged();
+    void menuClicked();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The fonts at the current text size and language, then the texts laid out anew.
+    void restyle();
+    // The texts laid out at the face's width, and the height that follows.
+    void relayout();
+    void changeLook();
+
+    CoverBackdrop::Look m_backdrop;
+    QString m_artwork;
+    CoverBadge::Look m_badge;
+    CoverBadge::Look m_duration;
+    QString m_title;
+    QColor m_titleColor = Qt::black;
+    QFont m_titleFont;
+    qreal m_titleRoom = -1;
+    QString m_caption;
+    QColor m_captionColor = Qt::black;
+    QFont m_captionFont;
+    // The title's lines and, when it is cut, its elided last line at `m_tailTop`; the caption.
+    std::optional<QTextLayout> m_titleLines;
+    std::optional<QTextLayout> m_titleTail;
+    qreal m_tailTop = 0;
+    qreal m_titleHeight = 0;
+    std::optional<QTextLayout> m_captionLine;
+    qreal m_captionHeight = 0;
+    qreal m_laidOutWidth = -1;
+};
+
+} // namespace quorvel

@@ -1,0 +1,167 @@
+// The libraries' cards, painted as one face: laid out as the cover and Texts they stand for (the
+// grids reserve their cells by those), drawn like them, and taking left and right clicks and the
+// menu key as a button does.
+#include "tests/app/harness/ScreenHarness.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+namespace {
+
+constexpr auto kLong = "周杰伦 - 晴天 (live at the Quorvel Hall, the whole concert with every encore and more)";
+
+// Each card beside the items it replaces: the cover, a two-line title and a one-line caption in
+// Texts of the card's look.
+const QByteArray kCards = R"(
+import QtQuick
+import Quorvel
+Item {
+    id: host
+    property var cases: [
+        {heading: "晴天", caption: "周杰伦", collection: true, duration: "03:25"},
+        {heading: "%1", caption: "", collection: false, duration: ""},
+        {heading: "%1", caption: "周杰伦 · 叶惠美 · 2003 · the long caption cut at its end", collection: false, duration: "1:02:05"}
+    ]
+    signal tapped(int index)
+    signal menu(int index)
+    Row {
+        spacing: 20
+        Repeater {
+            model: host.cases
+            Row {
+                required property var modelData
+                required property int index
+                spacing: 4
+                MediaGridCard {
+                    objectName: "card" + index
+                    library: "listen"
+                    // Drawn as they rest: no play veil where the pointer happens to be.
+                    hoverEnabled: false
+                    cardWidth: 150
+                    heading: modelData.heading
+                    caption: modelData.caption
+                    isCollection: modelData.collection
+                    duration: modelData.duration
+                    onClicked: host.tapped(index)
+                    onMenuRequested: host.menu(index)
+                }
+                Column {
+                    objectName: "reference" + index
+                    spacing: 4
+                    MediaCardCover { library: "listen"; fixedWidth: 150; isCollection: modelData.collection; durationText: modelData.duration }
+                    Column {
+                        width: 150
+                        spacing: 2
+                        Text { width: parent.width; text: modelData.heading; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; color: Colors.textPrimary; font.weight: Font.Medium; FontScaled.size: 13 }
+                        Text { width: parent.width; visible: text.length > 0; text: modelData.caption; elide: Text.ElideRight; maximumLineCount: 1; color: Colors.textSecondary; FontScaled.size: 12 }
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+// The share of pixels of the card that differ clearly from its reference.
+double differingShare(const QImage &window, const QRect &card, const QRect &reference)
+{
+    int differing = 0;
+    for (int y = 0; y < card.height(); ++y) {
+        for (int x = 0; x < card.width(); ++x) {
+            const QColor a = window.pixelColor(card.topLeft() + QPoint(x, y));
+            const QColor b = window.pixelColor(reference.topLeft() + QPoint(x, y));
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                ++differing;
+        }
+    }
+    return double(differing) / (card.width() * card.height());
+}
+
+class MediaGridCardTest : public ::testing::TestWithParam<std::tuple<ColorScheme, int>> {};
+
+TEST_P(MediaGridCardTest, LaidOutAndDrawnAsTheCoverAndTextsItStandsFor)
+{
+    const auto [scheme, level] = GetParam();
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong),
+                                 {}, {.scheme = scheme, .fontLevel = level, .size = {960, 340}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    h.writePng(QStringLiteral("media-grid-cards-%1-%2").arg(scheme == ColorScheme::dark ? "dark" : "light").arg(level));
+    const QImage shown = h.grab();
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        QQuickItem *card = h.require(QStringLiteral("card%1").arg(n));
+        QQuickItem *reference = h.require(QStringLiteral("reference%1").arg(n));
+        // The height the grids reserve: one or two title lines, with or without the caption.
+        EXPECT_EQ(card->implicitHeight(), reference->implicitHeight());
+        EXPECT_EQ(card->width(), 150);
+        const QRect at = h.sceneRect(card).toRect();
+        const QRect like = h.sceneRect(reference).toRect();
+        EXPECT_LT(differingShare(shown, at, like), 0.01) << "drawn unlike the cover and texts";
+    }
+    EXPECT_EQ(ScreenHarness::accessibleName(h.require(QStringLiteral("card0"))), QStringLiteral("晴天"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemesAndLevels, MediaGridCardTest,
+                         ::testing::Combine(::testing::Values(ColorScheme::light, ColorScheme::dark), ::testing::Values(1, 4)));
+
+TEST(MediaGridCard, LeftClicksTapRightClicksAndTheMenuKeyAskForTheMenu)
+{
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {960, 340}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    QQuickItem *card = h.require(QStringLiteral("card1"));
+    QSignalSpy tapped(root, SIGNAL(tapped(int)));
+    QSignalSpy menu(root, SIGNAL(menu(int)));
+
+    // On the cover and on the title alike.
+    h.click(card, QPointF(75, 100));
+    h.click(card, QPointF(20, card->height() - 10));
+    EXPECT_EQ(tapped.count(), 2);
+    EXPECT_EQ(menu.count(), 0);
+
+    const QPointF onCover = h.sceneRect(card).topLeft() + QPointF(75, 100);
+    QTest::mouseClick(h.window(), Qt::RightButton, Qt::NoModifier, onCover.toPoint());
+    h.settle();
+    EXPECT_EQ(menu.count(), 1);
+    EXPECT_EQ(tapped.count(), 2);
+
+    card->forceActiveFocus(Qt::TabFocusReason);
+    h.key(Qt::Key_Menu);
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(tapped.count(), 3);
+    ASSERT_EQ(menu.count(), 2);
+    EXPECT_EQ(menu.at(1).at(0).toInt(), 1);
+}
+
+TEST(MediaGridCard, AMarkedTitleIsTheViewsOwnTextInTheTitlesPlace)
+{
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(R"(
+import QtQuick
+import Quorvel
+MediaGridCard {
+    library: "watch"
+    heading: "Café Society"
+    headingHtml: "<b><font color=\"#ff0000\">Café</font></b> Society"
+    caption: "2016"
+}
+)", {}, {.size = {150, 320}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    QQuickItem *marked = h.require(QStringLiteral("watchCardTitle"));
+    QQuickItem *face = h.require(QStringLiteral("watchCardImage"));
+    EXPECT_EQ(marked->property("text").toString(), root->property("headingHtml").toString());
+    EXPECT_EQ(h.sceneRect(marked).top(), 200 + 4);
+    EXPECT_EQ(face->property("titleHeight").toReal(), marked->implicitHeight());
+    EXPECT_GT(root->implicitHeight(), 200 + 4 + marked->implicitHeight()) << "the caption below the marked title";
+}
+
+} // namespace
+} // namespace quorvel::test
