@@ -88,13 +88,22 @@ private:
     QImage m_image;
 };
 
+// A step of a scroll: the view moved, and the items it let go deleted within the frame, as the
+// application's event loop deletes them (a loop only run by processEvents never does, and the
+// queue of undeleted items would slow every later frame of both views alike).
+void scrollTo(bench::ShownView &shown, double y)
+{
+    shown.flickable->setProperty("contentY", y);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 std::vector<double> scrollToEnd(bench::ShownView &shown)
 {
     std::vector<double> frames;
     auto *flickable = shown.flickable;
     const double end = flickable->property("contentHeight").toDouble() - flickable->height();
     for (double y = kStep; y < end + kStep; y += kStep)
-        frames.push_back(bench::frame(shown, [&] { flickable->setProperty("contentY", std::min(y, end)); }));
+        frames.push_back(bench::frame(shown, [&] { scrollTo(shown, std::min(y, end)); }));
     return frames;
 }
 
@@ -109,9 +118,9 @@ void scrollBothToEnd(bench::ShownView &ours, bench::ShownView &bare, std::vector
     const double ourEnd = endOf(ours), bareEnd = endOf(bare);
     for (double y = kStep; y < std::max(ourEnd, bareEnd) + kStep; y += kStep) {
         if (y < ourEnd + kStep)
-            ourFrames.push_back(bench::frame(ours, [&] { ours.flickable->setProperty("contentY", std::min(y, ourEnd)); }));
+            ourFrames.push_back(bench::frame(ours, [&] { scrollTo(ours, std::min(y, ourEnd)); }));
         if (y < bareEnd + kStep)
-            bareFrames.push_back(bench::frame(bare, [&] { bare.flickable->setProperty("contentY", std::min(y, bareEnd)); }));
+            bareFrames.push_back(bench::frame(bare, [&] { scrollTo(bare, std::min(y, bareEnd)); }));
     }
 }
 
@@ -293,8 +302,8 @@ int main(int argc, char **argv)
     // Both warm: every cell drawn once.
     scrollToEnd(cover);
     scrollToEnd(bareGrid);
-    bench::frame(cover, [&] { cover.flickable->setProperty("contentY", 0); });
-    bench::frame(bareGrid, [&] { bareGrid.flickable->setProperty("contentY", 0); });
+    bench::frame(cover, [&] { scrollTo(cover, 0); });
+    bench::frame(bareGrid, [&] { scrollTo(bareGrid, 0); });
     {
         std::vector<double> ours, bareFrames;
         scrollBothToEnd(cover, bareGrid, ours, bareFrames);

@@ -38,6 +38,15 @@ Item {
 
     readonly property bool marking: root.picker.search.trim().length > 0
 
+    // The font and colour of the cells' names, worked out once for them all rather than in
+    // every cell that scrolls in.
+    Text {
+        id: cellName
+        visible: false
+        color: Colors.textPrimary
+        FontScaled.size: 11
+    }
+
     GridView {
         id: grid
         objectName: "coverPickerGrid"
@@ -81,8 +90,8 @@ Item {
             fill: root.background
             // A searched name is marked by the Text below instead.
             text: root.marking ? "" : cell.plainName
-            color: Colors.textPrimary
-            FontScaled.size: 11
+            color: cellName.color
+            font: cellName.font
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: cell.name

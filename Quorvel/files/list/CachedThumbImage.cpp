@@ -83,9 +83,16 @@ QSGNode *CachedThumbImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData
 
 void CachedThumbImage::restartTask()
 {
-    if (!isComponentComplete())
-        return;
     const QString key = ThumbnailCache::key(m_url);
+    if (!isComponentComplete()) {
+        // A picture the cache has is there from the item's first bindings on, so that a view
+        // choosing its placeholder by `hasImage` never makes one for it.
+        if (auto image = ThumbnailCache::cached(key)) {
+            setImage(*image);
+            m_imageKey = key;
+        }
+        return;
+    }
     // The picture of the current key, from the cache first, else the one loaded for it.
     if (auto image = ThumbnailCache::cached(key))
         setImage(*image);

@@ -141,4 +141,54 @@ TEST(CoverGridCell, LeavesBadgedAndOtherThumbnailsToTheGrid)
     ThumbnailCache::clear();
 }
 
+// The grid makes a cell with its entry's thumbnail already given and shows a placeholder while
+// `hasImage` is false: a cover the cache has is there from the cell's first bindings on, so no
+// placeholder is ever made for it, while one the cache lacks gets it.
+TEST(CoverGridCell, MakesNoPlaceholderForACachedCover)
+{
+    ThumbnailCache::clear();
+    const QUrl cached(QStringLiteral("https://thumb.zarnimg.example/cover/cached.jpg"));
+    QImage picture(84, 84, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    ThumbnailCache::store(ThumbnailCache::key(cached), picture);
+    const QByteArray qml = R"(
+        import QtQuick
+        import Quorvel
+        Item {
+            id: root
+            required property fileThumb thumb
+            property int placeholders: 0
+            implicitWidth: 132
+            implicitHeight: 134
+            CoverGridCell {
+                id: cell
+                objectName: "cell"
+                width: 132; height: 134
+                thumb: root.thumb
+                Loader {
+                    active: !cell.hasImage
+                    sourceComponent: Item { Component.onCompleted: root.placeholders += 1 }
+                }
+            }
+        })";
+    struct Case {
+        const char *url;
+        bool hasImage;
+        int placeholders;
+    };
+    const Case cases[] = {
+        {"https://thumb.zarnimg.example/cover/cached.jpg", true, 0},
+        {"https://thumb.zarnimg.example/cover/never-stored.jpg", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        ScreenHarness h;
+        QQuickItem *root = h.loadQml(qml, {{QStringLiteral("thumb"), QVariant::fromValue(plainCover(QUrl(QString::fromLatin1(c.url))))}});
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(h.require(QStringLiteral("cell"))->property("hasImage").toBool(), c.hasImage);
+        EXPECT_EQ(root->property("placeholders").toInt(), c.placeholders);
+    }
+    ThumbnailCache::clear();
+}
+
 } // namespace
