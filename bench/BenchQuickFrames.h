@@ -54,7 +54,9 @@ inline ShownView showView(QQmlEngine &engine, const QByteArray &qml, const QVari
     return shown;
 }
 
-// One frame in milliseconds: the events of the change, then the scene synchronised and drawn.
+// One frame in milliseconds: the events of the change, the items the view let go deleted (as the
+// event loop would do; left queued they would slow every later frame of both views alike and hide
+// what deleting them costs), then the scene synchronised and drawn.
 inline double frame(ShownView &shown, const std::function<void()> &change)
 {
     QElapsedTimer timer;
@@ -62,6 +64,7 @@ inline double frame(ShownView &shown, const std::function<void()> &change)
     change();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QImage image = shown.window->grabWindow();
     (void)image;
     return double(timer.nsecsElapsed()) / 1e6;
