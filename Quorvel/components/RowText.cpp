@@ -1,6 +1,7 @@
 #include "Quorvel/components/RowText.h"
 
 #include "Quorvel/components/RowCanvas.h"
+#include "Quorvel/components/WrappedLines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -230,20 +231,7 @@ void RowText::wrapLines(qreal available)
         m_line.emplace(m_text, m_drawnFont);
         m_line->setTextOption(option);
         m_line->setCacheEnabled(true);
-        m_line->beginLayout();
-        qreal top = 0;
-        int end = 0;
-        for (int n = 0; n < lines; ++n) {
-            QTextLine line = m_line->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(available);
-            line.setPosition(QPointF(0, top));
-            top += line.height();
-            end = line.textStart() + line.textLength();
-        }
-        m_line->endLayout();
-        return std::pair{top, end};
+        return layOutWrapped(*m_line, available, lines);
     };
     const auto [fullHeight, fullEnd] = layOut(m_maximumLines);
     qreal height = fullHeight;

@@ -4,6 +4,7 @@
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFontMetricsF>
@@ -102,20 +103,7 @@ void MediaCardFace::relayout()
         m_titleLines.emplace(m_title, m_titleFont);
         m_titleLines->setTextOption(wrapping);
         m_titleLines->setCacheEnabled(true);
-        m_titleLines->beginLayout();
-        qreal top = 0;
-        int end = 0;
-        for (int n = 0; n < lines; ++n) {
-            QTextLine line = m_titleLines->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(available);
-            line.setPosition(QPointF(0, top));
-            top += line.height();
-            end = line.textStart() + line.textLength();
-        }
-        m_titleLines->endLayout();
-        return std::pair{top, end};
+        return layOutWrapped(*m_titleLines, available, lines);
     };
     auto [height, end] = layOut(2);
     if (end < m_title.size()) {
