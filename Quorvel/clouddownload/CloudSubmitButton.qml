@@ -9,7 +9,7 @@ AbstractButton {
 
     property bool busy: false
 
-    implicitWidth: Math.max(64, label.implicitWidth) + 2 * 10
+    implicitWidth: implicitContentWidth + 2 * 10
     implicitHeight: 28
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("开始下载")
@@ -21,8 +21,8 @@ AbstractButton {
         border.color: Colors.accentMuted
     }
     contentItem: Item {
+        implicitWidth: Math.max(64, children[0].implicitWidth)
         Text {
-            id: label
             anchors.centerIn: parent
             visible: !root.busy
             text: qsTr("开始下载")

@@ -86,6 +86,13 @@ protected:
         });
         return found;
     }
+    // The shown cards whose face carries the badge "合集".
+    QList<QQuickItem *> collectionBadges() const
+    {
+        QList<QQuickItem *> found = shownWithPrefix(QStringLiteral("watchCardImage"));
+        found.removeIf([](QQuickItem *face) { return face->property("badgeText").toString() != QStringLiteral("合集"); });
+        return found;
+    }
     QString textOf(const QString &name) const { return m_harness->require(name)->property("text").toString(); }
     // The injected clock held at a time (no longer running ahead to the next sleeper's wake).
     void clockAt(const QDateTime &time)
@@ -290,7 +297,7 @@ TEST_F(WatchShelfViewScreenTest, TheRecentListOpensEachDayAndShowsOneRowsDeleteB
     EXPECT_TRUE(shown("watchFullListGrid"));
     EXPECT_TRUE(list->rows()->data(list->rows()->index(0), MediaItemRows::SubtitleRole).toString().startsWith(
         QStringLiteral("上次观看时间 ")));
-    EXPECT_TRUE(shownWithPrefix(QStringLiteral("watchCollectionBadge")).isEmpty()) << "合集 only among the collections";
+    EXPECT_TRUE(collectionBadges().isEmpty()) << "合集 only among the collections";
     variants(QStringLiteral("watch-full-recent-grid"));
 
     m_harness->click(named(QStringLiteral("列表")));
@@ -355,7 +362,7 @@ TEST_F(WatchShelfViewScreenTest, TheCollectionsAndTheAddedListWithTheirControls)
     show();
     WatchFullListViewModel *sets = openFullList("collection");
     ASSERT_NE(sets, nullptr);
-    EXPECT_EQ(shownWithPrefix(QStringLiteral("watchCollectionBadge")).size(), sets->rows()->count());
+    EXPECT_EQ(collectionBadges().size(), sets->rows()->count());
     EXPECT_TRUE(shownWithPrefix(QStringLiteral("watchFullListCreate")).size() == 1);
     variants(QStringLiteral("watch-full-collection-grid"));
     m_harness->click(named(QStringLiteral("列表")));
