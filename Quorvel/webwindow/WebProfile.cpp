@@ -6,12 +6,14 @@
 #include "platform/net/CertificateTrust.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <chrono>
+#include <optional>
 
 namespace quorvel {
 
@@ -23,10 +25,25 @@ using namespace std::chrono_literals;
 constexpr auto kCookieWait = 10s;
 const char *const kChromiumFlags = "QTWEBENGINE_CHROMIUM_FLAGS";
 
-QList<QSslCertificate> &testAuthorities()
+// The test deployment's CA file, read on first use: configuring runs before the application
+// object exists, when Qt's TLS backend cannot yet be loaded cleanly.
+struct TestAuthorities {
+    QString path;
+    std::optional<QList<QSslCertificate>> read;
+};
+
+TestAuthorities &testAuthorityFile()
 {
-    static QList<QSslCertificate> authorities;
-    return authorities;
+    static TestAuthorities file;
+    return file;
+}
+
+const QList<QSslCertificate> &testAuthorities()
+{
+    TestAuthorities &file = testAuthorityFile();
+    if (!file.read)
+        file.read = platform::readCertificateAuthorities(file.path);
+    return *file.read;
 }
 
 QPointer<WebProfile> &sharedProfile()
@@ -125,7 +142,7 @@ void WebProfile::configureNetwork(const std::optional<platform::ServiceRoute> &r
 {
     if (route && !hostResolverRules(*route).isEmpty())
         qputenv(kChromiumFlags, chromiumFlags(qEnvironmentVariable(kChromiumFlags), *route).toUtf8());
-    testAuthorities() = platform::readCertificateAuthorities(caPemPath);
+    testAuthorityFile() = TestAuthorities{caPemPath, std::nullopt};
 }
 
 bool WebProfile::applyNetworkEnvironment()
@@ -139,7 +156,7 @@ bool WebProfile::applyNetworkEnvironment()
     }
     const QString ca = qEnvironmentVariable("QUORVEL_TEST_CA");
     configureNetwork(route, ca);
-    return ok && (ca.isEmpty() || !testAuthorities().isEmpty());
+    return ok && (ca.isEmpty() || QFileInfo(ca).isReadable());
 }
 
 QString WebProfile::hostResolverRules(const platform::ServiceRoute &route)
