@@ -81,6 +81,8 @@ void DownloadEngine::applySpeedLimit()
 {
     m_rateBucket = TransferRateBucket::make(now());
     m_rateBucket.limitBytesPerSec = m_speedLimitBytesPerSec;
+    if (m_session)
+        m_session->setPromptData(m_speedLimitBytesPerSec > 0);
     ++m_rateGeneration;
     resumeRateSuspendedSegments(std::nullopt);
 }

@@ -109,6 +109,7 @@ void DownloadEngine::createSession(const DownloadSession::Options &options)
         return redirectedRequest(key, current, location);
     };
     m_session = std::make_unique<DownloadSession>(std::move(delegate), options);
+    m_session->setPromptData(m_speedLimitBytesPerSec > 0);
 }
 
 void DownloadEngine::setSessionOptions(const DownloadSession::Options &options)

@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -30,6 +31,9 @@ constexpr qsizetype kFailedBodyLimit = 512;
 constexpr int kMaxRedirects = 16;
 constexpr long kReceiveBuffer = 256 * 1024;
 constexpr int kPollMs = 1000;
+// Arriving data is handed to the main thread at most this often; every other event at once.
+// Waking the main thread for each received piece cost both threads more than the data.
+constexpr auto kDataDeliveryInterval = std::chrono::milliseconds(10);
 
 std::once_flag g_curlInit;
 
@@ -101,6 +105,10 @@ struct DownloadSession::Shared {
     std::vector<Command> commands;
     std::vector<Event> events;
     bool deliveryPosted = false;
+    // When a delivery was last posted, and whether data waits for the next one.
+    std::chrono::steady_clock::time_point lastDelivery;
+    bool dataWaiting = false;
+    bool promptData = false;
     bool stopping = false;
     QPointer<DownloadSession> owner;
     CURLM *multi = nullptr;
@@ -129,7 +137,20 @@ struct DownloadSession::Shared {
                 return;
             }
         }
+        const bool data = event.kind == Event::Kind::data;
         events.push_back(std::move(event));
+        if (data && !promptData && std::chrono::steady_clock::now() - lastDelivery < kDataDeliveryInterval) {
+            dataWaiting = true;
+            return;
+        }
+        postDelivery();
+    }
+
+    // With the lock held.
+    void postDelivery()
+    {
+        dataWaiting = false;
+        lastDelivery = std::chrono::steady_clock::now();
         if (!deliveryPosted && owner) {
             deliveryPosted = true;
             QMetaObject::invokeMethod(owner.data(), [session = owner] {
@@ -137,6 +158,20 @@ struct DownloadSession::Shared {
                     session->deliver();
             }, Qt::QueuedConnection);
         }
+    }
+
+    // How long the transfer thread may wait before data held back is due; posts it when due.
+    int deliverWaitingData()
+    {
+        std::lock_guard lock(mutex);
+        if (!dataWaiting)
+            return kPollMs;
+        const auto due = lastDelivery + kDataDeliveryInterval - std::chrono::steady_clock::now();
+        if (due <= std::chrono::steady_clock::duration::zero()) {
+            postDelivery();
+            return kPollMs;
+        }
+        return int(std::chrono::ceil<std::chrono::milliseconds>(due).count());
     }
 
     void complete(Transfer &transfer, std::exception_ptr error)
@@ -474,7 +509,7 @@ struct DownloadSession::Shared {
                 if (transfer)
                     finish(*transfer, message->data.result);
             }
-            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+            curl_multi_poll(multi, nullptr, 0, deliverWaitingData(), nullptr);
         }
         for (auto &[id, transfer] : transfers)
             detach(*transfer);
@@ -519,6 +554,12 @@ DownloadSession::~DownloadSession()
     curl_multi_wakeup(m_shared->multi);
     m_shared->thread.join();
     curl_multi_cleanup(m_shared->multi);
+}
+
+void DownloadSession::setPromptData(bool prompt)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->promptData = prompt;
 }
 
 void DownloadSession::setConnectOverride(const QString &host, int port)

@@ -92,6 +92,9 @@ public:
 
     // Starts a GET; the key names the request in the delegate's calls.
     std::shared_ptr<Request> start(const QString &key, const URLRequest &request);
+    // Arriving data is handed over in batches about every 10 ms; prompt, each piece as it is
+    // written (a speed limit must count every piece before the next is received).
+    void setPromptData(bool prompt);
     // Connections to the host go to 127.0.0.1:port instead (a test deployment's listener).
     void setConnectOverride(const QString &host, int port);
 
