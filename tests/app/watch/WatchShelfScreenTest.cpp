@@ -239,9 +239,14 @@ TEST_F(WatchShelfScreenTest, ScreensStackAndComeBack)
 TEST_F(WatchShelfScreenTest, RefreshReloadsTheShelvesOnlyOnTheHomeTab)
 {
     m_screen->selectTab(QStringLiteral("类型"));
+    QPointer<WatchFilterViewModel> tab = m_screen->filterModel();
+    ASSERT_TRUE(tab);
     const size_t loads = shelfLoads();
     m_screen->refresh();
     EXPECT_EQ(m_screen->refreshToken(), 1);
+    ASSERT_NE(m_screen->filterModel(), nullptr);
+    EXPECT_NE(m_screen->filterModel(), tab.data()) << "the tab starts over with a model of its own";
+    EXPECT_EQ(m_screen->filterModel()->kind(), WatchFilterViewModel::Kind::style);
     settle();
     EXPECT_EQ(shelfLoads(), loads);
     m_screen->selectTab(QStringLiteral("首页"));

@@ -239,6 +239,12 @@ TEST_F(WatchShelfViewScreenTest, SearchResultsHighlightTheKeywordAndBackKeepsThe
     m_harness->click(m_harness->require("watchSearchBack"));
     EXPECT_TRUE(waitUntil([&] { return screen().screen() == QStringLiteral("home"); }));
     EXPECT_EQ(screen().searchText(), QStringLiteral(" cat "));
+
+    // A keyword that matches nothing says so.
+    screen().setSearchText(QStringLiteral("nothing like it"));
+    screen().submitSearch();
+    EXPECT_TRUE(waitUntil([&] { return shown("watchSearchEmpty"); }));
+    EXPECT_EQ(textOf("watchSearchEmpty"), QStringLiteral("没有符合条件的视频"));
 }
 
 TEST_F(WatchShelfViewScreenTest, PickedVideosBecomeEntriesThroughTheChoiceSheet)

@@ -6,13 +6,17 @@ import Quorvel
 // Delegates read this file's ids, which the linter does not follow.
 // qmllint disable unqualified deferred-property-id
 
-// The home tab: a spinner during a first load, the error with "重试" when a first load failed,
-// otherwise the four shelves that have entries in their fixed order and, when none has, the
-// empty state.
+// A library's home tab: a spinner during a first load, the error with "重试" when a first load
+// failed, otherwise the four shelves that have entries in their fixed order and, when none has,
+// the empty state in the library's words.
 Item {
     id: root
 
-    required property ListenShelfScreen screen
+    // "listen" or "watch": the covers, the arrows' grey and the names of the parts.
+    required property string library
+    required property MediaShelfScreen screen
+    required property string emptyTitle
+    required property string emptyLine
 
     readonly property real availableWidth: width
     readonly property int columns: MediaLayout.columnCount(root.availableWidth)
@@ -26,24 +30,24 @@ Item {
     })
 
     BusyIndicator {
-        objectName: "listenShelvesLoading"
+        objectName: root.library + "ShelvesLoading"
         anchors.centerIn: parent
         visible: root.screen.shelvesState === "loading"
         running: visible
     }
     ListenErrorState {
-        objectName: "listenShelvesError"
+        objectName: root.library + "ShelvesError"
         anchors.fill: parent
         anchors.margins: 40
         visible: root.screen.shelvesState === "error"
-        message: root.screen.model ? root.screen.model.errorMessage : ""
+        message: root.screen.shelfModel ? root.screen.shelfModel.errorMessage : ""
         symbolSize: 40
         retryShown: true
         onRetry: root.screen.reloadShelves()
     }
     Flickable {
         id: scroll
-        objectName: "listenShelvesScroll"
+        objectName: root.library + "ShelvesScroll"
         anchors.fill: parent
         visible: root.screen.shelvesState === "shelves"
         contentWidth: width
@@ -65,8 +69,8 @@ Item {
                     id: block
                     required property string modelData
                     readonly property var look: root.sectionLooks[modelData]
-                    readonly property string total: root.screen.model ? root.screen.model.totalText(modelData) : ""
-                    objectName: "listenShelf_" + modelData
+                    readonly property string total: root.screen.totalText(modelData)
+                    objectName: root.library + "Shelf_" + modelData
                     width: column.width
                     spacing: 12
 
@@ -75,8 +79,8 @@ Item {
                         spacing: 6
                         ClientIcon { asset: block.look.asset; size: 18; color: block.look.tint }
                         Text {
-                            objectName: "listenShelfTitle_" + block.modelData
-                            text: qsTr(root.screen.model.sectionTitle(block.modelData))
+                            objectName: root.library + "ShelfTitle_" + block.modelData
+                            text: qsTr(root.screen.sectionTitle(block.modelData))
                             color: Colors.textPrimary
                             font.weight: Font.Medium
                             FontScaled.size: 16
@@ -84,7 +88,7 @@ Item {
                             Accessible.name: text
                         }
                         Text {
-                            objectName: "listenShelfCount_" + block.modelData
+                            objectName: root.library + "ShelfCount_" + block.modelData
                             visible: block.total.length > 0
                             text: "(" + block.total + ")"
                             color: Colors.textSecondary
@@ -93,9 +97,9 @@ Item {
                         Item { Layout.fillWidth: true }
                         AbstractButton {
                             id: more
-                            objectName: "listenShelfMore_" + block.modelData
+                            objectName: root.library + "ShelfMore_" + block.modelData
                             Accessible.role: Accessible.Button
-                            Accessible.name: qsTr("查看更多") + " " + qsTr(root.screen.model.sectionTitle(block.modelData))
+                            Accessible.name: qsTr("查看更多") + " " + qsTr(root.screen.sectionTitle(block.modelData))
                             onClicked: root.screen.openFullList(block.modelData)
                             background: Rectangle { color: "transparent"; radius: 4; border.width: more.visualFocus ? 2 : 0; border.color: Colors.accentMuted }
                             contentItem: Row {
@@ -106,9 +110,9 @@ Item {
                         }
                     }
                     MediaCardRow {
-                        library: "listen"
+                        library: root.library
                         width: parent.width
-                        rows: root.screen.model.rowsFor(block.modelData)
+                        rows: root.screen.rowsFor(block.modelData)
                         sectionRaw: block.modelData
                         cardWidth: root.cardWidth
                         perPage: root.columns
@@ -119,7 +123,7 @@ Item {
                 }
             }
             Column {
-                objectName: "listenEmptyState"
+                objectName: root.library + "EmptyState"
                 visible: root.screen.showsEmptyState
                 width: column.width
                 height: Math.max(320, implicitHeight)
@@ -128,7 +132,7 @@ Item {
                 SystemSymbol { anchors.horizontalCenter: parent.horizontalCenter; name: "headphones"; size: AppFontScale.scaledSize(44, AppFontScale.level); color: Colors.textTertiary }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("还没有音频")
+                    text: root.emptyTitle
                     color: Colors.textPrimary
                     font.weight: Font.Bold
                     FontScaled.size: 15
@@ -137,7 +141,7 @@ Item {
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("把网盘里的音频加入「我听」即可在此收听")
+                    text: root.emptyLine
                     color: Colors.textSecondary
                     FontScaled.size: 13
                     Accessible.role: Accessible.StaticText
