@@ -86,7 +86,12 @@ QuorvelApp::~QuorvelApp()
 
 void QuorvelApp::shutdown()
 {
+    m_shutDown = true;
     m_delegate->shutdown();
+    // The windows' states go while the loop still turns: the waits they cancel as they go (a
+    // list's refresh, the window's timers) resume in the settling below instead of staying
+    // suspended to the end of the process.
+    releaseWindowStates();
     if (m_environment)
         m_environment->shutdown();
     // Cancelled waits and requests resume at later turns of the loop (a request's abort one
@@ -194,8 +199,22 @@ QString QuorvelApp::screenName()
     return {};
 }
 
+void QuorvelApp::releaseWindowStates()
+{
+    std::unique_ptr<MainWindowModel> main = std::move(m_mainWindow);
+    std::unique_ptr<LoginWindowModel> login = std::move(m_loginWindow);
+    if (main)
+        emit mainWindowModelChanged();
+    if (login)
+        emit loginWindowModelChanged();
+    // The views that let go are deleted before the states they show.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void QuorvelApp::updateMainWindow()
 {
+    if (m_shutDown)
+        return;
     const bool shown = rootScreen() == RootScreen::main;
     if (shown == bool(m_mainWindow))
         return;
@@ -255,6 +274,8 @@ AppMenuCommands *QuorvelApp::menuCommands()
 
 void QuorvelApp::updateLoginWindow()
 {
+    if (m_shutDown)
+        return;
     const bool shown = rootScreen() == RootScreen::login;
     if (shown == bool(m_loginWindow))
         return;

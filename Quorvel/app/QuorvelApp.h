@@ -94,8 +94,9 @@ public:
     // conversion, the transfer preferences' defaults, the application's seven defaults.
     explicit QuorvelApp(Dependencies dependencies, QObject *parent = nullptr);
     ~QuorvelApp() override;
-    // At exit, once the event loop has returned: stops the environment's work (when it was
-    // made) and lets what it cancelled end, before anything is destroyed.
+    // At exit, once the event loop has returned: drops the windows' states (the views let go
+    // first) and stops the environment's work (when it was made), then lets what they cancelled
+    // end, before anything is destroyed. No window state is made after it.
     void shutdown();
 
     AppDelegate &delegate() const { return *m_delegate; }
@@ -154,6 +155,8 @@ private:
     void updateMainWindow();
     // Makes or drops the login window's state to follow the root screen.
     void updateLoginWindow();
+    // Drops both windows' states at once, after their views let go of them.
+    void releaseWindowStates();
 
     platform::UserDefaults &m_defaults;
     std::function<AppEnvironment::Dependencies()> m_environmentDependencies;
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<LoginWindowModel> m_loginWindow;
     std::optional<QDBusConnection> m_sleepBus;
     QList<QPointer<QWindow>> m_hiddenByLock;
+    bool m_shutDown = false;
 };
 
 } // namespace quorvel

@@ -155,11 +155,12 @@ VideoPlayerModel::~VideoPlayerModel()
 {
     m_toastToken.cancel();
     m_loadToken.cancel();
-    // The periodic history report, the seek-thumbnail warm-up, the loading timer and the buffer
-    // poll wait on the clock: they end with the model.
+    // The periodic history report, the seek-thumbnail warm-up, the loading timers (the disc's
+    // too) and the buffer poll wait on the clock: they end with the model.
     m_reportToken.cancel();
     m_seekThumbnailToken.cancel();
     m_loadingTimerToken.cancel();
+    m_discTimerToken.cancel();
     m_bufferPollToken.cancel();
     // A reader waiting for an address is let go before the engine waits for it.
     m_freshURLs->close();

@@ -398,6 +398,30 @@ TEST_F(QuorvelAppTest, IntroductionThenLoginThenTheMainWindowAndBackAtLogout)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// The program ends once its loop has returned: a wait the main window's state still has then
+// must end within the shutdown's own turns of the loop, else it stays suspended for good.
+TEST_F(QuorvelAppTest, ShutdownDropsTheWindowStatesWhileTheLoopStillTurns)
+{
+    QuorvelApp &app = makeApp();
+    QQuickWindow *window = showRootWindow(app);
+    ASSERT_NE(window, nullptr);
+    signInAsDemo(app, window);
+    QPointer<MainWindowModel> main = app.mainWindowModel();
+    ASSERT_TRUE(main);
+    ASSERT_GT(m_clock->pendingSleepers(), 0) << "the main window's timers wait on the clock";
+
+    app.shutdown();
+    EXPECT_FALSE(main);
+    EXPECT_EQ(app.mainWindowModel(), nullptr);
+    EXPECT_EQ(findNamed(window, QStringLiteral("mainSidebar")), nullptr) << "the views let go first";
+    EXPECT_EQ(m_clock->pendingSleepers(), 0);
+    // A session change after the shutdown makes no new state.
+    app.environment().logout(false);
+    settle(20);
+    EXPECT_EQ(app.loginWindowModel(), nullptr);
+    EXPECT_EQ(app.mainWindowModel(), nullptr);
+}
+
 TEST_F(QuorvelAppTest, TheIntroductionAndTheLoginFollowTheAppearanceChoice)
 {
     AppearancePreference &preference = AppearancePreference::shared();

@@ -1,11 +1,17 @@
 """Sends SIGTERM to the program of a session and checks that it ends in time with status 0."""
 
+import os
 import signal
 import subprocess
 import time
 
+# The instrumented build (QUORVEL_SANITIZE) runs several times slower and checks the whole heap
+# for leaks as the program ends: its bounds grow by the factor its time limits grow by.
+TIME_FACTOR = float(os.environ.get("QUORVEL_TEST_TIME_FACTOR", "1"))
+
 
 def terminate_within(session, bound):
+    bound *= TIME_FACTOR
     started = time.monotonic()
     session.app.send_signal(signal.SIGTERM)
     try:

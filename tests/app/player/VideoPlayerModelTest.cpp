@@ -1012,6 +1012,22 @@ TEST_F(VideoPlayerDiscTest, TheProgressRisesWhileTheAddressIsFetchedAndFailuresE
     EXPECT_FALSE(bare.isDiscLoading());
 }
 
+TEST_F(VideoPlayerDiscTest, TheProgressTimerEndsWithTheModel)
+{
+    test::ScriptedAnswer late;
+    late.path = QStringLiteral("/files/video");
+    late.json = R"({"state":false,"errNo":50003,"error":"文件不存在"})";
+    late.delay = std::chrono::milliseconds(800);
+    service().script(late);
+    const int before = m_clock->pendingSleepers();
+    VideoPlayerModel &m = model();
+    m.openDisc(discItem(QStringLiteral("91"), QStringLiteral("Movie.iso"), QStringLiteral("pcgone"), QString()), std::nullopt);
+    ASSERT_TRUE(m.isDiscLoading());
+    EXPECT_GT(m_clock->pendingSleepers(), before);
+    m_models.pop_back();
+    EXPECT_EQ(m_clock->pendingSleepers(), before) << "no wait of the closed player is left on the clock";
+}
+
 TEST_F(VideoPlayerDiscTest, AFailedDiscIsReopenedOnAFreshAddressOnceWhenRefusedAndTwiceOtherwise)
 {
     describeDisc(QStringLiteral("pcretry"), QStringLiteral("dvd.iso"));

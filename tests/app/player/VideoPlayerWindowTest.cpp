@@ -557,7 +557,8 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
     c.present();
     std::vector<bool> requests;
     c.fullScreenRequest = [&](QWindow &, bool on) { requests.push_back(on); };
-    c.setFullScreenTimeout(50);
+    // The transitions reported here end long before the wait for a silent desktop would.
+    c.setFullScreenTimeout(60000);
 
     c.toggleFullScreen();
     c.windowDidEnterFullScreen();
@@ -585,6 +586,7 @@ TEST_F(ControllerTest, MiniAskedInFullScreenLeavesItFirst)
 
     // A desktop that does nothing: a failed entry with a request switches at once; a failed
     // exit forgets the request and leaves the window in full screen, usable.
+    c.setFullScreenTimeout(50);
     c.toggleFullScreen();
     c.toggleMiniPlayer();
     ASSERT_TRUE(waitUntil([&] { return m.isMiniPlayer(); }));

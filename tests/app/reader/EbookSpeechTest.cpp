@@ -43,13 +43,29 @@ bool writeTone(const QString &path, double seconds, int rate = 22050)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The engine's handle on a sink the rig keeps: the engine drops its output as a sentence ends,
+// and the test still reads what the sink wrote (a dropped handle leaves its sink paused).
+class KeptOutput final : public czk::AudioOutput {
+public:
+    explicit KeptOutput(czk::WavFileAudioOutput &sink) : m_sink(sink) {}
+    ~KeptOutput() override { m_sink.pause(); }
+    bool start(QString *error) override { return m_sink.start(error); }
+    void pause() override { m_sink.pause(); }
+    bool isRunning() const override { return m_sink.isRunning(); }
+
+private:
+    czk::WavFileAudioOutput &m_sink;
+};
+
 // What the engine under test renders and plays into.
 struct Rig {
     std::mutex lock;
     QStringList texts;
     double seconds = 0.2;
     bool fails = false;
+    // Every sink made, in order, alive as long as the rig.
     QList<czk::WavFileAudioOutput *> outputs;
+    std::vector<std::unique_ptr<czk::WavFileAudioOutput>> kept;
     QTemporaryDir sinks;
 
     LegacySpeechSynthesizer::Renderer renderer()
@@ -63,10 +79,11 @@ struct Rig {
     czk::AudioOutputFactory output()
     {
         return [this](qint64 rate, int channels, czk::AudioOutput::Render render) {
-            auto sink = std::make_unique<czk::WavFileAudioOutput>(sinks.filePath(QStringLiteral("sink%1.wav").arg(outputs.size())), rate,
-                                                                 channels, std::move(render), czk::WavFileAudioOutput::Pace::manual);
-            outputs.append(sink.get());
-            return sink;
+            kept.push_back(std::make_unique<czk::WavFileAudioOutput>(sinks.filePath(QStringLiteral("sink%1.wav").arg(outputs.size())),
+                                                                    rate, channels, std::move(render),
+                                                                    czk::WavFileAudioOutput::Pace::manual));
+            outputs.append(kept.back().get());
+            return std::make_unique<KeptOutput>(*kept.back());
         };
     }
     qsizetype rendered()

@@ -394,8 +394,15 @@ TEST_F(DownloadEngineTest, AFailedBatchFailsEveryWaiterAndTheRetryBuildsANewOne)
     EXPECT_TRUE(log.messages(category()).contains(QStringLiteral("批量取址失败：3 个，耗时 0.00s，") + unavailable));
     EXPECT_FALSE(m_engine->hasAddressBatchInFlight());
     advance(0.8);
-    ASSERT_TRUE(waitUntil([&] { return m_engine->activeDownload(numbered(1)) && m_engine->activeDownload(numbered(2))
-                                       && m_engine->activeDownload(numbered(3)); }));
+    // Each task starts with its address from the new batch; a scripted file is so small that
+    // one may have finished before the last starts.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i : {1, 2, 3}) {
+            if (!m_engine->activeDownload(numbered(i)) && status(numbered(i)) != Status::completed)
+                return false;
+        }
+        return true;
+    }));
     EXPECT_EQ(addressRequests().size(), 2u);
     EXPECT_EQ(m_engine->retryTrace(numbered(2)), QStringList{QStringLiteral("http:500")});
 }
