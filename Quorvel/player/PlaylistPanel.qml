@@ -25,21 +25,28 @@ Item {
         model: root.model
     }
 
-    // The covers' placeholders, made by the rows only while their picture is missing.
+    // The covers' placeholders, made by the rows only while their picture is missing, centred
+    // on the cover.
     Component {
         id: coverSpinner
-        SmallSpinner {
-            objectName: "playlistCoverSpinner"
-            width: 16; height: 16
-            Accessible.ignored: true
+        Item {
+            SmallSpinner {
+                objectName: "playlistCoverSpinner"
+                anchors.centerIn: parent
+                width: 16; height: 16
+                Accessible.ignored: true
+            }
         }
     }
     Component {
         id: coverIcon
-        ClientIcon {
-            asset: "client_video_play_list"
-            size: AppFontScale.scaledSize(15, AppFontScale.level)
-            color: Qt.rgba(1, 1, 1, 0.25)
+        Item {
+            ClientIcon {
+                anchors.centerIn: parent
+                asset: "client_video_play_list"
+                size: AppFontScale.scaledSize(15, AppFontScale.level)
+                color: Qt.rgba(1, 1, 1, 0.25)
+            }
         }
     }
 
@@ -127,10 +134,6 @@ Item {
                         playlist.play(index);
                 }
             }
-            // Where an item of `size` has its centre when anchors centre it.
-            function centre(size) {
-                return Math.floor(size) % 2 ? (size + 1) / 2 : size / 2;
-            }
             function playFocused(event) {
                 if (list.focusRow)
                     playlist.play(list.focusRow.index);
@@ -189,10 +192,10 @@ Item {
                 // The placeholder is made only while there is no picture: a spinner once the
                 // cover has been loading for a moment (a cover that comes at once makes none),
                 // else the list icon.
-                // Centred on the cover (13, 8, 90 x 56) at a whole point, as anchors centre.
+                // Over the cover.
                 Loader {
-                    x: 58 - list.centre(width)
-                    y: 36 - list.centre(height)
+                    x: 13; y: 8
+                    width: 90; height: 56
                     active: !row.hasImage && (!row.loading || row.loadingLong)
                     sourceComponent: row.loading ? coverSpinner : coverIcon
                 }

@@ -2,11 +2,13 @@
 
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
+#include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/PaintedFill.h"
 #include "Quorvel/components/RowText.h"
 #include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
@@ -46,7 +48,7 @@ qreal layOutLine(QTextLayout &layout)
     return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
-qreal naturalWidth(const std::optional<QTextLayout> &layout)
+qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
 {
     return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
 }
@@ -155,21 +157,31 @@ void PlaylistRowFace::layOutName()
     m_laidOutWidth = width();
 }
 
+PlaylistRowFace::Line PlaylistRowFace::sharedLine(const QString &text, const QFont &font)
+{
+    static QCache<QString, Line> lines(512);
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (const Line *line = lines.object(key))
+        return *line;
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layOutLine(*layout);
+    Line line = std::move(layout);
+    lines.insert(key, new Line(line));
+    return line;
+}
+
 void PlaylistRowFace::layOutDetails()
 {
     if (!isComponentComplete())
         return;
     // The size's line gives the height of the row under the name, even when it is empty.
-    m_sizeLine.emplace(m_sizeText, m_detailFont);
-    layOutLine(*m_sizeLine);
+    m_sizeLine = sharedLine(m_sizeText, m_detailFont);
     m_detailHeight = lineHeight(*m_sizeLine);
     m_separator.reset();
     m_watchedLine.reset();
     if (!m_watchedText.isEmpty()) {
-        m_separator.emplace(QStringLiteral("|"), m_detailFont);
-        layOutLine(*m_separator);
-        m_watchedLine.emplace(m_watchedText, m_detailFont);
-        layOutLine(*m_watchedLine);
+        m_separator = sharedLine(QStringLiteral("|"), m_detailFont);
+        m_watchedLine = sharedLine(m_watchedText, m_detailFont);
     }
     m_nameTop = (kRowHeight - m_nameHeight - kNameGap - m_detailHeight) / 2;
 }
@@ -179,8 +191,7 @@ void PlaylistRowFace::layOutBadge()
     m_badgeLine.reset();
     if (!isComponentComplete() || m_badge.text.isEmpty())
         return;
-    m_badgeLine.emplace(m_badge.text, m_badge.font);
-    layOutLine(*m_badgeLine);
+    m_badgeLine = sharedLine(m_badge.text, m_badge.font);
 }
 
 int PlaylistRowFace::nameLineCount() const
@@ -306,7 +317,15 @@ void PlaylistRowFace::paint(QPainter *painter)
 
     // The cover over its backdrop, then the running time and the watched bar over the cover.
     const QRectF cover(kCoverX, kCoverY, kCoverWidth, kCoverHeight);
-    fillRounded(painter, cover, kCoverRadius, QColor::fromRgbF(1, 1, 1, 0.08f));
+    // The backdrop is one picture for every row: filling its rounded shape in each row's paint
+    // costs more than copying it.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QColor backdrop = QColor::fromRgbF(1, 1, 1, 0.08f);
+    painter->drawImage(cover.topLeft(),
+                       CachedPicture::picture(QStringLiteral("playlistBackdrop|%1").arg(backdrop.rgba(), 0, 16), cover.size(), ratio,
+                                              [&](QPainter &into, const QSizeF &size) {
+                                                  fillRounded(&into, QRectF(QPointF(0, 0), size), kCoverRadius, backdrop);
+                                              }));
     drawPicture(painter, cover);
     if (m_badgeLine) {
         const qreal textWidth = naturalWidth(m_badgeLine);

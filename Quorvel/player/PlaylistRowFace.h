@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QtQml/qqml.h>
 
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -111,12 +112,16 @@ private:
     qreal m_nameTop = 0;
     qreal m_nameHeight = 0;
     qreal m_laidOutWidth = -1;
-    std::optional<QTextLayout> m_sizeLine;
-    std::optional<QTextLayout> m_separator;
-    std::optional<QTextLayout> m_watchedLine;
-    // The running time's text on its badge.
-    std::optional<QTextLayout> m_badgeLine;
+    // The one-line texts, shared by every row that shows the same text in the same font (the
+    // lists repeat their sizes, times and shares).
+    using Line = std::shared_ptr<const QTextLayout>;
+    static Line sharedLine(const QString &text, const QFont &font);
+    Line m_sizeLine;
+    Line m_separator;
+    Line m_watchedLine;
     qreal m_detailHeight = 0;
+    // The running time's text on its badge.
+    Line m_badgeLine;
 };
 
 } // namespace quorvel
