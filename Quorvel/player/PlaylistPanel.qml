@@ -93,17 +93,21 @@ Item {
         }
         Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
 
-        Text {
-            objectName: "playlistEmpty"
-            visible: playlist.count === 0
+        // The hint is made only for an empty list.
+        Loader {
             width: parent.width
-            topPadding: 32; bottomPadding: 32
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("暂无选集")
-            color: Qt.rgba(1, 1, 1, 0.4)
-            FontScaled.size: 13
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            active: playlist.count === 0
+            visible: active
+            sourceComponent: Text {
+                objectName: "playlistEmpty"
+                topPadding: 32; bottomPadding: 32
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("暂无选集")
+                color: Qt.rgba(1, 1, 1, 0.4)
+                FontScaled.size: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
 
         ListView {
