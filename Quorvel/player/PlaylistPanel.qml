@@ -128,8 +128,10 @@ Item {
                                                 ? list.indexAt(listHover.point.position.x + list.contentX,
                                                                listHover.point.position.y + list.contentY)
                                                 : -1
-            readonly property Item focusRow: Window.activeFocusItem && Window.activeFocusItem.parent === list.contentItem
-                                             ? Window.activeFocusItem : null
+            readonly property PlaylistRowFace focusRow: {
+                const row = Window.activeFocusItem as PlaylistRowFace;
+                return row && row.parent === list.contentItem ? row : null;
+            }
             HoverHandler { id: listHover }
             TapHandler {
                 onTapped: (point) => {
@@ -140,7 +142,7 @@ Item {
             }
             function playFocused(event) {
                 if (list.focusRow)
-                    playlist.play(list.focusRow.index);
+                    playlist.play(list.indexAt(list.focusRow.x, list.focusRow.y + 1));
                 else
                     event.accepted = false;
             }

@@ -129,10 +129,16 @@ void PlaylistRowFace::restyle()
 void PlaylistRowFace::layOutName()
 {
     const qreal available = nameWidth();
-    if (!isComponentComplete() || available <= 0)
+    if (!isComponentComplete())
         return;
     m_nameLines.reset();
     m_nameTail.reset();
+    m_laidOutWidth = width();
+    // No room for the column: no lines (rather than those of an earlier name or width).
+    if (available <= 0) {
+        m_nameHeight = 0;
+        return;
+    }
     QTextOption wrapping = RowText::lineOption();
     wrapping.setWrapMode(QTextOption::WrapAnywhere);
     const auto layOut = [&](int lines) {

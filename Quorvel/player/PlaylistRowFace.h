@@ -22,7 +22,7 @@ namespace quorvel {
 // taller). The texts follow AppFontScale and the interface language as FontScaled's do, each
 // laid out once for its text, font and width. The cover's placeholder (icon or spinner) is an
 // item the view lays over the face while `hasImage` is false. Main thread.
-class PlaylistRowFace : public CachedThumbImage {
+class PlaylistRowFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY lookChanged FINAL)

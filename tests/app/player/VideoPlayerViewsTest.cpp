@@ -9,6 +9,7 @@
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
 #include "Quorvel/player/PlayerViewRules.h"
+#include "Quorvel/player/PlaylistRowFace.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/SubtitlePanelState.h"
 #include "Quorvel/player/VideoPlayerModel.h"
@@ -347,6 +348,34 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     h.key(Qt::Key_Space);
     EXPECT_EQ(m.playlistIndex(), 2);
     EXPECT_FALSE(m.activePanel());
+}
+
+// A row's name wraps into two lines at most, the rest elided, and follows the text size.
+TEST_F(VideoPlayerViewsTest, APlaylistRowWrapsItsNameIntoTwoLinesAtMost)
+{
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(360, 73);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Quorvel\nPlaylistRowFace {}\n", {}, options));
+    auto *face = qobject_cast<PlaylistRowFace *>(h.root());
+    ASSERT_TRUE(face);
+    face->setSizeText(QStringLiteral("700MB"));
+    face->setName(QStringLiteral("第一集.mp4"));
+    EXPECT_EQ(face->nameLineCount(), 1);
+    const double oneLine = face->nameRect().height();
+    face->setName(QStringLiteral("第一集 The Long Road Home ").repeated(6));
+    EXPECT_EQ(face->nameLineCount(), 2);
+    const QRectF twoLines = face->nameRect();
+    EXPECT_GT(twoLines.height(), 1.5 * oneLine);
+    EXPECT_GT(twoLines.top(), 0);
+    EXPECT_LT(twoLines.bottom(), PlaylistRowFace::kRowHeight) << "the name and the line under it fit the row";
+    h.setFontLevel(4);
+    EXPECT_EQ(face->nameLineCount(), 2);
+    EXPECT_GT(face->nameRect().height(), twoLines.height()) << "a larger text size makes taller lines";
+    h.setFontLevel(1);
+    face->setWidth(100);
+    face->setName(QStringLiteral("第二集.mp4"));
+    EXPECT_EQ(face->nameLineCount(), 0) << "no room for the name: nothing of the last one is left";
 }
 
 // ---- Subtitle panel
