@@ -107,15 +107,18 @@ QTextOption RowText::lineOption()
 }
 
 // The implicit size is Text's: the line's natural width and its height rounded up. Made once
-// when the item is complete, not for every property its creation sets.
+// when the item is complete, not for every property its creation sets. The natural line is kept
+// as the drawn one for as long as it needs no cutting, so a text is shaped once.
 void RowText::relayout()
 {
     if (!isComponentComplete())
         return;
-    QTextLayout layout(m_text, m_drawnFont);
-    layout.setTextOption(lineOption());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
+    m_tail.reset();
+    m_line.emplace(m_text, m_drawnFont);
+    m_line->setTextOption(lineOption());
+    m_line->setCacheEnabled(true);
+    m_line->beginLayout();
+    QTextLine line = m_line->createLine();
     qreal height = QFontMetricsF(m_drawnFont).height();
     if (line.isValid()) {
         line.setLineWidth(qreal(INT_MAX / 256));
@@ -124,8 +127,9 @@ void RowText::relayout()
     } else {
         m_naturalWidth = 0;
     }
-    layout.endLayout();
-    m_line.reset();
+    m_line->endLayout();
+    m_lineIsNatural = true;
+    m_lineWidth = -1;
     setImplicitSize(m_naturalWidth, qCeil(height));
     ensureLine();
     repaint();
@@ -205,6 +209,15 @@ void RowText::ensureLine()
     }
     // Cut to the width the way Text cuts a single line: the ellipsis where `elide` says.
     const bool cut = m_elide != Qt::ElideNone && m_naturalWidth > available && available > 0;
+    if (!cut && m_line && m_lineIsNatural) {
+        m_lineWidth = available;
+        if (m_contentWidth != m_naturalWidth) {
+            m_contentWidth = m_naturalWidth;
+            emit contentWidthChanged();
+        }
+        return;
+    }
+    m_lineIsNatural = !cut;
     m_line.emplace(cut ? elided(m_text, m_drawnFont, m_elide, available) : m_text, m_drawnFont);
     m_line->setTextOption(lineOption());
     m_line->setCacheEnabled(true);
@@ -227,6 +240,7 @@ void RowText::wrapLines(qreal available)
 {
     QTextOption option = lineOption();
     option.setWrapMode(QTextOption::WrapMode(m_wrap));
+    m_lineIsNatural = false;
     const auto layOut = [&](int lines) {
         m_line.emplace(m_text, m_drawnFont);
         m_line->setTextOption(option);

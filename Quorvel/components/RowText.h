@@ -102,6 +102,8 @@ private:
     std::optional<QTextLayout> m_tail;
     qreal m_tailTop = 0;
     qreal m_lineWidth = -1;
+    // `m_line` is the whole text on one line, as laid out for the implicit size.
+    bool m_lineIsNatural = false;
 };
 
 } // namespace quorvel

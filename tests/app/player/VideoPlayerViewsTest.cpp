@@ -4,10 +4,12 @@
 // and the more panel's file section and tabs; and the label host against the stand-in.
 #include "tests/app/player/VideoPlayerFixture.h"
 
+#include "Quorvel/components/Colors.h"
 #include "Quorvel/player/PlayerControlsState.h"
 #include "Quorvel/player/PlayerLabelHost.h"
 #include "Quorvel/player/PlayerMorePanelState.h"
 #include "Quorvel/player/PlayerViewRules.h"
+#include "Quorvel/player/PlaylistRowFace.h"
 #include "Quorvel/player/SubtitleDisplaySettings.h"
 #include "Quorvel/player/SubtitlePanelState.h"
 #include "Quorvel/player/VideoPlayerModel.h"
@@ -293,22 +295,87 @@ TEST_F(VideoPlayerViewsTest, ThePlaylistMarksThePlayingEntryAndPlaysAClickedOne)
     m.setActivePanel(PlayerSidePanel::playlist);
     ScreenHarness &h = show("PlaylistPanel", m, QSize(360, 500));
     EXPECT_EQ(text(QStringLiteral("playlistCount")), QStringLiteral("共 4 个"));
-    EXPECT_EQ(texts(h, QStringLiteral("playlistWatched")),
-              (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看1%"), QStringLiteral("已观看100%"),
-                              QStringLiteral("已观看100%")}));
-    EXPECT_EQ(texts(h, QStringLiteral("playlistDivider")).size(), 3) << "none under the last row";
+    QList<QString> watched;
+    QList<bool> dividers;
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem *row = h.require(QStringLiteral("playlistRow%1").arg(i));
+        watched << row->property("watchedText").toString();
+        dividers << row->property("divider").toBool();
+        EXPECT_EQ(row->height(), i < 3 ? 73 : 72) << i;
+        EXPECT_EQ(ScreenHarness::accessibleName(row), m.playlist()[i].name) << i;
+        EXPECT_EQ(ScreenHarness::accessibleRole(row), QAccessible::Button) << i;
+    }
+    EXPECT_EQ(watched, (QList<QString>{QStringLiteral("已观看0%"), QStringLiteral("已观看1%"), QStringLiteral("已观看100%"),
+                                       QStringLiteral("已观看100%")}));
+    EXPECT_EQ(dividers, (QList<bool>{true, true, true, false})) << "none under the last row";
     const int current = m.playlistIndex();
+    ASSERT_EQ(current, 1);
+
     ASSERT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) != nullptr; }, std::chrono::seconds(10)))
         << "a cover still loading shows a spinner";
     h.writeVariants(QStringLiteral("PlaylistPanel-current"), {}, {QStringLiteral("zh-Hans")});
     service().testControl("POST", QStringLiteral("thumb.zarnimg.example"), QStringLiteral("/__test/thumbs/hold"), R"({"hold":false})");
     EXPECT_TRUE(waitUntil([&] { return h.item(QStringLiteral("playlistCoverSpinner")) == nullptr; }, std::chrono::seconds(10)))
         << "the cover in its place";
+
+    // The painted rows: the current row's tint and marker, the hovered row's lighter fill, the
+    // divider starting under the text column.
+    QQuickItem *hoveredRow = h.require(QStringLiteral("playlistRow0"));
+    QQuickItem *currentRow = h.require(QStringLiteral("playlistRow1"));
+    const QColor plain = h.pixel(hoveredRow, QPointF(350, 4));
+    h.hover(hoveredRow);
+    EXPECT_GT(h.pixel(hoveredRow, QPointF(350, 4)).lightness(), plain.lightness()) << "hover lightens the row";
+    EXPECT_GT(h.pixel(currentRow, QPointF(350, 4)).blue(), plain.blue()) << "the current row is tinted";
+    EXPECT_EQ(h.pixel(currentRow, QPointF(1, 36)).rgb(), Colors::of(currentRow, true)->accent().rgb()) << "the marker";
+    EXPECT_EQ(h.pixel(hoveredRow, QPointF(1, 36)).rgb(), h.pixel(hoveredRow, QPointF(350, 36)).rgb()) << "no marker";
+    EXPECT_GT(h.pixel(hoveredRow, QPointF(200, 72)).lightness(), h.pixel(hoveredRow, QPointF(100, 72)).lightness())
+        << "the divider from 113 on";
+    h.hover(h.require(QStringLiteral("playlistTitle")));
+    EXPECT_EQ(h.pixel(hoveredRow, QPointF(350, 4)).rgb(), plain.rgb()) << "the pointer gone, the fill too";
+
     QSignalSpy fileChanges(&m, &VideoPlayerModel::currentItemChanged);
     h.click(h.require(QStringLiteral("playlistRow%1").arg(current)));
     EXPECT_EQ(m.playlistIndex(), current);
     EXPECT_EQ(fileChanges.count(), 1) << "the more panel reads the new file's properties";
     EXPECT_FALSE(m.activePanel()) << "the click closes the panel";
+
+    // From the keyboard: the focused row plays with the space bar, and the ring marks it.
+    m.setActivePanel(PlayerSidePanel::playlist);
+    QQuickItem *third = h.require(QStringLiteral("playlistRow2"));
+    third->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    EXPECT_EQ(h.pixel(third, QPointF(200, 0)).rgb(), QColor(Qt::white).rgb()) << "the focus ring";
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(m.playlistIndex(), 2);
+    EXPECT_FALSE(m.activePanel());
+}
+
+// A row's name wraps into two lines at most, the rest elided, and follows the text size.
+TEST_F(VideoPlayerViewsTest, APlaylistRowWrapsItsNameIntoTwoLinesAtMost)
+{
+    ScreenHarness h;
+    ScreenOptions options;
+    options.size = QSize(360, 73);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Quorvel\nPlaylistRowFace {}\n", {}, options));
+    auto *face = qobject_cast<PlaylistRowFace *>(h.root());
+    ASSERT_TRUE(face);
+    face->setSizeText(QStringLiteral("700MB"));
+    face->setName(QStringLiteral("第一集.mp4"));
+    EXPECT_EQ(face->nameLineCount(), 1);
+    const double oneLine = face->nameRect().height();
+    face->setName(QStringLiteral("第一集 The Long Road Home ").repeated(6));
+    EXPECT_EQ(face->nameLineCount(), 2);
+    const QRectF twoLines = face->nameRect();
+    EXPECT_GT(twoLines.height(), 1.5 * oneLine);
+    EXPECT_GT(twoLines.top(), 0);
+    EXPECT_LT(twoLines.bottom(), PlaylistRowFace::kRowHeight) << "the name and the line under it fit the row";
+    h.setFontLevel(4);
+    EXPECT_EQ(face->nameLineCount(), 2);
+    EXPECT_GT(face->nameRect().height(), twoLines.height()) << "a larger text size makes taller lines";
+    h.setFontLevel(1);
+    face->setWidth(100);
+    face->setName(QStringLiteral("第二集.mp4"));
+    EXPECT_EQ(face->nameLineCount(), 0) << "no room for the name: nothing of the last one is left";
 }
 
 // ---- Subtitle panel
