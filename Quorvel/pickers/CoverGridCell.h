@@ -5,23 +5,30 @@
 
 #include <QColor>
 #include <QFont>
-#include <QTextLayout>
+#include <QImage>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QtQml/qqml.h>
-
-#include <optional>
 
 namespace quorvel {
 
-// `CoverGridCell`: a cell of the cover picker's grid that paints its cover and its name into one
-// picture, which the software renderer only copies while a folder of a thousand pictures
-// scrolls past. The cover (`thumb`) is drawn only when it is a plain picture (no badges, not
-// pinned) that the thumbnail cache has; `plainCover` and `hasImage` tell the view when to show
-// its own items instead (a badged thumbnail, the type's picture meanwhile). The name (`text`,
-// plain, one line) lies `nameTop` below the cell's top, centred and cut in the middle as a
-// Text of the same `font` and `color` would be; an empty text draws nothing (the view marks a
-// searched name with its own Text). An opaque `fill` (the colour behind the grid) gives the
-// name the very pixels of a Text and lets the renderer skip what lies under the cell. Main
-// thread.
+// `CoverGridCell`: a cell of the cover picker's grid, drawn while a folder of a thousand pictures
+// scrolls past as at most three nodes the renderer only copies: the `fill`, the cover and the
+// name. The cover (`thumb`) is drawn only when it is a plain picture (no badges, not pinned)
+// that the thumbnail cache has, as an image node of the cached picture itself; `plainCover` and
+// `hasImage` tell the view when to show its own items instead (a badged thumbnail, the type's
+// picture meanwhile). The name (`text`, plain, one line) lies `nameTop` below the cell's top,
+// centred and cut in the middle as a Text of the same `font` and `color` would be; it is shaped
+// and drawn once per look into a picture that every cell showing that name again reuses. An
+// empty text draws nothing (the view marks a searched name with its own Text). An opaque `fill`
+// (the colour behind the grid) gives the name the very pixels of a Text and lets the renderer
+// skip what lies under the cell.
+//
+// The rarer parts of a cell (a badged thumbnail, the type's picture while the cover loads, the
+// focus and selection rings, a marked name) are one item made from `overlay` only while
+// `overlayShown` holds, above what the cell draws, and destroyed when it no longer does: the grid
+// makes a cell anew for every entry that scrolls in, so a plain cell makes no item of its own.
+// The overlay's required property `cell` is the cell. Main thread.
 class CoverGridCell : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +39,10 @@ class CoverGridCell : public quorvel::CachedThumbImage {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged FINAL)
     Q_PROPERTY(qreal nameTop READ nameTop WRITE setNameTop NOTIFY nameTopChanged FINAL)
     Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY fillChanged FINAL)
+    Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged FINAL)
+    Q_PROPERTY(QQmlComponent *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged FINAL)
+    Q_PROPERTY(bool overlayShown READ overlayShown WRITE setOverlayShown NOTIFY overlayShownChanged FINAL)
+    Q_PROPERTY(QQuickItem *overlayItem READ overlayItem NOTIFY overlayItemChanged FINAL)
 public:
     explicit CoverGridCell(QQuickItem *parent = nullptr);
 
@@ -48,8 +59,15 @@ public:
     void setNameTop(qreal top);
     QColor fill() const { return m_fill; }
     void setFill(const QColor &fill);
+    bool selected() const { return m_selected; }
+    void setSelected(bool selected);
+    QQmlComponent *overlay() const { return m_overlay; }
+    void setOverlay(QQmlComponent *overlay);
+    bool overlayShown() const { return m_overlayShown; }
+    void setOverlayShown(bool shown);
+    QQuickItem *overlayItem() const { return m_overlayItem; }
 
-    void paint(QPainter *painter) override;
+    void componentComplete() override;
 
 signals:
     void thumbChanged();
@@ -58,12 +76,22 @@ signals:
     void colorChanged();
     void nameTopChanged();
     void fillChanged();
+    void selectedChanged();
+    void overlayChanged();
+    void overlayShownChanged();
+    void overlayItemChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void updatePolish() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
+    // The name's picture is looked up (or drawn) anew before the next frame.
     void dropLine();
+    // Makes or destroys the overlay item as `overlayShown` says.
+    void syncOverlay();
 
     FileThumb m_thumb;
     QString m_text;
@@ -71,8 +99,13 @@ private:
     QColor m_color = Qt::black;
     qreal m_nameTop = 0;
     QColor m_fill = Qt::transparent;
-    // The name as drawn, laid out for the width it was drawn at.
-    std::optional<QTextLayout> m_line;
+    bool m_selected = false;
+    QPointer<QQmlComponent> m_overlay;
+    bool m_overlayShown = false;
+    QPointer<QQuickItem> m_overlayItem;
+    // The name as drawn and where it lies in the cell (null: no name).
+    QImage m_name;
+    QPointF m_nameAt;
 };
 
 } // namespace quorvel
