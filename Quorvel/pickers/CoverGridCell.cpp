@@ -132,8 +132,71 @@ void setPicture(QQuickWindow *window, QSGImageNode *node, const QImage &image)
 
 } // namespace
 
+void CoverGridLook::setFont(const QFont &font)
+{
+    if (m_font == font && m_font.resolveMask() == font.resolveMask())
+        return;
+    m_font = font;
+    emit changed();
+}
+
+void CoverGridLook::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    emit changed();
+}
+
+void CoverGridLook::setNameTop(qreal top)
+{
+    if (qFuzzyCompare(m_nameTop + 1, top + 1))
+        return;
+    m_nameTop = top;
+    emit changed();
+}
+
+void CoverGridLook::setFill(const QColor &fill)
+{
+    if (m_fill == fill)
+        return;
+    m_fill = fill;
+    emit changed();
+}
+
+void CoverGridLook::setOverlay(QQmlComponent *overlay)
+{
+    if (m_overlay == overlay)
+        return;
+    m_overlay = overlay;
+    emit changed();
+}
+
 CoverGridCell::CoverGridCell(QQuickItem *parent) : CachedThumbImage(parent)
 {
+}
+
+void CoverGridCell::setLook(CoverGridLook *look)
+{
+    if (m_look == look)
+        return;
+    disconnect(m_lookWatch);
+    m_look = look;
+    if (look)
+        m_lookWatch = connect(look, &CoverGridLook::changed, this, &CoverGridCell::takeLook);
+    takeLook();
+    emit lookChanged();
+}
+
+void CoverGridCell::takeLook()
+{
+    if (!m_look)
+        return;
+    setFont(m_look->font());
+    setColor(m_look->color());
+    setNameTop(m_look->nameTop());
+    setFill(m_look->fill());
+    setOverlay(m_look->overlay());
 }
 
 void CoverGridCell::setThumb(const FileThumb &thumb)

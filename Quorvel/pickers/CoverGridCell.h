@@ -12,6 +12,43 @@
 
 namespace quorvel {
 
+// `CoverGridLook`: what every cell of one grid shows alike (its name's `font`, `color` and
+// `nameTop`, the `fill`, the `overlay` component), held once for the grid: a cell given it as its
+// `look` takes these from it and follows its changes (the scheme, the text size), instead of
+// binding each in every cell that scrolls in. Attach FontScaled to it like to a Text. Main thread.
+class CoverGridLook : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed FINAL)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed FINAL)
+    Q_PROPERTY(qreal nameTop READ nameTop WRITE setNameTop NOTIFY changed FINAL)
+    Q_PROPERTY(QColor fill READ fill WRITE setFill NOTIFY changed FINAL)
+    Q_PROPERTY(QQmlComponent *overlay READ overlay WRITE setOverlay NOTIFY changed FINAL)
+public:
+    explicit CoverGridLook(QObject *parent = nullptr) : QObject(parent) {}
+
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    qreal nameTop() const { return m_nameTop; }
+    void setNameTop(qreal top);
+    QColor fill() const { return m_fill; }
+    void setFill(const QColor &fill);
+    QQmlComponent *overlay() const { return m_overlay; }
+    void setOverlay(QQmlComponent *overlay);
+
+signals:
+    void changed();
+
+private:
+    QFont m_font;
+    QColor m_color = Qt::black;
+    qreal m_nameTop = 0;
+    QColor m_fill = Qt::transparent;
+    QPointer<QQmlComponent> m_overlay;
+};
+
 // `CoverGridCell`: a cell of the cover picker's grid, drawn while a folder of a thousand pictures
 // scrolls past as at most three nodes the renderer only copies: the `fill`, the cover and the
 // name. The cover (`thumb`) is drawn only when it is a plain picture (no badges, not pinned)
@@ -28,7 +65,10 @@ namespace quorvel {
 // focus and selection rings, a marked name) are one item made from `overlay` only while
 // `overlayShown` holds, above what the cell draws, and destroyed when it no longer does: the grid
 // makes a cell anew for every entry that scrolls in, so a plain cell makes no item of its own.
-// The overlay's required property `cell` is the cell. Main thread.
+// The overlay's required property `cell` is the cell.
+//
+// A `look` sets the name's font, colour and top, the fill and the overlay for the cell; without
+// one the cell's own properties hold. Main thread.
 class CoverGridCell : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +83,7 @@ class CoverGridCell : public quorvel::CachedThumbImage {
     Q_PROPERTY(QQmlComponent *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged FINAL)
     Q_PROPERTY(bool overlayShown READ overlayShown WRITE setOverlayShown NOTIFY overlayShownChanged FINAL)
     Q_PROPERTY(QQuickItem *overlayItem READ overlayItem NOTIFY overlayItemChanged FINAL)
+    Q_PROPERTY(quorvel::CoverGridLook *look READ look WRITE setLook NOTIFY lookChanged FINAL)
 public:
     explicit CoverGridCell(QQuickItem *parent = nullptr);
 
@@ -66,6 +107,8 @@ public:
     bool overlayShown() const { return m_overlayShown; }
     void setOverlayShown(bool shown);
     QQuickItem *overlayItem() const { return m_overlayItem; }
+    CoverGridLook *look() const { return m_look; }
+    void setLook(CoverGridLook *look);
 
     void componentComplete() override;
 
@@ -80,6 +123,7 @@ signals:
     void overlayChanged();
     void overlayShownChanged();
     void overlayItemChanged();
+    void lookChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -90,6 +134,8 @@ protected:
 private:
     // The name's picture is looked up (or drawn) anew before the next frame.
     void dropLine();
+    // The look's values taken as the cell's own.
+    void takeLook();
     // Makes or destroys the overlay item as `overlayShown` says.
     void syncOverlay();
 
@@ -103,6 +149,8 @@ private:
     QPointer<QQmlComponent> m_overlay;
     bool m_overlayShown = false;
     QPointer<QQuickItem> m_overlayItem;
+    QPointer<CoverGridLook> m_look;
+    QMetaObject::Connection m_lookWatch;
     // The name as drawn and where it lies in the cell (null: no name).
     QImage m_name;
     QPointF m_nameAt;

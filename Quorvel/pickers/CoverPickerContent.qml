@@ -38,12 +38,14 @@ Item {
 
     readonly property bool marking: root.picker.search.trim().length > 0
 
-    // The font and colour of the cells' names, worked out once for them all rather than in
-    // every cell that scrolls in.
-    Text {
-        id: cellName
-        visible: false
+    // What the grid's cells show alike, set once for them all rather than in every cell that
+    // scrolls in.
+    CoverGridLook {
+        id: cellLook
         color: Colors.textPrimary
+        fill: root.background
+        nameTop: 84 + 6
+        overlay: cellOverlay
         FontScaled.size: 11
     }
 
@@ -95,14 +97,10 @@ Item {
             width: grid.cellWidth
             height: grid.cellHeight
             thumb: cell.gridThumb
-            nameTop: 90
-            fill: root.background
+            look: cellLook
             // A searched name is marked by the overlay's Text instead.
             text: root.marking ? "" : cell.plainName
-            color: cellName.color
-            font: cellName.font
             selected: root.selectedId === cell.itemId
-            overlay: cellOverlay
             overlayShown: !cell.plainCover || !cell.hasImage || cell.selected || cell.activeFocus || root.marking
             activeFocusOnTab: true
             Accessible.role: Accessible.Button

@@ -117,6 +117,50 @@ TEST(CoverGridCell, DrawsAsTheCoverAndTextItDrawsFor)
     ThumbnailCache::clear();
 }
 
+// A grid's cells take their look from one CoverGridLook and follow it: switching the scheme
+// while the cell is shown redraws its name and fill in the new colours, as the Text beside it.
+TEST(CoverGridCell, TakesItsLookFromTheGridAndFollowsIt)
+{
+    ThumbnailCache::clear();
+    QImage picture(84, 84, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(74, 144, 217));
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/look.jpg"));
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    QByteArray withLook = kPair;
+    withLook.replace(R"(nameTop: 84 + 6
+                fill: Colors.windowBackground
+                text: root.name
+                color: Colors.textPrimary
+                FontScaled.size: 11)",
+                     R"(look: CoverGridLook {
+                    nameTop: 84 + 6
+                    fill: Colors.windowBackground
+                    color: Colors.textPrimary
+                    FontScaled.size: 11
+                }
+                text: root.name)");
+    ASSERT_NE(withLook, kPair);
+    for (const int level : {1, 4}) {
+        SCOPED_TRACE(level);
+        ScreenHarness h;
+        ScreenOptions options;
+        options.fontLevel = level;
+        QQuickItem *root = h.loadQml(withLook, {}, options);
+        ASSERT_NE(root, nullptr);
+        root->setProperty("name", QStringLiteral("假期 Holiday in the mountains 2023-08-14 sunrise.jpg"));
+        root->setProperty("cover", url);
+        root->setProperty("thumb", QVariant::fromValue(plainCover(url)));
+        h.settle();
+        QImage image = h.grab();
+        EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ (light)";
+        h.setScheme(ColorScheme::dark);
+        h.settle();
+        image = h.grab();
+        EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ (dark)";
+    }
+    ThumbnailCache::clear();
+}
+
 // A cover with badges or a pin is not the cell's to draw: it draws the name alone and loads
 // nothing, and the grid shows the full thumbnail instead.
 TEST(CoverGridCell, LeavesBadgedAndOtherThumbnailsToTheGrid)
@@ -224,7 +268,7 @@ TEST(CoverGridCell, MakesItsOverlayOnlyWhileItShows)
             CoverGridCell {
                 objectName: "cell"
                 width: 132; height: 134
-                overlay: ring
+                look: CoverGridLook { overlay: ring }
                 overlayShown: root.shown
             }
         })";
