@@ -8,7 +8,8 @@
 // (b) the same list scrolled to its end, p95 frame, beside the bare ListView; aim at most 2 x;
 // (c) the cover picker's grid over a folder of 1,500 entries (1,000 images), thumbnails warm in
 //     the thumbnail cache, scrolled to its end, p95 frame, beside a bare GridView of Image cells
-//     over the same pictures (warm in the pixmap cache); aim at most 1.5 x.
+//     over the same pictures (warm in the pixmap cache); aim at most 1.5 x. Measured on the second
+//     pass; the first pass is shown beside it.
 // Each scroll moves our view and its bare one step by step side by side.
 // Run: build with -DQUORVEL_BUILD_BENCH=ON (Release), then bench/bench_folder_picker.
 #include "bench/BenchEnvironment.h"
@@ -95,16 +96,6 @@ void scrollTo(bench::ShownView &shown, double y)
 {
     shown.flickable->setProperty("contentY", y);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-std::vector<double> scrollToEnd(bench::ShownView &shown)
-{
-    std::vector<double> frames;
-    auto *flickable = shown.flickable;
-    const double end = flickable->property("contentHeight").toDouble() - flickable->height();
-    for (double y = kStep; y < end + kStep; y += kStep)
-        frames.push_back(bench::frame(shown, [&] { scrollTo(shown, std::min(y, end)); }));
-    return frames;
 }
 
 // Both views scrolled to their ends step by step side by side (each stops at its own end), so that
@@ -299,9 +290,13 @@ int main(int argc, char **argv)
             }
         })", {}, "bareGrid", kCoverPickerSize);
     std::printf("(c) cover folder: %lld entries shown, %d with a thumbnail\n", qint64(coverModel->entries().size()), images);
-    // Both warm: every cell drawn once.
-    scrollToEnd(cover);
-    scrollToEnd(bareGrid);
+    // Both warm: every cell drawn once. Shown too: this first pass, where each cell's name is
+    // shaped and drawn for the first time (the cells keep the pictures of the names shown lately).
+    {
+        std::vector<double> ours, bareFrames;
+        scrollBothToEnd(cover, bareGrid, ours, bareFrames);
+        report("(c) first pass, names drawn anew", ours, bareFrames, 1.5);
+    }
     bench::frame(cover, [&] { scrollTo(cover, 0); });
     bench::frame(bareGrid, [&] { scrollTo(bareGrid, 0); });
     {

@@ -38,12 +38,14 @@ Item {
 
     readonly property bool marking: root.picker.search.trim().length > 0
 
-    // The font and colour of the cells' names, worked out once for them all rather than in
-    // every cell that scrolls in.
-    Text {
-        id: cellName
-        visible: false
+    // What the grid's cells show alike, set once for them all rather than in every cell that
+    // scrolls in.
+    CoverGridLook {
+        id: cellLook
         color: Colors.textPrimary
+        fill: root.background
+        nameTop: 84 + 6
+        overlay: cellOverlay
         FontScaled.size: 11
     }
 
@@ -69,101 +71,109 @@ Item {
                     cell.activate()
             }
         }
+        // Space on the focused cell, which passes the key on to the grid.
+        Keys.onSpacePressed: (event) => {
+            const cell = grid.Window.activeFocusItem
+            if (cell && cell.objectName === "coverPickerCell" && cell.parent === grid.contentItem)
+                cell.activate()
+            else
+                event.accepted = false
+        }
         // A plain cell rather than a button control: a folder of a thousand pictures is scrolled
-        // through quickly. The cell paints a plain cover (from the thumbnail cache) and its name
-        // into one picture; covers with badges take the full thumbnail.
+        // through quickly, and the grid makes a cell anew for every entry that scrolls in (it
+        // keeps none for reuse). The cell draws a plain cover (from the thumbnail cache) and its
+        // name itself; a tap reaches it through the grid's handler, Space through the grid's
+        // keys, and the rarer parts come in its overlay.
         delegate: CoverGridCell {
             id: cell
             required property string itemId
             required property string name
             required property string plainName
             required property bool isFolder
-            required property var gridThumb
-            readonly property bool selected: root.selectedId === cell.itemId
+            required property fileThumb gridThumb
             function activate() { root.activated({id: cell.itemId, name: cell.name, isFolder: cell.isFolder}) }
 
             objectName: "coverPickerCell"
             width: grid.cellWidth
             height: grid.cellHeight
             thumb: cell.gridThumb
-            nameTop: 84 + 6
-            fill: root.background
-            // A searched name is marked by the Text below instead.
+            look: cellLook
+            // A searched name is marked by the overlay's Text instead.
             text: root.marking ? "" : cell.plainName
-            color: cellName.color
-            font: cellName.font
+            selected: root.selectedId === cell.itemId
+            overlayShown: !cell.plainCover || !cell.hasImage || cell.selected || cell.activeFocus || root.marking
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: cell.name
             Accessible.checkable: !cell.isFolder
             Accessible.checked: cell.selected
             Accessible.onPressAction: cell.activate()
-            Keys.onSpacePressed: cell.activate()
             Component.onCompleted: root.picker.rowDidAppear(cell.itemId)
+        }
+    }
 
-            // Few items per cell: the grid makes a cell anew for every entry that scrolls in (it
-            // keeps none for reuse), so a tap reaches the cell through the grid's handler, and
-            // the rarer parts (a badged thumbnail, a cover still loading, the selection, the focus
-            // ring, a marked name) come in one loader.
-            Loader {
+    // A grid cell's rarer parts: a badged thumbnail, a cover still loading, the selection, the
+    // focus ring, a marked name. Made by a cell only while it shows one of them.
+    Component {
+        id: cellOverlay
+        Item {
+            id: overlay
+            required property var cell
+            width: overlay.cell.width
+            height: overlay.cell.height
+            Rectangle {
                 anchors.fill: parent
-                active: !cell.plainCover || !cell.hasImage || cell.selected || cell.activeFocus || root.marking
-                sourceComponent: Item {
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: cell.activeFocus
-                        color: "transparent"
-                        radius: 8
-                        border.width: 2
-                        border.color: Colors.accentMuted
-                    }
-                    Item {
-                        x: Math.round((cell.width - 84) / 2)
-                        width: 84
-                        height: 84
-                        Loader {
-                            anchors.fill: parent
-                            active: !cell.plainCover
-                            sourceComponent: FileThumbIcon { thumb: cell.thumb }
-                        }
-                        // A plain cover not in the cache yet: its type's picture meanwhile.
-                        Image {
-                            anchors.fill: parent
-                            visible: cell.plainCover && !cell.hasImage
-                            source: visible ? Icons.bundleImage(cell.thumb.assetName, "svg", undefined) : ""
-                            sourceSize.width: 84
-                            sourceSize.height: 84
-                            fillMode: Image.PreserveAspectFit
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            visible: cell.selected
-                            radius: 8
-                            color: "transparent"
-                            border.width: 2.5
-                            border.color: Colors.accent
-                        }
-                        Check {
-                            visible: cell.selected
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.margins: 4
-                            size: 18
-                        }
-                    }
-                    Text {
-                        y: 84 + 6
-                        width: parent.width
-                        visible: root.marking
-                        text: visible ? root.picker.nameHtml(cell.name, root.picker.search, Colors.accent) : ""
-                        textFormat: Text.StyledText
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
-                        color: Colors.textPrimary
-                        FontScaled.size: 11
-                    }
+                visible: overlay.cell.activeFocus
+                color: "transparent"
+                radius: 8
+                border.width: 2
+                border.color: Colors.accentMuted
+            }
+            Item {
+                x: Math.round((overlay.cell.width - 84) / 2)
+                width: 84
+                height: 84
+                Loader {
+                    anchors.fill: parent
+                    active: !overlay.cell.plainCover
+                    sourceComponent: FileThumbIcon { thumb: overlay.cell.thumb }
                 }
+                // A plain cover not in the cache yet: its type's picture meanwhile.
+                Image {
+                    anchors.fill: parent
+                    visible: overlay.cell.plainCover && !overlay.cell.hasImage
+                    source: visible ? Icons.bundleImage(overlay.cell.thumb.assetName, "svg", undefined) : ""
+                    sourceSize.width: 84
+                    sourceSize.height: 84
+                    fillMode: Image.PreserveAspectFit
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: overlay.cell.selected
+                    radius: 8
+                    color: "transparent"
+                    border.width: 2.5
+                    border.color: Colors.accent
+                }
+                Check {
+                    visible: overlay.cell.selected
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 4
+                    size: 18
+                }
+            }
+            Text {
+                y: 84 + 6
+                width: parent.width
+                visible: root.marking
+                text: visible ? root.picker.nameHtml(overlay.cell.name, root.picker.search, Colors.accent) : ""
+                textFormat: Text.StyledText
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                color: Colors.textPrimary
+                FontScaled.size: 11
             }
         }
     }

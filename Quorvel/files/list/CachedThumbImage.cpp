@@ -50,6 +50,9 @@ void CachedThumbImage::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
     joinCanvas();
+    // Completed with the cached picture its bindings found: nothing to look up or load.
+    if (hasImage() && m_keyUrl == m_url)
+        return;
     restartTask();
 }
 
@@ -90,6 +93,7 @@ void CachedThumbImage::restartTask()
         if (auto image = ThumbnailCache::cached(key)) {
             setImage(*image);
             m_imageKey = key;
+            m_keyUrl = m_url;
         }
         return;
     }
@@ -99,6 +103,7 @@ void CachedThumbImage::restartTask()
     else if (m_imageKey != key)
         setImage(QImage());
     m_imageKey = key;
+    m_keyUrl = m_url;
     if (hasImage())
         setLoading(false);
     const QString taskKey = m_url.toString(QUrl::FullyEncoded) + QLatin1Char('#') + QString::number(m_reloadToken);

@@ -70,6 +70,12 @@ signals:
 protected:
     // The picture drawn over `area` of the item, aspect filled, in the item's corners.
     void drawPicture(QPainter *painter, const QRectF &area);
+    // The picture as loaded (null while there is none), for an item that shows it by a node of
+    // its own.
+    const QImage &picture() const { return m_image; }
+    // The picture scaled to `area` and cut to the rounded corners once, for every item of its
+    // size that shows it.
+    QImage roundedPicture(const QSizeF &area, qreal pixelRatio) const;
 
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -78,9 +84,6 @@ protected:
 private:
     void joinCanvas();
     void drawPicture(QPainter *painter) { drawPicture(painter, boundingRect()); }
-    // The picture scaled to `area` and cut to the rounded corners once, for every item of its
-    // size that shows it.
-    QImage roundedPicture(const QSizeF &area, qreal pixelRatio) const;
     // Runs whenever "address#token" changes.
     void restartTask();
     void setImage(const QImage &image);
@@ -96,6 +99,8 @@ private:
     bool m_loadingLong = false;
     QImage m_image;
     QString m_imageKey;
+    // The address `m_imageKey` was made from.
+    QUrl m_keyUrl;
     QString m_taskKey;
     platform::CancelToken m_task;
 };

@@ -1,5 +1,6 @@
-// The cover grid's cell paints its cover and its name as the cover's own item and a Text of one
-// line cut in the middle would: the grid swaps one for the other without a pixel changing.
+// The cover grid's cell draws its cover and its name as the cover's own item and a Text of one
+// line cut in the middle would: the grid swaps one for the other without a pixel changing. Its
+// rarer parts are an overlay made only while the cell shows one of them.
 #include "Quorvel/files/list/FileThumbIcon.h"
 #include "Quorvel/files/list/ThumbnailCache.h"
 #include "tests/app/harness/ScreenHarness.h"
@@ -80,21 +81,27 @@ TEST(CoverGridCell, DrawsAsTheCoverAndTextItDrawsFor)
         const char *name;
         int level;
         const char *language;
+        ColorScheme scheme;
     };
+    // The same names again in the other scheme: a name drawn once is kept for its look only.
     const Case cases[] = {
-        {"IMG_0001.jpg", 1, "zh-Hans"},
-        {"IMG_0001.jpg", 4, "en"},
-        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 1, "zh-Hans"},
-        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 4, "en"},
-        {"", 1, "en"},
+        {"IMG_0001.jpg", 1, "zh-Hans", ColorScheme::light},
+        {"IMG_0001.jpg", 4, "en", ColorScheme::light},
+        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 1, "zh-Hans", ColorScheme::light},
+        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 4, "en", ColorScheme::light},
+        {"", 1, "en", ColorScheme::light},
+        {"IMG_0001.jpg", 1, "zh-Hans", ColorScheme::dark},
+        {"假期 Holiday in the mountains 2023-08-14 sunrise.jpg", 4, "en", ColorScheme::dark},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(c.level);
+        SCOPED_TRACE(c.scheme == ColorScheme::dark ? "dark" : "light");
         ScreenHarness h;
         ScreenOptions options;
         options.fontLevel = c.level;
         options.language = QString::fromLatin1(c.language);
+        options.scheme = c.scheme;
         QQuickItem *root = h.loadQml(kPair, {}, options);
         ASSERT_NE(root, nullptr);
         root->setProperty("name", QString::fromUtf8(c.name));
@@ -106,6 +113,50 @@ TEST(CoverGridCell, DrawsAsTheCoverAndTextItDrawsFor)
         EXPECT_TRUE(cell->property("hasImage").toBool()) << "a cached cover shows at once";
         const QImage image = h.grab();
         EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ";
+    }
+    ThumbnailCache::clear();
+}
+
+// A grid's cells take their look from one CoverGridLook and follow it: switching the scheme
+// while the cell is shown redraws its name and fill in the new colours, as the Text beside it.
+TEST(CoverGridCell, TakesItsLookFromTheGridAndFollowsIt)
+{
+    ThumbnailCache::clear();
+    QImage picture(84, 84, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(74, 144, 217));
+    const QUrl url(QStringLiteral("https://thumb.zarnimg.example/cover/look.jpg"));
+    ThumbnailCache::store(ThumbnailCache::key(url), picture);
+    QByteArray withLook = kPair;
+    withLook.replace(R"(nameTop: 84 + 6
+                fill: Colors.windowBackground
+                text: root.name
+                color: Colors.textPrimary
+                FontScaled.size: 11)",
+                     R"(look: CoverGridLook {
+                    nameTop: 84 + 6
+                    fill: Colors.windowBackground
+                    color: Colors.textPrimary
+                    FontScaled.size: 11
+                }
+                text: root.name)");
+    ASSERT_NE(withLook, kPair);
+    for (const int level : {1, 4}) {
+        SCOPED_TRACE(level);
+        ScreenHarness h;
+        ScreenOptions options;
+        options.fontLevel = level;
+        QQuickItem *root = h.loadQml(withLook, {}, options);
+        ASSERT_NE(root, nullptr);
+        root->setProperty("name", QStringLiteral("假期 Holiday in the mountains 2023-08-14 sunrise.jpg"));
+        root->setProperty("cover", url);
+        root->setProperty("thumb", QVariant::fromValue(plainCover(url)));
+        h.settle();
+        QImage image = h.grab();
+        EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ (light)";
+        h.setScheme(ColorScheme::dark);
+        h.settle();
+        image = h.grab();
+        EXPECT_TRUE(image.copy(0, 0, 132, 134) == image.copy(132, 0, 132, 134)) << "the halves differ (dark)";
     }
     ThumbnailCache::clear();
 }
@@ -189,6 +240,75 @@ TEST(CoverGridCell, MakesNoPlaceholderForACachedCover)
         EXPECT_EQ(root->property("placeholders").toInt(), c.placeholders);
     }
     ThumbnailCache::clear();
+}
+
+// The overlay is made from its component when it is to show, with the cell as its `cell`, above
+// what the cell draws, and goes when it is no longer to show: a plain cell has no item of its own.
+TEST(CoverGridCell, MakesItsOverlayOnlyWhileItShows)
+{
+    const QByteArray qml = R"(
+        import QtQuick
+        import Quorvel
+        Item {
+            id: root
+            property bool shown: false
+            property int made: 0
+            implicitWidth: 132
+            implicitHeight: 134
+            Component {
+                id: ring
+                Rectangle {
+                    required property var cell
+                    objectName: "ring"
+                    width: cell.width; height: cell.height
+                    color: cell.selected ? "red" : "blue"
+                    Component.onCompleted: root.made += 1
+                }
+            }
+            CoverGridCell {
+                objectName: "cell"
+                width: 132; height: 134
+                look: CoverGridLook { overlay: ring }
+                overlayShown: root.shown
+            }
+        })";
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(qml);
+    ASSERT_NE(root, nullptr);
+    QQuickItem *cell = h.require(QStringLiteral("cell"));
+    EXPECT_EQ(cell->property("overlayItem").value<QQuickItem *>(), nullptr);
+    EXPECT_EQ(root->property("made").toInt(), 0) << "nothing made for a cell that shows no overlay";
+
+    struct Step {
+        bool shown;
+        bool selected;
+        const char *color; // of the overlay, when there is one
+        int made;
+    };
+    const Step steps[] = {
+        {true, false, "#0000ff", 1},
+        {true, true, "#ff0000", 1}, // the overlay follows the cell, not made again
+        {false, true, nullptr, 1},
+        {true, true, "#ff0000", 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << "shown " << step.shown << " selected " << step.selected);
+        root->setProperty("shown", step.shown);
+        cell->setProperty("selected", step.selected);
+        h.settle();
+        auto *overlay = cell->property("overlayItem").value<QQuickItem *>();
+        EXPECT_EQ(root->property("made").toInt(), step.made);
+        if (!step.color) {
+            EXPECT_EQ(overlay, nullptr);
+            EXPECT_EQ(h.item(QStringLiteral("ring")), nullptr) << "the overlay is destroyed";
+            continue;
+        }
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->parentItem(), cell);
+        EXPECT_EQ(overlay->size(), cell->size());
+        EXPECT_EQ(overlay->property("color").value<QColor>(), QColor(QString::fromLatin1(step.color)));
+        EXPECT_EQ(h.grab().pixelColor(66, 120), QColor(QString::fromLatin1(step.color))) << "drawn above the cell";
+    }
 }
 
 } // namespace

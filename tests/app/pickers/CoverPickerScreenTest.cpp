@@ -67,6 +67,21 @@ TEST_F(CoverPickerScreenTest, WalksTheDriveAndChoosesOneImage)
     h.writeVariants(QStringLiteral("CoverPicker-grid"));
     h.click(entry(QStringLiteral("IMG_0001.jpg")));
     EXPECT_TRUE(body()->property("selectedId").toString().isEmpty()) << "a second click takes the choice back";
+    // Space on the focused cell chooses and un-chooses as a click does; the focus ring is made
+    // for the focused cell only.
+    QQuickItem *first = entry(QStringLiteral("IMG_0001.jpg"));
+    first->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    EXPECT_NE(first->property("overlayItem").value<QQuickItem *>(), nullptr);
+    QQuickItem *plain = ScreenHarness::findItem(h.window(), [&](QQuickItem *item) {
+        return item != first && item->objectName() == QStringLiteral("coverPickerCell") && item->property("plainCover").toBool();
+    });
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->property("overlayItem").value<QQuickItem *>(), nullptr) << "a plain cover shown makes no overlay";
+    h.key(Qt::Key_Space);
+    EXPECT_EQ(body()->property("selectedId").toString(), QStringLiteral("9007199254741007"));
+    h.key(Qt::Key_Space);
+    EXPECT_TRUE(body()->property("selectedId").toString().isEmpty());
     h.click(entry(QStringLiteral("IMG_0002.HEIC")));
     // The thumbnails first (a view switch while they load would abort their requests).
     ASSERT_TRUE(waitUntil([&] {
