@@ -4,10 +4,11 @@
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
 #include "Quorvel/components/RowText.h"
-#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QTextBoundaryFinder>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -19,6 +20,7 @@ namespace quorvel {
 namespace {
 
 constexpr qreal kCoverRadius = 8;
+constexpr qreal kFocusRingWidth = 2;
 
 // A font as FontScaled makes it: the base size at the current level and the language's family.
 QFont scaledFont(double base, QFont::Weight weight)
@@ -48,6 +50,40 @@ qreal lineHeight(const QTextLayout &layout, const QFont &font)
     return layout.lineCount() > 0 ? layout.lineAt(0).height() : QFontMetricsF(font).height();
 }
 
+// The width of an ellipsis drawn in `font`, measured once per font.
+qreal ellipsisWidth(const QFont &font)
+{
+    static QHash<QString, qreal> widths;
+    const QString key = font.key();
+    if (const auto found = widths.constFind(key); found != widths.constEnd())
+        return *found;
+    QTextLayout mark(QString(QChar(0x2026)), font);
+    const qreal width = layOutLine(mark);
+    widths.insert(key, width);
+    return width;
+}
+
+// The text of `line` (all the rest of `text`, on one line) cut to `available` with an ellipsis at
+// its end, whole characters (grapheme clusters) at a time, measured on the line as laid out.
+QString elidedTail(const QString &text, const QTextLine &line, const QFont &font, qreal available)
+{
+    const QString ellipsis(QChar(0x2026));
+    const qreal room = available - ellipsisWidth(font);
+    if (room <= 0)
+        return ellipsis;
+    const int start = line.textStart();
+    const QString rest = text.mid(start);
+    const qreal origin = line.cursorToX(start);
+    int keep = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest);
+    while (finder.toNextBoundary() > 0) {
+        if (line.cursorToX(start + int(finder.position())) - origin > room)
+            break;
+        keep = int(finder.position());
+    }
+    return rest.left(keep) + ellipsis;
+}
+
 } // namespace
 
 MediaCardFace::MediaCardFace(QQuickItem *parent) : CachedThumbImage(parent)
@@ -74,12 +110,31 @@ void MediaCardFace::componentComplete()
 
 void MediaCardFace::restyle()
 {
-    // Medium, as the Text it stands for asks; Text draws it at the regular face.
-    m_titleFont = RowText::drawnFont(scaledFont(13, QFont::Normal));
-    m_captionFont = RowText::drawnFont(scaledFont(12, QFont::Normal));
-    m_badge.font = scaledFont(10, QFont::Medium);
-    m_duration.font = m_badge.font;
+    // The fonts are the same for every card until the text size or the language changes; a grid
+    // makes a row of cards at every step it scrolls.
+    struct Fonts {
+        int level = -1;
+        QString family;
+        double dpi = 0;
+        QFont title;
+        QFont caption;
+        QFont badge;
+    };
+    static Fonts fonts;
+    const int level = AppFontScale::shared().level();
+    const QString family = UiLanguage::shared().fontFamily();
+    const double dpi = FontScaled::textDpi();
+    if (fonts.level != level || fonts.family != family || fonts.dpi != dpi) {
+        // Medium, as the Text it stands for asks; Text draws it at the regular face.
+        fonts = {level, family, dpi, RowText::drawnFont(scaledFont(13, QFont::Normal)),
+                 RowText::drawnFont(scaledFont(12, QFont::Normal)), scaledFont(10, QFont::Medium)};
+    }
+    m_titleFont = fonts.title;
+    m_captionFont = fonts.caption;
+    m_badge.font = fonts.badge;
+    m_duration.font = fonts.badge;
     m_backdrop.symbolSize = AppFontScale::scaledSize(34, AppFontScale::shared().level());
+    m_badgeParts.reset();
     m_laidOutWidth = -1;
     relayout();
 }
@@ -96,23 +151,31 @@ void MediaCardFace::relayout()
     m_captionLine.reset();
 
     // Two lines at most, wrapped as Text wraps; when some is left over, the second line takes
-    // all the rest, elided at its end.
+    // all the rest, elided at its end. The title is shaped once: its first line wraps at the
+    // width, the second holds all the rest unwrapped and is only drawn when it fits.
     QTextOption wrapping = RowText::lineOption();
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const auto layOut = [&](int lines) {
-        m_titleLines.emplace(m_title, m_titleFont);
-        m_titleLines->setTextOption(wrapping);
-        m_titleLines->setCacheEnabled(true);
-        return layOutWrapped(*m_titleLines, available, lines);
-    };
-    auto [height, end] = layOut(2);
-    if (end < m_title.size()) {
-        const auto [tailTop, restStart] = layOut(1);
-        m_tailTop = tailTop;
-        const QString rest = m_title.mid(restStart);
-        QTextLayout whole(rest, m_titleFont);
-        const bool cut = layOutLine(whole) > available;
-        m_titleTail.emplace(cut ? RowText::elided(rest, m_titleFont, Qt::ElideRight, available) : rest, m_titleFont);
+    m_titleLines.emplace(m_title, m_titleFont);
+    m_titleLines->setTextOption(wrapping);
+    m_titleLines->setCacheEnabled(true);
+    m_titleLines->beginLayout();
+    qreal height = 0;
+    bool cut = false;
+    if (QTextLine first = m_titleLines->createLine(); first.isValid()) {
+        first.setLineWidth(available);
+        height = first.height();
+        if (QTextLine second = m_titleLines->createLine(); second.isValid()) {
+            second.setLineWidth(qreal(INT_MAX / 256));
+            second.setPosition(QPointF(0, height));
+            m_tailTop = height;
+            height += second.height();
+            const int end = second.textStart() + second.textLength();
+            cut = end < m_title.size() || second.naturalTextWidth() > available;
+        }
+    }
+    m_titleLines->endLayout();
+    if (cut) {
+        m_titleTail.emplace(elidedTail(m_title, m_titleLines->lineAt(1), m_titleFont, available), m_titleFont);
         layOutLine(*m_titleTail);
         height = m_tailTop + lineHeight(*m_titleTail, m_titleFont);
     }
@@ -139,6 +202,7 @@ void MediaCardFace::relayout()
 
 void MediaCardFace::changeLook()
 {
+    m_badgeParts.reset();
     update();
     emit lookChanged();
 }
@@ -226,6 +290,22 @@ void MediaCardFace::setCaption(const QString &caption)
     }
 }
 
+void MediaCardFace::setFocusRing(bool shown)
+{
+    if (shown != m_focusRing) {
+        m_focusRing = shown;
+        changeLook();
+    }
+}
+
+void MediaCardFace::setFocusRingColor(const QColor &color)
+{
+    if (color != m_focusRingColor) {
+        m_focusRingColor = color;
+        changeLook();
+    }
+}
+
 void MediaCardFace::setCaptionColor(const QColor &color)
 {
     if (color != m_captionColor) {
@@ -263,6 +343,18 @@ void MediaCardFace::paint(QPainter *painter)
         return CachedPicture::picture(key, size, ratio, [&](QPainter &into, const QSizeF &at) { draw.draw(into, at); });
     };
 
+    // The focus ring under everything, showing around the cover's corners and the texts.
+    if (m_focusRing) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(m_focusRingColor, kFocusRingWidth));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = kFocusRingWidth / 2;
+        painter->drawRoundedRect(QRectF(inset, inset, cardWidth - 2 * inset, height() - 2 * inset),
+                                 kCoverRadius - inset, kCoverRadius - inset);
+        painter->restore();
+    }
+
     // The backdrop, its placeholder until the picture is there, the picture, then the badges.
     CoverBackdrop::Look backdrop = m_backdrop;
     if (!hasImage()) {
@@ -272,21 +364,28 @@ void MediaCardFace::paint(QPainter *painter)
     if (const QString key = backdrop.key(); !key.isEmpty())
         painter->drawImage(QPointF(0, 0), shared(key, cover, backdrop));
     drawPicture(painter, QRectF(QPointF(0, 0), cover));
-    if (!m_badge.text.isEmpty()) {
-        const QSizeF size = m_badge.size();
-        painter->drawImage(QPointF(cardWidth - 8 - size.width(), 8), shared(m_badge.key(), size, m_badge));
+    if (!m_badgeParts) {
+        m_badgeParts.emplace();
+        if (!m_badge.text.isEmpty())
+            m_badgeParts->badge = {m_badge.size(), m_badge.key()};
+        if (!m_duration.text.isEmpty())
+            m_badgeParts->duration = {m_duration.size(), m_duration.key()};
     }
-    if (!m_duration.text.isEmpty()) {
-        const QSizeF size = m_duration.size();
+    if (const auto &[size, key] = m_badgeParts->badge; !key.isEmpty())
+        painter->drawImage(QPointF(cardWidth - 8 - size.width(), 8), shared(key, size, m_badge));
+    if (const auto &[size, key] = m_badgeParts->duration; !key.isEmpty())
         painter->drawImage(QPointF(cardWidth - 6 - size.width(), cover.height() - 6 - size.height()),
-                           shared(m_duration.key(), size, m_duration));
-    }
+                           shared(key, size, m_duration));
 
     if (m_titleRoom < 0 && m_titleLines) {
         painter->setPen(m_titleColor);
-        m_titleLines->draw(painter, QPointF(0, titleTop()));
-        if (m_titleTail)
+        // A cut title shows its first line and the elided rest in place of the second.
+        if (m_titleTail) {
+            m_titleLines->lineAt(0).draw(painter, QPointF(0, titleTop()));
             m_titleTail->draw(painter, QPointF(0, titleTop() + m_tailTop));
+        } else {
+            m_titleLines->draw(painter, QPointF(0, titleTop()));
+        }
     }
     if (m_captionLine) {
         painter->setPen(m_captionColor);

@@ -19,7 +19,7 @@ namespace quorvel {
 // `artwork` placeholder or the "music.note" symbol in `symbolColor`), the collection badge
 // (`badgeText` on `badgeFill`, top right) and the duration badge (bottom right), then below it
 // the title (`title`, two lines at most, the last one elided) and, when there is one, the
-// caption (one line, elided). The sizes of the texts follow AppFontScale and the interface
+// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes of the texts follow AppFontScale and the interface
 // language as FontScaled's do; the card's height follows its width and its texts.
 //
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
@@ -41,6 +41,9 @@ class MediaCardFace : public quorvel::CachedThumbImage {
     Q_PROPERTY(qreal titleRoom READ titleRoom WRITE setTitleRoom NOTIFY lookChanged FINAL)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY lookChanged FINAL)
     Q_PROPERTY(QColor captionColor READ captionColor WRITE setCaptionColor NOTIFY lookChanged FINAL)
+    // The keyboard focus ring around the whole face (2 wide, the cover's corners), under the rest.
+    Q_PROPERTY(bool focusRing READ focusRing WRITE setFocusRing NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor focusRingColor READ focusRingColor WRITE setFocusRingColor NOTIFY lookChanged FINAL)
     // Where the parts lie, for the items the card lays over the face (the play veil, the tooltip
     // and a marked title).
     Q_PROPERTY(qreal coverHeight READ coverHeight NOTIFY layoutChanged FINAL)
@@ -71,6 +74,10 @@ public:
     void setCaption(const QString &caption);
     QColor captionColor() const { return m_captionColor; }
     void setCaptionColor(const QColor &color);
+    bool focusRing() const { return m_focusRing; }
+    void setFocusRing(bool shown);
+    QColor focusRingColor() const { return m_focusRingColor; }
+    void setFocusRingColor(const QColor &color);
 
     qreal coverHeight() const { return width() * 4 / 3; }
     qreal titleTop() const { return coverHeight() + kCoverGap; }
@@ -118,6 +125,18 @@ private:
     std::optional<QTextLayout> m_captionLine;
     qreal m_captionHeight = 0;
     qreal m_laidOutWidth = -1;
+    bool m_focusRing = false;
+    QColor m_focusRingColor = Qt::black;
+    // The badges' sizes and picture keys, measured at the first paint after their look changed.
+    struct BadgePart {
+        QSizeF size;
+        QString key;
+    };
+    struct BadgeParts {
+        BadgePart badge;
+        BadgePart duration;
+    };
+    std::optional<BadgeParts> m_badgeParts;
 };
 
 } // namespace quorvel

@@ -7,9 +7,9 @@ import Quorvel
 
 // One entry of a library grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
-// clicks; the menu key and a right click ask for the entry's menu. The cover, its badges and
-// the texts are one painted face (MediaCardFace): a grid scrolls through thousands of cards,
-// and a card that scrolls in only paints its face anew.
+// clicks; the menu key and a right click ask for the entry's menu. The cover, its badges, the
+// texts and the focus ring are one painted face (MediaCardFace): a grid scrolls through
+// thousands of cards, and a card that scrolls in only paints its face anew.
 AbstractButton {
     id: root
 
@@ -35,12 +35,6 @@ AbstractButton {
     Accessible.name: root.heading
     Keys.onMenuPressed: root.menuRequested()
 
-    background: Rectangle {
-        color: "transparent"
-        radius: 8
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Colors.accentMuted
-    }
     contentItem: MediaCardFace {
         id: face
         objectName: root.library + "CardImage"
@@ -57,6 +51,8 @@ AbstractButton {
         titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
         caption: root.caption
         captionColor: Colors.textSecondary
+        focusRing: root.visualFocus
+        focusRingColor: Colors.accentMuted
         Accessible.ignored: true
         onMenuClicked: root.menuRequested()
 
