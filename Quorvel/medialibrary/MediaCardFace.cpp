@@ -3,6 +3,8 @@
 #include "Quorvel/chrome/AppFontScale.h"
 #include "Quorvel/chrome/FontScaled.h"
 #include "Quorvel/components/CachedPicture.h"
+#include "Quorvel/components/Colors.h"
+#include "Quorvel/components/Palette.h"
 #include "Quorvel/components/RowText.h"
 #include "Quorvel/ui/UiLanguage.h"
 
@@ -11,6 +13,7 @@
 #include <QTextBoundaryFinder>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QtMath>
 
 #include <utility>
@@ -98,6 +101,7 @@ MediaCardFace::MediaCardFace(QQuickItem *parent) : CachedThumbImage(parent)
     m_duration.verticalPadding = 2;
     m_duration.radius = 4;
     m_duration.fill = QColor::fromRgbF(0, 0, 0, 0.6f);
+    applyScheme();
     connect(&AppFontScale::shared(), &AppFontScale::levelChanged, this, &MediaCardFace::restyle);
     connect(&UiLanguage::shared(), &UiLanguage::languageChanged, this, &MediaCardFace::restyle);
 }
@@ -207,14 +211,6 @@ void MediaCardFace::changeLook()
     emit lookChanged();
 }
 
-void MediaCardFace::setBackdropFill(const QColor &fill)
-{
-    if (fill != m_backdrop.fill) {
-        m_backdrop.fill = fill;
-        changeLook();
-    }
-}
-
 void MediaCardFace::setArtwork(const QString &artwork)
 {
     if (artwork != m_artwork) {
@@ -223,26 +219,10 @@ void MediaCardFace::setArtwork(const QString &artwork)
     }
 }
 
-void MediaCardFace::setSymbolColor(const QColor &color)
-{
-    if (color != m_backdrop.symbolColor) {
-        m_backdrop.symbolColor = color;
-        changeLook();
-    }
-}
-
 void MediaCardFace::setBadgeText(const QString &text)
 {
     if (text != m_badge.text) {
         m_badge.text = text;
-        changeLook();
-    }
-}
-
-void MediaCardFace::setBadgeFill(const QColor &fill)
-{
-    if (fill != m_badge.fill) {
-        m_badge.fill = fill;
         changeLook();
     }
 }
@@ -261,14 +241,6 @@ void MediaCardFace::setTitle(const QString &title)
         m_title = title;
         relayout();
         emit lookChanged();
-    }
-}
-
-void MediaCardFace::setTitleColor(const QColor &color)
-{
-    if (color != m_titleColor) {
-        m_titleColor = color;
-        changeLook();
     }
 }
 
@@ -298,27 +270,47 @@ void MediaCardFace::setFocusRing(bool shown)
     }
 }
 
-void MediaCardFace::setFocusRingColor(const QColor &color)
-{
-    if (color != m_focusRingColor) {
-        m_focusRingColor = color;
-        changeLook();
-    }
-}
-
-void MediaCardFace::setCaptionColor(const QColor &color)
-{
-    if (color != m_captionColor) {
-        m_captionColor = color;
-        changeLook();
-    }
-}
-
 void MediaCardFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     CachedThumbImage::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != m_laidOutWidth)
         relayout();
+}
+
+void MediaCardFace::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    CachedThumbImage::itemChange(change, value);
+    if (change == ItemSceneChange)
+        followScheme(value.window);
+}
+
+// By the window's own scheme rather than an attached Colors of every face: a grid makes a row of
+// cards at every step it scrolls.
+void MediaCardFace::followScheme(QQuickWindow *window)
+{
+    disconnect(m_schemeConnection);
+    Colors *colors = window ? Colors::of(window, true) : nullptr;
+    m_windowColors = colors;
+    if (colors)
+        m_schemeConnection = connect(colors, &Colors::schemeChanged, this, &MediaCardFace::applyScheme);
+    applyScheme();
+}
+
+void MediaCardFace::applyScheme()
+{
+    auto *colors = qobject_cast<Colors *>(m_windowColors.data());
+    const ColorScheme scheme = colors ? colors->colorScheme() : ColorScheme::light;
+    const auto translucent = [](QColor color, float alpha) {
+        color.setAlphaF(alpha);
+        return color;
+    };
+    m_backdrop.fill = translucent(Palette::textTertiary.resolve(scheme), 0.12f);
+    m_backdrop.symbolColor = Palette::textSecondary.resolve(scheme);
+    m_badge.fill = translucent(QColor::fromRgb(kListenPlaylistBadge), 0.9f);
+    m_titleColor = Palette::textPrimary.resolve(scheme);
+    m_captionColor = Palette::textSecondary.resolve(scheme);
+    m_focusRingColor = Palette::accentMuted.resolve(scheme);
+    changeLook();
 }
 
 void MediaCardFace::mousePressEvent(QMouseEvent *event)

@@ -40,19 +40,13 @@ AbstractButton {
         objectName: root.library + "CardImage"
         implicitWidth: root.cardWidth
         url: root.coverSource
-        backdropFill: Qt.rgba(Colors.textTertiary.r, Colors.textTertiary.g, Colors.textTertiary.b, 0.12)
         artwork: root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16"
-        symbolColor: Colors.textSecondary
         badgeText: !root.isCollection ? "" : root.library === "watch" ? qsTr("合集") : qsTr("听单")
-        badgeFill: Qt.rgba(Colors.listenPlaylistBadge.r, Colors.listenPlaylistBadge.g, Colors.listenPlaylistBadge.b, 0.9)
         durationText: root.duration
         title: root.heading
-        titleColor: Colors.textPrimary
         titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
         caption: root.caption
-        captionColor: Colors.textSecondary
         focusRing: root.visualFocus
-        focusRingColor: Colors.accentMuted
         Accessible.ignored: true
         onMenuClicked: root.menuRequested()
 

@@ -169,6 +169,19 @@ TEST(MediaGridCard, KeyboardFocusRingsTheWholeCardAndAPointerFocusDoesNot)
     EXPECT_EQ(h.grab().pixelColor(edge + QPoint(4, 0)), resting) << "a ring 2 wide";
 }
 
+TEST(MediaGridCard, TheFaceRecoloursWhenItsWindowsSchemeFlips)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {960, 340}}), nullptr);
+    h.settle();
+    QQuickItem *face = h.require(QStringLiteral("listenCardImage"));
+    EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::light));
+    h.setScheme(ColorScheme::dark);
+    h.settle();
+    EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::dark));
+    EXPECT_EQ(face->property("focusRingColor").value<QColor>(), Palette::accentMuted.resolve(ColorScheme::dark));
+}
+
 TEST(MediaGridCard, AMarkedTitleIsTheViewsOwnTextInTheTitlesPlace)
 {
     ScreenHarness h;
