@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QTextLayout>
 #include <QtQml/qqml.h>
 
@@ -19,7 +20,7 @@ namespace quorvel {
 // `artwork` placeholder or the "music.note" symbol in `symbolColor`), the collection badge
 // (`badgeText` on `badgeFill`, top right) and the duration badge (bottom right), then below it
 // the title (`title`, two lines at most, the last one elided) and, when there is one, the
-// caption (one line, elided). The sizes of the texts follow AppFontScale and the interface
+// caption (one line, elided); with `focusRing`, the keyboard focus ring around it all. The sizes of the texts follow AppFontScale and the interface
 // language as FontScaled's do; the card's height follows its width and its texts.
 //
 // A title that the view draws itself (a marked keyword) sets `titleRoom` to its height: the
@@ -28,19 +29,25 @@ namespace quorvel {
 class MediaCardFace : public quorvel::CachedThumbImage {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QColor backdropFill READ backdropFill WRITE setBackdropFill NOTIFY lookChanged FINAL)
+    // The colours are the palette's in the scheme of the face's window: the backdrop's fill, the
+    // placeholder symbol's, the collection badge's fill, the title's, the caption's and the
+    // focus ring's.
+    Q_PROPERTY(QColor backdropFill READ backdropFill NOTIFY lookChanged FINAL)
     // A bundle image shown over the backdrop while the cover has no picture.
     Q_PROPERTY(QString artwork READ artwork WRITE setArtwork NOTIFY lookChanged FINAL)
-    Q_PROPERTY(QColor symbolColor READ symbolColor WRITE setSymbolColor NOTIFY lookChanged FINAL)
-    // The collection badge's text (empty: no badge) and fill.
+    Q_PROPERTY(QColor symbolColor READ symbolColor NOTIFY lookChanged FINAL)
+    // The collection badge's text (empty: no badge).
     Q_PROPERTY(QString badgeText READ badgeText WRITE setBadgeText NOTIFY lookChanged FINAL)
-    Q_PROPERTY(QColor badgeFill READ badgeFill WRITE setBadgeFill NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor badgeFill READ badgeFill NOTIFY lookChanged FINAL)
     Q_PROPERTY(QString durationText READ durationText WRITE setDurationText NOTIFY lookChanged FINAL)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY lookChanged FINAL)
-    Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor titleColor READ titleColor NOTIFY lookChanged FINAL)
     Q_PROPERTY(qreal titleRoom READ titleRoom WRITE setTitleRoom NOTIFY lookChanged FINAL)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY lookChanged FINAL)
-    Q_PROPERTY(QColor captionColor READ captionColor WRITE setCaptionColor NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor captionColor READ captionColor NOTIFY lookChanged FINAL)
+    // The keyboard focus ring around the whole face (2 wide, the cover's corners), under the rest.
+    Q_PROPERTY(bool focusRing READ focusRing WRITE setFocusRing NOTIFY lookChanged FINAL)
+    Q_PROPERTY(QColor focusRingColor READ focusRingColor NOTIFY lookChanged FINAL)
     // Where the parts lie, for the items the card lays over the face (the play veil, the tooltip
     // and a marked title).
     Q_PROPERTY(qreal coverHeight READ coverHeight NOTIFY layoutChanged FINAL)
@@ -50,27 +57,25 @@ public:
     explicit MediaCardFace(QQuickItem *parent = nullptr);
 
     QColor backdropFill() const { return m_backdrop.fill; }
-    void setBackdropFill(const QColor &fill);
     QString artwork() const { return m_artwork; }
     void setArtwork(const QString &artwork);
     QColor symbolColor() const { return m_backdrop.symbolColor; }
-    void setSymbolColor(const QColor &color);
     QString badgeText() const { return m_badge.text; }
     void setBadgeText(const QString &text);
     QColor badgeFill() const { return m_badge.fill; }
-    void setBadgeFill(const QColor &fill);
     QString durationText() const { return m_duration.text; }
     void setDurationText(const QString &text);
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     QColor titleColor() const { return m_titleColor; }
-    void setTitleColor(const QColor &color);
     qreal titleRoom() const { return m_titleRoom; }
     void setTitleRoom(qreal room);
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     QColor captionColor() const { return m_captionColor; }
-    void setCaptionColor(const QColor &color);
+    bool focusRing() const { return m_focusRing; }
+    void setFocusRing(bool shown);
+    QColor focusRingColor() const { return m_focusRingColor; }
 
     qreal coverHeight() const { return width() * 4 / 3; }
     qreal titleTop() const { return coverHeight() + kCoverGap; }
@@ -89,6 +94,7 @@ signals:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -98,6 +104,9 @@ private:
     // The texts laid out at the face's width, and the height that follows.
     void relayout();
     void changeLook();
+    // The colours of the scheme of `window`, followed while the face is in it.
+    void followScheme(QQuickWindow *window);
+    void applyScheme();
 
     CoverBackdrop::Look m_backdrop;
     QString m_artwork;
@@ -118,6 +127,20 @@ private:
     std::optional<QTextLayout> m_captionLine;
     qreal m_captionHeight = 0;
     qreal m_laidOutWidth = -1;
+    bool m_focusRing = false;
+    QColor m_focusRingColor = Qt::black;
+    // The badges' sizes and picture keys, measured at the first paint after their look changed.
+    struct BadgePart {
+        QSizeF size;
+        QString key;
+    };
+    struct BadgeParts {
+        BadgePart badge;
+        BadgePart duration;
+    };
+    std::optional<BadgeParts> m_badgeParts;
+    QPointer<QObject> m_windowColors;
+    QMetaObject::Connection m_schemeConnection;
 };
 
 } // namespace quorvel

@@ -7,9 +7,9 @@ import Quorvel
 
 // One entry of a library grid or shelf: the portrait cover over the title (two lines at most,
 // the full title as tooltip) and, when there is one, the second line. The whole card takes
-// clicks; the menu key and a right click ask for the entry's menu. The cover, its badges and
-// the texts are one painted face (MediaCardFace): a grid scrolls through thousands of cards,
-// and a card that scrolls in only paints its face anew.
+// clicks; the menu key and a right click ask for the entry's menu. The cover, its badges, the
+// texts and the focus ring are one painted face (MediaCardFace): a grid scrolls through
+// thousands of cards, and a card that scrolls in only paints its face anew.
 AbstractButton {
     id: root
 
@@ -35,28 +35,18 @@ AbstractButton {
     Accessible.name: root.heading
     Keys.onMenuPressed: root.menuRequested()
 
-    background: Rectangle {
-        color: "transparent"
-        radius: 8
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Colors.accentMuted
-    }
     contentItem: MediaCardFace {
         id: face
         objectName: root.library + "CardImage"
         implicitWidth: root.cardWidth
         url: root.coverSource
-        backdropFill: Qt.rgba(Colors.textTertiary.r, Colors.textTertiary.g, Colors.textTertiary.b, 0.12)
         artwork: root.library === "watch" ? "my_watch_default_thumbnail_vertical_3_4" : "my_listen_default_thumbnail_vertical_9_16"
-        symbolColor: Colors.textSecondary
         badgeText: !root.isCollection ? "" : root.library === "watch" ? qsTr("合集") : qsTr("听单")
-        badgeFill: Qt.rgba(Colors.listenPlaylistBadge.r, Colors.listenPlaylistBadge.g, Colors.listenPlaylistBadge.b, 0.9)
         durationText: root.duration
         title: root.heading
-        titleColor: Colors.textPrimary
         titleRoom: markedTitle.item ? markedTitle.implicitHeight : -1
         caption: root.caption
-        captionColor: Colors.textSecondary
+        focusRing: root.visualFocus
         Accessible.ignored: true
         onMenuClicked: root.menuRequested()
 

@@ -1,6 +1,7 @@
 // The libraries' cards, painted as one face: laid out as the cover and Texts they stand for (the
 // grids reserve their cells by those), drawn like them, and taking left and right clicks and the
 // menu key as a button does.
+#include "Quorvel/components/Palette.h"
 #include "tests/app/harness/ScreenHarness.h"
 
 #include <QQuickItem>
@@ -138,6 +139,47 @@ TEST(MediaGridCard, LeftClicksTapRightClicksAndTheMenuKeyAskForTheMenu)
     EXPECT_EQ(tapped.count(), 3);
     ASSERT_EQ(menu.count(), 2);
     EXPECT_EQ(menu.at(1).at(0).toInt(), 1);
+}
+
+TEST(MediaGridCard, KeyboardFocusRingsTheWholeCardAndAPointerFocusDoesNot)
+{
+    ScreenHarness h;
+    QQuickItem *root = h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {960, 340}});
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    QQuickItem *card = h.require(QStringLiteral("card1"));
+    // The left edge between the cover (200 high) and the title: only the ring is drawn there.
+    const QPoint edge = (h.sceneRect(card).topLeft() + QPointF(0, 202)).toPoint();
+    const QColor ring = Palette::accentMuted.resolve(ColorScheme::light);
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor resting = h.grab().pixelColor(edge);
+    ASSERT_GT(distance(resting, ring), 96);
+
+    card->forceActiveFocus(Qt::MouseFocusReason);
+    h.settle();
+    EXPECT_EQ(h.grab().pixelColor(edge), resting);
+
+    h.require(QStringLiteral("card0"))->forceActiveFocus(Qt::MouseFocusReason);
+    card->forceActiveFocus(Qt::TabFocusReason);
+    h.settle();
+    ASSERT_TRUE(card->property("visualFocus").toBool());
+    EXPECT_LT(distance(h.grab().pixelColor(edge), ring), 24);
+    EXPECT_EQ(h.grab().pixelColor(edge + QPoint(4, 0)), resting) << "a ring 2 wide";
+}
+
+TEST(MediaGridCard, TheFaceRecoloursWhenItsWindowsSchemeFlips)
+{
+    ScreenHarness h;
+    ASSERT_NE(h.loadQml(QByteArray(kCards).replace("%1", kLong), {}, {.size = {960, 340}}), nullptr);
+    h.settle();
+    QQuickItem *face = h.require(QStringLiteral("listenCardImage"));
+    EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::light));
+    h.setScheme(ColorScheme::dark);
+    h.settle();
+    EXPECT_EQ(face->property("titleColor").value<QColor>(), Palette::textPrimary.resolve(ColorScheme::dark));
+    EXPECT_EQ(face->property("focusRingColor").value<QColor>(), Palette::accentMuted.resolve(ColorScheme::dark));
 }
 
 TEST(MediaGridCard, AMarkedTitleIsTheViewsOwnTextInTheTitlesPlace)
