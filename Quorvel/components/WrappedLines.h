@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Quorvel/components/RowText.h"
+
 #include <QTextLayout>
+
+#include <climits>
 
 #include <utility>
 
@@ -24,6 +28,19 @@ inline std::pair<qreal, int> layOutWrapped(QTextLayout &layout, qreal available,
     }
     layout.endLayout();
     return {top, end};
+}
+
+// `text` as one line without a width, as a Text lays it out; its natural width.
+inline qreal layOutLine(QTextLayout &layout)
+{
+    layout.setTextOption(RowText::lineOption());
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(qreal(INT_MAX / 256));
+    layout.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include "Quorvel/components/Colors.h"
 #include "Quorvel/components/Palette.h"
 #include "Quorvel/components/RowText.h"
+#include "Quorvel/components/WrappedLines.h"
 #include "Quorvel/ui/UiLanguage.h"
 
 #include <QFontMetricsF>
@@ -33,19 +34,6 @@ QFont scaledFont(double base, QFont::Weight weight)
     font.setFamily(UiLanguage::shared().fontFamily());
     font.setWeight(weight);
     return font;
-}
-
-// `text` as one line without a width; its natural width.
-qreal layOutLine(QTextLayout &layout)
-{
-    layout.setTextOption(RowText::lineOption());
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(qreal(INT_MAX / 256));
-    layout.endLayout();
-    return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
 qreal lineHeight(const QTextLayout &layout, const QFont &font)

@@ -35,19 +35,6 @@ QFont scaledFont(double base, QFont::Weight weight)
     return RowText::drawnFont(font);
 }
 
-// `text` as one line without a width, as a Text lays it out; its natural width.
-qreal layOutLine(QTextLayout &layout)
-{
-    layout.setTextOption(RowText::lineOption());
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(qreal(INT_MAX / 256));
-    layout.endLayout();
-    return line.isValid() ? line.naturalTextWidth() : 0;
-}
-
 qreal naturalWidth(const std::shared_ptr<const QTextLayout> &layout)
 {
     return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
