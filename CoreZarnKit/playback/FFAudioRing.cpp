@@ -62,6 +62,18 @@ void FFAudioRing::flush()
     m_fadeInPending = true;
 }
 
+qint64 FFAudioRing::skip(qint64 frames)
+{
+    std::lock_guard lock(m_lock);
+    const qint64 n = std::clamp<qint64>(frames, 0, m_count);
+    m_readPos = (m_readPos + n) % m_capacityFrames;
+    m_count -= n;
+    m_consumedFrames += n;
+    if (m_count == 0)
+        m_fadeInPending = true;
+    return n;
+}
+
 qint64 FFAudioRing::availableFrames() const
 {
     std::lock_guard lock(m_lock);

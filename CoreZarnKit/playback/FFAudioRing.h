@@ -35,6 +35,9 @@ public:
     qint64 read(float *const *outputs, qint64 outputCount, qint64 frames);
     // Empties the ring and arms the fade-in; consumed() keeps its value.
     void flush();
+    // Drops up to `frames` of the oldest frames as if a reader had taken them (they count in
+    // consumed()); returns how many. For playing on without a device.
+    qint64 skip(qint64 frames);
 
     qint64 availableFrames() const;
     qint64 consumed() const;

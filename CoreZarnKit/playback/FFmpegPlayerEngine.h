@@ -144,6 +144,8 @@ private:
     void startWatchTimer();
     void stopWatchTimer();
     void watchTick();
+    // Without a graph: drops the decoded audio the clock at `t` has passed.
+    void dropPassedAudio(double t);
     void bufferingCheck(double t);
     void enterBuffering();
 

@@ -6,6 +6,7 @@
 #include "CoreZarnKit/playback/EngineAudioGraph.h"
 #include "CoreZarnKit/playback/FFTimebase.h"
 #include "platform/async/Clock.h"
+#include "platform/numeric/SaturatingCast.h"
 
 #include <cmath>
 
@@ -127,6 +128,11 @@ void FFmpegPlayerEngine::watchTick()
         m_audioClockFrozenTicks = 0;
     }
 
+    // Without a device nothing reads the decoded audio: what the clock has passed is dropped,
+    // so that decoding goes on and audio alone ends when all its sound has gone by.
+    if (playing && m_hasAudio && !m_audioGraph)
+        dropPassedAudio(t);
+
     const double t2 = m_timebase->time();
     if (std::isfinite(t2) && onTimeChanged)
         onTimeChanged(t2);
@@ -143,6 +149,18 @@ void FFmpegPlayerEngine::watchTick()
         }
     }
     bufferingCheck(t2);
+}
+
+void FFmpegPlayerEngine::dropPassedAudio(double t)
+{
+    const auto ring = m_session->audioRing();
+    const auto at = m_session->audioClock();
+    const qint64 rate = m_session->audioSampleRate();
+    if (!ring || !at || rate <= 0 || !std::isfinite(t))
+        return;
+    const double passed = t - m_audioDelay - *at;
+    if (passed > 0)
+        ring->skip(platform::saturatingToInt64(passed * double(rate)));
 }
 
 double FFmpegPlayerEngine::bufferingAudioTarget(qint64 periods)

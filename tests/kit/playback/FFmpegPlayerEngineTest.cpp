@@ -293,6 +293,29 @@ TEST(FFmpegPlayerEngine, WithoutASoundDeviceThePictureKeepsItsOwnClockToTheEnd)
     }
 }
 
+TEST(FFmpegPlayerEngine, WithoutASoundDeviceAudioAloneEndsWhenItsTimeHasPassed)
+{
+    // Nothing reads the decoded sound: the clock must still reach the end and stop there
+    // rather than run on past the duration with the ring full.
+    for (const QString &name : {QStringLiteral("tone_660.m4a"), QStringLiteral("tone_440.mp3")}) {
+        SCOPED_TRACE(name.toStdString());
+        EngineHarness h;
+        h.refuseChannelsAbove = 0;
+        h.engine->play();
+        h.open(name);
+        ASSERT_TRUE(h.waitFor(Kind::playing));
+        ASSERT_FALSE(h.engine->audioGraph());
+        ASSERT_FALSE(h.durations.empty());
+        const double duration = h.durations.back();
+        for (int i = 0; i < 20 && h.engine->state().kind != Kind::ended; ++i)
+            h.tick(0);
+        EXPECT_EQ(h.engine->state().kind, Kind::ended);
+        ASSERT_FALSE(h.times.empty());
+        EXPECT_GT(h.times.back(), duration - 1.0);
+        EXPECT_LE(*std::max_element(h.times.begin(), h.times.end()), duration + FFmpegPlayerEngine::kWatchSeconds + 0.05);
+    }
+}
+
 TEST(FFmpegPlayerEngine, EndsAtTheLastFrameOrWhenTheAudioDrained)
 {
     {
