@@ -306,8 +306,9 @@ void ScreenHarness::hover(const QQuickItem *item)
 
 void ScreenHarness::unhover()
 {
-    // The window's corner: views keep their controls off it.
-    QTest::mouseMove(m_window.get(), QPoint(0, 0));
+    // Just outside the window's corner. (QTest takes a null point, (0, 0), for the window's
+    // centre.)
+    QTest::mouseMove(m_window.get(), QPoint(-1, -1));
     settle();
 }
 
