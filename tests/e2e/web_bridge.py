@@ -29,10 +29,48 @@ def _bridge(method, port, path, body, origin):
         connection.close()
 
 
+def _listening_sockets(port):
+    """The inodes of the loopback sockets listening on a TCP port."""
+    inodes = set()
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table) as rows:
+                next(rows)
+                for row in rows:
+                    fields = row.split()
+                    if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:
+                        inodes.add(fields[9])
+        except OSError:
+            continue
+    return inodes
+
+
+def _sockets_of(pid):
+    """The inodes of the sockets a process holds open."""
+    inodes = set()
+    folder = "/proc/%d/fd" % pid
+    try:
+        descriptors = os.listdir(folder)
+    except OSError:
+        return inodes
+    for descriptor in descriptors:
+        try:
+            link = os.readlink(os.path.join(folder, descriptor))
+        except OSError:
+            continue
+        if link.startswith("socket:["):
+            inodes.add(link[len("socket:["):-1])
+    return inodes
+
+
 def _bridge_port(session):
-    """The candidate port the program's bridge answers on."""
+    """The candidate port this run's program listens and answers on: another program started
+    by another run on this machine may hold a port of the same range."""
     def answering():
+        ours = _sockets_of(session.app.pid)
         for port in BRIDGE_PORTS:
+            if not _listening_sockets(port) & ours:
+                continue
             try:
                 status, body = _bridge("GET", port, "/status", None, "https://www.zarn.example")
             except OSError:
