@@ -164,7 +164,7 @@ constexpr int kBandRows = 90;
 // the state it keeps for transform nodes.
 class FaceNode : public QSGTransformNode {
 public:
-    static constexpr int kParts = 6;
+    static constexpr int kParts = 5;
     QList<QSGImageNode *> parts[kParts];
     std::shared_ptr<QSGTexture> textures[kParts];
     qint64 keys[kParts] = {};
@@ -427,18 +427,18 @@ void MediaCardFace::mouseReleaseEvent(QMouseEvent *event)
         emit menuClicked();
 }
 
-void MediaCardFace::drawTexts(qreal ratio)
+void MediaCardFace::drawTexts(qreal ratio, const Shown &duration, const QString &durationKey)
 {
     Shown &shown = m_parts[texts];
     shown = {};
     const bool titleShown = m_titleRoom < 0 && m_titleLines && !m_title.isEmpty();
-    if (!titleShown && !m_captionLine)
+    if (!titleShown && !m_captionLine && duration.image.isNull())
         return;
     const qreal cardWidth = width();
-    // What the picture depends on: the texts as shown, their look, the card's size, where the
-    // texts start within a pixel, and the pixel ratio.
+    // What the picture depends on: the texts as shown, their look, the duration badge, the card's
+    // size, where the texts start within a pixel, and the pixel ratio.
     const QString key = (titleShown ? m_title : QString()) + QChar(0x1f) + (m_captionLine ? m_caption : QString())
-                        + QChar(0x1f) + fonts().textKey
+                        + QChar(0x1f) + fonts().textKey + QChar(0x1f) + durationKey
                         + QStringLiteral("|%1/%2/%3x%4/%5@%6")
                               .arg(m_titleColor.rgba())
                               .arg(m_captionColor.rgba())
@@ -446,9 +446,13 @@ void MediaCardFace::drawTexts(qreal ratio)
                               .arg(height())
                               .arg(titleHeight())
                               .arg(ratio);
-    // The picture covers the texts and the margin over them, inside the face, on whole device
-    // pixels, so that the glyphs fall on the pixels they would fall on drawn into the whole face.
-    const qreal top = std::max<qreal>(0, titleTop() - kTextMargin);
+    // The picture covers the duration badge, the texts and the margin over them, inside the face,
+    // on whole device pixels, so that the glyphs fall on the pixels they would fall on drawn into
+    // the whole face. One picture for the badge and the texts: the software renderer's work for
+    // every frame grows with the nodes shown.
+    qreal top = std::max<qreal>(0, titleTop() - kTextMargin);
+    if (!duration.image.isNull())
+        top = std::min(top, duration.at.y());
     const int firstRow = int(std::floor(top * ratio));
     const QSize pixels(int(std::ceil(cardWidth * ratio)), int(std::ceil(height() * ratio)) - firstRow);
     if (pixels.isEmpty())
@@ -466,6 +470,8 @@ void MediaCardFace::drawTexts(qreal ratio)
         // The hints Qt Quick paints an antialiased painted item with.
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         painter.translate(-shown.at);
+        if (!duration.image.isNull())
+            painter.drawImage(duration.at, duration.image);
         if (titleShown) {
             painter.setPen(m_titleColor);
             // A cut title shows its first line and the elided rest in place of the second.
@@ -529,10 +535,12 @@ void MediaCardFace::updatePolish()
     Fonts &known = fonts();
     if (const BadgePart part = badgePart(known.badges, m_badge); !part.key.isEmpty())
         m_parts[badge] = {shared(part.key, part.size, m_badge), QPointF(cardWidth - 8 - part.size.width(), 8)};
-    if (const BadgePart part = badgePart(known.durations, m_duration); !part.key.isEmpty())
-        m_parts[duration] = {shared(part.key, part.size, m_duration),
-                             QPointF(cardWidth - 6 - part.size.width(), cover.height() - 6 - part.size.height())};
-    drawTexts(ratio);
+    Shown durationBadge;
+    const BadgePart durationPart = badgePart(known.durations, m_duration);
+    if (!durationPart.key.isEmpty())
+        durationBadge = {shared(durationPart.key, durationPart.size, m_duration),
+                         QPointF(cardWidth - 6 - durationPart.size.width(), cover.height() - 6 - durationPart.size.height())};
+    drawTexts(ratio, durationBadge, durationPart.key);
 }
 
 QSGNode *MediaCardFace::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

@@ -110,8 +110,10 @@ private:
     void changeLook();
     // The pictures are looked up (or drawn) anew before the next frame.
     void redraw();
-    // The texts' picture: the title (unless the view draws it) and the caption as laid out.
-    void drawTexts(qreal ratio);
+    // The picture of the duration badge (`duration`, its picture and place) and the texts: the
+    // title (unless the view draws it) and the caption as laid out.
+    struct Shown;
+    void drawTexts(qreal ratio, const Shown &duration, const QString &durationKey);
     // The colours of the scheme of `window`, followed while the face is in it.
     void followScheme(QQuickWindow *window);
     void applyScheme();
@@ -137,8 +139,9 @@ private:
     qreal m_laidOutWidth = -1;
     bool m_focusRing = false;
     QColor m_focusRingColor = Qt::black;
-    // What the next frame shows, in the order it is drawn (null: not shown), and where.
-    enum Part { ring, backdrop, cover, badge, duration, texts, partCount };
+    // What the next frame shows, in the order it is drawn (null: not shown), and where. The
+    // duration badge is drawn into the texts' picture.
+    enum Part { ring, backdrop, cover, badge, texts, partCount };
     struct Shown {
         QImage image;
         QPointF at;
